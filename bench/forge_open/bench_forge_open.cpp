@@ -7,7 +7,10 @@
 //   BM_OpenInProgram    the program's own open of the database, from the
 //                       event loop until the tree shows the module; counters
 //                       seconds and longest_stall_ms (the longest turn of the
-//                       event loop; the goal: at most 100 ms).
+//                       event loop; the goal: at most 100 ms);
+//   BM_ImportWithoutView the same database imported into a document that no
+//                       view shows: the share of the open that the import
+//                       itself takes (counter seconds).
 //
 //   bench_forge_open [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "forgefiles/ModuleImport.h"
 #include "forgemodel/Questions.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeView.h"
@@ -178,5 +182,28 @@ void BM_OpenInProgram(benchmark::State &state) {
   SnmpCleanup();
 }
 BENCHMARK(BM_OpenInProgram)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportWithoutView(benchmark::State &state) {
+  const Setup &s = Prepare();
+  if (!s.ok) return state.SkipWithError("the module did not compile");
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS)
+    return state.SkipWithError("no engine");
+  const std::string load = "SmiFile:" + s.database.string();
+  if (!VltLoadModule(load.c_str())) return state.SkipWithError("the database did not load");
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    forge::PolicyQuestions questions;
+    forge::CForgeDoc doc(&questions);
+    forge::ModuleImporter importer(doc);
+    if (importer.ImportModule(load) != 1) return state.SkipWithError("the import failed");
+    seconds = std::max(seconds, Seconds(start));
+  }
+  VltUnloadModule(load.c_str());
+  state.counters["seconds"] = seconds;
+  SnmpCleanup();
+}
+BENCHMARK(BM_ImportWithoutView)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
