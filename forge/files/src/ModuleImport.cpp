@@ -620,10 +620,14 @@ int ModuleImporter::ImportByName(const std::string &name, int construct,
 int ModuleImporter::DetectSmiVersion(const std::string &module) {
   if (!ModuleEntries(&VltEnumTrap, module).empty()) return kSmiV1;
   if (!ModuleEntries(&VltEnumTextualConvention, module).empty()) return kSmiV2;
+  // A module loaded from its database file holds its nodes under the file's
+  // load name while they name the module itself as their definer: the
+  // definer test only fits a module loaded by name.
+  const DWORD ownOnly = IsDatabaseFileName(module) ? 0 : 1;
   hVltNode node = VltMapStrToNode("iso");
   while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
   for (; node != nullptr;) {
-    if (hVltNode own = VltGetModuleNode(module.c_str(), node, 1)) {
+    if (hVltNode own = VltGetModuleNode(module.c_str(), node, ownOnly)) {
       int construct = 0;
       if (NodeInt(own, VLT_ITEM_TYPE, &construct)) {
         switch (construct) {

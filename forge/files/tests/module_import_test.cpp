@@ -207,6 +207,29 @@ TEST_F(ModuleImportTest, UndecidedVersionIsAskedAndCancelEndsTheImport) {
   EXPECT_NE(Named(doc, "undecidedChild"), nullptr);
 }
 
+// Loaded from its database file, as File Open and forgetool open load it, a
+// module's version is told as when it is loaded by name.
+TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
+  const struct {
+    const char *module;
+    int version;
+  } cases[] = {{"IMPORT-TEST-MIB", kSmiV2}, {"TRAP-TEST-MIB", kSmiV1}, {"UNDECIDED-TEST-MIB", -1}};
+  for (const auto &c : cases) {
+    const std::string load = "SmiFile:" + (env_->Path("out") / (std::string(c.module) + ".smidb")).string();
+    ASSERT_TRUE(VltLoadModule(load.c_str())) << load << "\n" << output_;
+    PolicyQuestions questions(AlwaysAnswer(kAnswerCancel));
+    CForgeDoc doc(&questions);
+    ModuleImporter importer(doc);
+    EXPECT_EQ(importer.DetectSmiVersion(load), c.version) << c.module;
+    EXPECT_EQ(importer.ImportModule(load), c.version < 0 ? 0 : 1) << c.module;
+    EXPECT_EQ(questions.Asked().size(), c.version < 0 ? 1u : 0u) << c.module;
+    if (c.version >= 0) {
+      EXPECT_EQ(doc.GetSmiVersion(), c.version) << c.module;
+    }
+    VltUnloadModule(load.c_str());
+  }
+}
+
 TEST(ImportedText, LineEndsAndIndentation) {
   struct Case {
     const char *in, *out;

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 
 #include "forgeclauses/ClauseDialogs.h"
 #include "forgemodel/ComponentSyntaxes.h"
@@ -737,13 +738,54 @@ bool ForgeView::Drop(const QMimeData &data, const QPoint &point, Qt::KeyboardMod
   } else if (drag->source == kFromDatabase && TreeEditor::GetDatabaseImport()) {
     item = TreeEditor::GetDatabaseImport()(*editor_, drag->view, drag->item, target);
   } else if (drag->source == kFromForgeTree && target != drag->item) {
-    item = editor_->DropTreeItems(*TreeEditor::FromViewId(drag->view), drag->item, target, mode,
+    TreeEditor *source = TreeEditor::FromViewId(drag->view);
+    // The form's place inside the dragged subtree, as child positions.
+    auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame());
+    CMibFormBaseView *form = frame != nullptr ? frame->Form() : nullptr;
+    std::vector<int> formPath;
+    const bool formInside = source == editor_.get() && form != nullptr && form->Component() != nullptr &&
+                            PathBelow(drag->item, form->Item(), &formPath);
+    item = editor_->DropTreeItems(*source, drag->item, target, mode,
                                   action == Qt::MoveAction ? kEffectMove : kEffectCopy);
+    // A move replaces the items and components of the subtree: the form
+    // follows its item to the new place and keeps what was typed into it.
+    if (item != kNoItem && formInside && !editor_->Tree().Exists(drag->item)) {
+      const ItemId moved = FollowPath(item, formPath);
+      if (CComponentNode *component = editor_->Tree().GetTreeItemComponent(moved))
+        form->SetComponent(moved, component);
+    }
   }
   if (item == kNoItem) return false;
   if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
   SelectItem(item);
   return true;
+}
+
+bool ForgeView::PathBelow(ItemId top, ItemId item, std::vector<int> *path) const {
+  const ComponentTree &tree = editor_->Tree();
+  path->clear();
+  for (ItemId at = item; at != kNoItem; at = tree.GetParent(at)) {
+    if (at == top) {
+      std::reverse(path->begin(), path->end());
+      return true;
+    }
+    int index = 0;
+    for (ItemId sibling = tree.GetPrevSibling(at); sibling != kNoItem; sibling = tree.GetPrevSibling(sibling))
+      ++index;
+    path->push_back(index);
+  }
+  return false;
+}
+
+ItemId ForgeView::FollowPath(ItemId top, const std::vector<int> &path) const {
+  const ComponentTree &tree = editor_->Tree();
+  ItemId at = top;
+  for (int index : path) {
+    at = tree.GetFirstChild(at);
+    for (int i = 0; i < index && at != kNoItem; ++i) at = tree.GetNextSibling(at);
+    if (at == kNoItem) return kNoItem;
+  }
+  return at;
 }
 
 QPixmap ForgeView::DragImage(ItemId item, const QPoint &pressPoint, QPoint *hotSpot) const {

@@ -2,6 +2,7 @@
 #include "forgeshell/StartupSteps.h"
 
 #include "editor/TipDlg.h"
+#include "forgeforms/MenuEdit.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/MainFrame.h"
 #include "forgespelling/Ssce.h"
@@ -12,6 +13,9 @@ namespace forge::shell {
 
 bool InitEditorsAndSpelling(const char *reservedWords) {
   SSCE_SetRegTreeName(kSpellingKey);
+  // Spell Check in the edits' menus and F7 in the clause tabs correct the
+  // edit's whole text in place through the checker's dialog.
+  forms::SetSpellCheckHandler([](QWidget *edit) { (void)SSCE_CheckCtrlDlgTmplt(edit, edit); });
   const bool loaded = reservedWords != nullptr ? views::LoadForgeReservedWords(reservedWords)
                                                : views::LoadForgeReservedWords();
   if (!loaded)

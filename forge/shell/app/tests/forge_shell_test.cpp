@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <map>
@@ -50,6 +51,7 @@
 #include "forgeforms/BalloonDlg.h"
 #include "forgeforms/DescriptionBar.h"
 #include "forgeforms/FormViews.h"
+#include "forgespelling/SpellDialogs.h"
 #include "forgeshell/MainFrame.h"
 #include "editor/SourceViewWidget.h"
 #include "forgeshell/PreviewBar.h"
@@ -973,6 +975,123 @@ TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
   QTest::keyClick(form->NameEdit(), Qt::Key_Return);
   EXPECT_FALSE(form->IsDirty());
   EXPECT_EQ(tree.GetText(second), "lower");
+}
+
+// A drag that moves the form's item, or a subtree holding it, replaces the
+// items and their components: the form follows to the moved item with what
+// was typed into it, and the question on the new selection applies there.
+TEST_F(ForgeShell, AFormFollowsItsItemWhenADragMovesIt) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  std::unique_ptr<QMimeData> node(CActiveComponentListView::MakeDragData(kKindOidNode));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  const ItemId first = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, first, kDropLowerEdge), {}));
+  const ItemId branch = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, branch, kDropInto), {}));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, branch, kDropInto), {}));
+  const ItemId inner = tree.GetLastChild(branch);
+  const std::string innerName = tree.GetText(inner);
+  auto asked = std::make_shared<QStringList>();
+  auto answer = [asked](const QString &press) {
+    return [asked, press](QWidget *box) {
+      asked->append(BoxText(box));
+      Press(box, press);
+    };
+  };
+
+  struct Case {
+    const char *what;
+    ItemId dragged;  // the form shows the dragged item's last child, or the item itself
+    bool child;
+    const char *typed;
+  };
+  // Each drag lands above the root's first child.
+  const Case cases[] = {{"the subtree holding it", branch, true, "typedInner"},
+                        {"the shown item", first, false, "typedFirst"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const ItemId shown = c.child ? tree.GetLastChild(c.dragged) : c.dragged;
+    ForgeFrame *child = SelectAndSettle(view, shown);
+    CMibFormBaseView *form = child->Form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->Item(), shown);
+    form->NameEdit()->setText(QString::fromLatin1(c.typed));
+    ASSERT_TRUE(form->IsDirty());
+    const ItemId before = tree.GetFirstChild(tree.GetRootItem());
+    ASSERT_NE(before, c.dragged);
+    std::unique_ptr<QMimeData> drag(view->MakeDragData(c.dragged));
+    ASSERT_NE(drag, nullptr);
+    asked->clear();
+    kxtest::WhenModalShown(answer(QStringLiteral("Yes")), 3000);
+    ASSERT_TRUE(view->Drop(*drag, PointIn(view, before, kDropUpperEdge), {}));
+    EXPECT_FALSE(tree.Exists(c.dragged)) << "moved, not copied";
+    const ItemId moved = tree.GetFirstChild(tree.GetRootItem());
+    const ItemId now = c.child ? tree.GetLastChild(moved) : moved;
+    ASSERT_NE(now, kNoItem);
+    EXPECT_EQ(form->Item(), now);
+    EXPECT_EQ(form->Component(), tree.GetTreeItemComponent(now));
+    // The question on the new selection applied the typed name to the moved item.
+    EXPECT_EQ(*asked, QStringList{QStringLiteral("Apply data changes?")});
+    EXPECT_EQ(tree.GetText(now), c.typed);
+    EXPECT_EQ(tree.FindItemByName(c.typed), now);
+    // The dropped item is selected and its form shown next.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+    ASSERT_NE(child->Form(), nullptr);
+    EXPECT_EQ(child->Form()->Item(), moved);
+    EXPECT_EQ(child->Form()->NameEdit()->text().toStdString(), tree.GetText(moved));
+  }
+  EXPECT_EQ(tree.FindItemByName(innerName.c_str()), kNoItem);
+}
+
+// Spell checking in the forms: the clause edit's menu offers Spell Check and
+// F7 (Active Tab) corrects the focused tab in place through the checker's
+// dialog; the correction counts as typed, so Apply writes it.
+TEST_F(ForgeShell, SpellCheckCorrectsAClauseTabInPlace) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  const ItemId scalar = editor.DropPaletteKind(kKindScalar, editor.Tree().GetRootItem(), kDropInto);
+  ASSERT_NE(scalar, kNoItem);
+  ForgeFrame *child = SelectAndSettle(view, scalar);
+  ASSERT_NE(child->Form(), nullptr);
+  forms::CDescriptionBar *bar = frame->AdditionalBar();
+  ASSERT_NE(bar, nullptr);
+  forms::CDescriptionEditCtrl *edit = bar->ActivateTab(forms::kTabDescription);
+  ASSERT_NE(edit, nullptr);
+  QApplication::setActiveWindow(frame);
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("A recieved packet."));
+  EXPECT_TRUE(child->Form()->ApplyButton()->isEnabled());
+
+  std::unique_ptr<QMenu> menu(edit->BuildContextMenu());
+  QAction *spell = nullptr;
+  for (QAction *action : menu->actions())
+    if (action->text() == QStringLiteral("&Spell Check")) spell = action;
+  ASSERT_NE(spell, nullptr);
+  EXPECT_TRUE(spell->isEnabled());
+  EXPECT_TRUE(Enabled(ID_SPELL_TAB));
+
+  QString word;
+  QTimer::singleShot(0, [&word] {
+    auto *dlg = dynamic_cast<spelling::CSpellDlg *>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    word = dlg->WordField()->text();
+    dlg->Button(QStringLiteral("Change"))->click();
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_SPELL_TAB));
+  EXPECT_EQ(word, QStringLiteral("recieved"));
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("A received packet."));
+  QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+  const auto *component = dynamic_cast<const CObjectTypeComponent *>(editor.Tree().GetTreeItemComponent(scalar));
+  ASSERT_NE(component, nullptr);
+  std::string description;
+  ASSERT_TRUE(bar->GetTabText(forms::kTabDescription, &description));
+  EXPECT_EQ(description, "A received packet.");
+  EXPECT_FALSE(child->Form()->IsDirty());
+  EXPECT_STREQ(component->GetDescription(), "A received packet.");
 }
 
 // The toolbar's revision box follows the active document: empty and

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "forgecommon/ShellRoutines.h"
 #include "forgeforms/MaskedEdit.h"
 #include "forgemodel/ComponentNode.h"
 
@@ -335,8 +336,11 @@ void CMibFormBaseView::SetComponent(ItemId item, CComponentNode *component) {
 
 void CMibFormBaseView::FillCombo(QComboBox *combo, const KeywordItems &items, int selected) {
   combo->clear();
-  for (const auto &[name, number] : items) combo->addItem(Q(name), number);
-  combo->setCurrentIndex(combo->findData(selected));
+  for (const auto &[name, number] : items) {
+    const CSyntaxEntry entry{name, number};
+    (void)forge::shell::AddKeywordToCombo(combo, &entry);
+  }
+  combo->setCurrentIndex(forge::shell::FindComboItemByData(combo, selected));
 }
 
 void CMibFormBaseView::WriteControls() {

@@ -136,6 +136,10 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void CopyToClipboard(int operation);
   void PasteFromClipboard();
   bool CanPasteClipboard();
+  // The child positions that lead from top down to item; false when item is
+  // not top or below it.
+  bool PathBelow(ItemId top, ItemId item, std::vector<int> *path) const;
+  ItemId FollowPath(ItemId top, const std::vector<int> &path) const;
 
   std::unique_ptr<TreeEditor> editor_;
   kx::qt::TreeModel *model_;

@@ -1,0 +1,209 @@
+// Opening the tree control benchmark's generated module of 20,000 objects
+// (100 OBJECT IDENTIFIER nodes of 199 scalars each) compiled by anvil:
+//   BM_ToolOpenVsSave   forgetool open of its database against forgetool
+//                       save of the registered module, alternating in the
+//                       same run; counters open_s and save_s (medians) and
+//                       within_budget 1 when open_s <= save_s + 0.5;
+//   BM_OpenInProgram    the program's own open of the database, from the
+//                       event loop until the tree shows the module; counters
+//                       seconds and longest_stall_ms (the longest turn of the
+//                       event loop; the goal: at most 100 ms);
+//   BM_ImportWithoutView the same database imported into a document that no
+//                       view shows: the share of the open that the import
+//                       itself takes (counter seconds).
+//
+//   bench_forge_open [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "forgefiles/ModuleImport.h"
+#include "forgemodel/Questions.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ForgeView.h"
+#include "forgeshell/MainFrame.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kObjects = 20000;
+
+// The same module as the tree control's benchmark.
+std::string LargeModule() {
+  std::string m =
+      "BENCH-LARGE-MIB DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, "
+      "enterprises FROM SNMPv2-SMI;\n";
+  m += "benchLarge MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" CONTACT-INFO "
+       "\"bench\" DESCRIPTION \"Generated.\" ::= { enterprises 32473 900 }\n";
+  int made = 0;
+  for (int g = 1; made < kObjects; ++g) {
+    const std::string group = "benchGroup" + std::to_string(g);
+    m += group + " OBJECT IDENTIFIER ::= { benchLarge " + std::to_string(g) + " }\n";
+    ++made;
+    for (int i = 1; i <= 199 && made < kObjects; ++i, ++made) {
+      m += "benchScalar" + std::to_string(g) + "x" + std::to_string(i) +
+           " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION \"A value of the "
+           "generated module.\" ::= { " +
+           group + " " + std::to_string(i) + " }\n";
+    }
+  }
+  return m + "END\n";
+}
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Folders of the benchmark's own (settings, registry, databases), removed at
+// the end; the module and the corpus compiled and registered there.
+struct Setup {
+  fs::path root, bin, database;
+  bool ok = false;
+};
+
+const Setup &Prepare() {
+  static Setup s = [] {
+    Setup s;
+    std::string pattern = (fs::temp_directory_path() / "bench-forge-open-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return s;
+    s.root = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Prepare().root, ignored);
+    });
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "HOME"}) {
+      fs::create_directories(s.root / name);
+      fs::permissions(s.root / name, fs::perms::owner_all);
+      setenv(name, (s.root / name).c_str(), 1);
+    }
+    s.bin = fs::read_symlink("/proc/self/exe").parent_path();
+    kxtest::CopyMibCorpus(s.root / "src");
+    std::ofstream(s.root / "src" / "BENCH-LARGE-MIB.mib") << LargeModule();
+    (void)kxtest::CompileWithAnvil((s.bin / "anvil").string(), s.root / "src", s.root / "db");
+    s.database = s.root / "db" / "BENCH-LARGE-MIB.smidb";
+    s.ok = fs::exists(s.database);
+    return s;
+  }();
+  return s;
+}
+
+void BM_ToolOpenVsSave(benchmark::State &state) {
+  const Setup &s = Prepare();
+  if (!s.ok) return state.SkipWithError("the module did not compile");
+  const std::string tool = (s.bin / "forgetool").string();
+  std::vector<double> opens, saves;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    kxtest::ProgramOutput open = kxtest::RunProgram({tool, "open", s.database.string(), (s.root / "open.frgx").string()});
+    const double openSeconds = Seconds(start);
+    start = Clock::now();
+    kxtest::ProgramOutput save = kxtest::RunProgram({tool, "save", "BENCH-LARGE-MIB", (s.root / "save.frgx").string()});
+    const double saveSeconds = Seconds(start);
+    if (open.exitCode != 0 || save.exitCode != 0) return state.SkipWithError((open.text + save.text).c_str());
+    opens.push_back(openSeconds);
+    saves.push_back(saveSeconds);
+    state.SetIterationTime(openSeconds);
+  }
+  const double open = MedianOf(opens), save = MedianOf(saves);
+  state.counters["open_s"] = open;
+  state.counters["save_s"] = save;
+  state.counters["within_budget"] = open <= save + 0.5 ? 1 : 0;
+}
+BENCHMARK(BM_ToolOpenVsSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenInProgram(benchmark::State &state) {
+  const Setup &s = Prepare();
+  if (!s.ok) return state.SkipWithError("the module did not compile");
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS)
+    return state.SkipWithError("no engine");
+  // Questions of the model are answered and kept; any other window that
+  // waits for an answer is closed and named in the error.
+  static forge::PolicyQuestions questions;
+  forge::shell::MessageBoxQuestions::SetAnswerer(&questions);
+  static auto *app = new forge::shell::CForgeApp;
+  static forge::shell::CMainFrame *frame = app->InitInstance();
+  app->SetSkipNextNew(false);
+  double longest = 0, seconds = 0;
+  for (auto _ : state) {
+    forge::shell::ForgeDocument *opened = nullptr;
+    bool done = false;
+    const auto start = Clock::now();
+    QTimer::singleShot(0, [&] {
+      opened = dynamic_cast<forge::shell::ForgeDocument *>(
+          app->OpenDocumentFile(QString::fromStdString(s.database.string())));
+      // The tree shows once the view's first fill has run.
+      QTimer::singleShot(0, [&] { done = true; });
+    });
+    std::string modal;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&modal] {
+      if (QWidget *box = QApplication::activeModalWidget()) {
+        modal = box->metaObject()->className() + std::string(" ") + box->windowTitle().toStdString();
+        box->close();
+      }
+    });
+    watchdog.start(1000);
+    auto turn = Clock::now();
+    while (!done) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      longest = std::max(longest, Seconds(turn));
+      turn = Clock::now();
+    }
+    seconds = std::max(seconds, Seconds(start));
+    if (!modal.empty()) return state.SkipWithError(("a window waited for an answer: " + modal).c_str());
+    if (!questions.Asked().empty()) return state.SkipWithError(questions.Asked().front().text.c_str());
+    if (opened == nullptr) return state.SkipWithError("the database did not open");
+    state.PauseTiming();
+    for (kx::docview::Document *doc : app->AllDocuments()) doc->SetModifiedFlag(false);
+    frame->CloseAllChildren(false);
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["seconds"] = seconds;
+  state.counters["longest_stall_ms"] = longest * 1000;
+  state.counters["within_budget"] = longest <= 0.1 ? 1 : 0;
+  SnmpCleanup();
+}
+BENCHMARK(BM_OpenInProgram)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportWithoutView(benchmark::State &state) {
+  const Setup &s = Prepare();
+  if (!s.ok) return state.SkipWithError("the module did not compile");
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS)
+    return state.SkipWithError("no engine");
+  const std::string load = "SmiFile:" + s.database.string();
+  if (!VltLoadModule(load.c_str())) return state.SkipWithError("the database did not load");
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    forge::PolicyQuestions questions;
+    forge::CForgeDoc doc(&questions);
+    forge::ModuleImporter importer(doc);
+    if (importer.ImportModule(load) != 1) return state.SkipWithError("the import failed");
+    seconds = std::max(seconds, Seconds(start));
+  }
+  VltUnloadModule(load.c_str());
+  state.counters["seconds"] = seconds;
+  SnmpCleanup();
+}
+BENCHMARK(BM_ImportWithoutView)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
