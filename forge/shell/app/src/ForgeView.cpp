@@ -31,6 +31,7 @@
 #include "forgeforms/DescriptionBar.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeshell/ViewFind.h"
 #include "kxdocview/Application.h"
 #include "forgeviews/SourceDlg.h"
 #include "forgewriter/ExportRoad.h"
@@ -555,6 +556,7 @@ void ForgeView::RegisterCommands() {
   OnUpdateCommand(ID_RENUMBER_CHILD, [this, hasEditor](kx::qt::CommandUi &ui) {
     ui.Enable(hasEditor() && editor_->CanRenumberChildren(SelectedItem()));
   });
+  RegisterFindAndTableCommands(*this);
 }
 
 QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
