@@ -2,6 +2,7 @@
 // the column list and its pages, the apply of the whole table and Cancel.
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -335,10 +336,25 @@ void CTableViewTableEditPP::BuildControls() {
     const QList<QTreeWidgetItem *> chosen = columnList_->selectedItems();
     if (!chosen.isEmpty()) DeleteColumn(columnList_->indexOfTopLevelItem(chosen.front()));
   });
+  columnList_->viewport()->installEventFilter(this);
+  indexList_->viewport()->installEventFilter(this);
   // The button states follow the lists (the sheet's idle pass).
   connect(columnList_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   connect(columnList_, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
   connect(indexList_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+}
+
+bool CTableViewTableEditPP::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Resize && columnList_ != nullptr && watched == columnList_->viewport()) {
+    // 40, 20, 15 and 15 per cent, the Oid column the rest of a tenth.
+    const int width = columnList_->viewport()->width();
+    const int percents[] = {40, 20, 15, 15};
+    for (int c = 0; c < 4; ++c) columnList_->setColumnWidth(c, width * percents[c] / 100);
+    columnList_->setColumnWidth(4, width / 10 - 2);
+  } else if (event->type() == QEvent::Resize && indexList_ != nullptr && watched == indexList_->viewport()) {
+    indexList_->setColumnWidth(0, indexList_->viewport()->width() - 2);
+  }
+  return PropertyPage::eventFilter(watched, event);
 }
 
 void CTableViewTableEditPP::SetOidMask() {

@@ -190,7 +190,8 @@ void CTableViewColumnPP::ShowAndFocus(QWidget *control) {
 
 bool CTableViewColumnPP::EditSyntaxDialog() {
   if (!EditorDialogs().editSyntax || !working) return false;
-  ReadControls();
+  // From the column list the page's controls may be behind its values.
+  if (Sheet() != nullptr && Sheet()->GetActivePage() == this) ReadControls();
   int position = -1;
   std::unique_ptr<CSyntax> built;
   if (!EditorDialogs().editSyntax(*working, &position, &built) || position == -1 || !built) return false;
@@ -206,7 +207,7 @@ bool CTableViewColumnPP::EditSyntaxDialog() {
 
 bool CTableViewColumnPP::EditDefvalDialog() {
   if (!EditorDialogs().editDefval || !working) return false;
-  ReadControls();
+  if (Sheet() != nullptr && Sheet()->GetActivePage() == this) ReadControls();
   std::string text = defval.toStdString();
   int type = defvalType, empty = defvalEmpty;
   if (!EditorDialogs().editDefval(*working, &text, &type, &empty)) return false;

@@ -365,7 +365,9 @@ bool CIndexSelectionDlg::eventFilter(QObject *watched, QEvent *event) {
   QTreeWidget *list = viewport == available_->viewport()   ? available_
                       : viewport == selected_->viewport() ? selected_
                                                           : nullptr;
-  if (list != nullptr && event->type() == QEvent::MouseButtonPress) {
+  if (list != nullptr && event->type() == QEvent::Resize) {
+    SetColumnWidths(list);
+  } else if (list != nullptr && event->type() == QEvent::MouseButtonPress) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::LeftButton) {
       pressPoint_ = mouse->position().toPoint();

@@ -119,6 +119,11 @@ class CTableViewTableEditPP : public kx::docview::PropertyPage, public views::Ta
   // A message of the last refused start (row that could not be made).
   bool Failed() const { return failed_; }
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ public:
+
   // Reads and loads the controls.
   void ReadControls();
   void LoadControls();
