@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QUuid>
 
+#include "dialog_driver.h"
 #include "forgeselect/ArborFindDlg.h"
 #include "forms_test_util.h"
 #include "kxdocview/Profile.h"
@@ -193,6 +194,19 @@ TEST_F(FindTest, NothingRunsWithoutTextOrFields) {
   EXPECT_FALSE(dialog.FindNext());
   EXPECT_EQ(view.found, 0);
   EXPECT_EQ(Failures(), 0);
+}
+
+TEST_F(FindTest, FindNextWithoutTextOpensTheDialog) {
+  bool shown = false;
+  kxtest::WhenModalShown([&](QWidget *window) {
+    shown = window == &dialog;
+    dialog.Combo()->setEditText(QStringLiteral("fifth"));
+    dialog.accept();
+  });
+  dialog.RunFindNext();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(view.selected, m.fifth);
+  EXPECT_EQ(dialog.searchText, "fifth");
 }
 
 TEST(FindHistory, NewestFirstTenKeptEqualTextMoves) {
