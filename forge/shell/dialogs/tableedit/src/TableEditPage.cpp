@@ -236,13 +236,17 @@ void CTableViewTableEditPP::AddListRow(const CTableViewColumnPP &page) {
 void CTableViewTableEditPP::AddColumnPages() {
   kx::docview::PropertySheet *sheet = Sheet();
   if (sheet == nullptr) return;
+  // Pages already in the sheet (added by an earlier call) are left alone,
+  // and so is the page the user is on.
+  bool added = false;
   sheet->setUpdatesEnabled(false);
   for (auto &page : columns_) {
     if (sheet->GetPageIndex(page.get()) >= 0) continue;
     sheet->AddPage(page.get());
     (void)sheet->SetActivePage(sheet->GetPageIndex(page.get()));
+    added = true;
   }
-  (void)sheet->SetActivePage(sheet->GetPageIndex(this));
+  if (added) (void)sheet->SetActivePage(sheet->GetPageIndex(this));
   sheet->setUpdatesEnabled(true);
 }
 
