@@ -576,7 +576,15 @@ bool CTableViewTableEditPP::CheckAll(CObjectTypeComponent &table) {
       page->ShowAndFocus(page->OidEdit());
       return false;
     }
-    if (std::find(arcs.begin(), arcs.end(), columnArc) != arcs.end()) {
+    // A new arc that another column holds now would be refused half-way
+    // through the apply; it is refused here, before anything changes.
+    bool held = false;
+    const ItemId rowItem = tree.GetParent(page->Item());
+    for (ItemId other = tree.GetFirstChild(rowItem); other != kNoItem && !held; other = tree.GetNextSibling(other)) {
+      const CComponentNode *c = tree.GetTreeItemComponent(other);
+      held = other != page->Item() && c != nullptr && !c->GetOid().Empty() && c->GetOid().LastArc() == columnArc;
+    }
+    if (held || std::find(arcs.begin(), arcs.end(), columnArc) != arcs.end()) {
       std::string oid = tree.GetTreeItemComponent(page->Item())->GetOidString();
       oid = oid.substr(0, oid.rfind('.') + 1) + std::to_string(columnArc);
       (void)Say("Node with OID " + oid + " is already in the tree.", "Error", QuestionIcon::kError);

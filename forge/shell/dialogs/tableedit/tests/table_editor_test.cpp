@@ -299,6 +299,15 @@ TEST_F(TableEditTest, DuplicateColumnArcRefusedBeforeAnyChange) {
   EXPECT_FALSE(Ok());
   EXPECT_EQ(h.tree().GetText(m.table), "fooTable");
   EXPECT_EQ(session->Sheet().GetActivePage(), Page().GetColumnData(1));
+  // Swapping two columns' arcs would collide half-way: refused up front.
+  Page().ColumnList()->OnCellEdited(0, 4, QStringLiteral("2"), true);
+  Page().ColumnList()->OnCellEdited(1, 4, QStringLiteral("1"), true);
+  (void)session->Sheet().SetActivePage(0);
+  Page().NameEdit()->setFocus();
+  EXPECT_FALSE(Ok());
+  EXPECT_EQ(h.tree().GetText(m.table), "fooTable");
+  EXPECT_EQ(h.C(m.column)->GetOid().LastArc(), 1u);
+  EXPECT_EQ(h.C(second)->GetOid().LastArc(), 2u);
 }
 
 TEST_F(TableEditTest, TableAndEntryPages) {
