@@ -3,9 +3,14 @@
 #include "kxdocview/PropertySheet.h"
 
 #include <QFrame>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "kxdocview/CommandIds.h"
@@ -31,6 +36,7 @@ bool PropertyPage::OnKillActive() {
 bool PropertyPage::OnApply() {
   return true;
 }
+void PropertyPage::OnInitDialog() {}
 void PropertyPage::OnOK() {}
 void PropertyPage::OnCancel() {}
 int PropertyPage::OnWizardNext() {
@@ -62,10 +68,128 @@ void PropertySheet::AddPage(PropertyPage *page) {
   page->sheet_ = this;
   pages_.push_back(page);
   if (!built_) return;
-  if (wizard_)
+  if (treeMode_) {
     stack_->addWidget(page);
-  else
+    AddTreeNode(page);
+  } else if (wizard_) {
+    stack_->addWidget(page);
+  } else {
     tabs_->addTab(page, page->Caption());
+  }
+}
+
+void PropertySheet::RemovePage(PropertyPage *page) {
+  const int index = GetPageIndex(page);
+  if (index < 0) return;
+  if (index == active_) active_ = -1;
+  else if (index < active_) --active_;
+  if (built_ && treeMode_) {
+    if (QTreeWidgetItem *node = PageNode(page)) {
+      node->setData(0, Qt::UserRole, QVariant());
+      if (node->childCount() == 0) delete node;
+    }
+    stack_->removeWidget(page);
+  } else if (built_ && !wizard_) {
+    tabs_->removeTab(tabs_->indexOf(page));
+  } else if (built_) {
+    stack_->removeWidget(page);
+  }
+  pages_.erase(pages_.begin() + index);
+  page->sheet_ = nullptr;
+  page->hide();
+  page->setParent(nullptr);
+  if (built_ && active_ < 0 && !pages_.empty()) (void)SetActivePage(std::min(index, GetPageCount() - 1));
+  UpdateApplyButton();
+}
+
+int PropertySheet::GetPageIndex(const PropertyPage *page) const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].data() == page) return static_cast<int>(i);
+  return -1;
+}
+
+void PropertySheet::SetTreeMode(int treeWidth) {
+  if (built_) return;
+  treeMode_ = true;
+  treeWidth_ = treeWidth;
+}
+
+QTreeWidgetItem *PropertySheet::PageNode(const PropertyPage *page) const {
+  if (pageTree_ == nullptr || page == nullptr) return nullptr;
+  for (QTreeWidgetItemIterator it(pageTree_); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).value<QObject *>() == page) return *it;
+  return nullptr;
+}
+
+void PropertySheet::SetPageNodeText(const PropertyPage *page, const QString &text) {
+  if (QTreeWidgetItem *node = PageNode(page)) node->setText(0, text);
+}
+
+QString PropertySheet::EmptyPageText() const {
+  return emptyPage_ != nullptr && stack_ != nullptr && stack_->currentWidget() == emptyPage_ ? emptyPage_->text()
+                                                                                             : QString();
+}
+
+// A caption "A::B" puts the page as node B under the node A (made when
+// missing); any other caption is a top-level node.
+void PropertySheet::AddTreeNode(PropertyPage *page) {
+  const QString caption = page->Caption();
+  const qsizetype split = caption.indexOf(QStringLiteral("::"));
+  QTreeWidgetItem *parent = nullptr;
+  QString text = caption;
+  if (split >= 0) {
+    const QString top = caption.left(split);
+    text = caption.mid(split + 2);
+    for (int i = 0; i < pageTree_->topLevelItemCount() && parent == nullptr; ++i)
+      if (pageTree_->topLevelItem(i)->text(0) == top) parent = pageTree_->topLevelItem(i);
+    if (parent == nullptr) {
+      parent = new QTreeWidgetItem(pageTree_, QStringList{top});
+      parent->setExpanded(true);
+    }
+  }
+  // A top-level page takes the node that its children made before it.
+  QTreeWidgetItem *node = nullptr;
+  if (parent == nullptr)
+    for (int i = 0; i < pageTree_->topLevelItemCount() && node == nullptr; ++i) {
+      QTreeWidgetItem *top = pageTree_->topLevelItem(i);
+      if (top->text(0) == text && top->data(0, Qt::UserRole).value<QObject *>() == nullptr) node = top;
+    }
+  if (node == nullptr) node = parent != nullptr ? new QTreeWidgetItem(parent, QStringList{text})
+                                                : new QTreeWidgetItem(pageTree_, QStringList{text});
+  node->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(page));
+  node->setIcon(0, page->Icon());
+  node->setExpanded(true);
+  if (parent != nullptr) parent->setExpanded(true);
+}
+
+void PropertySheet::OnTreeSelection() {
+  if (switching_) return;
+  QTreeWidgetItem *node = pageTree_->currentItem();
+  if (node != nullptr) ActivateNode(node);
+}
+
+void PropertySheet::ActivateNode(QTreeWidgetItem *node) {
+  auto *page = dynamic_cast<PropertyPage *>(node->data(0, Qt::UserRole).value<QObject *>());
+  if (page != nullptr) {
+    if (!SetActivePage(GetPageIndex(page))) {
+      switching_ = true;
+      pageTree_->setCurrentItem(PageNode(GetActivePage()));
+      switching_ = false;
+    }
+    return;
+  }
+  // A node without a page: the active page is left for the hint text.
+  if (PropertyPage *old = GetActivePage(); old && !old->OnKillActive()) {
+    switching_ = true;
+    pageTree_->setCurrentItem(PageNode(old));
+    switching_ = false;
+    return;
+  }
+  active_ = -1;
+  QString text = emptyText_;
+  text.replace(QStringLiteral("%s"), node->text(0));
+  emptyPage_->setText(text);
+  stack_->setCurrentWidget(emptyPage_);
 }
 
 std::vector<PropertyPage *> PropertySheet::LivePages() const {
@@ -139,7 +263,33 @@ void PropertySheet::Build() {
     buttons->addWidget(button);
     return button;
   };
-  if (wizard_) {
+  if (treeMode_) {
+    auto *body = new QHBoxLayout;
+    pageTree_ = new QTreeWidget(this);
+    pageTree_->setHeaderHidden(true);
+    pageTree_->setRootIsDecorated(true);
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    pageTree_->setFixedWidth(treeWidth_ * dpi / 96);
+    stack_ = new QStackedWidget(this);
+    emptyPage_ = new QLabel(this);
+    emptyPage_->setAlignment(Qt::AlignCenter);
+    emptyPage_->setWordWrap(true);
+    stack_->addWidget(emptyPage_);
+    for (PropertyPage *page : LivePages()) {
+      stack_->addWidget(page);
+      AddTreeNode(page);
+    }
+    body->addWidget(pageTree_);
+    body->addWidget(stack_, 1);
+    layout->addLayout(body, 1);
+    ok_ = makeButton(QStringLiteral("OK"));
+    cancel_ = makeButton(QStringLiteral("Cancel"));
+    apply_ = makeButton(QStringLiteral("&Apply"));
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
+    connect(apply_, &QPushButton::clicked, this, [this] { (void)ApplyAll(); });
+    connect(pageTree_, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelection(); });
+  } else if (wizard_) {
     stack_ = new QStackedWidget(this);
     for (PropertyPage *page : LivePages()) stack_->addWidget(page);
     layout->addWidget(stack_, 1);
@@ -187,13 +337,21 @@ bool PropertySheet::SetActivePage(int index) {
   if (index == active_) return true;
   if (PropertyPage *old = GetActivePage(); old && !old->OnKillActive()) return false;
   PropertyPage *page = GetPage(index);
+  if (treeMode_ && page && !page->initialized_) {
+    page->initialized_ = true;
+    page->OnInitDialog();
+  }
   if (!page || !page->OnSetActive()) return false;
   active_ = index;
   switching_ = true;
-  if (wizard_)
+  if (treeMode_) {
+    stack_->setCurrentWidget(page);
+    pageTree_->setCurrentItem(PageNode(page));
+  } else if (wizard_) {
     stack_->setCurrentIndex(index);
-  else
+  } else {
     tabs_->setCurrentIndex(index);
+  }
   switching_ = false;
   return true;
 }
@@ -211,6 +369,8 @@ void PropertySheet::OnTabChanged(int index) {
 bool PropertySheet::ApplyAll() {
   if (PropertyPage *page = GetActivePage(); page && !page->OnKillActive()) return false;
   for (PropertyPage *page : LivePages()) {
+    // In tree mode a page that was never shown has nothing to apply.
+    if (treeMode_ && !page->initialized_) continue;
     if (!page->OnApply()) return false;
   }
   for (PropertyPage *page : LivePages()) page->modified_ = false;

@@ -37,6 +37,7 @@
 #include "forgespelling/Ssce.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeshell/ViewFind.h"
 #include "kxdocview/Application.h"
 #include "forgeviews/SourceDlg.h"
 #include "forgewriter/ExportRoad.h"
@@ -627,6 +628,7 @@ void ForgeView::RegisterCommands() {
     ui.Enable(hasEditor() && editor_->CanRenumberChildren(SelectedItem()));
   });
   RegisterViewWizardCommands(*this);
+  RegisterFindAndTableCommands(*this);
 }
 
 void ForgeView::ShowReportItems(ItemId item, ItemId related) {

@@ -2,10 +2,12 @@
 // only while some page is modified; OK applies every page, Cancel none), or
 // in wizard mode one page at a time with Back, Next, Finish and Cancel.
 // The pages belong to the caller: the sheet shows them and never destroys
-// them.
+// them. CTreePropSheet shows the pages as a tree at the left instead of
+// tabs, built from the captions split at "::".
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <vector>
@@ -13,9 +15,12 @@
 #include "kxdocview/Export.h"
 #include "platform/types.h"
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kx::docview {
 
@@ -41,6 +46,14 @@ class KXDV_API PropertyPage : public QWidget {
   virtual bool OnApply();
   virtual void OnOK();
   virtual void OnCancel();
+  // Tree mode: called once, before the page is first shown, so that a page
+  // builds its contents when the user first asks for it.
+  virtual void OnInitDialog();
+  bool IsInitialized() const { return initialized_; }
+  // The page's picture in the sheet's page tree.
+  void SetIcon(const QIcon &icon) { icon_ = icon; }
+  const QIcon &Icon() const { return icon_; }
+
   // Wizard mode: the page to go to (an index), kNextPage for the next one,
   // or kStay to stay.
   static constexpr int kNextPage = -1;
@@ -54,6 +67,8 @@ class KXDV_API PropertyPage : public QWidget {
   friend class PropertySheet;
   QString caption_;
   bool modified_ = false;
+  bool initialized_ = false;
+  QIcon icon_;
   PropertySheet *sheet_ = nullptr;
 };
 
@@ -69,6 +84,9 @@ class KXDV_API PropertySheet : public QDialog {
   ~PropertySheet() override;
 
   void AddPage(PropertyPage *page);
+  // Takes a page out of the sheet (the caller still owns it).
+  void RemovePage(PropertyPage *page);
+  int GetPageIndex(const PropertyPage *page) const;
   int GetPageCount() const { return static_cast<int>(pages_.size()); }
   PropertyPage *GetPage(int index) const;
   int GetActiveIndex() const { return active_; }
@@ -82,6 +100,20 @@ class KXDV_API PropertySheet : public QDialog {
   void SetWizardButtons(DWORD flags);
   void SetFinishText(const QString &text);
   void ShowHelpButton(bool show);
+
+  // Tree mode: set before the sheet is shown. The tree is treeWidth pixels
+  // wide (at 96 dpi; scaled to the screen). A node that has no page of its
+  // own shows emptyText with the node's text for "%s".
+  void SetTreeMode(int treeWidth = 150);
+  bool IsTreeMode() const { return treeMode_; }
+  void SetEmptyPageText(const QString &text) { emptyText_ = text; }
+  QTreeWidget *PageTree() const { return pageTree_; }
+  // The node of a page in the page tree (null outside tree mode).
+  QTreeWidgetItem *PageNode(const PropertyPage *page) const;
+  // Renames a page's node in the page tree.
+  void SetPageNodeText(const PropertyPage *page, const QString &text);
+  // The text shown while a node without a page is chosen (empty otherwise).
+  QString EmptyPageText() const;
 
   // Runs the sheet modally: IDOK, IDCANCEL, or ID_WIZFINISH for a finished wizard.
   int DoModal();
@@ -108,6 +140,9 @@ class KXDV_API PropertySheet : public QDialog {
   void WizardStep(bool forward);
   void WizardFinish();
   std::vector<PropertyPage *> LivePages() const;
+  void AddTreeNode(PropertyPage *page);
+  void OnTreeSelection();
+  void ActivateNode(QTreeWidgetItem *node);
 
   // Pages that their owner destroys first simply drop out.
   std::vector<QPointer<PropertyPage>> pages_;
@@ -123,6 +158,20 @@ class KXDV_API PropertySheet : public QDialog {
   QPushButton *back_ = nullptr, *next_ = nullptr, *finish_ = nullptr;
   QString finishText_ = QStringLiteral("Finish");
   bool showHelp_ = false;
+  bool treeMode_ = false;
+  int treeWidth_ = 150;
+  QString emptyText_ = QStringLiteral("Please select a child item of '%s'.");
+  QTreeWidget *pageTree_ = nullptr;
+  QLabel *emptyPage_ = nullptr;
+};
+
+// The tree-style property sheet.
+class KXDV_API CTreePropSheet : public PropertySheet {
+ public:
+  explicit CTreePropSheet(const QString &caption, QWidget *parent = nullptr, int selectPage = 0)
+      : PropertySheet(caption, parent, selectPage) {
+    SetTreeMode();
+  }
 };
 
 }  // namespace kx::docview

@@ -1,0 +1,116 @@
+// Find and Find Next over the view's tree, and Edit Table.
+#include "forgeshell/ViewFind.h"
+
+#include <QPainter>
+#include <QTextCursor>
+
+#include "forgeforms/DescriptionBar.h"
+#include "forgeselect/ArborFindDlg.h"
+#include "forgeselect/IndexSelectionDlg.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ForgeImages.h"
+#include "forgeshell/ForgeView.h"
+#include "forgeshell/MainFrame.h"
+#include "forgetableedit/TableEdit.h"
+#include "kxdocview/Application.h"
+#include "kxdocview/ChildFrame.h"
+#include "kxdocview/CommandIds.h"
+#include "kxqt/ImageList.h"
+
+namespace forge::shell {
+namespace {
+
+// The tree as the search sees it; the match is selected and marked in its
+// page of the Additional Properties bar.
+class ViewFindHost : public select::FindHost {
+ public:
+  explicit ViewFindHost(ForgeView &view) : view_(view) {}
+  const ComponentTree &FindTree() const override { return view_.Editor()->Tree(); }
+  ItemId FindSelectedItem() const override { return view_.SelectedItem(); }
+  void ShowFound(ItemId item, int page, int position, bool sameItem) override {
+    if (!sameItem) {
+      view_.SelectItem(item);
+      view_.OnSelectionSettled();
+    }
+    auto *frame = view_.GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(view_.GetParentFrame()->GetMDIFrame())
+                                                    : nullptr;
+    forms::CDescriptionBar *bar = frame != nullptr ? frame->AdditionalBar() : nullptr;
+    if (bar == nullptr || page < 0 || position < 0) return;
+    forms::CDescriptionEditCtrl *edit = bar->ActivateTab(page);
+    if (edit == nullptr) return;
+    const std::string &text = dialog != nullptr ? dialog->searchText : std::string();
+    QTextCursor cursor = edit->textCursor();
+    const QString whole = edit->toPlainText();
+    const int start = QString::fromUtf8(whole.toUtf8().left(position)).size();
+    cursor.setPosition(start);
+    cursor.setPosition(start + static_cast<int>(QString::fromStdString(text).size()), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+  }
+  ForgeQuestions *FindQuestions() override { return view_.Doc() != nullptr ? view_.Doc()->Model().Questions() : nullptr; }
+  const select::CArborFindDlg *dialog = nullptr;
+
+ private:
+  ForgeView &view_;
+};
+
+// The view's Find dialog, made on first use and parented to the view.
+class ViewFindDlg : public select::CArborFindDlg {
+ public:
+  ViewFindDlg(ForgeView &view, ViewFindHost *host, const kx::docview::Profile *profile)
+      : CArborFindDlg(*host, profile, &view), host_(host) {
+    host_->dialog = this;
+  }
+  ~ViewFindDlg() override { delete host_; }
+  ViewFindHost *Host() const { return host_; }
+
+ private:
+  ViewFindHost *host_;
+};
+
+ViewFindDlg *FindDialogOf(ForgeView &view) {
+  if (auto *dialog = view.findChild<ViewFindDlg *>(QString(), Qt::FindDirectChildrenOnly)) return dialog;
+  const kx::docview::Profile *profile =
+      kx::docview::Application::Instance() != nullptr ? &kx::docview::Application::Instance()->GetProfile() : nullptr;
+  return new ViewFindDlg(view, new ViewFindHost(view), profile);
+}
+
+}  // namespace
+
+void RegisterFindAndTableCommands(ForgeView &view) {
+  // The selection dialog's rows use the component strip.
+  select::CIndexSelectionDlg::SetIconProvider([](int image, int overlay) {
+    const kx::qt::ImageList &images = ComponentImages();
+    if (overlay == 0) return images.Icon(image);
+    QPixmap picture = images.Pixmap(image);
+    QPainter painter(&picture);
+    images.DrawOverlay(painter, overlay, QPoint(0, 0));
+    painter.end();
+    return QIcon(picture);
+  });
+  auto hasTree = [&view] { return view.Editor() != nullptr; };
+  view.OnCommand(kx::docview::ID_EDIT_FIND, [&view] {
+    if (view.Editor() == nullptr) return;
+    ViewFindDlg *dialog = FindDialogOf(view);
+    (void)dialog->RunFind();
+  });
+  view.OnUpdateCommand(kx::docview::ID_EDIT_FIND, [hasTree](kx::qt::CommandUi &ui) { ui.Enable(hasTree()); });
+  view.OnCommand(ID_FIND_NEXT, [&view] {
+    if (view.Editor() == nullptr) return;
+    ViewFindDlg *dialog = FindDialogOf(view);
+    dialog->RunFindNext();
+  });
+  view.OnUpdateCommand(ID_FIND_NEXT, [hasTree](kx::qt::CommandUi &ui) { ui.Enable(hasTree()); });
+  view.OnCommand(ID_EDIT_TABLE, [&view] {
+    if (view.Editor() == nullptr || !tableedit::CanEditTable(*view.Editor(), view.SelectedItem())) return;
+    (void)tableedit::EditTable(view, view.SelectedItem(), &view);
+    if (view.Doc() != nullptr) view.Doc()->SetModifiedFlag(true);
+    view.RepaintTree();
+  });
+  view.OnUpdateCommand(ID_EDIT_TABLE, [&view, hasTree](kx::qt::CommandUi &ui) {
+    ui.Enable(hasTree() && tableedit::CanEditTable(*view.Editor(), view.SelectedItem()));
+  });
+}
+
+}  // namespace forge::shell
