@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextCursor>
 
+#include "forgeclauses/ClauseDialogs.h"
 #include "forgeforms/DescriptionBar.h"
 #include "forgeselect/ArborFindDlg.h"
 #include "forgeselect/IndexSelectionDlg.h"
@@ -104,7 +105,26 @@ void RegisterFindAndTableCommands(ForgeView &view) {
   view.OnUpdateCommand(ID_FIND_NEXT, [hasTree](kx::qt::CommandUi &ui) { ui.Enable(hasTree()); });
   view.OnCommand(ID_EDIT_TABLE, [&view] {
     if (view.Editor() == nullptr || !tableedit::CanEditTable(*view.Editor(), view.SelectedItem())) return;
+    // The column pages open the clause dialogs of this view while the
+    // modal editor runs.
+    const clauses::ClauseView clauseView{view.Editor(), view.SelectedItem()};
+    tableedit::TableEditDialogs &dialogs = tableedit::EditorDialogs();
+    const tableedit::TableEditDialogs before = dialogs;
+    if (!dialogs.editSyntax)
+      dialogs.editSyntax = [&view, clauseView](const CSyntax &current, int *position,
+                                               std::unique_ptr<CSyntax> *result) {
+        clauses::SyntaxChoice choice;
+        if (!clauses::RunSyntaxDialog(&current, false, clauseView, std::string(), &choice, &view)) return false;
+        *position = choice.position;
+        *result = std::move(choice.syntax);
+        return true;
+      };
+    if (!dialogs.editDefval)
+      dialogs.editDefval = [&view, clauseView](const CSyntax &syntax, std::string *text, int *type, int *empty) {
+        return clauses::RunDefvalDialog(&syntax, false, clauseView, text, type, empty, &view);
+      };
     (void)tableedit::EditTable(view, view.SelectedItem(), &view);
+    dialogs = before;
     if (view.Doc() != nullptr) view.Doc()->SetModifiedFlag(true);
     view.RepaintTree();
   });
