@@ -1,14 +1,11 @@
 // The File New dialog and the About box.
 #include "forgeshell/ForgeDialogs.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -46,28 +43,6 @@ void CFileNewDlg::accept() {
     if (created_ != nullptr) created_->SetSmiVersion(version);
   }
   QDialog::accept();
-}
-
-CRenumberChildDlg::CRenumberChildDlg(QWidget *parent)
-    : QDialog(parent), start_(new QSpinBox(this)), step_(new QSpinBox(this)), all_(new QCheckBox(this)) {
-  setWindowTitle(QStringLiteral("Renumber child"));
-  setObjectName(QStringLiteral("CRenumberChildDlg"));
-  start_->setRange(1, 65535);
-  start_->setValue(1);
-  step_->setRange(1, 65535);
-  step_->setValue(1);
-  all_->setText(QStringLiteral("&Renumber all children"));
-  all_->setChecked(true);
-  auto *layout = new QVBoxLayout(this);
-  auto *form = new QFormLayout;
-  form->addRow(QStringLiteral("&Start number:"), start_);
-  form->addRow(QStringLiteral("S&tep:"), step_);
-  layout->addLayout(form);
-  layout->addWidget(all_);
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {

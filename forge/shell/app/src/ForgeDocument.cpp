@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "forgefiles/XmlDocument.h"
+#include "forgeimport/SmallDialogs.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
@@ -27,6 +28,15 @@ int TellUser(const std::string &text, const std::string &caption, QuestionIcon i
 
 int MessageBoxQuestions::Ask(const Question &question) {
   if (gAnswerer != nullptr) return gAnswerer->Ask(question);
+  // The import's version question has a dialog of its own: its SMIv2 and
+  // SMIv1 buttons answer Yes and No.
+  if (question.caption == "SMI Version" && question.buttons == QuestionButtons::kYesNoCancel) {
+    dialogs::CMibModuleVersionDlg dialog(QString::fromStdString(question.text), QApplication::activeWindow());
+    const int chosen = dialog.exec();
+    if (chosen == dialogs::CMibModuleVersionDlg::kSmiV2Answer) return kAnswerYes;
+    if (chosen == dialogs::CMibModuleVersionDlg::kSmiV1Answer) return kAnswerNo;
+    return kAnswerCancel;
+  }
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (question.icon) {
     case QuestionIcon::kInformation:

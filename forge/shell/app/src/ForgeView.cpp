@@ -28,6 +28,7 @@
 #include "forgemodel/ComponentSyntaxes.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
+#include "forgeimport/SmallDialogs.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
@@ -618,10 +619,9 @@ void ForgeView::RegisterCommands() {
   OnCommand(ID_RENUMBER_CHILD, [this] {
     ItemId item = SelectedItem();
     if (!editor_->CanRenumberChildren(item)) return;
-    CRenumberChildDlg dialog(this);
+    dialogs::CRenumberChildDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted) return;
-    editor_->RenumberChildren(item, dialog.Start()->value(), dialog.Step()->value(),
-                              dialog.All()->isChecked());
+    editor_->RenumberChildren(item, dialog.Start(), dialog.Step(), dialog.RenumberAll() != 0);
     if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
   });
   OnUpdateCommand(ID_RENUMBER_CHILD, [this, hasEditor](kx::qt::CommandUi &ui) {

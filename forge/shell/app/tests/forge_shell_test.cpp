@@ -43,6 +43,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
+#include "forgeimport/SmallDialogs.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
@@ -464,12 +465,12 @@ TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
   view->SelectItem(node);
   ASSERT_TRUE(Enabled(ID_RENUMBER_CHILD));
   kxtest::WhenModalShown([](QWidget *box) {
-    auto *dialog = dynamic_cast<CRenumberChildDlg *>(box);
+    auto *dialog = dynamic_cast<forge::dialogs::CRenumberChildDlg *>(box);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->Start()->value(), 1);
-    EXPECT_TRUE(dialog->All()->isChecked());
-    dialog->Start()->setValue(40);
-    dialog->Step()->setValue(10);
+    EXPECT_EQ(dialog->StartEdit()->text(), "1");
+    EXPECT_TRUE(dialog->AllBox()->isChecked());
+    dialog->StartEdit()->setText("40");
+    dialog->StepEdit()->setText("10");
     dialog->accept();
   });
   ASSERT_TRUE(frame->ExecuteCommand(ID_RENUMBER_CHILD));

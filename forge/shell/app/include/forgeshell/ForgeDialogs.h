@@ -30,21 +30,6 @@ class CFileNewDlg : public QDialog {
   ForgeDocument *created_ = nullptr;
 };
 
-// "Renumber child": the start number and step of the renumbering and
-// whether all children at every depth are renumbered.
-class CRenumberChildDlg : public QDialog {
- public:
-  explicit CRenumberChildDlg(QWidget *parent = nullptr);
-  QSpinBox *Start() const { return start_; }
-  QSpinBox *Step() const { return step_; }
-  QCheckBox *All() const { return all_; }
-
- private:
-  QSpinBox *start_;
-  QSpinBox *step_;
-  QCheckBox *all_;
-};
-
 class CAboutDlg : public QDialog {
  public:
   explicit CAboutDlg(QWidget *parent = nullptr);
