@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "forgeconformance/ConformanceFormDialogs.h"
 #include "forgemodel/ComponentSyntaxes.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
@@ -227,6 +228,12 @@ void ForgeView::RefreshDescriptionBar() {
 }
 
 const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); }
+
+forms::FormDialogs *ForgeView::Dialogs() {
+  if (!editor_) return nullptr;
+  if (!formDialogs_) formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), nullptr, this);
+  return formDialogs_.get();
+}
 
 void ForgeView::MarkDocumentModified() {
   if (Doc() != nullptr) Doc()->SetModifiedFlag(true);

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "forgeconformance/ImportsEquDialogs.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgeforms/DescriptionBar.h"
 #include "forgemodel/BrokenMibInfo.h"

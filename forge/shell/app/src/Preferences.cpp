@@ -465,6 +465,7 @@ bool CPreferencesConvertPage::ReadControls(ForgeOptions &options) {
   options.changeAccessTo = indexAccess_->currentIndex();
   options.changeStatus = optionalStatus_->currentIndex();
   ReadChecks(checks_, options);
+  if (importsChanged_ && host_.saveImports && !host_.saveImports()) return false;
   importsChanged_ = false;
   return true;
 }

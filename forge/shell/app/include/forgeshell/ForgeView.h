@@ -19,6 +19,10 @@ class QMenu;
 class QMimeData;
 class QTimer;
 
+namespace forge::conformance {
+class ConformanceFormDialogs;
+}
+
 namespace forge::shell {
 
 class ForgeDocument;
@@ -84,6 +88,8 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   std::string DocumentPath() const override;
   void SetDocumentTitle(const std::string &title) override;
   const forms::BarTexts *Bar() const override;
+  // The dialogs of the forms' "..." buttons.
+  forms::FormDialogs *Dialogs() override;
 
   // The text printed after an item's label: " (arc)" with "Print Last
   // OID", " - " and the SYNTAX's type with "Print Syntax", and "Defined" or
@@ -119,6 +125,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   bool CanPasteClipboard();
 
   std::unique_ptr<TreeEditor> editor_;
+  std::unique_ptr<conformance::ConformanceFormDialogs> formDialogs_;
   kx::qt::TreeModel *model_;
   kx::qt::TreeView *tree_;
   std::unordered_map<ItemId, kx::qt::TreeItem> handles_;

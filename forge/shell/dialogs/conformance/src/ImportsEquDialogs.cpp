@@ -199,11 +199,4 @@ void CImportsEquDlg::accept() {
   QDialog::accept();
 }
 
-std::map<std::string, CImportEquData> ConversionEquivalences(const std::vector<CImportEquData> &rows) {
-  std::map<std::string, CImportEquData> map;
-  for (const CImportEquData &row : rows)
-    if (!row.itemName.empty()) map[row.itemName] = row;
-  return map;
-}
-
 }  // namespace forge::conformance

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forgeconformance/ConversionTable.h"
 #include "forgemodel/ImportEquData.h"
 
 class QLineEdit;
@@ -69,9 +70,5 @@ class CImportsEquDlg : public QDialog {
   QTreeWidget *list_;
   QPushButton *add_, *edit_, *remove_, *default_;
 };
-
-// The conversion's lookup of a table's rows: by item name, a later row of
-// the same name winning, rows without a name left out.
-std::map<std::string, CImportEquData> ConversionEquivalences(const std::vector<CImportEquData> &rows);
 
 }  // namespace forge::conformance
