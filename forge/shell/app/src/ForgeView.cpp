@@ -231,7 +231,8 @@ const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); 
 
 forms::FormDialogs *ForgeView::Dialogs() {
   if (!editor_) return nullptr;
-  if (!formDialogs_) formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), nullptr, this);
+  if (!formDialogs_)
+    formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), nullptr, this);
   return formDialogs_.get();
 }
 

@@ -22,7 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "forgeconformance/ImportsEquDialogs.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgeforms/DescriptionBar.h"
 #include "forgemodel/BrokenMibInfo.h"

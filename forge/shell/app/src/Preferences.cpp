@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forgeconformance/ImportsEquDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
@@ -571,6 +572,13 @@ int CMainFrame::OnPreferences() {
     (void)App().WriteProfileString(kSettings, folderValue, QFileInfo(chosen.files.front()).absolutePath());
     return chosen.files.front();
   };
+  // The table is read again, as another instance may have stored one.
+  imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
+  host.editImports = [this] {
+    conformance::CImportsEquDlg dialog(imports_, this);
+    return dialog.DoModal() == 1 && dialog.IsModified();
+  };
+  host.saveImports = [this] { return imports_.Save(CRegistry(HKEY_CURRENT_USER), ImportsKey()); };
   CPreferencesForgePage forgePage(host);
   CPreferencesSourcePage sourcePage(host);
   CPreferencesConvertPage convertPage(host);
