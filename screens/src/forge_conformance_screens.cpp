@@ -1,6 +1,6 @@
 // Forge's conformance windows: the AGENT-CAPABILITIES and MODULE-COMPLIANCE
-// clause dialogs, the three pages of the conformance wizard over a small
-// SMIv1 module, and the IMPORTS equivalences dialogs with the built-in table.
+// clause dialogs and the three pages of the conformance wizard over a small
+// SMIv1 module.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -9,12 +9,10 @@
 #include "forgeconformance/CapabilityDialogs.h"
 #include "forgeconformance/ComplianceDialogs.h"
 #include "forgeconformance/ConformanceWizard.h"
-#include "forgeconformance/ImportsEquDialogs.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ForgeDocument.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ForgeImages.h"
-#include "forgetree/ImportEquivalences.h"
 #include "kxqt/ImageList.h"
 #include "screens/Gallery.h"
 
@@ -159,21 +157,23 @@ class GalleryWizard : public kx::docview::PropertySheet {
     AddPage(&page3);
     SetWizardMode();
     ShowHelpButton(false);
-    for (int i = 1; i <= page; ++i) SetActivePage(i);
+    page_ = page;
+  }
+  // The pages are stepped through once the sheet shows, as the Next button does.
+  void setVisible(bool visible) override {
+    PropertySheet::setVisible(visible);
+    if (!visible || stepped_) return;
+    stepped_ = true;
+    for (int i = 1; i <= page_; ++i) SetActivePage(i);
   }
   CConfWizPage1 page1;
   CConfWizPage2 page2;
   CConfWizPage3 page3;
-};
 
-ImportEquivalences &BuiltInTable() {
-  static ImportEquivalences *table = [] {
-    auto *made = new ImportEquivalences;  // lives as long as the gallery
-    made->SetEntries(ImportEquivalences::BuiltIn());
-    return made;
-  }();
-  return *table;
-}
+ private:
+  int page_ = 0;
+  bool stepped_ = false;
+};
 
 }  // namespace
 
@@ -217,14 +217,4 @@ KX_SCREEN(CConfWizPage2, 0, 0) {
 }
 KX_SCREEN(CConfWizPage3, 0, 0) {
   return std::make_unique<GalleryWizard>(2);
-}
-
-KX_SCREEN(CImportsEquDlg, 0, 0) {
-  return std::make_unique<CImportsEquDlg>(BuiltInTable());
-}
-
-KX_SCREEN(CImportEquEditDlg, 0, 0) {
-  auto dialog = std::make_unique<CImportEquEditDlg>();
-  dialog->SetData(ImportEquivalences::BuiltIn()[11]);
-  return dialog;
 }

@@ -100,6 +100,7 @@ CACModuleDetailsDlg::CACModuleDetailsDlg(const ClauseContext &context, bool read
     supports_->setText(Q(item_->GetModuleName()));
     includes_->setText(QString::fromStdString(
         JoinNames(NamesOf(*item_, &CACModuleItem::GetIncludeCount, &CACModuleItem::GetInclude))));
+    includes_->setCursorPosition(0);
     for (const auto &variation : item_->Items()) {
       std::unique_ptr<CACVariationItem> copy = variation->CopyToNew();
       if (!copy) continue;
@@ -130,6 +131,7 @@ void CACModuleDetailsDlg::OnIncludes() {
   for (const std::string &name : chosen) item_->AddInclude(name.c_str());
   includes_->setText(QString::fromStdString(
       JoinNames(NamesOf(*item_, &CACModuleItem::GetIncludeCount, &CACModuleItem::GetInclude))));
+  includes_->setCursorPosition(0);
 }
 
 void CACModuleDetailsDlg::OnAdd() {

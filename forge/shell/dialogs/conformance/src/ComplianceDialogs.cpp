@@ -107,6 +107,7 @@ CMCModuleDetailsDlg::CMCModuleDetailsDlg(const ClauseContext &context, bool read
   if (item_ != nullptr) {
     module_->setText(Q(item_->GetModuleName()));
     groups_->setText(QString::fromStdString(JoinNames(GroupsOf(*item_))));
+    groups_->setCursorPosition(0);
     for (const auto &group : item_->Items()) {
       std::unique_ptr<CMCGroupItem> copy = group->CopyToNew();
       if (!copy) continue;
@@ -135,6 +136,7 @@ void CMCModuleDetailsDlg::OnMandatoryGroups() {
   item_->RemoveAllMandatoryGroups();
   for (const std::string &name : chosen) item_->AddMandatoryGroup(name.c_str());
   groups_->setText(QString::fromStdString(JoinNames(GroupsOf(*item_))));
+  groups_->setCursorPosition(0);
 }
 
 void CMCModuleDetailsDlg::OnAdd() {

@@ -97,6 +97,9 @@ CImportsEquDlg::CImportsEquDlg(ImportEquivalences &table, QWidget *parent) : QDi
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setUniformRowHeights(true);
   list_->setAlternatingRowColors(true);
+  // Each column a quarter of the list's width.
+  list_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  list_->setMinimumSize(480, 240);
   layout->addWidget(list_, 1);
   auto *buttons = new QVBoxLayout;
   add_ = new QPushButton(QStringLiteral("&Add"), this);
@@ -121,12 +124,6 @@ CImportsEquDlg::CImportsEquDlg(ImportEquivalences &table, QWidget *parent) : QDi
   connect(default_, &QPushButton::clicked, this, [this] { OnDefault(); });
   UpdateButtons();
   resize(620, 380);
-}
-
-void CImportsEquDlg::resizeEvent(QResizeEvent *event) {
-  QDialog::resizeEvent(event);
-  const int quarter = list_->viewport()->width() / 4;
-  for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, quarter);
 }
 
 void CImportsEquDlg::AppendRow(const CImportEquData &data) {

@@ -57,9 +57,6 @@ class CImportsEquDlg : public QDialog {
   void OnRemove();
   void OnDefault();
 
- protected:
-  void resizeEvent(QResizeEvent *event) override;
-
  private:
   void AppendRow(const CImportEquData &data);
   void ShowRow(int row);
