@@ -23,6 +23,9 @@ class CACVariationItem {
   CSyntax *GetSyntax() const { return syntax_.get(); }
   int SetWriteSyntax(std::unique_ptr<CSyntax> syntax);
   CSyntax *GetWriteSyntax() const { return writeSyntax_.get(); }
+  // The clause dialogs' "Remove" buttons: the refinement is freed.
+  void RemoveSyntax() { syntax_.reset(); }
+  void RemoveWriteSyntax() { writeSyntax_.reset(); }
   void SetAccess(int access) { access_ = access; }
   int GetAccess() const { return access_; }
   int SetDefVal(const char *text, int type, int empty) { return defVal_.Set(text, type, empty); }

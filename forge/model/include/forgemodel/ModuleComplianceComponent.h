@@ -28,6 +28,9 @@ class CMCGroupItem {
   CSyntax *GetSyntax() const { return syntax_.get(); }
   int SetWriteSyntax(std::unique_ptr<CSyntax> syntax);
   CSyntax *GetWriteSyntax() const { return writeSyntax_.get(); }
+  // The clause dialogs' "Remove" buttons: the refinement is freed.
+  void RemoveSyntax() { syntax_.reset(); }
+  void RemoveWriteSyntax() { writeSyntax_.reset(); }
   void SetMinAccess(int access) { minAccess_ = access; }
   int GetMinAccess() const { return minAccess_; }
   int CopyTo(CMCGroupItem &target) const;

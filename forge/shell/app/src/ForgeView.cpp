@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "forgeclauses/ClauseDialogs.h"
+#include "forgeconformance/ConformanceFormDialogs.h"
 #include "forgemodel/ComponentSyntaxes.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
@@ -293,6 +294,13 @@ void ForgeView::RefreshDescriptionBar() {
 
 const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); }
 
+forms::FormDialogs *ForgeView::Dialogs() {
+  if (!editor_) return nullptr;
+  if (!formDialogs_)
+    formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), nullptr, this);
+  return formDialogs_.get();
+}
+
 void ForgeView::MarkDocumentModified() {
   if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
   if (editor_ && !editor_->Tree().RevisionRecords().empty()) editor_->Tree().SetModifiedAfterRevision(true);
@@ -335,13 +343,6 @@ kx::qt::TreeItem ForgeView::HandleOf(ItemId item) const {
 ItemId ForgeView::ItemOf(kx::qt::TreeItem handle) const {
   auto it = items_.find(handle);
   return it == items_.end() ? kNoItem : it->second;
-}
-
-forms::FormDialogs *ForgeView::Dialogs() {
-  if (!dialogs_)
-    dialogs_ = std::make_unique<clauses::ClauseFormDialogs>(
-        [this] { return clauses::ClauseView{editor_.get(), SelectedItem()}; }, this);
-  return dialogs_.get();
 }
 
 ItemId ForgeView::SelectedItem() const {

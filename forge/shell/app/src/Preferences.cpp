@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "forgeclauses/SyntaxDlg.h"
+#include "forgeconformance/ImportsEquDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
@@ -466,6 +467,7 @@ bool CPreferencesConvertPage::ReadControls(ForgeOptions &options) {
   options.changeAccessTo = indexAccess_->currentIndex();
   options.changeStatus = optionalStatus_->currentIndex();
   ReadChecks(checks_, options);
+  if (importsChanged_ && host_.saveImports && !host_.saveImports()) return false;
   importsChanged_ = false;
   return true;
 }
@@ -580,6 +582,13 @@ int CMainFrame::OnPreferences() {
     (void)App().WriteProfileString(kSettings, folderValue, QFileInfo(chosen.files.front()).absolutePath());
     return chosen.files.front();
   };
+  // The table is read again, as another instance may have stored one.
+  imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
+  host.editImports = [this] {
+    conformance::CImportsEquDlg dialog(imports_, this);
+    return dialog.DoModal() == 1 && dialog.IsModified();
+  };
+  host.saveImports = [this] { return imports_.Save(CRegistry(HKEY_CURRENT_USER), ImportsKey()); };
   CPreferencesForgePage forgePage(host);
   CPreferencesSourcePage sourcePage(host);
   CPreferencesConvertPage convertPage(host);

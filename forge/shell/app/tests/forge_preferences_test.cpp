@@ -1,6 +1,7 @@
 // The option values in the profile and the Preferences pages: defaults of a
 // fresh profile, what OK and Apply write, the Convert page's enabling and
-// its checks, the stored replacement SYNTAX, and the command's enabling.
+// its checks, the stored replacement SYNTAX, the IMPORTS equivalences it
+// edits, and the command's enabling.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <map>
 
 #include "dialog_driver.h"
+#include "forgeconformance/ImportsEquDialogs.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
@@ -264,6 +267,50 @@ TEST_F(ForgePreferences, PreferencesWaitsForACompilerRun) {
   EXPECT_FALSE(enabled());
   frame->StopBusyAnimation();
   EXPECT_TRUE(enabled());
+}
+
+TEST_F(ForgePreferences, ImportsEditedFromTheConvertPageSurviveApplyAndARestart) {
+  std::vector<std::string> expected;
+  for (const CImportEquData &row : ImportEquivalences::BuiltIn()) expected.push_back(row.itemName);
+  expected.erase(expected.begin() + 12);  // PhysAddress
+  expected.erase(expected.begin());       // iso
+  RunSheet([](kx::docview::PropertySheet &sheet) {
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    QPushButton *imports = nullptr;
+    for (QPushButton *button : sheet.GetPage(2)->findChildren<QPushButton *>())
+      if (button->text() == QStringLiteral("I&mports")) imports = button;
+    ASSERT_NE(imports, nullptr);
+    ASSERT_TRUE(imports->isEnabled());
+    kxtest::WhenModalShown(
+        [](QWidget *window) {
+          auto *dialog = dynamic_cast<conformance::CImportsEquDlg *>(window);
+          ASSERT_NE(dialog, nullptr);
+          EXPECT_EQ(dialog->List()->topLevelItemCount(), 27);
+          for (int row : {12, 0}) {
+            dialog->List()->clearSelection();
+            dialog->List()->topLevelItem(row)->setSelected(true);
+            dialog->RemoveButton()->click();
+          }
+          dialog->accept();
+        },
+        10000, &sheet);
+    imports->click();
+    ASSERT_TRUE(sheet.Button(ID_APPLY_NOW)->isEnabled());
+    sheet.Button(ID_APPLY_NOW)->click();
+    sheet.reject();
+  });
+  std::vector<std::string> live;
+  for (const CImportEquData &row : frame->Imports().Entries()) live.push_back(row.itemName);
+  EXPECT_EQ(live, expected);
+  EXPECT_EQ(frame->Imports().Find("PhysAddress"), nullptr);
+
+  // A new frame reads the stored table, "10" after "9".
+  delete frame;
+  frame = new CMainFrame(*app);
+  app->SetMainFrame(frame);
+  std::vector<std::string> restarted;
+  for (const CImportEquData &row : frame->Imports().Entries()) restarted.push_back(row.itemName);
+  EXPECT_EQ(restarted, expected);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ class QMenu;
 class QMimeData;
 class QTimer;
 
+namespace forge::conformance {
+class ConformanceFormDialogs;
+}
+
 namespace forge::shell {
 
 class ForgeDocument;
@@ -86,6 +90,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   std::string DocumentPath() const override;
   void SetDocumentTitle(const std::string &title) override;
   const forms::BarTexts *Bar() const override;
+  // The dialogs of the forms' "..." buttons.
   forms::FormDialogs *Dialogs() override;
 
   // The text printed after an item's label: " (arc)" with "Print Last
@@ -142,6 +147,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   ItemId FollowPath(ItemId top, const std::vector<int> &path) const;
 
   std::unique_ptr<TreeEditor> editor_;
+  std::unique_ptr<conformance::ConformanceFormDialogs> formDialogs_;
   kx::qt::TreeModel *model_;
   kx::qt::TreeView *tree_;
   std::unordered_map<ItemId, kx::qt::TreeItem> handles_;

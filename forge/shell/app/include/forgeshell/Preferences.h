@@ -60,6 +60,8 @@ struct PreferencesHost {
   std::function<std::optional<CSyntax>(const CSyntax &current)> chooseSyntax;
   // The IMPORTS equivalences dialog: true when the list changed.
   std::function<bool()> editImports;
+  // Stores the IMPORTS equivalences once the Convert page applies a change.
+  std::function<bool()> saveImports;
   std::function<QString(const QString &title, const QString &filter, const QString &folderValue)> browse;
 };
 
