@@ -31,6 +31,7 @@
 #include "forgeforms/DescriptionBar.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeshell/ViewRevisions.h"
 #include "kxdocview/Application.h"
 #include "forgeviews/SourceDlg.h"
 #include "forgewriter/ExportRoad.h"
@@ -228,6 +229,8 @@ void ForgeView::RefreshDescriptionBar() {
 
 const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); }
 
+forms::FormDialogs *ForgeView::Dialogs() { return revisions_.get(); }
+
 void ForgeView::MarkDocumentModified() {
   if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
   if (editor_ && !editor_->Tree().RevisionRecords().empty()) editor_->Tree().SetModifiedAfterRevision(true);
@@ -339,12 +342,15 @@ void ForgeView::OnInitialUpdate() {
     editor_->Tree().AddObserver(this);
   }
   MirrorTree();
+  if (!revisions_) revisions_ = std::make_unique<ViewRevisions>(*this);
+  revisions_->UpdateTitle();
   View::OnInitialUpdate();
 }
 
 void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
   if (!editor_) return;
   MirrorTree();
+  if (revisions_) revisions_->RefreshColours();
   // The palette follows the version of the document being edited.
   auto *frame =
       GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
@@ -592,7 +598,9 @@ int ForgeView::PositionMode(const QPoint &point, ItemId *target) const {
 }
 
 QMimeData *ForgeView::MakeDragData(ItemId item) const {
-  if (!editor_ || !editor_->CanDrag(item)) return nullptr;
+  // An older revision on show is read-only.
+  if (!editor_ || !editor_->CanDrag(item) || (revisions_ && !revisions_->Control().ShowsCurrentState()))
+    return nullptr;
   return MakeDragMime(kFromForgeTree, editor_->Tree().GetTreeItemComponent(item)->GetKind(), item,
                       editor_->ViewId());
 }
@@ -600,6 +608,7 @@ QMimeData *ForgeView::MakeDragData(ItemId item) const {
 Qt::DropAction ForgeView::DragOver(const QMimeData &data, const QPoint &point, Qt::KeyboardModifiers keys) {
   std::optional<DragData> drag = DecodeDrag(data);
   if (!drag || !editor_ || drag->stamp != ThisProcessStamp()) return Qt::IgnoreAction;
+  if (revisions_ && !revisions_->Control().ShowsCurrentState()) return Qt::IgnoreAction;
   ItemId target = kNoItem;
   int mode = PositionMode(point, &target);
   TreeEditor *source = drag->source == kFromForgeTree ? TreeEditor::FromViewId(drag->view) : nullptr;

@@ -22,6 +22,7 @@ class QTimer;
 namespace forge::shell {
 
 class ForgeDocument;
+class ViewRevisions;
 
 class ForgeView : public kx::docview::View, public forms::FormHost, private TreeObserver {
  public:
@@ -30,6 +31,8 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
 
   ForgeDocument *Doc() const;
   TreeEditor *Editor() const { return editor_.get(); }
+  // Revision control of the document shown (from the initial update on).
+  ViewRevisions *Revisions() const { return revisions_.get(); }
   kx::qt::TreeView *Tree() const { return tree_; }
   kx::qt::TreeModel *Model() const { return model_; }
   int GetSmiVersion() const;
@@ -84,6 +87,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   std::string DocumentPath() const override;
   void SetDocumentTitle(const std::string &title) override;
   const forms::BarTexts *Bar() const override;
+  forms::FormDialogs *Dialogs() override;
 
   // The text printed after an item's label: " (arc)" with "Print Last
   // OID", " - " and the SYNTAX's type with "Print Syntax", and "Defined" or
@@ -119,6 +123,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   bool CanPasteClipboard();
 
   std::unique_ptr<TreeEditor> editor_;
+  std::unique_ptr<ViewRevisions> revisions_;
   kx::qt::TreeModel *model_;
   kx::qt::TreeView *tree_;
   std::unordered_map<ItemId, kx::qt::TreeItem> handles_;
