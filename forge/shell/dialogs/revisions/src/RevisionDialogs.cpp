@@ -165,6 +165,7 @@ CRevisionControlDlg::CRevisionControlDlg(const ComponentTree &tree, ForgeQuestio
   buttons->addStretch(1);
   grid->addLayout(buttons, 0, 3, 5, 1);
 
+  name_->setFocus();
   const bool smiV2 = tree.GetSmiVersion() == kSmiV2;
   update_->setChecked(smiV2);
   update_->setEnabled(smiV2);

@@ -18,9 +18,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "forge_files_test_util.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgerevisions/RevisionDialogs.h"
+#include "forgewriter/SmiWriter.h"
 #include "revisions_test_util.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -163,6 +165,43 @@ TEST(RevisionCommands, AddStampsEveryComponentAndUpdatesTheModuleIdentity) {
   EXPECT_TRUE(d.commands.Add());
   EXPECT_EQ(mi->GetRevisionItemCount(), 2);
   EXPECT_EQ(d.control.GetNextRevisionNumber(), 3);
+}
+
+// The module's own MODULE-IDENTITY after two revisions exports clean.
+TEST(RevisionCommands, TheUpdatedModuleIdentityExportsClean) {
+  ASSERT_TRUE(fs::exists("/usr/bin/smilint"));
+  ASSERT_FALSE(kxtest::MibCorpusFolders().empty()) << "the MIB corpus is needed";
+  kxtest::TempEnvironment env;
+  const fs::path src = env.Path("src");
+  forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-SMI.txt",
+                                     "SNMPv2-TC.txt", "SNMPv2-CONF.txt"});
+  V2Doc d;
+  d.options.showLockMessage = 0;
+  d.AddNamed("First");
+  d.tree().SetModifiedAfterRevision(true);
+  Script script({[](QWidget *w) {
+    auto *dlg = Script::As<CRevisionControlDlg>(w);
+    dlg->NameBox()->setText(QStringLiteral("Second"));
+    dlg->CommentBox()->setPlainText(QStringLiteral("The second revision."));
+    dlg->DateBox()->setDate(QDate(2027, 3, 4));
+    dlg->TimeBox()->setTime(QTime(5, 6));
+    Click(Button(w, "OK"));
+  }});
+  ASSERT_TRUE(d.commands.Add());
+  ASSERT_EQ(d.Identity()->GetRevisionItemCount(), 3);
+
+  ForgeOptions options;
+  SmiWriter writer(d.document, options, false);
+  const fs::path file = src / "REVISION-TEST-MIB.mib";
+  writer.SetOutputName(file.filename().string());
+  std::string text;
+  ASSERT_EQ(writer.GenerateSource(&text), 1);
+  std::ofstream(file, std::ios::binary) << text;
+  EXPECT_NE(text.find("\"202703040506Z\""), std::string::npos) << text;
+  EXPECT_NE(text.find("The second revision."), std::string::npos) << text;
+  const kxtest::ProgramOutput lint =
+      kxtest::RunProgram({"/bin/sh", "-c", "smilint -l 2 '" + file.string() + "' 2>&1"}, {"SMIPATH=" + src.string()});
+  EXPECT_EQ(lint.text, "") << text;
 }
 
 TEST(RevisionCommands, SmiV1DocumentsClearAndDisableTheModuleIdentityBox) {
