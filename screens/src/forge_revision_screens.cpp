@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "forgeforms/DescriptionBar.h"
 #include "forgemodel/ComponentKinds.h"
 #include "forgemodel/ForgeDocument.h"
 #include "forgemodel/ModuleIdentityComponent.h"
@@ -13,10 +14,9 @@
 #include "forgerevisions/RevisionClauseDialogs.h"
 #include "forgerevisions/RevisionCommands.h"
 #include "forgerevisions/RevisionDialogs.h"
+#include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeView.h"
-#include "forgeforms/DescriptionBar.h"
-#include "forgeshell/ComponentPalette.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/ViewRevisions.h"
@@ -80,7 +80,8 @@ KX_SCREEN(CLockInformationDlg, 0, 0) {
   auto dialog = std::make_unique<forge::revisions::CLockInformationDlg>();
   using forge::revisions::RevisionCommands;
   dialog->SetTexts(QString::fromLatin1(RevisionCommands::kAddCaption),
-                   QString::fromLatin1(RevisionCommands::kAddHeadline), QString::fromLatin1(RevisionCommands::kAddBody));
+                   QString::fromLatin1(RevisionCommands::kAddHeadline),
+                   QString::fromLatin1(RevisionCommands::kAddBody));
   return dialog;
 }
 
@@ -110,7 +111,8 @@ KX_SCREEN(CRevisionDlg, 0, 0) {
                                                   forge::kFormViewFromKind);
   if (identity.GetRevisionItemCount() == 0) {
     const char *const texts[] = {"Initial version, published as RFC 9999.",
-                                 "Added the counters of octets and packets.", "Notifications replace the traps."};
+                                 "Added the counters of octets and packets.",
+                                 "Notifications replace the traps."};
     for (int i = 0; i < 3; ++i) {
       auto item = std::make_unique<forge::CRevisionItem>();
       item->SetDate(COleDateTime(2022 + 2 * i, 2 + 3 * i, 7 + i, 12, 0, 0));

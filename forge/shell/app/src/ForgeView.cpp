@@ -343,7 +343,6 @@ void ForgeView::OnInitialUpdate() {
   }
   MirrorTree();
   if (!revisions_) revisions_ = std::make_unique<ViewRevisions>(*this);
-  revisions_->UpdateTitle();
   View::OnInitialUpdate();
 }
 

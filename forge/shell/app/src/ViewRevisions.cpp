@@ -67,7 +67,8 @@ void ViewRevisions::ApplyColour(ItemId item) {
 
 void ViewRevisions::RefreshColours() {
   const ComponentTree &tree = view_.Editor()->Tree();
-  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem; item = tree.GetNextTreeItemPreorder(item, false))
+  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem;
+       item = tree.GetNextTreeItemPreorder(item, false))
     ApplyColour(item);
 }
 
@@ -82,7 +83,9 @@ void ViewRevisions::UpdateTitle() {
   doc->SetTitle(QString::fromStdString(doc->Model().GetTitle()));
 }
 
-QWidget *ViewRevisions::DialogParent() { return &view_; }
+QWidget *ViewRevisions::DialogParent() {
+  return &view_;
+}
 
 ForgeOptions &ViewRevisions::Options() {
   CMainFrame *frame = MainFrameOf(view_);
@@ -97,9 +100,13 @@ ForgeQuestions *ViewRevisions::Questions() {
   return view_.Doc() != nullptr ? view_.Doc()->Model().Questions() : nullptr;
 }
 
-void ViewRevisions::ApplyPendingEdits() { view_.PromptApplyChanges(true); }
+void ViewRevisions::ApplyPendingEdits() {
+  view_.PromptApplyChanges(true);
+}
 
-bool ViewRevisions::DocumentModified() const { return view_.Doc() != nullptr && view_.Doc()->IsModified(); }
+bool ViewRevisions::DocumentModified() const {
+  return view_.Doc() != nullptr && view_.Doc()->IsModified();
+}
 
 void ViewRevisions::SetDocumentModified(bool modified) {
   if (view_.Doc() != nullptr) view_.Doc()->SetModifiedFlag(modified);
@@ -114,7 +121,9 @@ void ViewRevisions::RevisionStateChanged() {
   view_.RepaintTree();
 }
 
-bool ViewRevisions::Has(int button) const { return button == kRevisionsButton; }
+bool ViewRevisions::Has(int button) const {
+  return button == kRevisionsButton;
+}
 
 bool ViewRevisions::EditRevisions(bool readOnly, CModuleIdentityComponent &component) {
   revisions::CRevisionDlg dialog(readOnly, component, nullptr, &view_);

@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -80,7 +80,8 @@ class ForgeRevisions : public testing::Test {
     };
     if (confirm)
       kxtest::WhenModalShown([revision](QWidget *lock) {
-        ASSERT_NE(dynamic_cast<revisions::CLockInformationDlg *>(lock), nullptr) << lock->metaObject()->className();
+        ASSERT_NE(dynamic_cast<revisions::CLockInformationDlg *>(lock), nullptr)
+            << lock->metaObject()->className();
         kxtest::WhenModalShown(revision, 10000, lock);
         QMetaObject::invokeMethod(ButtonOf(lock, "OK"), "click", Qt::QueuedConnection);
       });
@@ -92,7 +93,8 @@ class ForgeRevisions : public testing::Test {
   const kx::qt::TreeItemData *Row(ItemId item) { return view->Model()->Item(view->HandleOf(item)); }
   std::vector<QString> BoxEntries() {
     std::vector<QString> entries;
-    for (int i = 0; i < frame->RevisionBox()->count(); ++i) entries.push_back(frame->RevisionBox()->itemText(i));
+    for (int i = 0; i < frame->RevisionBox()->count(); ++i)
+      entries.push_back(frame->RevisionBox()->itemText(i));
     return entries;
   }
 
@@ -161,7 +163,8 @@ TEST_F(ForgeRevisions, CommandsMarkTheTreeAndFollowTheRevisionShown) {
   Flush();
   EXPECT_EQ(Row(back)->textColor, QColor(200, 0, 0));
   EXPECT_FALSE(Row(first)->textColor.isValid());
-  EXPECT_EQ(doc->GetTitle().toStdString(), "COMPANY-UNTITLED-MIB : Compare revisions 3 (Current) and 1 (First)");
+  EXPECT_EQ(doc->GetTitle().toStdString(),
+            "COMPANY-UNTITLED-MIB : Compare revisions 3 (Current) and 1 (First)");
   EXPECT_TRUE(Action(ID_REVISION_EXIT_COMPARE)->isEnabled());
   ASSERT_TRUE(frame->ExecuteCommand(ID_REVISION_EXIT_COMPARE));
   EXPECT_FALSE(Row(back)->textColor.isValid());

@@ -44,7 +44,8 @@ class ViewRevisions : public revisions::RevisionHost, public forms::FormDialogs,
 
   // FormDialogs: the revisions button of the MODULE-IDENTITY form.
   bool Has(int button) const override;
-  bool SelectNodes(int, bool, const std::vector<std::string> &, int, int *, std::vector<std::string> *) override {
+  bool SelectNodes(int, bool, const std::vector<std::string> &, int, int *,
+                   std::vector<std::string> *) override {
     return false;
   }
   bool EditSyntax(const CSyntax *, bool, const std::string &, int *, std::unique_ptr<CSyntax> *,

@@ -12,7 +12,9 @@ DialogPlacement &Placement() {
 }
 }  // namespace
 
-void SetDialogPlacement(DialogPlacement placement) { Placement() = std::move(placement); }
+void SetDialogPlacement(DialogPlacement placement) {
+  Placement() = std::move(placement);
+}
 
 CResizableDlg::CResizableDlg(const char *placementName, int minWidth, int minHeight, QWidget *parent)
     : QDialog(parent) {

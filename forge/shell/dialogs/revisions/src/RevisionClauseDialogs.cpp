@@ -50,7 +50,9 @@ std::unique_ptr<CRevisionItem> CopyOf(const CRevisionItem &item) {
   return copy;
 }
 
-QFont EditorFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+QFont EditorFont() {
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
 
 }  // namespace
 
@@ -113,7 +115,9 @@ CRevisionDetailsDlg::CRevisionDetailsDlg(bool readOnly, ForgeQuestions *question
   }
 }
 
-void CRevisionDetailsDlg::SetDate(const COleDateTime &when) { ShowDate(date_, time_, when); }
+void CRevisionDetailsDlg::SetDate(const COleDateTime &when) {
+  ShowDate(date_, time_, when);
+}
 
 int CRevisionDetailsDlg::SetDescription(const char *text) {
   if (text == nullptr) return 0;
@@ -121,9 +125,13 @@ int CRevisionDetailsDlg::SetDescription(const char *text) {
   return 1;
 }
 
-COleDateTime CRevisionDetailsDlg::GetRevisionDate() const { return DateFromBoxes(date_, time_); }
+COleDateTime CRevisionDetailsDlg::GetRevisionDate() const {
+  return DateFromBoxes(date_, time_);
+}
 
-std::string CRevisionDetailsDlg::GetDescription() const { return description_->toPlainText().toStdString(); }
+std::string CRevisionDetailsDlg::GetDescription() const {
+  return description_->toPlainText().toStdString();
+}
 
 void CRevisionDetailsDlg::OnSpelling() {
   if (readOnly_) return;
@@ -137,7 +145,8 @@ void CRevisionDetailsDlg::accept() {
       ShowError(questions_, this, "Enter a valid date and time of the revision.");
       return;
     }
-    if (std::any_of(taken_.begin(), taken_.end(), [&when](const COleDateTime &d) { return SameMinute(d, when); })) {
+    if (std::any_of(taken_.begin(), taken_.end(),
+                    [&when](const COleDateTime &d) { return SameMinute(d, when); })) {
       ShowError(questions_, this, "Another REVISION of this module has this date and time.");
       return;
     }
@@ -206,7 +215,8 @@ CRevisionDlg::CRevisionDlg(bool readOnly, CModuleIdentityComponent &component, F
   });
 
   // Every clause is listed, one without a date too: OK hands them all back.
-  for (int i = 0; i < component_.GetRevisionItemCount(); ++i) AppendRow(CopyOf(*component_.GetRevisionItem(i)));
+  for (int i = 0; i < component_.GetRevisionItemCount(); ++i)
+    AppendRow(CopyOf(*component_.GetRevisionItem(i)));
   add_->setEnabled(!readOnly_);
   edit_->setEnabled(false);
   remove_->setEnabled(false);
@@ -247,7 +257,8 @@ void CRevisionDlg::OnSelectionChanged() {
     edit_->setEnabled(!readOnly_);
     remove_->setEnabled(!readOnly_);
     const Row *row = RowOf(selected.front());
-    description_->setPlainText(row != nullptr ? QString::fromStdString(row->copy->GetDescription()) : QString());
+    description_->setPlainText(row != nullptr ? QString::fromStdString(row->copy->GetDescription())
+                                              : QString());
     return;
   }
   edit_->setEnabled(false);
@@ -290,8 +301,9 @@ void CRevisionDlg::OnEdit() {
 void CRevisionDlg::OnRemove() {
   if (readOnly_) return;
   for (QTreeWidgetItem *item : list_->selectedItems()) {
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [item](const Row &row) { return row.item == item; }),
-                rows_.end());
+    rows_.erase(
+        std::remove_if(rows_.begin(), rows_.end(), [item](const Row &row) { return row.item == item; }),
+        rows_.end());
     delete item;
   }
   OnSelectionChanged();

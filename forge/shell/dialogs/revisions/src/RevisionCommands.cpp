@@ -50,8 +50,8 @@ bool RevisionCommands::Add() {
 }
 
 void RevisionCommands::List() {
-  CRevisionControlListDlg dialog(tree_, kListMode, host_.Questions(),
-                                 [this] { host_.SetDocumentModified(true); }, host_.DialogParent());
+  CRevisionControlListDlg dialog(
+      tree_, kListMode, host_.Questions(), [this] { host_.SetDocumentModified(true); }, host_.DialogParent());
   (void)dialog.exec();
   host_.RevisionStateChanged();
 }

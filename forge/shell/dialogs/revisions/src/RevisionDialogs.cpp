@@ -39,7 +39,9 @@ void ShowError(ForgeQuestions *questions, QWidget *parent, const char *text) {
   QMessageBox::critical(parent, QStringLiteral("Forge"), QString::fromUtf8(text));
 }
 
-QString FromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string &text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -59,8 +61,9 @@ COleDateTime DateFromBoxes(const QDateEdit *date, const QTimeEdit *time) {
   const QDate d = date->date();
   const QTime t = time->time();
   COleDateTime when;
-  (void)when.SetDateTime(d.isValid() ? d.year() : 65535, d.isValid() ? d.month() : -1, d.isValid() ? d.day() : -1,
-                         t.isValid() ? t.hour() : -1, t.isValid() ? t.minute() : -1, t.isValid() ? t.second() : -1);
+  (void)when.SetDateTime(d.isValid() ? d.year() : 65535, d.isValid() ? d.month() : -1,
+                         d.isValid() ? d.day() : -1, t.isValid() ? t.hour() : -1,
+                         t.isValid() ? t.minute() : -1, t.isValid() ? t.second() : -1);
   return when;
 }
 
@@ -87,7 +90,8 @@ CLockInformationDlg::CLockInformationDlg(QWidget *parent)
   body_->setMinimumWidth(360);
   texts->addWidget(headline_);
   texts->addWidget(body_);
-  auto *procede = new QLabel(QStringLiteral("Click OK to procede.\nClick Cancel to cancel the procedure."), this);
+  auto *procede =
+      new QLabel(QStringLiteral("Click OK to procede.\nClick Cancel to cancel the procedure."), this);
   texts->addWidget(procede);
   top->addLayout(texts, 1);
   layout->addLayout(top);
@@ -114,7 +118,8 @@ void CLockInformationDlg::done(int result) {
 
 // --- CRevisionControlDlg -----------------------------------------------------
 
-CRevisionControlDlg::CRevisionControlDlg(const ComponentTree &tree, ForgeQuestions *questions, QWidget *parent)
+CRevisionControlDlg::CRevisionControlDlg(const ComponentTree &tree, ForgeQuestions *questions,
+                                         QWidget *parent)
     : CResizableDlg("CRevisionControlDlg", 377, 215, parent),
       tree_(tree),
       questions_(questions),
@@ -171,24 +176,38 @@ CRevisionControlDlg::CRevisionControlDlg(const ComponentTree &tree, ForgeQuestio
   update_->setEnabled(smiV2);
 }
 
-void CRevisionControlDlg::SetNumber(uint16_t number) { number_->setText(QString::number(number)); }
+void CRevisionControlDlg::SetNumber(uint16_t number) {
+  number_->setText(QString::number(number));
+}
 
 void CRevisionControlDlg::SetName(const std::string &name) {
   openingName_ = name;
   name_->setText(FromUtf8(name));
 }
 
-void CRevisionControlDlg::SetComment(const std::string &comment) { comment_->setPlainText(FromUtf8(comment)); }
+void CRevisionControlDlg::SetComment(const std::string &comment) {
+  comment_->setPlainText(FromUtf8(comment));
+}
 
-void CRevisionControlDlg::SetDate(const COleDateTime &when) { ShowDate(date_, time_, when); }
+void CRevisionControlDlg::SetDate(const COleDateTime &when) {
+  ShowDate(date_, time_, when);
+}
 
-std::string CRevisionControlDlg::Name() const { return name_->text().toStdString(); }
+std::string CRevisionControlDlg::Name() const {
+  return name_->text().toStdString();
+}
 
-std::string CRevisionControlDlg::Comment() const { return comment_->toPlainText().toStdString(); }
+std::string CRevisionControlDlg::Comment() const {
+  return comment_->toPlainText().toStdString();
+}
 
-bool CRevisionControlDlg::UpdateModuleIdentity() const { return update_->isEnabled() && update_->isChecked(); }
+bool CRevisionControlDlg::UpdateModuleIdentity() const {
+  return update_->isEnabled() && update_->isChecked();
+}
 
-COleDateTime CRevisionControlDlg::GetRevisionDate() const { return DateFromBoxes(date_, time_); }
+COleDateTime CRevisionControlDlg::GetRevisionDate() const {
+  return DateFromBoxes(date_, time_);
+}
 
 void CRevisionControlDlg::accept() {
   const std::string name = Name();
@@ -352,8 +371,9 @@ void CRevisionControlListDlg::OnEdit() {
 
 void CRevisionControlListDlg::accept() {
   const QList<QTreeWidgetItem *> selected = list_->selectedItems();
-  result_ = selected.isEmpty() ? kNoRevision
-                               : rows_[static_cast<size_t>(selected.front()->data(0, Qt::UserRole).toInt())].number;
+  result_ = selected.isEmpty()
+                ? kNoRevision
+                : rows_[static_cast<size_t>(selected.front()->data(0, Qt::UserRole).toInt())].number;
   QDialog::accept();
 }
 
@@ -362,10 +382,12 @@ void CRevisionControlListDlg::accept() {
 CRevisionControlRemoveDlg::CRevisionControlRemoveDlg(QWidget *parent)
     : QDialog(parent),
       only_(new QRadioButton(
-          QStringLiteral("Remove only revision information and leave the MIB Tree in the current state."), this)),
-      revert_(new QRadioButton(QStringLiteral("Remove revision information and revert the current MIB Tree to "
-                                              "the state as it was when revision was added."),
-                               this)) {
+          QStringLiteral("Remove only revision information and leave the MIB Tree in the current state."),
+          this)),
+      revert_(
+          new QRadioButton(QStringLiteral("Remove revision information and revert the current MIB Tree to "
+                                          "the state as it was when revision was added."),
+                           this)) {
   setObjectName(QStringLiteral("CRevisionControlRemoveDlg"));
   setWindowTitle(QStringLiteral("Remove Revision Options"));
   auto *layout = new QVBoxLayout(this);
@@ -378,6 +400,8 @@ CRevisionControlRemoveDlg::CRevisionControlRemoveDlg(QWidget *parent)
   layout->addWidget(buttons);
 }
 
-int CRevisionControlRemoveDlg::Value() const { return revert_->isChecked() ? 1 : 0; }
+int CRevisionControlRemoveDlg::Value() const {
+  return revert_->isChecked() ? 1 : 0;
+}
 
 }  // namespace forge::revisions

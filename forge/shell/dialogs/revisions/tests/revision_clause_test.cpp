@@ -78,8 +78,9 @@ TEST(RevisionClauses, RowsReadInTheFixedDateFormUnderAnyLocale) {
   EXPECT_EQ(RowTexts(dialog),
             (std::vector<std::string>{"30.Nov 2021 at 17:45", "05.Mar 2024 at 08:00", "(no date)"}));
   dialog.accept();
-  EXPECT_EQ(c.Stored(), (std::vector<std::string>{"30.Nov 2021 at 17:45 First version.",
-                                                  "05.Mar 2024 at 08:00 Second version.", "(no date) Undated."}));
+  EXPECT_EQ(c.Stored(),
+            (std::vector<std::string>{"30.Nov 2021 at 17:45 First version.",
+                                      "05.Mar 2024 at 08:00 Second version.", "(no date) Undated."}));
   QLocale::setDefault(QLocale::c());
 }
 

@@ -40,8 +40,12 @@ struct V2Doc : RevisionDoc {
     tree().GetRootComponent()->SetModuleName("REVISION-TEST-MIB");
     // The imported ancestors, each one arc below its parent.
     ItemId parent = tree().GetRootItem();
-    const char *const path[][2] = {{"iso", "1"},         {"org", "1.3"},          {"dod", "1.3.6"},
-                                   {"internet", "1.3.6.1"}, {"private", "1.3.6.1.4"}, {"enterprises", "1.3.6.1.4.1"}};
+    const char *const path[][2] = {{"iso", "1"},
+                                   {"org", "1.3"},
+                                   {"dod", "1.3.6"},
+                                   {"internet", "1.3.6.1"},
+                                   {"private", "1.3.6.1.4"},
+                                   {"enterprises", "1.3.6.1.4.1"}};
     for (const auto &[name, oid] : path) {
       parent = Put(parent, kKindOidNode, name, oid, kCreationImported);
       C(name)->SetModuleName("SNMPv2-SMI");
@@ -199,8 +203,8 @@ TEST(RevisionCommands, TheUpdatedModuleIdentityExportsClean) {
   std::ofstream(file, std::ios::binary) << text;
   EXPECT_NE(text.find("\"202703040506Z\""), std::string::npos) << text;
   EXPECT_NE(text.find("The second revision."), std::string::npos) << text;
-  const kxtest::ProgramOutput lint =
-      kxtest::RunProgram({"/bin/sh", "-c", "smilint -l 2 '" + file.string() + "' 2>&1"}, {"SMIPATH=" + src.string()});
+  const kxtest::ProgramOutput lint = kxtest::RunProgram(
+      {"/bin/sh", "-c", "smilint -l 2 '" + file.string() + "' 2>&1"}, {"SMIPATH=" + src.string()});
   EXPECT_EQ(lint.text, "") << text;
 }
 
@@ -267,7 +271,8 @@ TEST(RevisionCommands, ListShowsEveryRevisionAndEditStoresItsFields) {
                    auto *list = Script::As<CRevisionControlListDlg>(w);
                    QTreeWidget *rows = list->List();
                    ASSERT_EQ(rows->topLevelItemCount(), 12);
-                   for (int i = 0; i < 11; ++i) EXPECT_EQ(rows->topLevelItem(i)->text(0), QString::number(i + 1));
+                   for (int i = 0; i < 11; ++i)
+                     EXPECT_EQ(rows->topLevelItem(i)->text(0), QString::number(i + 1));
                    EXPECT_EQ(rows->topLevelItem(11)->text(0), "12");
                    EXPECT_EQ(rows->topLevelItem(11)->text(1), "Current");
                    EXPECT_EQ(rows->topLevelItem(11)->foreground(0).color(), QColor(200, 0, 0));
@@ -382,7 +387,8 @@ TEST(RevisionCommands, RemoveTakesTheRevisionAndEveryLaterOne) {
     Script script({[](QWidget *w) {
                      auto *lock = Script::As<CLockInformationDlg>(w);
                      EXPECT_EQ(lock->windowTitle(), "Remove Revision");
-                     EXPECT_EQ(lock->Headline()->text(), "You are about to Remove revision form current MIB Module.");
+                     EXPECT_EQ(lock->Headline()->text(),
+                               "You are about to Remove revision form current MIB Module.");
                      Click(Button(w, "OK"));
                    },
                    [chosen](QWidget *w) {

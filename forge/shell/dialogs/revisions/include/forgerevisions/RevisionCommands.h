@@ -41,7 +41,8 @@ class RevisionCommands {
   static constexpr const char *kAddHeadline = "You are about to lock the current MIB Module.";
   static constexpr const char *kAddBody =
       "After you lock the MIB Module, you will be able to modify only a limited subset of properties of the "
-      "locked items. The properties you are allowed to modify are specified by SMI specification.\nPlease see "
+      "locked items. The properties you are allowed to modify are specified by SMI specification.\nPlease "
+      "see "
       "the help file for more details.";
   static constexpr const char *kRemoveCaption = "Remove Revision";
   static constexpr const char *kRemoveHeadline = "You are about to Remove revision form current MIB Module.";
