@@ -159,12 +159,17 @@ void RevisionControl::RestoreComponents(uint16_t a) {
       if (oid.Count() == 1) {
         parent = tree.GetRootItem();
       } else if (oid.Count() > 1) {
-        // A parent put back by this call is known without a search: each
-        // insertion would otherwise make the search index the tree again.
+        // A parent found or put back by this call is known without a
+        // search: each insertion would otherwise make the search index the
+        // tree again.
         std::vector<uint32_t> up(oid.Arcs(), oid.Arcs() + oid.Count() - 1);
         auto known = restored.find(up);
-        parent = known != restored.end() && tree.Exists(known->second) ? known->second
-                                                                       : editor_.FindItemByOid(up, kNoItem);
+        if (known != restored.end() && tree.Exists(known->second)) {
+          parent = known->second;
+        } else {
+          parent = editor_.FindItemByOid(up, kNoItem);
+          if (parent != kNoItem) restored[std::move(up)] = parent;
+        }
       }
       if (parent != kNoItem) after = AfterByArc(tree, parent, component.GetSubId());
     }
