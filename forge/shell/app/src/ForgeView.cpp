@@ -30,6 +30,7 @@
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeimport/SmallDialogs.h"
+#include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
@@ -40,6 +41,7 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/ViewFind.h"
+#include "forgeshell/ViewRevisions.h"
 #include "kxdocview/Application.h"
 #include "forgeviews/SourceDlg.h"
 #include "forgewriter/ExportRoad.h"
@@ -238,6 +240,46 @@ ForgeView::ForgeView(QWidget *parent)
   RegisterCommands();
 }
 
+// Node selection for the forms' list buttons, on this view's tree; the
+// rest goes on to NEXT.
+class ForgeView::SelectionDialogs : public forms::FormDialogs {
+ public:
+  SelectionDialogs(ForgeView &view, forms::FormDialogs *next) : view_(view), next_(next) {}
+  bool Has(int button) const override { return next_ != nullptr && next_->Has(button); }
+  bool SelectNodes(int mode, bool readOnly, const std::vector<std::string> &preselected, int smiVersion,
+                   int *implied, std::vector<std::string> *chosen) override {
+    if (view_.Editor() == nullptr) return false;
+    select::CIndexSelectionDlg dialog(view_.Editor()->Tree(), view_.SelectedItem(), readOnly, mode, &view_);
+    dialog.impliedShown = mode == select::kModeIndex && smiVersion == kSmiV2 ? 1 : 0;
+    dialog.impliedValue = implied != nullptr ? *implied : 0;
+    for (const std::string &name : preselected) dialog.AddSelectedItem(name.c_str());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *chosen = dialog.Names();
+    if (implied != nullptr) *implied = dialog.impliedValue;
+    return true;
+  }
+  bool EditSyntax(const CSyntax *syntax, bool readOnly, const std::string &typeName, int *position,
+                  std::unique_ptr<CSyntax> *result, std::string *text) override {
+    return next_ != nullptr && next_->EditSyntax(syntax, readOnly, typeName, position, result, text);
+  }
+  bool EditDefval(const CSyntax *syntax, bool readOnly, std::string *text, int *type, int *empty) override {
+    return next_ != nullptr && next_->EditDefval(syntax, readOnly, text, type, empty);
+  }
+  bool EditRevisions(bool readOnly, CModuleIdentityComponent &component) override {
+    return next_ != nullptr && next_->EditRevisions(readOnly, component);
+  }
+  bool EditCapabilityModules(bool readOnly, CAgentCapabilitiesComponent &component) override {
+    return next_ != nullptr && next_->EditCapabilityModules(readOnly, component);
+  }
+  bool EditComplianceModules(bool readOnly, CModuleComplianceComponent &component) override {
+    return next_ != nullptr && next_->EditComplianceModules(readOnly, component);
+  }
+
+ private:
+  ForgeView &view_;
+  forms::FormDialogs *next_;
+};
+
 ForgeView::~ForgeView() {
   promptEnabled_ = false;
   busy_ = true;
@@ -295,9 +337,17 @@ void ForgeView::RefreshDescriptionBar() {
 const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); }
 
 forms::FormDialogs *ForgeView::Dialogs() {
-  if (!editor_) return nullptr;
-  if (!formDialogs_)
-    formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), nullptr, this);
+  if (!editor_ || !revisions_) return nullptr;
+  // The forms ask the first of a chain; each hands on what it does not
+  // answer: AGENT-CAPABILITIES and MODULE-COMPLIANCE clauses, then SYNTAX
+  // and DEFVAL (which the clause dialogs also reach through the chain), then
+  // node selection, then the MODULE-IDENTITY's revisions.
+  if (!formDialogs_) {
+    selectionDialogs_ = std::make_unique<SelectionDialogs>(*this, revisions_.get());
+    clauseDialogs_ = std::make_unique<clauses::ClauseFormDialogs>(
+        [this] { return clauses::ClauseView{editor_.get(), SelectedItem()}; }, this, selectionDialogs_.get());
+    formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), clauseDialogs_.get(), this);
+  }
   return formDialogs_.get();
 }
 
@@ -412,12 +462,14 @@ void ForgeView::OnInitialUpdate() {
     editor_->Tree().AddObserver(this);
   }
   MirrorTree();
+  if (!revisions_) revisions_ = std::make_unique<ViewRevisions>(*this);
   View::OnInitialUpdate();
 }
 
 void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
   if (!editor_) return;
   MirrorTree();
+  if (revisions_) revisions_->RefreshColours();
   // The palette follows the version of the document being edited.
   auto *frame =
       GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
@@ -711,7 +763,9 @@ int ForgeView::PositionMode(const QPoint &point, ItemId *target) const {
 }
 
 QMimeData *ForgeView::MakeDragData(ItemId item) const {
-  if (!editor_ || !editor_->CanDrag(item)) return nullptr;
+  // An older revision on show is read-only.
+  if (!editor_ || !editor_->CanDrag(item) || (revisions_ && !revisions_->Control().ShowsCurrentState()))
+    return nullptr;
   return MakeDragMime(kFromForgeTree, editor_->Tree().GetTreeItemComponent(item)->GetKind(), item,
                       editor_->ViewId());
 }
@@ -719,6 +773,7 @@ QMimeData *ForgeView::MakeDragData(ItemId item) const {
 Qt::DropAction ForgeView::DragOver(const QMimeData &data, const QPoint &point, Qt::KeyboardModifiers keys) {
   std::optional<DragData> drag = DecodeDrag(data);
   if (!drag || !editor_ || drag->stamp != ThisProcessStamp()) return Qt::IgnoreAction;
+  if (revisions_ && !revisions_->Control().ShowsCurrentState()) return Qt::IgnoreAction;
   ItemId target = kNoItem;
   int mode = PositionMode(point, &target);
   TreeEditor *source = drag->source == kFromForgeTree ? TreeEditor::FromViewId(drag->view) : nullptr;

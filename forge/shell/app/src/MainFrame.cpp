@@ -32,6 +32,8 @@
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
+#include "forgerevisions/ResizableDialog.h"
+#include "forgeshell/ViewRevisions.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/StartupSteps.h"
@@ -311,10 +313,11 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
   tools->addAction(CreateAction(ID_RENUMBER_CHILD, Tr("R&enumber Child..."), tools));
   tools->addAction(CreateAction(ID_CONSISTENCY_WIZARD, Tr("SMI Consistency &Wizard..."), tools));
   QMenu *revisions = tools->addMenu(Tr("&Revisions"));
-  const char *revisionTexts[] = {"&Add...",     "&List...",      "&Switch to...",
-                                 "&Compare...", "E&xit compare", "&Remove..."};
-  for (int i = 0; i < 6; ++i)
-    revisions->addAction(CreateAction(ID_REVISION_FIRST + i, Tr(revisionTexts[i]), revisions));
+  const std::pair<int, const char *> revisionCommands[] = {
+      {ID_REVISION_ADD, "&Add..."},         {ID_REVISION_LIST, "&List..."},
+      {ID_REVISION_SWITCH, "&Switch to..."}, {ID_REVISION_COMPARE, "&Compare..."},
+      {ID_REVISION_EXIT_COMPARE, "E&xit compare"}, {ID_REVISION_REMOVE, "&Remove..."}};
+  for (const auto &[id, text] : revisionCommands) revisions->addAction(CreateAction(id, Tr(text), revisions));
   QMenu *spelling = tools->addMenu(Tr("S&pelling"));
   spelling->addAction(CreateAction(ID_SPELL_TAB, Tr("Active &Tab\tF7"), spelling, QKeySequence(Tr("F7"))));
   spelling->addAction(
@@ -389,6 +392,13 @@ void CMainFrame::BuildToolBar() {
       revisionBox_->setMaxVisibleItems(12);
       revisionBox_->setEnabled(false);
       toolbar_->addWidget(revisionBox_);
+      // Choosing a number shows that revision in the active document.
+      connect(revisionBox_, &QComboBox::activated, this, [this](int index) {
+        auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive());
+        ForgeView *view = child != nullptr ? child->TreeView() : nullptr;
+        if (view != nullptr && view->Revisions() != nullptr)
+          view->Revisions()->OnRevisionBox(revisionBox_->itemData(index).toInt());
+      });
       continue;
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
@@ -552,6 +562,8 @@ CMainFrame *CForgeApp::InitInstance() {
   }
   frame->show();
   LoadWindowPlacements();
+  revisions::SetDialogPlacement({[this](QWidget *w, const QString &name) { return RestoreWindowPlacement(w, name); },
+                                 [this](const QWidget *w, const QString &name) { SaveWindowPlacement(w, name); }});
   // The shared data folders, opened to the installation's group (2775).
   for (const char *folder : {"Forge", "MIB Update", "SMI Modules", "SMI Modules/Global Aliases",
                              "SMI Modules/MIB Modules/SMIDB"}) {

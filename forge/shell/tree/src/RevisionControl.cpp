@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
@@ -121,6 +122,7 @@ void RevisionControl::RestoreComponents(uint16_t a) {
   ComponentTree &tree = Tree();
   const uint16_t current = GetNextRevisionNumber();
   std::vector<int> restoredPositions;
+  std::map<std::vector<uint32_t>, ItemId> restored;
   for (auto it = removed_.begin(); it != removed_.end();) {
     CComponentNode &component = *it->component;
     const uint16_t stamp = component.GetRevisionNumber();
@@ -157,7 +159,17 @@ void RevisionControl::RestoreComponents(uint16_t a) {
       if (oid.Count() == 1) {
         parent = tree.GetRootItem();
       } else if (oid.Count() > 1) {
-        parent = editor_.FindItemByOid(std::vector<uint32_t>(oid.Arcs(), oid.Arcs() + oid.Count() - 1), kNoItem);
+        // A parent found or put back by this call is known without a
+        // search: each insertion would otherwise make the search index the
+        // tree again.
+        std::vector<uint32_t> up(oid.Arcs(), oid.Arcs() + oid.Count() - 1);
+        auto known = restored.find(up);
+        if (known != restored.end() && tree.Exists(known->second)) {
+          parent = known->second;
+        } else {
+          parent = editor_.FindItemByOid(up, kNoItem);
+          if (parent != kNoItem) restored[std::move(up)] = parent;
+        }
       }
       if (parent != kNoItem) after = AfterByArc(tree, parent, component.GetSubId());
     }
@@ -165,7 +177,9 @@ void RevisionControl::RestoreComponents(uint16_t a) {
       ++it;
       continue;
     }
-    (void)tree.InsertComponent(std::move(it->component), parent, after, true, false, false);
+    std::vector<uint32_t> arcs(component.GetOid().Arcs(), component.GetOid().Arcs() + component.GetOid().Count());
+    const ItemId item = tree.InsertComponent(std::move(it->component), parent, after, true, false, false).item;
+    if (item != kNoItem && !arcs.empty()) restored[std::move(arcs)] = item;
     it = removed_.erase(it);
   }
 }

@@ -28,6 +28,7 @@ class ConformanceFormDialogs;
 namespace forge::shell {
 
 class ForgeDocument;
+class ViewRevisions;
 
 class ForgeView : public kx::docview::View, public forms::FormHost, private TreeObserver {
  public:
@@ -36,6 +37,8 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
 
   ForgeDocument *Doc() const;
   TreeEditor *Editor() const { return editor_.get(); }
+  // Revision control of the document shown (from the initial update on).
+  ViewRevisions *Revisions() const { return revisions_.get(); }
   kx::qt::TreeView *Tree() const { return tree_; }
   kx::qt::TreeModel *Model() const { return model_; }
   int GetSmiVersion() const;
@@ -148,6 +151,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
 
   std::unique_ptr<TreeEditor> editor_;
   std::unique_ptr<conformance::ConformanceFormDialogs> formDialogs_;
+  std::unique_ptr<ViewRevisions> revisions_;
   kx::qt::TreeModel *model_;
   kx::qt::TreeView *tree_;
   std::unordered_map<ItemId, kx::qt::TreeItem> handles_;
@@ -180,7 +184,10 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void ShowInvalidBalloon();
   bool balloonShown_ = false;
   ItemId selected_ = kNoItem;
-  std::unique_ptr<forms::FormDialogs> dialogs_;
+  // The node-selection dialog of the forms, before the revisions in the chain.
+  class SelectionDialogs;
+  std::unique_ptr<SelectionDialogs> selectionDialogs_;
+  std::unique_ptr<forms::FormDialogs> clauseDialogs_;
   // Set while items are marked by a report navigation.
   bool highlight_ = false;
   class SpellHost;
