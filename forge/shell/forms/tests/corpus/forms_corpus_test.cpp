@@ -113,7 +113,9 @@ TEST_F(FormsOnCorpus, EveryImportedComponentShowsItsOwnValuesClean) {
     Import(h, m.module);
     ASSERT_EQ(h.document.GetSmiVersion(), m.version);
     const std::map<std::string, std::string> oids = m.peer ? Identifiers(m.file) : std::map<std::string, std::string>{};
-    if (m.peer) ASSERT_FALSE(oids.empty());
+    if (m.peer) {
+      ASSERT_FALSE(oids.empty());
+    }
     int compared = 0;
     for (ItemId at = h.tree().GetFirstChild(kNoItem); at != kNoItem; at = h.tree().GetNextTreeItemPreorder(at, false)) {
       CComponentNode *c = h.C(at);
@@ -125,7 +127,9 @@ TEST_F(FormsOnCorpus, EveryImportedComponentShowsItsOwnValuesClean) {
       if (form->NameEdit() != nullptr && c->GetKind() > kKindTaFolder) {
         EXPECT_EQ(form->NameEdit()->text().toStdString(), name);
         // What another module defines is shown, not edited.
-        if (c->IsImported()) EXPECT_FALSE(form->NameEdit()->isEnabled()) << name;
+        if (c->IsImported()) {
+          EXPECT_FALSE(form->NameEdit()->isEnabled()) << name;
+        }
       }
       if (form->OidEdit() != nullptr && !c->IsImported()) {
         auto oid = oids.find(name);
@@ -135,10 +139,14 @@ TEST_F(FormsOnCorpus, EveryImportedComponentShowsItsOwnValuesClean) {
         }
       }
       EXPECT_FALSE(form->IsDirty()) << name;
-      if (form->ApplyButton() != nullptr) EXPECT_FALSE(form->ApplyButton()->isEnabled()) << name;
+      if (form->ApplyButton() != nullptr) {
+        EXPECT_FALSE(form->ApplyButton()->isEnabled()) << name;
+      }
       EXPECT_FALSE(form->OnFormKey(kFormKeyDiscard)) << name << ": a clean form discards nothing";
     }
-    if (m.peer) EXPECT_GE(compared, 10) << "names found by both";
+    if (m.peer) {
+      EXPECT_GE(compared, 10) << "names found by both";
+    }
     EXPECT_FALSE(h.document.IsModified());
     EXPECT_TRUE(h.Asked().empty()) << h.Asked().front();
   }
