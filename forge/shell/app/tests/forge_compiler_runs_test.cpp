@@ -65,13 +65,14 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
     kxtest::WhenModalShown(
         [asked](QWidget *box) {
           for (QLabel *label : box->findChildren<QLabel *>()) *asked += label->text();
+          // The version dialog's SMIv2 button.
           for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
-            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("SMIv2")) button->click();
         },
         20000);
     app.ProcessForgeCommandLine({QStringLiteral("-s"), QString::fromStdString(database.string())});
     ASSERT_EQ(app.AllDocuments().size(), 1u) << asked->toStdString();
-    // Without a MODULE-IDENTITY the version is asked for; Yes is SMIv2.
+    // Without a MODULE-IDENTITY the version is asked for in the version dialog.
     EXPECT_TRUE(asked->contains(QStringLiteral("Could not determine the SMI version of SHELL-TEST-MIB")))
         << asked->toStdString();
     auto *doc = dynamic_cast<ForgeDocument *>(app.AllDocuments().front());
@@ -105,7 +106,7 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
     kxtest::WhenModalShown(
         [](QWidget *box) {
           for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
-            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("SMIv2")) button->click();
         },
         20000);
     ASSERT_TRUE(frame->OnCompilerResult(CMainFrame::kCompiledToDocument, true, std::move(record)));
