@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -339,7 +340,8 @@ void SmiWriter::WriteParentClause(std::string &b, ItemId item, bool trailingEmpt
   b += "::= { ";
   if (parent != tree_.GetRootItem()) b += Ref(tree_.GetText(parent));
   b += " ";
-  Number(b, std::to_string(Shown(c)->GetSubId()));
+  // Arcs are unsigned 32-bit numbers the component keeps in an int.
+  Number(b, std::to_string(static_cast<uint32_t>(Shown(c)->GetSubId())));
   b += " }";
   b += kCrLf;
   if (trailingEmptyLine) b += kCrLf;

@@ -171,6 +171,17 @@ TEST(SmiLayout, LabelsIndexListsAndDescriptions) {
   EXPECT_TRUE(Has(text, "\t\t\tACCESS read-only\r\n"));
 }
 
+// Arcs above 2147483647 are written as the unsigned numbers they are.
+TEST(SmiLayout, ArcsAboveTheSignedRange) {
+  Doc d(kSmiV2);
+  d.Scalar("highest", "INTEGER", static_cast<int>(4294967295u));
+  d.Scalar("aboveSigned", "INTEGER", static_cast<int>(2147483648u));
+  const std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "::= { base 4294967295 }\r\n")) << text;
+  EXPECT_TRUE(Has(text, "::= { base 2147483648 }\r\n")) << text;
+  EXPECT_FALSE(Has(text, "-1 }")) << text;
+}
+
 TEST(SmiLayout, DefValForms) {
   struct Case {
     const char *type;
