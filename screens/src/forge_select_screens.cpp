@@ -144,7 +144,7 @@ KX_SCREEN(CArborFindDlg, 0, 0) {
   return dialog;
 }
 
-KX_SCREEN(CTableViewTableEditPP, 0, 0) { return std::make_unique<TableSheetScreen>(0); }
-KX_SCREEN(CTableViewTablePP, 0, 0) { return std::make_unique<TableSheetScreen>(1); }
-KX_SCREEN(CTableViewEntryPP, 0, 0) { return std::make_unique<TableSheetScreen>(2); }
-KX_SCREEN(CTableViewColumnPP, 0, 0) { return std::make_unique<TableSheetScreen>(-1); }
+KX_SCREEN(CTableViewTableEditPP, 720, 520) { return std::make_unique<TableSheetScreen>(0); }
+KX_SCREEN(CTableViewTablePP, 720, 520) { return std::make_unique<TableSheetScreen>(1); }
+KX_SCREEN(CTableViewEntryPP, 720, 520) { return std::make_unique<TableSheetScreen>(2); }
+KX_SCREEN(CTableViewColumnPP, 720, 520) { return std::make_unique<TableSheetScreen>(-1); }
