@@ -38,12 +38,14 @@ class RunMainTest : public ::testing::Test {
     bin_ = env_.Path("build") / "bin";
     fs::create_directories(bin_);
     fs::create_symlink(kxtest::BinaryDir() / "mimic", bin_ / "mimic");
+    // The stand-in asks mimic for up to twelve seconds: the script gives it one
+    // second to start, which a loaded machine (and a sanitizer build) can exceed.
     std::ofstream(bin_ / "vantage")
         << "#!/bin/sh\n"
            "out=$(dirname \"$0\")/..\n"
            "echo $$ > \"$out/vantage.pid\"\n"
            "echo \"$@\" > \"$out/vantage.args\"\n"
-           "snmpget -v2c -c public -r2 -t1 127.0.0.1:$MIMIC_PORT 1.3.6.1.2.1.1.3.0 "
+           "snmpget -v2c -c public -r5 -t2 127.0.0.1:$MIMIC_PORT 1.3.6.1.2.1.1.3.0 "
            "> \"$out/contact.txt\" 2>&1\n"
            "exec sleep \"$KX_HOLD\"\n";
     fs::permissions(bin_ / "vantage", fs::perms::owner_all);
@@ -109,7 +111,7 @@ TEST_F(RunMainTest, MimicStopsWhenTheScriptIsEnded) {
     ASSERT_TRUE(script.Start("/bin/bash",
                              {kxtest::SourcePath("scripts/run-main").string(), env_.Path("build").string()},
                              options));
-    for (int i = 0; i < 100 && Contact().find("Timeticks") == std::string::npos; ++i)
+    for (int i = 0; i < 300 && Contact().find("Timeticks") == std::string::npos; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_NE(Contact().find("Timeticks"), std::string::npos) << Contact();
     ASSERT_TRUE(script.Kill(signal));
