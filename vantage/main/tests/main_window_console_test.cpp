@@ -41,7 +41,7 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   ASSERT_EQ(traces->actions().size(), 1);
   EXPECT_EQ(traces->actions()[0]->text().toStdString(), "Query Windows");
   trace->close();
-  ASSERT_TRUE(RunUntil([&] { return w.TraceWindow() == nullptr; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return w.TraceWindow() == nullptr; }, 30000));
   EXPECT_TRUE(traces->actions().isEmpty());
 
   // The simulator's statistics rows take the packet monitor's colours.

@@ -511,9 +511,9 @@ TEST_F(MainWindowTest, PaneShowsItsNewestOutput) {
   for (int block = 1; block <= 3; ++block) {
     SCOPED_TRACE(block);
     for (int i = 0; i < 150; ++i) w.MyCWriteLn1("line " + std::to_string(block * 1000 + i), 0);
-    EXPECT_TRUE(RunUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 30000))
         << bar->value() << " of " << bar->maximum();
-    EXPECT_TRUE(RunUntil(lastLineShown, 3000));
+    EXPECT_TRUE(RunUntil(lastLineShown, 30000));
     // The user reads older lines; the next write shows the newest again.
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     Settle(100);

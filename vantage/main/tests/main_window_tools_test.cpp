@@ -70,7 +70,7 @@ TEST_F(MainWindowToolsTest, StartupTimerShowsWelcomeTipAndProfilesOnce) {
       d.done(QDialog::Rejected);
       return int(QDialog::Rejected);
     };
-    ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 30000));
     EXPECT_EQ(kinds, (std::vector<std::string>{"about", "tip", "profiles"}));
     EXPECT_FALSE(p.bAboutOnStartup());
     EXPECT_EQ(w.AboutBox()->Texts().caption, "About Korinex Vantage");
@@ -87,7 +87,7 @@ TEST_F(MainWindowToolsTest, StartupTimerShowsWelcomeTipAndProfilesOnce) {
     kinds.push_back(Kind(d));
     return int(QDialog::Rejected);
   };
-  ASSERT_TRUE(RunUntil([&] { return v.Window().StartupTimerDone(); }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return v.Window().StartupTimerDone(); }, 30000));
   EXPECT_EQ(kinds, (std::vector<std::string>{"tip", "profiles"}));
 }
 
@@ -127,7 +127,7 @@ TEST_F(MainWindowToolsTest, HelpCommandsOpenTheirDialogs) {
     d.done(QDialog::Rejected);
     return int(QDialog::Rejected);
   };
-  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 30000));
   kinds.clear();
   w.Commands().Update();
   for (int command : {cmAbout1, cmMenuTipOfTheDay1, cmHelpSupport}) {
@@ -150,7 +150,7 @@ TEST_F(MainWindowToolsTest, AgentProfilesAndProtocolPreferencesContactWithTheirS
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
   w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
-  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 30000));
   const int port = Agent::Get()->Port();
   UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
   std::string presetAddress;

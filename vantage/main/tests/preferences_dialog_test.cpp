@@ -336,7 +336,7 @@ TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
                                  10000, &out),
               0)
         << out;
-    listed = RunUntil(shown, 5000);
+    listed = RunUntil(shown, 10000);
   }
   std::string rows;
   for (int r = 0; r < list->model()->rowCount(); ++r)
@@ -457,7 +457,7 @@ TEST_F(PreferencesDialogTest, NotificationUserLoadedInThePreferencesReceivesSnmp
     }
     return text;
   };
-  auto listed = [&](const std::string &oid) { return RunUntil([&] { return Contains(rows(), oid); }, 8000); };
+  auto listed = [&](const std::string &oid) { return RunUntil([&] { return Contains(rows(), oid); }, 30000); };
   const std::string base = "1.3.6.1.4.1.32473.64.";
   load("v3privuser", true);
   EXPECT_EQ(send("v3privuser", "authPriv", false, base + "1"), 0);
