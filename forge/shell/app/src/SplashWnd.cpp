@@ -85,7 +85,6 @@ bool CSplashWnd::ShowSplashScreen(QWidget *mainWindow, std::function<void()> aft
   gSplash = splash;
   splash->Start(std::move(afterSplash));
   splash->show();
-  splash->raise();
   splash->repaint();
   return true;
 }
@@ -143,7 +142,8 @@ void CSplashWnd::HideSplashWindow() {
   std::function<void()> afterSplash = std::move(afterSplash_);
   afterSplash_ = nullptr;
   QWidget *mainWindow = mainWindow_.data();
-  if (mainWindow != nullptr) mainWindow->repaint();
+  // What the splash covered is drawn again.
+  if (mainWindow != nullptr) mainWindow->update();
   if (!afterSplash) return;
   // The step may open modal windows: it runs once the key press or click
   // that closed the splash has been dropped, and only while the main window
@@ -183,8 +183,6 @@ void CSplashWnd::paintEvent(QPaintEvent *) {
   glow.setColorAt(0, QColor(0xf0, 0x8c, 0x30, 0x90));
   glow.setColorAt(1, QColor(0xf0, 0x8c, 0x30, 0x00));
   painter.fillRect(QRect(0, 0, 160, 160), glow);
-  painter.setPen(QColor(0xe8, 0xa8, 0x6a));
-  painter.drawRect(design.adjusted(0, 0, -1, -1));
   DrawAnvil(painter);
 
   QFont title = font();
@@ -205,6 +203,13 @@ void CSplashWnd::paintEvent(QPaintEvent *) {
   painter.setPen(QColor(0xf2, 0xd6, 0xb8));
   painter.drawText(QRect(28, kDesignHeight - 48, kDesignWidth - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Version 10.0  Build 1010"));
+  // The border in whole screen pixels, along the window's edges.
+  painter.resetTransform();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  const int border = kx::ui::ScaleByDpi(1);
+  painter.setPen(QPen(QColor(0xe8, 0xa8, 0x6a), border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.drawRect(QRectF(rect()).adjusted(border / 2.0, border / 2.0, -border / 2.0, -border / 2.0));
 }
 
 }  // namespace forge::shell

@@ -28,6 +28,7 @@
 #include "forgewizards/NewModuleWizard.h"
 #include "kxdocview/PropertySheet.h"
 #include "kxqt/TaskDialog.h"
+#include "kxui/Dpi.h"
 #include "testsupport/temp_env.h"
 
 namespace forge::shell {
@@ -289,9 +290,33 @@ TEST(ForgeSplash, ASplashOfItsOwnLeavesInputAlone) {
   QTest::mouseClick(&window, Qt::LeftButton);
   EXPECT_EQ(counter.presses, 2);
   EXPECT_TRUE(own.isVisible());
-  // The picture is stretched to the screen's resolution from 420 x 240.
-  EXPECT_GE(own.width(), 420);
-  EXPECT_GE(own.height(), 240);
+}
+
+// The picture is stretched from 420 x 240 at 96 dots per inch to the
+// screen's resolution.
+TEST(ForgeSplash, ThePictureFollowsTheScreensResolution) {
+  const kx::qt::DpiValues before = kx::ui::GetDpiValues();
+  const struct {
+    int dpi;
+    QSize size;
+  } cases[] = {{96, {420, 240}}, {120, {525, 300}}, {144, {630, 360}}, {192, {840, 480}}};
+  for (const auto &one : cases) {
+    kx::ui::SetScreenDpi(one.dpi);
+    CSplashWnd splash;
+    EXPECT_EQ(splash.size(), one.size) << one.dpi;
+    // Drawn to the window's size: the copper border runs along the right
+    // and bottom edges.
+    const QImage picture = splash.grab().toImage();
+    for (const QPoint edge : {QPoint(one.size.width() - 1, one.size.height() / 2),
+                              QPoint(one.size.width() / 2, one.size.height() - 1)}) {
+      const QColor colour = picture.pixelColor(edge);
+      EXPECT_GT(colour.red(), 0xa0) << one.dpi;
+      EXPECT_GT(colour.red() - colour.blue(), 0x40) << one.dpi;
+    }
+    // The dark background fills it to its far corner.
+    EXPECT_LT(picture.pixelColor(one.size.width() - 6, one.size.height() - 6).lightness(), 0x40) << one.dpi;
+  }
+  kx::ui::SetScreenDpi(before.screenDpi);
 }
 
 }  // namespace
