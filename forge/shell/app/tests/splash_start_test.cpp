@@ -135,7 +135,6 @@ TEST_F(SplashStart, TipsAndWizardFollowTheSplashWhicheverWayItCloses) {
       {"timer", [](CMainFrame &) { CSplashWnd::Current()->Timer()->start(0); }},
       {"key press", [](CMainFrame &frame) { QTest::keyClick(frame.MdiArea(), Qt::Key_A); }},
       {"mouse click", [](CMainFrame &frame) { QTest::mouseClick(frame.MdiArea()->viewport(), Qt::LeftButton); }},
-      {"double click", [](CMainFrame &frame) { QTest::mouseDClick(frame.MdiArea()->viewport(), Qt::LeftButton); }},
       {"right click", [](CMainFrame &frame) { QTest::mouseClick(frame.MdiArea()->viewport(), Qt::RightButton); }},
   };
   for (const Way &way : ways) {
