@@ -36,6 +36,7 @@
 #include "forgeshell/ViewRevisions.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
 #include "forgespelling/Ssce.h"
 #include "forgeviews/StatusbarAnimate.h"
@@ -189,6 +190,7 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_PREFERENCES, [this] { (void)OnPreferences(); });
   OnUpdateCommand(ID_PREFERENCES, [this](kx::qt::CommandUi &ui) { ui.Enable(!IsBusyAnimating()); });
   (void)LoadOptions();
+  CSplashWnd::EnableSplashScreen(options_.splashOnStartup != 0);
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
   OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });
@@ -571,8 +573,10 @@ CMainFrame *CForgeApp::InitInstance() {
     if (kx::ui::CreateCommonDataPath(folder, nullptr, &path) && std::string(folder) != "MIB Update")
       (void)kx::ui::GrantEveryoneAccess(path.c_str());
   }
-  // Once the main window is up: the tip of the day and the wizard.
-  QTimer::singleShot(0, frame, [frame] { RunStartupTips(*frame); });
+  // Once the main window is up: the tip of the day and the wizard, after
+  // the splash when it shows.
+  if (!CSplashWnd::ShowSplashScreen(frame, [frame] { RunStartupTips(*frame); }))
+    QTimer::singleShot(0, frame, [frame] { RunStartupTips(*frame); });
   return frame;
 }
 

@@ -94,6 +94,8 @@ class ForgeShell : public testing::Test {
  protected:
   void SetUp() override {
     app = std::make_unique<CForgeApp>();
+    // No splash: the first keys and clicks of the tests are for the windows.
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
     frame = app->InitInstance();
     app->SetSkipNextNew(false);
     QApplication::processEvents();

@@ -27,6 +27,8 @@ namespace {
 TEST(PreviewReport, EnterOnAMessageSelectsItsItemInTheTree) {
   kxtest::TempEnvironment env;
   auto app = std::make_unique<CForgeApp>();
+  // No splash: the first key is for the report list.
+  ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
   CMainFrame *frame = app->InitInstance();
   app->SetSkipNextNew(false);
   QApplication::processEvents();

@@ -49,6 +49,8 @@ class ForgeWindow : public testing::Test {
  protected:
   void SetUp() override {
     app_ = std::make_unique<CForgeApp>();
+    // No splash: the first keys and clicks of the tests are for the windows.
+    ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
     frame_ = app_->InitInstance();
     app_->SetSkipNextNew(false);
     QApplication::processEvents();

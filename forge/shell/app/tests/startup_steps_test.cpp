@@ -34,6 +34,8 @@ class StartupSteps : public testing::Test {
     std::ofstream(kx::editor::CTipDlg::TipsFilePath(), std::ios::binary)
         << "; tips\nFirst tip.\n\tindented, never shown\nSecond tip^on two lines.\n";
     app_ = std::make_unique<CForgeApp>();
+    // The step itself, without the splash it would otherwise wait for.
+    ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
   }
   void TearDown() override {
     delete frame_;

@@ -1,0 +1,215 @@
+// Forge's start-up splash window.
+#include "forgeshell/SplashWnd.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include "kxui/Dpi.h"
+
+namespace forge::shell {
+
+namespace {
+
+bool gEnabled = false;
+QPointer<CSplashWnd> gSplash;
+
+// The picture's size at 96 dots per inch; it is stretched to the screen's.
+constexpr int kDesignWidth = 420;
+constexpr int kDesignHeight = 240;
+
+// The picture: an anvil with sparks flying from its face.
+void DrawAnvil(QPainter &painter) {
+  QPainterPath anvil;
+  anvil.moveTo(34, 60);
+  anvil.lineTo(106, 60);
+  anvil.lineTo(106, 72);
+  anvil.lineTo(90, 74);
+  anvil.quadTo(82, 78, 82, 88);
+  anvil.lineTo(82, 96);
+  anvil.lineTo(98, 104);
+  anvil.lineTo(98, 112);
+  anvil.lineTo(38, 112);
+  anvil.lineTo(38, 104);
+  anvil.lineTo(54, 96);
+  anvil.lineTo(54, 88);
+  anvil.quadTo(54, 78, 46, 74);
+  anvil.quadTo(30, 72, 16, 62);
+  anvil.quadTo(26, 60, 34, 60);
+  anvil.closeSubpath();
+  QLinearGradient steel(0, 60, 0, 112);
+  steel.setColorAt(0, QColor(0xb8, 0xbe, 0xc6));
+  steel.setColorAt(0.25, QColor(0x6c, 0x72, 0x7a));
+  steel.setColorAt(1, QColor(0x2a, 0x2c, 0x30));
+  painter.setPen(QPen(QColor(0x14, 0x10, 0x0c), 1.5));
+  painter.setBrush(steel);
+  painter.drawPath(anvil);
+  // The hot work piece on the face and its sparks.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xff, 0xb0, 0x40));
+  painter.drawRoundedRect(QRectF(58, 55, 26, 5), 2, 2);
+  const QPointF centre(71, 54);
+  const struct {
+    qreal dx, dy;
+  } sparks[] = {{-26, -20}, {-14, -30}, {-2, -34}, {12, -28}, {24, -18}, {-32, -8}, {30, -6}};
+  for (const auto &spark : sparks) {
+    QLinearGradient trail(centre, centre + QPointF(spark.dx, spark.dy));
+    trail.setColorAt(0, QColor(0xff, 0xe0, 0x90, 0xf0));
+    trail.setColorAt(1, QColor(0xff, 0x80, 0x20, 0x00));
+    painter.setPen(QPen(QBrush(trail), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre + QPointF(spark.dx * 0.15, spark.dy * 0.15), centre + QPointF(spark.dx, spark.dy));
+  }
+  painter.setBrush(Qt::NoBrush);
+}
+
+}  // namespace
+
+void CSplashWnd::EnableSplashScreen(bool enable) {
+  gEnabled = enable;
+}
+
+bool CSplashWnd::IsSplashScreenEnabled() {
+  return gEnabled;
+}
+
+CSplashWnd *CSplashWnd::Current() {
+  return gSplash.data();
+}
+
+bool CSplashWnd::ShowSplashScreen(QWidget *mainWindow, std::function<void()> afterSplash) {
+  if (!gEnabled || gSplash) return false;
+  auto *splash = new CSplashWnd(mainWindow);
+  gSplash = splash;
+  splash->Start(std::move(afterSplash));
+  splash->show();
+  splash->repaint();
+  return true;
+}
+
+bool CSplashWnd::PreTranslateAppMessage(const QEvent *event) {
+  if (!gSplash || event == nullptr) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+      gSplash->HideSplashWindow();
+      return true;
+    default:
+      return false;
+  }
+}
+
+CSplashWnd::CSplashWnd(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      mainWindow_(mainWindow) {
+  setObjectName(QStringLiteral("CSplashWnd"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setCursor(Qt::ArrowCursor);
+  setFixedSize(kx::ui::ScaleByDpi(kDesignWidth), kx::ui::ScaleByDpi(kDesignHeight));
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const QRect area = mainWindow != nullptr && mainWindow->isVisible() ? mainWindow->frameGeometry()
+                     : screen != nullptr                              ? screen->availableGeometry()
+                                                                      : QRect(QPoint(0, 0), size());
+  move(area.center() - rect().center());
+  timer_ = new QTimer(this);
+  timer_->setSingleShot(true);
+  timer_->setInterval(kShowMs);
+  connect(timer_, &QTimer::timeout, this, [this] { HideSplashWindow(); });
+}
+
+CSplashWnd::~CSplashWnd() {
+  qApp->removeEventFilter(this);
+}
+
+void CSplashWnd::Start(std::function<void()> afterSplash) {
+  afterSplash_ = std::move(afterSplash);
+  timer_->start();
+  qApp->installEventFilter(this);
+}
+
+void CSplashWnd::HideSplashWindow() {
+  if (gSplash != this) return;
+  gSplash = nullptr;
+  qApp->removeEventFilter(this);
+  timer_->stop();
+  hide();
+  deleteLater();
+  std::function<void()> afterSplash = std::move(afterSplash_);
+  afterSplash_ = nullptr;
+  QWidget *mainWindow = mainWindow_.data();
+  // What the splash covered is drawn again.
+  if (mainWindow != nullptr) mainWindow->update();
+  if (!afterSplash) return;
+  // The step may open modal windows: it runs once the key press or click
+  // that closed the splash has been dropped, and only while the main window
+  // it belongs to still exists.
+  if (mainWindow != nullptr)
+    QTimer::singleShot(0, mainWindow, std::move(afterSplash));
+  else
+    QTimer::singleShot(0, qApp, std::move(afterSplash));
+}
+
+bool CSplashWnd::eventFilter(QObject *watched, QEvent *event) {
+  if (gSplash == this) {
+    // Taken so that no shortcut runs: the key press that follows closes the
+    // splash and goes no further.
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    if (PreTranslateAppMessage(event)) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CSplashWnd::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // Drawn at its design size and stretched to the window's.
+  painter.scale(static_cast<qreal>(width()) / kDesignWidth, static_cast<qreal>(height()) / kDesignHeight);
+  const QRect design(0, 0, kDesignWidth, kDesignHeight);
+  QLinearGradient background(0, 0, 0, kDesignHeight);
+  background.setColorAt(0, QColor(0x5a, 0x2a, 0x12));
+  background.setColorAt(1, QColor(0x22, 0x10, 0x08));
+  painter.fillRect(design, background);
+  // An ember glow behind the picture.
+  QRadialGradient glow(QPointF(64, 76), 70);
+  glow.setColorAt(0, QColor(0xf0, 0x8c, 0x30, 0x90));
+  glow.setColorAt(1, QColor(0xf0, 0x8c, 0x30, 0x00));
+  painter.fillRect(QRect(0, 0, 160, 160), glow);
+  DrawAnvil(painter);
+
+  QFont title = font();
+  title.setPixelSize(32);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(120, 44, kDesignWidth - 140, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Korinex Forge"));
+  QFont body = font();
+  body.setPixelSize(13);
+  painter.setFont(body);
+  painter.setPen(QColor(0xf2, 0xd6, 0xb8));
+  painter.drawText(QRect(120, 90, kDesignWidth - 140, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("MIB module editor"));
+  painter.setPen(QColor(0xe8, 0xa8, 0x6a));
+  painter.drawLine(28, kDesignHeight - 60, kDesignWidth - 28, kDesignHeight - 60);
+  painter.setPen(QColor(0xf2, 0xd6, 0xb8));
+  painter.drawText(QRect(28, kDesignHeight - 48, kDesignWidth - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Version 10.0  Build 1010"));
+  // The border in whole screen pixels, along the window's edges.
+  painter.resetTransform();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  const int border = kx::ui::ScaleByDpi(1);
+  painter.setPen(QPen(QColor(0xe8, 0xa8, 0x6a), border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.drawRect(QRectF(rect()).adjusted(border / 2.0, border / 2.0, -border / 2.0, -border / 2.0));
+}
+
+}  // namespace forge::shell
