@@ -1,0 +1,121 @@
+// Check SMI Consistency and SMI Conversion in the program.
+#include "forgeshell/CheckCommands.h"
+
+#include <QApplication>
+
+#include "forgechecks/ConsistencyCheck.h"
+#include "forgeimport/SmallDialogs.h"
+#include "forgeshell/ConversionCommand.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/MainFrame.h"
+#include "forgeshell/Preferences.h"
+#include "forgeshell/PreviewBar.h"
+#include "kxdocview/Application.h"
+#include "kxqt/Commands.h"
+
+namespace forge::shell {
+
+namespace {
+
+CMainFrame *MainFrame() {
+  kx::docview::Application *app = kx::docview::Application::Instance();
+  return app != nullptr ? dynamic_cast<CMainFrame *>(app->GetMainFrame()) : nullptr;
+}
+
+QWidget *Owner(CMainFrame *frame) {
+  return frame != nullptr ? static_cast<QWidget *>(frame) : QApplication::activeWindow();
+}
+
+// The check reads its preferences from the document: they are the main
+// window's as they stand now.
+void TakeFrameOptions(ForgeDocument &document, CMainFrame *frame) {
+  if (frame != nullptr) document.Model().SetOptions(frame->Options());
+}
+
+}  // namespace
+
+CMainFrame *WindowCheckDriver::Frame() const { return MainFrame(); }
+
+int WindowCheckDriver::AskToContinue(const MessageLog &log, const std::string &caption,
+                                     const std::string &question) {
+  dialogs::CGenerateMibModuleBox box(Owner(Frame()), log, QString::fromStdString(caption),
+                                     QString::fromStdString(question));
+  return box.exec() == QDialog::Accepted ? 0 : 1;
+}
+
+bool WindowCheckDriver::ShowInconsistencyInfo() {
+  dialogs::CExportMsgInfoDlg dialog(Owner(Frame()));
+  (void)dialog.exec();
+  return dialog.DoNotShow() != 0;
+}
+
+bool WindowCheckDriver::ShowConversionCompleted() {
+  dialogs::CConversionCompletedDlg dialog(Owner(Frame()));
+  (void)dialog.exec();
+  return dialog.DoNotShow() != 0;
+}
+
+void WindowCheckDriver::SavePreferences(const ForgeOptions &options) {
+  CMainFrame *frame = Frame();
+  if (frame == nullptr) return;
+  // Only the two boxes' values change here; both live on the Options page.
+  frame->Options().showInfoMessage = options.showInfoMessage;
+  frame->Options().showConversionCompleted = options.showConversionCompleted;
+  (void)frame->SaveOptionPage(kOptionsPage);
+}
+
+void WindowCheckDriver::ShowReport(const MessageLog &log) {
+  CMainFrame *frame = Frame();
+  CPreviewBar *bar = frame != nullptr ? frame->NodePreviewBar() : nullptr;
+  if (bar == nullptr) return;
+  if (bar->isHidden()) frame->ShowControlBar(bar, true, false);
+  bar->SelectPage(1);
+  if (&log == document_.CheckLog()) document_.HandLogTo(bar);
+}
+
+void WindowCheckDriver::ClearReport() {
+  CMainFrame *frame = Frame();
+  if (CPreviewBar *bar = frame != nullptr ? frame->NodePreviewBar() : nullptr) bar->SetLogData(nullptr);
+}
+
+void WindowCheckDriver::ShowMessage(const std::string &text, const std::string &caption, QuestionIcon icon) {
+  (void)TellUser(text, caption, icon);
+}
+
+int OnCheckSmiConsistency(ForgeDocument &document) {
+  TakeFrameOptions(document, MainFrame());
+  return document.Checker().OnCheckSmiConsistency();
+}
+
+ForgeDocument *OnSmiConversion(ForgeDocument &document) {
+  CMainFrame *frame = MainFrame();
+  if (frame == nullptr) return nullptr;
+  TakeFrameOptions(document, frame);
+  const ForgeOptions &options = frame->Options();
+  if (options.performCheckBeforeConversion == 1 &&
+      document.Checker().CheckModule(kConversionCaption, kConversionQuestion) == 1)
+    return nullptr;
+  ConversionSetting setting;
+  setting.options = options;
+  setting.equivalences = frame->Imports().Entries();
+  setting.driver = document.WindowDriver();
+  setting.parent = frame;
+  setting.newDocument = [frame](int version) { return frame->NewDocument(version); };
+  return ConvertIntoNewDocument(document, setting);
+}
+
+void RegisterCheckCommands(ForgeDocument &document) {
+  document.OnCommand(ID_CHECK, [&document] { (void)OnCheckSmiConsistency(document); });
+  document.OnUpdateCommand(ID_CHECK, [&document](kx::qt::CommandUi &ui) {
+    ui.Enable(document.Model().IsCommandEnabled(kCommandCheck));
+  });
+  document.OnCommand(ID_SMI_CONVERSION, [&document] { (void)OnSmiConversion(document); });
+  document.OnUpdateCommand(ID_SMI_CONVERSION, [&document](kx::qt::CommandUi &ui) {
+    const CForgeDoc &model = document.Model();
+    ui.Enable(model.IsCommandEnabled(kCommandSmiConversion));
+    ui.SetText(QString::fromStdString(model.CommandText(kCommandSmiConversion)));
+  });
+}
+
+}  // namespace forge::shell
