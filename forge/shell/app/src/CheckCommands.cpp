@@ -27,13 +27,16 @@ QWidget *Owner(CMainFrame *frame) {
   return frame != nullptr ? static_cast<QWidget *>(frame) : QApplication::activeWindow();
 }
 
-// The check reads its preferences from the document: they are the main
-// window's as they stand now.
-void TakeFrameOptions(ForgeDocument &document, CMainFrame *frame) {
-  if (frame != nullptr) document.Model().SetOptions(frame->Options());
+}  // namespace
+
+void TakeFrameOptions(ForgeDocument &document) {
+  if (CMainFrame *frame = MainFrame()) document.Model().SetOptions(frame->Options());
 }
 
-}  // namespace
+int CheckBeforeGeneration(ForgeDocument &document) {
+  TakeFrameOptions(document);
+  return document.Checker().CheckBeforeGeneration();
+}
 
 CMainFrame *WindowCheckDriver::Frame() const { return MainFrame(); }
 
@@ -84,14 +87,14 @@ void WindowCheckDriver::ShowMessage(const std::string &text, const std::string &
 }
 
 int OnCheckSmiConsistency(ForgeDocument &document) {
-  TakeFrameOptions(document, MainFrame());
+  TakeFrameOptions(document);
   return document.Checker().OnCheckSmiConsistency();
 }
 
 ForgeDocument *OnSmiConversion(ForgeDocument &document) {
   CMainFrame *frame = MainFrame();
   if (frame == nullptr) return nullptr;
-  TakeFrameOptions(document, frame);
+  TakeFrameOptions(document);
   const ForgeOptions &options = frame->Options();
   if (options.performCheckBeforeConversion == 1 &&
       document.Checker().CheckModule(kConversionCaption, kConversionQuestion) == 1)

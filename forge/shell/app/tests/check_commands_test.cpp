@@ -504,5 +504,39 @@ TEST_F(CheckCommands, SmiV2ModuleConvertsToSmiV1) {
   EXPECT_EQ(ExportAndLint(*made, "HA-CLEAN-MIB-V1"), "");
 }
 
+// Export Preview checks first while "Perform check" is 1: "&Cancel" in the
+// box shows no preview, "&Continue" does; it is disabled while the
+// broken-module record reports problems.
+TEST_F(CheckCommands, ExportPreviewChecksFirst) {
+  ForgeDocument *doc = Open("HA-FINDINGS-MIB");
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    int performCheck;
+    bool go;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {1, false, {"CGenerateMibModuleBox"}},
+      {1, true, {"CGenerateMibModuleBox", "CSourceDlg"}},
+      {0, false, {"CSourceDlg"}},
+  };
+  for (const auto &c : cases) {
+    frame->Options().performCheck = c.performCheck;
+    QString caption;
+    const std::vector<std::string> seen = Run(ID_EXPORT_PREVIEW, {{"CGenerateMibModuleBox", [&](QWidget *box) {
+                                                                     caption = box->windowTitle();
+                                                                     Continue(c.go)(box);
+                                                                   }}});
+    EXPECT_EQ(seen, c.seen) << c.performCheck << c.go;
+    if (c.performCheck == 1) {
+      EXPECT_EQ(caption.toStdString(), "Code generation");
+    }
+  }
+  EXPECT_TRUE(Enabled(ID_EXPORT_PREVIEW));
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->SetUnlinkedCount(2);
+  doc->Model().SetBrokenInfo(std::move(broken));
+  EXPECT_FALSE(Enabled(ID_EXPORT_PREVIEW));
+}
+
 }  // namespace
 }  // namespace forge::shell

@@ -41,6 +41,13 @@ class WindowCheckDriver : public CheckDriver {
 // only for an SMIv1 or SMIv2 module, its menu text following the version.
 void RegisterCheckCommands(ForgeDocument &document);
 
+// The main window's options become the document's: the check and the
+// generation read them there.
+void TakeFrameOptions(ForgeDocument &document);
+// The check before code generation, with the caption "Code generation":
+// 1 when the user declined to go on.
+int CheckBeforeGeneration(ForgeDocument &document);
+
 // The Check command: the check with the main window's options; without
 // findings the summary box, else the "Info" box (while "Show Info Msg" is 1)
 // and the report. 1 when there were messages.
