@@ -2,6 +2,8 @@
 #include "forgeshell/CheckCommands.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgeimport/SmallDialogs.h"
@@ -11,8 +13,11 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgewriter/ExportRoad.h"
+#include "kxui/Folders.h"
 #include "kxdocview/Application.h"
 #include "kxqt/Commands.h"
+#include "kxqt/FileDialogs.h"
 
 namespace forge::shell {
 
@@ -86,6 +91,41 @@ void WindowCheckDriver::ShowMessage(const std::string &text, const std::string &
   (void)TellUser(text, caption, icon);
 }
 
+int OnExport(ForgeDocument &document) {
+  CMainFrame *frame = MainFrame();
+  if (frame == nullptr) return 0;
+  TakeFrameOptions(document);
+  const ForgeOptions &options = document.Model().Options();
+  const QString settings = QStringLiteral("Settings"), exportPath = QStringLiteral("Export Path");
+  kx::qt::FileDialogRequest request;
+  request.save = true;
+  request.title = QStringLiteral("Export");
+  request.filter = QStringLiteral(
+      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files (*.*)|*.*|");
+  request.defaultExt = QStringLiteral("my");
+  request.fileName = QString::fromStdString(ProposedExportName(document.Model(), false));
+  request.initialDir = frame->App().GetProfileString(settings, exportPath);
+  if (request.initialDir.isEmpty()) {
+    std::string folder;
+    if (kx::ui::CreateCommonDataPath("Forge", nullptr, &folder)) request.initialDir = QString::fromStdString(folder);
+  }
+  request.flags = kx::qt::OFN_HIDEREADONLY;
+  if (options.warnOverwrite == 1) request.flags |= kx::qt::OFN_OVERWRITEPROMPT;
+  const kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(frame, request);
+  if (!chosen.ok || chosen.files.isEmpty()) return 1;
+  const QString path = chosen.files.front();
+  const ExportOutcome outcome = ExportToFile(document.Model(), options, QFile::encodeName(path).toStdString(), false,
+                                             [&document] { return document.Checker().CheckBeforeGeneration(); });
+  if (outcome.result == 0) {
+    if (!outcome.message.empty()) (void)TellUser(outcome.message, "Error", QuestionIcon::kWarning);
+    return outcome.message.empty() ? 1 : 0;
+  }
+  (void)frame->App().WriteProfileString(settings, exportPath, QFileInfo(path).absolutePath());
+  // The compiler's own path comes from the main window; the file goes whole.
+  if (!outcome.compilerRequest.empty()) (void)frame->RunCompilerFrontEnd({QStringLiteral("-e"), path});
+  return 1;
+}
+
 int OnCheckSmiConsistency(ForgeDocument &document) {
   TakeFrameOptions(document);
   return document.Checker().OnCheckSmiConsistency();
@@ -109,6 +149,10 @@ ForgeDocument *OnSmiConversion(ForgeDocument &document) {
 }
 
 void RegisterCheckCommands(ForgeDocument &document) {
+  document.OnCommand(ID_EXPORT, [&document] { (void)OnExport(document); });
+  document.OnUpdateCommand(ID_EXPORT, [&document](kx::qt::CommandUi &ui) {
+    ui.Enable(document.Model().IsCommandEnabled(kCommandExport));
+  });
   document.OnCommand(ID_CHECK, [&document] { (void)OnCheckSmiConsistency(document); });
   document.OnUpdateCommand(ID_CHECK, [&document](kx::qt::CommandUi &ui) {
     ui.Enable(document.Model().IsCommandEnabled(kCommandCheck));

@@ -8,12 +8,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QThread>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,8 +126,11 @@ class ModalAnswers {
       QWidget *window = QApplication::activeModalWidget();
       if (window == nullptr || !window->isVisible() || window == answered_) return;
       answered_ = window;
-      seen_.push_back(window->objectName().toStdString());
-      auto found = answers_.find(window->objectName());
+      // By its object name, else its class (the file dialogs).
+      const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                          : window->objectName();
+      seen_.push_back(name.toStdString());
+      auto found = answers_.find(name);
       if (found != answers_.end())
         found->second(window);
       else if (auto *dialog = qobject_cast<QDialog *>(window))
@@ -536,6 +543,51 @@ TEST_F(CheckCommands, ExportPreviewChecksFirst) {
   broken->SetUnlinkedCount(2);
   doc->Model().SetBrokenInfo(std::move(broken));
   EXPECT_FALSE(Enabled(ID_EXPORT_PREVIEW));
+}
+
+// Export: the save dialog proposes the module's name in "Export Path";
+// "&Cancel" in the check's box writes nothing; "&Continue" writes the
+// source, remembers its folder and starts the compiler front end with -e
+// and the whole path.
+TEST_F(CheckCommands, ExportChecksWritesAndStartsTheCompiler) {
+  const fs::path folder = env.Path("export to"), stub = env.Path("front end"), args = env.Path("args");
+  fs::create_directories(folder);
+  std::ofstream(stub) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << args.string() << ".part\"\nmv \"" << args.string()
+                      << ".part\" \"" << args.string() << "\"\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  ASSERT_TRUE(app->WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"), Q(stub)));
+  ASSERT_TRUE(app->WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Export Path"), Q(folder)));
+  ForgeDocument *doc = Open("HA-FINDINGS-MIB");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(Enabled(ID_EXPORT));
+  const fs::path target = folder / "it's here.my";
+  QString proposed, initial;
+  auto save = [&](QWidget *window) {
+    auto *dialog = qobject_cast<QFileDialog *>(window);
+    ASSERT_NE(dialog, nullptr);
+    proposed = dialog->selectedFiles().value(0);
+    initial = dialog->directory().absolutePath();
+    dialog->selectFile(Q(target));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+  EXPECT_EQ(Run(ID_EXPORT, {{"QFileDialog", save}, {"CGenerateMibModuleBox", Continue(false)}}),
+            (std::vector<std::string>{"QFileDialog", "CGenerateMibModuleBox"}));
+  EXPECT_TRUE(QFileInfo(proposed).fileName() == QStringLiteral("HA-FINDINGS-MIB.my")) << proposed.toStdString();
+  EXPECT_EQ(initial, Q(folder));
+  EXPECT_FALSE(fs::exists(target));
+
+  EXPECT_EQ(Run(ID_EXPORT, {{"QFileDialog", save}, {"CGenerateMibModuleBox", Continue(true)}}),
+            (std::vector<std::string>{"QFileDialog", "CGenerateMibModuleBox"}));
+  ASSERT_TRUE(fs::exists(target));
+  EXPECT_NE(forgetest::ReadFile(target).find("HA-FINDINGS-MIB DEFINITIONS ::= BEGIN"), std::string::npos);
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Export Path")), Q(folder));
+  for (int i = 0; i < 500 && !fs::exists(args); ++i) QThread::msleep(10);
+  EXPECT_EQ(forgetest::ReadFile(args), "-e|" + target.string() + "|");
+
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->SetUnlinkedCount(1);
+  doc->Model().SetBrokenInfo(std::move(broken));
+  EXPECT_FALSE(Enabled(ID_EXPORT));
 }
 
 }  // namespace

@@ -36,7 +36,14 @@ class WindowCheckDriver : public CheckDriver {
   ForgeDocument &document_;
 };
 
-// Registers Check SMI Consistency and SMI Conversion on the document: both
+// Export: the module's SMI source to a file chosen in a save dialog
+// (initial folder "Export Path", which then remembers the chosen folder),
+// after the check while "Perform check" is 1; with "Run Anvil" 1 the
+// compiler front end is started on the file. 1 when the road ended
+// normally (a cancelled dialog or check included), 0 on a failure.
+int OnExport(ForgeDocument &document);
+
+// Registers Export, Check SMI Consistency and SMI Conversion on the document: all
 // disabled while its broken-module record reports problems; the conversion
 // only for an SMIv1 or SMIv2 module, its menu text following the version.
 void RegisterCheckCommands(ForgeDocument &document);
