@@ -462,14 +462,16 @@ TEST_F(CheckCommands, SmiV1ModuleConvertsWithTheWizard) {
   EXPECT_NE(made->Model().GetTreeView()->FindItemByName("currentObjectGroup"), kNoItem);
   EXPECT_EQ(ExportAndLint(*made, "STANDARD-MIB-V2"), "");
 
-  // Again: the box stays away.
+  // Again without "Generate Conformance": no wizard, and the box stays away.
   frame->MDIActivate(source->Views().front()->GetParentFrame());
   Flush();
-  const std::vector<std::string> again = Run(ID_SMI_CONVERSION, {{"CGenerateMibModuleBox", Continue(true)},
-                                                                 {"ConformanceWizard", Wizard(true)}});
-  ASSERT_FALSE(again.empty());
-  EXPECT_EQ(again.back(), "ConformanceWizard");
-  EXPECT_EQ(Documents().size(), 3u);
+  frame->Options().generateConformance = 0;
+  const std::vector<std::string> again = Run(ID_SMI_CONVERSION, {{"CGenerateMibModuleBox", Continue(true)}});
+  EXPECT_EQ(std::count(again.begin(), again.end(), "ConformanceWizard"), 0);
+  EXPECT_EQ(std::count(again.begin(), again.end(), "CConversionCompletedDlg"), 0);
+  ASSERT_EQ(Documents().size(), 3u);
+  EXPECT_EQ(Documents().back()->GetTitle().toStdString(), "STANDARD-MIB-V2");
+  EXPECT_EQ(Documents().back()->Model().GetTreeView()->FindItemByName("currentObjectGroup"), kNoItem);
 }
 
 // Cancel in the wizard, or in the check's box, leaves no new document.
