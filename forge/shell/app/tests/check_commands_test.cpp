@@ -494,6 +494,12 @@ TEST_F(CheckCommands, CancelLeavesNoNewDocument) {
   EXPECT_EQ(Documents().size(), 2u);
   EXPECT_EQ(Report()->topLevelItemCount(), 2);
   EXPECT_EQ(ReportPage(), 1);
+
+  // Without "Perform check before SMI conversion" the findings ask nothing.
+  frame->Options().performCheckBeforeConversion = 0;
+  EXPECT_TRUE(Run(ID_SMI_CONVERSION).empty());
+  ASSERT_EQ(Documents().size(), 3u);
+  EXPECT_EQ(Documents().back()->GetTitle().toStdString(), "HA-FINDINGS-MIB-V1");
 }
 
 // SMIv2 to SMIv1: no wizard and no "Conversion completed" box; the new
