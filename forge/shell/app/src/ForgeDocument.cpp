@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "forgechecks/ConsistencyCheck.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeimport/SmallDialogs.h"
+#include "forgeshell/CheckCommands.h"
+#include "forgeshell/PreviewBar.h"
+#include "forgeviews/LogListCtrl.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
@@ -81,9 +85,38 @@ ForgeDocument::ForgeDocument() : model_(std::make_unique<CForgeDoc>(&questions_)
       const ComponentTree *tree = model_->GetTreeView();
       ui.Enable(tree == nullptr || tree->GetShownRevision() == tree->GetNextRevisionNumber());
     });
+  RegisterCheckCommands(*this);
 }
 
-ForgeDocument::~ForgeDocument() = default;
+ForgeDocument::~ForgeDocument() {
+  // The report list must not keep showing a log that goes with the document.
+  if (checker_ && reportBar_ != nullptr && reportBar_->ReportList() != nullptr &&
+      reportBar_->ReportList()->Log() == &checker_->Log())
+    reportBar_->SetLogData(nullptr);
+}
+
+CForgeChecker &ForgeDocument::Checker() {
+  if (!checker_) {
+    checkDriver_ = std::make_unique<WindowCheckDriver>(*this);
+    checker_ = std::make_unique<CForgeChecker>(*model_, checkDriver_.get());
+  }
+  return *checker_;
+}
+
+CheckDriver *ForgeDocument::WindowDriver() {
+  (void)Checker();
+  return checkDriver_.get();
+}
+
+const MessageLog *ForgeDocument::CheckLog() const {
+  return checker_ ? &checker_->Log() : nullptr;
+}
+
+void ForgeDocument::HandLogTo(CPreviewBar *bar) {
+  if (bar == nullptr) return;
+  reportBar_ = bar;
+  bar->SetLogData(CheckLog());
+}
 
 void ForgeDocument::SetSmiVersion(int version) {
   model_->SetSmiVersion(version);

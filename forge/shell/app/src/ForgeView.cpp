@@ -27,6 +27,7 @@
 #include "forgeclauses/ClauseDialogs.h"
 #include "forgeconformance/ConformanceFormDialogs.h"
 #include "forgemodel/ComponentSyntaxes.h"
+#include "forgeshell/CheckCommands.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeimport/SmallDialogs.h"
@@ -650,17 +651,23 @@ void ForgeView::RegisterCommands() {
   OnUpdateCommand(ID_REMOVE, [this, hasEditor](kx::qt::CommandUi &ui) {
     ui.Enable(hasEditor() && editor_->CanRemove(SelectedItem()));
   });
-  // Export Preview: the module's SMI text in the source preview dialog.
+  // Export Preview: the module's SMI text in the source preview dialog,
+  // written with the preferences, after the check when "Perform check" is 1.
   OnCommand(ID_EXPORT_PREVIEW, [this] {
     if (Doc() == nullptr || !editor_) return;
+    ForgeDocument &doc = *Doc();
+    TakeFrameOptions(doc);
     std::string text;
-    if (ExportPreview(Doc()->Model(), Doc()->Model().Options(), &text) == 0) return;
+    if (ExportPreview(doc.Model(), doc.Model().Options(), &text, [&doc] { return CheckBeforeGeneration(doc); }) == 0)
+      return;
     const CComponentNode *root = editor_->Tree().GetRootComponent();
     const char *module = root != nullptr ? root->GetModuleName() : nullptr;
     views::CSourceDlg dialog(text, QString::fromUtf8(module != nullptr ? module : ""), this);
     (void)dialog.DoModal();
   });
-  OnUpdateCommand(ID_EXPORT_PREVIEW, [hasEditor](kx::qt::CommandUi &ui) { ui.Enable(hasEditor()); });
+  OnUpdateCommand(ID_EXPORT_PREVIEW, [this, hasEditor](kx::qt::CommandUi &ui) {
+    ui.Enable(hasEditor() && Doc() != nullptr && Doc()->Model().IsCommandEnabled(kCommandExportPreview));
+  });
   OnCommand(ID_EXPAND, [this] { ExpandAll(SelectedItem(), true); });
   OnUpdateCommand(ID_EXPAND, [this](kx::qt::CommandUi &ui) { ui.Enable(CanExpandOrCollapse(true)); });
   OnCommand(ID_COLLAPSE, [this] {

@@ -426,6 +426,8 @@ void CMainFrame::OnActiveChildChanged(ChildFrame *frame) {
     int version = view->GetSmiVersion();
     if (version == kSmiV1 || version == kSmiV2) components_->RefillPalette(version);
     view->RefreshPreviewBar();
+    // The report list shows the log of the active document.
+    if (ForgeDocument *doc = view->Doc()) doc->HandLogTo(preview_);
   }
   FillRevisionBox(view != nullptr && view->Editor() != nullptr ? &view->Editor()->Tree() : nullptr,
                   view != nullptr);

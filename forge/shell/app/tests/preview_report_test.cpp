@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "forgechecks/MessageLog.h"
+#include "forgeimport/SmallDialogs.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
@@ -93,6 +94,11 @@ TEST(ExportPreview, ShowsTheModulesSourceTitledWithItsName) {
   QTimer watcher;
   watcher.setInterval(10);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
+    // The check's findings in a new module do not stop the preview.
+    if (auto *box = dynamic_cast<dialogs::CGenerateMibModuleBox *>(QApplication::activeModalWidget())) {
+      box->accept();
+      return;
+    }
     auto *dialog = dynamic_cast<views::CSourceDlg *>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     title = dialog->windowTitle();

@@ -3,13 +3,22 @@
 // the XML document format.
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <string>
 
 #include "forgemodel/ForgeDocument.h"
 #include "kxdocview/Document.h"
 
+namespace forge {
+class CForgeChecker;
+class CheckDriver;
+class MessageLog;
+}  // namespace forge
+
 namespace forge::shell {
+
+class CPreviewBar;
 
 // The model's questions as message boxes owned by the main window, or,
 // while an answerer is set (a console run, a test), by that answerer.
@@ -30,6 +39,17 @@ class ForgeDocument : public kx::docview::Document {
   ~ForgeDocument() override;
 
   CForgeDoc &Model() { return *model_; }
+  // The consistency check of this document, made on its first use with the
+  // windows' dialogs. Its log holds the last check's messages as long as
+  // the document lives.
+  CForgeChecker &Checker();
+  // The dialogs the check and the conversion of this document talk through.
+  CheckDriver *WindowDriver();
+  // The last check's log; null before the first check.
+  const MessageLog *CheckLog() const;
+  // Hands the log (or none) to the report list of the bar, which the
+  // document withdraws it from when it goes.
+  void HandLogTo(CPreviewBar *bar);
   // Switches the module's SMI version; the views follow.
   void SetSmiVersion(int version);
   void SetModifiedFlag(bool modified = true) override;
@@ -42,6 +62,9 @@ class ForgeDocument : public kx::docview::Document {
  private:
   MessageBoxQuestions questions_;
   std::unique_ptr<CForgeDoc> model_;
+  std::unique_ptr<CheckDriver> checkDriver_;
+  std::unique_ptr<CForgeChecker> checker_;
+  QPointer<CPreviewBar> reportBar_;
 };
 
 // What a document tells its views when its SMI version changed.
