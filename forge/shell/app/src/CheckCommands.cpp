@@ -91,7 +91,7 @@ void WindowCheckDriver::ShowMessage(const std::string &text, const std::string &
   (void)TellUser(text, caption, icon);
 }
 
-int OnExport(ForgeDocument &document) {
+int OnExport(ForgeDocument &document, bool html) {
   CMainFrame *frame = MainFrame();
   if (frame == nullptr) return 0;
   TakeFrameOptions(document);
@@ -99,11 +99,12 @@ int OnExport(ForgeDocument &document) {
   const QString settings = QStringLiteral("Settings"), exportPath = QStringLiteral("Export Path");
   kx::qt::FileDialogRequest request;
   request.save = true;
-  request.title = QStringLiteral("Export");
-  request.filter = QStringLiteral(
-      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files (*.*)|*.*|");
-  request.defaultExt = QStringLiteral("my");
-  request.fileName = QString::fromStdString(ProposedExportName(document.Model(), false));
+  request.title = html ? QStringLiteral("Export to HTML") : QStringLiteral("Export");
+  request.filter = html ? QStringLiteral("HTML Files (*.html,*.htm)|*.html; *.htm|All Files (*.*)|*.*|")
+                        : QStringLiteral("MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; "
+                                         "*.sm2; *.my|All Files (*.*)|*.*|");
+  request.defaultExt = html ? QStringLiteral("html") : QStringLiteral("my");
+  request.fileName = QString::fromStdString(ProposedExportName(document.Model(), html));
   request.initialDir = frame->App().GetProfileString(settings, exportPath);
   if (request.initialDir.isEmpty()) {
     std::string folder;
@@ -114,7 +115,7 @@ int OnExport(ForgeDocument &document) {
   const kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(frame, request);
   if (!chosen.ok || chosen.files.isEmpty()) return 1;
   const QString path = chosen.files.front();
-  const ExportOutcome outcome = ExportToFile(document.Model(), options, QFile::encodeName(path).toStdString(), false,
+  const ExportOutcome outcome = ExportToFile(document.Model(), options, QFile::encodeName(path).toStdString(), html,
                                              [&document] { return document.Checker().CheckBeforeGeneration(); });
   if (outcome.result == 0) {
     if (!outcome.message.empty()) (void)TellUser(outcome.message, "Error", QuestionIcon::kWarning);
@@ -122,7 +123,8 @@ int OnExport(ForgeDocument &document) {
   }
   (void)frame->App().WriteProfileString(settings, exportPath, QFileInfo(path).absolutePath());
   // The compiler's own path comes from the main window; the file goes whole.
-  if (!outcome.compilerRequest.empty()) (void)frame->RunCompilerFrontEnd({QStringLiteral("-e"), path});
+  // Only an SMI export starts it, never the HTML page.
+  if (!html && !outcome.compilerRequest.empty()) (void)frame->RunCompilerFrontEnd({QStringLiteral("-e"), path});
   return 1;
 }
 
@@ -149,9 +151,13 @@ ForgeDocument *OnSmiConversion(ForgeDocument &document) {
 }
 
 void RegisterCheckCommands(ForgeDocument &document) {
-  document.OnCommand(ID_EXPORT, [&document] { (void)OnExport(document); });
+  document.OnCommand(ID_EXPORT, [&document] { (void)OnExport(document, false); });
   document.OnUpdateCommand(ID_EXPORT, [&document](kx::qt::CommandUi &ui) {
     ui.Enable(document.Model().IsCommandEnabled(kCommandExport));
+  });
+  document.OnCommand(ID_EXPORT_HTML, [&document] { (void)OnExport(document, true); });
+  document.OnUpdateCommand(ID_EXPORT_HTML, [&document](kx::qt::CommandUi &ui) {
+    ui.Enable(document.Model().IsCommandEnabled(kCommandExportHtml));
   });
   document.OnCommand(ID_CHECK, [&document] { (void)OnCheckSmiConsistency(document); });
   document.OnUpdateCommand(ID_CHECK, [&document](kx::qt::CommandUi &ui) {

@@ -598,5 +598,45 @@ TEST_F(CheckCommands, ExportChecksWritesAndStartsTheCompiler) {
   EXPECT_FALSE(Enabled(ID_EXPORT));
 }
 
+// Export to HTML takes the export road with the page's filter and name; the
+// compiler front end is never started for it.
+TEST_F(CheckCommands, ExportToHtmlWritesThePageAndStartsNoCompiler) {
+  const fs::path folder = env.Path("pages"), stub = env.Path("front end"), args = env.Path("args");
+  fs::create_directories(folder);
+  std::ofstream(stub) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << args.string() << "\"\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  ASSERT_TRUE(app->WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"), Q(stub)));
+  ASSERT_TRUE(app->WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Export Path"), Q(folder)));
+  ForgeDocument *doc = Open("HA-FINDINGS-MIB");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(Enabled(ID_EXPORT_HTML));
+  const fs::path target = folder / "page.html";
+  QString proposed;
+  QStringList filters;
+  auto save = [&](QWidget *window) {
+    auto *dialog = qobject_cast<QFileDialog *>(window);
+    ASSERT_NE(dialog, nullptr);
+    proposed = dialog->selectedFiles().value(0);
+    filters = dialog->nameFilters();
+    dialog->selectFile(Q(target));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+  EXPECT_EQ(Run(ID_EXPORT_HTML, {{"QFileDialog", save}, {"CGenerateMibModuleBox", Continue(true)}}),
+            (std::vector<std::string>{"QFileDialog", "CGenerateMibModuleBox"}));
+  EXPECT_TRUE(QFileInfo(proposed).fileName() == QStringLiteral("HA-FINDINGS-MIB.html")) << proposed.toStdString();
+  EXPECT_TRUE(!filters.isEmpty() && filters.front().startsWith(QStringLiteral("HTML Files"))) << filters.join('|').toStdString();
+  ASSERT_TRUE(fs::exists(target));
+  const std::string page = forgetest::ReadFile(target);
+  EXPECT_NE(page.find("<html"), std::string::npos) << page.substr(0, 200);
+  EXPECT_NE(page.find("HA-FINDINGS-MIB"), std::string::npos);
+  QThread::msleep(200);
+  EXPECT_FALSE(fs::exists(args));
+
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->SetUnlinkedCount(1);
+  doc->Model().SetBrokenInfo(std::move(broken));
+  EXPECT_FALSE(Enabled(ID_EXPORT_HTML));
+}
+
 }  // namespace
 }  // namespace forge::shell

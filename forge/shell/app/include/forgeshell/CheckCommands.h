@@ -39,9 +39,11 @@ class WindowCheckDriver : public CheckDriver {
 // Export: the module's SMI source to a file chosen in a save dialog
 // (initial folder "Export Path", which then remembers the chosen folder),
 // after the check while "Perform check" is 1; with "Run Anvil" 1 the
-// compiler front end is started on the file. 1 when the road ended
-// normally (a cancelled dialog or check included), 0 on a failure.
-int OnExport(ForgeDocument &document);
+// compiler front end is started on the file. With html 1 it writes the
+// module's HTML page instead (".html" proposed) and starts no compiler.
+// 1 when the road ended normally (a cancelled dialog or check included),
+// 0 on a failure.
+int OnExport(ForgeDocument &document, bool html = false);
 
 // Registers Export, Check SMI Consistency and SMI Conversion on the document: all
 // disabled while its broken-module record reports problems; the conversion

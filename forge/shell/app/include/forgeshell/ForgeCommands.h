@@ -10,6 +10,7 @@ inline constexpr int ID_NEW_WIZARD = 32872;
 inline constexpr int ID_FILE_IMPORT = 32840;
 inline constexpr int ID_EXPORT = 32780;
 inline constexpr int ID_EXPORT_PREVIEW = 32821;
+inline constexpr int ID_EXPORT_HTML = 32851;
 inline constexpr int ID_REMOVE = 32779;
 inline constexpr int ID_FIND_NEXT = 32852;
 inline constexpr int ID_EXPAND = 32811;
