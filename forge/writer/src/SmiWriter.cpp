@@ -140,6 +140,26 @@ std::vector<const CSyntax *> SyntaxesUsedBy(const CComponentNode &c) {
   return all;
 }
 
+// Whether the text is one ASN.1 identifier: a letter, then letters,
+// digits and hyphens.
+bool IsIdentifier(const std::string &text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (char ch : text)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') return false;
+  return true;
+}
+
+// Whether the IMPORTS section lists an imported node: a leaf, or a node
+// with at least one child defined in this module.
+bool ImportListsNode(const ComponentTree &tree, ItemId item) {
+  if (!tree.HasChildren(item)) return true;
+  for (ItemId child = tree.GetFirstChild(item); child != kNoItem; child = tree.GetNextSibling(child))
+    if (const CComponentNode *cc = tree.GetTreeItemComponent(child);
+        cc && cc->GetCreationType() == kCreationDefined)
+      return true;
+  return false;
+}
+
 std::vector<std::string> NamesOf(int count, const std::function<const char *(int)> &get) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.push_back(Str(get(i)));
@@ -439,10 +459,19 @@ void SmiWriter::WriteDefVal(std::string &b, const char *value, int kind, int emp
       b += "\"" + Esc(v) + "\"";
       EndSpan(b);
       break;
-    case kDefValOid:
+    case kDefValOid: {
+      // A value the text can give as one name is written as that name: the
+      // SMI refuses a single name in braces, and SMIv2 takes no sequence of
+      // sub-identifiers at all. The stored value keeps its form.
+      std::string name = empty != 0 ? std::string() : OidDefValName(v);
+      if (!name.empty()) {
+        b += Esc(name);
+        break;
+      }
       std::replace(v.begin(), v.end(), '.', ' ');
       b += "{" + Esc(v) + "}";
       break;
+    }
     case kDefValInteger:
       Number(b, Esc(v));
       break;
@@ -453,6 +482,43 @@ void SmiWriter::WriteDefVal(std::string &b, const char *value, int kind, int emp
   b += " }";
   if (bits) b += " }";
   b += kCrLf;
+}
+
+std::string SmiWriter::OidDefValName(const std::string &value) const {
+  const size_t first = value.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::string text = value.substr(first, value.find_last_not_of(' ') - first + 1);
+  if (IsIdentifier(text)) return text;
+  if (doc_.GetSmiVersion() != kSmiV2) return {};
+  // The dotted form of the value: a leading name stands for its node's OID.
+  std::string dotted;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find_first_of(". ", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string arc = text.substr(at, end - at);
+    at = end + 1;
+    if (arc.empty()) continue;
+    if (arc.find_first_not_of("0123456789") == std::string::npos) {
+      dotted += (dotted.empty() ? "" : ".") + arc;
+      continue;
+    }
+    const CComponentNode *named =
+        dotted.empty() && IsIdentifier(arc) ? tree_.GetTreeItemComponent(tree_.FindItemByName(arc.c_str()))
+                                            : nullptr;
+    if (named == nullptr || !HasText(named->GetOidString())) return {};
+    dotted = named->GetOidString();
+  }
+  if (dotted.empty()) return {};
+  // The node of the module that has this OID and that the text may name.
+  for (ItemId item = tree_.GetFirstChild(kNoItem); item != kNoItem;
+       item = tree_.GetNextTreeItemPreorder(item, false)) {
+    const CComponentNode *c = tree_.GetTreeItemComponent(item);
+    if (c == nullptr || c->GetName().empty() || Str(c->GetOidString()) != dotted) continue;
+    if (c->GetCreationType() == kCreationDefined || (c->IsImported() && ImportListsNode(tree_, item)))
+      return c->GetName();
+  }
+  return {};
 }
 
 void SmiWriter::WriteDate(std::string &b, const COleDateTime &date) const {
@@ -787,13 +853,7 @@ int SmiWriter::WriteImports(std::string &out) {
         if (usedTypes.count(c->GetName()) != 0) add(Str(c->GetModuleName()), c->GetName());
         continue;
       }
-      bool definedChild = !tree_.HasChildren(item);
-      for (ItemId child = tree_.GetFirstChild(item); child != kNoItem && !definedChild;
-           child = tree_.GetNextSibling(child))
-        if (const CComponentNode *cc = tree_.GetTreeItemComponent(child);
-            cc && cc->GetCreationType() == kCreationDefined)
-          definedChild = true;
-      if (definedChild) add(Str(c->GetModuleName()), c->GetName());
+      if (ImportListsNode(tree_, item)) add(Str(c->GetModuleName()), c->GetName());
       continue;
     }
     if (c->GetCreationType() != kCreationDefined) continue;

@@ -210,6 +210,50 @@ TEST(SmiLayout, DefValForms) {
   }
 }
 
+// An object-identifier DEFVAL that can be given as one name is written as
+// that name (libsmi refuses a name in braces, and SMIv2 any sequence of
+// sub-identifiers); otherwise the sub-identifiers in braces stay.
+TEST(SmiLayout, ObjectIdentifierDefValAsOneName) {
+  struct Case {
+    int version;
+    const char *value;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {kSmiV2, "zeroDotZero", "DEFVAL { zeroDotZero }\r\n"},
+      {kSmiV1, "sysObjectID", "DEFVAL { sysObjectID }\r\n"},
+      {kSmiV2, " zeroDotZero ", "DEFVAL { zeroDotZero }\r\n"},
+      // The module's own nodes by OID, dotted or with a leading name.
+      {kSmiV2, "1.3.6.1.4.1.9", "DEFVAL { base }\r\n"},
+      {kSmiV2, "1 3 6 1 4 1 9 7", "DEFVAL { target }\r\n"},
+      {kSmiV2, "base.7", "DEFVAL { target }\r\n"},
+      // An imported leaf is listed in IMPORTS; an imported node that is not stays numeric.
+      {kSmiV2, "0.0", "DEFVAL { nullOid }\r\n"},
+      {kSmiV2, "1.3.6.1.6", "DEFVAL { {1 3 6 1 6} }\r\n"},
+      // No node has the OID, or SMIv1, which takes the sub-identifiers.
+      {kSmiV2, "1.3.6.1.4.1.77", "DEFVAL { {1 3 6 1 4 1 77} }\r\n"},
+      {kSmiV2, "nowhere.3", "DEFVAL { {nowhere 3} }\r\n"},
+      {kSmiV1, "1.3.6.1.4.1.9", "DEFVAL { {1 3 6 1 4 1 9} }\r\n"},
+  };
+  for (const Case &c : cases) {
+    Doc d(c.version);
+    auto *s = d.Scalar("v", "OBJECT IDENTIFIER", 1);
+    d.Scalar("target", "INTEGER", 7);
+    d.Imported("SNMPv2-SMI", "nullOid")->SetOidString("0.0");
+    d.Imported("SNMPv2-SMI", "snmpV2")->SetOidString("1.3.6.1.6");
+    const ItemId parent = d.doc.GetTreeView()->FindItemByName("snmpV2");
+    Node<CComponentNode>(d.doc, parent, kKindOidNode, "snmpModules", 3)->SetCreationType(kCreationImported);
+    s->SetDefVal(c.value, kDefValOid, 0);
+    const std::string text = Generate(d.doc, ForgeOptions());
+    EXPECT_TRUE(Has(text, c.expected)) << c.value << "\n" << text;
+    EXPECT_STREQ(s->GetDefVal(), c.value);  // the stored value keeps its form
+    EXPECT_EQ(s->GetDefValType(), kDefValOid);
+    if (std::string(c.expected).find("nullOid") != std::string::npos) {
+      EXPECT_TRUE(Has(text, "\t\t\tnullOid, ")) << text;
+    }
+  }
+}
+
 TEST(SmiLayout, ComplianceForItsOwnModuleAndTrapNumbers) {
   Doc d(kSmiV2);
   auto *mc = Node<CModuleComplianceComponent>(d.doc, d.base, kKindModuleCompliance, "comp", 1);

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -345,6 +346,219 @@ TEST_F(ChecksCorpus, SnmpTargetMibToSmiV1ByForgetoolCompilesAndKeepsItsObjects) 
   ASSERT_TRUE(LoadDocumentXml(doc, converted.string()));
   EXPECT_EQ(doc.GetSmiVersion(), kSmiV1);
   ExpectSameModule(*env_, converted, "SNMP-TARGET-MIB-V1", "smiv1", {});
+}
+
+// smilint's messages of level 2 and below (errors) of a file, each as
+// "{tag} text" without file name and line.
+std::multiset<std::string> LintErrors(const fs::path &file) {
+  static const std::regex kLine(R"(^[^:]*:[0-9]+: (\{.*)$)");
+  std::multiset<std::string> errors;
+  for (const std::string &line : SplitLines(Libsmi({"smilint", "-m", "-l", "2", file.string()}))) {
+    std::smatch m;
+    if (std::regex_match(line, m, kLine)) errors.insert(m[1]);
+  }
+  return errors;
+}
+
+// Where the conversion's rules carry a fault into the other version, the
+// module that comes out has exactly that fault: libsmi finds no other error
+// than the original's and the named ones, and the check of the converted
+// document reports each at its object. INTEGER index objects without a
+// range become Integer32 without one (the original has the same fault);
+// enumerations keep their numbers, zero included, which SMIv1 refuses.
+TEST_F(ChecksCorpus, ConversionCarriesOnlyTheFaultsItsRulesKeep) {
+  struct Case {
+    const char *module;
+    const char *version;  // answers the version question of the import, or ""
+    const char *suffix;
+    std::vector<std::string> addedErrors;  // smilint errors the original lacks
+    std::vector<std::string> checkLines;   // lines forgetool check gives for the converted document
+    std::vector<std::string> textPieces;   // in the exported text
+  };
+  const Case cases[] = {
+      {"RFC1213-MIB",
+       "-v1",
+       "-V2",
+       // Without the conformance wizard the conversion makes no MODULE-IDENTITY.
+       {"{module-identity-missing} missing MODULE-IDENTITY clause in SMIv2 MIB"},
+       {"ERROR\tifIndex\tIndex item \"ifIndex\" must be defined with syntax that includes a range.",
+        "ERROR\tatIfIndex\tIndex item \"atIfIndex\" must be defined with syntax that includes a range.",
+        "ERROR\tipNetToMediaIfIndex\tIndex item \"ipNetToMediaIfIndex\" must be defined with syntax that "
+        "includes a range."},
+       {"\t\tifIndex OBJECT-TYPE\r\n\t\t\tSYNTAX Integer32\r\n"}},
+      {"NET-SNMP-AGENT-MIB",
+       "",
+       "-V1",
+       {"{enum-zero} number enumeration contains zero value in SMIv1 MIB",
+        "{enum-zero} number enumeration contains zero value in SMIv1 MIB"},
+       {"ERROR\tnsLogLevel\tEnumerated value in SMIv1 should be greater than zero.",
+        "ERROR\tnsLogMaxLevel\tEnumerated value in SMIv1 should be greater than zero."},
+       {"\t\tnsLogLevel OBJECT-TYPE\r\n\t\t\tSYNTAX INTEGER\r\n\t\t\t\t{\r\n\t\t\t\temergency(0),\r\n"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.module);
+    const std::string name = std::string(c.module) + c.suffix;
+    const fs::path frgx = env_->Path(name + ".frgx"), out = env_->Path("lint-" + name);
+    std::vector<std::string> convert = {"convert"};
+    if (*c.version != '\0') convert.push_back(c.version);
+    convert.insert(convert.end(), {c.module, frgx.string()});
+    kxtest::ProgramOutput r = Tool(convert);
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+    fs::create_directories(out);
+    const fs::path text = out / (name + ".my");
+    r = Tool({"export", "-o", "Run Anvil=0", frgx.string(), text.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+
+    std::multiset<std::string> before = LintErrors(CorpusFile(c.module)), after = LintErrors(text);
+    std::vector<std::string> added;
+    for (const std::string &error : after) {
+      auto it = before.find(error);
+      if (it != before.end())
+        before.erase(it);
+      else
+        added.push_back(error);
+    }
+    EXPECT_THAT(added, testing::UnorderedElementsAreArray(c.addedErrors));
+
+    std::vector<std::string> checked = SplitLines(Tool({"check", frgx.string()}).text);
+    for (const std::string &line : c.checkLines) EXPECT_THAT(checked, testing::Contains(line));
+    const std::string written = forgetest::ReadFile(text);
+    for (const std::string &piece : c.textPieces) EXPECT_THAT(written, testing::HasSubstr(piece));
+  }
+}
+
+// Compiles one module source of our own into a fresh environment beside the
+// corpus modules it imports; the environment stays set while it lives.
+void CompileOwnModule(const kxtest::TempEnvironment &env, const std::string &file, const std::string &source) {
+  forgetest::CopyCorpusModules(env.Path("src"), {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib",
+                                                 "RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib",
+                                                 "RFC1213-MIB.mib"});
+  forgetest::WriteFile(env.Path("src") / file, source);
+  const std::string output =
+      kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env.Path("src"), env.Path("db"));
+  const std::string module = file.substr(0, file.find('.'));
+  ASSERT_TRUE(fs::exists(env.Path("db") / (module + ".smidb"))) << output;
+}
+
+// An SMIv1 DEFVAL given as sub-identifiers, and one given as a name, of
+// OBJECT IDENTIFIER objects: SMIv2 takes only a single name, so after the
+// conversion both are written as the name of the node they point to.
+TEST(ChecksCorpusDefVal, ObjectIdentifierDefValsBecomeOneNameInSmiV2) {
+  kxtest::TempEnvironment local;
+  CompileOwnModule(local, "FORGE-DEFVAL-MIB.mib", R"(FORGE-DEFVAL-MIB DEFINITIONS ::= BEGIN
+IMPORTS
+    enterprises FROM RFC1155-SMI
+    OBJECT-TYPE FROM RFC-1212;
+
+forgeDefval OBJECT IDENTIFIER ::= { enterprises 32473 }
+fdKinds OBJECT IDENTIFIER ::= { forgeDefval 1 }
+
+fdByNumbers OBJECT-TYPE
+    SYNTAX OBJECT IDENTIFIER
+    ACCESS read-write
+    STATUS mandatory
+    DESCRIPTION "A default given as sub-identifiers."
+    DEFVAL { { 1 3 6 1 4 1 32473 1 } }
+    ::= { forgeDefval 2 }
+
+fdByName OBJECT-TYPE
+    SYNTAX OBJECT IDENTIFIER
+    ACCESS read-write
+    STATUS mandatory
+    DESCRIPTION "A default given as a name."
+    DEFVAL { fdKinds }
+    ::= { forgeDefval 3 }
+
+END
+)");
+  const fs::path frgx = local.Path("defval-v2.frgx"), out = local.Path("out");
+  kxtest::ProgramOutput r = Tool({"convert", "-v1", "FORGE-DEFVAL-MIB", frgx.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  fs::create_directories(out);
+  const fs::path v2 = out / "FORGE-DEFVAL-MIB-V2.my", v1 = out / "FORGE-DEFVAL-MIB.my";
+  r = Tool({"export", "-o", "Run Anvil=0", frgx.string(), v2.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  // The SMIv1 text of the original keeps the sub-identifiers, which SMIv1 allows.
+  r = Tool({"export", "-v1", "-o", "Run Anvil=0", "FORGE-DEFVAL-MIB", v1.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+
+  const std::string text = forgetest::ReadFile(v2);
+  const std::vector<std::string> lines = SplitLines(text);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string &line) { return line.find("DEFVAL { fdKinds }") != std::string::npos; }),
+            2)
+      << text;
+  EXPECT_THAT(forgetest::ReadFile(v1), testing::HasSubstr("DEFVAL { {1 3 6 1 4 1 32473 1} }"));
+  for (const std::string &line : SplitLines(Libsmi({"smilint", "-m", "-l", "6", v2.string()})))
+    EXPECT_THAT(line, testing::Not(testing::HasSubstr("default"))) << line;
+  // Without the conformance wizard the conversion makes no MODULE-IDENTITY.
+  EXPECT_THAT(LintErrors(v2),
+              testing::ElementsAre("{module-identity-missing} missing MODULE-IDENTITY clause in SMIv2 MIB"));
+  const std::string compiled =
+      kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), out, local.Path("db-v2"));
+  EXPECT_TRUE(fs::exists(local.Path("db-v2") / "FORGE-DEFVAL-MIB-V2.smidb")) << compiled;
+}
+
+// "Include BITS" (on by default) imports BITS from SNMPv2-SMI, which that
+// module does not export, so libsmi refuses the import; off, the same module
+// is written without it and libsmi finds no error.
+TEST(ChecksCorpusDefVal, IncludeBitsDecidesTheImportOfBits) {
+  kxtest::TempEnvironment local;
+  CompileOwnModule(local, "FORGE-BITS-MIB.mib", R"(FORGE-BITS-MIB DEFINITIONS ::= BEGIN
+IMPORTS
+    MODULE-IDENTITY, OBJECT-TYPE, enterprises FROM SNMPv2-SMI
+    OBJECT-GROUP FROM SNMPv2-CONF;
+
+forgeBits MODULE-IDENTITY
+    LAST-UPDATED "202601010000Z"
+    ORGANIZATION "Forge tests"
+    CONTACT-INFO "none"
+    DESCRIPTION "Named bits."
+    REVISION "202601010000Z"
+    DESCRIPTION "First version."
+    ::= { enterprises 32473 }
+
+fbFlags OBJECT-TYPE
+    SYNTAX BITS { first(0), second(1) }
+    MAX-ACCESS read-only
+    STATUS current
+    DESCRIPTION "Two flags."
+    ::= { forgeBits 1 }
+
+fbGroups OBJECT IDENTIFIER ::= { forgeBits 2 }
+
+fbGroup OBJECT-GROUP
+    OBJECTS { fbFlags }
+    STATUS current
+    DESCRIPTION "The objects."
+    ::= { fbGroups 1 }
+
+END
+)");
+  struct Case {
+    const char *option;
+    bool imported;
+  };
+  const Case cases[] = {{"Include BITS=1", true}, {"Include BITS=0", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.option);
+    const fs::path out = local.Path(std::string("out") + (c.imported ? "1" : "0"));
+    fs::create_directories(out);
+    const fs::path file = out / "FORGE-BITS-MIB.my";
+    kxtest::ProgramOutput r =
+        Tool({"export", "-o", "Run Anvil=0", "-o", c.option, "FORGE-BITS-MIB", file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+    const std::string text = forgetest::ReadFile(file);
+    const std::string imports = text.substr(text.find("IMPORTS"), text.find(';') - text.find("IMPORTS"));
+    EXPECT_EQ(std::regex_search(imports, std::regex(R"(\bBITS\b)")), c.imported) << imports;
+    std::multiset<std::string> errors = LintErrors(file);
+    if (c.imported)
+      EXPECT_THAT(errors, testing::ElementsAre(
+                              "{import-failed} identifier `BITS' cannot be imported from module `SNMPv2-SMI'"));
+    else
+      EXPECT_THAT(errors, testing::IsEmpty());
+    EXPECT_THAT(text, testing::HasSubstr("SYNTAX BITS"));
+  }
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ class SmiWriter {
   void SyntaxClause(std::string &b, const char *keyword, const CSyntax *syntax, int level);
   void WriteDefVal(std::string &b, const char *value, int kind, int empty, const CSyntax *syntax,
                    int level) const;
+  // The one name an object-identifier DEFVAL value can be written as: the
+  // value when it is a name; in SMIv2 also the name of the module's node
+  // (defined, or imported and listed in IMPORTS) whose OID it spells. Empty
+  // when there is none.
+  std::string OidDefValName(const std::string &value) const;
   void WriteDate(std::string &b, const COleDateTime &date) const;
   void WriteObjectType(std::string &b, const CComponentNode &c, int level);
   void WriteSequence(std::string &b, ItemId row, int level);
