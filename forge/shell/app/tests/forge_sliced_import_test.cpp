@@ -186,6 +186,8 @@ TEST_F(ForgeSlicedImport, TheOpenTurnsTheLoopAndEndsAsTheImportInOneGo) {
   ticker.stop();
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(told.Asked().empty()) << told.Asked().front().text;
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->Model().IsModified());
 
   // A turn of the loop for every object at least, the progress window on
   // show throughout; it is gone afterwards and the input flows again.
@@ -202,7 +204,7 @@ TEST_F(ForgeSlicedImport, TheOpenTurnsTheLoopAndEndsAsTheImportInOneGo) {
   ASSERT_TRUE(doc->OnSaveDocument(QString::fromStdString(saved.string())));
   EXPECT_EQ(forgetest::ReadFile(saved), ImportedInOneGo(Database("SLICED-TEST-MIB"), kAnswerYes));
   // Title, version and modified state.
-  EXPECT_EQ(doc->GetTitle(), QStringLiteral("SLICED-TEST-MIB"));
+  EXPECT_EQ(doc->Model().GetTitle(), "SLICED-TEST-MIB");
   EXPECT_EQ(doc->Model().GetSmiVersion(), kSmiV2);
   EXPECT_EQ(app->AllDocuments().size(), 1u);
 
