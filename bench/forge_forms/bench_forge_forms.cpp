@@ -12,18 +12,16 @@
 //
 //   bench_forge_forms [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "conduit/conduit.h"
+#include "forge_document_bench.h"
 #include "forgeforms/FormViews.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ObjectTypeComponent.h"
@@ -32,8 +30,6 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,79 +43,58 @@ double Milliseconds(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-struct Workspace {
-  Workspace() {
-    smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
-    if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) std::abort();
-    std::string pattern = (fs::temp_directory_path() / "bench-forge-forms-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "HOME"}) {
-      const fs::path folder = root / name;
-      fs::create_directories(folder);
-      fs::permissions(folder, fs::perms::owner_all);
-      setenv(name, folder.c_str(), 1);
-    }
-    app = new CForgeApp;
-    frame = app->InitInstance();
-    app->SetSkipNextNew(false);
-  }
-  // A shown document with the convention and the 20,000 scalars using it.
-  ForgeView *Fill(ItemId *convention, ItemId *firstGroup) {
-    ForgeDocument *doc = frame->NewDocument(kSmiV2);
-    QApplication::processEvents();
-    auto *view = doc != nullptr ? dynamic_cast<ForgeView *>(frame->GetActiveView()) : nullptr;
-    if (view == nullptr) return nullptr;
-    TreeEditor &editor = *view->Editor();
-    ComponentTree &tree = editor.Tree();
-    auto tc = CreateComponent(kKindTextualConvention, kCreationDefined, kFormViewFromKind);
-    tc->SetName("DisplayName");
-    auto tcSyntax = std::make_unique<CSyntax>();
-    tcSyntax->SetBaseType(kTypeOctetString, kSyntaxSimple, tree.GetTypeList());
-    dynamic_cast<CTextualConventionComponent *>(tc.get())->SetSyntax(std::move(tcSyntax));
-    *convention = tree.InsertComponent(std::move(tc), tree.GetTcFolder(), kInsertLast, true, true, false).item;
-    if (tree.FindBaseTypeIndex("DisplayName") < 0)
-      tree.AddTypeEntry("DisplayName", tree.FindBaseTypeIndex("OCTET STRING"));
-    const int position = tree.FindBaseTypeIndex("DisplayName");
-    auto make = [&editor](int kind, const std::string &name) {
-      std::unique_ptr<CComponentNode> c = editor.CreateDefaultComponent(kind, kCreationDefined);
-      c->SetName(name.c_str());
-      return c;
-    };
-    auto insert = [&tree](std::unique_ptr<CComponentNode> c, ItemId parent) {
-      ItemId item = tree.InsertComponent(std::move(c), parent, kInsertLast, true, true, false).item;
-      tree.RenumberItem(item, false, true, -1);
-      return item;
-    };
-    ItemId top = insert(make(kKindOidNode, "top"), tree.GetRootItem());
-    for (int g = 0; g < kGroups; ++g) {
-      ItemId group = insert(make(kKindOidNode, "g" + std::to_string(g)), top);
-      if (g == 0) *firstGroup = group;
-      for (int i = 0; i < kPerGroup; ++i) {
-        auto scalar = make(kKindScalar, "s" + std::to_string(g) + "x" + std::to_string(i));
-        auto syntax = std::make_unique<CSyntax>();
-        syntax->Set(position, kSyntaxSimple, "DisplayName");
-        dynamic_cast<CObjectTypeComponent *>(scalar.get())->SetSyntax(std::move(syntax));
-        insert(std::move(scalar), group);
-      }
-    }
-    while (view->SelectionTimer()->isActive()) QApplication::processEvents();
-    return view;
-  }
-  void CloseAll() {
-    for (kx::docview::Document *doc : app->AllDocuments()) doc->SetModifiedFlag(false);
-    frame->CloseAllChildren(false);
-    QApplication::processEvents();
-  }
+using forgebench::TheWorkspace;
+using forgebench::Workspace;
 
-  fs::path root;
-  CForgeApp *app = nullptr;
-  CMainFrame *frame = nullptr;
-};
+// "g3", or with a second number "s3x7".
+std::string Numbered(const char *prefix, int first, int second = -1) {
+  char name[48];
+  if (second < 0)
+    std::snprintf(name, sizeof name, "%s%d", prefix, first);
+  else
+    std::snprintf(name, sizeof name, "%s%dx%d", prefix, first, second);
+  return name;
+}
 
-Workspace &TheWorkspace() {
-  static Workspace *workspace = new Workspace;
-  return *workspace;
+// A shown document with the convention and the 20,000 scalars using it.
+ForgeView *Fill(ItemId *convention, ItemId *firstGroup) {
+  ForgeView *view = TheWorkspace().NewView();
+  if (view == nullptr) return nullptr;
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  auto tc = CreateComponent(kKindTextualConvention, kCreationDefined, kFormViewFromKind);
+  tc->SetName("DisplayName");
+  auto tcSyntax = std::make_unique<CSyntax>();
+  tcSyntax->SetBaseType(kTypeOctetString, kSyntaxSimple, tree.GetTypeList());
+  dynamic_cast<CTextualConventionComponent *>(tc.get())->SetSyntax(std::move(tcSyntax));
+  *convention = tree.InsertComponent(std::move(tc), tree.GetTcFolder(), kInsertLast, true, true, false).item;
+  if (tree.FindBaseTypeIndex("DisplayName") < 0)
+    tree.AddTypeEntry("DisplayName", tree.FindBaseTypeIndex("OCTET STRING"));
+  const int position = tree.FindBaseTypeIndex("DisplayName");
+  auto make = [&editor](int kind, const std::string &name) {
+    std::unique_ptr<CComponentNode> c = editor.CreateDefaultComponent(kind, kCreationDefined);
+    c->SetName(name.c_str());
+    return c;
+  };
+  auto insert = [&tree](std::unique_ptr<CComponentNode> c, ItemId parent) {
+    ItemId item = tree.InsertComponent(std::move(c), parent, kInsertLast, true, true, false).item;
+    tree.RenumberItem(item, false, true, -1);
+    return item;
+  };
+  ItemId top = insert(make(kKindOidNode, "top"), tree.GetRootItem());
+  for (int g = 0; g < kGroups; ++g) {
+    ItemId group = insert(make(kKindOidNode, Numbered("g", g)), top);
+    if (g == 0) *firstGroup = group;
+    for (int i = 0; i < kPerGroup; ++i) {
+      auto scalar = make(kKindScalar, Numbered("s", g, i));
+      auto syntax = std::make_unique<CSyntax>();
+      syntax->Set(position, kSyntaxSimple, "DisplayName");
+      dynamic_cast<CObjectTypeComponent *>(scalar.get())->SetSyntax(std::move(syntax));
+      insert(std::move(scalar), group);
+    }
+  }
+  while (view->SelectionTimer()->isActive()) QApplication::processEvents();
+  return view;
 }
 
 void BM_FormAfterSelection(benchmark::State &state) {
@@ -128,7 +103,7 @@ void BM_FormAfterSelection(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     ItemId convention = kNoItem, group = kNoItem;
-    ForgeView *view = workspace.Fill(&convention, &group);
+    ForgeView *view = Fill(&convention, &group);
     if (view == nullptr) {
       state.SkipWithError("no view");
       return;
@@ -159,7 +134,7 @@ void BM_RenameTcEverywhere(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     ItemId convention = kNoItem, group = kNoItem;
-    ForgeView *view = workspace.Fill(&convention, &group);
+    ForgeView *view = Fill(&convention, &group);
     if (view == nullptr || convention == kNoItem) {
       state.SkipWithError("no view");
       return;

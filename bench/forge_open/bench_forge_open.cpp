@@ -6,8 +6,9 @@
 //                       within_budget 1 when open_s <= save_s + 0.5;
 //   BM_OpenInProgram    the program's own open of the database, from the
 //                       event loop until the tree shows the module; counters
-//                       seconds and longest_stall_ms (the longest turn of the
-//                       event loop; the goal: at most 100 ms);
+//                       seconds and longest_stall_ms (the longest wait
+//                       between two ticks of a zero-interval timer, in
+//                       whichever event loop turns; the goal: at most 100 ms);
 //   BM_ImportWithoutView the same database imported into a document that no
 //                       view shows: the share of the open that the import
 //                       itself takes (counter seconds).
@@ -140,6 +141,8 @@ void BM_OpenInProgram(benchmark::State &state) {
   static auto *app = new forge::shell::CForgeApp;
   static forge::shell::CMainFrame *frame = app->InitInstance();
   app->SetSkipNextNew(false);
+  // The program shown and idle before the open.
+  QApplication::processEvents();
   double longest = 0, seconds = 0;
   for (auto _ : state) {
     forge::shell::ForgeDocument *opened = nullptr;
@@ -160,12 +163,17 @@ void BM_OpenInProgram(benchmark::State &state) {
       }
     });
     watchdog.start(1000);
-    auto turn = Clock::now();
-    while (!done) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      longest = std::max(longest, Seconds(turn));
-      turn = Clock::now();
-    }
+    // The open may turn the event loop itself: a timer ticking at every turn
+    // sees the longest wait, wherever the loop turns.
+    auto tick = Clock::now();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longest = std::max(longest, Seconds(tick));
+      tick = Clock::now();
+    });
+    ticker.start(0);
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ticker.stop();
     seconds = std::max(seconds, Seconds(start));
     if (!modal.empty()) return state.SkipWithError(("a window waited for an answer: " + modal).c_str());
     if (!questions.Asked().empty()) return state.SkipWithError(questions.Asked().front().text.c_str());

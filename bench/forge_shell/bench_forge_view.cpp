@@ -17,26 +17,21 @@
 //
 //   bench_forge_view [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "conduit/conduit.h"
+#include "forge_document_bench.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,46 +45,8 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Folders of the benchmark's own for the settings and the registry, the
-// engine started as the program starts it (OIDs are built through it: without
-// it every numbering fails), and the program with its main window.
-struct Workspace {
-  Workspace() {
-    smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
-    if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) std::abort();
-    std::string pattern = (fs::temp_directory_path() / "bench-forge-view-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "HOME"}) {
-      const fs::path folder = root / name;
-      fs::create_directories(folder);
-      fs::permissions(folder, fs::perms::owner_all);
-      setenv(name, folder.c_str(), 1);
-    }
-    app = new CForgeApp;
-    frame = app->InitInstance();
-    app->SetSkipNextNew(false);
-  }
-  ForgeView *NewView() {
-    ForgeDocument *doc = frame->NewDocument(kSmiV2);
-    QApplication::processEvents();
-    return doc != nullptr ? dynamic_cast<ForgeView *>(frame->GetActiveView()) : nullptr;
-  }
-  void CloseAll() {
-    for (kx::docview::Document *doc : app->AllDocuments()) doc->SetModifiedFlag(false);
-    frame->CloseAllChildren(false);
-    QApplication::processEvents();
-  }
-
-  fs::path root;
-  CForgeApp *app = nullptr;
-  CMainFrame *frame = nullptr;
-};
-
-Workspace &TheWorkspace() {
-  static Workspace *workspace = new Workspace;
-  return *workspace;
-}
+using forgebench::TheWorkspace;
+using forgebench::Workspace;
 
 // Runs the event loop until done(); the longest turn.
 template <class Done>

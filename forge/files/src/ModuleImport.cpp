@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -147,6 +149,16 @@ bool IsDatabaseFileName(const std::string &module) {
   return module.size() >= 8 && strncasecmp(module.c_str(), "SmiFile:", 8) == 0;
 }
 
+// The top of the database's OID tree, reached from the node of OID 1 (iso):
+// by its number, since the first look-up by name indexes every name loaded.
+hVltNode TopOfTree() {
+  smiUINT32 iso = 1;
+  smiOID oid{1, &iso};
+  hVltNode node = VltMapOidToNode(&oid);
+  while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
+  return node;
+}
+
 std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), const std::string &module) {
   std::vector<std::string> names;
   std::vector<char> buffer(1024, '\0');
@@ -161,6 +173,29 @@ std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), co
 }  // namespace
 
 bool ReadDatabaseText(const std::function<BOOL(DWORD *length, char *buffer)> &get, std::string *text) {
+  // Most texts are names and short clauses, and the database clears the
+  // whole buffer it is given: a small buffer is offered first. A text that
+  // fits it, and an item that is simply absent, come out as from the full
+  // read; anything else takes the full read.
+  {
+    char small[256];
+    DWORD length = sizeof small;
+    if (get(&length, small)) {
+      text->assign(small, strnlen(small, sizeof small));
+      return true;
+    }
+    switch (VltGetLastError()) {
+      case VLT_ERR_UNKNOWN_NODE:
+      case VLT_ERR_BAD_NODE:
+      case VLT_ERR_NO_SUCH_NODE:
+      case VLT_ERR_NO_INFORMATION:
+      case VLT_ERR_BAD_ELEMENT:
+      case VLT_ERR_ELEMENT_NO_INFO:
+        return false;
+      default:
+        break;
+    }
+  }
   std::vector<char> buffer(kFirstTry, '\0');
   DWORD length = kFirstTry;
   if (!get(&length, buffer.data())) {
@@ -624,9 +659,7 @@ int ModuleImporter::DetectSmiVersion(const std::string &module) {
   // load name while they name the module itself as their definer: the
   // definer test only fits a module loaded by name.
   const DWORD ownOnly = IsDatabaseFileName(module) ? 0 : 1;
-  hVltNode node = VltMapStrToNode("iso");
-  while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
-  for (; node != nullptr;) {
+  for (hVltNode node = TopOfTree(); node != nullptr;) {
     if (hVltNode own = VltGetModuleNode(module.c_str(), node, ownOnly)) {
       int construct = 0;
       if (NodeInt(own, VLT_ITEM_TYPE, &construct)) {
@@ -749,7 +782,16 @@ ItemId ModuleImporter::InsertAt(std::unique_ptr<CComponentNode> component, ItemI
 }
 
 int ModuleImporter::ImportModule(const std::string &module) {
+  if (!BeginModule(module)) return 0;
+  while (!ContinueModule([] { return false; })) {
+  }
+  return FinishModule();
+}
+
+int ModuleImporter::BeginModule(const std::string &module) {
   ComponentTree &tree = *document_.GetTreeView();
+  run_ = ModuleRun();
+  stepsDone_ = stepsExpected_ = 0;
   tree.CreateInvalidFolders(false);
   document_.SetUnlinkedCount(0);
   VltModuleInfo info{};
@@ -758,8 +800,9 @@ int ModuleImporter::ImportModule(const std::string &module) {
   // The name the module was loaded under serves the look-ups by name; the
   // name the loaded module holds tells its nodes and definitions: its own
   // name for a registered module, the whole load name for a database file.
-  const std::string own = info.name;
-  const std::string held = IsDatabaseFileName(module) ? module : own;
+  run_.module = module;
+  run_.own = info.name;
+  run_.held = IsDatabaseFileName(module) ? module : run_.own;
   CArborComponent *root = tree.GetRootComponent();
   root->SetModuleName(info.name);
   std::string text;
@@ -773,106 +816,162 @@ int ModuleImporter::ImportModule(const std::string &module) {
     if (moduleText(VLT_MODULE_LAST_COMMENT, &text))
       root->SetCommentBelow(NormalizeImportedText(text).c_str());
   }
-  int version = DetectSmiVersion(held);
+  int version = DetectSmiVersion(run_.held);
   if (version < 0) {
-    int answer = Ask(Format(kVersionQuestion, own), "SMI Version", static_cast<int>(QuestionIcon::kQuestion),
+    int answer = Ask(Format(kVersionQuestion, run_.own), "SMI Version", static_cast<int>(QuestionIcon::kQuestion),
                      static_cast<int>(QuestionButtons::kYesNoCancel));
     if (answer == kAnswerCancel) return 0;
     version = answer == kAnswerYes ? kSmiV2 : kSmiV1;
   }
   document_.SetSmiVersion(version);
-  bool error = false;
+  run_.version = version;
+  // The database does not change while the import reads it: its lists of
+  // the module's types and traps or conventions are taken once.
+  run_.types = ModuleEntries(&VltEnumTypeAssignments, run_.held);
+  run_.versionEntries =
+      ModuleEntries(version == kSmiV1 ? &VltEnumTrap : &VltEnumTextualConvention, run_.held);
+  stepsExpected_ = static_cast<int>(std::min<size_t>(
+      static_cast<size_t>(info.linkedNodes) + run_.types.size() + run_.versionEntries.size(), INT32_MAX));
 
   // Every node of the module in pre-order, the OID skeleton above it included.
-  hVltNode node = VltMapStrToNode("iso");
-  while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
-  while (node != nullptr) {
-    if (hVltNode ownNode = VltGetModuleNode(held.c_str(), node, 0)) {
-      std::string name;
-      int construct = 0;
-      if (!NodeText(ownNode, VLT_ITEM_NAME, &name) || !NodeInt(ownNode, VLT_ITEM_TYPE, &construct)) break;
-      if (name != "*unlinked*" && construct != kDbTrapType && construct != kDbTextualConvention &&
-          construct != kDbTypeAssignment) {
-        std::unique_ptr<CComponentNode> component;
-        if (!ImportDatabaseNode(ownNode, construct, &component, module, true)) {
-          error = true;
-          failures_.push_back(name + ": " + reason_);
-        } else {
-          ItemId parent = kNoItem, after = kInsertLast;
-          int found = FindParentByOid(*component, &parent, &after);
-          if (found == 0)
-            InsertAt(std::move(component), parent, after);
-          else if (found != 3)
-            failures_.push_back(name + ": no parent");
+  run_.node = TopOfTree();
+  return 1;
+}
+
+bool ModuleImporter::ContinueModule(const std::function<bool()> &sliceOver) {
+  for (;;) {
+    bool more = false;
+    switch (run_.phase) {
+      case Phase::kNodes:
+        more = ImportNextNode();
+        if (!more) {
+          run_.phase = Phase::kTypes;
+          run_.next = 0;
         }
-      }
+        break;
+      case Phase::kTypes:
+        more = ImportNextType();
+        if (!more) {
+          run_.phase = Phase::kVersionEntries;
+          run_.next = 0;
+        }
+        break;
+      case Phase::kVersionEntries:
+        more = ImportNextVersionEntry();
+        if (!more) run_.phase = Phase::kPlaced;
+        break;
+      case Phase::kPlaced:
+        return true;
     }
-    hVltNode next = VltFindNodeChild(node);
-    while (next == nullptr && node != nullptr) {
-      next = VltFindNodeNextSibling(node);
-      if (next == nullptr) node = VltFindNodeParent(node);
-    }
-    node = next;
+    if (run_.phase == Phase::kPlaced) return true;
+    if (sliceOver()) return false;
   }
+}
 
-  for (const std::string &qualified : ModuleEntries(&VltEnumTypeAssignments, held)) {
-    std::string name = LastPart(qualified);
-    if (tree.FindItemByName(name.c_str()) != kNoItem) continue;
-    std::unique_ptr<CComponentNode> type;
-    if (!ImportByName(name, kDbTypeAssignment, &type, module, true)) {
-      error = true;
-      failures_.push_back(name + ": " + reason_);
-      continue;
+bool ModuleImporter::ImportNextNode() {
+  hVltNode node = run_.node;
+  if (node == nullptr) return false;
+  if (hVltNode ownNode = VltGetModuleNode(run_.held.c_str(), node, 0)) {
+    ++stepsDone_;
+    std::string name;
+    int construct = 0;
+    // A node whose name or construct cannot be read ends the walk.
+    if (!NodeText(ownNode, VLT_ITEM_NAME, &name) || !NodeInt(ownNode, VLT_ITEM_TYPE, &construct)) {
+      run_.node = nullptr;
+      return false;
     }
-    const CBrokenMibInfo *broken = document_.GetBrokenInfo();
-    bool invalid = broken != nullptr && broken->IsBrokenType(name.c_str());
-    InsertAt(
-        std::move(type),
-        invalid && tree.GetInvalidTypeFolder() != kNoItem ? tree.GetInvalidTypeFolder() : tree.GetTaFolder(),
-        kInsertLast);
-  }
-  if (version == kSmiV1) {
-    for (const std::string &qualified : ModuleEntries(&VltEnumTrap, held)) {
-      std::unique_ptr<CComponentNode> trap;
-      if (!ImportByName(LastPart(qualified), kDbTrapType, &trap, module, true)) {
-        error = true;
-        failures_.push_back(LastPart(qualified) + ": " + reason_);
-        continue;
-      }
-      ItemId parent = kNoItem, after = kInsertLast;
-      const auto *t = ComponentAs<CTrapComponent>(trap.get());
-      FindTrapPosition(trap->GetSubId(), t->GetEnterprise(), &parent, &after);
-      InsertAt(std::move(trap), parent, after);
-    }
-  } else {
-    for (const std::string &qualified : ModuleEntries(&VltEnumTextualConvention, held)) {
-      std::string name = LastPart(qualified);
-      if (tree.FindItemByName(name.c_str()) != kNoItem) continue;
-      std::unique_ptr<CComponentNode> tc;
-      if (!ImportByName(name, kDbTextualConvention, &tc, module, true)) {
-        error = true;
+    if (name != "*unlinked*" && construct != kDbTrapType && construct != kDbTextualConvention &&
+        construct != kDbTypeAssignment) {
+      std::unique_ptr<CComponentNode> component;
+      if (!ImportDatabaseNode(ownNode, construct, &component, run_.module, true)) {
+        run_.error = true;
         failures_.push_back(name + ": " + reason_);
-        continue;
+      } else {
+        ItemId parent = kNoItem, after = kInsertLast;
+        int found = FindParentByOid(*component, &parent, &after);
+        if (found == 0)
+          InsertAt(std::move(component), parent, after);
+        else if (found != 3)
+          failures_.push_back(name + ": no parent");
       }
-      InsertAt(std::move(tc), tree.GetTcFolder(), kInsertLast);
     }
   }
+  hVltNode next = VltFindNodeChild(node);
+  while (next == nullptr && node != nullptr) {
+    next = VltFindNodeNextSibling(node);
+    if (next == nullptr) node = VltFindNodeParent(node);
+  }
+  run_.node = next;
+  return next != nullptr;
+}
 
+bool ModuleImporter::ImportNextType() {
+  if (run_.next >= run_.types.size()) return false;
+  ComponentTree &tree = *document_.GetTreeView();
+  const std::string name = LastPart(run_.types[run_.next++]);
+  ++stepsDone_;
+  if (tree.FindItemByName(name.c_str()) != kNoItem) return true;
+  std::unique_ptr<CComponentNode> type;
+  if (!ImportByName(name, kDbTypeAssignment, &type, run_.module, true)) {
+    run_.error = true;
+    failures_.push_back(name + ": " + reason_);
+    return true;
+  }
+  const CBrokenMibInfo *broken = document_.GetBrokenInfo();
+  bool invalid = broken != nullptr && broken->IsBrokenType(name.c_str());
+  InsertAt(std::move(type),
+           invalid && tree.GetInvalidTypeFolder() != kNoItem ? tree.GetInvalidTypeFolder() : tree.GetTaFolder(),
+           kInsertLast);
+  return true;
+}
+
+bool ModuleImporter::ImportNextVersionEntry() {
+  if (run_.next >= run_.versionEntries.size()) return false;
+  ComponentTree &tree = *document_.GetTreeView();
+  const std::string name = LastPart(run_.versionEntries[run_.next++]);
+  ++stepsDone_;
+  if (run_.version == kSmiV1) {
+    std::unique_ptr<CComponentNode> trap;
+    if (!ImportByName(name, kDbTrapType, &trap, run_.module, true)) {
+      run_.error = true;
+      failures_.push_back(name + ": " + reason_);
+      return true;
+    }
+    ItemId parent = kNoItem, after = kInsertLast;
+    const auto *t = ComponentAs<CTrapComponent>(trap.get());
+    FindTrapPosition(trap->GetSubId(), t->GetEnterprise(), &parent, &after);
+    InsertAt(std::move(trap), parent, after);
+    return true;
+  }
+  if (tree.FindItemByName(name.c_str()) != kNoItem) return true;
+  std::unique_ptr<CComponentNode> tc;
+  if (!ImportByName(name, kDbTextualConvention, &tc, run_.module, true)) {
+    run_.error = true;
+    failures_.push_back(name + ": " + reason_);
+    return true;
+  }
+  InsertAt(std::move(tc), tree.GetTcFolder(), kInsertLast);
+  return true;
+}
+
+int ModuleImporter::FinishModule() {
+  ComponentTree &tree = *document_.GetTreeView();
   // What the module defines itself is no longer imported.
   for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem;
        item = tree.GetNextTreeItemPreorder(item, false)) {
     CComponentNode *c = tree.GetTreeItemComponent(item);
-    if (c == nullptr || c->GetModuleName() == nullptr || own != c->GetModuleName()) continue;
+    if (c == nullptr || c->GetModuleName() == nullptr || run_.own != c->GetModuleName()) continue;
     c->SetCreationType(kCreationDefined);
     if (c->GetKind() == kKindModuleIdentity) tree.SetHasOwnModuleIdentity(true);
   }
-  if (error || !failures_.empty()) {
-    std::string text = Format("There were some errors while importing %s database!", module);
+  if (run_.error || !failures_.empty()) {
+    std::string text = Format("There were some errors while importing %s database!", run_.module);
     for (const std::string &f : failures_) text += "\n" + f;
     Report(text, "Error", static_cast<int>(QuestionIcon::kError));
   }
-  document_.SetTitle(root->GetModuleName());
+  document_.SetTitle(tree.GetRootComponent()->GetModuleName());
   document_.SetModifiedFlag(false);
+  run_ = ModuleRun();
   return 1;
 }
 

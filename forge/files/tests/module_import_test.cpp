@@ -7,6 +7,8 @@
 
 #include "forge_files_test_util.h"
 #include "forgefiles/ModuleImport.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/GroupComponents.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
@@ -86,6 +88,28 @@ const char *kUndecidedModule =
     "undecidedChild OBJECT IDENTIFIER ::= { undecided 1 }\n"
     "END\n";
 
+// DESCRIPTIONs one line long, of lengths around the buffers the import
+// reads texts through.
+const int kTextLengths[] = {1, 253, 254, 255, 256, 257, 300, 5117, 5118, 5119, 5120, 6000};
+
+std::string TextOfLength(int length) {
+  std::string text;
+  for (int i = 0; static_cast<int>(text.size()) < length; ++i) text += static_cast<char>('a' + i % 26);
+  return text;
+}
+
+std::string TextLengthModule() {
+  std::string m =
+      "TEXT-LENGTH-MIB DEFINITIONS ::= BEGIN\n"
+      "IMPORTS OBJECT-IDENTITY, enterprises FROM SNMPv2-SMI;\n"
+      "textLength OBJECT IDENTIFIER ::= { enterprises 99996 }\n";
+  int arc = 1;
+  for (int length : kTextLengths)
+    m += "tl" + std::to_string(length) + " OBJECT-IDENTITY STATUS current DESCRIPTION \"" + TextOfLength(length) +
+         "\" ::= { textLength " + std::to_string(arc++) + " }\n";
+  return m + "END\n";
+}
+
 class ModuleImportTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -97,6 +121,7 @@ class ModuleImportTest : public testing::Test {
     forgetest::WriteFile(src / "IMPORT-TEST-MIB.mib", ImportTestModule());
     forgetest::WriteFile(src / "TRAP-TEST-MIB.mib", kTrapModule);
     forgetest::WriteFile(src / "UNDECIDED-TEST-MIB.mib", kUndecidedModule);
+    forgetest::WriteFile(src / "TEXT-LENGTH-MIB.mib", TextLengthModule());
     output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
   }
   static void TearDownTestSuite() {
@@ -228,6 +253,82 @@ TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
     }
     VltUnloadModule(load.c_str());
   }
+}
+
+// Texts shorter and longer than the small first buffer and the 5120-byte
+// one come in whole.
+TEST_F(ModuleImportTest, TextsOfEveryLengthAroundTheBuffers) {
+  ASSERT_TRUE(VltLoadModule("TEXT-LENGTH-MIB")) << output_;
+  CForgeDoc doc;
+  ModuleImporter importer(doc);
+  ASSERT_EQ(importer.ImportModule("TEXT-LENGTH-MIB"), 1);
+  for (int length : kTextLengths) {
+    const std::string name = "tl" + std::to_string(length);
+    const auto *identity = ComponentAs<CObjectIdentityComponent>(Named(doc, name.c_str()));
+    ASSERT_NE(identity, nullptr) << name;
+    ASSERT_NE(identity->GetDescription(), nullptr) << name;
+    EXPECT_EQ(identity->GetDescription(), TextOfLength(length)) << name;
+  }
+  VltUnloadModule("TEXT-LENGTH-MIB");
+}
+
+// The import in slices, one step at a time, ends with the document that the
+// import in one go makes: the same saved bytes, questions and failures.
+TEST_F(ModuleImportTest, SlicedImportEndsAsTheWholeImport) {
+  const struct {
+    const char *module;
+    int answer;
+  } cases[] = {{"IMPORT-TEST-MIB", kAnswerYes},
+               {"TRAP-TEST-MIB", kAnswerYes},
+               {"UNDECIDED-TEST-MIB", kAnswerNo},
+               {"TEXT-LENGTH-MIB", kAnswerYes}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.module);
+    ASSERT_TRUE(VltLoadModule(c.module) || VltGetLastError() == VLT_ERR_ALREADY_LOADED) << output_;
+    PolicyQuestions wholeAsked(AlwaysAnswer(c.answer)), slicedAsked(AlwaysAnswer(c.answer));
+    CForgeDoc whole(&wholeAsked), sliced(&slicedAsked);
+    ModuleImporter inOneGo(whole), inSlices(sliced);
+    ASSERT_EQ(inOneGo.ImportModule(c.module), 1);
+
+    ASSERT_EQ(inSlices.BeginModule(c.module), 1);
+    int calls = 0, before = 0;
+    for (bool placed = false; !placed; ++calls) {
+      placed = inSlices.ContinueModule([] { return true; });
+      // One step a call: no call runs through more than one component.
+      EXPECT_LE(inSlices.StepsDone() - before, 1);
+      before = inSlices.StepsDone();
+      ASSERT_LT(calls, 100000);
+    }
+    EXPECT_GT(inSlices.StepsDone(), 3);
+    EXPECT_GE(calls, inSlices.StepsDone());
+    ASSERT_EQ(inSlices.FinishModule(), 1);
+
+    std::string wholeBytes, slicedBytes;
+    ASSERT_TRUE(WriteDocumentXmlBytes(whole, &wholeBytes));
+    ASSERT_TRUE(WriteDocumentXmlBytes(sliced, &slicedBytes));
+    EXPECT_EQ(slicedBytes, wholeBytes);
+    EXPECT_EQ(sliced.GetTreeView()->GetCount(), whole.GetTreeView()->GetCount());
+    EXPECT_EQ(sliced.GetSmiVersion(), whole.GetSmiVersion());
+    EXPECT_EQ(sliced.GetTitle(), whole.GetTitle());
+    EXPECT_FALSE(sliced.IsModified());
+    EXPECT_EQ(inSlices.Failures(), inOneGo.Failures());
+    ASSERT_EQ(slicedAsked.Asked().size(), wholeAsked.Asked().size());
+    for (size_t i = 0; i < wholeAsked.Asked().size(); ++i)
+      EXPECT_EQ(slicedAsked.Asked()[i].text, wholeAsked.Asked()[i].text);
+    VltUnloadModule(c.module);
+  }
+}
+
+// A refused import (Cancel on the version question) goes no further.
+TEST_F(ModuleImportTest, SlicedImportRefusedAtTheVersionQuestion) {
+  ASSERT_TRUE(VltLoadModule("UNDECIDED-TEST-MIB") || VltGetLastError() == VLT_ERR_ALREADY_LOADED) << output_;
+  PolicyQuestions cancel(AlwaysAnswer(kAnswerCancel));
+  CForgeDoc doc(&cancel);
+  ModuleImporter importer(doc);
+  EXPECT_EQ(importer.BeginModule("UNDECIDED-TEST-MIB"), 0);
+  EXPECT_EQ(doc.GetTreeView()->FindItemByName("undecided"), kNoItem);
+  EXPECT_EQ(importer.StepsDone(), 0);
+  VltUnloadModule("UNDECIDED-TEST-MIB");
 }
 
 TEST(ImportedText, LineEndsAndIndentation) {

@@ -15,7 +15,8 @@ namespace forge {
 
 // Reads a database text through get (length in, needed length out on 204):
 // a first try with 5120 bytes and, when too small, one more of the size
-// asked for. false when the text cannot be read.
+// asked for. false when the text cannot be read. (Short texts are read
+// through a smaller buffer first, with the same outcome.)
 bool ReadDatabaseText(const std::function<BOOL(DWORD *length, char *buffer)> &get, std::string *text);
 // Line ends become CR LF; the indentation of the first indented line after
 // the first is taken off that line and, as far as it goes, off every later one.
@@ -32,6 +33,20 @@ class ModuleImporter {
 
   // Fills the new, empty document from the loaded compiled module; 1 on success.
   int ImportModule(const std::string &module);
+
+  // The same import in slices, for a caller that keeps its window alive in
+  // between: BeginModule reads the module and settles its SMI version (1 to
+  // go on, 0 when the import ends there, as ImportModule's 0);
+  // ContinueModule converts and places components until sliceOver() answers
+  // true (at least one step is taken) and answers true once every component
+  // is in; FinishModule then does what ImportModule does last and answers 1.
+  // The document ends exactly as after ImportModule.
+  int BeginModule(const std::string &module);
+  bool ContinueModule(const std::function<bool()> &sliceOver);
+  int FinishModule();
+  // Steps taken so far and the steps expected (a node, type or trap each).
+  int StepsDone() const { return stepsDone_; }
+  int StepsExpected() const { return stepsExpected_; }
   // Converts one database node of the construct into *component (made when
   // create is set, else filled); 1 on success. A failure leaves no
   // half-filled component behind.
@@ -64,7 +79,29 @@ class ModuleImporter {
   // The item of the OID among the last placed item and its ancestors.
   ItemId FindAmongLastAncestors(const smiOID &oid) const;
 
+  // One step of the sliced import; false once every component is in.
+  bool ImportNextNode();
+  bool ImportNextType();
+  bool ImportNextVersionEntry();
+
   CForgeDoc &document_;
+  // The whole-module import under way: the name it was loaded under, the
+  // module's own name, the name its nodes are held under, the next database
+  // node of the pre-order walk, the type assignments and the traps (SMIv1)
+  // or textual conventions (SMIv2) still to come.
+  enum class Phase { kNodes, kTypes, kVersionEntries, kPlaced };
+  struct ModuleRun {
+    std::string module, own, held;
+    int version = kSmiNotSet;
+    bool error = false;
+    Phase phase = Phase::kNodes;
+    hVltNode node = nullptr;
+    std::vector<std::string> types, versionEntries;
+    size_t next = 0;
+  };
+  ModuleRun run_;
+  int stepsDone_ = 0;
+  int stepsExpected_ = 0;
   // The item placed last: the database hands out nodes in tree order, so
   // the parent of the next node is nearly always on its ancestor chain.
   ItemId lastPlaced_ = kNoItem;

@@ -469,14 +469,52 @@ void ForgeView::OnInitialUpdate() {
 
 void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
   if (!editor_) return;
-  MirrorTree();
-  if (revisions_) revisions_->RefreshColours();
+  // A sliced fill has just shown the tree, coloured.
+  if (hint != kHintTreeFilled) {
+    MirrorTree();
+    if (revisions_) revisions_->RefreshColours();
+  }
   // The palette follows the version of the document being edited.
   auto *frame =
       GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
   int version = GetSmiVersion();
-  if (hint == kHintSmiVersion && frame != nullptr && (version == kSmiV1 || version == kSmiV2))
+  if ((hint == kHintSmiVersion || hint == kHintTreeFilled) && frame != nullptr &&
+      (version == kSmiV1 || version == kSmiV2))
     frame->ComponentBar()->RefillPalette(version);
+}
+
+void ForgeView::HoldMirror() {
+  mirrorHeld_ = true;
+  mirrorStarted_ = false;
+  mirrorNext_ = kNoItem;
+  // Nothing settles on the items about to go.
+  selectionTimer_->stop();
+}
+
+bool ForgeView::MirrorSlice(const std::function<bool()> &sliceOver) {
+  if (!editor_) return true;
+  ComponentTree &tree = editor_->Tree();
+  {
+    QScopedValueRollback<bool> busy(busy_, true);
+    // Each slice tells the tree control once: it shows no half-told part.
+    kx::qt::TreeModel::BulkUpdate bulk(*model_);
+    if (!mirrorStarted_) {
+      mirrorStarted_ = true;
+      model_->DeleteAllItems();
+      handles_.clear();
+      items_.clear();
+      mirrorNext_ = tree.GetFirstChild(kNoItem);
+    }
+    while (mirrorNext_ != kNoItem) {
+      InsertMirrored(mirrorNext_);
+      mirrorNext_ = tree.GetNextTreeItemPreorder(mirrorNext_, false);
+      if (mirrorNext_ != kNoItem && sliceOver()) return false;
+    }
+  }
+  mirrorHeld_ = false;
+  mirrorStarted_ = false;
+  FinishMirror();
+  return true;
 }
 
 void ForgeView::MirrorTree() {
@@ -488,8 +526,13 @@ void ForgeView::MirrorTree() {
     handles_.clear();
     items_.clear();
     for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
-      ItemInserted(at);
+      InsertMirrored(at);
   }
+  FinishMirror();
+}
+
+void ForgeView::FinishMirror() {
+  ComponentTree &tree = editor_->Tree();
   for (ItemId folder : {tree.GetRootItem(), tree.GetTrapFolder(), tree.GetTcFolder(), tree.GetTaFolder()})
     if (folder != kNoItem) tree.SetExpanded(folder, true);
   for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
@@ -499,6 +542,11 @@ void ForgeView::MirrorTree() {
 }
 
 void ForgeView::ItemInserted(ItemId item) {
+  // While held, the tree is shown afresh once it is built.
+  if (!mirrorHeld_) InsertMirrored(item);
+}
+
+void ForgeView::InsertMirrored(ItemId item) {
   const ComponentTree &tree = editor_->Tree();
   ItemId parent = tree.GetParent(item);
   kx::qt::TreeItem parentHandle = parent == kNoItem ? kx::qt::kTreeRoot : HandleOf(parent);
@@ -510,6 +558,10 @@ void ForgeView::ItemInserted(ItemId item) {
   data.image = tree.GetImage(item);
   data.selectedImage = tree.GetSelectedImage(item);
   data.overlay = tree.GetOverlay(item);
+  // The colour of the revision shown comes with the item.
+  if (revisions_)
+    if (const std::optional<uint32_t> colour = revisions_->Control().ItemColour(item))
+      data.textColor = QColor::fromRgb(*colour);
   kx::qt::TreeItem handle = model_->InsertItem(parentHandle, after, data);
   if (handle == kx::qt::kTreeNone) return;
   handles_[item] = handle;
@@ -550,6 +602,7 @@ void ForgeView::Forget(ItemId item) {
 void ForgeView::ItemRemoving(ItemId item) {
   kx::qt::TreeItem handle = HandleOf(item);
   if (spellWalk_) spellWalk_->Forget(item);
+  if (mirrorHeld_) return;
   Forget(item);
   QScopedValueRollback<bool> busy(busy_, true);
   if (handle != kx::qt::kTreeNone) model_->DeleteItem(handle);
@@ -558,7 +611,7 @@ void ForgeView::ItemRemoving(ItemId item) {
 
 void ForgeView::ItemChanged(ItemId item) {
   kx::qt::TreeItem handle = HandleOf(item);
-  if (handle == kx::qt::kTreeNone) return;
+  if (handle == kx::qt::kTreeNone || mirrorHeld_) return;
   const ComponentTree &tree = editor_->Tree();
   model_->SetText(handle, QString::fromStdString(tree.GetText(item)));
   model_->SetImages(handle, tree.GetImage(item), tree.GetSelectedImage(item));

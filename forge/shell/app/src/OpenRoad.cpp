@@ -7,13 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <optional>
 
 #include "forgefiles/LegacyDocument.h"
-#include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ImportSlices.h"
 #include "forgeshell/InstanceMessage.h"
 #include "forgeshell/MainFrame.h"
 #include "kxdocview/ChildFrame.h"
@@ -144,27 +145,31 @@ ForgeDocument *CForgeApp::OpenCompiledModule(const QString &path, std::unique_pt
   if (path.isNull()) return nullptr;
   const std::string loadName =
       "SmiFile:" + (path.isEmpty() ? std::string() : QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
-  const bool loadedHere = path.isEmpty() ? false : VltLoadModule(loadName.c_str()) != FALSE;
-  if (!loadedHere && (path.isEmpty() || VltGetLastError() != VLT_ERR_ALREADY_LOADED)) {
+  // A large module comes in a slice at a time behind the progress window,
+  // which shows before the module is loaded; the event loop turns between
+  // the load, the new document and every slice of the import.
+  std::optional<SlicedImport> run;
+  if (!path.isEmpty()) {
+    run.emplace(path);
+    run->Turn();
+  }
+  unsigned long loadError = 0;
+  const bool loadedHere = path.isEmpty() ? false : run->LoadModule(loadName, &loadError);
+  if (!loadedHere && (path.isEmpty() || loadError != VLT_ERR_ALREADY_LOADED)) {
+    if (run) run->Close();
     TellUser(QStringLiteral("Could not load Vault database file '%1'.").arg(path).toStdString(), "Error",
              QuestionIcon::kError);
     return nullptr;
   }
   ForgeDocument *doc = nullptr;
+  if (run) run->Turn();
   if (kx::docview::DocTemplate *docTemplate = ForgeTemplate(*this))
     doc = dynamic_cast<ForgeDocument *>(docTemplate->OpenDocumentFile(QString()));
   if (doc != nullptr) {
     doc->Model().SetBrokenInfo(std::move(broken));
-    ModuleImporter importer(doc->Model());
-    if (importer.ImportModule(loadName) != 1) {
-      doc->SetModifiedFlag(false);
-      doc->OnCloseDocument();
-      doc = nullptr;
-    } else {
-      doc->SetModifiedFlag(false);
-      doc->UpdateAllViews(nullptr, kHintSmiVersion);
-    }
+    doc = run->Import(doc, loadName);
   }
+  if (run) run->Close();
   if (loadedHere) (void)VltUnloadModule(loadName.c_str());
   return doc;
 }

@@ -69,5 +69,8 @@ class ForgeDocument : public kx::docview::Document {
 
 // What a document tells its views when its SMI version changed.
 inline constexpr int kHintSmiVersion = 1;
+// The same after an import whose tree the view has already filled a part at
+// a time.
+inline constexpr int kHintTreeFilled = 2;
 
 }  // namespace forge::shell

@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +127,15 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   // The context menu of the selected item (built each time).
   QMenu *BuildContextMenu(QWidget *parent);
 
+  // The tree control filled a part at a time (after a whole-module import):
+  // HoldMirror leaves the tree control alone while the document's tree is
+  // being built; each MirrorSlice then puts items into it until sliceOver()
+  // answers true (at least one item each time) and answers true once the
+  // control shows the whole tree as a full mirror would.
+  void HoldMirror();
+  bool MirrorSlice(const std::function<bool()> &sliceOver);
+  bool MirrorHeld() const { return mirrorHeld_; }
+
   void OnInitialUpdate() override;
   void OnUpdate(kx::docview::View *sender, LPARAM hint, QObject *hintObject) override;
 
@@ -137,6 +147,10 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void ItemRemoving(ItemId item) override;
   void ItemChanged(ItemId item) override;
   void MirrorTree();
+  // MirrorTree's last part: the fixed folders and the expanded items
+  // expanded, a first selection, the selection settling.
+  void FinishMirror();
+  void InsertMirrored(ItemId item);
   void Forget(ItemId item);
   void RegisterCommands();
   void ExpandAll(ItemId item, bool expand);
@@ -179,6 +193,11 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   // Set while the view changes the tree control itself: its selection
   // changes are then not acted upon.
   bool busy_ = false;
+  // The sliced fill: the tree control is left alone while held; the next
+  // item to put in (kNoItem before the first slice).
+  bool mirrorHeld_ = false;
+  bool mirrorStarted_ = false;
+  ItemId mirrorNext_ = kNoItem;
   bool promptEnabled_ = true;
   // The balloon beside "Invalid or missing items" appears once per view.
   void ShowInvalidBalloon();

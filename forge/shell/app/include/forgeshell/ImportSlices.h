@@ -1,0 +1,63 @@
+// The import of a whole compiled module into a new document, a slice at a
+// time behind Forge's progress window, so that the windows stay drawn and
+// the event loop keeps turning while a large module comes in.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace forge::dialogs {
+class CProgressDlg;
+}
+
+namespace forge::shell {
+
+class ForgeDocument;
+
+// How long one slice works before the event loop turns (20 ms unless set;
+// 0 makes every slice a single step).
+void SetImportSliceLength(std::chrono::milliseconds length);
+std::chrono::milliseconds ImportSliceLength();
+
+// Whether a sliced import is under way; while it is, the user's input to
+// the main window and its documents is held back and their windows do not
+// close.
+bool ImportInSlicesRunning();
+
+// One open of a compiled module in slices: from its construction the
+// progress window shows and the user's input waits, until Close or the end
+// of its life.
+class SlicedImport {
+ public:
+  // path names the module's file in the progress window.
+  explicit SlicedImport(const QString &path);
+  ~SlicedImport();
+  SlicedImport(const SlicedImport &) = delete;
+  SlicedImport &operator=(const SlicedImport &) = delete;
+
+  // Lets the event loop turn once: windows drawn, queued events delivered.
+  void Turn();
+  // Loads the compiled module under its load name on a thread of its own
+  // while the event loop turns; true when loaded, else the database's error
+  // in *error.
+  bool LoadModule(const std::string &loadName, unsigned long *error);
+  // Fills the new, empty document from the module loaded under `module`
+  // (`ModuleImporter::ImportModule` in slices), then its view's tree, with
+  // the event loop turning between slices. Answers the document, filled,
+  // not modified and its views told; or null when the import ended without
+  // one: the import's own refusal (the document is closed), or the document
+  // closed while the import ran (what was built goes with it).
+  ForgeDocument *Import(ForgeDocument *document, const std::string &module);
+  // The progress window goes and the user's input flows again.
+  void Close();
+
+ private:
+  class InputHold;
+  QPointer<dialogs::CProgressDlg> progress_;
+  std::unique_ptr<InputHold> hold_;
+};
+
+}  // namespace forge::shell
