@@ -4,7 +4,9 @@
 #include <QProgressBar>
 #include <memory>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include "forgemodel/BrokenMibInfo.h"

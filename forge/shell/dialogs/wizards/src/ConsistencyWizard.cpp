@@ -120,8 +120,8 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
   int number = 0;
   for (hVltList at = nullptr, next = nullptr; NextRevision(node, at, &next, &revision, &error); at = next) {
     lines.push_back(NodeInfoLine{"Revision " + std::to_string(++number) + ":", "", false});
-    lines.push_back(NodeInfoLine{"     Date:", revision.goodDate ? revision.date : revision.date + " (Bad UTC time format)",
-                                 !revision.goodDate});
+    const std::string date = revision.goodDate ? revision.date : revision.date + " (Bad UTC time format)";
+    lines.push_back(NodeInfoLine{"     Date:", date, !revision.goodDate});
     lines.push_back(NodeInfoLine{"     Description:", revision.description, false});
     if (next == nullptr) break;
   }
@@ -430,7 +430,7 @@ void CBrokenTaWizStep5Dlg::Search() {
   for (size_t i = 0; i < found_.size(); ++i) {
     auto *item = new QTreeWidgetItem(list_);
     item->setText(0, Q(found_[i].module));
-    item->setIcon(0, ComponentIcon(16));
+    item->setIcon(0, ModuleIcon());
     item->setData(0, Qt::UserRole, static_cast<int>(i));
   }
   if (found_.empty()) {

@@ -78,7 +78,7 @@ class VendorModel : public QAbstractTableModel {
   }
   int columnCount(const QModelIndex &) const override { return 2; }
   QVariant data(const QModelIndex &index, int role) const override {
-    if (role == Qt::DecorationRole && index.isValid() && index.column() == 0) return ComponentIcon(16);
+    if (role == Qt::DecorationRole && index.isValid() && index.column() == 0) return ModuleIcon();
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     const IanaVendorEntry &e = list_.Entries()[static_cast<size_t>(index.row())];
     return index.column() == 0 ? Q(e.name) : QString::number(e.number);
@@ -780,7 +780,7 @@ bool CCreateNewSmiModuleWizStep6Dlg::OnActivate() {
     if (!QuerySiblings(WizQueryFoundModuleName, &query)) continue;
     auto *item = new QTreeWidgetItem(list_);
     item->setText(0, Q(query.name));
-    item->setIcon(0, ComponentIcon(16));
+    item->setIcon(0, ModuleIcon());
     item->setData(0, kIndexRole, static_cast<int>(i));
   }
   list_->sortItems(0, Qt::AscendingOrder);

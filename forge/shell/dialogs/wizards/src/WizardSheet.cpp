@@ -14,6 +14,15 @@ QIcon ComponentIcon(int index) {
   return images.Icon(index);
 }
 
+QIcon ModuleIcon() {
+  static const kx::qt::ImageList images = [] {
+    kx::qt::ImageList list;
+    (void)shell::LoadModuleImageList(list);
+    return list;
+  }();
+  return images.Icon(0);
+}
+
 WizardPage::WizardPage(int dialogId, const QString &caption, QWidget *parent)
     : PropertyPage(caption, parent), dialogId_(dialogId) {}
 

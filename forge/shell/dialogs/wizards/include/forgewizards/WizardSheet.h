@@ -16,6 +16,8 @@ class WizardSheet;
 
 // An image of the component image list (the tree's pictures of the kinds).
 QIcon ComponentIcon(int index);
+// The picture of a MIB module in the module lists.
+QIcon ModuleIcon();
 
 class WizardPage : public kx::docview::PropertyPage {
  public:
