@@ -102,24 +102,36 @@ void Compare(benchmark::State &state, Walk walk) {
   state.counters["stall_within_budget"] = stalls.Longest() <= 0.1 ? 1 : 0;
 }
 
+// What the walks saw, so that a fast figure is known to be a whole walk:
+// the modules walked and what the last walk found.
+void Count(benchmark::State &state, size_t found) {
+  state.counters["modules"] = static_cast<double>(forge::RegisteredModuleNames().size());
+  state.counters["found"] = static_cast<double>(found);
+}
+
 void BM_VendorSearch(benchmark::State &state) {
-  Compare(state, [](StallWatch &stalls) {
-    benchmark::DoNotOptimize(forge::SearchVendorModules(forge::RegisteredModuleNames(), "1.3.6.1.4.1.193",
-                                                        [&stalls](size_t, const std::string &) {
-                                                          stalls.Step();
-                                                          return true;
-                                                        }));
+  size_t found = 0;
+  Compare(state, [&found](StallWatch &stalls) {
+    found = forge::SearchVendorModules(forge::RegisteredModuleNames(), "1.3.6.1.4.1.193",
+                                       [&stalls](size_t, const std::string &) {
+                                         stalls.Step();
+                                         return true;
+                                       })
+                .size();
   });
+  Count(state, found);
 }
 BENCHMARK(BM_VendorSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImportSearch(benchmark::State &state) {
-  Compare(state, [](StallWatch &stalls) {
+  size_t found = 0;
+  Compare(state, [&found](StallWatch &stalls) {
     auto step = [&stalls](int) { stalls.Step(); };
     forge::LoadRegisteredModules(step);
-    benchmark::DoNotOptimize(forge::SearchDefinitions("FORGE-BENCH-MIB", "DisplayString", true, step));
+    found = forge::SearchDefinitions("FORGE-BENCH-MIB", "DisplayString", true, step).size();
     forge::UnloadRegisteredModules(step);
   });
+  Count(state, found);
 }
 BENCHMARK(BM_ImportSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
