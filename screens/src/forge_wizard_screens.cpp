@@ -117,6 +117,8 @@ std::unique_ptr<QWidget> NewModuleWizardAt(int index) {
   if (index == 5) {
     for (const char *name : {"ACME-GLOBAL-REG", "ACME-ROUTER-MIB"})
       new QTreeWidgetItem(wizard->step6->List(), {QString::fromUtf8(name)});
+    for (int i = 0; i < wizard->step6->List()->topLevelItemCount(); ++i)
+      wizard->step6->List()->topLevelItem(i)->setIcon(0, forge::ModuleIcon());
     wizard->step6->List()->setCurrentItem(wizard->step6->List()->topLevelItem(0));
   }
   return wizard;

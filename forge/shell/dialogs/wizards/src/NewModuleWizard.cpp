@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -96,6 +97,13 @@ class VendorModel : public QAbstractTableModel {
 class VendorTable : public QTableView {
  public:
   VendorTable(const IanaVendorList &list, QWidget *parent) : QTableView(parent), list_(list) {}
+  // The number takes a quarter of the width, never less than its heading.
+  void resizeEvent(QResizeEvent *event) override {
+    QTableView::resizeEvent(event);
+    const QString heading = QStringLiteral("Private Enterprise Number");
+    const int least = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 24;
+    setColumnWidth(1, std::max(viewport()->width() / 4, least));
+  }
   void keyboardSearch(const QString &search) override {
     typed_ = timer_.isValid() && timer_.elapsed() < 1000 ? typed_ + search : search;
     timer_.start();
@@ -216,10 +224,9 @@ CCreateNewSmiModuleWizStep2AllVendorsDlg::CCreateNewSmiModuleWizStep2AllVendorsD
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   setMinimumSize(520, 420);
-  // Three quarters for the name, one for the number.
+  // Three quarters for the name, one for the number (the table keeps it so).
   list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-  list_->setColumnWidth(1, 170);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateOk(); });
   connect(list_, &QAbstractItemView::doubleClicked, this, [this] {
     if (list_->currentIndex().isValid()) accept();

@@ -370,6 +370,11 @@ TEST_F(ConsistencyPagesTest, MismatchPreselectsAndSmiV1DefinesTypeAssignmentsOnl
   EXPECT_FALSE(wizard.step6->DefineAs()->isEnabled());
   ASSERT_EQ(wizard.step6->DefineAs()->count(), 1);
   EXPECT_EQ(wizard.step6->DefineAs()->itemText(0), "Type assignment");
+  // Only the type-assignment form, showing the broken type.
+  EXPECT_EQ(wizard.step6->TcForm(), nullptr);
+  ASSERT_EQ(wizard.step6->ShownForm(), wizard.step6->TypeForm());
+  EXPECT_TRUE(wizard.step6->TypeForm()->isVisible());
+  EXPECT_EQ(wizard.step6->TypeForm()->NameEdit()->text(), "TruthVal");
   Press(wizard, ID_WIZBACK);
   wizard.step3->Choice()->button(0)->click();
   Press(wizard, ID_WIZNEXT);
