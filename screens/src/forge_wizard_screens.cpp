@@ -74,6 +74,9 @@ std::unique_ptr<QWidget> RepairWizardAt(int index) {
   auto wizard = std::make_unique<forge::CBrokenTaWizard>(nullptr, *document.editor, index >= 2 ? first : forge::kNoItem);
   wizard->show();
   if (!wizard->SetActivePage(index)) return nullptr;
+  // The import page with a definition chosen, its information shown.
+  if (index == 4 && wizard->step5->List()->topLevelItemCount() > 0)
+    wizard->step5->List()->setCurrentItem(wizard->step5->List()->topLevelItem(0));
   return wizard;
 }
 

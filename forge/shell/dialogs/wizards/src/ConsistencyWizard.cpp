@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <algorithm>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -336,7 +340,7 @@ CBrokenTaWizStep5Dlg::CBrokenTaWizStep5Dlg(ConsistencyState &state)
   info_ = new QTextEdit(this);
   info_->setObjectName(QStringLiteral("1191"));
   info_->setReadOnly(true);
-  info_->setTabStopDistance(120);
+  info_->setMinimumWidth(420);
   layout->addWidget(info_, 2);
   refresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
   layout->addWidget(refresh_, 0, Qt::AlignRight);
@@ -459,14 +463,36 @@ void CBrokenTaWizStep5Dlg::OnItemChanged() {
 
 void CBrokenTaWizStep5Dlg::ShowNode(hVltNode node) {
   info_->clear();
-  QString html;
+  // Values stand at the first of three tab stops past the widest usual label,
+  // measured in the pane's font as it is now.
+  QFont bold = info_->document()->defaultFont();
+  bold.setBold(true);
+  const qreal x = QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Composed syntax:"));
+  const qreal stop = 1.05 * x;
+  QTextBlockFormat block;
+  block.setTabPositions({QTextOption::Tab(stop, QTextOption::LeftTab),
+                         QTextOption::Tab(1.25 * stop, QTextOption::LeftTab),
+                         QTextOption::Tab(1.5 * 1.25 * stop, QTextOption::LeftTab)});
+  QTextCursor cursor(info_->document());
+  cursor.setBlockFormat(block);
+  QTextCharFormat label;
+  label.setFontWeight(QFont::Bold);
+  QTextCharFormat plain;
+  QTextCharFormat warning;
+  warning.setForeground(QColor(0xC0, 0x00, 0x00));
+  bool first = true;
   for (const NodeInfoLine &line : NodeInformation(node)) {
-    QString value = Q(line.value).toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    value.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    if (line.warning) value = QStringLiteral("<span style=\"color:#c00000\">%1</span>").arg(value);
-    html += QStringLiteral("<b>%1</b>&nbsp;%2<br>").arg(Q(line.label).toHtmlEscaped(), value);
+    if (!first) cursor.insertBlock(block);
+    first = false;
+    // A warning without a value is a line of its own in the warning colour.
+    cursor.insertText(Q(line.label), line.warning && line.value.empty() ? warning : label);
+    if (line.value.empty()) continue;
+    QString value = Q(line.value);
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    cursor.insertText(QStringLiteral("\t"), plain);
+    cursor.insertText(value, line.warning ? warning : plain);
   }
-  info_->setHtml(html);
+  info_->moveCursor(QTextCursor::Start);
 }
 
 int CBrokenTaWizStep5Dlg::OnWizardBack() { return PageOf(kPageRepair); }
