@@ -64,6 +64,13 @@ void Add(std::vector<NodeInfoLine> &lines, const char *label, const mibhelpers::
   if (text.ok) lines.push_back(NodeInfoLine{label, text.text, warn});
 }
 
+// The SYNTAX a type assignment or textual convention defines its type by.
+const CSyntax *TypeSyntaxOf(const CComponentNode *component) {
+  if (const auto *tc = ComponentAs<CTextualConventionComponent>(component)) return tc->GetSyntax();
+  if (const auto *type = ComponentAs<CTypeAssignmentComponent>(component)) return type->GetSyntax();
+  return nullptr;
+}
+
 std::string NeighbourName(hVltNode node) { return node != nullptr ? GetVaultNodeString(node, VLT_ITEM_NAME) : ""; }
 
 }  // namespace
@@ -616,11 +623,24 @@ bool CBrokenTaWizStep6Dlg::OnWizardFinish() {
   forms::CMibFormBaseView *form = ShownForm();
   if (form == nullptr || form->Component() == nullptr || state_.editor.Document().BrokenInfo() == nullptr)
     return false;
+  // The form renames the type through its entry in the type list: a broken
+  // type without a SYNTAX has none, so it gets one while the form applies.
+  ComponentTree &tree = state_.editor.Tree();
+  const std::string old = form->Component()->GetName();
+  const bool entryMade = tree.FindBaseTypeIndex(old) < 0;
+  if (entryMade) tree.AddTypeEntry(old, 0);
   // The form applies its fields as Enter does; a refusal keeps the page.
   form->SetDirty(true);
-  if (!form->OnFormKey(forms::kFormKeyApply)) return false;
+  const bool applied = form->OnFormKey(forms::kFormKeyApply);
   // The name the form applied: it renamed the broken item, its type entry and its record.
-  const std::string name = form->Model().fields.name;
+  const std::string name = applied ? form->Model().fields.name : old;
+  if (entryMade) {
+    if (const CSyntax *syntax = TypeSyntaxOf(form->Component()))
+      tree.SetTypeEntryNumber(tree.FindBaseTypeIndex(name), syntax->GetBaseType());
+    else
+      tree.RemoveTypeEntry(name);
+  }
+  if (!applied) return false;
   const bool tc = form == tcForm_;
   std::unique_ptr<CComponentNode> placed;
   if (tc) {

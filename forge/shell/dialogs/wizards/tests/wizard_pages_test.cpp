@@ -21,6 +21,9 @@
 #include <QTreeView>
 #include <filesystem>
 
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/Questions.h"
+
 #include "forge_files_test_util.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgemodel/BrokenMibInfo.h"
@@ -444,6 +447,42 @@ TEST_F(ConsistencyPagesTest, DefineAsTextualConventionThroughItsForm) {
     EXPECT_EQ(component->GetKind(), c.defineAs == 1 ? kKindTextualConvention : kKindTypeAssignment);
     // The uses follow the name.
     EXPECT_GE(tree.FindBaseTypeIndex(c.placed), 0);
+  }
+}
+
+// A broken type the compiler gave no SYNTAX has no entry in the type list;
+// the forms still rename and place it, and leave no entry behind.
+TEST_F(ConsistencyPagesTest, DefineABrokenTypeWithoutSyntax) {
+  for (int defineAs : {0, 1}) {
+    SCOPED_TRACE(defineAs);
+    PolicyQuestions answers;
+    CForgeDoc doc(&answers);
+    doc.SetSmiVersion(kSmiV2);
+    auto broken = std::make_unique<CBrokenMibInfo>();
+    broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("OddType", 1));
+    doc.SetBrokenInfo(std::move(broken));
+    ComponentTree &tree = *doc.GetTreeView();
+    tree.CreateInvalidFolders(true);
+    std::unique_ptr<CComponentNode> odd = CreateComponent(kKindInvalidType, kCreationDefined, kFormViewFromKind);
+    odd->SetName("OddType");
+    ItemId item = tree.InsertComponent(std::move(odd), tree.GetInvalidTypeFolder(), kInsertLast, true, true, true).item;
+    ASSERT_EQ(tree.FindBaseTypeIndex("OddType"), -1);
+    TreeEditor editor(doc);
+    CBrokenTaWizard wizard(nullptr, editor, item);
+    wizard.show();
+    wizard.step3->Choice()->button(2)->click();
+    Press(wizard, ID_WIZNEXT);
+    wizard.step6->DefineAs()->setCurrentIndex(defineAs);
+    wizard.step6->ShownForm()->NameEdit()->setText("EvenType");
+    wizard.Button(ID_WIZFINISH)->click();
+    EXPECT_TRUE(answers.Asked().empty()) << answers.Asked().front().text;
+    EXPECT_FALSE(doc.GetBrokenInfo()->HasBrokenItems());
+    ItemId placed = tree.FindItemByName("EvenType");
+    ASSERT_NE(placed, kNoItem);
+    EXPECT_EQ(tree.GetParent(placed), defineAs == 1 ? tree.GetTcFolder() : tree.GetTaFolder());
+    EXPECT_EQ(tree.FindItemByName("OddType"), kNoItem);
+    EXPECT_EQ(tree.FindBaseTypeIndex("EvenType"), -1);
+    EXPECT_EQ(tree.FindBaseTypeIndex("OddType"), -1);
   }
 }
 
