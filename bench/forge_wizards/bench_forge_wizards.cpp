@@ -8,10 +8,14 @@
 //   BM_ImportSearch   the consistency wizard's page 5: every registered
 //                     module loaded, the definitions of a name searched,
 //                     every module released.
+// Each also reports longest_stall_ms, the longest time between two steps of
+// its walk (the pages give the event loop a turn at each step), and
+// stall_within_budget 1 when that stays at or below 100 ms.
 //
 //   bench_forge_wizards [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,14 +63,34 @@ double PeerSeconds(const Setup &s) {
   return kxbench::SecondsOf(args);
 }
 
+// The longest time between two steps of a walk: the pages hand the event
+// loop one turn at each step, so this is the longest the window can stall.
+class StallWatch {
+ public:
+  void Step() {
+    Clock::time_point now = Clock::now();
+    longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+  void Start() { last_ = Clock::now(); }
+  double Longest() const { return longest_; }
+
+ private:
+  Clock::time_point last_ = Clock::now();
+  double longest_ = 0;
+};
+
 template <typename Walk>
 void Compare(benchmark::State &state, Walk walk) {
   const Setup &s = Prepare();
   if (!s.ok) return state.SkipWithError("the corpus did not compile");
   std::vector<double> ratios;
+  StallWatch stalls;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    walk();
+    stalls.Start();
+    walk(stalls);
+    stalls.Step();
     double ours = std::chrono::duration<double>(Clock::now() - start).count();
     ratios.push_back(ours / PeerSeconds(s));
     state.SetIterationTime(ours);
@@ -74,21 +98,40 @@ void Compare(benchmark::State &state, Walk walk) {
   double ratio = kxbench::MedianOf(ratios);
   state.counters["ratio"] = ratio;
   state.counters["within_budget"] = ratio <= 0.5 ? 1 : 0;
+  state.counters["longest_stall_ms"] = stalls.Longest() * 1000;
+  state.counters["stall_within_budget"] = stalls.Longest() <= 0.1 ? 1 : 0;
+}
+
+// What the walks saw, so that a fast figure is known to be a whole walk:
+// the modules walked and what the last walk found.
+void Count(benchmark::State &state, size_t found) {
+  state.counters["modules"] = static_cast<double>(forge::RegisteredModuleNames().size());
+  state.counters["found"] = static_cast<double>(found);
 }
 
 void BM_VendorSearch(benchmark::State &state) {
-  Compare(state, [] {
-    benchmark::DoNotOptimize(forge::SearchVendorModules(forge::RegisteredModuleNames(), "1.3.6.1.4.1.193"));
+  size_t found = 0;
+  Compare(state, [&found](StallWatch &stalls) {
+    found = forge::SearchVendorModules(forge::RegisteredModuleNames(), "1.3.6.1.4.1.193",
+                                       [&stalls](size_t, const std::string &) {
+                                         stalls.Step();
+                                         return true;
+                                       })
+                .size();
   });
+  Count(state, found);
 }
 BENCHMARK(BM_VendorSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImportSearch(benchmark::State &state) {
-  Compare(state, [] {
-    forge::LoadRegisteredModules();
-    benchmark::DoNotOptimize(forge::SearchDefinitions("FORGE-BENCH-MIB", "DisplayString", true));
-    forge::UnloadRegisteredModules();
+  size_t found = 0;
+  Compare(state, [&found](StallWatch &stalls) {
+    auto step = [&stalls](int) { stalls.Step(); };
+    forge::LoadRegisteredModules(step);
+    found = forge::SearchDefinitions("FORGE-BENCH-MIB", "DisplayString", true, step).size();
+    forge::UnloadRegisteredModules(step);
   });
+  Count(state, found);
 }
 BENCHMARK(BM_ImportSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,9 @@
 #include <QProgressBar>
 #include <memory>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include "forgemodel/BrokenMibInfo.h"
@@ -15,6 +17,7 @@
 #include "forgewizards/ConsistencyWizard.h"
 #include "forgewizards/IanaDialogs.h"
 #include "forgewizards/NewModuleWizard.h"
+#include "arbor/arbor.h"
 #include "kxdocview/Profile.h"
 #include "screens/Gallery.h"
 
@@ -71,6 +74,9 @@ std::unique_ptr<QWidget> RepairWizardAt(int index) {
   auto wizard = std::make_unique<forge::CBrokenTaWizard>(nullptr, *document.editor, index >= 2 ? first : forge::kNoItem);
   wizard->show();
   if (!wizard->SetActivePage(index)) return nullptr;
+  // The import page with a definition chosen, its information shown.
+  if (index == 4 && wizard->step5->List()->topLevelItemCount() > 0)
+    wizard->step5->List()->setCurrentItem(wizard->step5->List()->topLevelItem(0));
   return wizard;
 }
 
@@ -88,16 +94,34 @@ std::unique_ptr<QWidget> NewModuleWizardAt(int index) {
   auto wizard = std::make_unique<forge::CNewMibModuleWizard>(nullptr, nullptr, true, nullptr, nullptr, ScreenVendors());
   wizard->step2->warn = [](const QString &) {};
   wizard->show();
+  // The trees of the root and preview pages show a compiled corpus module.
+  if (index >= 2) (void)screens::CorpusModules();
   // The pages before the one shown are made first, as a user's run does.
-  for (int i = 0; i <= index; ++i)
+  for (int i = 0; i <= index; ++i) {
     if (!wizard->SetActivePage(i)) return nullptr;
-  if (index == 3) {
-    wizard->step4->ModuleName()->setText(QStringLiteral("ACME-BEEP-MIB"));
-    wizard->step4->Prefix()->setText(QStringLiteral("acmeBeep"));
+    if (i == 1 && index >= 2) {
+      // A module of the corpus to import from.
+      wizard->step2->ImportMode()->click();
+      wizard->step2->Modules()->setCurrentText(QStringLiteral("SNMPv2-MIB"));
+    }
+    if (i == 2 && wizard->step3->Tree() != nullptr) {
+      CArborCtrl *tree = wizard->step3->Tree();
+      kx::qt::TreeItem root = forge::FindPreviewItemByOid(*tree, "1.3.6.1.6.3.1");
+      if (root != kx::qt::kTreeNone) {
+        tree->GetTreeCtrl()->SelectItem(root);
+        tree->GetTreeCtrl()->scrollTo(tree->GetTreeCtrl()->Model()->IndexOf(root), QAbstractItemView::PositionAtCenter);
+      }
+    }
+    if (i == 3) {
+      wizard->step4->ModuleName()->setText(QStringLiteral("ACME-BEEP-MIB"));
+      wizard->step4->Prefix()->setText(QStringLiteral("acmeBeep"));
+    }
   }
   if (index == 5) {
     for (const char *name : {"ACME-GLOBAL-REG", "ACME-ROUTER-MIB"})
       new QTreeWidgetItem(wizard->step6->List(), {QString::fromUtf8(name)});
+    for (int i = 0; i < wizard->step6->List()->topLevelItemCount(); ++i)
+      wizard->step6->List()->topLevelItem(i)->setIcon(0, forge::ModuleIcon());
     wizard->step6->List()->setCurrentItem(wizard->step6->List()->topLevelItem(0));
   }
   return wizard;

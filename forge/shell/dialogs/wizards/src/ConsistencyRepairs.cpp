@@ -128,6 +128,13 @@ std::vector<FoundDefinition> SearchDefinitions(const std::string &ownModule, con
   return found;
 }
 
+std::vector<FoundDefinition> SearchTextualConventions(const std::string &ownModule, const std::string &name,
+                                                      const std::function<void(int)> &progress) {
+  std::vector<FoundDefinition> found;
+  Search(&VltEnumTextualConvention, ".SmiTextualConvention.", ownModule, name, progress, &found);
+  return found;
+}
+
 bool RepairImportDefinition(TreeEditor &editor, const std::string &brokenName, const FoundDefinition &found) {
   ComponentTree &tree = editor.Tree();
   CBrokenMibInfo *broken = editor.Document().BrokenInfo();

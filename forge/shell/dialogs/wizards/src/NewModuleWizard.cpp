@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,7 +23,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
+
+#include "arbor/arbor.h"
+#include "kxdocview/Notify.h"
 
 #include "forgemodel/VaultLookups.h"
 #include "forgewizards/ConsistencyRepairs.h"
@@ -33,6 +38,9 @@
 namespace forge {
 
 using kx::docview::PropertyPage;
+using kx::qt::kTreeNone;
+using kx::qt::kTreeRoot;
+using kx::qt::TreeItem;
 using kx::docview::PSWIZB_BACK;
 using kx::docview::PSWIZB_DISABLEDFINISH;
 using kx::docview::PSWIZB_FINISH;
@@ -40,8 +48,8 @@ using kx::docview::PSWIZB_NEXT;
 
 namespace {
 
-constexpr int kOidRole = Qt::UserRole;
-constexpr int kInModuleRole = Qt::UserRole + 1;
+constexpr int kRootTreeId = 1223;
+constexpr int kPreviewTreeId = 1235;
 constexpr int kIndexRole = Qt::UserRole + 2;
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
@@ -71,6 +79,7 @@ class VendorModel : public QAbstractTableModel {
   }
   int columnCount(const QModelIndex &) const override { return 2; }
   QVariant data(const QModelIndex &index, int role) const override {
+    if (role == Qt::DecorationRole && index.isValid() && index.column() == 0) return ModuleIcon();
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     const IanaVendorEntry &e = list_.Entries()[static_cast<size_t>(index.row())];
     return index.column() == 0 ? Q(e.name) : QString::number(e.number);
@@ -88,6 +97,13 @@ class VendorModel : public QAbstractTableModel {
 class VendorTable : public QTableView {
  public:
   VendorTable(const IanaVendorList &list, QWidget *parent) : QTableView(parent), list_(list) {}
+  // The number takes a quarter of the width, never less than its heading.
+  void resizeEvent(QResizeEvent *event) override {
+    QTableView::resizeEvent(event);
+    const QString heading = QStringLiteral("Private Enterprise Number");
+    const int least = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 24;
+    setColumnWidth(1, std::max(viewport()->width() / 4, least));
+  }
   void keyboardSearch(const QString &search) override {
     typed_ = timer_.isValid() && timer_.elapsed() < 1000 ? typed_ + search : search;
     timer_.start();
@@ -102,28 +118,65 @@ class VendorTable : public QTableView {
   QElapsedTimer timer_;
 };
 
-int DbNodeType(hVltNode node) {
-  LONG type = 0;
-  return VltGetNodeInt(node, VLT_ITEM_TYPE, &type) ? static_cast<int>(type) : 0;
-}
-
-bool IsDrawnType(int type) { return type == kDbModuleIdentity || type == kDbObjectIdentity || type == kDbOidValue; }
-
-void AddNodes(QTreeWidgetItem *parent, QTreeWidget *tree, hVltNode node, const std::string &module) {
-  for (; node != nullptr; node = VltFindNodeNextSibling(node)) {
-    int type = DbNodeType(node);
-    std::string name = GetVaultNodeString(node, VLT_ITEM_NAME);
-    if (name.empty() || name == "*unlinked*" || (!IsDrawnType(type) && type != 0)) continue;
-    std::string oid = GetVaultNodeString(node, VLT_ITEM_OID);
-    auto *item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    item->setText(0, Q(name));
-    item->setData(0, kOidRole, Q(oid));
-    item->setData(0, kInModuleRole, GetVaultNodeString(node, VLT_ITEM_MODULE) == module);
-    AddNodes(item, tree, VltFindNodeChild(node), module);
-  }
+// A stand-in for the tree: the page replaces it by the Arbor tree when it is first shown.
+QLabel *TreePlaceholder(QWidget *parent, int id) {
+  auto *label = new QLabel(parent);
+  kx::docview::SetControlId(label, id);
+  label->setMinimumHeight(120);
+  label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  return label;
 }
 
 }  // namespace
+
+CArborCtrl *PlaceArborTree(QWidget *page, int id) {
+  QLabel *placeholder = nullptr;
+  for (QLabel *label : page->findChildren<QLabel *>())
+    if (placeholder == nullptr && kx::docview::ControlId(label) == id) placeholder = label;
+  if (placeholder == nullptr) return nullptr;
+  QWidget *holder = placeholder->parentWidget();
+  auto *box = qobject_cast<QBoxLayout *>(holder->layout());
+  const int at = box != nullptr ? box->indexOf(placeholder) : -1;
+  auto *tree = new CArborCtrl;
+  if (!tree->CreateFromStatic(static_cast<UINT>(id), holder)) {
+    delete tree;
+    return nullptr;
+  }
+  if (box != nullptr && at >= 0) box->insertWidget(at, tree, 1);
+  // Only OBJECT IDENTIFIER, MODULE-IDENTITY and OBJECT-IDENTITY nodes, in one tree.
+  (void)tree->DisplayCompleteTree(1);
+  (void)tree->SetDrawTypes(ARBOR_DRAW_OID | ARBOR_DRAW_MODULE_IDENTITY | ARBOR_DRAW_OBJECT_IDENTITY);
+  (void)tree->Init();
+  return tree;
+}
+
+TreeItem FindPreviewItemByOid(CArborView &view, const std::string &oid) {
+  if (oid.empty()) return kTreeNone;
+  const kx::qt::TreeModel &model = *view.GetTreeCtrl()->Model();
+  const QString wanted = Q(oid);
+  std::vector<TreeItem> stack;
+  for (TreeItem c = model.FirstChild(kTreeRoot); c != kTreeNone; c = model.NextSibling(c)) stack.push_back(c);
+  std::reverse(stack.begin(), stack.end());
+  QString text;
+  while (!stack.empty()) {
+    TreeItem item = stack.back();
+    stack.pop_back();
+    if (view.GetNodeOID(item, text) && text == wanted) return item;
+    std::vector<TreeItem> children;
+    for (TreeItem c = model.FirstChild(item); c != kTreeNone; c = model.NextSibling(c)) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return kTreeNone;
+}
+
+void ExpandAllItems(kx::qt::TreeView &tree, TreeItem item) {
+  const kx::qt::TreeModel &model = *tree.Model();
+  for (TreeItem c = model.FirstChild(item); c != kTreeNone; c = model.NextSibling(c)) {
+    if (model.FirstChild(c) == kTreeNone) continue;
+    tree.Expand(c);
+    ExpandAllItems(tree, c);
+  }
+}
 
 int FindVendorRow(const std::vector<IanaVendorEntry> &entries, std::string_view text, int start) {
   const int count = static_cast<int>(entries.size());
@@ -141,21 +194,6 @@ int FindVendorRow(const std::vector<IanaVendorEntry> &entries, std::string_view 
     if (begins(entries[static_cast<size_t>(row)].name)) return row;
   }
   return -1;
-}
-
-void FillModuleTree(QTreeWidget *tree, const std::string &module) {
-  tree->clear();
-  hVltNode top = VltMapStrToNode("iso");
-  while (top != nullptr && VltFindNodeParent(top) != nullptr) top = VltFindNodeParent(top);
-  while (top != nullptr && VltFindNodePrevSibling(top) != nullptr) top = VltFindNodePrevSibling(top);
-  AddNodes(nullptr, tree, top, module);
-}
-
-QTreeWidgetItem *FindTreeItemByOid(QTreeWidget *tree, const std::string &oid) {
-  const QString wanted = Q(oid);
-  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
-    if ((*it)->data(0, kOidRole).toString() == wanted) return *it;
-  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -186,10 +224,9 @@ CCreateNewSmiModuleWizStep2AllVendorsDlg::CCreateNewSmiModuleWizStep2AllVendorsD
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   setMinimumSize(520, 420);
-  // Three quarters for the name, one for the number.
+  // Three quarters for the name, one for the number (the table keeps it so).
   list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-  list_->setColumnWidth(1, 170);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateOk(); });
   connect(list_, &QAbstractItemView::doubleClicked, this, [this] {
     if (list_->currentIndex().isValid()) accept();
@@ -451,14 +488,23 @@ CCreateNewSmiModuleWizStep3Dlg::CCreateNewSmiModuleWizStep3Dlg()
   auto *inner = new QVBoxLayout(group);
   inner->addWidget(Text(QStringLiteral("Please select a root node for the new MIB module from the displayed MIB tree. "),
                         group));
-  tree_ = new QTreeWidget(group);
-  tree_->setHeaderHidden(true);
-  inner->addWidget(tree_);
+  inner->addWidget(TreePlaceholder(group, kRootTreeId), 1);
   layout->addWidget(group);
-  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { OnSelection(); });
 }
 
-CCreateNewSmiModuleWizStep3Dlg::~CCreateNewSmiModuleWizStep3Dlg() { Release(); }
+CCreateNewSmiModuleWizStep3Dlg::~CCreateNewSmiModuleWizStep3Dlg() {
+  // The tree lets its modules go first; the loader's reference is released after.
+  delete tree_;
+  tree_ = nullptr;
+  Release();
+}
+
+void CCreateNewSmiModuleWizStep3Dlg::OnInitDialog() {
+  tree_ = PlaceArborTree(this, kRootTreeId);
+  if (tree_ == nullptr) return;
+  connect(tree_->GetTreeCtrl()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { OnSelection(); });
+}
 
 void CCreateNewSmiModuleWizStep3Dlg::Release() {
   if (!shown_.empty()) CVaultHlp::Instance().UnloadModule(shown_);
@@ -468,16 +514,18 @@ void CCreateNewSmiModuleWizStep3Dlg::Release() {
 bool CCreateNewSmiModuleWizStep3Dlg::OnActivate() {
   std::string module;
   QuerySiblings(WizQueryImportModule, &module);
-  if (module != shown_ || tree_->topLevelItemCount() == 0) {
+  if (tree_ != nullptr && (shown_.empty() || !tree_->IsModuleLoaded(module.c_str()))) {
     Release();
-    tree_->clear();
-    if (CVaultModule *held = CVaultHlp::Instance().LoadModule(module, false)) {
+    tree_->UnloadAllModules();
+    CVaultModule *held = module.empty() ? nullptr : CVaultHlp::Instance().LoadModule(module, false);
+    const int update = 1, load = 0;
+    if (held != nullptr && tree_->AddModule(module.c_str(), update, load)) {
       shown_ = held->moduleName;
-      FillModuleTree(tree_, shown_);
-      if (QTreeWidgetItem *first = tree_->topLevelItem(0)) {
-        tree_->setCurrentItem(first);
-        tree_->expandAll();
-      }
+      // The rebuild made the first root item current: open it whole.
+      tree_->ExpandLeaf(tree_->GetTreeCtrl()->CurrentItem());
+    } else {
+      if (held != nullptr) CVaultHlp::Instance().UnloadModule(held->moduleName);
+      (void)tree_->UpdateTv();
     }
   }
   OnSelection();
@@ -485,8 +533,12 @@ bool CCreateNewSmiModuleWizStep3Dlg::OnActivate() {
 }
 
 void CCreateNewSmiModuleWizStep3Dlg::OnSelection() {
-  QTreeWidgetItem *item = tree_->currentItem();
-  bool inModule = item != nullptr && item->data(0, kInModuleRole).toBool();
+  bool inModule = false;
+  if (tree_ != nullptr && !shown_.empty()) {
+    const int flag = 1;
+    TreeItem item = tree_->GetTreeCtrl()->CurrentItem();
+    inModule = item != kTreeNone && tree_->MapTreeItemToVltNode(item, shown_.c_str(), flag) != nullptr;
+  }
   SetButtons(PSWIZB_BACK | (inModule ? PSWIZB_NEXT : 0));
 }
 
@@ -497,8 +549,9 @@ int CCreateNewSmiModuleWizStep3Dlg::OnWizardBack() {
 
 intptr_t CCreateNewSmiModuleWizStep3Dlg::OnQuerySiblings(int code, void *param) {
   if (code != WizQueryRootOid) return 0;
-  QTreeWidgetItem *item = tree_->currentItem();
-  *static_cast<std::string *>(param) = item != nullptr ? item->data(0, kOidRole).toString().toStdString() : "";
+  QString oid;
+  if (tree_ != nullptr) (void)tree_->GetNodeOID(tree_->GetTreeCtrl()->CurrentItem(), oid);
+  *static_cast<std::string *>(param) = oid.toStdString();
   return 1;
 }
 
@@ -593,12 +646,12 @@ CCreateNewSmiModuleWizStep5Dlg::CCreateNewSmiModuleWizStep5Dlg(std::function<boo
       this));
   auto *group = new QGroupBox(QStringLiteral("MIB Module Preview"), this);
   auto *inner = new QVBoxLayout(group);
-  tree_ = new QTreeWidget(group);
-  tree_->setHeaderHidden(true);
-  inner->addWidget(tree_);
-  layout->addWidget(group);
+  inner->addWidget(TreePlaceholder(group, kPreviewTreeId), 1);
+  layout->addWidget(group, 1);
   layout_ = new QCheckBox(QStringLiteral("Create default MIB Module layout."), this);
+  layout_->setObjectName(QStringLiteral("1227"));
   groups_ = new QCheckBox(QStringLiteral("Create NOTIFICATION-GROUP and OBJECT-GROUP SMI constucts"), this);
+  groups_->setObjectName(QStringLiteral("1228"));
   layout_->setChecked(true);
   groups_->setChecked(true);
   layout->addWidget(layout_);
@@ -610,7 +663,13 @@ CCreateNewSmiModuleWizStep5Dlg::CCreateNewSmiModuleWizStep5Dlg(std::function<boo
   connect(groups_, &QCheckBox::clicked, this, [this] { Redraw(); });
 }
 
-CCreateNewSmiModuleWizStep5Dlg::~CCreateNewSmiModuleWizStep5Dlg() { Release(); }
+CCreateNewSmiModuleWizStep5Dlg::~CCreateNewSmiModuleWizStep5Dlg() {
+  delete tree_;
+  tree_ = nullptr;
+  Release();
+}
+
+void CCreateNewSmiModuleWizStep5Dlg::OnInitDialog() { tree_ = PlaceArborTree(this, kPreviewTreeId); }
 
 void CCreateNewSmiModuleWizStep5Dlg::Release() {
   if (!shown_.empty()) CVaultHlp::Instance().UnloadModule(shown_);
@@ -639,44 +698,57 @@ bool CCreateNewSmiModuleWizStep5Dlg::OnActivate() {
   SkeletonChoice choice = Choice();
   groups_->setVisible(!choice.globalRegistration);
   std::string module = choice.globalRegistration ? "SNMPv2-SMI" : choice.module;
-  Release();
-  tree_->clear();
   preview_.clear();
-  CVaultModule *held = CVaultHlp::Instance().LoadModule(module, false);
-  if (held == nullptr) {
+  Release();
+  if (tree_ == nullptr) return true;
+  tree_->UnloadAllModules();
+  CVaultModule *held = module.empty() ? nullptr : CVaultHlp::Instance().LoadModule(module, false);
+  const int update = 1, load = 0;
+  if (held == nullptr || !tree_->AddModule(module.c_str(), update, load)) {
+    if (held != nullptr) CVaultHlp::Instance().UnloadModule(held->moduleName);
+    (void)tree_->UpdateTv();
     layout_->setEnabled(false);
     SetButtons(PSWIZB_BACK);
     return true;
   }
   shown_ = held->moduleName;
   registration_ = choice.globalRegistration ? std::string() : FindRegistrationOid(shown_);
-  FillModuleTree(tree_, shown_);
   layout_->setEnabled(true);
+  groups_->setEnabled(layout_->isChecked());
   Redraw();
   SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   return true;
 }
 
 void CCreateNewSmiModuleWizStep5Dlg::Redraw() {
-  for (auto it = preview_.rbegin(); it != preview_.rend(); ++it) delete *it;
+  if (tree_ == nullptr || shown_.empty()) return;
+  kx::qt::TreeView *view = tree_->GetTreeCtrl();
+  kx::qt::TreeModel &model = *view->Model();
+  // Deleting an item takes its preview children with it.
+  for (auto it = preview_.rbegin(); it != preview_.rend(); ++it)
+    if (model.IsValid(*it)) (void)model.DeleteItem(*it);
   preview_.clear();
   SkeletonPreview plan = PlanSkeletonPreview(Choice(), registration_);
   for (const PreviewItem &p : plan.items) {
-    QTreeWidgetItem *parent =
-        p.parent >= 0 ? preview_[static_cast<size_t>(p.parent)] : FindTreeItemByOid(tree_, p.parentOid);
-    auto *item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setText(0, Q(p.name));
-    QFont font = item->font(0);
-    font.setItalic(true);
-    item->setFont(0, font);
-    preview_.push_back(item);
+    TreeItem parent =
+        p.parent >= 0 ? preview_[static_cast<size_t>(p.parent)] : FindPreviewItemByOid(*tree_, p.parentOid);
+    if (parent == kTreeNone) {
+      preview_.push_back(kTreeNone);
+      continue;
+    }
+    kx::qt::TreeItemData data;
+    data.text = Q(p.name);
+    data.image = p.image;
+    // An OBJECT IDENTIFIER shows its open folder while selected.
+    data.selectedImage = p.image == 0 ? 1 : p.image;
+    preview_.push_back(model.AppendItem(parent, data));
   }
-  tree_->expandAll();
-  QTreeWidgetItem *selected =
-      plan.select >= 0 ? preview_[static_cast<size_t>(plan.select)] : FindTreeItemByOid(tree_, plan.selectOid);
-  if (selected != nullptr) {
-    tree_->setCurrentItem(selected);
-    tree_->scrollToItem(selected);
+  ExpandAllItems(*view, kTreeRoot);
+  TreeItem selected =
+      plan.select >= 0 ? preview_[static_cast<size_t>(plan.select)] : FindPreviewItemByOid(*tree_, plan.selectOid);
+  if (selected != kTreeNone) {
+    view->SelectItem(selected);
+    view->EnsureVisible(selected);
   }
 }
 
@@ -715,6 +787,7 @@ bool CCreateNewSmiModuleWizStep6Dlg::OnActivate() {
     if (!QuerySiblings(WizQueryFoundModuleName, &query)) continue;
     auto *item = new QTreeWidgetItem(list_);
     item->setText(0, Q(query.name));
+    item->setIcon(0, ModuleIcon());
     item->setData(0, kIndexRole, static_cast<int>(i));
   }
   list_->sortItems(0, Qt::AscendingOrder);

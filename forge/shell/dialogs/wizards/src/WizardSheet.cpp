@@ -1,6 +1,27 @@
 #include "forgewizards/WizardSheet.h"
 
+#include "forgecommon/ShellImages.h"
+#include "kxqt/ImageList.h"
+
 namespace forge {
+
+QIcon ComponentIcon(int index) {
+  static const kx::qt::ImageList images = [] {
+    kx::qt::ImageList list;
+    (void)shell::LoadComponentImageList(list);
+    return list;
+  }();
+  return images.Icon(index);
+}
+
+QIcon ModuleIcon() {
+  static const kx::qt::ImageList images = [] {
+    kx::qt::ImageList list;
+    (void)shell::LoadModuleImageList(list);
+    return list;
+  }();
+  return images.Icon(0);
+}
 
 WizardPage::WizardPage(int dialogId, const QString &caption, QWidget *parent)
     : PropertyPage(caption, parent), dialogId_(dialogId) {}

@@ -13,11 +13,16 @@
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
+
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/Questions.h"
 
 #include "forge_files_test_util.h"
 #include "forgefiles/ModuleImport.h"
@@ -27,6 +32,9 @@
 #include "forgetree/TreeEditor.h"
 #include "forgewizards/ConsistencyWizard.h"
 #include "forgewizards/NewModuleWizard.h"
+#include "forgeforms/FormViews.h"
+#include "forgeimport/SmallDialogs.h"
+#include "forgemodel/TreeItems.h"
 #include "kxdocview/CommandIds.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
@@ -60,6 +68,47 @@ const char *kFixModule =
     "    DESCRIPTION \"Another.\" ::= { fixPage 2 }\n"
     "END\n";
 
+// The preview below an item as "text[image](children ...)", children in order.
+std::string Shape(const kx::qt::TreeModel &model, kx::qt::TreeItem item) {
+  std::string out;
+  for (kx::qt::TreeItem c = model.FirstChild(item); c != kx::qt::kTreeNone; c = model.NextSibling(c)) {
+    if (!out.empty()) out += ' ';
+    out += model.Item(c)->text.toStdString() + "[" + std::to_string(model.Item(c)->image) + "]";
+    std::string below = Shape(model, c);
+    if (!below.empty()) out += "(" + below + ")";
+  }
+  return out;
+}
+
+kx::qt::TreeItem FirstChildNamed(const kx::qt::TreeModel &model, kx::qt::TreeItem item, const char *text) {
+  for (kx::qt::TreeItem c = model.FirstChild(item); c != kx::qt::kTreeNone; c = model.NextSibling(c))
+    if (model.Item(c)->text == QString::fromUtf8(text)) return c;
+  return kx::qt::kTreeNone;
+}
+
+// Revisions, a compliance and capabilities for the node information pane.
+const char *kInfoModule =
+    "FIX-INFO-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI\n"
+    "    OBJECT-GROUP, MODULE-COMPLIANCE, AGENT-CAPABILITIES FROM SNMPv2-CONF;\n"
+    "fixInfo MODULE-IDENTITY LAST-UPDATED \"202402030405Z\" ORGANIZATION \"Org\" CONTACT-INFO \"C\"\n"
+    "    DESCRIPTION \"D.\"\n"
+    "    REVISION \"202402030405Z\" DESCRIPTION \"Second.\"\n"
+    "    REVISION \"202301010000Z\" DESCRIPTION \"First.\"\n"
+    "    ::= { enterprises 99950 }\n"
+    "fixInfoLevel OBJECT-TYPE SYNTAX Integer32 (0..10) MAX-ACCESS read-write STATUS current\n"
+    "    DESCRIPTION \"A level.\" ::= { fixInfo 1 }\n"
+    "fixInfoGroup OBJECT-GROUP OBJECTS { fixInfoLevel } STATUS current DESCRIPTION \"G.\" ::= { fixInfo 2 }\n"
+    "fixInfoCompliance MODULE-COMPLIANCE STATUS current DESCRIPTION \"C.\"\n"
+    "    MODULE FIX-INFO-MIB MANDATORY-GROUPS { fixInfoGroup }\n"
+    "    OBJECT fixInfoLevel MIN-ACCESS read-only DESCRIPTION \"Read only is enough.\"\n"
+    "    ::= { fixInfo 3 }\n"
+    "fixInfoCaps AGENT-CAPABILITIES PRODUCT-RELEASE \"1.0\" STATUS current DESCRIPTION \"Caps.\"\n"
+    "    SUPPORTS FIX-INFO-MIB INCLUDES { fixInfoGroup }\n"
+    "    VARIATION fixInfoLevel ACCESS read-only DESCRIPTION \"Not written.\"\n"
+    "    ::= { fixInfo 4 }\n"
+    "END\n";
+
 class WizardPagesTest : public testing::Test {
  protected:
   // One compiled registry for both suites of this program.
@@ -71,6 +120,7 @@ class WizardPagesTest : public testing::Test {
     forgetest::WriteFile(src / "VENDOR-B-MIB.mib", VendorModule("VENDOR-B-MIB", "vendorB"));
     forgetest::WriteFile(src / "VENDOR-A-MIB.mib", VendorModule("VENDOR-A-MIB", "vendorA"));
     forgetest::WriteFile(src / "FIX-PAGE-MIB.mib", kFixModule);
+    forgetest::WriteFile(src / "FIX-INFO-MIB.mib", kInfoModule);
     output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
     vendors_.Entries() = {{"Acme Networks", 4242}, {"Two Roots Inc", 99970}};
     vendors_.Sort();
@@ -136,7 +186,8 @@ TEST_F(WizardPagesTest, NewModulePageOrderFollowsTheVendorSearch) {
         std::string module;
         wizard.QuerySiblings(WizQueryImportModule, &module);
         EXPECT_EQ(module, "VENDOR-A-MIB");
-        EXPECT_GT(wizard.step3->Tree()->topLevelItemCount(), 0);
+        ASSERT_NE(wizard.step3->Tree(), nullptr);
+        EXPECT_NE(FindPreviewItemByOid(*wizard.step3->Tree(), "1.3.6.1.4.1.99970"), kx::qt::kTreeNone);
       }
       if (page == kPageNames) {
         EXPECT_EQ(wizard.step4->ModuleName()->text(), "ACME-GLOBAL-REG");
@@ -148,6 +199,18 @@ TEST_F(WizardPagesTest, NewModulePageOrderFollowsTheVendorSearch) {
         wizard.step4->ModuleName()->setText("ACME-GLOBAL-REG");
         Press(wizard, ID_WIZNEXT);
         ASSERT_EQ(Dialog(wizard), kPagePreview);
+        // The registration sub-trees under enterprises, Root shown and selected.
+        CArborCtrl *preview = wizard.step5->Tree();
+        ASSERT_NE(preview, nullptr);
+        const kx::qt::TreeModel &model = *preview->GetTreeCtrl()->Model();
+        kx::qt::TreeItem enterprises = FindPreviewItemByOid(*preview, "1.3.6.1.4.1");
+        ASSERT_NE(enterprises, kx::qt::kTreeNone);
+        kx::qt::TreeItem top = FirstChildNamed(model, enterprises, "acmeRoot");
+        ASSERT_NE(top, kx::qt::kTreeNone);
+        EXPECT_EQ(Shape(model, top), "acmeReg[30](acmeModules[30](acmeGlobalModule[37])) acmeGeneric[30] "
+                                     "acmeProducts[30] acmeCaps[30] acmeReqs[30] acmeExpr[30]");
+        EXPECT_EQ(preview->GetTreeCtrl()->CurrentItem(), top);
+        EXPECT_FALSE(wizard.step5->Groups()->isVisible());
         Press(wizard, ID_WIZFINISH);
         ASSERT_EQ(made.size(), 1u);
         EXPECT_TRUE(made[0].globalRegistration);
@@ -180,24 +243,54 @@ TEST_F(WizardPagesTest, ImportModeGoesToTheRootPageAndFinishNamesTheRoot) {
   wizard.step2->Modules()->setCurrentText("FIX-PAGE-MIB");
   Press(wizard, ID_WIZNEXT);
   ASSERT_EQ(Dialog(wizard), kPageRoot);
-  // Next only on a node of the module.
-  QTreeWidgetItem *root = FindTreeItemByOid(wizard.step3->Tree(), "1.3.6.1.4.1.99960");
-  ASSERT_NE(root, nullptr);
-  wizard.step3->Tree()->setCurrentItem(FindTreeItemByOid(wizard.step3->Tree(), "1.3.6.1.4.1"));
+  // Next only on a node of the module; the module's OBJECT-TYPEs are not drawn.
+  CArborCtrl *tree = wizard.step3->Tree();
+  ASSERT_NE(tree, nullptr);
+  kx::qt::TreeItem root = FindPreviewItemByOid(*tree, "1.3.6.1.4.1.99960");
+  ASSERT_NE(root, kx::qt::kTreeNone);
+  EXPECT_EQ(tree->GetTreeCtrl()->Model()->FirstChild(root), kx::qt::kTreeNone);
+  tree->GetTreeCtrl()->SelectItem(FindPreviewItemByOid(*tree, "1.3.6.1.4.1"));
   EXPECT_FALSE(wizard.Button(ID_WIZNEXT)->isEnabled());
-  wizard.step3->Tree()->setCurrentItem(root);
+  tree->GetTreeCtrl()->SelectItem(root);
   Press(wizard, ID_WIZNEXT);
   ASSERT_EQ(Dialog(wizard), kPageNames);
   EXPECT_EQ(wizard.step4->ModuleName()->text(), "FIX-UNTITLED-MIB");
   Press(wizard, ID_WIZNEXT);
-  // The preview shows the skeleton under R.
+  // The preview hangs the skeleton under R, with the pictures of its kinds;
+  // the check boxes take parts away and put them back.
   ASSERT_EQ(Dialog(wizard), kPagePreview);
-  QTreeWidgetItem *r = FindTreeItemByOid(wizard.step5->Tree(), "1.3.6.1.4.1.99960");
-  ASSERT_NE(r, nullptr);
-  ASSERT_EQ(r->child(r->childCount() - 1)->text(0), "mibModule");
-  wizard.step5->Layout()->click();
-  EXPECT_FALSE(wizard.step5->Groups()->isEnabled());
-  EXPECT_EQ(r->childCount(), 0);  // its OBJECT-TYPEs are not drawn
+  CArborCtrl *preview = wizard.step5->Tree();
+  ASSERT_NE(preview, nullptr);
+  kx::qt::TreeModel &model = *preview->GetTreeCtrl()->Model();
+  kx::qt::TreeItem r = FindPreviewItemByOid(*preview, "1.3.6.1.4.1.99960");
+  ASSERT_NE(r, kx::qt::kTreeNone);
+  EXPECT_EQ(Shape(model, r), "mibModule[37](mIB[0](conf[0](groups[0](objectGroup[31] notificationGroup[32]) "
+                             "compls[0]) objs[0] events[0](eventsV2[0])))");
+  EXPECT_EQ(model.Item(preview->GetTreeCtrl()->CurrentItem())->text, "mIB");
+  EXPECT_EQ(model.Item(FirstChildNamed(model, r, "mibModule"))->selectedImage, 37);
+  struct Step {
+    QCheckBox *box;
+    const char *shape;
+    bool groupsEnabled;
+  };
+  const Step steps[] = {
+      {wizard.step5->Groups(),
+       "mibModule[37](mIB[0](conf[0](groups[0] compls[0]) objs[0] events[0](eventsV2[0])))", true},
+      {wizard.step5->Layout(), "", false},
+      {wizard.step5->Layout(), "mibModule[37](mIB[0](conf[0](groups[0] compls[0]) objs[0] events[0](eventsV2[0])))",
+       true},
+      {wizard.step5->Groups(),
+       "mibModule[37](mIB[0](conf[0](groups[0](objectGroup[31] notificationGroup[32]) compls[0]) objs[0] "
+       "events[0](eventsV2[0])))",
+       true},
+      {wizard.step5->Layout(), "", false},
+  };
+  for (const Step &step : steps) {
+    step.box->click();
+    EXPECT_EQ(Shape(model, r), step.shape) << step.box->text().toStdString();
+    EXPECT_EQ(wizard.step5->Groups()->isEnabled(), step.groupsEnabled);
+  }
+  EXPECT_EQ(preview->GetTreeCtrl()->CurrentItem(), r);
   Press(wizard, ID_WIZFINISH);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_FALSE(made[0].globalRegistration);
@@ -280,6 +373,11 @@ TEST_F(ConsistencyPagesTest, MismatchPreselectsAndSmiV1DefinesTypeAssignmentsOnl
   EXPECT_FALSE(wizard.step6->DefineAs()->isEnabled());
   ASSERT_EQ(wizard.step6->DefineAs()->count(), 1);
   EXPECT_EQ(wizard.step6->DefineAs()->itemText(0), "Type assignment");
+  // Only the type-assignment form, showing the broken type.
+  EXPECT_EQ(wizard.step6->TcForm(), nullptr);
+  ASSERT_EQ(wizard.step6->ShownForm(), wizard.step6->TypeForm());
+  EXPECT_TRUE(wizard.step6->TypeForm()->isVisible());
+  EXPECT_EQ(wizard.step6->TypeForm()->NameEdit()->text(), "TruthVal");
   Press(wizard, ID_WIZBACK);
   wizard.step3->Choice()->button(0)->click();
   Press(wizard, ID_WIZNEXT);
@@ -292,6 +390,174 @@ TEST_F(ConsistencyPagesTest, MismatchPreselectsAndSmiV1DefinesTypeAssignmentsOnl
   types->setCurrentText("INTEGER");
   Press(wizard, ID_WIZFINISH);
   EXPECT_FALSE(doc.GetBrokenInfo()->IsBrokenType("TruthVal"));
+}
+
+TEST_F(ConsistencyPagesTest, DefineAsTextualConventionThroughItsForm) {
+  struct Case {
+    int defineAs;        // 0 type assignment, 1 textual convention
+    const char *name;    // typed into the form's name
+    bool finishes;
+    const char *placed;  // the name that reached the module's folder
+  };
+  const Case cases[] = {
+      // The form refuses a name that does not start with an upper-case letter.
+      {1, "truthValue", false, nullptr},
+      {1, "TruthValue", true, "TruthValue"},
+      {1, "TruthFlag", true, "TruthFlag"},
+      {0, "TruthWord", true, "TruthWord"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CForgeDoc doc;
+    Open(doc, kSmiV2);
+    TreeEditor editor(doc);
+    CBrokenTaWizard wizard(nullptr, editor, FindBrokenTypeItem(editor, "TruthValue"));
+    wizard.show();
+    wizard.step3->Choice()->button(2)->click();
+    Press(wizard, ID_WIZNEXT);
+    ASSERT_EQ(Dialog(wizard), kPageDefine);
+    // An SMIv2 module is offered the textual convention first, filled from the broken type.
+    ASSERT_TRUE(wizard.step6->DefineAs()->isEnabled());
+    ASSERT_EQ(wizard.step6->DefineAs()->currentIndex(), 1);
+    ASSERT_NE(wizard.step6->TcForm(), nullptr);
+    EXPECT_EQ(wizard.step6->ShownForm(), wizard.step6->TcForm());
+    EXPECT_TRUE(wizard.step6->TcForm()->isVisible());
+    EXPECT_FALSE(wizard.step6->TypeForm()->isVisible());
+    EXPECT_FALSE(wizard.step6->TcForm()->ApplyButton()->isVisible());
+    EXPECT_EQ(wizard.step6->TcForm()->NameEdit()->text(), "TruthValue");
+    EXPECT_EQ(wizard.step6->TypeForm()->NameEdit()->text(), "TruthValue");
+    wizard.step6->DefineAs()->setCurrentIndex(c.defineAs);
+    forms::CMibFormBaseView *form = wizard.step6->ShownForm();
+    EXPECT_TRUE(form->isVisible());
+    form->NameEdit()->setText(QString::fromUtf8(c.name));
+    wizard.Button(ID_WIZFINISH)->click();
+    ComponentTree &tree = *doc.GetTreeView();
+    if (!c.finishes) {
+      EXPECT_EQ(Dialog(wizard), kPageDefine);
+      EXPECT_TRUE(doc.GetBrokenInfo()->IsBrokenType("TruthValue"));
+      continue;
+    }
+    EXPECT_FALSE(doc.GetBrokenInfo()->IsBrokenType("TruthValue"));
+    EXPECT_FALSE(doc.GetBrokenInfo()->IsBrokenType(c.placed));
+    EXPECT_TRUE(doc.GetBrokenInfo()->IsBrokenType("TruthVal"));
+    ItemId folder = c.defineAs == 1 ? tree.GetTcFolder() : tree.GetTaFolder();
+    ItemId placed = editor.FindItem(c.placed, folder, true);
+    ASSERT_NE(placed, kNoItem);
+    const CComponentNode *component = tree.GetTreeItemComponent(placed);
+    EXPECT_EQ(component->GetKind(), c.defineAs == 1 ? kKindTextualConvention : kKindTypeAssignment);
+    // The uses follow the name.
+    EXPECT_GE(tree.FindBaseTypeIndex(c.placed), 0);
+  }
+}
+
+// A broken type the compiler gave no SYNTAX has no entry in the type list;
+// the forms still rename and place it, and leave no entry behind.
+TEST_F(ConsistencyPagesTest, DefineABrokenTypeWithoutSyntax) {
+  for (int defineAs : {0, 1}) {
+    SCOPED_TRACE(defineAs);
+    PolicyQuestions answers;
+    CForgeDoc doc(&answers);
+    doc.SetSmiVersion(kSmiV2);
+    auto broken = std::make_unique<CBrokenMibInfo>();
+    broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("OddType", 1));
+    doc.SetBrokenInfo(std::move(broken));
+    ComponentTree &tree = *doc.GetTreeView();
+    tree.CreateInvalidFolders(true);
+    std::unique_ptr<CComponentNode> odd = CreateComponent(kKindInvalidType, kCreationDefined, kFormViewFromKind);
+    odd->SetName("OddType");
+    ItemId item = tree.InsertComponent(std::move(odd), tree.GetInvalidTypeFolder(), kInsertLast, true, true, true).item;
+    ASSERT_EQ(tree.FindBaseTypeIndex("OddType"), -1);
+    TreeEditor editor(doc);
+    CBrokenTaWizard wizard(nullptr, editor, item);
+    wizard.show();
+    wizard.step3->Choice()->button(2)->click();
+    Press(wizard, ID_WIZNEXT);
+    wizard.step6->DefineAs()->setCurrentIndex(defineAs);
+    wizard.step6->ShownForm()->NameEdit()->setText("EvenType");
+    wizard.Button(ID_WIZFINISH)->click();
+    EXPECT_TRUE(answers.Asked().empty()) << answers.Asked().front().text;
+    EXPECT_FALSE(doc.GetBrokenInfo()->HasBrokenItems());
+    ItemId placed = tree.FindItemByName("EvenType");
+    ASSERT_NE(placed, kNoItem);
+    EXPECT_EQ(tree.GetParent(placed), defineAs == 1 ? tree.GetTcFolder() : tree.GetTaFolder());
+    EXPECT_EQ(tree.FindItemByName("OddType"), kNoItem);
+    EXPECT_EQ(tree.FindBaseTypeIndex("EvenType"), -1);
+    EXPECT_EQ(tree.FindBaseTypeIndex("OddType"), -1);
+  }
+}
+
+TEST_F(ConsistencyPagesTest, PageFiveShowsItsProgressAndSearchesConventionsInSmiV2Only) {
+  struct Case {
+    int version;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {kSmiV2, {"Loading MIB modules...", "Searching for Type Assignments...", "Searching for TEXTUAL CONVENTIONs...",
+                "Unloading MIB modules...", "Loading MIB modules...", "Searching for Type Assignments...",
+                "Searching for TEXTUAL CONVENTIONs..."}},
+      {kSmiV1, {"Loading MIB modules...", "Searching for Type Assignments...", "Unloading MIB modules...",
+                "Loading MIB modules...", "Searching for Type Assignments..."}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.version);
+    CForgeDoc doc;
+    Open(doc, c.version);
+    TreeEditor editor(doc);
+    CBrokenTaWizard wizard(nullptr, editor, FindBrokenTypeItem(editor, "TruthValue"));
+    std::vector<std::string> texts;
+    int range = 0;
+    wizard.step5->onProgress = [&](dialogs::CProgressDlg &progress) {
+      texts.push_back(progress.Text().toStdString());
+      EXPECT_TRUE(progress.isVisible());
+      range = progress.Bar()->maximum();
+    };
+    wizard.show();
+    Press(wizard, ID_WIZNEXT);
+    ASSERT_EQ(Dialog(wizard), kPageImport);
+    wizard.step5->RefreshButton()->click();
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(range, static_cast<int>(RegisteredModuleNames().size()) + 2);
+    // TruthValue is a textual convention of SNMPv2-TC: an SMIv1 module finds none.
+    QTreeWidget *list = wizard.step5->List();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), c.version == kSmiV2 ? "SNMPv2-TC" : "No modules found");
+  }
+}
+
+TEST_F(WizardPagesTest, NodeInformationListsRevisionsComplianceAndCapabilities) {
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("FIX-INFO-MIB", false), nullptr) << output_;
+  auto labels = [](const char *name) {
+    std::vector<std::string> out;
+    for (const NodeInfoLine &line : NodeInformation(VltMapStrToNode(name)))
+      if (!line.label.empty()) out.push_back(line.label + (line.value.empty() ? "" : "=" + line.value));
+    return out;
+  };
+  auto contains = [](const std::vector<std::string> &lines, const std::vector<std::string> &wanted) {
+    // The wanted lines in this order, others between them allowed.
+    size_t at = 0;
+    for (const std::string &line : lines)
+      if (at < wanted.size() && line.rfind(wanted[at], 0) == 0) ++at;
+    return at == wanted.size();
+  };
+  std::vector<std::string> identity = labels("FIX-INFO-MIB.fixInfo");
+  EXPECT_TRUE(contains(identity, {"Name:=fixInfo", "Last updated:", "Revision 1:", "     Date:",
+                                  "     Description:=Second.", "Revision 2:", "     Date:", "     Description:=First.",
+                                  "Description:=D."}))
+      << testing::PrintToString(identity);
+  std::vector<std::string> compliance = labels("FIX-INFO-MIB.fixInfoCompliance");
+  EXPECT_TRUE(contains(compliance, {"Modules:", "  1. Module name:", "      Mand. groups:", "      Components:",
+                                    "      1. Type:", "          Object:=fixInfoLevel", "          Min access:",
+                                    "          Descript.:=Read only is enough.", "Description:=C."}))
+      << testing::PrintToString(compliance);
+  std::vector<std::string> caps = labels("FIX-INFO-MIB.fixInfoCaps");
+  EXPECT_TRUE(contains(caps, {"Product release:=1.0", "Modules:", "  1. Supports:=FIX-INFO-MIB", "      Includes:",
+                              "      Variations:", "      1. Variation:=fixInfoLevel", "          Access:",
+                              "          Descript.:=Not written.", "Description:=Caps."}))
+      << testing::PrintToString(caps);
+  // No revision or module lines where the node has none.
+  for (const std::string &line : labels("FIX-INFO-MIB.fixInfoLevel"))
+    EXPECT_TRUE(line.rfind("Revision", 0) != 0 && line.rfind("Modules:", 0) != 0) << line;
+  CVaultHlp::Instance().UnloadAll();
 }
 
 }  // namespace

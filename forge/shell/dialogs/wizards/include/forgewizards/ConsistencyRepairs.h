@@ -56,6 +56,9 @@ struct FoundDefinition {
 // each enumeration index.
 std::vector<FoundDefinition> SearchDefinitions(const std::string &ownModule, const std::string &name, bool smiV2,
                                                const std::function<void(int)> &progress = {});
+// The textual conventions among them alone.
+std::vector<FoundDefinition> SearchTextualConventions(const std::string &ownModule, const std::string &name,
+                                                      const std::function<void(int)> &progress = {});
 
 // Imports the definition into the module's type-assignment or textual-
 // convention folder and points every use at it. A failure puts the broken

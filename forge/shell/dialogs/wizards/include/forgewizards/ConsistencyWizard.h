@@ -3,6 +3,7 @@
 // registered module, a new definition in the module).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,16 +13,27 @@
 #include "forgewizards/WizardSheet.h"
 
 class QButtonGroup;
+class QGroupBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QTextEdit;
 class QTreeWidget;
 
 namespace forge {
 
+class CComponentNode;
 class TreeEditor;
+namespace dialogs {
+class CProgressDlg;
+}  // namespace dialogs
+namespace forms {
+class CMibFormBaseView;
+class CMibFormTCView;
+class CMibFormTypeAssignmentView;
+}  // namespace forms
 
 // The node information lines of a database node: label, value and whether
 // the value is shown as a warning; "No information." without a node.
@@ -105,41 +117,61 @@ class CBrokenTaWizStep5Dlg : public WizardPage {
   bool OnWizardFinish() override;
   QTreeWidget *List() const { return list_; }
   QTextEdit *Information() const { return info_; }
+  QPushButton *RefreshButton() const { return refresh_; }
   void Refresh();
+  // Told each time the progress window shows a new step (tests read it).
+  std::function<void(dialogs::CProgressDlg &)> onProgress;
 
  protected:
   void OnInitDialog() override;
 
  private:
+  class Progress;
+  void LoadModules();
+  void UnloadModules();
   void Search();
   void OnItemChanged();
   void ShowNode(hVltNode node);
   ConsistencyState &state_;
   QTreeWidget *list_;
   QTextEdit *info_;
+  QPushButton *refresh_;
   std::vector<FoundDefinition> found_;
   std::string searchedFor_;
+  int range_ = 2;
   bool loaded_ = false;
 };
 
 class CBrokenTaWizStep6Dlg : public WizardPage {
  public:
   explicit CBrokenTaWizStep6Dlg(ConsistencyState &state);
+  ~CBrokenTaWizStep6Dlg() override;
   bool OnActivate() override;
   int OnWizardBack() override;
   bool OnWizardFinish() override;
   QComboBox *DefineAs() const { return defineAs_; }
-  QLineEdit *Name() const { return name_; }
+  // The forms, made when the page is first shown (the textual convention's
+  // only in an SMIv2 module), and the one on show.
+  forms::CMibFormTypeAssignmentView *TypeForm() const { return typeForm_; }
+  forms::CMibFormTCView *TcForm() const { return tcForm_; }
+  forms::CMibFormBaseView *ShownForm() const;
 
  protected:
   void OnInitDialog() override;
 
  private:
+  class FormHostOfPage;
+  void ShowForm(int index);
+  void ShowComponents();
   ConsistencyState &state_;
+  std::unique_ptr<FormHostOfPage> host_;
   QComboBox *defineAs_;
-  QLineEdit *name_;
-  QPlainTextEdit *syntax_;
-  std::string filledFor_;
+  QGroupBox *group_;
+  forms::CMibFormTypeAssignmentView *typeForm_ = nullptr;
+  forms::CMibFormTCView *tcForm_ = nullptr;
+  // The textual convention offered, the page's until Finish places it.
+  std::unique_ptr<CComponentNode> newTc_;
+  ItemId filledFor_ = kNoItem;
 };
 
 // The wizard on a document's tree. With start set it opens on the repair

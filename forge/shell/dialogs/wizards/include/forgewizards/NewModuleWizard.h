@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "arbor/arbor.h"
 #include "forgewizards/IanaVendors.h"
 #include "forgewizards/ModuleSkeleton.h"
 #include "forgewizards/NewModuleQueries.h"
@@ -25,7 +26,6 @@ class QRadioButton;
 class QSpinBox;
 class QTableView;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QPlainTextEdit;
 
 namespace kx::docview {
@@ -107,10 +107,16 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   bool cancelled_ = false;
 };
 
-// A tree of the loaded database's OID nodes (OBJECT IDENTIFIER,
-// MODULE-IDENTITY and OBJECT-IDENTITY), each item holding its OID text.
-void FillModuleTree(QTreeWidget *tree, const std::string &module);
-QTreeWidgetItem *FindTreeItemByOid(QTreeWidget *tree, const std::string &oid);
+// Puts an Arbor tree in place of the page's placeholder label with the
+// control id, showing the complete OID tree of its modules with OBJECT
+// IDENTIFIER, MODULE-IDENTITY and OBJECT-IDENTITY nodes only. Null when the
+// page has no such placeholder.
+CArborCtrl *PlaceArborTree(QWidget *page, int id);
+// The first item, depth first from the top, whose node OID is the dotted
+// text; none when no item has it.
+kx::qt::TreeItem FindPreviewItemByOid(CArborView &view, const std::string &oid);
+// Expands every item below item that has children.
+void ExpandAllItems(kx::qt::TreeView &tree, kx::qt::TreeItem item);
 
 class CCreateNewSmiModuleWizStep3Dlg : public WizardPage {
  public:
@@ -119,12 +125,16 @@ class CCreateNewSmiModuleWizStep3Dlg : public WizardPage {
   intptr_t OnQuerySiblings(int code, void *param) override;
   bool OnActivate() override;
   int OnWizardBack() override;
-  QTreeWidget *Tree() const { return tree_; }
+  // Made when the page is first shown.
+  CArborCtrl *Tree() const { return tree_; }
+
+ protected:
+  void OnInitDialog() override;
 
  private:
   void OnSelection();
   void Release();
-  QTreeWidget *tree_;
+  CArborCtrl *tree_ = nullptr;
   std::string shown_;
 };
 
@@ -153,19 +163,25 @@ class CCreateNewSmiModuleWizStep5Dlg : public WizardPage {
   ~CCreateNewSmiModuleWizStep5Dlg() override;
   bool OnActivate() override;
   bool OnWizardFinish() override;
-  QTreeWidget *Tree() const { return tree_; }
+  // Made when the page is first shown.
+  CArborCtrl *Tree() const { return tree_; }
   QCheckBox *Layout() const { return layout_; }
   QCheckBox *Groups() const { return groups_; }
   SkeletonChoice Choice();
+
+ protected:
+  void OnInitDialog() override;
 
  private:
   void Redraw();
   void Release();
   std::function<bool(const SkeletonChoice &)> create_;
-  QTreeWidget *tree_;
+  CArborCtrl *tree_ = nullptr;
   QCheckBox *layout_, *groups_;
   std::string shown_, registration_;
-  std::vector<QTreeWidgetItem *> preview_;
+  // The skeleton's items in the tree, in the plan's order (none for an
+  // item whose parent is not shown).
+  std::vector<kx::qt::TreeItem> preview_;
 };
 
 class CCreateNewSmiModuleWizStep6Dlg : public WizardPage {

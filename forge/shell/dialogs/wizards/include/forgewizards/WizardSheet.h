@@ -4,6 +4,7 @@
 // order; the first non-zero answer wins).
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,11 @@
 namespace forge {
 
 class WizardSheet;
+
+// An image of the component image list (the tree's pictures of the kinds).
+QIcon ComponentIcon(int index);
+// The picture of a MIB module in the module lists.
+QIcon ModuleIcon();
 
 class WizardPage : public kx::docview::PropertyPage {
  public:
