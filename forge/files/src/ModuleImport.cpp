@@ -161,18 +161,23 @@ std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), co
 }  // namespace
 
 bool ReadDatabaseText(const std::function<BOOL(DWORD *length, char *buffer)> &get, std::string *text) {
-  std::vector<char> buffer(kFirstTry, '\0');
+  // Most texts fit the first try: it reads into the stack, not into a fresh
+  // cleared buffer per text (an import reads several texts of every node).
+  char first[kFirstTry];
+  first[0] = '\0';
   DWORD length = kFirstTry;
-  if (!get(&length, buffer.data())) {
-    if (VltGetLastError() != VLT_ERR_TRUNCATED || length <= kFirstTry) return false;
-    buffer.assign(length + 1, '\0');
-    DWORD second = length + 1;
-    if (!get(&second, buffer.data())) {
-      if (VltGetLastError() != VLT_ERR_TRUNCATED) return false;
-      // The text grew between the reads: what the buffer holds, marked.
-      *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size())) + "\r\nTRUNCATED!";
-      return true;
-    }
+  if (get(&length, first)) {
+    text->assign(first, strnlen(first, kFirstTry));
+    return true;
+  }
+  if (VltGetLastError() != VLT_ERR_TRUNCATED || length <= kFirstTry) return false;
+  std::vector<char> buffer(length + 1, '\0');
+  DWORD second = length + 1;
+  if (!get(&second, buffer.data())) {
+    if (VltGetLastError() != VLT_ERR_TRUNCATED) return false;
+    // The text grew between the reads: what the buffer holds, marked.
+    *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size())) + "\r\nTRUNCATED!";
+    return true;
   }
   *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
   return true;
