@@ -55,17 +55,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpStartup(smiLPUINT32 nMajorVersion, smiLPUINT32 nMin
   if (nTranslateMode != nullptr) *nTranslateMode = engine.translateMode;
   if (nRetransmitMode != nullptr) *nRetransmitMode = engine.retransmitMode;
   if (engine.started) return frame.Status();
-  if (!StartSnmpTimer()) {
-    frame.Fail(SNMPAPI_OTHER_ERROR);
-    return frame.Status();
-  }
+  // The timer thread is started by its first user (EngineTimer).
   CreateTrapCatcher();
   engine.systemLibraries = BindSystemLibraries();
   CloseAllSnmpSessions();
   engine.started = true;
-  SNMPAPI_STATUS status = frame.Status();
-  WaitSnmpTimerReady(2000);
-  return status;
+  return frame.Status();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {

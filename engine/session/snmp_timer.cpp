@@ -242,8 +242,26 @@ int CSnmpTimer::OnThreadMessage(MSG *message) {
   return hook_ != nullptr ? hook_->OnThreadMessage(message) : 0;
 }
 
+namespace {
+// Serialises the start of the timer on first use against its stop.
+std::mutex &TimerStartLock() {
+  static auto *lock = new std::mutex();  // the timer thread may outlive exit handlers
+  return *lock;
+}
+}  // namespace
+
 std::shared_ptr<CSnmpTimer> EngineTimer() {
-  return Engine().Timer();
+  EngineState &engine = Engine();
+  if (std::shared_ptr<CSnmpTimer> timer = engine.Timer()) return timer;
+  // A started engine gets its thread when something first needs it, so that
+  // a program that only converts OIDs never starts one.
+  if (!engine.started || engine.unloading) return nullptr;
+  std::lock_guard lock(TimerStartLock());
+  if (std::shared_ptr<CSnmpTimer> timer = engine.Timer()) return timer;
+  if (!engine.started || !StartSnmpTimer()) return nullptr;
+  std::shared_ptr<CSnmpTimer> timer = engine.Timer();
+  if (timer) (void)timer->WaitReady(2000);
+  return timer;
 }
 
 bool StartSnmpTimer() {
@@ -254,12 +272,13 @@ bool StartSnmpTimer() {
   return true;
 }
 
-void WaitSnmpTimerReady(uint32_t timeoutMs) {
-  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) (void)timer->WaitReady(timeoutMs);
-}
-
 void StopSnmpTimer() {
-  CKxWThread::Release(Engine().TakeTimer());
+  std::shared_ptr<CSnmpTimer> timer;
+  {
+    std::lock_guard lock(TimerStartLock());
+    timer = Engine().TakeTimer();
+  }
+  CKxWThread::Release(std::move(timer));
 }
 
 }  // namespace conduit

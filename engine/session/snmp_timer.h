@@ -116,12 +116,11 @@ class CSnmpTimer : public CKxTimer {
 };
 
 // The engine's one timer thread (none while the engine is stopped), held
-// by the caller for as long as it keeps the pointer.
+// by the caller for as long as it keeps the pointer. A started engine
+// creates it on the first call and waits for it to be ready.
 [[nodiscard]] std::shared_ptr<CSnmpTimer> EngineTimer();
 // Creates the timer thread and starts it; false when that fails.
 [[nodiscard]] bool StartSnmpTimer();
-// Waits up to timeoutMs for the thread's ready signal.
-void WaitSnmpTimerReady(uint32_t timeoutMs);
 // Stops the timer thread and lets the object go: it is freed when the last
 // holder drops it, or by its thread when that did not stop in time.
 void StopSnmpTimer();

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
+#include "conduit/conduit.h"
+#include "core/engine_state.h"
 #include "platform/clock.h"
+#include "session/engine_time_sweep.h"
 #include "session/pending_request.h"
 #include "session/snmp_session.h"
 
@@ -103,4 +107,30 @@ TEST_F(SnmpTimerIndex, TakeNextOfSessionTakesEveryEntry) {
   gNow += kHousekeepingDelayMs;
   timer.OnTimeout();
   EXPECT_TRUE(handler.expired.empty());
+}
+
+// The started engine makes its timer thread when something first asks for
+// it: start-up and OID conversions leave it unmade; the first user gets a
+// ready timer with the engine-time sweep armed, later users the same one;
+// a stopped engine makes none.
+TEST(EngineTimerStart, TheThreadIsMadeOnFirstUseOfAStartedEngine) {
+  ASSERT_EQ(EngineTimer(), nullptr);
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  smiOID oid{};
+  ASSERT_EQ(SnmpStrToOid("1.3.6.1.2.1.1.1", &oid), SNMPAPI_SUCCESS);
+  char text[64];
+  EXPECT_EQ(SnmpOidToStr(&oid, sizeof text, text), SNMPAPI_SUCCESS);
+  (void)SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
+  EXPECT_EQ(Engine().Timer(), nullptr);
+
+  std::shared_ptr<CSnmpTimer> first = EngineTimer();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->WaitReady(0));
+  EXPECT_TRUE(EngineTimeSweepArmed());
+  EXPECT_EQ(EngineTimer(), first);
+  first.reset();
+
+  ASSERT_EQ(SnmpCleanup(), SNMPAPI_SUCCESS);
+  EXPECT_EQ(EngineTimer(), nullptr);
+  EXPECT_EQ(Engine().Timer(), nullptr);
 }

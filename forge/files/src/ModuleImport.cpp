@@ -173,41 +173,23 @@ std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), co
 }  // namespace
 
 bool ReadDatabaseText(const std::function<BOOL(DWORD *length, char *buffer)> &get, std::string *text) {
-  // Most texts are names and short clauses, and the database clears the
-  // whole buffer it is given: a small buffer is offered first. A text that
-  // fits it, and an item that is simply absent, come out as from the full
-  // read; anything else takes the full read.
-  {
-    char small[256];
-    DWORD length = sizeof small;
-    if (get(&length, small)) {
-      text->assign(small, strnlen(small, sizeof small));
-      return true;
-    }
-    switch (VltGetLastError()) {
-      case VLT_ERR_UNKNOWN_NODE:
-      case VLT_ERR_BAD_NODE:
-      case VLT_ERR_NO_SUCH_NODE:
-      case VLT_ERR_NO_INFORMATION:
-      case VLT_ERR_BAD_ELEMENT:
-      case VLT_ERR_ELEMENT_NO_INFO:
-        return false;
-      default:
-        break;
-    }
-  }
-  std::vector<char> buffer(kFirstTry, '\0');
+  // Most texts fit the first try: it reads into the stack, not into a fresh
+  // cleared buffer per text (an import reads several texts of every node).
+  char first[kFirstTry];
+  first[0] = '\0';
   DWORD length = kFirstTry;
-  if (!get(&length, buffer.data())) {
-    if (VltGetLastError() != VLT_ERR_TRUNCATED || length <= kFirstTry) return false;
-    buffer.assign(length + 1, '\0');
-    DWORD second = length + 1;
-    if (!get(&second, buffer.data())) {
-      if (VltGetLastError() != VLT_ERR_TRUNCATED) return false;
-      // The text grew between the reads: what the buffer holds, marked.
-      *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size())) + "\r\nTRUNCATED!";
-      return true;
-    }
+  if (get(&length, first)) {
+    text->assign(first, strnlen(first, kFirstTry));
+    return true;
+  }
+  if (VltGetLastError() != VLT_ERR_TRUNCATED || length <= kFirstTry) return false;
+  std::vector<char> buffer(length + 1, '\0');
+  DWORD second = length + 1;
+  if (!get(&second, buffer.data())) {
+    if (VltGetLastError() != VLT_ERR_TRUNCATED) return false;
+    // The text grew between the reads: what the buffer holds, marked.
+    *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size())) + "\r\nTRUNCATED!";
+    return true;
   }
   *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
   return true;

@@ -1,5 +1,7 @@
 // forgetool open: a file through the forge program's own open road, on the
-// offscreen platform, saved as a Forge document.
+// offscreen platform, saved as a Forge document. It is built into
+// libforgetoolopen.so, which forgetool opens for this command only, so that
+// the other commands never load the window libraries.
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -148,3 +150,9 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
 }
 
 }  // namespace forge
+
+// The entry forgetool looks up; the reason of a failure goes to *error.
+extern "C" __attribute__((visibility("default"))) int ForgeToolRunOpen(const char *input, const char *output,
+                                                                       std::string *error) {
+  return forge::RunForgeOpen(input, output, error);
+}

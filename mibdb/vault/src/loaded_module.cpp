@@ -24,7 +24,8 @@ bool MappedFile::Open(const std::string &path) {
   // all, unmapping it again cost more than the copy, and a program that
   // loads and unloads many modules pays that on every one.
   if (st.st_size <= kReadLimit) {
-    auto buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(st.st_size));
+    // Not cleared first: the read fills every byte or the open fails.
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < static_cast<size_t>(st.st_size)) {
       const ssize_t got = read(fd, buffer.get() + done, static_cast<size_t>(st.st_size) - done);
