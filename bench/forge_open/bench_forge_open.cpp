@@ -139,6 +139,10 @@ void BM_OpenInProgram(benchmark::State &state) {
   static forge::PolicyQuestions questions;
   forge::shell::MessageBoxQuestions::SetAnswerer(&questions);
   static auto *app = new forge::shell::CForgeApp;
+  // No modal new-module wizard once the splash closes.
+  static const bool noWizard =
+      app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0);
+  (void)noWizard;
   static forge::shell::CMainFrame *frame = app->InitInstance();
   app->SetSkipNextNew(false);
   // The program shown and idle before the open.

@@ -158,6 +158,8 @@ Setup &Prepare() {
         }
       }
     s.app = new shell::CForgeApp;
+    // No modal new-module wizard once the splash closes.
+    (void)s.app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0);
     s.frame = s.app->InitInstance();
     s.app->SetSkipNextNew(false);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

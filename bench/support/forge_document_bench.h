@@ -49,6 +49,8 @@ struct Workspace {
       setenv(name, folder.c_str(), 1);
     }
     app = new CForgeApp;
+    // No modal new-module wizard once the splash closes.
+    (void)app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0);
     frame = app->InitInstance();
     app->SetSkipNextNew(false);
   }

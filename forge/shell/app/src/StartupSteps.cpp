@@ -29,9 +29,9 @@ void RunStartupTips(CMainFrame &frame) {
     kx::editor::CTipDlg tips(&frame);
     if (tips.showAtStartup != 0) (void)tips.ShowIfAvailable();
   }
-  if (frame.App().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"),
-                                0) == 1)
-    (void)frame.ExecuteCommand(ID_NEW_WIZARD);
+  // The frame's options hold the value the Preferences page shows, with the
+  // same default for a profile that never stored it.
+  if (frame.Options().runWizardAtStartup == 1) (void)frame.ExecuteCommand(ID_NEW_WIZARD);
 }
 
 void ShowTipOfTheDay(CMainFrame &frame) {

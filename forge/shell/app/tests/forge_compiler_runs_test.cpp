@@ -49,6 +49,8 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
 
   {
     CForgeApp app;
+    // No modal new-module wizard once the splash closes.
+    ASSERT_TRUE(app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     CMainFrame *frame = app.InitInstance();
     PolicyQuestions told;
     MessageBoxQuestions::SetAnswerer(&told);
@@ -153,6 +155,8 @@ TEST(ForgeCompiledModule, VersionTrapsAndQuestionsOfTheImport) {
   const auto database = [&](const std::string &module) { return QString::fromStdString((out / (module + ".smidb")).string()); };
   ASSERT_TRUE(std::filesystem::exists(out / "STANDARD-MIB.smidb")) << output;
   CForgeApp app;
+  // No modal new-module wizard once the splash closes.
+  ASSERT_TRUE(app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
   CMainFrame *frame = app.InitInstance();
   PolicyQuestions told;
   MessageBoxQuestions::SetAnswerer(&told);
@@ -206,6 +210,8 @@ TEST(ForgeCompilerRun, TheFrontEndGetsAnArgumentVector) {
   std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
 
   CForgeApp app;
+  // No modal new-module wizard once the splash closes.
+  ASSERT_TRUE(app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
   CMainFrame *frame = app.InitInstance();
   auto enabled = [frame] {
     frame->UpdateCommands();

@@ -44,6 +44,8 @@ class ForgeRevisions : public testing::Test {
  protected:
   void SetUp() override {
     app = std::make_unique<CForgeApp>();
+    // No modal new-module wizard once the splash closes.
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame = app->InitInstance();
     app->SetSkipNextNew(false);
     QApplication::processEvents();

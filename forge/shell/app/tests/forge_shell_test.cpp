@@ -96,6 +96,8 @@ class ForgeShell : public testing::Test {
     app = std::make_unique<CForgeApp>();
     // No splash: the first keys and clicks of the tests are for the windows.
     ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
+    // Nor the modal new-module wizard, which a fresh profile runs at start.
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame = app->InitInstance();
     app->SetSkipNextNew(false);
     QApplication::processEvents();

@@ -30,6 +30,8 @@ TEST(PreviewReport, EnterOnAMessageSelectsItsItemInTheTree) {
   auto app = std::make_unique<CForgeApp>();
   // No splash: the first key is for the report list.
   ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
+  // Nor the modal new-module wizard, which a fresh profile runs at start.
+  ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
   CMainFrame *frame = app->InitInstance();
   app->SetSkipNextNew(false);
   QApplication::processEvents();
@@ -82,6 +84,8 @@ namespace {
 TEST(ExportPreview, ShowsTheModulesSourceTitledWithItsName) {
   kxtest::TempEnvironment env;
   auto app = std::make_unique<CForgeApp>();
+  // No modal new-module wizard once the splash closes.
+  ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
   CMainFrame *frame = app->InitInstance();
   app->SetSkipNextNew(false);
   QApplication::processEvents();

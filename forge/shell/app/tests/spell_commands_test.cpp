@@ -51,6 +51,8 @@ class ForgeWindow : public testing::Test {
     app_ = std::make_unique<CForgeApp>();
     // No splash: the first keys and clicks of the tests are for the windows.
     ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
+    // Nor the modal new-module wizard, which a fresh profile runs at start.
+    ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame_ = app_->InitInstance();
     app_->SetSkipNextNew(false);
     QApplication::processEvents();

@@ -2,7 +2,8 @@
 // closes by its timer, a key press or a mouse click (the key or click goes
 // no further), and only then do the tip of the day and the new-module
 // wizard appear; with the option off they come at once. The Preferences
-// check box decides what the next start does.
+// check box decides what the next start does. The wizard's own option is
+// left as a fresh profile has it unless a test says otherwise.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ namespace fs = std::filesystem;
 struct Appeared {
   std::string what;
   bool duringSplash = false;
+  // For the wizard: its first page's "run at start-up" box.
+  bool runAtStartupChecked = false;
 };
 
 // Counts the key presses and mouse presses that reach a widget.
@@ -62,16 +66,18 @@ class SplashStart : public testing::Test {
   void SetUp() override {
     std::ofstream(kx::editor::CTipDlg::TipsFilePath(), std::ios::binary) << "; tips\nFirst tip.\nSecond tip.\n";
     app_ = std::make_unique<CForgeApp>();
-    Setting("Run Create New Mib Module Wizard At Startup", 1);
     // Modal windows are noted and closed as they appear.
     watcher_.setInterval(5);
     QObject::connect(&watcher_, &QTimer::timeout, [this] {
       QWidget *modal = QApplication::activeModalWidget();
       if (modal == nullptr) return;
-      std::string what = modal->metaObject()->className();
-      if (dynamic_cast<kx::editor::CTipDlg *>(modal) != nullptr) what = "tip";
-      if (dynamic_cast<CNewMibModuleWizard *>(modal) != nullptr) what = "wizard";
-      appeared_.push_back({what, CSplashWnd::Current() != nullptr});
+      Appeared seen{modal->metaObject()->className(), CSplashWnd::Current() != nullptr};
+      if (dynamic_cast<kx::editor::CTipDlg *>(modal) != nullptr) seen.what = "tip";
+      if (auto *wizard = dynamic_cast<CNewMibModuleWizard *>(modal); wizard != nullptr) {
+        seen.what = "wizard";
+        seen.runAtStartupChecked = wizard->step1->RunAtStartup()->isChecked();
+      }
+      appeared_.push_back(seen);
       modal->close();
     });
     watcher_.start();
@@ -270,6 +276,59 @@ TEST_F(SplashStart, ThePreferencesCheckBoxDecidesTheNextStart) {
     Start();
     EXPECT_EQ(CSplashWnd::Current() != nullptr, splashOn);
     EXPECT_EQ(AppearedKinds(), splashOn ? std::vector<std::string>{} : std::vector<std::string>{"tip"});
+    Stop();
+  }
+}
+
+// Start-up and the Forge page read the wizard's option alike: a profile
+// that never stored it runs the wizard after the splash and shows the box
+// checked (in the wizard and on the page); a stored value decides both the
+// same way. Neither the start nor a cancelled sheet stores the value.
+TEST_F(SplashStart, StartUpAndTheForgePageAgreeOnTheWizardOption) {
+  const QString option = QStringLiteral("Run Create New Mib Module Wizard At Startup");
+  const struct {
+    const char *name;
+    std::optional<int> stored;
+    bool runs;
+  } cases[] = {{"fresh profile", std::nullopt, true}, {"stored 0", 0, false}, {"stored 1", 1, true}};
+  for (const auto &one : cases) {
+    SCOPED_TRACE(one.name);
+    if (app_ == nullptr) app_ = std::make_unique<CForgeApp>();
+    if (one.stored)
+      Setting("Run Create New Mib Module Wizard At Startup", *one.stored);
+    else
+      ASSERT_EQ(app_->GetProfileInt(QStringLiteral("Settings"), option, -1), -1);
+    appeared_.clear();
+    Start();
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_TRUE(appeared_.empty());
+    CSplashWnd::Current()->Timer()->start(0);
+    Settle();
+    const std::vector<std::string> expected =
+        one.runs ? std::vector<std::string>{"tip", "wizard"} : std::vector<std::string>{"tip"};
+    EXPECT_EQ(AppearedKinds(), expected);
+    if (one.runs && !appeared_.empty()) {
+      EXPECT_TRUE(appeared_.back().runAtStartupChecked);
+    }
+
+    std::optional<bool> pageBox;
+    kxtest::WhenModalShown([&pageBox](QWidget *window) {
+      auto *sheet = dynamic_cast<kx::docview::PropertySheet *>(window);
+      ASSERT_NE(sheet, nullptr);
+      for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        if (dynamic_cast<CPreferencesForgePage *>(sheet->GetPage(i)) == nullptr) continue;
+        ASSERT_TRUE(sheet->SetActivePage(i));
+        for (QCheckBox *box : sheet->GetPage(i)->findChildren<QCheckBox *>())
+          if (box->text() == QStringLiteral("Run Create New MIB Module wizard at startup.")) pageBox = box->isChecked();
+      }
+      sheet->Button(kx::qt::IDCANCEL)->click();
+    });
+    watcher_.stop();
+    (void)frame_->OnPreferences();
+    watcher_.start();
+    ASSERT_TRUE(pageBox.has_value());
+    EXPECT_EQ(*pageBox, one.runs);
+    EXPECT_EQ(app_->GetProfileInt(QStringLiteral("Settings"), option, -1), one.stored.value_or(-1));
     Stop();
   }
 }

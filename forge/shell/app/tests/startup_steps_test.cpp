@@ -36,6 +36,8 @@ class StartupSteps : public testing::Test {
     app_ = std::make_unique<CForgeApp>();
     // The step itself, without the splash it would otherwise wait for.
     ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
+    // The tips alone: the new-module wizard that follows them stays away.
+    ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
   }
   void TearDown() override {
     delete frame_;

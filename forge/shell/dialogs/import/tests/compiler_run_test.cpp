@@ -232,6 +232,8 @@ class CompileRoadApp : public CompileRoad {
     app_ = std::make_unique<shell::CForgeApp>();
     // The compiler's records come through the first instance's endpoint.
     ASSERT_TRUE(app_->CheckSingleInstance({}));
+    // No modal new-module wizard once the splash closes.
+    ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame_ = app_->InitInstance();
     InstallCompileRoad(*app_);
     shell::MessageBoxQuestions::SetAnswerer(&told_);

@@ -59,6 +59,8 @@ class DatabaseWindow : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(database_->empty());
     app_ = std::make_unique<shell::CForgeApp>();
+    // No modal new-module wizard once the splash closes.
+    ASSERT_TRUE(app_->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame_ = app_->InitInstance();
     InstallCompileRoad(*app_);
   }
