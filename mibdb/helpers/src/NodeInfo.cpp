@@ -256,14 +256,23 @@ bool IteratorElement(Source from, int listCode, LONG kind, hVltList element, hVl
   return *current != nullptr;
 }
 
+// textMayBeMissing: an element without its text is still one of the list's
+// elements, read as an empty text (a MODULE clause naming no module means the
+// module itself, and the database stores no name for it).
 bool NextByText(Source from, int listCode, LONG kind, int item, hVltList element, hVltList *next,
-                NodeText *out) {
+                NodeText *out, bool textMayBeMissing = false) {
   *out = NodeText();
   hVltList current = nullptr;
   if (from.Empty() && !element) return false;
   if (!IteratorElement(from, listCode, kind, element, &current, out)) return false;
   std::string text;
-  if (!ReadText(Source{nullptr, current}, item, kElementSize, &text, &out->error)) return false;
+  if (!ReadText(Source{nullptr, current}, item, kElementSize, &text, &out->error)) {
+    if (!textMayBeMissing ||
+        (out->error != VLT_ERR_ELEMENT_NO_INFO && out->error != VLT_ERR_NO_INFORMATION))
+      return false;
+    out->error = 0;
+    text.clear();
+  }
   out->text = std::move(text);
   out->ok = true;
   *next = current;
@@ -527,7 +536,7 @@ NodeText FormatDefaultValues(hVltNode node, hVltList element) {
 }
 
 bool NextComplianceModule(hVltNode node, hVltList element, hVltList *next, NodeText *out) {
-  return NextByText(Source{node}, VLT_LIST_COMPLIANCE_MODULES, 25, VLT_ELEM_MODULE, element, next, out);
+  return NextByText(Source{node}, VLT_LIST_COMPLIANCE_MODULES, 25, VLT_ELEM_MODULE, element, next, out, true);
 }
 
 bool NextSupportedModule(hVltNode node, hVltList element, hVltList *next, NodeText *out) {

@@ -272,6 +272,26 @@ TEST_F(NodeInfoCorpus, ValuesNamesAndMissingNodes) {
   EXPECT_NE(units.error, 0u);
 }
 
+// A MODULE clause without a module name ("MODULE -- this module") is one of
+// the compliance's modules like any other: its name is empty, and its groups
+// and components are still reached through it.
+TEST_F(NodeInfoCorpus, ComplianceModuleOfTheModuleItself) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  hVltNode compliance = VltMapStrToNode("snmpFrameworkMIBCompliance");
+  ASSERT_NE(compliance, nullptr);
+  std::vector<std::string> names, groups;
+  NodeText module;
+  for (hVltList at = nullptr, next = nullptr; NextComplianceModule(compliance, at, &next, &module); at = next) {
+    EXPECT_TRUE(module.ok);
+    names.push_back(module.text);
+    groups.push_back(FormatMandatoryGroups(next).text);
+    if (!next || names.size() > 4) break;
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], "");
+  EXPECT_NE(groups[0].find("snmpEngineGroup"), std::string::npos) << groups[0];
+}
+
 TEST(NodeInfo, UtcTimesBecomeReadableOnlyWhenWellFormed) {
   struct Case {
     const char *text;
