@@ -14,6 +14,11 @@
 // PDF export of the whole corpus in one process beside smidump's SMI text.
 // The MIB tree of every corpus module, loaded and written by the tree
 // export in one process, is set beside smidump -u -f tree of all of them.
+// The same formats once more with the start-up of a process charged to
+// neither side: the batch export of every corpus module run in this process
+// (the command line's own road, module by module, files written) beside one
+// smidump process given all the sources (SMIv1 and SMIv2 sources in one
+// process each for the SMI text).
 //
 //   bench_atlas_batch [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -27,9 +32,15 @@
 #include <string>
 #include <vector>
 
+#include "atlasbatch/BatchExport.h"
+#include "atlashtml/Smidb2Html.h"
+#include "atlasmosy/Smidb2Mosy.h"
 #include "atlaspdf/PdfWriter.h"
 #include "atlaspdf/Smidb2Pdf.h"
+#include "atlassmi/Smidb2Txt.h"
 #include "atlastree/TreeExport.h"
+#include "atlasxml/Smidb2Xml.h"
+#include "atlasxsd/Smidb2Schema.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "mibhelpers/VaultHlp.h"
 #include "peer_compare.h"
@@ -137,6 +148,69 @@ void BM_CorpusExport(benchmark::State &state) {
   ratio.Remember();
 }
 BENCHMARK(BM_CorpusExport)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every corpus module through the batch export's road in this process:
+// the command line parsed, the module loaded, exported, written, unloaded.
+double AtlasCorpusInProcess(const char *format) {
+  static const bool installed = [] {
+    atlas::InstallSmiTextExporter();
+    atlas::InstallHtmlExporters();
+    atlas::InstallXmlExporter();
+    atlas::InstallMosyExporter();
+    atlas::InstallSchemaExporter();
+    return true;
+  }();
+  (void)installed;
+  const Corpus &corpus = TheCorpus();
+  const std::string folder = "-o:" + (corpus.root / "exports").string();
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::string &module : corpus.modules) {
+    const atlas::CAtlasCommandLineInfo info =
+        atlas::ParseAtlasCommandLine({"-m:" + module, std::string("-e:") + format, folder});
+    (void)atlas::RunBatch(info);  // a source anvil did not compile fails alike on every run
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// smidump given every source at once: one process per format (two for the
+// SMI text: the SMIv1 sources and the SMIv2 sources).
+double SmidumpCorpusOneProcess(const std::string &smidump, const char *format) {
+  const Corpus &corpus = TheCorpus();
+  double wall = 0;
+  for (int version = 1; version <= 2; ++version) {
+    const bool smi = std::string(format) == "smi";
+    if (!smi && version == 2) break;
+    std::vector<std::string> args = {smidump, "-k", "-f", smi ? (version == 1 ? "smiv1" : "smiv2") : format};
+    for (size_t i = 0; i < corpus.sources.size(); ++i)
+      if (!smi || corpus.smiV1[i] == (version == 1)) args.push_back(corpus.sources[i].string());
+    const kxbench::ProcessCost cost = kxbench::RunProcess(args, (corpus.root / "dump.txt").string());
+    if (cost.wall <= 0) return -1;
+    wall += cost.wall;
+  }
+  return wall;
+}
+
+void BM_CorpusExportInProcess(benchmark::State &state) {
+  const Format &format = kFormats[state.range(0)];
+  const std::string smidump = kxbench::FindProgram("smidump");
+  if (smidump.empty()) {
+    state.SkipWithError("smidump (libsmi) is not installed");
+    return;
+  }
+  state.SetLabel(std::string(format.atlas) + " in one process vs one smidump -f " +
+                 (std::string(format.smidump) == "smi" ? "smiv1/smiv2" : format.smidump) + " of all sources");
+  kxbench::PairedRatio ratio(std::string("corpus export in process ") + format.atlas, "ms", 1000);
+  for (auto _ : state) {
+    (void)kxbench::Alternate(
+        kxbench::Pairs(5), ratio, [&] { return AtlasCorpusInProcess(format.atlas); },
+        [&] { return SmidumpCorpusOneProcess(smidump, format.smidump); });
+  }
+  ratio.Report(state);
+  ratio.Remember();
+}
+// xml, mosy, txt, html, dhtml and xsd (YANG has its own pair below).
+BENCHMARK(BM_CorpusExportInProcess)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 // The YANG translation of every corpus module in one process (loaded,
 // translated, written and unloaded per module) beside smidump -f yang run
