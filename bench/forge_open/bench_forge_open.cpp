@@ -4,6 +4,14 @@
 //                       save of the registered module, alternating in the
 //                       same run; counters open_s and save_s (medians) and
 //                       within_budget 1 when open_s <= save_s + 0.5;
+//   BM_ToolOpenSourceVsAnvil forgetool open of the module's source (compiled
+//                       by anvil, then imported and saved), forgetool open of
+//                       its compiled database (imported and saved) and anvil
+//                       compiling the source alone, in turns; counters
+//                       open_source_s, open_database_s, anvil_s (medians),
+//                       source_over_database_s (what starting from the source
+//                       adds) and within_budget 1 when that is at most
+//                       anvil_s + 0.5;
 //   BM_OpenInProgram    the program's own open of the database, from the
 //                       event loop until the tree shows the module; counters
 //                       seconds and longest_stall_ms (the longest wait
@@ -127,6 +135,43 @@ void BM_ToolOpenVsSave(benchmark::State &state) {
   state.counters["within_budget"] = open <= save + 0.5 ? 1 : 0;
 }
 BENCHMARK(BM_ToolOpenVsSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ToolOpenSourceVsAnvil(benchmark::State &state) {
+  const Setup &s = Prepare();
+  if (!s.ok) return state.SkipWithError("the module did not compile");
+  const std::string tool = (s.bin / "forgetool").string(), anvil = (s.bin / "anvil").string();
+  const fs::path source = s.root / "src" / "BENCH-LARGE-MIB.mib", scratch = s.root / "alone.smidb";
+  std::vector<double> sources, databases, compiles, extras;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    kxtest::ProgramOutput open = kxtest::RunProgram({tool, "open", source.string(), (s.root / "source.frgx").string()});
+    const double sourceSeconds = Seconds(start);
+    start = Clock::now();
+    kxtest::ProgramOutput database =
+        kxtest::RunProgram({tool, "open", s.database.string(), (s.root / "database.frgx").string()});
+    const double databaseSeconds = Seconds(start);
+    std::error_code ignored;
+    fs::remove(scratch, ignored);
+    start = Clock::now();
+    // Imports resolved through the registered modules, as the program's compiler run asks.
+    kxtest::ProgramOutput compile = kxtest::RunProgram({anvil, "-rr", source.string(), "-sc" + scratch.string(), "-ok"});
+    const double compileSeconds = Seconds(start);
+    if (open.exitCode != 0 || database.exitCode != 0 || !fs::exists(scratch))
+      return state.SkipWithError((open.text + database.text + compile.text).c_str());
+    sources.push_back(sourceSeconds);
+    databases.push_back(databaseSeconds);
+    compiles.push_back(compileSeconds);
+    extras.push_back(sourceSeconds - databaseSeconds);
+    state.SetIterationTime(sourceSeconds);
+  }
+  const double compile = MedianOf(compiles), extra = MedianOf(extras);
+  state.counters["open_source_s"] = MedianOf(sources);
+  state.counters["open_database_s"] = MedianOf(databases);
+  state.counters["anvil_s"] = compile;
+  state.counters["source_over_database_s"] = extra;
+  state.counters["within_budget"] = extra <= compile + 0.5 ? 1 : 0;
+}
+BENCHMARK(BM_ToolOpenSourceVsAnvil)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenInProgram(benchmark::State &state) {
   const Setup &s = Prepare();
