@@ -63,6 +63,25 @@
 // bars and the style's controls most of the rest), sending the next
 // request 18 %, the monitor's hooks 17 %; the rest is decoding and the
 // event loop. The wall time beyond the CPU is the wait for snmpd's answers.
+//
+// Since a line's text and runs are made room for once (ASCII pieces widened
+// in place), the walk's log is flushed every 200 ms instead of every answer,
+// the pane and the status panels are painted together at most every 100 ms
+// with the request's status text made only for those paints, and hex dumps
+// are made without snprintf: four alternated runs of the previous and the
+// new window, 15 pairs each, release build, load average 5 to 6: CPU per
+// binding 23.1, 37.2, 29.1 and 26.6 us before against 17.1, 23.8, 21.6 and
+// 19.4 us after (median ratio to the peer 5.1 to 6.1 before, 3.9 to 4.9
+// after); time per binding 1.64 to 1.95 times the peer's before and 1.45
+// to 1.80 after; longest stall 8 to 21 ms before, 2 to 7 ms after. Where
+// the window's thread spends its walk now (perf, DWARF call graphs): the
+// pane's appends 16 %, most of it the page faults of the lines' new memory
+// (the pane keeps up to 100,000 lines, the monitor every packet), values
+// rendered and names resolved 17 % (the OID-to-node look-ups 5 %), sending
+// the next request 15 % (the sendto call 10 %), painting 12 %, the
+// monitor's hook 6 %, the event loop's poll 9 %. The rest of the gap to the
+// peer is the hand-over of each answer from the engine's socket thread to
+// the window's thread: two wake-ups a request against the peer's one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -516,8 +516,19 @@ void TZormVT32::CommonQueryWalk() {
 }
 
 void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
-  q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+  q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                   HSNMP_PDU, HSNMP_VBL vbl) {
+    if (VantageState_ != VTS_BROWSING) return;
+    // A walk sends a request every fraction of a millisecond: the texts are
+    // painted at the pane's pace, not each on its own, and only their panels,
+    // in the same paint as the pane's new lines. The request's text is made
+    // only for those paints (the walk's end replaces it); the count is kept
+    // with every request.
+    ++BrowseCount_;
+    StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
+    const uint64_t now = GetTickCount();
+    if (now >= lastStatusPaint_ && now - lastStatusPaint_ < kWalkPaintIntervalMs) return;
+    lastStatusPaint_ = now;
     std::string text = "Query ...";
     smiOID oid{0, nullptr};
     smiVALUE value{};
@@ -525,19 +536,8 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
       text = "Query " + OidToText(oid).substr(0, 100) + " ...";
       FreeOidAndValue(&oid, &value);
     }
-    (void)s;
-    if (VantageState_ != VTS_BROWSING) return;
-    // A walk sends a request every fraction of a millisecond: the texts are
-    // painted at the pane's pace (every 50 ms at most), not each on its own,
-    // and only their panels.
     StatusBar1->StorePanelText(0, QString::fromStdString(text));
-    ++BrowseCount_;
-    StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
-    const uint64_t now = GetTickCount();
-    if (now < lastStatusPaint_ || now - lastStatusPaint_ >= 50) {
-      lastStatusPaint_ = now;
-      StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
-    }
+    StatusBar1->update(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };

@@ -826,7 +826,7 @@ void TZormVT32::StreamPieces(const TResultsPieces &pieces) {
   RichEdit1->AppendPieces(pieces);
   // A walk streams an answer every fraction of a millisecond; painting the
   // pane after each would cost more than the walk itself.
-  RichEdit1->DeferRepaint(50);
+  RichEdit1->DeferRepaint(kWalkPaintIntervalMs);
   followResults_ = true;
   RichEdit1->verticalScrollBar()->setValue(RichEdit1->verticalScrollBar()->maximum());
 }

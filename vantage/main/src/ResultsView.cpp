@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 // ---- the lines ---------------------------------------------------------------
 
@@ -58,15 +59,61 @@ void TResultsLines::Compact() {
   lastFormat_ = kNoFormat;
 }
 
+namespace {
+
+// Appends a piece's text as ResultsPieceText gives it. Plain ASCII, what a
+// walk's lines are made of, is widened in place without a converted copy;
+// anything else goes through ResultsPieceText.
+void AppendPieceText(QString &line, const std::string &utf8) {
+  for (const char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      line += ResultsPieceText(utf8);
+      return;
+    }
+  const qsizetype at = line.size();
+  line.resize(at + static_cast<qsizetype>(utf8.size()));
+  char16_t *const begin = reinterpret_cast<char16_t *>(line.data()) + at;
+  char16_t *out = begin;
+  for (const char c : utf8) {
+    // Raw line breaks and NUL bytes say nothing; other control characters
+    // but the tab show as the replacement character.
+    if (c == '\r' || c == '\n' || c == '\0') continue;
+    *out++ = c < 0x20 && c != '\t' ? char16_t{0xFFFD} : static_cast<char16_t>(c);
+  }
+  line.truncate(at + (out - begin));
+}
+
+}  // namespace
+
 void TResultsLines::Append(const TResultsPieces &pieces) {
-  for (const TResultsPiece &piece : pieces.pieces) {
-    const QString text = ResultsPieceText(piece.text);
-    if (!text.isEmpty()) {
+  const std::vector<TResultsPiece> &all = pieces.pieces;
+  // Room for the text and the runs up to the next line end is made once a
+  // line: a piece's UTF-8 bytes are at least as many as its UTF-16 units.
+  size_t reservedUpTo = 0;
+  for (size_t p = 0; p < all.size(); ++p) {
+    const TResultsPiece &piece = all[p];
+    if (p >= reservedUpTo) {
+      size_t units = 0, runs = 0;
+      for (reservedUpTo = p; reservedUpTo < all.size();) {
+        units += all[reservedUpTo].text.size();
+        ++runs;
+        if (all[reservedUpTo++].lineEnds > 0) break;
+      }
       Line &line = lines_.back();
-      const uint16_t format = FormatOf(pieces, piece.rgb, true, piece.style);
-      if (line.runs.empty() || line.runs.back().format != format)
-        line.runs.push_back({static_cast<int32_t>(line.text.size()), format});
-      line.text += text;
+      if (units > 0) {
+        line.text.reserve(line.text.size() + static_cast<qsizetype>(units));
+        line.runs.reserve(line.runs.size() + runs);
+      }
+    }
+    if (!piece.text.empty()) {
+      Line &line = lines_.back();
+      const qsizetype before = line.text.size();
+      AppendPieceText(line.text, piece.text);
+      if (line.text.size() != before) {
+        const uint16_t format = FormatOf(pieces, piece.rgb, true, piece.style);
+        if (line.runs.empty() || line.runs.back().format != format)
+          line.runs.push_back({static_cast<int32_t>(before), format});
+      }
     }
     for (int i = 0; i < piece.lineEnds; ++i) {
       lines_.back().endFormat = FormatOf(pieces, piece.rgb, piece.lineEndsColored, 0);

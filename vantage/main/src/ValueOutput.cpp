@@ -100,13 +100,17 @@ std::string ObjectText(const smiOID &oid, const TValueOutputOptions &o, hVltNode
   return text;
 }
 
+// The octets as upper-case hex pairs joined by dots.
 std::string HexDump(const smiOCTETS &octets) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  char hex[4];
+  if (octets.len == 0 || !octets.ptr) return text;
+  text.resize(static_cast<size_t>(octets.len) * 3 - 1);
+  char *out = text.data();
   for (smiUINT32 i = 0; i < octets.len; ++i) {
-    std::snprintf(hex, sizeof hex, "%02X", octets.ptr[i]);
-    if (i) text += ".";
-    text += hex;
+    if (i) *out++ = '.';
+    *out++ = kDigits[octets.ptr[i] >> 4];
+    *out++ = kDigits[octets.ptr[i] & 0x0F];
   }
   return text;
 }
@@ -279,8 +283,10 @@ void ValueText(const smiOID &oid, const smiVALUE &value, hVltNode named, const T
       break;
     }
     case SNMP_SYNTAX_IPADDR:
-      for (smiUINT32 i = 0; i < value.value.string.len && value.value.string.ptr; ++i)
-        line.value += (i ? "." : "") + std::to_string(value.value.string.ptr[i]);
+      for (smiUINT32 i = 0; i < value.value.string.len && value.value.string.ptr; ++i) {
+        if (i) line.value += '.';
+        line.value += std::to_string(value.value.string.ptr[i]);
+      }
       break;
     case SNMP_SYNTAX_CNTR32:
     case SNMP_SYNTAX_GAUGE32:
@@ -333,26 +339,34 @@ std::vector<TOutputPiece> SnmpOutputValuePieces(const smiOID &oid, const smiVALU
                                                 const TValueOutputOptions &o, TInetAddressTypeData *inet,
                                                 const TIeeeAssignedNumbersHwAddress *ieee) {
   std::vector<TOutputPiece> pieces;
+  pieces.reserve(5);
+  // Each piece is made in place and its text moved in.
+  auto add = [&pieces](std::string &&text, TQueryResultsColorsItems role, bool newLine) {
+    TOutputPiece &piece = pieces.emplace_back();
+    piece.text = std::move(text);
+    piece.role = role;
+    piece.newLine = newLine;
+  };
   hVltNode named = nullptr;
-  pieces.push_back({ObjectText(oid, o, &named), qrciOid, false});
+  add(ObjectText(oid, o, &named), qrciOid, false);
   if (bResponse && o.complianceErrors && named) {
     const int syntax = MibNodeSyntax(named);
     if (syntax != 0 && syntax != 8 && static_cast<smiUINT32>(syntax) != value.syntax)
-      pieces.push_back({" [AGENT ERROR: Returned object syntax does not match object syntax defined in MIB]",
-                        qrciError, false});
+      add(" [AGENT ERROR: Returned object syntax does not match object syntax defined in MIB]", qrciError,
+          false);
   }
   TLine line;
   SyntaxText(oid, value, named, o, inet, line);
   if (!o.logSyntax) line.syntax.clear();
   if (!line.syntaxShown) line.syntax += " == ";
-  pieces.push_back({line.syntax, qrciSyntax, false});
+  add(std::move(line.syntax), qrciSyntax, false);
   ValueText(oid, value, named, o, ieee, line);
   if (!o.extendedInfo) line.extended.clear();
   if (line.extended.empty()) {
-    pieces.push_back({line.value, qrciValue, true});
+    add(std::move(line.value), qrciValue, true);
   } else {
-    pieces.push_back({line.value, qrciValue, false});
-    pieces.push_back({line.extended, qrciExtended, true});
+    add(std::move(line.value), qrciValue, false);
+    add(std::move(line.extended), qrciExtended, true);
   }
   return pieces;
 }

@@ -175,6 +175,10 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
        {Write::kText, "blue\r\n", Font(0xFF0000), true},
        {Write::kText, "", Font(0), true},
        {Write::kText, std::string("x\0y\x01z\tw\xC3\n\xA9 \xC3{", 13), mono, false},
+       // Plain ASCII with NUL, control characters, tab and DEL; a piece of
+       // line breaks only, which leaves no text and no run.
+       {Write::kText, std::string("n\0u\x01l\tl\x7F\x1F", 9), Font(0x0000FF), false},
+       {Write::kText, "\r\n", Font(0x00FF00), false},
        {Write::kText, " caf\xC3\xA9 \xEF\xBF\xBC", Font(clWindowText, fsItalic), true}},
       // A batch: colours shared, a face change on the last write, pieces
       // without a line end at the end.

@@ -3,18 +3,22 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "security/OctetTexts.h"
 #include "security/UsmUser.h"
 #include "snapshot/AgentSnapshotFile.h"
 
 namespace {
+
+constexpr uint64_t kLogFlushIntervalMs = 200;
 
 // Holds the pane's redrawing for the life of the object, when asked.
 class PaneLock {
@@ -203,6 +207,7 @@ void TSnmpQuery::OpenLog(const std::string &address, double startTime) {
   sFLogFileName = pattern;
   AddSnapshotLogFile(pattern);
   nFLogNumberOfBindings = 0;
+  logFlushedAt_ = 0;
   nFLogToFileStartTime = startTime;
   logAgentAddress_ = address.substr(0, 24);
   if (!WriteLog(AsfHeader(0, startTime, 0, logAgentAddress_), true)) StopLogAfterError();
@@ -289,7 +294,17 @@ bool TSnmpQuery::LogQuery(HSNMP_VBL vbl, int32_t, int32_t) {
     FreeOidAndValue(&oid, &value);
     if (end) break;
   }
-  if (!WriteLog(records, true)) StopLogAfterError();
+  // A walk logs an answer every fraction of a millisecond: its records go to
+  // the file at most every 200 ms and when the log closes, not one system
+  // call an answer. The first answer's go at once, so that a file that cannot
+  // be written is found there.
+  const uint64_t now = GetTickCount64();
+  const bool flush = logFlushedAt_ == 0 || now < logFlushedAt_ || now - logFlushedAt_ >= kLogFlushIntervalMs;
+  if (!WriteLog(records, flush)) {
+    StopLogAfterError();
+  } else if (flush) {
+    logFlushedAt_ = std::max<uint64_t>(now, 1);
+  }
   return true;
 }
 

@@ -580,6 +580,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   int32_t BrowseCount_ = 0;
   uint64_t dwLastLogViewUpdateTime_ = 0;
   uint64_t lastStatusPaint_ = 0;  // when a walk last painted its status panels
+  // A walk's pane and status panels are painted at most this often: ten
+  // times a second reads as live, and each paint costs as much as many answers.
+  static constexpr int kWalkPaintIntervalMs = 100;
   uint64_t walkStartTick_ = 0;
   uint64_t walkStartLines_ = 0;  // the writer's LinesWritten when the walk began
   double walkStartTime_ = 0;

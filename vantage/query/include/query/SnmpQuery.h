@@ -266,6 +266,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   // The records of one answer before they are written; kept between answers
   // so that a logged walk does not allocate anew for each one.
   std::vector<BYTE> logRecords_;
+  // When the log's records last went to the file (GetTickCount64); 0 until
+  // the first answer's records did.
+  uint64_t logFlushedAt_ = 0;
   double nFLogToFileStartTime = 0;
   uint64_t n64FLogToFileStartTime = 0;
   std::string sFLogFileName;
