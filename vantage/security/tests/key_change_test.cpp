@@ -106,7 +106,9 @@ TEST_F(KeyChangeTest, AuthProtocolOidsMapExactly) {
     ASSERT_EQ(SnmpStrToOid(c.oid, &oid), SNMPAPI_SUCCESS);
     int protocol = -1;
     EXPECT_EQ(AuthProtocolFromOid(oid, &protocol), c.maps);
-    if (c.maps) EXPECT_EQ(protocol, c.protocol);
+    if (c.maps) {
+      EXPECT_EQ(protocol, c.protocol);
+    }
     SnmpFreeDescriptor(SNMP_SYNTAX_OID, &oid);
   }
 }

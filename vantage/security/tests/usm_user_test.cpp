@@ -312,7 +312,9 @@ TEST_F(UsmUserTest, DumpsWriteOnlyForAnSnmpV3MainWindowWithProtocolInformation) 
     EXPECT_TRUE(user.DumpDiffieHellmanSecurity(0, slNone, none));
     EXPECT_EQ(!window_.text.empty(), c.writes);
     // The custom user has no profile line.
-    if (c.writes) EXPECT_EQ(window_.text.rfind("Security model: USM", 0), 0u);
+    if (c.writes) {
+      EXPECT_EQ(window_.text.rfind("Security model: USM", 0), 0u);
+    }
   }
 }
 

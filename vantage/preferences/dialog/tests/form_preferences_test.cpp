@@ -157,8 +157,9 @@ TEST_F(FormPreferencesTest, EveryControlShowsTheStoredValue) {
       case K::Radio: {
         for (const TChoice &choice : spec.choices)
           for (QRadioButton *radio : widget->findChildren<QRadioButton *>())
-            if (radio->text() == choice.caption)
+            if (radio->text() == choice.caption) {
               EXPECT_EQ(radio->isChecked(), choice.code == want.number) << choice.caption;
+            }
         break;
       }
       default:
