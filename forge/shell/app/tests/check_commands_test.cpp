@@ -204,6 +204,9 @@ class CheckCommands : public testing::Test {
 
   void SetUp() override {
     app = std::make_unique<CForgeApp>();
+    // No splash to take the first click, no new-module wizard at start.
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame = app->InitInstance();
     app->SetSkipNextNew(false);
     MessageBoxQuestions::SetAnswerer(&told);

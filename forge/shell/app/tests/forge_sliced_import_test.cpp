@@ -115,6 +115,9 @@ class ForgeSlicedImport : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(Database("SLICED-TEST-MIB").toStdString())) << *output_;
     app = std::make_unique<CForgeApp>();
+    // No splash to take the first click, no new-module wizard at start.
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
     frame = app->InitInstance();
     app->SetSkipNextNew(false);
     QApplication::processEvents();
