@@ -549,6 +549,11 @@ TEST_F(CheckCommands, ExportPreviewChecksFirst) {
       EXPECT_EQ(caption.toStdString(), "Code generation");
     }
   }
+  // The offscreen platform does not always hand activation back to the
+  // document's window when a preview closes right after another; the user
+  // would click it.
+  frame->MDIActivate(doc->Views().front()->GetParentFrame());
+  Flush();
   EXPECT_TRUE(Enabled(ID_EXPORT_PREVIEW));
   auto broken = std::make_unique<CBrokenMibInfo>();
   broken->SetUnlinkedCount(2);
