@@ -309,9 +309,9 @@ TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
   EXPECT_EQ(portStatus(v), "Ready");
   EXPECT_FALSE(Contains(w.ResultsText(), "Failed to register trap reception")) << w.ResultsText();
   ASSERT_NE(w.NotificationConsole(), nullptr);
-  // The notification list itself: the details pane beside it is an item view
-  // too, and shows the trap only while its row is selected.
-  auto *list = w.NotificationConsole()->findChild<TKxListView *>();
+  // The notification list itself, not another list view of the console
+  // (which of them a search of the children meets first varies).
+  auto *list = w.NotificationConsole()->findChild<TKxListView *>(QStringLiteral("NotificationList"));
   ASSERT_NE(list, nullptr);
   // The console's list shows a row of the coldStart trap.
   auto shown = [&] {
@@ -406,7 +406,7 @@ TEST_F(PreferencesDialogTest, NotificationUserLoadedInThePreferencesReceivesSnmp
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
   ASSERT_NE(w.NotificationConsole(), nullptr);
-  auto *list = w.NotificationConsole()->findChild<TKxListView *>();
+  auto *list = w.NotificationConsole()->findChild<TKxListView *>(QStringLiteral("NotificationList"));
   ASSERT_NE(list, nullptr);
   // "Load User..." with a user of the users dialog: SHA, and AES when priv.
   auto load = [&](const char *name, bool priv) {

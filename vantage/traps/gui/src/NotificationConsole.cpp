@@ -336,6 +336,7 @@ void TNotificationConsole::BuildWidgets() {
   searchRow->addWidget(searchStatus_);
   leftLayout->addLayout(searchRow);
   list_ = new TKxListView(left);
+  list_->setObjectName(QStringLiteral("NotificationList"));
   leftLayout->addWidget(list_, 1);
   details_ = new QTreeWidget(splitter_);
   details_->setHeaderHidden(true);
