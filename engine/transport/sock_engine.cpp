@@ -622,7 +622,10 @@ int CKXWSockEngineLocal::GetInstanceLocalAddress(SockHandle handle, char *buffer
   }
   own.sin6_port = 0;
   text = SockAddrText(own);
-  if (own.sin6_scope_id && own.sin6_family == AF_INET6) text += "%" + std::to_string(own.sin6_scope_id);
+  if (own.sin6_scope_id && own.sin6_family == AF_INET6) {
+    text += '%';
+    text += std::to_string(own.sin6_scope_id);
+  }
   if (static_cast<int32_t>(text.size()) + 1 > *size) {
     *size = static_cast<int32_t>(text.size()) + 1;
     inst->lastError = 10014;
@@ -642,7 +645,11 @@ bool IsAnyAddress(const SockAddr &a) {
 
 std::string AddressWithScope(const SockAddr &a) {
   std::string text = SockAddrText(a);
-  if (a.sin6_family == AF_INET6 && a.sin6_scope_id) text += "%" + std::to_string(a.sin6_scope_id);
+  if (a.sin6_family == AF_INET6 && a.sin6_scope_id) {
+    // Appended piece by piece: "%" + to_string draws a false overlap warning from GCC 12.
+    text += '%';
+    text += std::to_string(a.sin6_scope_id);
+  }
   return text;
 }
 
