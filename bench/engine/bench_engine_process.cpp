@@ -15,11 +15,26 @@
 //  - BM_EngineGetNextCpu/{waiting,from_callback}: the same walk of mib-2 in
 //    this process, CPU time and context switches per request (no peer).
 //
-// System calls per GetNext request (strace -c -f of a whole-tree walk,
-// 9,300 requests): engine_walk_once driven from the callback, 3 (poll,
-// recvmsg, sendto); waiting on its own thread, 5 (futex twice besides); the
-// engine itself asks for no timer or other thread per request. snmpwalk: 4
-// (pselect6, recvmsg, sendmsg, getsockname).
+// System calls per GetNext request, strace -c -f of a whole-tree walk of
+// snmpd (about 9,100 requests; all calls of the process over the requests):
+//   engine_walk_once, driven from the callback   3.0  epoll_wait, recvmmsg, sendto
+//   engine_walk_once, main thread waiting         5.0  the same and futex twice
+//                                                       (the walker's wait and its wake)
+//   snmpwalk                                      4.2  pselect6, recvmsg, sendmsg, getsockname
+// The engine asks for no timer, eventfd or other thread per request: the
+// request leaves on the thread that sends it when the socket is idle, and the
+// I/O thread's wait costs the kernel nothing per socket that is not ready.
+// Context switches per request: 1 from the callback, 2 waiting, 1 snmpwalk.
+// The waiting walk's second switch is the price of the interface: the answer
+// reaches the application through its callback or a posted message, on the
+// I/O thread that read it, and the waiting thread is woken from there; it
+// cannot read the socket itself. That switch (futex wake, sleep and wake-up)
+// is most of what the waiting walk costs beyond the one driven from its
+// callback, which is why it stays above snmpwalk's CPU per request.
+//
+// Pairs: 21 for the short whole-process walks, 9 for the per-request
+// figures (four whole-tree and one-binding walks a pair); KX_BENCH_PAIRS
+// sets both.
 //
 //   bench_engine_process [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -44,7 +59,10 @@ constexpr const char *kOneBinding = ".1.3.6.1.2.1.1.1";
 constexpr const char *kSystem = ".1.3.6.1.2.1.1";
 constexpr const char *kMib2 = ".1.3.6.1.2.1";
 constexpr const char *kWholeTree = ".1";
-constexpr int kPairs = 9;
+// The process runs are short and their spread on a loaded machine wide:
+// more pairs for them.
+const int kProcessPairs = kxbench::Pairs(21);
+const int kRequestPairs = kxbench::Pairs(9);
 
 using korinex::bench::BenchAgent;
 using kxbench::PairedRatio;
@@ -109,13 +127,18 @@ bool Ready(benchmark::State &state) {
 }
 
 // Whole-process walks of root by the engine (driven from its callback) and
-// by snmpwalk, in turns: wall and CPU time.
+// by snmpwalk, in turns: wall and CPU time. Every other pair starts with
+// snmpwalk, so that neither side always runs right after the other.
 void WholeProcess(benchmark::State &state, const char *name, const char *root) {
   if (!Ready(state)) return;
   PairedRatio wall(std::string(name) + " wall", "ms", 1e3), cpu(std::string(name) + " CPU", "ms", 1e3);
+  bool peerFirst = false;
   for (auto _ : state) {
-    const Walk ours = RunWalk(Walker::kEngineCallback, root);
-    const Walk peer = RunWalk(Walker::kSnmpWalk, root);
+    Walk ours, peer;
+    if (peerFirst) peer = RunWalk(Walker::kSnmpWalk, root);
+    ours = RunWalk(Walker::kEngineCallback, root);
+    if (!peerFirst) peer = RunWalk(Walker::kSnmpWalk, root);
+    peerFirst = !peerFirst;
     if (!ours.cost.ok || !peer.cost.ok) {
       state.SkipWithError("a walk failed");
       return;
@@ -133,8 +156,8 @@ void BM_OneBindingProcess(benchmark::State &state) {
 void BM_SystemWalkProcess(benchmark::State &state) {
   WholeProcess(state, "system walk as a process", kSystem);
 }
-BENCHMARK(BM_OneBindingProcess)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SystemWalkProcess)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneBindingProcess)->Iterations(kProcessPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SystemWalkProcess)->Iterations(kProcessPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // CPU seconds per binding (one request each) of a whole-tree walk less a
 // one-binding walk; negative when a walk failed.
@@ -161,12 +184,12 @@ void BM_GetNextPerRequest(benchmark::State &state, Walker ours, const char *name
 }
 BENCHMARK_CAPTURE(BM_GetNextPerRequest, callback, Walker::kEngineCallback,
                   "GetNext CPU per request, whole tree (engine driven from its callback)")
-    ->Iterations(kPairs)
+    ->Iterations(kRequestPairs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_GetNextPerRequest, waiting, Walker::kEngineWaiting,
                   "GetNext CPU per request, whole tree (engine, main thread waiting)")
-    ->Iterations(kPairs)
+    ->Iterations(kRequestPairs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,11 +1,12 @@
 // An SNMPv3 authPriv (HMAC-SHA-96, AES-CFB-128) GetBulk walk of a local
 // snmpd's whole tree (max-repetitions 20) as a whole process:
-// "engine_walk_once -v3 USER AUTH PRIV -Cr20" next to net-snmp's
-// "snmpbulkwalk -v3 -l authPriv -a SHA -x AES -Cr20" for the same user, the
-// two run in turns. Both pay their start-up, the keys made from the
-// passwords, the engine discovery and the shut-down. Prints the median of the
-// pairs' ratios ours / snmpbulkwalk's for wall and CPU time, with their
-// spread (above 1: the engine costs more).
+// "engine_walk_once -v3 USER AUTH PRIV -Cr20 PORT .1 [callback]" (driven
+// from the engine's callback, or with the main thread waiting) next to
+// net-snmp's "snmpbulkwalk -v3 -l authPriv -a SHA -x AES -Cr20" for the same
+// user, the two run in turns (15 pairs; KX_BENCH_PAIRS sets another number). Both pay
+// their start-up, the keys made from the passwords, the engine discovery and
+// the shut-down. Prints the median of the pairs' ratios ours / snmpbulkwalk's
+// for wall and CPU time, with their spread (above 1: the engine costs more).
 //
 //   bench_engine_v3 [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kPairs = 9;
+const int kPairs = kxbench::Pairs(15);
 constexpr const char *kMaxRepetitions = "20";
 
 std::string OutputFile() {
@@ -50,21 +51,25 @@ long long ToolBindings() {
   return count;
 }
 
-void BM_V3BulkWalkProcess(benchmark::State &state) {
+// fromCallback: engine_walk_once sends each next request from the engine's
+// callback (one thread woken per request, as snmpbulkwalk's one thread);
+// else its main thread waits for each answer (a second thread woken).
+void BM_V3BulkWalkProcess(benchmark::State &state, bool fromCallback, const char *name) {
   kxtest::Snmpd *agent = korinex::bench::BenchAgent();
   if (agent == nullptr || kxtest::FindTool("snmpbulkwalk").empty()) {
     state.SkipWithError("snmpd or snmpbulkwalk is missing");
     return;
   }
   setenv("MIBS", "", 1);
-  const std::vector<std::string> ours = {kxtest::TestHelper("engine_walk_once"),
-                                         "-v3",
-                                         kxtest::kShaUser,
-                                         kxtest::kShaAuthPassword,
-                                         kxtest::kAesPassword,
-                                         std::string("-Cr") + kMaxRepetitions,
-                                         std::to_string(agent->Port()),
-                                         ".1"};
+  std::vector<std::string> ours = {kxtest::TestHelper("engine_walk_once"),
+                                   "-v3",
+                                   kxtest::kShaUser,
+                                   kxtest::kShaAuthPassword,
+                                   kxtest::kAesPassword,
+                                   std::string("-Cr") + kMaxRepetitions,
+                                   std::to_string(agent->Port()),
+                                   ".1"};
+  if (fromCallback) ours.emplace_back("callback");
   const std::vector<std::string> peer = {kxtest::FindTool("snmpbulkwalk"),
                                          "-v3",
                                          "-l",
@@ -83,14 +88,23 @@ void BM_V3BulkWalkProcess(benchmark::State &state) {
                                          "-On",
                                          agent->Udp4(),
                                          ".1"};
-  kxbench::PairedRatio wall("SNMPv3 authPriv bulk walk as a process, wall", "ms", 1e3);
-  kxbench::PairedRatio cpu("SNMPv3 authPriv bulk walk as a process, CPU", "ms", 1e3);
+  kxbench::PairedRatio wall(std::string(name) + ", wall", "ms", 1e3);
+  kxbench::PairedRatio cpu(std::string(name) + ", CPU", "ms", 1e3);
   long long ourBindings = 0, peerBindings = 0;
+  // Every other pair starts with snmpbulkwalk, so that neither side always
+  // runs right after the other.
+  bool peerFirst = false;
   for (auto _ : state) {
-    const kxbench::ProcessCost a = kxbench::RunProcess(ours, OutputFile());
+    kxbench::ProcessCost a, b;
+    const auto runPeer = [&] {
+      b = kxbench::RunProcess(peer, OutputFile());
+      peerBindings = ToolBindings();
+    };
+    if (peerFirst) runPeer();
+    a = kxbench::RunProcess(ours, OutputFile());
     ourBindings = EngineBindings();
-    const kxbench::ProcessCost b = kxbench::RunProcess(peer, OutputFile());
-    peerBindings = ToolBindings();
+    if (!peerFirst) runPeer();
+    peerFirst = !peerFirst;
     if (!a.ok || !b.ok || ourBindings <= 0 || peerBindings <= 0) {
       state.SkipWithError("a walk failed");
       return;
@@ -103,7 +117,16 @@ void BM_V3BulkWalkProcess(benchmark::State &state) {
   state.counters["bindings"] = static_cast<double>(ourBindings);
   state.counters["tool_bindings"] = static_cast<double>(peerBindings);
 }
-BENCHMARK(BM_V3BulkWalkProcess)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_V3BulkWalkProcess, callback, true,
+                  "SNMPv3 authPriv bulk walk as a process (engine driven from its callback)")
+    ->Iterations(kPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_V3BulkWalkProcess, waiting, false,
+                  "SNMPv3 authPriv bulk walk as a process (engine, main thread waiting)")
+    ->Iterations(kPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
