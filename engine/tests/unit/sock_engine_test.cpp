@@ -2,6 +2,7 @@
 // connections, listeners, send queues, the callback guard and the I/O threads.
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -338,6 +339,89 @@ TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
   }
   engine_.CloseInstance(c, 1);
   if (kept >= 0) close(kept);
+}
+
+// A stream whose peer reads only later: what the socket could not take waits
+// in the queue, and the loop flushes it once the socket is writable again,
+// every byte in order.
+TEST_F(SockEngineTest, QueuedStreamIsFlushedOnceThePeerReads) {
+  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ListenInstance(l), 1);
+  std::atomic<int> kept{-1};
+  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
+    if (h == l && event == kx::kEventAccept) kept = static_cast<int>(number);
+    return 1;
+  };
+  auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty() && kept.load() >= 0; }));
+  auto ci = engine_.Local()->Find(c);
+  // Enough to fill both sides' buffers, so that part of it is queued.
+  std::vector<uint8_t> chunk(256 * 1024);
+  size_t sent = 0;
+  for (int i = 0; i < 32; ++i) {
+    for (size_t j = 0; j < chunk.size(); ++j) chunk[j] = static_cast<uint8_t>((sent + j) % 251);
+    ASSERT_EQ(engine_.SendInstance(c, chunk.data(), static_cast<int32_t>(chunk.size())), 1);
+    sent += chunk.size();
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(ci->sendLock);
+    ASSERT_FALSE(ci->sendQueue.empty());
+  }
+  // The accepted socket came non-blocking: the reads below wait, at most 5 s each.
+  fcntl(kept, F_SETFL, fcntl(kept, F_GETFL) & ~O_NONBLOCK);
+  timeval tv{5, 0};
+  setsockopt(kept, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::vector<uint8_t> buffer(64 * 1024);
+  size_t got = 0;
+  bool inOrder = true;
+  while (got < sent) {
+    ssize_t n = recv(kept, buffer.data(), buffer.size(), 0);
+    if (n <= 0) break;
+    for (ssize_t j = 0; j < n; ++j) inOrder = inOrder && buffer[j] == static_cast<uint8_t>((got + j) % 251);
+    got += static_cast<size_t>(n);
+  }
+  EXPECT_EQ(got, sent);
+  EXPECT_TRUE(inOrder);
+  // Flushed, the socket is no longer watched for room: the loop sleeps
+  // rather than waking for a writable socket pass after pass.
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard<std::recursive_mutex> g(ci->sendLock);
+    return ci->sendQueue.empty();
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t before = ci->thread->Passes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LE(ci->thread->Passes() - before, 2u);
+  engine_.CloseInstance(c, 1);
+  close(kept);
+}
+
+// Instances come and go on one I/O thread: a new instance, which the system
+// may give the descriptor number of one just closed, is served, and so are
+// the ones that stayed.
+TEST_F(SockEngineTest, InstancesOpenedAfterOthersClosedAreServed) {
+  auto sender = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto stays = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto thread = engine_.Local()->Find(sender)->thread;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto gone = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+    ASSERT_TRUE(WaitFor([&] { return thread->ServedCount() == 3; }));
+    const int goneFd = engine_.Local()->Find(gone)->sock;
+    ASSERT_EQ(engine_.CloseInstance(gone, 1), 1);
+    ASSERT_TRUE(WaitFor([&] { return thread->ServedCount() == 2; }));
+    // Once its descriptor is closed, the next socket most likely gets its number.
+    ASSERT_TRUE(WaitFor([&] { return fcntl(goneFd, F_GETFD) == -1; }));
+    auto fresh = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+    ASSERT_NE(fresh, kx::kNoSocket);
+    ASSERT_EQ(engine_.Local()->Find(fresh)->thread.get(), thread.get());
+    for (auto to : {fresh, stays})
+      ASSERT_EQ(engine_.SendInstanceTo(sender, "x", 1, "127.0.0.1", LocalPort(engine_, to)), 1);
+    EXPECT_TRUE(WaitFor([&] { return EventsOf(fresh, kx::kEventData).size() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return EventsOf(stays, kx::kEventData).size() == static_cast<size_t>(round + 1); }));
+    ASSERT_EQ(engine_.CloseInstance(fresh, 1), 1);
+  }
 }
 
 TEST_F(SockEngineTest, CloseFromOwnCallbackDoesNotWaitAndStopsEvents) {
