@@ -2,9 +2,11 @@
 // engine's exported interface next to net-snmp's snmpbulkwalk of the same
 // subtree, the two run in turns. Neither side pays a start-up: the engine
 // walks in this started process, and snmpbulkwalk's time is that of a walk
-// of mib-2 less that of a one-binding walk. Prints the median of the pairs'
-// ratios of the walk times, ours / snmpbulkwalk's, with their spread (above
-// 1: the engine is slower), and both rates in bindings per second.
+// of mib-2 less that of a one-binding walk (a pair where that difference is
+// under a tenth of the one-binding walk's time is left out and counted as
+// dropped_pairs). Prints the median of the pairs' ratios of the walk times,
+// ours / snmpbulkwalk's, with their spread (above 1: the engine is slower),
+// and both rates in bindings per second.
 //
 //   bench_engine_walk [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -44,6 +46,7 @@ void BM_BulkWalkPairs(benchmark::State &state) {
   korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
   kxbench::PairedRatio time("GetBulk walk of mib-2, steady (no start-up)", "ms", 1e3);
   int64_t bindings = 0;
+  int dropped = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     bindings = walker.Walk(kMib2, kMaxRepetitions);
@@ -54,9 +57,16 @@ void BM_BulkWalkPairs(benchmark::State &state) {
       state.SkipWithError("a walk failed");
       return;
     }
-    time.Add(ours, std::max(whole - fixed, 1e-6));
+    // On a loaded machine the one-binding walk may take as long as the whole
+    // one: that pair says nothing about the walk and is left out (counted).
+    if (whole - fixed < 0.1 * fixed) {
+      ++dropped;
+      continue;
+    }
+    time.Add(ours, whole - fixed);
   }
   time.Report(state);
+  state.counters["dropped_pairs"] = dropped;
   state.counters["bindings_per_walk"] = static_cast<double>(bindings);
   state.counters["ours_varbinds_per_s"] = static_cast<double>(bindings) / time.Ours().median;
   state.counters["peer_varbinds_per_s"] = static_cast<double>(bindings) / time.Peer().median;
