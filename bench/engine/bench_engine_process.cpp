@@ -17,13 +17,15 @@
 //
 // System calls per GetNext request, strace -c -f of a whole-tree walk of
 // snmpd (about 9,100 requests; all calls of the process over the requests):
-//   engine_walk_once, driven from the callback   3.0  epoll_wait, recvmmsg, sendto
+//   engine_walk_once, driven from the callback   3.0  poll, recvmmsg, sendto
 //   engine_walk_once, main thread waiting         5.0  the same and futex twice
 //                                                       (the walker's wait and its wake)
 //   snmpwalk                                      4.2  pselect6, recvmsg, sendmsg, getsockname
 // The engine asks for no timer, eventfd or other thread per request: the
 // request leaves on the thread that sends it when the socket is idle, and the
-// I/O thread's wait costs the kernel nothing per socket that is not ready.
+// I/O thread reads up to four datagrams in one call. (An epoll loop in place
+// of the poll was measured: no difference above the noise in 15 alternated
+// pairs.)
 // Context switches per request: 1 from the callback, 2 waiting, 1 snmpwalk.
 // The waiting walk's second switch is the price of the interface: the answer
 // reaches the application through its callback or a posted message, on the
