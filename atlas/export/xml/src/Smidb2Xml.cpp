@@ -178,16 +178,31 @@ bool XmlAllows(unsigned code) {
          (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
 }
 
-std::string Escape(std::string_view text, bool attribute) {
-  std::string out;
-  out.reserve(text.size());
+// Bytes that stand for themselves: printable ASCII but the markup
+// characters, and in text the white space.
+bool Plain(unsigned char c, bool attribute) {
+  if (c >= 0x20 && c < 0x80) return c != '&' && c != '<' && c != '>' && !(attribute && c == '"');
+  return !attribute && (c == '\t' || c == '\n' || c == '\r');
+}
+
+void AppendEscaped(std::string_view text, bool attribute, std::string &out) {
   for (size_t i = 0; i < text.size();) {
+    // A run of plain bytes goes over at once.
+    size_t run = i;
+    while (run < text.size() && Plain(static_cast<unsigned char>(text[run]), attribute)) ++run;
+    if (run > i) {
+      out.append(text, i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     auto [code, length] = NextChar(text, i);
     i += length;
     if (!XmlAllows(code)) {
       out += '?';
     } else if (code >= 0x80) {
-      out += "&#" + std::to_string(code) + ";";
+      out += "&#";
+      out += std::to_string(code);
+      out += ';';
     } else if (code == '&') {
       out += "&amp;";
     } else if (code == '<') {
@@ -198,11 +213,19 @@ std::string Escape(std::string_view text, bool attribute) {
       out += "&quot;";
     } else if (attribute && (code == '\t' || code == '\n' || code == '\r')) {
       // Attribute values keep their white space as references.
-      out += "&#" + std::to_string(code) + ";";
+      out += "&#";
+      out += std::to_string(code);
+      out += ';';
     } else {
       out += static_cast<char>(code);
     }
   }
+}
+
+std::string Escape(std::string_view text, bool attribute) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(text, attribute, out);
   return out;
 }
 
@@ -225,6 +248,14 @@ std::string XmlAttribute(std::string_view text) {
 
 std::string XmlText(std::string_view text) {
   return Escape(text, false);
+}
+
+void AppendXmlAttribute(std::string_view text, std::string &out) {
+  AppendEscaped(text, true, out);
+}
+
+void AppendXmlText(std::string_view text, std::string &out) {
+  AppendEscaped(text, false, out);
 }
 
 std::string XmlCData(std::string_view text) {

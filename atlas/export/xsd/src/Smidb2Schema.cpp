@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -35,6 +37,13 @@ constexpr const char *kVersion = "10.0 Build 1010";
 void Line(int spaces, const std::string &line, std::string &out) {
   out.append(static_cast<size_t>(std::max(spaces, 0)), ' ');
   out += line;
+  out += "\r\n";
+}
+
+// A line of pieces, appended without building it first.
+void Line(int spaces, std::initializer_list<std::string_view> pieces, std::string &out) {
+  out.append(static_cast<size_t>(std::max(spaces, 0)), ' ');
+  for (std::string_view piece : pieces) out += piece;
   out += "\r\n";
 }
 
@@ -112,10 +121,10 @@ void ValueLines(hVltNode node, int q, std::string &out) {
     if (!GetNodeAttrString(nullptr, 36, label, e)) continue;
     LONG value = 0;
     VltGetListElementInt(e, 35, &value);
-    Line(q + 4, "<xsd:enumeration value=\"" + Attr(label) + "\">", out);
+    Line(q + 4, {"<xsd:enumeration value=\"", Attr(label), "\">"}, out);
     Line(q + 6, "<xsd:annotation>", out);
     Line(q + 8, "<xsd:appinfo>", out);
-    Line(q + 10, "<intVal>" + std::to_string(static_cast<int>(value)) + "</intVal>", out);
+    Line(q + 10, {"<intVal>", std::to_string(static_cast<int>(value)), "</intVal>"}, out);
     Line(q + 8, "</xsd:appinfo>", out);
     Line(q + 6, "</xsd:annotation>", out);
     Line(q + 4, "</xsd:enumeration>", out);
@@ -184,15 +193,17 @@ std::string SchemaEscapeText(const std::string &text, int indent) {
 
 void AppendSchemaText(const std::string &text, int indent, std::string &out) {
   const size_t blanks = static_cast<size_t>(std::max(indent, 0));
-  const std::string escaped = XmlText(IndentTextLines(text, 0));
+  const std::string lines = IndentTextLines(text, 0);
+  const std::string_view view(lines);
   out.append(blanks, ' ');
-  // Each "\r\n" is followed by the indentation.
+  // Each "\r\n" (which escaping keeps) is followed by the indentation.
   size_t at = 0;
-  for (size_t end; (end = escaped.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    out.append(escaped, at, end + 2 - at);
+  for (size_t end; (end = view.find("\r\n", at)) != std::string_view::npos; at = end + 2) {
+    AppendXmlText(view.substr(at, end - at), out);
+    out += "\r\n";
     out.append(blanks, ' ');
   }
-  out.append(escaped, at, std::string::npos);
+  AppendXmlText(view.substr(at), out);
 }
 
 }  // namespace atlas
@@ -341,7 +352,7 @@ bool CSmidb2Schema::WriteRangeType(hVltNode node, const std::string &base, const
   if (convention) {
     Line(p + 2, "<xsd:annotation>", annotation);
     Line(p + 4, "<xsd:appinfo>", annotation);
-    Line(p + 6, "<displayHint>" + atlas::XmlText(Item(convention, 15)) + "</displayHint>", annotation);
+    Line(p + 6, {"<displayHint>", atlas::XmlText(Item(convention, 15)), "</displayHint>"}, annotation);
     Line(p + 4, "</xsd:appinfo>", annotation);
     Line(p + 2, "</xsd:annotation>", annotation);
   }
@@ -462,9 +473,9 @@ void CSmidb2Schema::WriteObjectElement(hVltNode node, std::string &out) {
   Line(6, head + " minOccurs=\"0\">", out);
   Line(8, "<xsd:annotation>", out);
   Line(10, "<xsd:appinfo>", out);
-  Line(12, "<maxAccess>" + d.access + "</maxAccess>", out);
-  Line(12, "<oid>" + atlas::XmlText(d.oid) + "</oid>", out);
-  Line(12, "<status>" + d.status + "</status>", out);
+  Line(12, {"<maxAccess>", d.access, "</maxAccess>"}, out);
+  Line(12, {"<oid>", atlas::XmlText(d.oid), "</oid>"}, out);
+  Line(12, {"<status>", d.status, "</status>"}, out);
   if (hVltList e = FirstElement(node, 23)) {
     std::string values;
     for (; e; e = VltFindNextListElement(e)) {
@@ -473,9 +484,9 @@ void CSmidb2Schema::WriteObjectElement(hVltNode node, std::string &out) {
       if (!values.empty()) values += ' ';
       values += value;
     }
-    Line(12, "<default>" + atlas::XmlText(values) + "</default>", out);
+    Line(12, {"<default>", atlas::XmlText(values), "</default>"}, out);
   }
-  if (!d.units.empty()) Line(12, "<units>" + atlas::XmlText(d.units) + "</units>", out);
+  if (!d.units.empty()) Line(12, {"<units>", atlas::XmlText(d.units), "</units>"}, out);
   Line(10, "</xsd:appinfo>", out);
   Line(10, "<xsd:documentation>", out);
   atlas::AppendSchemaText(Item(node, 7), 12, out);
@@ -496,9 +507,9 @@ void CSmidb2Schema::WriteIndexAttribute(hVltNode node, std::string &out) {
   if (!d.convention || !d.hasRange) {
     Line(6, "<xsd:annotation>", out);
     Line(8, "<xsd:appinfo>", out);
-    Line(10, "<maxAccess>" + d.access + "</maxAccess>", out);
-    Line(10, "<oid>" + atlas::XmlText(d.oid) + "</oid>", out);
-    Line(10, "<status>" + d.status + "</status>", out);
+    Line(10, {"<maxAccess>", d.access, "</maxAccess>"}, out);
+    Line(10, {"<oid>", atlas::XmlText(d.oid), "</oid>"}, out);
+    Line(10, {"<status>", d.status, "</status>"}, out);
     Line(8, "</xsd:appinfo>", out);
     Line(8, "<xsd:documentation>", out);
     atlas::AppendSchemaText(Item(node, 7), 10, out);
@@ -561,11 +572,11 @@ void CSmidb2Schema::WriteParentElement(hVltNode d, std::string &out) {
   const int kind = atlas::GetNodeKind(d);
   const std::string name = Attr(Item(d, 2));
   if (kind == atlas::kKindModuleIdentity || kind == atlas::kKindObjectIdentifier) {
-    Line(14, "<xsd:element name=\"" + name + "\" type=\"" + name + "Type\" minOccurs=\"0\">", out);
+    Line(14, {"<xsd:element name=\"", name, "\" type=\"", name, "Type\" minOccurs=\"0\">"}, out);
     Line(16, "<xsd:annotation>", out);
     Line(18, "<xsd:appinfo>", out);
     Line(20, "<maxAccess>unknown</maxAccess>", out);
-    Line(20, "<oid>" + atlas::XmlText(Item(d, 3)) + "</oid>", out);
+    Line(20, {"<oid>", atlas::XmlText(Item(d, 3)), "</oid>"}, out);
     Line(20, "<status>unknown</status>", out);
     Line(18, "</xsd:appinfo>", out);
     Line(16, "</xsd:annotation>", out);
@@ -577,11 +588,11 @@ void CSmidb2Schema::WriteParentElement(hVltNode d, std::string &out) {
        out);
   Line(16, "<xsd:annotation>", out);
   Line(18, "<xsd:appinfo>", out);
-  Line(20, "<maxAccess>" + AccessWord(d) + "</maxAccess>", out);
-  Line(20, "<oid>" + atlas::XmlText(Item(d, 3)) + "</oid>", out);
-  Line(20, "<status>" + StatusWord(d) + "</status>", out);
+  Line(20, {"<maxAccess>", AccessWord(d), "</maxAccess>"}, out);
+  Line(20, {"<oid>", atlas::XmlText(Item(d, 3)), "</oid>"}, out);
+  Line(20, {"<status>", StatusWord(d), "</status>"}, out);
   const std::string units = Item(d, 19);
-  if (!units.empty()) Line(16, "<units>" + atlas::XmlText(units) + "</units>", out);
+  if (!units.empty()) Line(16, {"<units>", atlas::XmlText(units), "</units>"}, out);
   Line(18, "</xsd:appinfo>", out);
   Line(18, "<xsd:documentation>", out);
   atlas::AppendSchemaText(Item(d, 7), 20, out);
