@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "atlascommon/ExportFormats.h"
@@ -35,8 +35,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool EqualNoCase(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string Span(const char *cls, const std::string &html) {
@@ -198,6 +198,10 @@ void AppendSpan(const char *cls, std::string_view html, std::string &out) {
   out += "</span>";
 }
 
+// The registered anchors by name, for the look-ups of one page (the
+// register does not change while a page is marked up).
+using AnchorIndex = std::unordered_map<std::string_view, const std::string *>;
+
 // Marks up the module text line by line. Names follow their line's clause:
 // lists and member names link when the register knows them, the parent of
 // an assignment and an ENTERPRISE always link, SYNTAX, DEFVAL, SUPPORTS,
@@ -205,7 +209,7 @@ void AppendSpan(const char *cls, std::string_view html, std::string &out) {
 class Marker {
  public:
   // The mark-up is appended to OUT.
-  Marker(CSmidb2Html &owner, std::string &out) : owner_(owner), out_(out) {}
+  Marker(const AnchorIndex &anchors, std::string &out) : anchors_(anchors), out_(out) {}
 
   void Run(std::string_view text) {
     size_t at = 0;
@@ -400,11 +404,10 @@ class Marker {
       AppendHtmlText(word, out_);
       return;
     }
-    name_.assign(word);
     if (leading && at == 1 && IsDefinitionHeader(rest)) {
-      const std::string *found = owner_.FindAnchor(name_);
+      const std::string *found = FindAnchor(word);
       std::string anchor = found ? *found : std::string("imports");
-      if (anchor == "imports" && word != "imports") anchor = Lower(name_);
+      if (anchor == "imports" && word != "imports") anchor = Lower(std::string(word));
       out_ += "<a name=\"";
       out_ += UrlEncode(anchor);
       out_ += "\">";
@@ -419,7 +422,7 @@ class Marker {
     }
     if (parentNext_ || previous == Previous::kEnterprise) {
       parentNext_ = false;
-      const std::string *anchor = owner_.FindAnchor(name_);
+      const std::string *anchor = FindAnchor(word);
       AppendLink("#" + UrlEncode(anchor ? *anchor : std::string("imports")), word);
       return;
     }
@@ -427,16 +430,20 @@ class Marker {
       AppendHtmlText(word, out_);
       return;
     }
-    const std::string *anchor = owner_.FindAnchor(name_);
-    if (anchor ? EqualNoCase(*anchor, name_) : EqualNoCase("imports", name_))
+    const std::string *anchor = FindAnchor(word);
+    if (anchor ? EqualNoCase(*anchor, word) : EqualNoCase("imports", word))
       AppendLink("#" + UrlEncode(anchor ? *anchor : std::string("imports")), word);
     else
       AppendHtmlText(word, out_);
   }
 
-  CSmidb2Html &owner_;
+  const std::string *FindAnchor(std::string_view name) const {
+    auto found = anchors_.find(name);
+    return found == anchors_.end() ? nullptr : found->second;
+  }
+
+  const AnchorIndex &anchors_;
   std::string &out_;
-  std::string name_;  // the current word
   Clause clause_ = Clause::kNone;  // the first keyword of the line
   Previous previous_ = Previous::kOther;  // the word before
   size_t wordEnd_ = 0;
@@ -536,18 +543,20 @@ namespace {
 std::string Escaped(const std::string &text, bool quotes) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"' && quotes)
-      out += "&quot;";
-    else
-      out += c;
+  size_t at = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char *entity = c == '&'             ? "&amp;"
+                         : c == '<'           ? "&lt;"
+                         : c == '>'           ? "&gt;"
+                         : c == '"' && quotes ? "&quot;"
+                                              : nullptr;
+    if (!entity) continue;
+    out.append(text, at, i - at);
+    out += entity;
+    at = i + 1;
   }
+  out.append(text, at, std::string::npos);
   return out;
 }
 
@@ -647,13 +656,16 @@ void CSmidb2Html::RegisterAnchors() {
 void CSmidb2Html::MarkUpBody(std::string_view text, std::string &out) {
   // The DEFINITIONS line, IMPORTS, then the definitions; each part has a
   // marker of its own.
+  AnchorIndex anchors;
+  anchors.reserve(anchors_.size());
+  for (const auto &[name, anchor] : anchors_) anchors.emplace(name, &anchor);
   const std::string definitions = moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
   const size_t head = text.find(definitions);
   if (head == std::string_view::npos) {
-    Marker(*this, out).Run(text);
+    Marker(anchors, out).Run(text);
     return;
   }
-  Marker(*this, out).Run(text.substr(0, head));
+  Marker(anchors, out).Run(text.substr(0, head));
   out += HtmlEscape(moduleName_) + Span("SMIreserved", " DEFINITIONS") +
          " ::= " + Span("SMIreserved", "BEGIN") + "\r\n\r\n";
   size_t at = head + definitions.size();
@@ -664,7 +676,7 @@ void CSmidb2Html::MarkUpBody(std::string_view text, std::string &out) {
       at = end + 3;
     }
   }
-  Marker(*this, out).Run(text.substr(at));
+  Marker(anchors, out).Run(text.substr(at));
 }
 
 int CSmidb2Html::ExportModule(const std::string &module, std::string &page, const std::string &pageName,

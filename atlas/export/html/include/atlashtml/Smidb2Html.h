@@ -32,11 +32,6 @@ class CSmidb2Html : public CExportState {
                    bool withTree);
 
   bool IsModuleInList(const std::string &name) const;
-  // The registered anchor of NAME, or null.
-  const std::string *FindAnchor(const std::string &name) const {
-    auto found = anchors_.find(name);
-    return found == anchors_.end() ? nullptr : &found->second;
-  }
 
   void WriteFrameset(std::string &page) const;
   void WriteNavigationPage(std::string &page) const;
