@@ -22,12 +22,8 @@ namespace {
 
 constexpr const char *kVersion = "10.0 Build 1010";
 
-std::string Tabs(int count) {
-  return std::string(static_cast<size_t>(count), '\t');
-}
-
 void Line(int tabs, const std::string &line, std::string &out) {
-  out += Tabs(tabs);
+  out.append(static_cast<size_t>(tabs), '\t');
   out += line;
   out += "\r\n";
 }
@@ -64,7 +60,9 @@ std::string Comment(const std::string &text) {
 // The three-line text block of an element at TABS tabs.
 void TextBlock(int tabs, const char *tag, const std::string &text, std::string &out) {
   Line(tabs, std::string("<") + tag + ">", out);
-  Line(tabs, atlas::XmlCData(atlas::IndentTextLines(text, 0)), out);
+  out.append(static_cast<size_t>(tabs), '\t');
+  atlas::AppendXmlCData(atlas::IndentTextLines(text, 0), out);
+  out += "\r\n";
   Line(tabs, std::string("</") + tag + ">", out);
 }
 
@@ -259,8 +257,28 @@ void AppendXmlText(std::string_view text, std::string &out) {
 }
 
 std::string XmlCData(std::string_view text) {
-  std::string out = "<![CDATA[";
+  std::string out;
+  out.reserve(text.size() + 12);
+  AppendXmlCData(text, out);
+  return out;
+}
+
+void AppendXmlCData(std::string_view text, std::string &out) {
+  out += "<![CDATA[";
   for (size_t i = 0; i < text.size();) {
+    // A run of printable ASCII and white space (a "]" may start "]]>")
+    // goes over at once.
+    size_t run = i;
+    while (run < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[run]);
+      if (!((c >= 0x20 && c < 0x80 && c != ']') || c == '\t' || c == '\n' || c == '\r')) break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(text, i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     if (text.compare(i, 3, "]]>") == 0) {
       out += "]]]]><![CDATA[>";
       i += 3;
@@ -268,14 +286,17 @@ std::string XmlCData(std::string_view text) {
     }
     auto [code, length] = NextChar(text, i);
     i += length;
-    if (!XmlAllows(code))
+    if (!XmlAllows(code)) {
       out += '?';
-    else if (code >= 0x80)
-      out += "]]>&#" + std::to_string(code) + ";<![CDATA[";
-    else
+    } else if (code >= 0x80) {
+      out += "]]>&#";
+      out += std::to_string(code);
+      out += ";<![CDATA[";
+    } else {
       out += static_cast<char>(code);
+    }
   }
-  return out + "]]>";
+  out += "]]>";
 }
 
 std::string FormatRevisionDate(const std::string &date) {

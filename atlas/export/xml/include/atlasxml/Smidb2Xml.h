@@ -56,6 +56,7 @@ void AppendXmlText(std::string_view text, std::string &out);
 // A CDATA section of TEXT: "]]>" splits the section, characters above 127
 // stand between sections as references.
 std::string XmlCData(std::string_view text);
+void AppendXmlCData(std::string_view text, std::string &out);
 // A date of the SMI UTC forms as "YYYY-MM-DD HH:MM", else "(Bad UTC time format)".
 std::string FormatRevisionDate(const std::string &date);
 
