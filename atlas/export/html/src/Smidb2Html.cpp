@@ -589,20 +589,26 @@ std::string UrlEncode(const std::string &text) {
 // line ends and "</" cannot end the text or the script.
 std::string ScriptString(const std::string &text) {
   std::string out;
+  AppendScriptString(text, out);
+  return out;
+}
+
+void AppendScriptString(const std::string &text, std::string &out) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\\' || c == '\'')
-      out += std::string("\\") + c;
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '<' && i + 1 < text.size() && text[i + 1] == '/')
-      out += "<\\";
-    else
+    if (c == '\\' || c == '\'') {
+      out += '\\';
       out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '<' && i + 1 < text.size() && text[i + 1] == '/') {
+      out += "<\\";
+    } else {
+      out += c;
+    }
   }
-  return out;
 }
 
 }  // namespace atlas
@@ -800,10 +806,27 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   auto item = [&](const std::string &name, const std::string &target, const char *icon,
                   const std::string &oid, const std::string &status, const std::string &syntax, int level,
                   int children, int next) {
-    out += "tree_items[" + std::to_string(index++) + "] = new tree_node('" + atlas::ScriptString(name) +
-           "', '" + atlas::ScriptString(target) + "', '" + icon + "', '', '" + atlas::ScriptString(oid) +
-           "', '" + atlas::ScriptString(status) + "', '" + atlas::ScriptString(syntax) + "', " +
-           std::to_string(level) + ", " + std::to_string(children) + ", " + std::to_string(next) + ");\r\n";
+    out += "tree_items[";
+    out += std::to_string(index++);
+    out += "] = new tree_node('";
+    atlas::AppendScriptString(name, out);
+    out += "', '";
+    atlas::AppendScriptString(target, out);
+    out += "', '";
+    out += icon;
+    out += "', '', '";
+    atlas::AppendScriptString(oid, out);
+    out += "', '";
+    atlas::AppendScriptString(status, out);
+    out += "', '";
+    atlas::AppendScriptString(syntax, out);
+    out += "', ";
+    out += std::to_string(level);
+    out += ", ";
+    out += std::to_string(children);
+    out += ", ";
+    out += std::to_string(next);
+    out += ");\r\n";
   };
   auto anchorLink = [&](const std::string &name) {
     return link + "#" + UrlEncode(GetAnchorName(name, false));
