@@ -229,6 +229,11 @@ class Marker {
   enum class Clause { kNone, kDefval, kPlain, kOther };
 
   void SetPrevious(std::string_view word) {
+    // The words asked for are six to ten capitals long.
+    if (word.size() < 6 || word.size() > 10 || word[0] < 'A' || word[0] > 'Z') {
+      previous_ = Previous::kOther;
+      return;
+    }
     previous_ = word == "STATUS"                                                     ? Previous::kStatus
                 : word == "ACCESS" || word == "MAX-ACCESS" || word == "MIN-ACCESS" ? Previous::kAccess
                 : word == "ENTERPRISE"                                               ? Previous::kEnterprise
@@ -331,7 +336,14 @@ class Marker {
         at += 3;
         continue;
       }
-      AppendHtmlText(line.substr(at, 1), out_);
+      if (c == '&')
+        out_ += "&amp;";
+      else if (c == '<')
+        out_ += "&lt;";
+      else if (c == '>')
+        out_ += "&gt;";
+      else
+        out_ += c;
       ++at;
     }
     if (!last) out_ += "\r\n";
@@ -357,9 +369,12 @@ class Marker {
     const std::string_view word = line.substr(at, end - at);
     wordEnd_ = end;
     // Two-word reserved types are one span.
-    const std::string_view second = word == "OBJECT" ? " IDENTIFIER" : word == "OCTET" ? " STRING"
-                                    : word == "SEQUENCE"                                ? " OF"
-                                                                                        : "";
+    const char head = word[0];
+    const std::string_view second = head != 'O' && head != 'S' ? ""
+                                    : word == "OBJECT"          ? " IDENTIFIER"
+                                    : word == "OCTET"           ? " STRING"
+                                    : word == "SEQUENCE"        ? " OF"
+                                                                : "";
     if (!second.empty() && line.substr(end, second.size()) == second &&
         (end + second.size() == line.size() || !IsIdentChar(line[end + second.size()]))) {
       AppendSpan("SMIreserved", line.substr(at, word.size() + second.size()), out_);
