@@ -176,6 +176,20 @@ bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// The three classes above for every byte, read once for a page (the
+// classification functions follow the locale, which an export does not
+// change).
+struct CharClasses {
+  bool identStart[256], identChar[256], digit[256];
+  CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      identStart[c] = IsIdentStart(static_cast<char>(c));
+      identChar[c] = IsIdentChar(static_cast<char>(c));
+      digit[c] = IsDigit(static_cast<char>(c));
+    }
+  }
+};
+
 // HTML content appended: "&", "<" and ">" escaped, runs of other bytes
 // copied at once.
 void AppendHtmlText(std::string_view text, std::string &out) {
@@ -300,18 +314,18 @@ class Marker {
         out_ += "</span>";
         break;
       }
-      if (IsIdentStart(c)) {
+      if (IdentStart(c)) {
         size_t end = at;
-        while (end < line.size() && IsIdentChar(line[end]) && !DashesAt(line, end)) ++end;
+        while (end < line.size() && IdentChar(line[end]) && !DashesAt(line, end)) ++end;
         Word(line, at, end, at == first);
         at = wordEnd_;
         continue;
       }
-      if ((IsDigit(c) || (c == '-' && at + 1 < line.size() && IsDigit(line[at + 1]))) &&
-          (at == 0 || !IsIdentChar(line[at - 1]))) {
+      if ((Digit(c) || (c == '-' && at + 1 < line.size() && Digit(line[at + 1]))) &&
+          (at == 0 || !IdentChar(line[at - 1]))) {
         size_t end = Number(line, at);
         const char after = end + 2 < line.size() ? line[end + 2] : '\0';
-        if (end + 1 < line.size() && line.substr(end, 2) == ".." && (IsDigit(after) || after == '-'))
+        if (end + 1 < line.size() && line.substr(end, 2) == ".." && (Digit(after) || after == '-'))
           end = Number(line, end + 2);
         const std::string_view number = line.substr(at, end - at);
         if (clause_ == Clause::kDefval && !defvalNumber_)
@@ -350,9 +364,13 @@ class Marker {
     assigned_ = parentNext_ = false;
   }
 
-  static size_t Number(std::string_view line, size_t at) {
+  bool IdentStart(char c) const { return classes_.identStart[static_cast<unsigned char>(c)]; }
+  bool IdentChar(char c) const { return classes_.identChar[static_cast<unsigned char>(c)]; }
+  bool Digit(char c) const { return classes_.digit[static_cast<unsigned char>(c)]; }
+
+  size_t Number(std::string_view line, size_t at) const {
     size_t end = at + (line[at] == '-' ? 1 : 0);
-    while (end < line.size() && IsDigit(line[end])) ++end;
+    while (end < line.size() && Digit(line[end])) ++end;
     return end;
   }
 
@@ -376,7 +394,7 @@ class Marker {
                                     : word == "SEQUENCE"        ? " OF"
                                                                 : "";
     if (!second.empty() && line.substr(end, second.size()) == second &&
-        (end + second.size() == line.size() || !IsIdentChar(line[end + second.size()]))) {
+        (end + second.size() == line.size() || !IdentChar(line[end + second.size()]))) {
       AppendSpan("SMIreserved", line.substr(at, word.size() + second.size()), out_);
       wordEnd_ = end + second.size();
       previous_ = Previous::kOther;
@@ -459,6 +477,7 @@ class Marker {
 
   const AnchorIndex &anchors_;
   std::string &out_;
+  const CharClasses classes_;
   Clause clause_ = Clause::kNone;  // the first keyword of the line
   Previous previous_ = Previous::kOther;  // the word before
   size_t wordEnd_ = 0;
