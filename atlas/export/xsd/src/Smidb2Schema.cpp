@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
-#include <string_view>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -767,9 +767,15 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   // The type look-ups of this export are remembered until it returns.
   struct TypeCache {
     CSmidb2Schema &owner;
-    explicit TypeCache(CSmidb2Schema &o) : owner(o) { owner.exporting_ = true; }
+    explicit TypeCache(CSmidb2Schema &o) : owner(o) {
+      Forget();
+      owner.exporting_ = true;
+    }
     ~TypeCache() {
       owner.exporting_ = false;
+      Forget();
+    }
+    void Forget() {
       owner.conventions_ = {};
       owner.assignments_ = {};
       owner.foundTypes_.clear();
