@@ -38,7 +38,12 @@
 // new binary, load average 13 to 18 on 8 cores: median ratio to smidump
 // Dynamic HTML 2.12, 1.65, 1.57 before against 0.66, 0.97, 1.22 after; XML
 // Schema 0.70, 0.86, 1.30 against 0.52, 0.73, 0.46; HTML 0.68, 0.48, 0.44
-// against 0.21, 0.46, 0.36; XML, MOSY and text inside the noise. What is
+// against 0.21, 0.46, 0.36; XML, MOSY and text inside the noise. Two more
+// rounds at load 9 to 10 after the last changes: Dynamic HTML 1.10, 1.79
+// before against 2.17, 1.81 after, XML Schema 0.93, 0.87 against 1.10,
+// 0.48, HTML 0.71, 0.75 against 0.60, 0.45, text 0.45, 0.45 against 0.18,
+// 0.28: the wall time of this road is mostly the files' writes, whose
+// waits vary from run to run more than the exporters' CPU. What is
 // left: each written file costs a scan of the output folder for stale
 // temporaries and a rename over the old file, which on the test machine's
 // ext4 (discard) waits for the old file's blocks to be freed; Dynamic HTML
