@@ -21,6 +21,38 @@
 // process each for the SMI text).
 //
 //   bench_atlas_batch [benchmark flags]
+//
+// Where the in-process road spends its time (perf with DWARF call graphs
+// and callgrind over the whole corpus, files on tmpfs): the exporters' own
+// work, loading the module from its database (Vault) and writing the files.
+// Since the XML Schema exporter answers its type look-ups once per export
+// from one walk of each enumeration and writes its parts in place, the
+// HTML marker reads the text in place with a hash index of the anchors and
+// appends its spans and escaped runs directly, and the XML escaping and
+// CDATA sections copy runs of plain text, the instructions of one pass over
+// the corpus (callgrind, user space) went from 210 to 96 million for HTML,
+// 234 to 117 for Dynamic HTML, 63 to 45 for XML and 73 to 47 for XML
+// Schema (text 44 and MOSY 16, unchanged); CPU per pass on tmpfs (min of
+// 15): HTML 30.4 to 19.5 ms, Dynamic HTML 37.4 to 25.2, XML 10.9 to 9.3,
+// XML Schema 18.3 to 15.6. Three alternated runs of the previous and the
+// new binary, load average 13 to 18 on 8 cores: median ratio to smidump
+// Dynamic HTML 2.12, 1.65, 1.57 before against 0.66, 0.97, 1.22 after; XML
+// Schema 0.70, 0.86, 1.30 against 0.52, 0.73, 0.46; HTML 0.68, 0.48, 0.44
+// against 0.21, 0.46, 0.36; XML, MOSY and text inside the noise. Two more
+// rounds at load 9 to 10 after the last changes: Dynamic HTML 1.10, 1.79
+// before against 2.17, 1.81 after, XML Schema 0.93, 0.87 against 1.10,
+// 0.48, HTML 0.71, 0.75 against 0.60, 0.45, text 0.45, 0.45 against 0.18,
+// 0.28: the wall time of this road is mostly the files' writes, whose
+// waits vary from run to run more than the exporters' CPU. What is
+// left: each written file costs a scan of the output folder for stale
+// temporaries and a rename over the old file, which on the test machine's
+// ext4 (discard) waits for the old file's blocks to be freed; Dynamic HTML
+// writes four files a module, smidump one stream for all. One process per
+// module: an atlas run that exports nothing costs as much as a trivial C++
+// program linked with the same three shared libraries (about 155 page
+// faults, 10 to 14 ms CPU here), which is about a whole smidump run; two
+// runs after the changes at load 16 to 18 gave XML 1.31 and 1.12, Dynamic
+// HTML 1.13 and 1.50, XML Schema 1.00 and 1.43 times smidump.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -11,6 +11,15 @@
 //                          against xmllint --noout on it; budget 4.
 //
 //   bench_forge_files [benchmark flags]
+//
+// RFC1213-MIB's export is mostly process start: forgetool export takes
+// about 18 ms of CPU (perf stat, 20 runs), of which a trivial C++ program
+// linked with the same three shared libraries takes 11 to 12 ms; smidump's
+// whole run takes about 12 ms. The export no longer waits for the disk
+// (fsync, 1.5 to 5.6 ms a run on the test machine's ext4; the file is
+// still written beside and renamed): median of 100 alternated runs 37.1
+// ms before, 36.2 ms after, load average 9 to 10. Two runs of this pair at
+// load 18: ratio 1.84 and 1.18 (five iterations each).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -30,7 +30,10 @@ ExportOutcome ExportToFile(CForgeDoc &document, const ForgeOptions &options, con
     outcome.message = "Error while creating source file.";
     return outcome;
   }
-  if (!kx::WriteFileAtomic(path, text)) {
+  // Generated output, made again from the document at will: written beside
+  // and renamed over (a failed writer never leaves a part), without waiting
+  // for the disk.
+  if (!kx::WriteFileAtomic(path, text, 0644, /*durable=*/false)) {
     outcome.message = "Error opening source file.";
     return outcome;
   }

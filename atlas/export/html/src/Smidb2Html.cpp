@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "atlascommon/ExportFormats.h"
@@ -35,8 +35,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool EqualNoCase(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string Span(const char *cls, const std::string &html) {
@@ -94,72 +94,76 @@ constexpr const char *kTreeStyle =
     "a:hover   {color:#000000; background-color:transparent; text-decoration: underline;}\r\n";
 
 // The clause keywords and reserved words the page marks as reserved.
-bool IsReservedWord(const std::string &word) {
-  static const std::set<std::string> kWords = {"ACCESS",
-                                               "AGENT-CAPABILITIES",
-                                               "AUGMENTS",
-                                               "BEGIN",
-                                               "BITS",
-                                               "CONTACT-INFO",
-                                               "CREATION-REQUIRES",
-                                               "DEFINITIONS",
-                                               "DEFVAL",
-                                               "DESCRIPTION",
-                                               "DISPLAY-HINT",
-                                               "END",
-                                               "ENTERPRISE",
-                                               "FROM",
-                                               "GROUP",
-                                               "IMPLIED",
-                                               "IMPORTS",
-                                               "INCLUDES",
-                                               "INDEX",
-                                               "INTEGER",
-                                               "LAST-UPDATED",
-                                               "MANDATORY-GROUPS",
-                                               "MAX-ACCESS",
-                                               "MIN-ACCESS",
-                                               "MODULE",
-                                               "MODULE-COMPLIANCE",
-                                               "MODULE-IDENTITY",
-                                               "NOTIFICATION-GROUP",
-                                               "NOTIFICATION-TYPE",
-                                               "NOTIFICATIONS",
-                                               "OBJECT",
-                                               "OBJECT-GROUP",
-                                               "OBJECT-IDENTITY",
-                                               "OBJECT-TYPE",
-                                               "OBJECTS",
-                                               "ORGANIZATION",
-                                               "PRODUCT-RELEASE",
-                                               "REFERENCE",
-                                               "REVISION",
-                                               "SEQUENCE",
-                                               "SIZE",
-                                               "STATUS",
-                                               "SUPPORTS",
-                                               "SYNTAX",
-                                               "TEXTUAL-CONVENTION",
-                                               "TRAP-TYPE",
-                                               "UNITS",
-                                               "VARIABLES",
-                                               "VARIATION",
-                                               "WRITE-SYNTAX"};
-  return kWords.count(word) != 0;
+bool IsReservedWord(std::string_view word) {
+  // Sorted for the binary search.
+  static constexpr std::string_view kWords[] = {"ACCESS",
+                                                "AGENT-CAPABILITIES",
+                                                "AUGMENTS",
+                                                "BEGIN",
+                                                "BITS",
+                                                "CONTACT-INFO",
+                                                "CREATION-REQUIRES",
+                                                "DEFINITIONS",
+                                                "DEFVAL",
+                                                "DESCRIPTION",
+                                                "DISPLAY-HINT",
+                                                "END",
+                                                "ENTERPRISE",
+                                                "FROM",
+                                                "GROUP",
+                                                "IMPLIED",
+                                                "IMPORTS",
+                                                "INCLUDES",
+                                                "INDEX",
+                                                "INTEGER",
+                                                "LAST-UPDATED",
+                                                "MANDATORY-GROUPS",
+                                                "MAX-ACCESS",
+                                                "MIN-ACCESS",
+                                                "MODULE",
+                                                "MODULE-COMPLIANCE",
+                                                "MODULE-IDENTITY",
+                                                "NOTIFICATION-GROUP",
+                                                "NOTIFICATION-TYPE",
+                                                "NOTIFICATIONS",
+                                                "OBJECT",
+                                                "OBJECT-GROUP",
+                                                "OBJECT-IDENTITY",
+                                                "OBJECT-TYPE",
+                                                "OBJECTS",
+                                                "ORGANIZATION",
+                                                "PRODUCT-RELEASE",
+                                                "REFERENCE",
+                                                "REVISION",
+                                                "SEQUENCE",
+                                                "SIZE",
+                                                "STATUS",
+                                                "SUPPORTS",
+                                                "SYNTAX",
+                                                "TEXTUAL-CONVENTION",
+                                                "TRAP-TYPE",
+                                                "UNITS",
+                                                "VARIABLES",
+                                                "VARIATION",
+                                                "WRITE-SYNTAX"};
+  // Every reserved word starts with a capital letter.
+  if (word.empty() || word[0] < 'A' || word[0] > 'Z') return false;
+  return std::binary_search(std::begin(kWords), std::end(kWords), word);
 }
 
 // The keywords after which a definition's name stands at the start of its
 // header line.
-bool IsDefinitionHeader(const std::string &rest) {
-  static const char *const kHeads[] = {" MODULE-IDENTITY",   " OBJECT-IDENTITY",       " OBJECT-TYPE",
-                                       " NOTIFICATION-TYPE", " OBJECT-GROUP",          " NOTIFICATION-GROUP",
-                                       " MODULE-COMPLIANCE", " AGENT-CAPABILITIES",    " OBJECT IDENTIFIER",
-                                       " TRAP-TYPE",         " ::= TEXTUAL-CONVENTION"};
-  for (const char *head : kHeads)
-    if (rest.compare(0, strlen(head), head) == 0) return true;
+bool IsDefinitionHeader(std::string_view rest) {
+  static constexpr std::string_view kHeads[] = {
+      " MODULE-IDENTITY",   " OBJECT-IDENTITY",   " OBJECT-TYPE",        " NOTIFICATION-TYPE",
+      " OBJECT-GROUP",      " NOTIFICATION-GROUP", " MODULE-COMPLIANCE", " AGENT-CAPABILITIES",
+      " OBJECT IDENTIFIER", " TRAP-TYPE",          " ::= TEXTUAL-CONVENTION"};
+  if (rest.empty() || rest[0] != ' ') return false;
+  for (std::string_view head : kHeads)
+    if (rest.substr(0, head.size()) == head) return true;
   // A type definition; the SEQUENCE type that follows a table entry is not
   // anchored.
-  return rest.compare(0, 5, " ::= ") == 0 && rest != " ::= SEQUENCE";
+  return rest.substr(0, 5) == " ::= " && rest != " ::= SEQUENCE";
 }
 
 bool IsIdentStart(char c) {
@@ -172,6 +176,46 @@ bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// The three classes above for every byte, read once for a page (the
+// classification functions follow the locale, which an export does not
+// change).
+struct CharClasses {
+  bool identStart[256], identChar[256], digit[256];
+  CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      identStart[c] = IsIdentStart(static_cast<char>(c));
+      identChar[c] = IsIdentChar(static_cast<char>(c));
+      digit[c] = IsDigit(static_cast<char>(c));
+    }
+  }
+};
+
+// HTML content appended: "&", "<" and ">" escaped, runs of other bytes
+// copied at once.
+void AppendHtmlText(std::string_view text, std::string &out) {
+  size_t at = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char *entity = text[i] == '&' ? "&amp;" : text[i] == '<' ? "&lt;" : text[i] == '>' ? "&gt;" : nullptr;
+    if (!entity) continue;
+    out.append(text, at, i - at);
+    out += entity;
+    at = i + 1;
+  }
+  out.append(text, at, std::string_view::npos);
+}
+
+void AppendSpan(const char *cls, std::string_view html, std::string &out) {
+  out += "<span class=\"";
+  out += cls;
+  out += "\">";
+  out += html;
+  out += "</span>";
+}
+
+// The registered anchors by name, for the look-ups of one page (the
+// register does not change while a page is marked up).
+using AnchorIndex = std::unordered_map<std::string_view, const std::string *>;
+
 // Marks up the module text line by line. Names follow their line's clause:
 // lists and member names link when the register knows them, the parent of
 // an assignment and an ENTERPRISE always link, SYNTAX, DEFVAL, SUPPORTS,
@@ -179,7 +223,7 @@ bool IsDigit(char c) {
 class Marker {
  public:
   // The mark-up is appended to OUT.
-  Marker(CSmidb2Html &owner, std::string &out) : owner_(owner), out_(out) {}
+  Marker(const AnchorIndex &anchors, std::string &out) : anchors_(anchors), out_(out) {}
 
   void Run(std::string_view text) {
     size_t at = 0;
@@ -187,41 +231,74 @@ class Marker {
       size_t end = text.find("\r\n", at);
       const bool last = end == std::string::npos;
       if (last) end = text.size();
-      Line(std::string(text.substr(at, end - at)), last);
+      Line(text.substr(at, end - at), last);
       at = last ? end : end + 2;
     }
   }
 
  private:
-  void Line(const std::string &line, bool last) {
+  // What the word before the current one was, as far as the mark-up asks.
+  enum class Previous { kOther, kStatus, kAccess, kEnterprise };
+  // The kind of clause the line's first keyword opens.
+  enum class Clause { kNone, kDefval, kPlain, kOther };
+
+  void SetPrevious(std::string_view word) {
+    // The words asked for are six to ten capitals long.
+    if (word.size() < 6 || word.size() > 10 || word[0] < 'A' || word[0] > 'Z') {
+      previous_ = Previous::kOther;
+      return;
+    }
+    previous_ = word == "STATUS"                                                     ? Previous::kStatus
+                : word == "ACCESS" || word == "MAX-ACCESS" || word == "MIN-ACCESS" ? Previous::kAccess
+                : word == "ENTERPRISE"                                               ? Previous::kEnterprise
+                                                                                     : Previous::kOther;
+  }
+
+  static Clause ClauseOf(std::string_view word) {
+    static constexpr std::string_view kPlain[] = {"SYNTAX", "WRITE-SYNTAX", "SUPPORTS",   "MODULE",    "UNITS",
+                                                  "STATUS", "ACCESS",       "MAX-ACCESS", "MIN-ACCESS"};
+    if (word == "DEFVAL") return Clause::kDefval;
+    for (std::string_view plain : kPlain)
+      if (word == plain) return Clause::kPlain;
+    return Clause::kOther;
+  }
+
+  void Line(std::string_view line, bool last) {
     if (inString_) {
       StringPart(line, 0, last);
       return;
     }
     const size_t first = line.find_first_not_of('\t');
-    if (first != std::string::npos && line.compare(first, 2, "--") == 0) {
-      out_ += CommentBlock(HtmlText(line));
+    if (first != std::string_view::npos && line.substr(first, 2) == "--") {
+      out_ += "<span class=\"SMIComment\">";
+      AppendHtmlText(line, out_);
+      out_ += "\r\n</span>";
       return;
     }
-    clause_.clear();
+    clause_ = Clause::kNone;
     Tokens(line, 0, last);
   }
 
   // The rest of a quoted text from FROM on: up to its closing quote, or the
   // whole line with "\n" after it.
-  void StringPart(const std::string &line, size_t from, bool last) {
+  void StringPart(std::string_view line, size_t from, bool last) {
     size_t close = line.find('"', from);
-    if (close == std::string::npos) {
-      out_ += HtmlText(line.substr(from));
+    if (close == std::string_view::npos) {
+      AppendHtmlText(line.substr(from), out_);
       if (!last) out_ += "\n";
       return;
     }
-    out_ += HtmlText(line.substr(from, close + 1 - from)) + "</span>";
+    AppendHtmlText(line.substr(from, close + 1 - from), out_);
+    out_ += "</span>";
     inString_ = false;
     Tokens(line, close + 1, last);
   }
 
-  void Tokens(const std::string &line, size_t at, bool last) {
+  static bool DashesAt(std::string_view line, size_t at) {
+    return at + 1 < line.size() && line[at] == '-' && line[at + 1] == '-';
+  }
+
+  void Tokens(std::string_view line, size_t at, bool last) {
     const size_t first = line.find_first_not_of('\t');
     while (at < line.size()) {
       const char c = line[at];
@@ -231,25 +308,30 @@ class Marker {
         StringPart(line, at, last);  // the opening quote is part of the span
         return;
       }
-      if (line.compare(at, 2, "--") == 0) {
-        out_ += Span("SMIcomment", HtmlText(line.substr(at)));
+      if (DashesAt(line, at)) {
+        out_ += "<span class=\"SMIcomment\">";
+        AppendHtmlText(line.substr(at), out_);
+        out_ += "</span>";
         break;
       }
-      if (IsIdentStart(c)) {
+      if (IdentStart(c)) {
         size_t end = at;
-        while (end < line.size() && IsIdentChar(line[end]) && line.compare(end, 2, "--") != 0) ++end;
+        while (end < line.size() && IdentChar(line[end]) && !DashesAt(line, end)) ++end;
         Word(line, at, end, at == first);
         at = wordEnd_;
         continue;
       }
-      if ((IsDigit(c) || (c == '-' && at + 1 < line.size() && IsDigit(line[at + 1]))) &&
-          (at == 0 || !IsIdentChar(line[at - 1]))) {
+      if ((Digit(c) || (c == '-' && at + 1 < line.size() && Digit(line[at + 1]))) &&
+          (at == 0 || !IdentChar(line[at - 1]))) {
         size_t end = Number(line, at);
-        if (end + 1 < line.size() && line.compare(end, 2, "..") == 0 &&
-            (IsDigit(line[end + 2]) || line[end + 2] == '-'))
+        const char after = end + 2 < line.size() ? line[end + 2] : '\0';
+        if (end + 1 < line.size() && line.substr(end, 2) == ".." && (Digit(after) || after == '-'))
           end = Number(line, end + 2);
-        const std::string number = line.substr(at, end - at);
-        out_ += clause_ == "DEFVAL" && !defvalNumber_ ? HtmlText(number) : Span("SMInumber", number);
+        const std::string_view number = line.substr(at, end - at);
+        if (clause_ == Clause::kDefval && !defvalNumber_)
+          AppendHtmlText(number, out_);
+        else
+          AppendSpan("SMInumber", number, out_);
         at = end;
         continue;
       }
@@ -262,105 +344,142 @@ class Marker {
           braces_ = 0;
           noLinkList_ = false;
         }
-      } else if (line.compare(at, 3, "::=") == 0) {
+      } else if (line.substr(at, 3) == "::=") {
         assigned_ = true;
         out_ += "::=";
         at += 3;
         continue;
       }
-      out_ += HtmlText(std::string(1, c));
+      if (c == '&')
+        out_ += "&amp;";
+      else if (c == '<')
+        out_ += "&lt;";
+      else if (c == '>')
+        out_ += "&gt;";
+      else
+        out_ += c;
       ++at;
     }
     if (!last) out_ += "\r\n";
     assigned_ = parentNext_ = false;
   }
 
-  static size_t Number(const std::string &line, size_t at) {
+  bool IdentStart(char c) const { return classes_.identStart[static_cast<unsigned char>(c)]; }
+  bool IdentChar(char c) const { return classes_.identChar[static_cast<unsigned char>(c)]; }
+  bool Digit(char c) const { return classes_.digit[static_cast<unsigned char>(c)]; }
+
+  size_t Number(std::string_view line, size_t at) const {
     size_t end = at + (line[at] == '-' ? 1 : 0);
-    while (end < line.size() && IsDigit(line[end])) ++end;
+    while (end < line.size() && Digit(line[end])) ++end;
     return end;
   }
 
-  void Word(const std::string &line, size_t at, size_t end, bool leading) {
-    std::string word = line.substr(at, end - at);
+  // A link to the anchor of NAME, or NAME plain.
+  void AppendLink(std::string_view target, std::string_view name) {
+    out_ += "<a href=\"";
+    out_ += target;
+    out_ += "\">";
+    AppendHtmlText(name, out_);
+    out_ += "</a>";
+  }
+
+  void Word(std::string_view line, size_t at, size_t end, bool leading) {
+    const std::string_view word = line.substr(at, end - at);
     wordEnd_ = end;
     // Two-word reserved types are one span.
-    for (const char *second : {" IDENTIFIER", " STRING", " OF"}) {
-      const std::string pair = word + second;
-      if ((pair == "OBJECT IDENTIFIER" || pair == "OCTET STRING" || pair == "SEQUENCE OF") &&
-          line.compare(at, pair.size(), pair) == 0 &&
-          (at + pair.size() == line.size() || !IsIdentChar(line[at + pair.size()]))) {
-        out_ += Span("SMIreserved", pair);
-        wordEnd_ = at + pair.size();
-        previous_ = pair;
-        return;
-      }
+    const char head = word[0];
+    const std::string_view second = head != 'O' && head != 'S' ? ""
+                                    : word == "OBJECT"          ? " IDENTIFIER"
+                                    : word == "OCTET"           ? " STRING"
+                                    : word == "SEQUENCE"        ? " OF"
+                                                                : "";
+    if (!second.empty() && line.substr(end, second.size()) == second &&
+        (end + second.size() == line.size() || !IdentChar(line[end + second.size()]))) {
+      AppendSpan("SMIreserved", line.substr(at, word.size() + second.size()), out_);
+      wordEnd_ = end + second.size();
+      previous_ = Previous::kOther;
+      return;
     }
-    if (IsReservedWord(word) && !(leading && at == 1 && IsDefinitionHeader(line.substr(end)))) {
-      if (clause_.empty()) {
-        clause_ = word;
+    const std::string_view rest = line.substr(end);
+    if (IsReservedWord(word) && !(leading && at == 1 && IsDefinitionHeader(rest))) {
+      if (clause_ == Clause::kNone) {
+        clause_ = ClauseOf(word);
         if (word == "CREATION-REQUIRES") noLinkList_ = true;
         if (word == "DEFVAL") {
           // Only a number value is marked; the other kinds stay plain.
           size_t open = line.find("{ ", end), close = line.rfind(" }");
-          std::string value = open == std::string::npos || close == std::string::npos || close < open + 2
-                                  ? std::string()
-                                  : line.substr(open + 2, close - open - 2);
-          defvalNumber_ = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+          std::string_view value = open == std::string_view::npos || close == std::string_view::npos ||
+                                           close < open + 2
+                                       ? std::string_view()
+                                       : line.substr(open + 2, close - open - 2);
+          defvalNumber_ = !value.empty() && value.find_first_not_of("-0123456789") == std::string_view::npos;
         }
       }
-      out_ += Span("SMIreserved", word);
-      previous_ = word;
+      AppendSpan("SMIreserved", word, out_);
+      SetPrevious(word);
       return;
     }
-    const std::string previous = previous_;
-    previous_ = word;
-    if (previous == "STATUS" && (word == "obsolete" || word == "deprecated")) {
-      out_ += "<font color=\"#FF0000\">" + word + "</font>";
+    const Previous previous = previous_;
+    SetPrevious(word);
+    if (previous == Previous::kStatus && (word == "obsolete" || word == "deprecated")) {
+      out_ += "<font color=\"#FF0000\">";
+      out_ += word;
+      out_ += "</font>";
       return;
     }
-    if ((previous == "ACCESS" || previous == "MAX-ACCESS" || previous == "MIN-ACCESS") &&
-        word == "write-only") {
+    if (previous == Previous::kAccess && word == "write-only") {
       out_ += "<font color=\"#FF0000\">write-only</font>";
       return;
     }
     // A definition's own name at the head of its clause carries its anchor;
     // the SEQUENCE type written after a table entry stays plain.
-    if (leading && at == 1 && line.substr(end) == " ::= SEQUENCE") {
-      out_ += HtmlText(word);
+    if (leading && at == 1 && rest == " ::= SEQUENCE") {
+      AppendHtmlText(word, out_);
       return;
     }
-    if (leading && at == 1 && IsDefinitionHeader(line.substr(end))) {
-      std::string anchor = owner_.GetAnchorName(word, false);
-      if (anchor == "imports" && word != "imports") anchor = Lower(word);
-      out_ += "<a name=\"" + UrlEncode(anchor) + "\">" + HtmlText(word) + "</a>";
+    if (leading && at == 1 && IsDefinitionHeader(rest)) {
+      const std::string *found = FindAnchor(word);
+      std::string anchor = found ? *found : std::string("imports");
+      if (anchor == "imports" && word != "imports") anchor = Lower(std::string(word));
+      out_ += "<a name=\"";
+      out_ += UrlEncode(anchor);
+      out_ += "\">";
+      AppendHtmlText(word, out_);
+      out_ += "</a>";
       return;
     }
     // A named number: its name is plain.
     if (end < line.size() && line[end] == '(') {
-      out_ += HtmlText(word);
+      AppendHtmlText(word, out_);
       return;
     }
-    if (parentNext_ || previous == "ENTERPRISE") {
+    if (parentNext_ || previous == Previous::kEnterprise) {
       parentNext_ = false;
-      out_ += Link("#" + UrlEncode(owner_.GetAnchorName(word, false)), word);
+      const std::string *anchor = FindAnchor(word);
+      AppendLink("#" + UrlEncode(anchor ? *anchor : std::string("imports")), word);
       return;
     }
-    static const std::set<std::string> kPlain = {"SYNTAX",     "WRITE-SYNTAX", "DEFVAL", "SUPPORTS",
-                                                 "MODULE",     "UNITS",        "STATUS", "ACCESS",
-                                                 "MAX-ACCESS", "MIN-ACCESS"};
-    if (noLinkList_ || kPlain.count(clause_)) {
-      out_ += HtmlText(word);
+    if (noLinkList_ || clause_ == Clause::kPlain || clause_ == Clause::kDefval) {
+      AppendHtmlText(word, out_);
       return;
     }
-    const std::string anchor = owner_.GetAnchorName(word, false);
-    out_ += EqualNoCase(anchor, word) ? Link("#" + UrlEncode(anchor), word) : HtmlText(word);
+    const std::string *anchor = FindAnchor(word);
+    if (anchor ? EqualNoCase(*anchor, word) : EqualNoCase("imports", word))
+      AppendLink("#" + UrlEncode(anchor ? *anchor : std::string("imports")), word);
+    else
+      AppendHtmlText(word, out_);
   }
 
-  CSmidb2Html &owner_;
+  const std::string *FindAnchor(std::string_view name) const {
+    auto found = anchors_.find(name);
+    return found == anchors_.end() ? nullptr : found->second;
+  }
+
+  const AnchorIndex &anchors_;
   std::string &out_;
-  std::string clause_;    // the first keyword of the line
-  std::string previous_;  // the word before
+  const CharClasses classes_;
+  Clause clause_ = Clause::kNone;  // the first keyword of the line
+  Previous previous_ = Previous::kOther;  // the word before
   size_t wordEnd_ = 0;
   bool inString_ = false;
   bool assigned_ = false, parentNext_ = false;
@@ -458,18 +577,20 @@ namespace {
 std::string Escaped(const std::string &text, bool quotes) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"' && quotes)
-      out += "&quot;";
-    else
-      out += c;
+  size_t at = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char *entity = c == '&'             ? "&amp;"
+                         : c == '<'           ? "&lt;"
+                         : c == '>'           ? "&gt;"
+                         : c == '"' && quotes ? "&quot;"
+                                              : nullptr;
+    if (!entity) continue;
+    out.append(text, at, i - at);
+    out += entity;
+    at = i + 1;
   }
+  out.append(text, at, std::string::npos);
   return out;
 }
 
@@ -502,20 +623,26 @@ std::string UrlEncode(const std::string &text) {
 // line ends and "</" cannot end the text or the script.
 std::string ScriptString(const std::string &text) {
   std::string out;
+  AppendScriptString(text, out);
+  return out;
+}
+
+void AppendScriptString(const std::string &text, std::string &out) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\\' || c == '\'')
-      out += std::string("\\") + c;
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '<' && i + 1 < text.size() && text[i + 1] == '/')
-      out += "<\\";
-    else
+    if (c == '\\' || c == '\'') {
+      out += '\\';
       out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '<' && i + 1 < text.size() && text[i + 1] == '/') {
+      out += "<\\";
+    } else {
+      out += c;
+    }
   }
-  return out;
 }
 
 }  // namespace atlas
@@ -569,13 +696,16 @@ void CSmidb2Html::RegisterAnchors() {
 void CSmidb2Html::MarkUpBody(std::string_view text, std::string &out) {
   // The DEFINITIONS line, IMPORTS, then the definitions; each part has a
   // marker of its own.
+  AnchorIndex anchors;
+  anchors.reserve(anchors_.size());
+  for (const auto &[name, anchor] : anchors_) anchors.emplace(name, &anchor);
   const std::string definitions = moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
   const size_t head = text.find(definitions);
   if (head == std::string_view::npos) {
-    Marker(*this, out).Run(text);
+    Marker(anchors, out).Run(text);
     return;
   }
-  Marker(*this, out).Run(text.substr(0, head));
+  Marker(anchors, out).Run(text.substr(0, head));
   out += HtmlEscape(moduleName_) + Span("SMIreserved", " DEFINITIONS") +
          " ::= " + Span("SMIreserved", "BEGIN") + "\r\n\r\n";
   size_t at = head + definitions.size();
@@ -586,7 +716,7 @@ void CSmidb2Html::MarkUpBody(std::string_view text, std::string &out) {
       at = end + 3;
     }
   }
-  Marker(*this, out).Run(text.substr(at));
+  Marker(anchors, out).Run(text.substr(at));
 }
 
 int CSmidb2Html::ExportModule(const std::string &module, std::string &page, const std::string &pageName,
@@ -710,10 +840,27 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   auto item = [&](const std::string &name, const std::string &target, const char *icon,
                   const std::string &oid, const std::string &status, const std::string &syntax, int level,
                   int children, int next) {
-    out += "tree_items[" + std::to_string(index++) + "] = new tree_node('" + atlas::ScriptString(name) +
-           "', '" + atlas::ScriptString(target) + "', '" + icon + "', '', '" + atlas::ScriptString(oid) +
-           "', '" + atlas::ScriptString(status) + "', '" + atlas::ScriptString(syntax) + "', " +
-           std::to_string(level) + ", " + std::to_string(children) + ", " + std::to_string(next) + ");\r\n";
+    out += "tree_items[";
+    out += std::to_string(index++);
+    out += "] = new tree_node('";
+    atlas::AppendScriptString(name, out);
+    out += "', '";
+    atlas::AppendScriptString(target, out);
+    out += "', '";
+    out += icon;
+    out += "', '', '";
+    atlas::AppendScriptString(oid, out);
+    out += "', '";
+    atlas::AppendScriptString(status, out);
+    out += "', '";
+    atlas::AppendScriptString(syntax, out);
+    out += "', ";
+    out += std::to_string(level);
+    out += ", ";
+    out += std::to_string(children);
+    out += ", ";
+    out += std::to_string(next);
+    out += ");\r\n";
   };
   auto anchorLink = [&](const std::string &name) {
     return link + "#" + UrlEncode(GetAnchorName(name, false));

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "atlascommon/ExportFormats.h"
 #include "atlascommon/ExportHelpers.h"
@@ -22,6 +24,11 @@ using atlas::GetNodeAttrString;
 using atlas::VltEnumFunction;
 
 namespace {
+
+// Appends the pieces in turn, without building their concatenation first.
+void Append(std::string &out, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) out += piece;
+}
 
 constexpr const char *kVersion = "10.0 Build 1010";
 
@@ -163,7 +170,7 @@ bool FormatNamedNumbers(hVltNode node, int item, std::string &text, int tabs, hV
     LONG value = 0;
     if (!GetNodeAttrString(nullptr, 36, name, element)) continue;
     VltGetListElementInt(element, 35, &value);
-    out += name + "(" + std::to_string(value) + ")";
+    Append(out, {name, "(", std::to_string(value), ")"});
     if (VltFindNextListElement(element)) out += ",";
   }
   text = out;
@@ -190,12 +197,12 @@ bool FormatSyntax(hVltNode node, hVltList owner, const SyntaxItems &items, const
   std::string ranges;
   if (FormatRangeList(node, items.ranges, ranges, owner, haveBase && base != 2)) {
     if (sized)
-      name += " (SIZE " + ranges + ")";
+      Append(name, {" (SIZE ", ranges, ")"});
     else
       name += " " + ranges;
   }
   std::string numbers;
-  if (FormatNamedNumbers(node, items.numbers, numbers, tabs, owner)) name += open + numbers + close;
+  if (FormatNamedNumbers(node, items.numbers, numbers, tabs, owner)) Append(name, {open, numbers, close});
   value = name;
   return true;
 }
@@ -220,13 +227,13 @@ bool FormatDefVal(hVltNode node, std::string &text, hVltList owner) {
     first = false;
     switch (kind) {
       case 1:
-        out += "'" + value + "'b";
+        Append(out, {"'", value, "'b"});
         break;
       case 2:
-        out += "'" + value + "'h";
+        Append(out, {"'", value, "'h"});
         break;
       case 3:
-        out += "\"" + value + "\"";
+        Append(out, {"\"", value, "\""});
         break;
       case 6:
         out += bits || value.empty() || value.find(',') != std::string::npos ? " { " + value + " } " : value;
@@ -264,7 +271,7 @@ bool FormatSequenceMembers(hVltNode node, std::string &text, int tabs) {
   std::string out;
   for (bool first = true; element; element = VltFindNextListElement(element), first = false) {
     if (!first) out += "\r\n";
-    out += Tabs(tabs) + ElementString(element, 54) + " " + ElementString(element, 53);
+    Append(out, {Tabs(tabs), ElementString(element, 54), " ", ElementString(element, 53)});
     if (VltFindNextListElement(element)) out += ",";
   }
   text = out;
@@ -288,26 +295,26 @@ std::string MakeCommentLines(const std::string &comment, bool withTab) {
 
 void OidLine(hVltNode node, std::string &text) {
   std::string oid;
-  if (GetNodeAttrString(node, 3, oid)) text += "\t-- " + oid + "\r\n";
+  if (GetNodeAttrString(node, 3, oid)) Append(text, {"\t-- ", oid, "\r\n"});
 }
 
 void Header(hVltNode node, const char *keyword, std::string &text) {
   std::string name;
-  if (GetNodeAttrString(node, 2, name)) text += "\t" + name + keyword;
+  if (GetNodeAttrString(node, 2, name)) Append(text, {"\t", name, keyword});
 }
 
 void QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int tabs = 2,
                   hVltList owner = nullptr) {
   std::string value;
   if (!GetNodeAttrString(node, item, value, owner)) return;
-  text += Tabs(tabs) + keyword + "\r\n" + atlas::IndentTextLines("\"" + value + "\"", tabs + 1) + "\r\n";
+  Append(text, {Tabs(tabs), keyword, "\r\n", atlas::IndentTextLines("\"" + value + "\"", tabs + 1), "\r\n"});
 }
 
 void StatusClause(hVltNode node, std::string &text) {
   LONG status = 0;
   std::string word;
   if (VltGetNodeInt(node, 9, &status) && atlas::GetStatusText(status, word))
-    text += "\t\tSTATUS " + word + "\r\n";
+    Append(text, {"\t\tSTATUS ", word, "\r\n"});
 }
 
 std::string LastArc(hVltNode node) {
@@ -321,7 +328,7 @@ void WriteRevisions(hVltNode node, std::string &text, int tabs) {
   for (hVltList element = FirstElement(node, 8); element; element = VltFindNextListElement(element)) {
     std::string time, description;
     if (GetNodeAttrString(nullptr, 31, time, element))
-      text += Tabs(tabs) + "REVISION \"" + time + "\"\t\t-- " + atlas::FormatUtcTimeDocument(time) + "\r\n";
+      Append(text, {Tabs(tabs), "REVISION \"", time, "\"\t\t-- ", atlas::FormatUtcTimeDocument(time), "\r\n"});
     if (GetNodeAttrString(nullptr, 7, description, element))
       text += Tabs(tabs) + "DESCRIPTION\r\n" + atlas::IndentTextLines("\"" + description + "\"", tabs + 1) +
               "\r\n";
@@ -365,7 +372,7 @@ bool CSmidb2Txt::AssignmentLine(hVltNode node, std::string &text) {
   if (!parent || !VltIsNodeInModule(parent, loadName_.c_str())) return false;
   std::string parentName;
   if (!GetNodeAttrString(parent, 2, parentName)) return false;
-  text += "\t::= { " + parentName + " " + LastArc(node) + " }\r\n\r\n";
+  Append(text, {"\t::= { ", parentName, " ", LastArc(node), " }\r\n\r\n"});
   return true;
 }
 
@@ -475,7 +482,7 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
       if (n > 1) text += (n % 4 == 0) ? ",\r\n\t\t" : ", ";
       text += pairs[i].second;
     }
-    text += "\r\n\t\t\tFROM " + source + (i == pairs.size() ? ";\r\n" : "\r\n");
+    Append(text, {"\r\n\t\t\tFROM ", source, (i == pairs.size() ? ";\r\n" : "\r\n")});
   }
   text += "\r\n";
 }
@@ -639,7 +646,7 @@ void CSmidb2Txt::WriteTextualConvention(hVltNode node, std::string &text) {
   QuotedClause(node, 10, "REFERENCE ", text);
   std::string syntax;
   if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t\t{\r\n", "\r\n\t\t\t}", 3, syntax))
-    text += "\t\tSYNTAX " + syntax + "\r\n";
+    Append(text, {"\t\tSYNTAX ", syntax, "\r\n"});
   text += "\r\n";
 }
 
@@ -654,12 +661,12 @@ void CSmidb2Txt::WriteTypeAssignment(hVltNode node, std::string &text) {
 void CSmidb2Txt::WriteTrap(hVltNode node, std::string &text) {
   Header(node, " TRAP-TYPE\r\n", text);
   std::string value;
-  if (GetNodeAttrString(node, 25, value)) text += "\t\tENTERPRISE " + value + "\r\n";
-  if (FormatWrappedList(node, 47, value)) text += "\t\tVARIABLES " + value + "\r\n";
+  if (GetNodeAttrString(node, 25, value)) Append(text, {"\t\tENTERPRISE ", value, "\r\n"});
+  if (FormatWrappedList(node, 47, value)) Append(text, {"\t\tVARIABLES ", value, "\r\n"});
   QuotedClause(node, 7, "DESCRIPTION", text);
   QuotedClause(node, 10, "REFERENCE", text);
   LONG number = 0;
-  if (VltGetNodeInt(node, 26, &number)) text += "\t\t::= " + std::to_string(number) + " \r\n";
+  if (VltGetNodeInt(node, 26, &number)) Append(text, {"\t\t::= ", std::to_string(number), " \r\n"});
   text += "\r\n";
 }
 
@@ -668,7 +675,7 @@ void CSmidb2Txt::WriteModuleIdentity(hVltNode node, std::string &text) {
   Header(node, " MODULE-IDENTITY\r\n", text);
   std::string updated;
   if (GetNodeAttrString(node, 4, updated))
-    text += "\t\tLAST-UPDATED \"" + updated + "\"\t\t-- " + atlas::FormatUtcTimeDocument(updated) + "\r\n";
+    Append(text, {"\t\tLAST-UPDATED \"", updated, "\"\t\t-- ", atlas::FormatUtcTimeDocument(updated), "\r\n"});
   QuotedClause(node, 5, "ORGANIZATION", text);
   QuotedClause(node, 6, "CONTACT-INFO", text);
   QuotedClause(node, 7, "DESCRIPTION", text);
@@ -692,21 +699,21 @@ void CSmidb2Txt::WriteObjectType(hVltNode node, std::string &text) {
   Header(node, " OBJECT-TYPE\r\n", text);
   std::string value;
   if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t{\r\n", "\r\n\t\t}", 3, value))
-    text += "\t\tSYNTAX " + value + "\r\n";
+    Append(text, {"\t\tSYNTAX ", value, "\r\n"});
   QuotedClause(node, 19, "UNITS", text);
   LONG access = 0;
   if (VltGetNodeInt(node, 20, &access) && atlas::GetAccessText(access, value))
-    text += "\t\t" + AccessKeyword() + value + "\r\n";
+    Append(text, {"\t\t", AccessKeyword(), value, "\r\n"});
   StatusClause(node, text);
   QuotedClause(node, 7, "DESCRIPTION", text);
   QuotedClause(node, 10, "REFERENCE ", text);
-  if (FormatWrappedList(node, 21, value, nullptr, true)) text += "\t\tINDEX " + value + "\r\n";
-  if (FormatWrappedList(node, 22, value)) text += "\t\tAUGMENTS " + value + "\r\n";
-  if (FormatDefVal(node, value, nullptr)) text += "\t\tDEFVAL " + value + "\r\n";
+  if (FormatWrappedList(node, 21, value, nullptr, true)) Append(text, {"\t\tINDEX ", value, "\r\n"});
+  if (FormatWrappedList(node, 22, value)) Append(text, {"\t\tAUGMENTS ", value, "\r\n"});
+  if (FormatDefVal(node, value, nullptr)) Append(text, {"\t\tDEFVAL ", value, "\r\n"});
   AssignmentLine(node, text);
   std::string syntax;
   if (FormatSequenceMembers(node, value, 2) && GetNodeAttrString(node, 11, syntax))
-    text += "\r\n\t" + syntax + " ::= SEQUENCE\r\n\t\t{\r\n" + value + "\r\n\t\t}\r\n\r\n";
+    Append(text, {"\r\n\t", syntax, " ::= SEQUENCE\r\n\t\t{\r\n", value, "\r\n\t\t}\r\n\r\n"});
 }
 
 void CSmidb2Txt::WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
@@ -714,7 +721,7 @@ void CSmidb2Txt::WriteGroupLike(hVltNode node, std::string &text, const char *he
   OidLine(node, text);
   Header(node, header, text);
   std::string value;
-  if (FormatWrappedList(node, list, value)) text += std::string("\t\t") + listKeyword + value + "\r\n";
+  if (FormatWrappedList(node, list, value)) Append(text, {std::string("\t\t"), listKeyword, value, "\r\n"});
   StatusClause(node, text);
   QuotedClause(node, 7, "DESCRIPTION", text);
   QuotedClause(node, 10, "REFERENCE ", text);
@@ -756,7 +763,7 @@ bool CSmidb2Txt::WriteComplianceModules(hVltNode node, std::string &text, int ta
               (!named || IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
     std::string groups;
     if (FormatWrappedList(nullptr, 37, groups, entry))
-      text += Tabs(tabs) + "MANDATORY-GROUPS " + groups + "\r\n";
+      Append(text, {Tabs(tabs), "MANDATORY-GROUPS ", groups, "\r\n"});
     std::string objects;
     if (WriteComplianceObjects(entry, objects, tabs + 1)) text += objects + "\r\n";
   }
@@ -769,17 +776,17 @@ bool CSmidb2Txt::WriteComplianceObjects(hVltList entry, std::string &text, int t
   for (; element; element = VltFindNextListElement(element)) {
     LONG kind = 0;
     VltGetListElementInt(element, 56, &kind);
-    text += Tabs(tabs) + (kind == 39 ? "GROUP " : "OBJECT ") + ElementString(element, 2) + "\r\n";
+    Append(text, {Tabs(tabs), (kind == 39 ? "GROUP " : "OBJECT "), ElementString(element, 2), "\r\n"});
     if (kind != 39) {
       std::string value;
       if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
-        text += Tabs(tabs + 1) + "SYNTAX " + value + "\r\n";
+        Append(text, {Tabs(tabs + 1), "SYNTAX ", value, "\r\n"});
       if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
                        value))
-        text += Tabs(tabs + 1) + "WRITE-SYNTAX " + value + "\r\n";
+        Append(text, {Tabs(tabs + 1), "WRITE-SYNTAX ", value, "\r\n"});
       LONG access = 0;
       if (VltGetListElementInt(element, 44, &access) && atlas::GetAccessText(access, value))
-        text += Tabs(tabs + 1) + "MIN-ACCESS " + value + "\r\n";
+        Append(text, {Tabs(tabs + 1), "MIN-ACCESS ", value, "\r\n"});
     }
     QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);
   }
@@ -802,8 +809,8 @@ bool CSmidb2Txt::WriteSupports(hVltNode node, std::string &text, int tabs) {
   if (!entry) return false;
   for (; entry; entry = VltFindNextListElement(entry)) {
     std::string module, value;
-    if (GetNodeAttrString(nullptr, 50, module, entry)) text += Tabs(tabs - 1) + "SUPPORTS " + module + "\r\n";
-    if (FormatIncludes(entry, value)) text += Tabs(tabs) + "INCLUDES " + value + "\r\n";
+    if (GetNodeAttrString(nullptr, 50, module, entry)) Append(text, {Tabs(tabs - 1), "SUPPORTS ", module, "\r\n"});
+    if (FormatIncludes(entry, value)) Append(text, {Tabs(tabs), "INCLUDES ", value, "\r\n"});
     std::string variations;
     if (WriteVariations(entry, variations, tabs)) text += variations + "\r\n";
   }
@@ -815,19 +822,19 @@ bool CSmidb2Txt::WriteVariations(hVltList entry, std::string &text, int tabs) {
   if (!element) return false;
   for (; element; element = VltFindNextListElement(element)) {
     std::string value;
-    if (GetNodeAttrString(nullptr, 59, value, element)) text += Tabs(tabs) + "VARIATION " + value + "\r\n";
+    if (GetNodeAttrString(nullptr, 59, value, element)) Append(text, {Tabs(tabs), "VARIATION ", value, "\r\n"});
     const std::string in = Tabs(tabs + 1);
     if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
-      text += in + "SYNTAX " + value + "\r\n";
+      Append(text, {in, "SYNTAX ", value, "\r\n"});
     if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
                      value))
-      text += in + "WRITE-SYNTAX " + value + "\r\n";
+      Append(text, {in, "WRITE-SYNTAX ", value, "\r\n"});
     LONG access = 0;
     // A variation's access clause is ACCESS in both SMI versions.
     if (VltGetListElementInt(element, 48, &access) && atlas::GetAccessText(access, value))
-      text += in + "ACCESS " + value + "\r\n";
-    if (FormatWrappedList(nullptr, 49, value, element)) text += in + "CREATION-REQUIRES " + value + "\r\n";
-    if (FormatDefVal(nullptr, value, element)) text += in + "DEFVAL " + value + "\r\n";
+      Append(text, {in, "ACCESS ", value, "\r\n"});
+    if (FormatWrappedList(nullptr, 49, value, element)) Append(text, {in, "CREATION-REQUIRES ", value, "\r\n"});
+    if (FormatDefVal(nullptr, value, element)) Append(text, {in, "DEFVAL ", value, "\r\n"});
     QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);
   }
   return true;
@@ -838,13 +845,13 @@ void CSmidb2Txt::WriteObjectIdentifier(hVltNode node, std::string &text) {
   if (GetNodeDefiningModule(node, loadName_, definer)) return;
   OidLine(node, text);
   std::string name;
-  if (GetNodeAttrString(node, 2, name)) text += "\t" + name + " OBJECT IDENTIFIER";
+  if (GetNodeAttrString(node, 2, name)) Append(text, {"\t", name, " OBJECT IDENTIFIER"});
   hVltNode parent = VltFindNodeParent(node);
   std::string parentName;
   if (!parent)
-    text += " ::= { " + LastArc(node) + " }";
+    Append(text, {" ::= { ", LastArc(node), " }"});
   else if (VltIsNodeInModule(parent, loadName_.c_str()) && GetNodeAttrString(parent, 2, parentName))
-    text += " ::= { " + parentName + " " + LastArc(node) + " }";
+    Append(text, {" ::= { ", parentName, " ", LastArc(node), " }"});
   text += "\r\n\r\n";
 }
 

@@ -22,12 +22,8 @@ namespace {
 
 constexpr const char *kVersion = "10.0 Build 1010";
 
-std::string Tabs(int count) {
-  return std::string(static_cast<size_t>(count), '\t');
-}
-
 void Line(int tabs, const std::string &line, std::string &out) {
-  out += Tabs(tabs);
+  out.append(static_cast<size_t>(tabs), '\t');
   out += line;
   out += "\r\n";
 }
@@ -64,7 +60,9 @@ std::string Comment(const std::string &text) {
 // The three-line text block of an element at TABS tabs.
 void TextBlock(int tabs, const char *tag, const std::string &text, std::string &out) {
   Line(tabs, std::string("<") + tag + ">", out);
-  Line(tabs, atlas::XmlCData(atlas::IndentTextLines(text, 0)), out);
+  out.append(static_cast<size_t>(tabs), '\t');
+  atlas::AppendXmlCData(atlas::IndentTextLines(text, 0), out);
+  out += "\r\n";
   Line(tabs, std::string("</") + tag + ">", out);
 }
 
@@ -178,16 +176,31 @@ bool XmlAllows(unsigned code) {
          (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
 }
 
-std::string Escape(std::string_view text, bool attribute) {
-  std::string out;
-  out.reserve(text.size());
+// Bytes that stand for themselves: printable ASCII but the markup
+// characters, and in text the white space.
+bool Plain(unsigned char c, bool attribute) {
+  if (c >= 0x20 && c < 0x80) return c != '&' && c != '<' && c != '>' && !(attribute && c == '"');
+  return !attribute && (c == '\t' || c == '\n' || c == '\r');
+}
+
+void AppendEscaped(std::string_view text, bool attribute, std::string &out) {
   for (size_t i = 0; i < text.size();) {
+    // A run of plain bytes goes over at once.
+    size_t run = i;
+    while (run < text.size() && Plain(static_cast<unsigned char>(text[run]), attribute)) ++run;
+    if (run > i) {
+      out.append(text, i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     auto [code, length] = NextChar(text, i);
     i += length;
     if (!XmlAllows(code)) {
       out += '?';
     } else if (code >= 0x80) {
-      out += "&#" + std::to_string(code) + ";";
+      out += "&#";
+      out += std::to_string(code);
+      out += ';';
     } else if (code == '&') {
       out += "&amp;";
     } else if (code == '<') {
@@ -198,11 +211,19 @@ std::string Escape(std::string_view text, bool attribute) {
       out += "&quot;";
     } else if (attribute && (code == '\t' || code == '\n' || code == '\r')) {
       // Attribute values keep their white space as references.
-      out += "&#" + std::to_string(code) + ";";
+      out += "&#";
+      out += std::to_string(code);
+      out += ';';
     } else {
       out += static_cast<char>(code);
     }
   }
+}
+
+std::string Escape(std::string_view text, bool attribute) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(text, attribute, out);
   return out;
 }
 
@@ -227,9 +248,37 @@ std::string XmlText(std::string_view text) {
   return Escape(text, false);
 }
 
+void AppendXmlAttribute(std::string_view text, std::string &out) {
+  AppendEscaped(text, true, out);
+}
+
+void AppendXmlText(std::string_view text, std::string &out) {
+  AppendEscaped(text, false, out);
+}
+
 std::string XmlCData(std::string_view text) {
-  std::string out = "<![CDATA[";
+  std::string out;
+  out.reserve(text.size() + 12);
+  AppendXmlCData(text, out);
+  return out;
+}
+
+void AppendXmlCData(std::string_view text, std::string &out) {
+  out += "<![CDATA[";
   for (size_t i = 0; i < text.size();) {
+    // A run of printable ASCII and white space (a "]" may start "]]>")
+    // goes over at once.
+    size_t run = i;
+    while (run < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[run]);
+      if (!((c >= 0x20 && c < 0x80 && c != ']') || c == '\t' || c == '\n' || c == '\r')) break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(text, i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     if (text.compare(i, 3, "]]>") == 0) {
       out += "]]]]><![CDATA[>";
       i += 3;
@@ -237,14 +286,17 @@ std::string XmlCData(std::string_view text) {
     }
     auto [code, length] = NextChar(text, i);
     i += length;
-    if (!XmlAllows(code))
+    if (!XmlAllows(code)) {
       out += '?';
-    else if (code >= 0x80)
-      out += "]]>&#" + std::to_string(code) + ";<![CDATA[";
-    else
+    } else if (code >= 0x80) {
+      out += "]]>&#";
+      out += std::to_string(code);
+      out += ";<![CDATA[";
+    } else {
       out += static_cast<char>(code);
+    }
   }
-  return out + "]]>";
+  out += "]]>";
 }
 
 std::string FormatRevisionDate(const std::string &date) {

@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "atlascommon/ExportFormats.h"
@@ -34,6 +37,13 @@ constexpr const char *kVersion = "10.0 Build 1010";
 void Line(int spaces, const std::string &line, std::string &out) {
   out.append(static_cast<size_t>(std::max(spaces, 0)), ' ');
   out += line;
+  out += "\r\n";
+}
+
+// A line of pieces, appended without building it first.
+void Line(int spaces, std::initializer_list<std::string_view> pieces, std::string &out) {
+  out.append(static_cast<size_t>(std::max(spaces, 0)), ' ');
+  for (std::string_view piece : pieces) out += piece;
   out += "\r\n";
 }
 
@@ -111,10 +121,10 @@ void ValueLines(hVltNode node, int q, std::string &out) {
     if (!GetNodeAttrString(nullptr, 36, label, e)) continue;
     LONG value = 0;
     VltGetListElementInt(e, 35, &value);
-    Line(q + 4, "<xsd:enumeration value=\"" + Attr(label) + "\">", out);
+    Line(q + 4, {"<xsd:enumeration value=\"", Attr(label), "\">"}, out);
     Line(q + 6, "<xsd:annotation>", out);
     Line(q + 8, "<xsd:appinfo>", out);
-    Line(q + 10, "<intVal>" + std::to_string(static_cast<int>(value)) + "</intVal>", out);
+    Line(q + 10, {"<intVal>", std::to_string(static_cast<int>(value)), "</intVal>"}, out);
     Line(q + 8, "</xsd:appinfo>", out);
     Line(q + 6, "</xsd:annotation>", out);
     Line(q + 4, "</xsd:enumeration>", out);
@@ -176,14 +186,24 @@ Ranges ReadRanges(hVltNode node, const std::string &base, bool named) {
 namespace atlas {
 
 std::string SchemaEscapeText(const std::string &text, int indent) {
-  const std::string blanks(static_cast<size_t>(std::max(indent, 0)), ' ');
-  const std::string escaped = XmlText(IndentTextLines(text, 0));
-  std::string out = blanks;
-  for (size_t i = 0; i < escaped.size(); ++i) {
-    out += escaped[i];
-    if (escaped[i] == '\n' && i > 0 && escaped[i - 1] == '\r') out += blanks;
-  }
+  std::string out;
+  AppendSchemaText(text, indent, out);
   return out;
+}
+
+void AppendSchemaText(const std::string &text, int indent, std::string &out) {
+  const size_t blanks = static_cast<size_t>(std::max(indent, 0));
+  const std::string lines = IndentTextLines(text, 0);
+  const std::string_view view(lines);
+  out.append(blanks, ' ');
+  // Each "\r\n" (which escaping keeps) is followed by the indentation.
+  size_t at = 0;
+  for (size_t end; (end = view.find("\r\n", at)) != std::string_view::npos; at = end + 2) {
+    AppendXmlText(view.substr(at, end - at), out);
+    out += "\r\n";
+    out.append(blanks, ' ');
+  }
+  AppendXmlText(view.substr(at), out);
 }
 
 }  // namespace atlas
@@ -203,20 +223,42 @@ std::string CSmidb2Schema::NodeOwner(hVltNode node) const {
   return owner.empty() || owner == moduleName_ ? loadName_ : owner;
 }
 
+const std::vector<std::string> &CSmidb2Schema::TypeEntries(bool conventions) {
+  TypeList &list = conventions ? conventions_ : assignments_;
+  if (!list.read || !exporting_) {
+    list.entries.clear();
+    atlas::WalkEnumeration(conventions ? VltEnumTextualConvention : VltEnumTypeAssignments,
+                           [&](const std::string &entry) { list.entries.push_back(entry); });
+    list.read = true;
+  }
+  return list.entries;
+}
+
 CSmidb2Schema::TypeOrigin CSmidb2Schema::FindType(const std::string &name, const std::string &owner,
                                                   bool conventionsOnly) {
-  TypeOrigin found;
-  for (atlas::VltEnumFunction enumerate : {VltEnumTextualConvention, VltEnumTypeAssignments}) {
-    if (found.node || (conventionsOnly && enumerate == VltEnumTypeAssignments)) break;
-    atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
-      if (found.node || entry.size() < name.size() + 1 || entry.compare(entry.size() - name.size(), name.size(), name) ||
-          entry[entry.size() - name.size() - 1] != '.' || (!owner.empty() && atlas::EnumEntryModule(entry) != owner))
-        return;
-      hVltNode node = VltMapStrToNode(entry.c_str());
-      if (!node || atlas::GetNodeName(node) != name) return;
-      found = {atlas::GetNodeModuleName(node), node};
-    });
+  // The loaded modules do not change during an export: each question is
+  // answered from the two lists once.
+  std::string key;
+  if (exporting_) {
+    key.reserve(name.size() + owner.size() + 2);
+    key.append(1, conventionsOnly ? '1' : '0').append(name).append(1, '\0').append(owner);
+    auto known = foundTypes_.find(key);
+    if (known != foundTypes_.end()) return known->second;
   }
+  TypeOrigin found;
+  for (bool conventions : {true, false}) {
+    if (found.node || (conventionsOnly && !conventions)) break;
+    for (const std::string &entry : TypeEntries(conventions)) {
+      if (entry.size() < name.size() + 1 || entry.compare(entry.size() - name.size(), name.size(), name) ||
+          entry[entry.size() - name.size() - 1] != '.' || (!owner.empty() && atlas::EnumEntryModule(entry) != owner))
+        continue;
+      hVltNode node = VltMapStrToNode(entry.c_str());
+      if (!node || atlas::GetNodeName(node) != name) continue;
+      found = {atlas::GetNodeModuleName(node), node};
+      break;
+    }
+  }
+  if (exporting_) foundTypes_.emplace(std::move(key), found);
   return found;
 }
 
@@ -310,7 +352,7 @@ bool CSmidb2Schema::WriteRangeType(hVltNode node, const std::string &base, const
   if (convention) {
     Line(p + 2, "<xsd:annotation>", annotation);
     Line(p + 4, "<xsd:appinfo>", annotation);
-    Line(p + 6, "<displayHint>" + atlas::XmlText(Item(convention, 15)) + "</displayHint>", annotation);
+    Line(p + 6, {"<displayHint>", atlas::XmlText(Item(convention, 15)), "</displayHint>"}, annotation);
     Line(p + 4, "</xsd:appinfo>", annotation);
     Line(p + 2, "</xsd:annotation>", annotation);
   }
@@ -431,9 +473,9 @@ void CSmidb2Schema::WriteObjectElement(hVltNode node, std::string &out) {
   Line(6, head + " minOccurs=\"0\">", out);
   Line(8, "<xsd:annotation>", out);
   Line(10, "<xsd:appinfo>", out);
-  Line(12, "<maxAccess>" + d.access + "</maxAccess>", out);
-  Line(12, "<oid>" + atlas::XmlText(d.oid) + "</oid>", out);
-  Line(12, "<status>" + d.status + "</status>", out);
+  Line(12, {"<maxAccess>", d.access, "</maxAccess>"}, out);
+  Line(12, {"<oid>", atlas::XmlText(d.oid), "</oid>"}, out);
+  Line(12, {"<status>", d.status, "</status>"}, out);
   if (hVltList e = FirstElement(node, 23)) {
     std::string values;
     for (; e; e = VltFindNextListElement(e)) {
@@ -442,12 +484,13 @@ void CSmidb2Schema::WriteObjectElement(hVltNode node, std::string &out) {
       if (!values.empty()) values += ' ';
       values += value;
     }
-    Line(12, "<default>" + atlas::XmlText(values) + "</default>", out);
+    Line(12, {"<default>", atlas::XmlText(values), "</default>"}, out);
   }
-  if (!d.units.empty()) Line(12, "<units>" + atlas::XmlText(d.units) + "</units>", out);
+  if (!d.units.empty()) Line(12, {"<units>", atlas::XmlText(d.units), "</units>"}, out);
   Line(10, "</xsd:appinfo>", out);
   Line(10, "<xsd:documentation>", out);
-  out += atlas::SchemaEscapeText(Item(node, 7), 12) + "\r\n";
+  atlas::AppendSchemaText(Item(node, 7), 12, out);
+  out += "\r\n";
   Line(10, "</xsd:documentation>", out);
   Line(8, "</xsd:annotation>", out);
   out += d.enumeration;
@@ -464,12 +507,13 @@ void CSmidb2Schema::WriteIndexAttribute(hVltNode node, std::string &out) {
   if (!d.convention || !d.hasRange) {
     Line(6, "<xsd:annotation>", out);
     Line(8, "<xsd:appinfo>", out);
-    Line(10, "<maxAccess>" + d.access + "</maxAccess>", out);
-    Line(10, "<oid>" + atlas::XmlText(d.oid) + "</oid>", out);
-    Line(10, "<status>" + d.status + "</status>", out);
+    Line(10, {"<maxAccess>", d.access, "</maxAccess>"}, out);
+    Line(10, {"<oid>", atlas::XmlText(d.oid), "</oid>"}, out);
+    Line(10, {"<status>", d.status, "</status>"}, out);
     Line(8, "</xsd:appinfo>", out);
     Line(8, "<xsd:documentation>", out);
-    out += atlas::SchemaEscapeText(Item(node, 7), 10) + "\r\n";
+    atlas::AppendSchemaText(Item(node, 7), 10, out);
+    out += "\r\n";
     Line(8, "</xsd:documentation>", out);
     Line(6, "</xsd:annotation>", out);
   }
@@ -492,13 +536,13 @@ void CSmidb2Schema::CollectParents(std::vector<hVltNode> &parents,
     if (IntItemIs(parent, 60, 1) || (!IntItemIs(node, 60, 1) && !IntItemIs(node, 61, 1)))
       children.emplace_back(parent, node);
   }
-  // Children by parent handle, in the order found; parents by depth.
-  std::stable_sort(children.begin(), children.end(), [](const auto &a, const auto &b) {
-    return reinterpret_cast<uintptr_t>(a.first) < reinterpret_cast<uintptr_t>(b.first);
-  });
+  // Parents by depth, those of one depth in the order of the tree (the
+  // order their first child was found): never by handle, whose order is
+  // that of the database's memory.
   std::vector<std::pair<int, hVltNode>> depths;
+  std::unordered_set<hVltNode> seen;
   for (const auto &[parent, child] : children)
-    if (depths.empty() || depths.back().second != parent) depths.emplace_back(NodeDepth(parent), parent);
+    if (seen.insert(parent).second) depths.emplace_back(NodeDepth(parent), parent);
   std::stable_sort(depths.begin(), depths.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   for (const auto &[depth, parent] : depths) parents.push_back(parent);
 }
@@ -513,7 +557,10 @@ void CSmidb2Schema::WriteModuleDocumentation(std::string &out) {
     Line(2, "<xsd:annotation>", out);
     Line(4, "<xsd:documentation>", out);
     std::string description;
-    if (GetNodeAttrString(definition, 7, description)) out += atlas::SchemaEscapeText(description, 8) + "\r\n";
+    if (GetNodeAttrString(definition, 7, description)) {
+      atlas::AppendSchemaText(description, 8, out);
+      out += "\r\n";
+    }
     Line(4, "</xsd:documentation>", out);
     Line(2, "</xsd:annotation>", out);
     out += "\r\n";
@@ -525,11 +572,11 @@ void CSmidb2Schema::WriteParentElement(hVltNode d, std::string &out) {
   const int kind = atlas::GetNodeKind(d);
   const std::string name = Attr(Item(d, 2));
   if (kind == atlas::kKindModuleIdentity || kind == atlas::kKindObjectIdentifier) {
-    Line(14, "<xsd:element name=\"" + name + "\" type=\"" + name + "Type\" minOccurs=\"0\">", out);
+    Line(14, {"<xsd:element name=\"", name, "\" type=\"", name, "Type\" minOccurs=\"0\">"}, out);
     Line(16, "<xsd:annotation>", out);
     Line(18, "<xsd:appinfo>", out);
     Line(20, "<maxAccess>unknown</maxAccess>", out);
-    Line(20, "<oid>" + atlas::XmlText(Item(d, 3)) + "</oid>", out);
+    Line(20, {"<oid>", atlas::XmlText(Item(d, 3)), "</oid>"}, out);
     Line(20, "<status>unknown</status>", out);
     Line(18, "</xsd:appinfo>", out);
     Line(16, "</xsd:annotation>", out);
@@ -541,14 +588,15 @@ void CSmidb2Schema::WriteParentElement(hVltNode d, std::string &out) {
        out);
   Line(16, "<xsd:annotation>", out);
   Line(18, "<xsd:appinfo>", out);
-  Line(20, "<maxAccess>" + AccessWord(d) + "</maxAccess>", out);
-  Line(20, "<oid>" + atlas::XmlText(Item(d, 3)) + "</oid>", out);
-  Line(20, "<status>" + StatusWord(d) + "</status>", out);
+  Line(20, {"<maxAccess>", AccessWord(d), "</maxAccess>"}, out);
+  Line(20, {"<oid>", atlas::XmlText(Item(d, 3)), "</oid>"}, out);
+  Line(20, {"<status>", StatusWord(d), "</status>"}, out);
   const std::string units = Item(d, 19);
-  if (!units.empty()) Line(16, "<units>" + atlas::XmlText(units) + "</units>", out);
+  if (!units.empty()) Line(16, {"<units>", atlas::XmlText(units), "</units>"}, out);
   Line(18, "</xsd:appinfo>", out);
   Line(18, "<xsd:documentation>", out);
-  out += atlas::SchemaEscapeText(Item(d, 7), 20) + "\r\n";
+  atlas::AppendSchemaText(Item(d, 7), 20, out);
+  out += "\r\n";
   Line(18, "</xsd:documentation>", out);
   Line(16, "</xsd:annotation>", out);
   Line(14, "</xsd:element>", out);
@@ -626,13 +674,11 @@ void CSmidb2Schema::WriteBitsTypes(std::string &out) {
 void CSmidb2Schema::WriteNamedTypes(std::string &out, bool conventions) {
   if (loadName_.empty()) return;
   std::vector<hVltNode> nodes;
-  atlas::WalkEnumeration(conventions ? VltEnumTextualConvention : VltEnumTypeAssignments,
-                         [&](const std::string &entry) {
-                           if (atlas::EnumEntryModule(entry) != loadName_) return;
-                           hVltNode node = VltMapStrToNode(entry.c_str());
-                           if (node && atlas::GetNodeModuleName(node) == moduleName_ && !Item(node, 2).empty())
-                             nodes.push_back(node);
-                         });
+  for (const std::string &entry : TypeEntries(conventions)) {
+    if (atlas::EnumEntryModule(entry) != loadName_) continue;
+    hVltNode node = VltMapStrToNode(entry.c_str());
+    if (node && atlas::GetNodeModuleName(node) == moduleName_ && !Item(node, 2).empty()) nodes.push_back(node);
+  }
   for (hVltNode node : nodes) {
     const std::string syntax = Item(node, 11), baseSyntax = Item(node, 51);
     const bool base = baseSyntax == syntax;
@@ -647,7 +693,8 @@ void CSmidb2Schema::WriteNamedTypes(std::string &out, bool conventions) {
       std::string description;
       if (GetNodeAttrString(node, 7, description)) {
         Line(6, "<xsd:documentation>", out);
-        out += atlas::SchemaEscapeText(description, 8) + "\r\n";
+        atlas::AppendSchemaText(description, 8, out);
+        out += "\r\n";
         Line(6, "</xsd:documentation>", out);
       }
       Line(4, "</xsd:annotation>", out);
@@ -717,6 +764,23 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   version_ = atlas::GetModuleSmiVersion(loadName_);
   referenced_.clear();
   bitsList_.clear();
+  // The type look-ups of this export are remembered until it returns.
+  struct TypeCache {
+    CSmidb2Schema &owner;
+    explicit TypeCache(CSmidb2Schema &o) : owner(o) {
+      Forget();
+      owner.exporting_ = true;
+    }
+    ~TypeCache() {
+      owner.exporting_ = false;
+      Forget();
+    }
+    void Forget() {
+      owner.conventions_ = {};
+      owner.assignments_ = {};
+      owner.foundTypes_.clear();
+    }
+  } typeCache(*this);
 
   // The body first: the types it names decide the namespaces of the head.
   std::string documentation, body;
@@ -724,18 +788,18 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   std::vector<hVltNode> parents;
   std::vector<std::pair<hVltNode, hVltNode>> children;
   CollectParents(parents, children);
-  std::string context, complexTypes;
-  for (hVltNode parent : parents) {
-    if (hVltNode definition = VltGetModuleNode(loadName_.c_str(), parent, 0)) WriteParentElement(definition, context);
-    WriteComplexType(parent, children, complexTypes);
-  }
+  // The context's declarations, then the complex types, written in place
+  // (a declaration reads the database only; the types collect the
+  // referenced modules and BITS types).
+  body.reserve(64 * 1024);
   Line(2, "<xsd:element name=\"snmp-data\">", body);
   Line(4, "<xsd:complexType>", body);
   Line(6, "<xsd:sequence>", body);
   Line(8, "<xsd:element name=\"context\" minOccurs=\"0\" maxOccurs=\"unbounded\">", body);
   Line(10, "<xsd:complexType>", body);
   Line(12, "<xsd:sequence>", body);
-  body += context;
+  for (hVltNode parent : parents)
+    if (hVltNode definition = VltGetModuleNode(loadName_.c_str(), parent, 0)) WriteParentElement(definition, body);
   Line(12, "</xsd:sequence>", body);
   Line(12, "<xsd:attribute name=\"ipaddr\" type=\"xsd:NMTOKEN\" use=\"required\"/>", body);
   Line(12, "<xsd:attribute name=\"hostname\" type=\"xsd:NMTOKEN\"/>", body);
@@ -749,7 +813,7 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   Line(4, "</xsd:complexType>", body);
   Line(2, "</xsd:element>", body);
   body += "\r\n";
-  body += complexTypes;
+  for (hVltNode parent : parents) WriteComplexType(parent, children, body);
   WriteBitsTypes(body);
   WriteNamedTypes(body, true);
   WriteNamedTypes(body, false);
@@ -769,6 +833,7 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   const bool smi = referenced_.count("smi") > 0 || !imported.empty();
 
   std::string out;
+  out.reserve(4096 + 256 * imported.size() + documentation.size() + body.size());
   Line(0, "<?xml version=\"1.0\"?>", out);
   Line(0, Comment(fileName.empty() ? moduleName_ + ".xsd" : fileName), out);
   Line(0, Comment(std::string("XML Schema generated by Korinex Atlas Version ") + kVersion), out);

@@ -274,6 +274,40 @@ SchemaShape ShapeOf(const std::string &text) {
 
 // Every corpus module that libsmi reads: the same context declarations and
 // the same members and required attributes in each complex type.
+// The OIDs of the context's declarations, in the order written.
+std::vector<std::vector<long>> ContextOids(const std::string &text) {
+  static const std::regex declaration("^ {14}<xsd:element name=");
+  static const std::regex oid("^ {20}<oid>([0-9.]*)</oid>");
+  std::vector<std::vector<long>> oids;
+  std::istringstream lines(text);
+  bool open = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, declaration)) {
+      open = true;
+    } else if (open && std::regex_search(line, match, oid)) {
+      std::vector<long> arcs;
+      std::istringstream parts(match[1].str());
+      for (std::string arc; std::getline(parts, arc, '.');) arcs.push_back(std::stol(arc));
+      oids.push_back(arcs);
+      open = false;
+    }
+  }
+  return oids;
+}
+
+// Parents by depth, those of one depth in the order of the tree: shorter
+// OIDs first, OIDs of one length ascending (never the order of the
+// database's memory, which differs from one process to the next).
+bool ContextInTreeOrder(const std::string &text) {
+  const std::vector<std::vector<long>> oids = ContextOids(text);
+  for (size_t i = 1; i < oids.size(); ++i) {
+    const auto &a = oids[i - 1], &b = oids[i];
+    if (a.size() > b.size() || (a.size() == b.size() && !(a < b))) return false;
+  }
+  return true;
+}
+
 TEST_F(XsdExportTest, CorpusEqualsLibsmi) {
   if (CompiledModules::Corpus() == 0) {
     if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus";
@@ -292,8 +326,10 @@ TEST_F(XsdExportTest, CorpusEqualsLibsmi) {
     const std::string dump = Capture("SMIPATH=" + Quote(CompiledModules::Path("src").string()) +
                                      " smidump -f xsd " + Quote(source.string()) + " 2>/dev/null");
     if (dump.find("</xsd:schema>") == std::string::npos) continue;
-    const SchemaShape got = ShapeOf(Export(module)), want = ShapeOf(dump);
+    const std::string text = Export(module);
+    const SchemaShape got = ShapeOf(text), want = ShapeOf(dump);
     EXPECT_EQ(got.context, want.context) << module;
+    EXPECT_TRUE(ContextInTreeOrder(text)) << module;
     EXPECT_EQ(got.types, want.types) << module;
     ++compared;
   }

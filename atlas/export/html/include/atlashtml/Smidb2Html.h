@@ -73,6 +73,8 @@ std::string UrlEncode(const std::string &text);
 // Text made safe inside a single-quoted script string: a backslash, a quote,
 // line ends and "</" can neither end the string nor the script.
 std::string ScriptString(const std::string &text);
+// The same appended to OUT.
+void AppendScriptString(const std::string &text, std::string &out);
 // Puts the HTML and Dynamic HTML exporters into the export format table.
 void InstallHtmlExporters();
 }  // namespace atlas

@@ -50,9 +50,13 @@ namespace atlas {
 // XmlAttribute also escapes "&", "<", ">" and '"'; XmlText "&", "<" and ">".
 std::string XmlAttribute(std::string_view text);
 std::string XmlText(std::string_view text);
+// The same appended to OUT.
+void AppendXmlAttribute(std::string_view text, std::string &out);
+void AppendXmlText(std::string_view text, std::string &out);
 // A CDATA section of TEXT: "]]>" splits the section, characters above 127
 // stand between sections as references.
 std::string XmlCData(std::string_view text);
+void AppendXmlCData(std::string_view text, std::string &out);
 // A date of the SMI UTC forms as "YYYY-MM-DD HH:MM", else "(Bad UTC time format)".
 std::string FormatRevisionDate(const std::string &date);
 

@@ -2,6 +2,7 @@
 // SNMP data documents of that module, built in memory with "\r\n" line ends.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ extern const char *const kSchemaNamespaceBase;
 // re-indented: every line at INDENT blanks, the common indentation of the
 // continuation lines removed.
 std::string SchemaEscapeText(const std::string &text, int indent);
+// The same appended to OUT.
+void AppendSchemaText(const std::string &text, int indent, std::string &out);
 // Puts the schema exporter into the "xsd" entry of the export format table.
 void InstallSchemaExporter();
 }  // namespace atlas
@@ -43,6 +46,9 @@ class CSmidb2Schema {
     hVltNode node = nullptr;
   };
   TypeOrigin FindType(const std::string &name, const std::string &owner, bool conventionsOnly);
+  // The entries of the textual conventions' (or type assignments')
+  // enumeration, read once per export.
+  const std::vector<std::string> &TypeEntries(bool conventions);
   hVltNode FindTextualConvention(const std::string &name);
   void CollectParents(std::vector<hVltNode> &parents, std::vector<std::pair<hVltNode, hVltNode>> &children);
   void WriteModuleDocumentation(std::string &out);
@@ -71,4 +77,13 @@ class CSmidb2Schema {
   std::vector<hVltNode> augmentsList_;
   std::vector<hVltNode> bitsList_;
   std::set<std::string> referenced_;  // modules whose types the document names
+  struct TypeList {
+    bool read = false;
+    std::vector<std::string> entries;
+  };
+  // Kept only while an export runs (the loaded modules do not change
+  // during one); outside of one every question reads the database afresh.
+  bool exporting_ = false;
+  TypeList conventions_, assignments_;
+  std::map<std::string, TypeOrigin> foundTypes_;  // FindType's answers of this export
 };
