@@ -119,6 +119,7 @@ DWORD Database::UnloadModule(const std::string &loadName) {
 
 void Database::UnloadAll() {
   while (!loaded_.empty()) (void)UnloadModule(loaded_.begin()->first);
+  MappedFile::SweepKept();
 }
 
 void BuildNameList(const Database &db, NameKind kind, const LoadedModule *filter,

@@ -15,8 +15,18 @@
 
 namespace vault {
 
-// The bytes of a whole database file: read into memory, or mapped read-only
-// when it is large.
+// The bytes of a whole database file, mapped read-only. The compiler
+// replaces a database by renaming a new file over it, so the pages of a
+// mapped file never change while it is mapped.
+//
+// Mapping costs the process no memory of its own (the pages are the file
+// cache's), where reading a file copies it into fresh memory; unmapping is
+// dear, though, and costs about as much for many adjacent mappings as for
+// one. A closed mapping is therefore kept: a later open of the same file
+// (same device, inode, size and times) takes it again. The kept ones are
+// unmapped together when they pass a bound in count or bytes; those whose
+// paths no longer name their files when they are closed, or when every
+// module is unloaded, go at once.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -24,10 +34,12 @@ class MappedFile {
   MappedFile(const MappedFile &) = delete;
   MappedFile &operator=(const MappedFile &) = delete;
 
-  // Files up to this size are read into memory; larger ones are mapped.
-  static constexpr int64_t kReadLimit = int64_t{4} << 20;
+  // The closed mappings kept for reuse: at most this many, of at most this
+  // many bytes together.
+  static constexpr size_t kKeptMappings = 256;
+  static constexpr uint64_t kKeptBytes = uint64_t{64} << 20;
 
-  // Opens and reads or maps PATH; false when it cannot be opened or read,
+  // Opens and maps PATH; false when it cannot be opened, is no regular file,
   // is shorter than 10 bytes or cannot be mapped.
   [[nodiscard]] bool Open(const std::string &path);
   void Close();
@@ -35,11 +47,16 @@ class MappedFile {
   [[nodiscard]] const uint8_t *Data() const { return data_; }
   [[nodiscard]] uint64_t Size() const { return size_; }
 
+  // Unmaps the kept mappings whose paths no longer name their files.
+  static void SweepKept();
+
  private:
-  int fd_ = -1;                        // open while the file is mapped
-  std::unique_ptr<uint8_t[]> buffer_;  // the file's bytes when it was read
+  std::string path_;
   const uint8_t *data_ = nullptr;
   uint64_t size_ = 0;
+  // What identifies the file's contents: a mapping is reused only for the same.
+  uint64_t device_ = 0, inode_ = 0;
+  int64_t modified_ = 0, changed_ = 0;  // nanoseconds
 };
 
 // Values of the module header record.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "datafolders/save_journal.h"
 #include "vault_fixture.h"
@@ -259,6 +260,69 @@ TEST_F(VaultTest, UnloadAllLeavesNothing) {
   EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_UNKNOWN_NODE));
   char name[8];
   EXPECT_FALSE(VltEnumLoadedModule(1, name, sizeof name));
+}
+
+// OTHER-MIB with 400 more scalars: a database some pages longer than TEST-MIB's.
+DbBuilder LongerOtherMib() {
+  DbBuilder db = OtherMib();
+  for (uint32_t n = 1; n <= 400; ++n)
+    db.ObjectType("longScalar" + std::to_string(n), Under(kMib2, {97, n}), smidb::kSyntaxInteger,
+                  "Integer32");
+  return db;
+}
+
+// A module unloaded and loaded again from an unchanged file answers as
+// before; once its database has changed on disk (here into a longer one),
+// loading it again reads the new file whole, however it was changed.
+TEST_F(VaultTest, LoadingAgainReadsTheDatabaseAsItIsNow) {
+  namespace fs = std::filesystem;
+  const std::string path = env_.Path("module.smidb").string();
+  const std::string name = "SmiFile:" + path;
+  struct Case {
+    const char *change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"unchanged", [] {}},
+      {"replaced by renaming a new file over it",
+       [&] {
+         Db(LongerOtherMib(), "module.smidb.new");
+         fs::rename(path + ".new", path);
+       }},
+      {"rewritten in place", [&] { Db(LongerOtherMib(), "module.smidb"); }},
+      {"removed and written again",
+       [&] {
+         fs::remove(path);
+         Db(LongerOtherMib(), "module.smidb");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    Db(TestMib(), "module.smidb");
+    // Two rounds with the first file: the second load may find what the
+    // first unload left.
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();
+      EXPECT_EQ(Name(VltMapStrToNode("testDescr")), "testDescr");
+      EXPECT_EQ(Text(VltMapStrToNode("testMIB"), VLT_ITEM_DESCRIPTION), "A test module.");
+      ASSERT_TRUE(VltUnloadModule(name.c_str()));
+    }
+    c.apply();
+    const bool changed = std::string(c.change) != "unchanged";
+    ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();
+    EXPECT_EQ(Name(VltMapStrToNode("testDescr")), changed ? "<null>" : "testDescr");
+    EXPECT_EQ(Name(VltMapStrToNode("otherScalar")), changed ? "otherScalar" : "<null>");
+    EXPECT_EQ(Name(VltMapStrToNode("longScalar400")), changed ? "longScalar400" : "<null>");
+    VltModuleInfo info{};
+    info.dwSize = 1300;
+    ASSERT_TRUE(VltGetModuleInfo(name.c_str(), &info));
+    EXPECT_EQ(info.fileSizeLow, static_cast<DWORD>(fs::file_size(path)));
+    ASSERT_TRUE(VltUnloadModule(name.c_str()));
+  }
+  // Once every module is unloaded, no removed or replaced file is held.
+  ASSERT_TRUE(VltUnloadAllModules());
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    EXPECT_FALSE(line.find(path) != std::string::npos && line.find("(deleted)") != std::string::npos) << line;
 }
 
 }  // namespace
