@@ -14,12 +14,18 @@
 // side's cost per 1,000 names beyond the load (flat when the cost per name is).
 //
 //   bench_vault_load [benchmark flags]
+//
+// With KX_BENCH_KEEP_FOLDER set, the compiled folder is kept and its path and
+// the environment that finds its registrations printed, for running sluice by
+// hand under a profiler (names.txt and peer-names.txt in it: the names the
+// resolving runs give each program, one a line).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -291,6 +297,15 @@ int main(int argc, char **argv) {
   if (ready) benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   kxbench::PrintSummary();
-  fs::remove_all(g.root);
+  if (getenv("KX_BENCH_KEEP_FOLDER") && ready) {
+    std::ofstream names(g.root / "names.txt"), peerNames(g.root / "peer-names.txt");
+    for (const std::string &name : g.vaultNames) names << name << '\n';
+    for (const std::string &name : g.netSnmpNames) peerNames << name << '\n';
+    printf("kept %s: KORINEX_SHARED_DIR=%s KORINEX_MACHINE_DIR=%s XDG_CONFIG_HOME=%s XDG_DATA_HOME=%s\n",
+           g.root.c_str(), (g.root / "KORINEX_SHARED_DIR").c_str(), (g.root / "KORINEX_MACHINE_DIR").c_str(),
+           (g.root / "XDG_CONFIG_HOME").c_str(), (g.root / "XDG_DATA_HOME").c_str());
+  } else {
+    fs::remove_all(g.root);
+  }
   return ready ? 0 : 1;
 }
