@@ -58,7 +58,8 @@ DWORD Database::ReadRegistration(LoadedModule &module, const std::string &name) 
   return kOk;
 }
 
-DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out) {
+DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out,
+                           bool headerOnly) {
   auto module = std::make_unique<LoadedModule>();
   module->loadName = name;
   if (HasSmiFilePrefix(name)) {
@@ -79,7 +80,7 @@ DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_
     // finishes that save, so the module counts as locked.
     return kErrFileNotFound;
   }
-  if (!module->view.Open(module->databasePath)) return kErrDatabase;
+  if (!module->view.Open(module->databasePath, !headerOnly)) return kErrDatabase;
   *out = std::move(module);
   return kOk;
 }

@@ -110,7 +110,7 @@ KeptMappings &Kept() {
 
 }  // namespace
 
-bool MappedFile::Open(const std::string &path) {
+bool MappedFile::Open(const std::string &path, bool whole) {
   Close();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -121,7 +121,8 @@ bool MappedFile::Open(const std::string &path) {
   }
   const uint8_t *data = Kept().Take(st);
   if (!data) {
-    void *mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    void *mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                        MAP_SHARED | (whole ? MAP_POPULATE : 0), fd, 0);
     if (mapped == MAP_FAILED) {
       close(fd);
       return false;
@@ -184,6 +185,8 @@ void LoadedModule::FreeNodes() {
   textualConventions.Clear();
   typeAssignments.Clear();
   sequences.Clear();
+  std::vector<std::pair<std::string_view, MibNode *>>().swap(treeNames);
+  treeNamesMade = false;
   sequenceEntries.reset();
   elementBlocks.clear();
   nodes.reset();

@@ -40,8 +40,9 @@ class MappedFile {
   static constexpr uint64_t kKeptBytes = uint64_t{64} << 20;
 
   // Opens and maps PATH; false when it cannot be opened, is no regular file,
-  // is shorter than 10 bytes or cannot be mapped.
-  [[nodiscard]] bool Open(const std::string &path);
+  // is shorter than 10 bytes or cannot be mapped. WHOLE: all of it is about
+  // to be read, so its pages are mapped at once rather than on first touch.
+  [[nodiscard]] bool Open(const std::string &path, bool whole = true);
   void Close();
   [[nodiscard]] bool IsOpen() const { return data_ != nullptr; }
   [[nodiscard]] const uint8_t *Data() const { return data_; }
@@ -158,6 +159,10 @@ struct LoadedModule {
   NameTable<MibNode> typeAssignments;
   uint32_t linkedCount = 0;  // the nodes that go into the OID tree
   bool linked = false;       // its nodes are in the OID tree
+  // Its nodes in the OID tree by name (bytes compared), nodes of one name in
+  // record order; made when a name is first looked up in this module.
+  std::vector<std::pair<std::string_view, MibNode *>> treeNames;
+  bool treeNamesMade = false;
 
   [[nodiscard]] MibNode *FirstNode() const { return nodeCount ? &nodes[0] : nullptr; }
   // The string-table entry at INDEX, or null.

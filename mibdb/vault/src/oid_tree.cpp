@@ -330,16 +330,32 @@ OidTreeEntry *OidTree::FindEntryByName(std::string_view name) {
   return it == names_.end() || it->second.empty() ? nullptr : it->second.front().entry;
 }
 
-MibNode *OidTree::FindNodeOfModuleByName(std::string_view name, const LoadedModule *module) {
-  IndexPendingNames();
-  auto it = names_.find(name);
-  if (it == names_.end()) return nullptr;
-  for (const NameHit &hit : it->second) {
-    for (MibNode *node = hit.entry->first; node; node = node->nextAtEntry) {
-      if (node->module == module && node->name && name == node->name) return node;
+// The module's own names answer: its node of that name at the smallest OID,
+// the first in record order at that OID, is the first one the tree holds
+// for it in OID and link order. No index of every loaded name is needed.
+MibNode *OidTree::FindNodeOfModuleByName(std::string_view name, LoadedModule *module) {
+  if (!module || !module->linked) return nullptr;
+  if (!module->treeNamesMade) {
+    module->treeNames.reserve(module->linkedCount);
+    for (size_t i = 0; i < module->nodeCount; ++i) {
+      MibNode *node = &module->nodes[i];
+      if (node->treeEntry && node->name) module->treeNames.emplace_back(node->name, node);
+    }
+    std::stable_sort(module->treeNames.begin(), module->treeNames.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    module->treeNamesMade = true;
+  }
+  auto range = std::equal_range(module->treeNames.begin(), module->treeNames.end(),
+                                std::pair<std::string_view, MibNode *>(name, nullptr),
+                                [](const auto &a, const auto &b) { return a.first < b.first; });
+  MibNode *found = nullptr;
+  for (auto it = range.first; it != range.second; ++it) {
+    if (!found || OidBefore(static_cast<const OidTreeEntry *>(it->second->treeEntry),
+                            static_cast<const OidTreeEntry *>(found->treeEntry))) {
+      found = it->second;
     }
   }
-  return nullptr;
+  return found;
 }
 
 }  // namespace vault

@@ -38,8 +38,8 @@ class OidTree {
   // The first entry in OID order holding a node of that name (bytes compared).
   [[nodiscard]] OidTreeEntry *FindEntryByName(std::string_view name);
   // Among the entries holding a node of that name, in OID order, the first
-  // node that belongs to MODULE.
-  [[nodiscard]] MibNode *FindNodeOfModuleByName(std::string_view name, const LoadedModule *module);
+  // node that belongs to MODULE (a linked module).
+  [[nodiscard]] MibNode *FindNodeOfModuleByName(std::string_view name, LoadedModule *module);
 
   [[nodiscard]] OidTreeEntry *Parent(const OidTreeEntry *entry) const { return entry->parent; }
   [[nodiscard]] OidTreeEntry *FirstChild(const OidTreeEntry *entry) const;

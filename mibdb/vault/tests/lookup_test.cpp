@@ -180,6 +180,56 @@ TEST_F(VaultTest, EntriesInBetweenAdoptAndReturnChildren) {
 
 // A module loaded after the tree was used is found by every kind of lookup
 // and query at once, and one unloaded before it was ever used leaves nothing.
+// A module-qualified name gives that module's node of the name at the
+// lowest OID (the first in record order there), whatever its record order
+// and whatever other modules define under the name; modules loaded or
+// unloaded after a lookup count at once.
+TEST_F(VaultTest, QualifiedNamesGiveTheModulesNodeAtTheLowestOid) {
+  auto dupMib = [](const char *module, std::initializer_list<uint32_t> arcs) {
+    DbBuilder db(module, "1.3.6.1.2.1.77");
+    AddAncestors(db);
+    for (uint32_t arc : arcs) db.ObjectType("dup", Under(kMib2, {77, arc}), smidb::kSyntaxInteger, "Integer32");
+    db.ObjectType("single", Under(kMib2, {77, 9}), smidb::kSyntaxInteger, "Integer32");
+    return db;
+  };
+  const std::string first = Load(dupMib("DUP-MIB", {5, 2, 2, 7}), "dup.smidb");
+  EXPECT_EQ(Text(VltMapStrToNode((first + ".dup").c_str()), VLT_ITEM_OID), "1.3.6.1.2.1.77.2");
+  // Of the two nodes at 77.2, the first in record order.
+  hVltNode node = VltMapStrToNode((first + ".dup").c_str());
+  hVltNode entry = VltMapStrToNode("dup");
+  EXPECT_EQ(VltGetModuleNode(first.c_str(), entry, 0), node);
+
+  const std::string second = Load(dupMib("DUP2-MIB", {1, 6}), "dup2.smidb");
+  const struct {
+    std::string text;
+    const char *oid;  // "" for none
+  } cases[] = {
+      {first + ".dup", "1.3.6.1.2.1.77.2"},
+      {second + ".dup", "1.3.6.1.2.1.77.1"},
+      {"dup", "1.3.6.1.2.1.77.1"},
+      {first + ".single", "1.3.6.1.2.1.77.9"},
+      {second + ".single", "1.3.6.1.2.1.77.9"},
+      {first + ".Dup", ""},
+      {first + ".du", ""},
+      {first + ".mib-2", "1.3.6.1.2.1"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto &c : cases) {
+      hVltNode found = VltMapStrToNode(c.text.c_str());
+      EXPECT_EQ(found ? Text(found, VLT_ITEM_OID) : "", c.oid) << c.text;
+    }
+    // The modules' own nodes answer navigation through their entries.
+    hVltNode single = VltMapStrToNode((second + ".single").c_str());
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(VltIsNodeInModule(single, second.c_str()));
+    // Loaded again under the same name: its new nodes answer.
+    ASSERT_TRUE(VltUnloadModule(second.c_str()));
+    EXPECT_EQ(VltMapStrToNode((second + ".dup").c_str()), nullptr);
+    EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_LOADED));
+    ASSERT_EQ(Load(dupMib("DUP2-MIB", {1, 6}), "dup2.smidb"), second);
+  }
+}
+
 TEST_F(VaultTest, ModulesLoadedAfterALookupJoinTheTree) {
   std::string test = Load(TestMib(), "test.smidb");
   hVltNode entry = VltMapStrToNode("testIndex");
