@@ -11,7 +11,8 @@
 // Both programs pay their start-up. Each comparison prints the median of the
 // pairs' ratios of CPU and wall time, sluice / snmptranslate, with their
 // spread (above 1: sluice costs more); the resolving ones also print each
-// side's cost per 1,000 names beyond the load (flat when the cost per name is).
+// side's cost per 1,000 names beyond the load (flat when the cost per name
+// is), pair by pair against the median load, with its spread.
 //
 //   bench_vault_load [benchmark flags]
 //
@@ -233,9 +234,15 @@ std::vector<std::string> SnmptranslateCommand(size_t names) {
   return args;
 }
 
+// The CPU seconds of each side's runs, pair by pair.
+struct CpuSamples {
+  std::vector<double> ours, peer;
+};
+
 // Sluice and snmptranslate in turns on the same names (none: the load only);
 // false when snmptranslate is missing or a run failed.
-bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxbench::PairedRatio *wall) {
+bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxbench::PairedRatio *wall,
+           CpuSamples *samples) {
   if (g.snmptranslate.empty()) {
     state.SkipWithError("snmptranslate is missing");
     return false;
@@ -251,6 +258,8 @@ bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxb
     }
     cpu->Add(a.cpu, b.cpu);
     wall->Add(a.wall, b.wall);
+    samples->ours.push_back(a.cpu);
+    samples->peer.push_back(b.cpu);
   }
   cpu->Report(state, "cpu_");
   wall->Report(state, "wall_");
@@ -260,7 +269,8 @@ bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxb
 
 void BM_SluiceLoadAll(benchmark::State &state) {
   kxbench::PairedRatio cpu("load every module, CPU", "ms", 1e3), wall("load every module, wall", "ms", 1e3);
-  if (!Pairs(state, 0, &cpu, &wall)) return;
+  CpuSamples samples;
+  if (!Pairs(state, 0, &cpu, &wall, &samples)) return;
   g.sluiceLoadCpu = cpu.Ours().median;
   g.snmptranslateLoadCpu = cpu.Peer().median;
 }
@@ -270,13 +280,17 @@ void BM_SluiceResolve(benchmark::State &state) {
   const auto names = static_cast<size_t>(state.range(0));
   const std::string what = "load and resolve " + std::to_string(names) + " names";
   kxbench::PairedRatio cpu(what + ", CPU", "ms", 1e3), wall(what + ", wall", "ms", 1e3);
-  if (!Pairs(state, names, &cpu, &wall)) return;
+  CpuSamples samples;
+  if (!Pairs(state, names, &cpu, &wall, &samples)) return;
   state.counters["names"] = static_cast<double>(names);
   if (g.sluiceLoadCpu > 0 && g.snmptranslateLoadCpu > 0) {
-    // CPU beyond the load-only runs, per 1,000 names.
+    // Each pair's CPU beyond the median of its side's load-only runs, per
+    // 1,000 names: flat when the cost per name is, with the pairs' spread.
     kxbench::PairedRatio perName(what + ", CPU per 1,000 names beyond the load", "ms", 1e3);
-    perName.Add((cpu.Ours().median - g.sluiceLoadCpu) * 1000 / static_cast<double>(names),
-                (cpu.Peer().median - g.snmptranslateLoadCpu) * 1000 / static_cast<double>(names));
+    const double scale = 1000 / static_cast<double>(names);
+    for (size_t i = 0; i < samples.ours.size(); ++i)
+      perName.Add((samples.ours[i] - g.sluiceLoadCpu) * scale,
+                  (samples.peer[i] - g.snmptranslateLoadCpu) * scale);
     perName.Report(state, "per_1000_names_");
   }
 }
