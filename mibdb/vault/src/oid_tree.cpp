@@ -298,9 +298,7 @@ void OidTree::IndexPendingNames() {
 void OidTree::AddName(MibNode *node) {
   auto *entry = static_cast<OidTreeEntry *>(node->treeEntry);
   std::string_view name(node->name);
-  auto it = names_.find(name);
-  if (it == names_.end()) it = names_.emplace(std::string(name), std::vector<NameHit>()).first;
-  std::vector<NameHit> &hits = it->second;
+  std::vector<NameHit> &hits = names_[name];
   auto before = [](const NameHit &hit, const OidTreeEntry *e) { return OidBefore(hit.entry, e); };
   auto pos = hits.empty() || OidBefore(hits.back().entry, entry)
                  ? hits.end()
@@ -321,7 +319,25 @@ void OidTree::RemoveName(MibNode *node) {
   auto pos = std::lower_bound(hits.begin(), hits.end(), entry, before);
   if (pos == hits.end() || pos->entry != entry) return;
   if (--pos->nodes == 0) hits.erase(pos);
-  if (hits.empty()) names_.erase(it);
+  if (hits.empty()) {
+    names_.erase(it);
+    return;
+  }
+  // The key is a name in some loaded module's file: when that is the
+  // module going away, a node of another module that keeps the name lends
+  // it its text (while the key's own module still holds the name, none may).
+  const LoadedModule &going = *node->module;
+  const auto *key = reinterpret_cast<const uint8_t *>(it->first.data());
+  if (key < going.view.Data() || key >= going.view.Data() + going.view.Size()) return;
+  for (const NameHit &hit : hits) {
+    for (const MibNode *other = hit.entry->first; other; other = other->nextAtEntry) {
+      if (other->module == &going || !other->name || it->first != other->name) continue;
+      auto handle = names_.extract(it);
+      handle.key() = std::string_view(other->name);
+      names_.insert(std::move(handle));
+      return;
+    }
+  }
 }
 
 OidTreeEntry *OidTree::FindEntryByName(std::string_view name) {

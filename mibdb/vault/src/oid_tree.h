@@ -87,7 +87,9 @@ class OidTree {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
-  std::unordered_map<std::string, std::vector<NameHit>, NameHash, std::equal_to<>> names_;
+  // Keyed by the text of one of the name's linked nodes in its module's
+  // file; a module that goes hands its keys on to the nodes that stay.
+  std::unordered_map<std::string_view, std::vector<NameHit>, NameHash> names_;
   std::vector<LoadedModule *> unnamed_;  // linked modules whose names are not in the index yet
 };
 

@@ -1,6 +1,11 @@
 // Node lookup by name and special names, the shared OID tree and navigation.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "vault_fixture.h"
 
 namespace vaulttest {
@@ -188,7 +193,8 @@ TEST_F(VaultTest, QualifiedNamesGiveTheModulesNodeAtTheLowestOid) {
   auto dupMib = [](const char *module, std::initializer_list<uint32_t> arcs) {
     DbBuilder db(module, "1.3.6.1.2.1.77");
     AddAncestors(db);
-    for (uint32_t arc : arcs) db.ObjectType("dup", Under(kMib2, {77, arc}), smidb::kSyntaxInteger, "Integer32");
+    for (uint32_t arc : arcs)
+      db.ObjectType("dup", Under(kMib2, {77, arc}), smidb::kSyntaxInteger, "Integer32");
     db.ObjectType("single", Under(kMib2, {77, 9}), smidb::kSyntaxInteger, "Integer32");
     return db;
   };
@@ -227,6 +233,35 @@ TEST_F(VaultTest, QualifiedNamesGiveTheModulesNodeAtTheLowestOid) {
     EXPECT_EQ(VltMapStrToNode((second + ".dup").c_str()), nullptr);
     EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_LOADED));
     ASSERT_EQ(Load(dupMib("DUP2-MIB", {1, 6}), "dup2.smidb"), second);
+  }
+}
+
+// A name that several modules define stays found by its plain form while
+// any of them is loaded, whichever goes first, also when the file of the
+// module that goes is gone from the disk; then it is no longer found.
+TEST_F(VaultTest, PlainNamesOutliveTheModuleThatWentFirst) {
+  auto dupMib = [](const char *module, uint32_t arc) {
+    DbBuilder db(module, "1.3.6.1.2.1.77");
+    AddAncestors(db);
+    db.ObjectType("shared", Under(kMib2, {77, arc}), smidb::kSyntaxInteger, "Integer32");
+    db.ObjectType(std::string(module) + "Own", Under(kMib2, {77, arc, 1}), smidb::kSyntaxInteger,
+                  "Integer32");
+    return db;
+  };
+  for (bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst ? "first loaded goes first" : "last loaded goes first");
+    const std::string a = Load(dupMib("A-MIB", 3), "a.smidb"), b = Load(dupMib("B-MIB", 2), "b.smidb");
+    const std::string c = Load(dupMib("C-MIB", 3), "c.smidb");
+    EXPECT_EQ(Text(VltMapStrToNode("shared"), VLT_ITEM_OID), "1.3.6.1.2.1.77.2");
+    const std::vector<std::string> order =
+        firstGoesFirst ? std::vector<std::string>{a, b, c} : std::vector<std::string>{c, b, a};
+    const char *const left[] = {"1.3.6.1.2.1.77.2", "1.3.6.1.2.1.77.3", ""};
+    for (size_t i = 0; i < order.size(); ++i) {
+      std::filesystem::remove(order[i].substr(std::strlen("SmiFile:")));
+      ASSERT_TRUE(VltUnloadModule(order[i].c_str()));
+      hVltNode found = VltMapStrToNode("shared");
+      EXPECT_EQ(found ? Text(found, VLT_ITEM_OID) : "", left[i]) << i;
+    }
   }
 }
 
