@@ -81,6 +81,9 @@ class Database {
 
  private:
   [[nodiscard]] DWORD ReadRegistration(LoadedModule &module, const std::string &name);
+  enum class KnownRegistration { kUnknown, kFound, kRefused };
+  [[nodiscard]] KnownRegistration ReadKnownRegistration(const std::string &path, std::string *identity,
+                                                        std::string *database);
 
   std::string rootFolder_;
   std::string registrationsFolder_;

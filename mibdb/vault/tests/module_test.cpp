@@ -134,6 +134,50 @@ TEST_F(VaultTest, LoadsByRegisteredName) {
   EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
 }
 
+// A load by registered name after the registered modules were enumerated
+// finds the registration as it is at the load, whatever changed since.
+TEST_F(VaultTest, LoadAfterEnumerationSeesTheRegistrationAsItIsNow) {
+  namespace fs = std::filesystem;
+  const std::string test = Db(TestMib(), "test.smidb"), other = Db(OtherMib(), "other.smidb");
+  struct Case {
+    const char *change;
+    std::function<void()> apply;
+    DWORD error;              // 0: loads
+    const char *loadedName;   // the loaded module's name
+    const char *presentNode;  // a node the load brings
+  } cases[] = {
+      {"nothing", [] {}, 0, "TEST-MIB", "testDescr"},
+      {"database path", [&] { Register("TEST-MIB.ini", "TEST-MIB", other); }, 0, "TEST-MIB", "otherScalar"},
+      {"identity", [&] { Register("TEST-MIB.ini", "test-mib", test); }, 0, "test-mib", "testDescr"},
+      {"identity of another module", [&] { Register("TEST-MIB.ini", "OTHER-MIB", test); },
+       VLT_ERR_NOT_REGISTERED, "", ""},
+      {"database removed", [&] { fs::remove(test); }, VLT_ERR_NOT_REGISTERED, "", ""},
+      {"registration removed",
+       [&] { fs::remove(env_.Path("shared/SMI Modules/Module Registrations/TEST-MIB.ini")); },
+       VLT_ERR_NOT_REGISTERED, "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    Db(TestMib(), "test.smidb");
+    Register("TEST-MIB.ini", "TEST-MIB", test);
+    char name[64];
+    ASSERT_TRUE(VltEnumRegisteredModule(0, name, sizeof name));
+    ASSERT_TRUE(VltEnumRegisteredModule(1, name, sizeof name));
+    EXPECT_STREQ(name, "TEST-MIB");
+    c.apply();
+    if (c.error != 0) {
+      EXPECT_FALSE(VltLoadModule("TEST-MIB"));
+      EXPECT_EQ(VltGetLastError(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+    ASSERT_TRUE(VltEnumLoadedModule(1, name, sizeof name));
+    EXPECT_STREQ(name, c.loadedName);
+    EXPECT_NE(VltMapStrToNode(c.presentNode), nullptr);
+    EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  }
+}
+
 // A compiler run killed after it replaced a database but before it
 // registered the module leaves a committed journal: until a program that
 // opens the registrations finishes it, the module is refused as locked,
