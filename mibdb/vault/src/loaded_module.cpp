@@ -160,6 +160,26 @@ void MappedFile::Close() {
   size_ = 0;
 }
 
+ListElement *LoadedModule::TakeElements(size_t count) {
+  if (elementBlocks.empty() || elementBlocks.back().count - elementBlocks.back().used < count) {
+    // Blocks double up to their full size: a module asked for the lists of
+    // a few nodes keeps little.
+    const size_t slots = std::max(
+        count,
+        std::min(kElementBlockSlots, kFirstElementBlockSlots << std::min<size_t>(elementBlocks.size(), 8)));
+    ElementBlock block{std::unique_ptr<ListElement, FreeBlock>(
+                           static_cast<ListElement *>(std::calloc(slots, sizeof(ListElement)))),
+                       slots, 0};
+    if (!block.elements) return nullptr;
+    RegisterHandles(block.elements.get(), slots, sizeof(ListElement), HandleKind::kElement);
+    elementBlocks.push_back(std::move(block));
+  }
+  ElementBlock &block = elementBlocks.back();
+  ListElement *taken = block.elements.get() + block.used;
+  block.used += count;
+  return taken;
+}
+
 smidb::RecordView LoadedModule::RecordOf(const MibNode &node) const {
   if (!node.record || !view.Data()) return smidb::RecordView(nullptr, 0, 0);
   return smidb::RecordView(view.Data(), view.Size(), static_cast<uint64_t>(node.record - view.Data()));
@@ -172,9 +192,9 @@ void LoadedModule::FreeNodes() {
     sequenceEntries[i].signature = 0;
   }
   for (ElementBlock &block : elementBlocks) {
-    for (size_t i = 0; i < block.count; ++i) {
-      RetireNode(&block.elements[i]);
-      block.elements[i].elementSignature = 0;
+    for (size_t i = 0; i < block.used; ++i) {
+      RetireNode(block.elements.get() + i);
+      block.elements.get()[i].elementSignature = 0;
     }
     UnregisterHandles(block.elements.get());
   }

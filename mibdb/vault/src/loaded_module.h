@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -142,16 +143,31 @@ struct LoadedModule {
 
   // The node chain in record order and the SEQUENCE entries, each one array
   // registered for handles while the module lives; the list elements of a
-  // node or SEQUENCE, one array each, made when its lists are first asked for.
+  // node or SEQUENCE, made when its lists are first asked for, adjacent in
+  // blocks shared by many nodes. A block is registered whole; its slots not
+  // handed out carry no signature, so no handle to one is taken.
   std::unique_ptr<MibNode[]> nodes;
   size_t nodeCount = 0;
   std::unique_ptr<SequenceEntry[]> sequenceEntries;
   size_t sequenceCount = 0;
+  // A block is zeroed memory: a slot becomes an element when it is filled
+  // in, and the pages of slots never filled in are never touched.
+  struct FreeBlock {
+    void operator()(ListElement *block) const { std::free(block); }
+  };
   struct ElementBlock {
-    std::unique_ptr<ListElement[]> elements;
-    size_t count = 0;
+    std::unique_ptr<ListElement, FreeBlock> elements;
+    size_t count = 0;  // slots
+    size_t used = 0;   // slots handed out, from the first
   };
   std::vector<ElementBlock> elementBlocks;
+  static constexpr size_t kFirstElementBlockSlots = 16;
+  static constexpr size_t kElementBlockSlots = 256;
+  // COUNT adjacent zeroed element slots, to be made elements in place; null
+  // when there is no memory for them.
+  [[nodiscard]] ListElement *TakeElements(size_t count);
+  // Gives back the last COUNT slots taken, unfilled.
+  void ReturnElements(size_t count) { elementBlocks.back().used -= count; }
 
   NameTable<SequenceEntry> sequences;
   NameTable<MibNode> traps;
