@@ -210,7 +210,8 @@ void BM_VaultLoadAndResolve(benchmark::State &state) {
 }
 BENCHMARK(BM_VaultLoadAndResolve)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-constexpr int kPairs = 7;
+// Pairs per comparison (KX_BENCH_PAIRS sets another number).
+const int kPairs = kxbench::Pairs(7);
 
 // The load runs name one object on both sides: sluice links its OID tree and
 // builds its name index when the first name is looked up, which
