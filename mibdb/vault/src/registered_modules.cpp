@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,13 @@ namespace {
 bool FileExists(const std::string &path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The last component of a file's path (the paths here name files, never
+// folders ending in a slash).
+std::string_view FileNameOf(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 bool SameTime(const struct timespec &a, const struct timespec &b) {
@@ -63,7 +71,7 @@ bool RegisteredModuleCache::Refresh() {
     return false;
   }
   for (const std::string &path : files) {
-    std::string name = std::filesystem::path(path).filename().string();
+    std::string name(FileNameOf(path));
     struct stat st {};
     Version version;
     if (stat(path.c_str(), &st) == 0) version = VersionOf(st);
@@ -110,7 +118,7 @@ bool RegisteredModuleCache::Same(const Version &a, const Version &b) {
 
 bool RegisteredModuleCache::Known(const std::string &path, const struct stat &st, std::string *identity,
                                   std::string *databasePath) const {
-  auto it = entries_.find(std::filesystem::path(path).filename().string());
+  auto it = entries_.find(FileNameOf(path));
   if (it == entries_.end() || it->second.version.inode == 0 || !Same(it->second.version, VersionOf(st)))
     return false;
   *identity = it->second.identity;

@@ -60,7 +60,7 @@ class RegisteredModuleCache {
   std::string folder_;
   std::string lockFolder_;
   uint64_t generation_ = 0;
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, Entry, std::less<>> entries_;
 };
 
 }  // namespace vault
