@@ -49,20 +49,25 @@ OidTree::~OidTree() {
 // --- The entry pool -------------------------------------------------------
 
 OidTreeEntry *OidTree::NewEntry() {
-  if (free_.empty()) {
+  if (free_.empty() && freshLeft_ == 0) {
     // Chunks double up to their full size: a tree of a few modules does not
     // pay for clearing a thousand entries.
     const size_t size = std::min(kChunkEntries, kFirstChunkEntries << std::min<size_t>(chunks_.size(), 8));
     auto chunk = std::make_unique<OidTreeEntry[]>(size);
-    for (size_t i = size; i-- > 0;) {
-      chunk[i].signature = 0;
-      free_.push_back(&chunk[i]);
-    }
+    for (size_t i = 0; i < size; ++i) chunk[i].signature = 0;
     RegisterHandles(chunk.get(), size, sizeof(OidTreeEntry), HandleKind::kEntry);
+    fresh_ = chunk.get();
+    freshLeft_ = size;
     chunks_.push_back(std::move(chunk));
   }
-  OidTreeEntry *entry = free_.back();
-  free_.pop_back();
+  OidTreeEntry *entry;
+  if (!free_.empty()) {
+    entry = free_.back();
+    free_.pop_back();
+  } else {
+    entry = fresh_++;
+    --freshLeft_;
+  }
   entry->signature = kNodeSignature;
   entry->inTree = true;
   entry->nodeClass = kClassEntry;

@@ -79,7 +79,9 @@ class OidTree {
 
   std::vector<OidTreeEntry *> roots_;  // the entries without a parent, in OID order
   std::vector<std::unique_ptr<OidTreeEntry[]>> chunks_;
-  std::vector<OidTreeEntry *> free_;
+  std::vector<OidTreeEntry *> free_;  // entries freed again
+  OidTreeEntry *fresh_ = nullptr;     // the last chunk's entries never used, from here
+  size_t freshLeft_ = 0;
   size_t liveEntries_ = 0;
   std::vector<OidTreeEntry *> slots_;
   size_t used_ = 0;
