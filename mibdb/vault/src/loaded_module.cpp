@@ -205,8 +205,7 @@ void LoadedModule::FreeNodes() {
   textualConventions.Clear();
   typeAssignments.Clear();
   sequences.Clear();
-  std::vector<std::pair<std::string_view, MibNode *>>().swap(treeNames);
-  treeNamesMade = false;
+  std::vector<MibNode *>().swap(treeNames);
   sequenceEntries.reset();
   elementBlocks.clear();
   nodes.reset();

@@ -175,10 +175,10 @@ struct LoadedModule {
   NameTable<MibNode> typeAssignments;
   uint32_t linkedCount = 0;  // the nodes that go into the OID tree
   bool linked = false;       // its nodes are in the OID tree
-  // Its nodes in the OID tree by name (bytes compared), nodes of one name in
-  // record order; made when a name is first looked up in this module.
-  std::vector<std::pair<std::string_view, MibNode *>> treeNames;
-  bool treeNamesMade = false;
+  // Its nodes in the OID tree by name (bytes compared), the one a lookup of
+  // the name in this module gives for each; made when a name is first looked
+  // up in this module (empty before).
+  std::vector<MibNode *> treeNames;
 
   [[nodiscard]] MibNode *FirstNode() const { return nodeCount ? &nodes[0] : nullptr; }
   // The string-table entry at INDEX, or null.

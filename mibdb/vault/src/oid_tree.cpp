@@ -353,30 +353,41 @@ OidTreeEntry *OidTree::FindEntryByName(std::string_view name) {
 
 // The module's own names answer: its node of that name at the smallest OID,
 // the first in record order at that OID, is the first one the tree holds
-// for it in OID and link order. No index of every loaded name is needed.
+// for it in OID and link order. No index of every loaded name is needed:
+// the module's table (open addressing, one slot per name, made on its first
+// lookup) holds that node for each name.
 MibNode *OidTree::FindNodeOfModuleByName(std::string_view name, LoadedModule *module) {
   if (!module || !module->linked) return nullptr;
-  if (!module->treeNamesMade) {
-    module->treeNames.reserve(module->linkedCount);
+  std::vector<MibNode *> &table = module->treeNames;
+  if (table.empty()) {
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(module->linkedCount)) slots *= 2;
+    table.assign(slots, nullptr);
+    const size_t mask = slots - 1;
     for (size_t i = 0; i < module->nodeCount; ++i) {
       MibNode *node = &module->nodes[i];
-      if (node->treeEntry && node->name) module->treeNames.emplace_back(node->name, node);
+      if (!node->treeEntry || !node->name) continue;
+      const std::string_view key(node->name);
+      for (size_t at = std::hash<std::string_view>()(key) & mask;; at = (at + 1) & mask) {
+        MibNode *&slot = table[at];
+        if (!slot) {
+          slot = node;
+          break;
+        }
+        if (key != slot->name) continue;
+        if (OidBefore(static_cast<const OidTreeEntry *>(node->treeEntry),
+                      static_cast<const OidTreeEntry *>(slot->treeEntry))) {
+          slot = node;
+        }
+        break;
+      }
     }
-    std::stable_sort(module->treeNames.begin(), module->treeNames.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    module->treeNamesMade = true;
   }
-  auto range = std::equal_range(module->treeNames.begin(), module->treeNames.end(),
-                                std::pair<std::string_view, MibNode *>(name, nullptr),
-                                [](const auto &a, const auto &b) { return a.first < b.first; });
-  MibNode *found = nullptr;
-  for (auto it = range.first; it != range.second; ++it) {
-    if (!found || OidBefore(static_cast<const OidTreeEntry *>(it->second->treeEntry),
-                            static_cast<const OidTreeEntry *>(found->treeEntry))) {
-      found = it->second;
-    }
+  const size_t mask = table.size() - 1;
+  for (size_t at = std::hash<std::string_view>()(name) & mask; table[at]; at = (at + 1) & mask) {
+    if (name == table[at]->name) return table[at];
   }
-  return found;
+  return nullptr;
 }
 
 }  // namespace vault
