@@ -30,16 +30,16 @@
 // module's own names without indexing every loaded name, nodes, elements
 // and tree entries are smaller, list elements come from shared blocks, and a
 // load after the enumeration does not read its registration again. One
-// "sluice -a" run: 2,375 -> 946 page faults, 5,532 -> 4,577 system calls;
-// with 10,000 names 3,297 -> 2,056 and 5,768 -> 4,804. Old build against
+// "sluice -a" run: 2,375 -> 942 page faults, 5,532 -> 4,577 system calls;
+// with 10,000 names 3,297 -> 2,037 and 5,768 -> 4,804. Old build against
 // new, alternated: the load 0.59 to 0.61 of the old CPU, 10,000 names 0.72
-// to 0.76. Against snmptranslate, three runs: the load 0.71, 1.04 and 0.90
-// (quartiles up to 0.80-1.20); 10,000 names 0.84, 1.06 and 0.94 (quartiles
-// 0.78-1.61 at worst); the cost per 1,000 names beyond the load 6 to 16 ms
-// against the peer's 8 to 11 (ratio 0.77 to 1.34). Before: the load 1.43 to
-// 1.61, 10,000 names 1.83. The ratios move by a third between runs with the
-// machine's load; sluice's side moves more, being the one that touches more
-// fresh memory.
+// to 0.76. Against snmptranslate, seven runs: the load 0.71 to 1.04 (median
+// of the runs 0.94, one above 1); 10,000 names 0.84 to 1.36 (median of the
+// runs 1.06, five above 1; quartiles within 0.78-1.61); the cost per 1,000
+// names beyond the load 6 to 16 ms against the peer's 8 to 11. Before: the
+// load 1.43 to 1.61, 10,000 names 1.83. The ratios move by a third between
+// runs with the machine's load, sluice's side more: it touches more fresh
+// memory (the list elements of each node reported stay with its module).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
