@@ -11,15 +11,42 @@
 // Both programs pay their start-up. Each comparison prints the median of the
 // pairs' ratios of CPU and wall time, sluice / snmptranslate, with their
 // spread (above 1: sluice costs more); the resolving ones also print each
-// side's cost per 1,000 names beyond the load (flat when the cost per name is).
+// side's cost per 1,000 names beyond the load (flat when the cost per name
+// is), pair by pair against the median load, with its spread.
 //
 //   bench_vault_load [benchmark flags]
+//
+// With KX_BENCH_KEEP_FOLDER set, the compiled folder is kept and its path and
+// the environment that finds its registrations printed, for running sluice by
+// hand under a profiler (names.txt and peer-names.txt in it: the names the
+// resolving runs give each program, one a line).
+//
+// Notes from runs on the shared 8-core machine (load average 9 to 15, other
+// builds running; medians of 11 to 15 alternated pairs, CPU): on this
+// machine a page of fresh memory costs far more than the work done in it, so
+// the cuts went where the profile put the page faults and system calls.
+// Databases are mapped instead of read (kept mapped after an unload for the
+// next load of the same file), a module-qualified name is found in its
+// module's own names without indexing every loaded name, nodes, elements
+// and tree entries are smaller, list elements come from shared blocks, and a
+// load after the enumeration does not read its registration again. One
+// "sluice -a" run: 2,375 -> 942 page faults, 5,532 -> 4,577 system calls;
+// with 10,000 names 3,297 -> 2,037 and 5,768 -> 4,804. Old build against
+// new, alternated: the load 0.59 to 0.61 of the old CPU, 10,000 names 0.72
+// to 0.76. Against snmptranslate, seven runs: the load 0.71 to 1.04 (median
+// of the runs 0.94, one above 1); 10,000 names 0.84 to 1.36 (median of the
+// runs 1.06, five above 1; quartiles within 0.78-1.61); the cost per 1,000
+// names beyond the load 6 to 16 ms against the peer's 8 to 11. Before: the
+// load 1.43 to 1.61, 10,000 names 1.83. The ratios move by a third between
+// runs with the machine's load, sluice's side more: it touches more fresh
+// memory (the list elements of each node reported stay with its module).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -203,7 +230,8 @@ void BM_VaultLoadAndResolve(benchmark::State &state) {
 }
 BENCHMARK(BM_VaultLoadAndResolve)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-constexpr int kPairs = 7;
+// Pairs per comparison (KX_BENCH_PAIRS sets another number).
+const int kPairs = kxbench::Pairs(7);
 
 // The load runs name one object on both sides: sluice links its OID tree and
 // builds its name index when the first name is looked up, which
@@ -227,9 +255,15 @@ std::vector<std::string> SnmptranslateCommand(size_t names) {
   return args;
 }
 
+// The CPU seconds of each side's runs, pair by pair.
+struct CpuSamples {
+  std::vector<double> ours, peer;
+};
+
 // Sluice and snmptranslate in turns on the same names (none: the load only);
 // false when snmptranslate is missing or a run failed.
-bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxbench::PairedRatio *wall) {
+bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxbench::PairedRatio *wall,
+           CpuSamples *samples) {
   if (g.snmptranslate.empty()) {
     state.SkipWithError("snmptranslate is missing");
     return false;
@@ -245,6 +279,8 @@ bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxb
     }
     cpu->Add(a.cpu, b.cpu);
     wall->Add(a.wall, b.wall);
+    samples->ours.push_back(a.cpu);
+    samples->peer.push_back(b.cpu);
   }
   cpu->Report(state, "cpu_");
   wall->Report(state, "wall_");
@@ -254,7 +290,8 @@ bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxb
 
 void BM_SluiceLoadAll(benchmark::State &state) {
   kxbench::PairedRatio cpu("load every module, CPU", "ms", 1e3), wall("load every module, wall", "ms", 1e3);
-  if (!Pairs(state, 0, &cpu, &wall)) return;
+  CpuSamples samples;
+  if (!Pairs(state, 0, &cpu, &wall, &samples)) return;
   g.sluiceLoadCpu = cpu.Ours().median;
   g.snmptranslateLoadCpu = cpu.Peer().median;
 }
@@ -264,13 +301,17 @@ void BM_SluiceResolve(benchmark::State &state) {
   const auto names = static_cast<size_t>(state.range(0));
   const std::string what = "load and resolve " + std::to_string(names) + " names";
   kxbench::PairedRatio cpu(what + ", CPU", "ms", 1e3), wall(what + ", wall", "ms", 1e3);
-  if (!Pairs(state, names, &cpu, &wall)) return;
+  CpuSamples samples;
+  if (!Pairs(state, names, &cpu, &wall, &samples)) return;
   state.counters["names"] = static_cast<double>(names);
   if (g.sluiceLoadCpu > 0 && g.snmptranslateLoadCpu > 0) {
-    // CPU beyond the load-only runs, per 1,000 names.
+    // Each pair's CPU beyond the median of its side's load-only runs, per
+    // 1,000 names: flat when the cost per name is, with the pairs' spread.
     kxbench::PairedRatio perName(what + ", CPU per 1,000 names beyond the load", "ms", 1e3);
-    perName.Add((cpu.Ours().median - g.sluiceLoadCpu) * 1000 / static_cast<double>(names),
-                (cpu.Peer().median - g.snmptranslateLoadCpu) * 1000 / static_cast<double>(names));
+    const double scale = 1000 / static_cast<double>(names);
+    for (size_t i = 0; i < samples.ours.size(); ++i)
+      perName.Add((samples.ours[i] - g.sluiceLoadCpu) * scale,
+                  (samples.peer[i] - g.snmptranslateLoadCpu) * scale);
     perName.Report(state, "per_1000_names_");
   }
 }
@@ -291,6 +332,15 @@ int main(int argc, char **argv) {
   if (ready) benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   kxbench::PrintSummary();
-  fs::remove_all(g.root);
+  if (getenv("KX_BENCH_KEEP_FOLDER") && ready) {
+    std::ofstream names(g.root / "names.txt"), peerNames(g.root / "peer-names.txt");
+    for (const std::string &name : g.vaultNames) names << name << '\n';
+    for (const std::string &name : g.netSnmpNames) peerNames << name << '\n';
+    printf("kept %s: KORINEX_SHARED_DIR=%s KORINEX_MACHINE_DIR=%s XDG_CONFIG_HOME=%s XDG_DATA_HOME=%s\n",
+           g.root.c_str(), (g.root / "KORINEX_SHARED_DIR").c_str(), (g.root / "KORINEX_MACHINE_DIR").c_str(),
+           (g.root / "XDG_CONFIG_HOME").c_str(), (g.root / "XDG_DATA_HOME").c_str());
+  } else {
+    fs::remove_all(g.root);
+  }
   return ready ? 0 : 1;
 }

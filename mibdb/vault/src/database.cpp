@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "datafolders/common_data_path.h"
+#include "datafolders/lock_file.h"
 #include "datafolders/registration_folder.h"
 #include "datafolders/save_journal.h"
 #include "platform/text.h"
@@ -48,7 +49,12 @@ DWORD Database::ReadRegistration(LoadedModule &module, const std::string &name) 
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrNotRegistered;
   std::string identity, database;
-  if (!ReadRegistrationEntry(rootFolder_, path, true, false, &identity, &database)) return kErrNotRegistered;
+  const KnownRegistration known = ReadKnownRegistration(path, &identity, &database);
+  if (known == KnownRegistration::kRefused) return kErrNotRegistered;
+  if (known == KnownRegistration::kUnknown &&
+      !ReadRegistrationEntry(rootFolder_, path, true, false, &identity, &database)) {
+    return kErrNotRegistered;
+  }
   if (!kx::EqualsNoCase(identity, name)) return kErrNotRegistered;
   // A longer path cannot name the database the registration means.
   if (database.size() > kMaxDatabasePath) return kErrNotRegistered;
@@ -58,7 +64,26 @@ DWORD Database::ReadRegistration(LoadedModule &module, const std::string &name) 
   return kOk;
 }
 
-DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out) {
+// A registration the enumeration read is not read again while its file is
+// the same one (looked at under the folder's reader lock, as a read would
+// be); its database must still exist. Refused as a read would refuse it when
+// the lock is not had or the database is gone.
+Database::KnownRegistration Database::ReadKnownRegistration(const std::string &path, std::string *identity,
+                                                            std::string *database) {
+  if (!registered || registered->Count() == 0) return KnownRegistration::kUnknown;
+  kx::CLockFile lock(rootFolder_);
+  if (!lock.WaitForRead(kx::kReaderLockWaitMs, kx::kReaderLockRetries)) return KnownRegistration::kRefused;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !registered->Known(path, st, identity, database))
+    return KnownRegistration::kUnknown;
+  lock.Release();
+  struct stat file;
+  if (stat(database->c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return KnownRegistration::kRefused;
+  return KnownRegistration::kFound;
+}
+
+DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out,
+                           bool headerOnly) {
   auto module = std::make_unique<LoadedModule>();
   module->loadName = name;
   if (HasSmiFilePrefix(name)) {
@@ -79,7 +104,7 @@ DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_
     // finishes that save, so the module counts as locked.
     return kErrFileNotFound;
   }
-  if (!module->view.Open(module->databasePath)) return kErrDatabase;
+  if (!module->view.Open(module->databasePath, !headerOnly)) return kErrDatabase;
   *out = std::move(module);
   return kOk;
 }
@@ -119,6 +144,7 @@ DWORD Database::UnloadModule(const std::string &loadName) {
 
 void Database::UnloadAll() {
   while (!loaded_.empty()) (void)UnloadModule(loaded_.begin()->first);
+  MappedFile::SweepKept();
 }
 
 void BuildNameList(const Database &db, NameKind kind, const LoadedModule *filter,

@@ -71,14 +71,19 @@ class Database {
 
   // Builds a module object for NAME (registered or "SmiFile:") and maps its
   // file; used by loading and by the fetches. CHECK_FILE test-opens a
-  // "SmiFile:" path first (290 when it does not open).
-  [[nodiscard]] DWORD OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out);
+  // "SmiFile:" path first (290 when it does not open). HEADER_ONLY: only the
+  // first record will be read.
+  [[nodiscard]] DWORD OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out,
+                                 bool headerOnly = false);
 
   std::unique_ptr<RegisteredModuleCache> registered;
   std::map<NameKind, std::vector<std::string>> nameLists;
 
  private:
   [[nodiscard]] DWORD ReadRegistration(LoadedModule &module, const std::string &name);
+  enum class KnownRegistration { kUnknown, kFound, kRefused };
+  [[nodiscard]] KnownRegistration ReadKnownRegistration(const std::string &path, std::string *identity,
+                                                        std::string *database);
 
   std::string rootFolder_;
   std::string registrationsFolder_;

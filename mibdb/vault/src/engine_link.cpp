@@ -192,7 +192,7 @@ KX_EXPORT BOOL VltFeetchModuleRootOid(const char *module, smiOID *rootOid, smiOI
     *rootOid = smiOID{0, nullptr};
     *lastOid = smiOID{0, nullptr};
     std::unique_ptr<LoadedModule> opened;
-    code = db.OpenModule(module ? module : "", false, &opened);
+    code = db.OpenModule(module ? module : "", false, &opened, true);
     if (code != kOk) return FALSE;
     if (!ReadModuleHeaderOnly(*opened)) {
       code = kErrDatabase;

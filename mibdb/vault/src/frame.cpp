@@ -172,9 +172,11 @@ constexpr const char *kCompany = "Korinex, Germany";
 constexpr const char *kWeb = "https://www.korinex.example";
 constexpr const char *kEmail = "support@korinex.example";
 
+// At most 79 bytes of TEXT, the rest of the 80-byte field zeros.
 void FillText(char *field, const char *text) {
-  std::strncpy(field, text, 80);
-  field[79] = '\0';
+  const size_t n = strnlen(text, 79);
+  std::memcpy(field, text, n);
+  std::memset(field + n, 0, 80 - n);
 }
 
 }  // namespace
@@ -187,7 +189,10 @@ KX_EXPORT const char *VltGetErrorDescription(DWORD code, char *buffer, DWORD len
   if (!buffer || length == 0) return "VltGetErrorDescription failed. Buffer is NULL";
   if (!EnsureDatabase()) return "VltGetErrorDescription failed. Vault is probably not initialized properly";
   return RunFramed<const char *>(nullptr, [&](Database &, DWORD &) -> const char * {
-    std::string text = "[" + std::to_string(code) + "] " + ErrorText(code);
+    std::string text = "[";
+    text += std::to_string(code);
+    text += "] ";
+    text += ErrorText(code);
     CopyTerminated(text, buffer, length);
     return buffer;
   });

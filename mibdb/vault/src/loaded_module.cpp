@@ -1,17 +1,116 @@
 // Mapping a database file and freeing a module's objects.
 #include "loaded_module.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace vault {
+namespace {
 
-bool MappedFile::Open(const std::string &path) {
+int64_t Nanoseconds(const struct timespec &t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Closed mappings kept for reuse, oldest first. Unmapping costs about the
+// same for one page as for many adjacent mappings at once, so they go
+// together: all of them when they grow past their bound, and those whose
+// files went away when every module is unloaded. Used under the interface
+// lock, as every open and close is; never freed, so that the process's end
+// does not unmap them one by one.
+struct KeptMapping {
+  std::string path;
+  uint64_t device, inode;
+  int64_t modified, changed;
+  const uint8_t *data;
+  uint64_t size;
+};
+
+// True when PATH still names the file of that device and inode.
+bool StillNames(const std::string &path, uint64_t device, uint64_t inode) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == device &&
+         static_cast<uint64_t>(st.st_ino) == inode;
+}
+
+uint64_t PageRounded(uint64_t size) {
+  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  return (size + page - 1) / page * page;
+}
+
+class KeptMappings {
+ public:
+  // The kept mapping of that file, taken out of the list; null when there is none.
+  const uint8_t *Take(const struct stat &st) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->device != static_cast<uint64_t>(st.st_dev) || it->inode != static_cast<uint64_t>(st.st_ino) ||
+          it->size != static_cast<uint64_t>(st.st_size) || it->modified != Nanoseconds(st.st_mtim) ||
+          it->changed != Nanoseconds(st.st_ctim)) {
+        continue;
+      }
+      const uint8_t *data = it->data;
+      bytes_ -= it->size;
+      kept_.erase(it);
+      return data;
+    }
+    return nullptr;
+  }
+
+  void Keep(KeptMapping mapping) {
+    if (kept_.size() >= MappedFile::kKeptMappings || bytes_ + mapping.size > MappedFile::kKeptBytes) {
+      Unmap(kept_);
+      kept_.clear();
+      bytes_ = 0;
+    }
+    bytes_ += mapping.size;
+    kept_.push_back(std::move(mapping));
+  }
+
+  // Unmaps the kept mappings whose paths no longer name their files.
+  void Sweep() {
+    std::vector<KeptMapping> gone;
+    for (auto it = kept_.begin(); it != kept_.end();) {
+      if (StillNames(it->path, it->device, it->inode)) {
+        ++it;
+        continue;
+      }
+      bytes_ -= it->size;
+      gone.push_back(std::move(*it));
+      it = kept_.erase(it);
+    }
+    Unmap(gone);
+  }
+
+  // Unmaps MAPPINGS, adjacent ones in one call.
+  static void Unmap(std::vector<KeptMapping> &mappings) {
+    std::sort(mappings.begin(), mappings.end(),
+              [](const KeptMapping &a, const KeptMapping &b) { return a.data < b.data; });
+    for (size_t i = 0; i < mappings.size();) {
+      const uint8_t *begin = mappings[i].data;
+      const uint8_t *end = begin + PageRounded(mappings[i].size);
+      for (++i; i < mappings.size() && mappings[i].data == end; ++i) end += PageRounded(mappings[i].size);
+      munmap(const_cast<uint8_t *>(begin), static_cast<size_t>(end - begin));
+    }
+  }
+
+ private:
+  std::vector<KeptMapping> kept_;
+  uint64_t bytes_ = 0;
+};
+
+KeptMappings &Kept() {
+  static KeptMappings *kept = new KeptMappings();
+  return *kept;
+}
+
+}  // namespace
+
+bool MappedFile::Open(const std::string &path, bool whole) {
   Close();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -20,48 +119,65 @@ bool MappedFile::Open(const std::string &path) {
     close(fd);
     return false;
   }
-  // A database of ordinary size is read into memory: mapping it and, above
-  // all, unmapping it again cost more than the copy, and a program that
-  // loads and unloads many modules pays that on every one.
-  if (st.st_size <= kReadLimit) {
-    // Not cleared first: the read fills every byte or the open fails.
-    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < static_cast<size_t>(st.st_size)) {
-      const ssize_t got = read(fd, buffer.get() + done, static_cast<size_t>(st.st_size) - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
+  const uint8_t *data = Kept().Take(st);
+  if (!data) {
+    void *mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                        MAP_SHARED | (whole ? MAP_POPULATE : 0), fd, 0);
+    if (mapped == MAP_FAILED) {
+      close(fd);
+      return false;
     }
-    close(fd);
-    if (done != static_cast<size_t>(st.st_size)) return false;
-    buffer_ = std::move(buffer);
-    data_ = buffer_.get();
-    size_ = done;
-    return true;
+    data = static_cast<const uint8_t *>(mapped);
   }
-  // The compiler replaces a database by renaming a new file over it, so the
-  // pages of this inode never change while they are mapped.
-  void *data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
-  fd_ = fd;
-  data_ = static_cast<const uint8_t *>(data);
+  close(fd);
+  path_ = path;
+  data_ = data;
   size_ = static_cast<uint64_t>(st.st_size);
+  device_ = static_cast<uint64_t>(st.st_dev);
+  inode_ = static_cast<uint64_t>(st.st_ino);
+  modified_ = Nanoseconds(st.st_mtim);
+  changed_ = Nanoseconds(st.st_ctim);
   return true;
 }
 
+void MappedFile::SweepKept() {
+  Kept().Sweep();
+}
+
 void MappedFile::Close() {
-  if (buffer_)
-    buffer_.reset();
-  else if (data_)
-    munmap(const_cast<uint8_t *>(data_), static_cast<size_t>(size_));
-  if (fd_ >= 0) close(fd_);
+  if (!data_) return;
+  // A file that was replaced or removed is not opened again by its path:
+  // its mapping goes at once (which also frees a removed file's blocks).
+  std::vector<KeptMapping> closed{
+      KeptMapping{std::move(path_), device_, inode_, modified_, changed_, data_, size_}};
+  if (StillNames(closed.front().path, device_, inode_)) {
+    Kept().Keep(std::move(closed.front()));
+  } else {
+    KeptMappings::Unmap(closed);
+  }
+  path_.clear();
   data_ = nullptr;
   size_ = 0;
-  fd_ = -1;
+}
+
+ListElement *LoadedModule::TakeElements(size_t count) {
+  if (elementBlocks.empty() || elementBlocks.back().count - elementBlocks.back().used < count) {
+    // Blocks double up to their full size: a module asked for the lists of
+    // a few nodes keeps little.
+    const size_t slots = std::max(
+        count,
+        std::min(kElementBlockSlots, kFirstElementBlockSlots << std::min<size_t>(elementBlocks.size(), 8)));
+    ElementBlock block{std::unique_ptr<ListElement, FreeBlock>(
+                           static_cast<ListElement *>(std::calloc(slots, sizeof(ListElement)))),
+                       slots, 0};
+    if (!block.elements) return nullptr;
+    RegisterHandles(block.elements.get(), slots, sizeof(ListElement), HandleKind::kElement);
+    elementBlocks.push_back(std::move(block));
+  }
+  ElementBlock &block = elementBlocks.back();
+  ListElement *taken = block.elements.get() + block.used;
+  block.used += count;
+  return taken;
 }
 
 smidb::RecordView LoadedModule::RecordOf(const MibNode &node) const {
@@ -76,9 +192,9 @@ void LoadedModule::FreeNodes() {
     sequenceEntries[i].signature = 0;
   }
   for (ElementBlock &block : elementBlocks) {
-    for (size_t i = 0; i < block.count; ++i) {
-      RetireNode(&block.elements[i]);
-      block.elements[i].elementSignature = 0;
+    for (size_t i = 0; i < block.used; ++i) {
+      RetireNode(block.elements.get() + i);
+      block.elements.get()[i].elementSignature = 0;
     }
     UnregisterHandles(block.elements.get());
   }
@@ -89,6 +205,7 @@ void LoadedModule::FreeNodes() {
   textualConventions.Clear();
   typeAssignments.Clear();
   sequences.Clear();
+  std::vector<MibNode *>().swap(treeNames);
   sequenceEntries.reset();
   elementBlocks.clear();
   nodes.reset();

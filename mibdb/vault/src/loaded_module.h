@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +16,18 @@
 
 namespace vault {
 
-// The bytes of a whole database file: read into memory, or mapped read-only
-// when it is large.
+// The bytes of a whole database file, mapped read-only. The compiler
+// replaces a database by renaming a new file over it, so the pages of a
+// mapped file never change while it is mapped.
+//
+// Mapping costs the process no memory of its own (the pages are the file
+// cache's), where reading a file copies it into fresh memory; unmapping is
+// dear, though, and costs about as much for many adjacent mappings as for
+// one. A closed mapping is therefore kept: a later open of the same file
+// (same device, inode, size and times) takes it again. The kept ones are
+// unmapped together when they pass a bound in count or bytes; those whose
+// paths no longer name their files when they are closed, or when every
+// module is unloaded, go at once.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -24,22 +35,30 @@ class MappedFile {
   MappedFile(const MappedFile &) = delete;
   MappedFile &operator=(const MappedFile &) = delete;
 
-  // Files up to this size are read into memory; larger ones are mapped.
-  static constexpr int64_t kReadLimit = int64_t{4} << 20;
+  // The closed mappings kept for reuse: at most this many, of at most this
+  // many bytes together.
+  static constexpr size_t kKeptMappings = 256;
+  static constexpr uint64_t kKeptBytes = uint64_t{64} << 20;
 
-  // Opens and reads or maps PATH; false when it cannot be opened or read,
-  // is shorter than 10 bytes or cannot be mapped.
-  [[nodiscard]] bool Open(const std::string &path);
+  // Opens and maps PATH; false when it cannot be opened, is no regular file,
+  // is shorter than 10 bytes or cannot be mapped. WHOLE: all of it is about
+  // to be read, so its pages are mapped at once rather than on first touch.
+  [[nodiscard]] bool Open(const std::string &path, bool whole = true);
   void Close();
   [[nodiscard]] bool IsOpen() const { return data_ != nullptr; }
   [[nodiscard]] const uint8_t *Data() const { return data_; }
   [[nodiscard]] uint64_t Size() const { return size_; }
 
+  // Unmaps the kept mappings whose paths no longer name their files.
+  static void SweepKept();
+
  private:
-  int fd_ = -1;                        // open while the file is mapped
-  std::unique_ptr<uint8_t[]> buffer_;  // the file's bytes when it was read
+  std::string path_;
   const uint8_t *data_ = nullptr;
   uint64_t size_ = 0;
+  // What identifies the file's contents: a mapping is reused only for the same.
+  uint64_t device_ = 0, inode_ = 0;
+  int64_t modified_ = 0, changed_ = 0;  // nanoseconds
 };
 
 // Values of the module header record.
@@ -124,16 +143,31 @@ struct LoadedModule {
 
   // The node chain in record order and the SEQUENCE entries, each one array
   // registered for handles while the module lives; the list elements of a
-  // node or SEQUENCE, one array each, made when its lists are first asked for.
+  // node or SEQUENCE, made when its lists are first asked for, adjacent in
+  // blocks shared by many nodes. A block is registered whole; its slots not
+  // handed out carry no signature, so no handle to one is taken.
   std::unique_ptr<MibNode[]> nodes;
   size_t nodeCount = 0;
   std::unique_ptr<SequenceEntry[]> sequenceEntries;
   size_t sequenceCount = 0;
+  // A block is zeroed memory: a slot becomes an element when it is filled
+  // in, and the pages of slots never filled in are never touched.
+  struct FreeBlock {
+    void operator()(ListElement *block) const { std::free(block); }
+  };
   struct ElementBlock {
-    std::unique_ptr<ListElement[]> elements;
-    size_t count = 0;
+    std::unique_ptr<ListElement, FreeBlock> elements;
+    size_t count = 0;  // slots
+    size_t used = 0;   // slots handed out, from the first
   };
   std::vector<ElementBlock> elementBlocks;
+  static constexpr size_t kFirstElementBlockSlots = 16;
+  static constexpr size_t kElementBlockSlots = 256;
+  // COUNT adjacent zeroed element slots, to be made elements in place; null
+  // when there is no memory for them.
+  [[nodiscard]] ListElement *TakeElements(size_t count);
+  // Gives back the last COUNT slots taken, unfilled.
+  void ReturnElements(size_t count) { elementBlocks.back().used -= count; }
 
   NameTable<SequenceEntry> sequences;
   NameTable<MibNode> traps;
@@ -141,6 +175,10 @@ struct LoadedModule {
   NameTable<MibNode> typeAssignments;
   uint32_t linkedCount = 0;  // the nodes that go into the OID tree
   bool linked = false;       // its nodes are in the OID tree
+  // Its nodes in the OID tree by name (bytes compared), the one a lookup of
+  // the name in this module gives for each; made when a name is first looked
+  // up in this module (empty before).
+  std::vector<MibNode *> treeNames;
 
   [[nodiscard]] MibNode *FirstNode() const { return nodeCount ? &nodes[0] : nullptr; }
   // The string-table entry at INDEX, or null.

@@ -60,24 +60,27 @@ struct OidRef {
 // True when PREFIX is a proper prefix of OID.
 [[nodiscard]] bool IsProperPrefix(const OidRef &prefix, const OidRef &oid);
 
-// The fields every handle-able object starts with.
+// The fields every handle-able object starts with. The fields of the
+// objects are ordered so that small ones fill the gaps between pointers
+// (a derived object's first small fields go into its base's tail): a loaded
+// corpus holds tens of thousands of them.
 struct NodeHeader {
   uint32_t signature = kNodeSignature;
-  bool inTree = true;
   uint32_t nodeClass = 0;
   NodeHeader *treeEntry = nullptr;  // the OidTreeEntry (or SequenceEntry) that holds the node
+  bool inTree = true;
 };
 
 // One definition of one module.
 struct MibNode : NodeHeader {
+  bool listsRead = false;  // its lists were read from the records after its own
+  uint32_t construct = 0;  // the record kind it was read from
   LoadedModule *module = nullptr;
   const uint8_t *record = nullptr;  // its record in the module's view; null for a SEQUENCE's node
-  uint32_t construct = 0;           // the record kind it was read from
   const char *name = nullptr;
   OidRef oid;
   const char *definingModule = nullptr;
   ListElement *lists = nullptr;    // the head of its first list; heads chain through nextList
-  bool listsRead = false;          // its lists were read from the records after its own
   MibNode *nextAtEntry = nullptr;  // the next node of its tree entry, in link order
   uint32_t userValue = 0;          // the caller-defined word of a node handle
 };
@@ -109,13 +112,13 @@ struct SequenceEntry : NodeHeader {
 // form a tree: the parent is the nearest ancestor OID that has an entry, the
 // children are kept in OID order.
 struct OidTreeEntry : NodeHeader {
+  uint32_t userValue = 0;
   MibNode *first = nullptr;  // the nodes in link order; the first is the representative
   MibNode *lastNode = nullptr;
   OidRef oid;  // the representative's OID
   OidTreeEntry *parent = nullptr;
   std::vector<OidTreeEntry *> children;
   uint64_t indexHash = 0;  // the hash of its OID in the tree's index
-  uint32_t userValue = 0;
 
   [[nodiscard]] MibNode *Representative() const { return first; }
 };

@@ -49,20 +49,25 @@ OidTree::~OidTree() {
 // --- The entry pool -------------------------------------------------------
 
 OidTreeEntry *OidTree::NewEntry() {
-  if (free_.empty()) {
+  if (free_.empty() && freshLeft_ == 0) {
     // Chunks double up to their full size: a tree of a few modules does not
     // pay for clearing a thousand entries.
     const size_t size = std::min(kChunkEntries, kFirstChunkEntries << std::min<size_t>(chunks_.size(), 8));
     auto chunk = std::make_unique<OidTreeEntry[]>(size);
-    for (size_t i = size; i-- > 0;) {
-      chunk[i].signature = 0;
-      free_.push_back(&chunk[i]);
-    }
+    for (size_t i = 0; i < size; ++i) chunk[i].signature = 0;
     RegisterHandles(chunk.get(), size, sizeof(OidTreeEntry), HandleKind::kEntry);
+    fresh_ = chunk.get();
+    freshLeft_ = size;
     chunks_.push_back(std::move(chunk));
   }
-  OidTreeEntry *entry = free_.back();
-  free_.pop_back();
+  OidTreeEntry *entry;
+  if (!free_.empty()) {
+    entry = free_.back();
+    free_.pop_back();
+  } else {
+    entry = fresh_++;
+    --freshLeft_;
+  }
   entry->signature = kNodeSignature;
   entry->inTree = true;
   entry->nodeClass = kClassEntry;
@@ -298,9 +303,7 @@ void OidTree::IndexPendingNames() {
 void OidTree::AddName(MibNode *node) {
   auto *entry = static_cast<OidTreeEntry *>(node->treeEntry);
   std::string_view name(node->name);
-  auto it = names_.find(name);
-  if (it == names_.end()) it = names_.emplace(std::string(name), std::vector<NameHit>()).first;
-  std::vector<NameHit> &hits = it->second;
+  std::vector<NameHit> &hits = names_[name];
   auto before = [](const NameHit &hit, const OidTreeEntry *e) { return OidBefore(hit.entry, e); };
   auto pos = hits.empty() || OidBefore(hits.back().entry, entry)
                  ? hits.end()
@@ -321,7 +324,25 @@ void OidTree::RemoveName(MibNode *node) {
   auto pos = std::lower_bound(hits.begin(), hits.end(), entry, before);
   if (pos == hits.end() || pos->entry != entry) return;
   if (--pos->nodes == 0) hits.erase(pos);
-  if (hits.empty()) names_.erase(it);
+  if (hits.empty()) {
+    names_.erase(it);
+    return;
+  }
+  // The key is a name in some loaded module's file: when that is the
+  // module going away, a node of another module that keeps the name lends
+  // it its text (while the key's own module still holds the name, none may).
+  const LoadedModule &going = *node->module;
+  const auto *key = reinterpret_cast<const uint8_t *>(it->first.data());
+  if (key < going.view.Data() || key >= going.view.Data() + going.view.Size()) return;
+  for (const NameHit &hit : hits) {
+    for (const MibNode *other = hit.entry->first; other; other = other->nextAtEntry) {
+      if (other->module == &going || !other->name || it->first != other->name) continue;
+      auto handle = names_.extract(it);
+      handle.key() = std::string_view(other->name);
+      names_.insert(std::move(handle));
+      return;
+    }
+  }
 }
 
 OidTreeEntry *OidTree::FindEntryByName(std::string_view name) {
@@ -330,14 +351,41 @@ OidTreeEntry *OidTree::FindEntryByName(std::string_view name) {
   return it == names_.end() || it->second.empty() ? nullptr : it->second.front().entry;
 }
 
-MibNode *OidTree::FindNodeOfModuleByName(std::string_view name, const LoadedModule *module) {
-  IndexPendingNames();
-  auto it = names_.find(name);
-  if (it == names_.end()) return nullptr;
-  for (const NameHit &hit : it->second) {
-    for (MibNode *node = hit.entry->first; node; node = node->nextAtEntry) {
-      if (node->module == module && node->name && name == node->name) return node;
+// The module's own names answer: its node of that name at the smallest OID,
+// the first in record order at that OID, is the first one the tree holds
+// for it in OID and link order. No index of every loaded name is needed:
+// the module's table (open addressing, one slot per name, made on its first
+// lookup) holds that node for each name.
+MibNode *OidTree::FindNodeOfModuleByName(std::string_view name, LoadedModule *module) {
+  if (!module || !module->linked) return nullptr;
+  std::vector<MibNode *> &table = module->treeNames;
+  if (table.empty()) {
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(module->linkedCount)) slots *= 2;
+    table.assign(slots, nullptr);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < module->nodeCount; ++i) {
+      MibNode *node = &module->nodes[i];
+      if (!node->treeEntry || !node->name) continue;
+      const std::string_view key(node->name);
+      for (size_t at = std::hash<std::string_view>()(key) & mask;; at = (at + 1) & mask) {
+        MibNode *&slot = table[at];
+        if (!slot) {
+          slot = node;
+          break;
+        }
+        if (key != slot->name) continue;
+        if (OidBefore(static_cast<const OidTreeEntry *>(node->treeEntry),
+                      static_cast<const OidTreeEntry *>(slot->treeEntry))) {
+          slot = node;
+        }
+        break;
+      }
     }
+  }
+  const size_t mask = table.size() - 1;
+  for (size_t at = std::hash<std::string_view>()(name) & mask; table[at]; at = (at + 1) & mask) {
+    if (name == table[at]->name) return table[at];
   }
   return nullptr;
 }

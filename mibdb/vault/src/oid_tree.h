@@ -38,8 +38,8 @@ class OidTree {
   // The first entry in OID order holding a node of that name (bytes compared).
   [[nodiscard]] OidTreeEntry *FindEntryByName(std::string_view name);
   // Among the entries holding a node of that name, in OID order, the first
-  // node that belongs to MODULE.
-  [[nodiscard]] MibNode *FindNodeOfModuleByName(std::string_view name, const LoadedModule *module);
+  // node that belongs to MODULE (a linked module).
+  [[nodiscard]] MibNode *FindNodeOfModuleByName(std::string_view name, LoadedModule *module);
 
   [[nodiscard]] OidTreeEntry *Parent(const OidTreeEntry *entry) const { return entry->parent; }
   [[nodiscard]] OidTreeEntry *FirstChild(const OidTreeEntry *entry) const;
@@ -79,7 +79,9 @@ class OidTree {
 
   std::vector<OidTreeEntry *> roots_;  // the entries without a parent, in OID order
   std::vector<std::unique_ptr<OidTreeEntry[]>> chunks_;
-  std::vector<OidTreeEntry *> free_;
+  std::vector<OidTreeEntry *> free_;  // entries freed again
+  OidTreeEntry *fresh_ = nullptr;     // the last chunk's entries never used, from here
+  size_t freshLeft_ = 0;
   size_t liveEntries_ = 0;
   std::vector<OidTreeEntry *> slots_;
   size_t used_ = 0;
@@ -87,7 +89,9 @@ class OidTree {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
-  std::unordered_map<std::string, std::vector<NameHit>, NameHash, std::equal_to<>> names_;
+  // Keyed by the text of one of the name's linked nodes in its module's
+  // file; a module that goes hands its keys on to the nodes that stay.
+  std::unordered_map<std::string_view, std::vector<NameHit>, NameHash> names_;
   std::vector<LoadedModule *> unnamed_;  // linked modules whose names are not in the index yet
 };
 

@@ -5,6 +5,7 @@
 // records are read in place: names, texts and OIDs stay in the mapped file,
 // and the other values of a node are read from its record when asked for.
 #include <atomic>
+#include <new>
 #include <unordered_set>
 
 #include "loaded_module.h"
@@ -257,8 +258,8 @@ void ListReader::Run() {
   bool sequence = owner_.construct == smidb::kSequence;
   capacity_ = CountElements(own.Next(), sequence);
   if (capacity_ == 0) return;
-  auto elements = std::make_unique<ListElement[]>(capacity_);
-  block_ = elements.get();
+  block_ = module_.TakeElements(capacity_);
+  if (!block_) return;
   const uint8_t *data = module_.view.Data();
   for (uint64_t offset = own.Next(); offset != 0;) {
     RecordView record(data, module_.view.Size(), offset);
@@ -272,8 +273,7 @@ void ListReader::Run() {
     }
     offset = record.Next();
   }
-  RegisterHandles(block_, used_, sizeof(ListElement), HandleKind::kElement);
-  module_.elementBlocks.push_back(LoadedModule::ElementBlock{std::move(elements), used_});
+  module_.ReturnElements(capacity_ - used_);
 }
 
 void ListReader::Handle(const RecordView &record) {
@@ -294,7 +294,7 @@ void ListReader::Handle(const RecordView &record) {
 }
 
 ListElement *ListReader::NewElement(const RecordView &record, uint32_t listCode, uint32_t kind) {
-  ListElement *element = &block_[used_++];
+  ListElement *element = new (&block_[used_++]) ListElement();
   element->nodeClass = kClassOidValue;
   element->inTree = false;
   element->listsRead = true;  // its own lists are read with its owner's

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -22,11 +23,11 @@ bool FileExists(const std::string &path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-bool WrittenAt(const std::string &path, struct timespec *time) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  *time = st.st_mtim;
-  return true;
+// The last component of a file's path (the paths here name files, never
+// folders ending in a slash).
+std::string_view FileNameOf(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 bool SameTime(const struct timespec &a, const struct timespec &b) {
@@ -70,22 +71,24 @@ bool RegisteredModuleCache::Refresh() {
     return false;
   }
   for (const std::string &path : files) {
-    std::string name = std::filesystem::path(path).filename().string();
-    struct timespec written {};
-    (void)WrittenAt(path, &written);
+    std::string name(FileNameOf(path));
+    struct stat st {};
+    Version version;
+    if (stat(path.c_str(), &st) == 0) version = VersionOf(st);
     std::string identity, database;
     auto it = entries_.find(name);
     if (it == entries_.end()) {
       if (ReadRegistrationEntry(lockFolder_, path, true, true, &identity, &database) && !identity.empty()) {
-        entries_[name] = Entry{identity, written, generation_};
+        entries_[name] = Entry{identity, database, version, generation_};
       }
       continue;
     }
     it->second.generation = generation_;
-    if (SameTime(it->second.written, written)) continue;
+    if (SameTime(it->second.version.written, version.written)) continue;
     if (ReadRegistrationEntry(lockFolder_, path, true, true, &identity, &database) && !identity.empty()) {
       it->second.identity = identity;
-      it->second.written = written;
+      it->second.databasePath = database;
+      it->second.version = version;
     } else {
       it->second.generation = 0;
     }
@@ -95,6 +98,31 @@ bool RegisteredModuleCache::Refresh() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     it = it->second.generation != generation_ ? entries_.erase(it) : std::next(it);
   }
+  return true;
+}
+
+RegisteredModuleCache::Version RegisteredModuleCache::VersionOf(const struct stat &st) {
+  Version v;
+  v.device = static_cast<uint64_t>(st.st_dev);
+  v.inode = static_cast<uint64_t>(st.st_ino);
+  v.size = static_cast<int64_t>(st.st_size);
+  v.written = st.st_mtim;
+  v.changed = st.st_ctim;
+  return v;
+}
+
+bool RegisteredModuleCache::Same(const Version &a, const Version &b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTime(a.written, b.written) &&
+         SameTime(a.changed, b.changed);
+}
+
+bool RegisteredModuleCache::Known(const std::string &path, const struct stat &st, std::string *identity,
+                                  std::string *databasePath) const {
+  auto it = entries_.find(FileNameOf(path));
+  if (it == entries_.end() || it->second.version.inode == 0 || !Same(it->second.version, VersionOf(st)))
+    return false;
+  *identity = it->second.identity;
+  *databasePath = it->second.databasePath;
   return true;
 }
 

@@ -3,6 +3,8 @@
 // ordered by registration file name, rescanned on request.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -31,17 +33,34 @@ class RegisteredModuleCache {
   [[nodiscard]] DWORD GetName(int32_t n, char *buffer, DWORD size) const;
   [[nodiscard]] size_t Count() const { return entries_.size(); }
 
+  // The identity and database path read from the registration file PATH
+  // when the file is still the one read (ST: its status now, taken under the
+  // folder's reader lock); false when it is not or was not read.
+  [[nodiscard]] bool Known(const std::string &path, const struct stat &st, std::string *identity,
+                           std::string *databasePath) const;
+
  private:
+  // What tells one version of a registration file from another: the
+  // registration library replaces a file by renaming a new one over it.
+  struct Version {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0;
+    struct timespec written {
+    }, changed{};
+  };
   struct Entry {
     std::string identity;
-    struct timespec written {};
+    std::string databasePath;
+    Version version;
     uint64_t generation = 0;
   };
+  [[nodiscard]] static Version VersionOf(const struct stat &st);
+  [[nodiscard]] static bool Same(const Version &a, const Version &b);
 
   std::string folder_;
   std::string lockFolder_;
   uint64_t generation_ = 0;
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, Entry, std::less<>> entries_;
 };
 
 }  // namespace vault

@@ -1,6 +1,11 @@
 // Node lookup by name and special names, the shared OID tree and navigation.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "vault_fixture.h"
 
 namespace vaulttest {
@@ -180,6 +185,86 @@ TEST_F(VaultTest, EntriesInBetweenAdoptAndReturnChildren) {
 
 // A module loaded after the tree was used is found by every kind of lookup
 // and query at once, and one unloaded before it was ever used leaves nothing.
+// A module-qualified name gives that module's node of the name at the
+// lowest OID (the first in record order there), whatever its record order
+// and whatever other modules define under the name; modules loaded or
+// unloaded after a lookup count at once.
+TEST_F(VaultTest, QualifiedNamesGiveTheModulesNodeAtTheLowestOid) {
+  auto dupMib = [](const char *module, std::initializer_list<uint32_t> arcs) {
+    DbBuilder db(module, "1.3.6.1.2.1.77");
+    AddAncestors(db);
+    for (uint32_t arc : arcs)
+      db.ObjectType("dup", Under(kMib2, {77, arc}), smidb::kSyntaxInteger, "Integer32");
+    db.ObjectType("single", Under(kMib2, {77, 9}), smidb::kSyntaxInteger, "Integer32");
+    return db;
+  };
+  const std::string first = Load(dupMib("DUP-MIB", {5, 2, 2, 7}), "dup.smidb");
+  EXPECT_EQ(Text(VltMapStrToNode((first + ".dup").c_str()), VLT_ITEM_OID), "1.3.6.1.2.1.77.2");
+  // Of the two nodes at 77.2, the first in record order.
+  hVltNode node = VltMapStrToNode((first + ".dup").c_str());
+  hVltNode entry = VltMapStrToNode("dup");
+  EXPECT_EQ(VltGetModuleNode(first.c_str(), entry, 0), node);
+
+  const std::string second = Load(dupMib("DUP2-MIB", {1, 6}), "dup2.smidb");
+  const struct {
+    std::string text;
+    const char *oid;  // "" for none
+  } cases[] = {
+      {first + ".dup", "1.3.6.1.2.1.77.2"},
+      {second + ".dup", "1.3.6.1.2.1.77.1"},
+      {"dup", "1.3.6.1.2.1.77.1"},
+      {first + ".single", "1.3.6.1.2.1.77.9"},
+      {second + ".single", "1.3.6.1.2.1.77.9"},
+      {first + ".Dup", ""},
+      {first + ".du", ""},
+      {first + ".mib-2", "1.3.6.1.2.1"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto &c : cases) {
+      hVltNode found = VltMapStrToNode(c.text.c_str());
+      EXPECT_EQ(found ? Text(found, VLT_ITEM_OID) : "", c.oid) << c.text;
+    }
+    // The modules' own nodes answer navigation through their entries.
+    hVltNode single = VltMapStrToNode((second + ".single").c_str());
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(VltIsNodeInModule(single, second.c_str()));
+    // Loaded again under the same name: its new nodes answer.
+    ASSERT_TRUE(VltUnloadModule(second.c_str()));
+    EXPECT_EQ(VltMapStrToNode((second + ".dup").c_str()), nullptr);
+    EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_LOADED));
+    ASSERT_EQ(Load(dupMib("DUP2-MIB", {1, 6}), "dup2.smidb"), second);
+  }
+}
+
+// A name that several modules define stays found by its plain form while
+// any of them is loaded, whichever goes first, also when the file of the
+// module that goes is gone from the disk; then it is no longer found.
+TEST_F(VaultTest, PlainNamesOutliveTheModuleThatWentFirst) {
+  auto dupMib = [](const char *module, uint32_t arc) {
+    DbBuilder db(module, "1.3.6.1.2.1.77");
+    AddAncestors(db);
+    db.ObjectType("shared", Under(kMib2, {77, arc}), smidb::kSyntaxInteger, "Integer32");
+    db.ObjectType(std::string(module) + "Own", Under(kMib2, {77, arc, 1}), smidb::kSyntaxInteger,
+                  "Integer32");
+    return db;
+  };
+  for (bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst ? "first loaded goes first" : "last loaded goes first");
+    const std::string a = Load(dupMib("A-MIB", 3), "a.smidb"), b = Load(dupMib("B-MIB", 2), "b.smidb");
+    const std::string c = Load(dupMib("C-MIB", 3), "c.smidb");
+    EXPECT_EQ(Text(VltMapStrToNode("shared"), VLT_ITEM_OID), "1.3.6.1.2.1.77.2");
+    const std::vector<std::string> order =
+        firstGoesFirst ? std::vector<std::string>{a, b, c} : std::vector<std::string>{c, b, a};
+    const char *const left[] = {"1.3.6.1.2.1.77.2", "1.3.6.1.2.1.77.3", ""};
+    for (size_t i = 0; i < order.size(); ++i) {
+      std::filesystem::remove(order[i].substr(std::strlen("SmiFile:")));
+      ASSERT_TRUE(VltUnloadModule(order[i].c_str()));
+      hVltNode found = VltMapStrToNode("shared");
+      EXPECT_EQ(found ? Text(found, VLT_ITEM_OID) : "", left[i]) << i;
+    }
+  }
+}
+
 TEST_F(VaultTest, ModulesLoadedAfterALookupJoinTheTree) {
   std::string test = Load(TestMib(), "test.smidb");
   hVltNode entry = VltMapStrToNode("testIndex");

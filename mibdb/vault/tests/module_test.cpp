@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "datafolders/save_journal.h"
 #include "vault_fixture.h"
@@ -131,6 +132,50 @@ TEST_F(VaultTest, LoadsByRegisteredName) {
   EXPECT_STREQ(name, "test-mib");  // the registration's spelling
   EXPECT_FALSE(VltUnloadModule("test-mib"));
   EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+}
+
+// A load by registered name after the registered modules were enumerated
+// finds the registration as it is at the load, whatever changed since.
+TEST_F(VaultTest, LoadAfterEnumerationSeesTheRegistrationAsItIsNow) {
+  namespace fs = std::filesystem;
+  const std::string test = Db(TestMib(), "test.smidb"), other = Db(OtherMib(), "other.smidb");
+  struct Case {
+    const char *change;
+    std::function<void()> apply;
+    DWORD error;              // 0: loads
+    const char *loadedName;   // the loaded module's name
+    const char *presentNode;  // a node the load brings
+  } cases[] = {
+      {"nothing", [] {}, 0, "TEST-MIB", "testDescr"},
+      {"database path", [&] { Register("TEST-MIB.ini", "TEST-MIB", other); }, 0, "TEST-MIB", "otherScalar"},
+      {"identity", [&] { Register("TEST-MIB.ini", "test-mib", test); }, 0, "test-mib", "testDescr"},
+      {"identity of another module", [&] { Register("TEST-MIB.ini", "OTHER-MIB", test); },
+       VLT_ERR_NOT_REGISTERED, "", ""},
+      {"database removed", [&] { fs::remove(test); }, VLT_ERR_NOT_REGISTERED, "", ""},
+      {"registration removed",
+       [&] { fs::remove(env_.Path("shared/SMI Modules/Module Registrations/TEST-MIB.ini")); },
+       VLT_ERR_NOT_REGISTERED, "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    Db(TestMib(), "test.smidb");
+    Register("TEST-MIB.ini", "TEST-MIB", test);
+    char name[64];
+    ASSERT_TRUE(VltEnumRegisteredModule(0, name, sizeof name));
+    ASSERT_TRUE(VltEnumRegisteredModule(1, name, sizeof name));
+    EXPECT_STREQ(name, "TEST-MIB");
+    c.apply();
+    if (c.error != 0) {
+      EXPECT_FALSE(VltLoadModule("TEST-MIB"));
+      EXPECT_EQ(VltGetLastError(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+    ASSERT_TRUE(VltEnumLoadedModule(1, name, sizeof name));
+    EXPECT_STREQ(name, c.loadedName);
+    EXPECT_NE(VltMapStrToNode(c.presentNode), nullptr);
+    EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  }
 }
 
 // A compiler run killed after it replaced a database but before it
@@ -259,6 +304,69 @@ TEST_F(VaultTest, UnloadAllLeavesNothing) {
   EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_UNKNOWN_NODE));
   char name[8];
   EXPECT_FALSE(VltEnumLoadedModule(1, name, sizeof name));
+}
+
+// OTHER-MIB with 400 more scalars: a database some pages longer than TEST-MIB's.
+DbBuilder LongerOtherMib() {
+  DbBuilder db = OtherMib();
+  for (uint32_t n = 1; n <= 400; ++n)
+    db.ObjectType("longScalar" + std::to_string(n), Under(kMib2, {97, n}), smidb::kSyntaxInteger,
+                  "Integer32");
+  return db;
+}
+
+// A module unloaded and loaded again from an unchanged file answers as
+// before; once its database has changed on disk (here into a longer one),
+// loading it again reads the new file whole, however it was changed.
+TEST_F(VaultTest, LoadingAgainReadsTheDatabaseAsItIsNow) {
+  namespace fs = std::filesystem;
+  const std::string path = env_.Path("module.smidb").string();
+  const std::string name = "SmiFile:" + path;
+  struct Case {
+    const char *change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"unchanged", [] {}},
+      {"replaced by renaming a new file over it",
+       [&] {
+         Db(LongerOtherMib(), "module.smidb.new");
+         fs::rename(path + ".new", path);
+       }},
+      {"rewritten in place", [&] { Db(LongerOtherMib(), "module.smidb"); }},
+      {"removed and written again",
+       [&] {
+         fs::remove(path);
+         Db(LongerOtherMib(), "module.smidb");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    Db(TestMib(), "module.smidb");
+    // Two rounds with the first file: the second load may find what the
+    // first unload left.
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();
+      EXPECT_EQ(Name(VltMapStrToNode("testDescr")), "testDescr");
+      EXPECT_EQ(Text(VltMapStrToNode("testMIB"), VLT_ITEM_DESCRIPTION), "A test module.");
+      ASSERT_TRUE(VltUnloadModule(name.c_str()));
+    }
+    c.apply();
+    const bool changed = std::string(c.change) != "unchanged";
+    ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();
+    EXPECT_EQ(Name(VltMapStrToNode("testDescr")), changed ? "<null>" : "testDescr");
+    EXPECT_EQ(Name(VltMapStrToNode("otherScalar")), changed ? "otherScalar" : "<null>");
+    EXPECT_EQ(Name(VltMapStrToNode("longScalar400")), changed ? "longScalar400" : "<null>");
+    VltModuleInfo info{};
+    info.dwSize = 1300;
+    ASSERT_TRUE(VltGetModuleInfo(name.c_str(), &info));
+    EXPECT_EQ(info.fileSizeLow, static_cast<DWORD>(fs::file_size(path)));
+    ASSERT_TRUE(VltUnloadModule(name.c_str()));
+  }
+  // Once every module is unloaded, no removed or replaced file is held.
+  ASSERT_TRUE(VltUnloadAllModules());
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    EXPECT_FALSE(line.find(path) != std::string::npos && line.find("(deleted)") != std::string::npos) << line;
 }
 
 }  // namespace

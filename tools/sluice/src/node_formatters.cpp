@@ -69,8 +69,8 @@ constexpr CodeText kDefValForms[] = {
 bool FormatText(Target target, int item, size_t work, TextBuffer &out) {
   out.Set(kNotAvailable);
   if (target.Empty()) return false;
-  std::string text;
-  if (!ReadString(target, item, work, &text)) return false;
+  std::string_view text;
+  if (!ReadStringInPlace(target, item, work, &text)) return false;
   out.Set(text);
   return true;
 }

@@ -32,7 +32,9 @@ std::string &Report() {
 }
 
 void PrintField(const char *label, const Field &render) {
-  TextBuffer text(kFieldSize);
+  // One buffer for every field: its room, once grown, serves the next.
+  static TextBuffer text(kFieldSize);
+  text.Set({});
   render(text);
   // "\n<indent><label>: <text>", up to the text's first terminator.
   std::string &report = Report();

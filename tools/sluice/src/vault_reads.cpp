@@ -91,6 +91,13 @@ bool ReadString(Target target, int item, size_t size, std::string *text) {
   return true;
 }
 
+bool ReadStringInPlace(Target target, int item, size_t size, std::string_view *text) {
+  char *buffer = WorkBuffer(size);
+  if (!ReadInto(target, item, buffer, size)) return false;
+  *text = std::string_view(buffer, strnlen(buffer, size));
+  return true;
+}
+
 std::string ReadStringAsLeft(Target target, int item, size_t size) {
   char *buffer = WorkBuffer(size);
   (void)ReadInto(target, item, buffer, size);

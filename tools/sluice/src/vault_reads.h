@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "vault/vault.h"
 
@@ -27,6 +28,9 @@ struct Target {
 
 // Reads a text item into a buffer of SIZE bytes; false when the library fails.
 [[nodiscard]] bool ReadString(Target target, int item, size_t size, std::string *text);
+// The same read, the text left in the one work buffer of every read: valid
+// until the next read.
+[[nodiscard]] bool ReadStringInPlace(Target target, int item, size_t size, std::string_view *text);
 // Reads a text item into a cleared buffer of SIZE bytes whatever the result:
 // a text too long for it comes back cut, an absent one empty.
 [[nodiscard]] std::string ReadStringAsLeft(Target target, int item, size_t size);
