@@ -176,21 +176,36 @@ struct Program {
   TZormVT32 *Window() const { return program ? program->MainWindow() : nullptr; }
 };
 
-// Runs the loop until done (or 120 s), noting the longest wait of a 10 ms timer.
+// Runs the loop until done (or 120 s), noting the longest wait of a 10 ms
+// timer. The loop ends at the first event after done() holds (a filter
+// sees every event), so that neither the end of a walk waits for a polling
+// timer nor the polling itself is charged to the window.
 void RunLoop(const std::function<bool()> &done) {
-  QElapsedTimer clock, sinceTick;
-  clock.start();
+  QElapsedTimer sinceTick;
   sinceTick.start();
+  QEventLoop loop;
   QTimer ticker;
   ticker.setInterval(10);
   QObject::connect(&ticker, &QTimer::timeout,
                    [&] { gLongestStallMs = std::max<int64_t>(gLongestStallMs, sinceTick.restart() - 10); });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  struct DoneFilter : QObject {
+    const std::function<bool()> &done;
+    QEventLoop &loop;
+    DoneFilter(const std::function<bool()> &d, QEventLoop &l) : done(d), loop(l) {}
+    bool eventFilter(QObject *, QEvent *) override {
+      if (done()) loop.quit();
+      return false;
+    }
+  } filter(done, loop);
+  if (done()) return;
+  qApp->installEventFilter(&filter);
   ticker.start();
-  while (!done() && clock.elapsed() < 120000) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::WaitForMoreEvents);
-  }
+  limit.start(120000);
+  loop.exec();
+  qApp->removeEventFilter(&filter);
 }
 
 // One walk into the pane; the number of bindings shown, -1 on failure.
