@@ -89,6 +89,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -248,6 +249,18 @@ BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)
     ->UseManualTime()
     ->Iterations(kxbench::Pairs(9));
 
+// With KX_BENCH_SAVE=DIR: the pane's text after the last walk as the
+// window saves it (DIR/pane.txt) and a picture of the window (DIR/window.png),
+// to hold a change of the pane against the pane before it.
+void SavePane(const char *dir) {
+  TZormVT32 *w = gProgram ? gProgram->Window() : nullptr;
+  if (!w) return;
+  const QString folder = QString::fromUtf8(dir);
+  QFile file(folder + QStringLiteral("/pane.txt"));
+  if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(w->ResultsText()));
+  (void)w->grab().save(folder + QStringLiteral("/window.png"));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -258,6 +271,7 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   kxbench::PrintSummary();
   if (!gStall.empty()) std::printf("  %s\n", gStall.c_str());
+  if (const char *dir = std::getenv("KX_BENCH_SAVE")) SavePane(dir);
   gProgram.reset();
   return 0;
 }
