@@ -258,6 +258,10 @@ void SavePane(const char *dir) {
   const QString folder = QString::fromUtf8(dir);
   QFile file(folder + QStringLiteral("/pane.txt"));
   if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(w->ResultsText()));
+  // The pane's last deferred repaint first.
+  QElapsedTimer settle;
+  settle.start();
+  RunLoop([&settle] { return settle.elapsed() > 300; });
   (void)w->grab().save(folder + QStringLiteral("/window.png"));
 }
 
