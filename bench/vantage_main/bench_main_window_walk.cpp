@@ -82,6 +82,34 @@
 // monitor's hook 6 %, the event loop's poll 9 %. The rest of the gap to the
 // peer is the hand-over of each answer from the engine's socket thread to
 // the window's thread: two wake-ups a request against the peer's one.
+//
+// Since each answer goes to the walk's log after the next request went out
+// (no longer before it), the pane's lines keep their memory through a clear
+// (a vector with room kept, emptied lines lending their text and runs to new
+// ones), OIDs under the last object with no node below it are named in two
+// look-ups, and the benchmark's loop ends at the first event after the walk
+// instead of polling every 5 ms: four alternated runs of the previous and
+// the new benchmark, 7 pairs each, release build, load average 13 to 16 with
+// other builds running: CPU per binding 32.2, 51.8, 44.0 and 30.0 us before
+// against 43.4, 29.0, 33.5 and 29.9 us after (an earlier set at load 10 to
+// 12: 30.7, 31.7 before, 26.6, 22.9 after); time per binding 2.3 to 4.3
+// times the peer's before and 2.6 to 2.9 after, the load's noise larger than
+// the change; longest stall 17 to 94 ms before, 6 to 38 ms after. A
+// scheduler trace of a walk (sched_switch, sched_wakeup and the socket
+// calls) shows why the wall time follows the CPU time so closely at this
+// load: the window's thread, the engine's socket thread and snmpd mostly
+// share one processor, each waking the next, so that the window's rendering
+// of an answer does not overlap snmpd's work on the next request even though
+// that request goes out first; a request's round is then the sum of the
+// three threads' work, not the largest of them. When the answer finds the
+// window's thread idle, it takes 20 to 25 us from its wake-up to the next
+// sendto. Where the window's thread spends its walk now (perf, DWARF call
+// graphs): painting 12 %, sendto 10 %, poll 8 %, page faults 8 % (most of
+// them the monitor's copy of every packet, which the monitor keeps), malloc
+// 8 %, the message pump 6 %, values rendered 6 %, names 3.5 %, the log 4 %,
+// the pane's appends 3 %. The monitor's hooks (a message to the window's
+// thread per packet) and the engine's hand-over remain the largest parts
+// outside the window's own code.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
