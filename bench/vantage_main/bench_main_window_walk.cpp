@@ -192,11 +192,9 @@ struct Program {
     w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
     TAgentProfile &ap = w.AgentProfile();
     ap.dwFAgentSnmpPort = static_cast<uint32_t>(TheAgent().Port());
+    // SNMPv2c, as snmpbulkwalk speaks it; GetBulk, its max-repetitions, the
+    // timeout and the retries as a new user's profile has them.
     ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-    ap.bFUseGetBulk = true;
-    ap.dwFMaxRepetitions = 10;
-    ap.dwFTimeout = 2;
-    ap.dwFRetransmits = 1;
     (void)w.InsertTreePath({{"iso", 1}});
     // The walk command is enabled once the agent has answered.
     (void)w.Commands().Execute(cmActionContact);
