@@ -21,8 +21,10 @@
 namespace {
 
 // The lines whose memory is kept for new ones (a whole-tree walk's worth),
-// and the longest text a kept line may have room for.
+// the room for text they may keep together (8 MB), and the longest text a
+// kept line may have room for.
 constexpr size_t kMaxSpareLines = 32768;
+constexpr qsizetype kMaxSpareUnits = 4 * 1024 * 1024;
 constexpr qsizetype kMaxSpareTextUnits = 1024;
 
 }  // namespace
@@ -149,16 +151,20 @@ void TResultsLines::OpenLine() {
     lines_.emplace_back();
     return;
   }
+  spareUnits_ -= spare_.back().text.capacity();
   lines_.push_back(std::move(spare_.back()));
   spare_.pop_back();
 }
 
 void TResultsLines::Recycle(Line &&line) {
-  if (spare_.size() >= kMaxSpareLines || line.text.capacity() > kMaxSpareTextUnits) return;
+  if (spare_.size() >= kMaxSpareLines) return;
   // Emptied in place: the text and the runs keep what they had reserved.
   line.text.resize(0);
   line.runs.clear();
   line.endFormat = kNoFormat;
+  const qsizetype units = line.text.capacity();
+  if (units > kMaxSpareTextUnits || spareUnits_ + units > kMaxSpareUnits) return;
+  spareUnits_ += units;
   spare_.push_back(std::move(line));
 }
 

@@ -112,6 +112,7 @@ class TResultsLines {
   // Emptied lines whose text and runs keep their room: a walk after a
   // cleared pane writes its lines into memory that is already there.
   std::vector<Line> spare_;
+  qsizetype spareUnits_ = 0;  // the spare lines' room for text
   std::vector<Format> formats_;
   uint64_t first_ = 0;
   uint64_t revision_ = 0;
