@@ -92,9 +92,11 @@
 // the new benchmark, 7 pairs each, release build, load average 13 to 16 with
 // other builds running: CPU per binding 32.2, 51.8, 44.0 and 30.0 us before
 // against 43.4, 29.0, 33.5 and 29.9 us after (an earlier set at load 10 to
-// 12: 30.7, 31.7 before, 26.6, 22.9 after); time per binding 2.3 to 4.3
-// times the peer's before and 2.6 to 2.9 after, the load's noise larger than
-// the change; longest stall 17 to 94 ms before, 6 to 38 ms after. A
+// 12: 30.7, 31.7 before, 26.6, 22.9 after; a last set at load 7 to 8:
+// 35.8, 32.2, 32.6 before, 34.7, 31.8, 29.1 after); time per binding 2.3 to
+// 4.3 times the peer's before and 2.6 to 2.9 after (at load 7 to 8: 1.74 to
+// 2.06 before, 1.94 to 2.55 after), the load's noise larger than the change;
+// longest stall 8 to 94 ms before, 5 to 38 ms after. A
 // scheduler trace of a walk (sched_switch, sched_wakeup and the socket
 // calls) shows why the wall time follows the CPU time so closely at this
 // load: the window's thread, the engine's socket thread and snmpd mostly
