@@ -82,6 +82,36 @@
 // monitor's hook 6 %, the event loop's poll 9 %. The rest of the gap to the
 // peer is the hand-over of each answer from the engine's socket thread to
 // the window's thread: two wake-ups a request against the peer's one.
+//
+// Since each answer goes to the walk's log after the next request went out
+// (no longer before it), the pane's lines keep their memory through a clear
+// (a vector with room kept, emptied lines lending their text and runs to new
+// ones), OIDs under the last object with no node below it are named in two
+// look-ups, and the benchmark's loop ends at the first event after the walk
+// instead of polling every 5 ms: four alternated runs of the previous and
+// the new benchmark, 7 pairs each, release build, load average 13 to 16 with
+// other builds running: CPU per binding 32.2, 51.8, 44.0 and 30.0 us before
+// against 43.4, 29.0, 33.5 and 29.9 us after (an earlier set at load 10 to
+// 12: 30.7, 31.7 before, 26.6, 22.9 after; a last set at load 7 to 8:
+// 35.8, 32.2, 32.6 before, 34.7, 31.8, 29.1 after); time per binding 2.3 to
+// 4.3 times the peer's before and 2.6 to 2.9 after (at load 7 to 8: 1.74 to
+// 2.06 before, 1.94 to 2.55 after), the load's noise larger than the change;
+// longest stall 8 to 94 ms before, 5 to 38 ms after. A
+// scheduler trace of a walk (sched_switch, sched_wakeup and the socket
+// calls) shows why the wall time follows the CPU time so closely at this
+// load: the window's thread, the engine's socket thread and snmpd mostly
+// share one processor, each waking the next, so that the window's rendering
+// of an answer does not overlap snmpd's work on the next request even though
+// that request goes out first; a request's round is then the sum of the
+// three threads' work, not the largest of them. When the answer finds the
+// window's thread idle, it takes 20 to 25 us from its wake-up to the next
+// sendto. Where the window's thread spends its walk now (perf, DWARF call
+// graphs): painting 12 %, sendto 10 %, poll 8 %, page faults 8 % (most of
+// them the monitor's copy of every packet, which the monitor keeps), malloc
+// 8 %, the message pump 6 %, values rendered 6 %, names 3.5 %, the log 4 %,
+// the pane's appends 3 %. The monitor's hooks (a message to the window's
+// thread per packet) and the engine's hand-over remain the largest parts
+// outside the window's own code.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -89,6 +119,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -163,11 +194,9 @@ struct Program {
     w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
     TAgentProfile &ap = w.AgentProfile();
     ap.dwFAgentSnmpPort = static_cast<uint32_t>(TheAgent().Port());
+    // SNMPv2c, as snmpbulkwalk speaks it; GetBulk, its max-repetitions, the
+    // timeout and the retries as a new user's profile has them.
     ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-    ap.bFUseGetBulk = true;
-    ap.dwFMaxRepetitions = 10;
-    ap.dwFTimeout = 2;
-    ap.dwFRetransmits = 1;
     (void)w.InsertTreePath({{"iso", 1}});
     // The walk command is enabled once the agent has answered.
     (void)w.Commands().Execute(cmActionContact);
@@ -176,21 +205,36 @@ struct Program {
   TZormVT32 *Window() const { return program ? program->MainWindow() : nullptr; }
 };
 
-// Runs the loop until done (or 120 s), noting the longest wait of a 10 ms timer.
+// Runs the loop until done (or 120 s), noting the longest wait of a 10 ms
+// timer. The loop ends at the first event after done() holds (a filter
+// sees every event), so that neither the end of a walk waits for a polling
+// timer nor the polling itself is charged to the window.
 void RunLoop(const std::function<bool()> &done) {
-  QElapsedTimer clock, sinceTick;
-  clock.start();
+  QElapsedTimer sinceTick;
   sinceTick.start();
+  QEventLoop loop;
   QTimer ticker;
   ticker.setInterval(10);
   QObject::connect(&ticker, &QTimer::timeout,
                    [&] { gLongestStallMs = std::max<int64_t>(gLongestStallMs, sinceTick.restart() - 10); });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  struct DoneFilter : QObject {
+    const std::function<bool()> &done;
+    QEventLoop &loop;
+    DoneFilter(const std::function<bool()> &d, QEventLoop &l) : done(d), loop(l) {}
+    bool eventFilter(QObject *, QEvent *) override {
+      if (done()) loop.quit();
+      return false;
+    }
+  } filter(done, loop);
+  if (done()) return;
+  qApp->installEventFilter(&filter);
   ticker.start();
-  while (!done() && clock.elapsed() < 120000) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::WaitForMoreEvents);
-  }
+  limit.start(120000);
+  loop.exec();
+  qApp->removeEventFilter(&filter);
 }
 
 // One walk into the pane; the number of bindings shown, -1 on failure.
@@ -233,6 +277,22 @@ BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)
     ->UseManualTime()
     ->Iterations(kxbench::Pairs(9));
 
+// With KX_BENCH_SAVE=DIR: the pane's text after the last walk as the
+// window saves it (DIR/pane.txt) and a picture of the window (DIR/window.png),
+// to hold a change of the pane against the pane before it.
+void SavePane(const char *dir) {
+  TZormVT32 *w = gProgram ? gProgram->Window() : nullptr;
+  if (!w) return;
+  const QString folder = QString::fromUtf8(dir);
+  QFile file(folder + QStringLiteral("/pane.txt"));
+  if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(w->ResultsText()));
+  // The pane's last deferred repaint first.
+  QElapsedTimer settle;
+  settle.start();
+  RunLoop([&settle] { return settle.elapsed() > 300; });
+  (void)w->grab().save(folder + QStringLiteral("/window.png"));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -243,6 +303,7 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   kxbench::PrintSummary();
   if (!gStall.empty()) std::printf("  %s\n", gStall.c_str());
+  if (const char *dir = std::getenv("KX_BENCH_SAVE")) SavePane(dir);
   gProgram.reset();
   return 0;
 }

@@ -479,6 +479,7 @@ void TZormVT32::CommonQueryWalk() {
       MainFormAgentProfile_->dwFSnmpProtocolVersion != SPV_SNMPv1 && MainFormAgentProfile_->bFUseGetBulk;
   q->nFSnmpOperation = walkBulk_ ? SNMP_PDU_GETBULK : SNMP_PDU_GETNEXT;
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+  q->bFLogAnswerInHandler = true;
   AttachWalkHandlers(q);
   if (preferences_.bMonitorTraceQueryResults() && MonitorHook()) q->MonitorHook = MonitorHook();
   (void)q->SnmpInitConnection();
@@ -578,18 +579,21 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
     return;
   }
   if (status != 0 && status != kNoSuchNameStatus) {
+    q->LogAnswer();
     std::string text;
     WriteErrorStatusToResults(status, index, &text);
     WalkFinish(q);
     return;
   }
   if (status == kNoSuchNameStatus) {
+    q->LogAnswer();
     WalkFinish(q);
     return;
   }
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
   const int32_t start = q->nFCounterProcessedBindings - static_cast<int32_t>(count);
   if (q->bFStopCondition) {
+    q->LogAnswer();
     q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true,
                         static_cast<int32_t>(q->nFStopConditionIndex), walkBulk_);
     WalkFinish(q);
@@ -614,9 +618,9 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
       FreeOidAndValue(&previous, &previousValue);
     }
   }
-  // The next request goes out before this answer is written into the pane,
-  // so that the agent works on it meanwhile; its answer is handled only after
-  // this call has returned, so the pane's lines keep their order.
+  // The next request goes out before this answer is logged and written into
+  // the pane, so that the agent works on it meanwhile; its answer is handled
+  // only after this call has returned, so the pane's lines keep their order.
   bool sent = true;
   if (next == Next::kRequest) {
     (void)q->ClearBindings();
@@ -624,6 +628,7 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
     sent = q->DoQuery(false, false);
   }
   FreeOidAndValue(&last, &value);
+  q->LogAnswer();
   q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true, 0, walkBulk_);
   if (!walkBulk_) {
     const uint64_t now = GetTickCount();

@@ -18,6 +18,17 @@
 
 // ---- the lines ---------------------------------------------------------------
 
+namespace {
+
+// The lines whose memory is kept for new ones (a whole-tree walk's worth),
+// the room for text they may keep together (8 MB), and the longest text a
+// kept line may have room for.
+constexpr size_t kMaxSpareLines = 32768;
+constexpr qsizetype kMaxSpareUnits = 4 * 1024 * 1024;
+constexpr qsizetype kMaxSpareTextUnits = 1024;
+
+}  // namespace
+
 TResultsLines::TResultsLines() {
   lines_.emplace_back();
 }
@@ -51,9 +62,9 @@ void TResultsLines::Compact() {
     }
     format = renumbered[format];
   };
-  for (Line &line : lines_) {
-    for (Run &run : line.runs) renumber(run.format);
-    renumber(line.endFormat);
+  for (size_t i = head_; i < lines_.size(); ++i) {
+    for (Run &run : lines_[i].runs) renumber(run.format);
+    renumber(lines_[i].endFormat);
   }
   formats_ = std::move(kept);
   lastFormat_ = kNoFormat;
@@ -117,28 +128,60 @@ void TResultsLines::Append(const TResultsPieces &pieces) {
     }
     for (int i = 0; i < piece.lineEnds; ++i) {
       lines_.back().endFormat = FormatOf(pieces, piece.rgb, piece.lineEndsColored, 0);
-      lines_.emplace_back();
+      OpenLine();
     }
   }
-  while (lines_.size() > static_cast<size_t>(maxLines_)) {
-    lines_.pop_front();
-    ++first_;
-  }
+  if (Count() > static_cast<size_t>(maxLines_)) DropFirst(Count() - static_cast<size_t>(maxLines_));
   ++revision_;
+}
+
+void TResultsLines::DropFirst(size_t count) {
+  count = std::min(count, Count() - 1);
+  for (size_t i = 0; i < count; ++i) Recycle(std::move(lines_[head_ + i]));
+  head_ += count;
+  first_ += count;
+  if (head_ > Count()) {
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+}
+
+void TResultsLines::OpenLine() {
+  if (spare_.empty()) {
+    lines_.emplace_back();
+    return;
+  }
+  spareUnits_ -= spare_.back().text.capacity();
+  lines_.push_back(std::move(spare_.back()));
+  spare_.pop_back();
+}
+
+void TResultsLines::Recycle(Line &&line) {
+  if (spare_.size() >= kMaxSpareLines) return;
+  // Emptied in place: the text and the runs keep what they had reserved.
+  line.text.resize(0);
+  line.runs.clear();
+  line.endFormat = kNoFormat;
+  const qsizetype units = line.text.capacity();
+  if (units > kMaxSpareTextUnits || spareUnits_ + units > kMaxSpareUnits) return;
+  spareUnits_ += units;
+  spare_.push_back(std::move(line));
 }
 
 void TResultsLines::SetMaxLines(int lines) {
   maxLines_ = std::max(lines, 1);
-  if (lines_.size() <= static_cast<size_t>(maxLines_)) return;
-  const size_t drop = lines_.size() - static_cast<size_t>(maxLines_);
-  lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
-  first_ += drop;
+  if (Count() <= static_cast<size_t>(maxLines_)) return;
+  DropFirst(Count() - static_cast<size_t>(maxLines_));
   ++revision_;
 }
 
 void TResultsLines::Clear() {
+  for (size_t i = head_; i < lines_.size(); ++i) Recycle(std::move(lines_[i]));
   lines_.clear();
-  lines_.emplace_back();
+  head_ = 0;
+  // Room for a walk's worth of lines stays; more than that is given back.
+  if (lines_.capacity() > 2 * kMaxSpareLines) lines_.shrink_to_fit();
+  OpenLine();
   formats_.clear();
   lastFormat_ = kNoFormat;
   first_ = 0;

@@ -54,11 +54,44 @@ hVltNode MapPrefix(const smiOID &oid, smiUINT32 length) {
   return VltMapOidToNode(&prefix);
 }
 
+// The last longest prefix LongestPrefix found short of the whole OID: the
+// bindings of a walk come object by object (a column's rows, say), and
+// every OID under an object with no node below it has that object as its
+// longest known prefix.
+struct TLastPrefix {
+  std::vector<smiUINT32> arcs;
+  hVltNode node = nullptr;
+  bool hasNodesBelow = false;
+};
+
+bool StartsWith(const smiOID &oid, const std::vector<smiUINT32> &arcs) {
+  return !arcs.empty() && oid.ptr && oid.len >= arcs.size() && std::equal(arcs.begin(), arcs.end(), oid.ptr);
+}
+
 // The node of the longest known prefix and its length.
 hVltNode LongestPrefix(const smiOID &oid, smiUINT32 *length) {
+  thread_local TLastPrefix last;
+  // Under the last prefix: when it still is that node and still has no node
+  // below it (modules may have been loaded or unloaded since), two look-ups
+  // instead of one for each arc of the index.
+  if (!last.hasNodesBelow && StartsWith(oid, last.arcs)) {
+    const auto l = static_cast<smiUINT32>(last.arcs.size());
+    if (MapPrefix(oid, l) == last.node) {
+      if (!VltFindNodeChild(last.node)) {
+        *length = l;
+        return last.node;
+      }
+      last.hasNodesBelow = true;
+    }
+  }
   for (smiUINT32 l = oid.len; l >= 1 && oid.ptr; --l)
     if (hVltNode node = MapPrefix(oid, l)) {
       *length = l;
+      if (l < oid.len && (node != last.node || !StartsWith(oid, last.arcs))) {
+        last.arcs.assign(oid.ptr, oid.ptr + l);
+        last.node = node;
+        last.hasNodesBelow = false;
+      }
       return node;
     }
   *length = 0;

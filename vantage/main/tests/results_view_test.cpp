@@ -63,6 +63,42 @@ TEST(ResultsViewTest, KeepsTheNewestLinesUpToTheLimit) {
   }
 }
 
+// A pane that dropped lines at its limit and was cleared takes new lines
+// exactly as a fresh pane does: text, runs of colour and line-end formats,
+// whatever the lines before them held.
+TEST(ResultsViewTest, ClearedPaneTakesLinesAsAFreshOne) {
+  auto second = [](TResultsView &view) {
+    for (int i = 1; i <= 40; ++i)
+      Write(view, {Piece("n", 0x0000FF), Piece(std::to_string(i * 7).c_str(), 0x00FF00, i % 3 == 0 ? 2 : 1)});
+    Write(view, {Piece("open", 0)});
+  };
+  TResultsView used;
+  used.SetMaximumLineCount(25);
+  for (int i = 1; i <= 120; ++i)
+    Write(used, {Piece("a much longer first line of text ", 0x800000), Piece(std::to_string(i).c_str(), 0x008000),
+                 Piece(" end", 0x000080, 1)});
+  ASSERT_EQ(used.Lines().First(), 96u);
+  used.clear();
+  used.SetMaximumLineCount(1000);
+  second(used);
+  TResultsView fresh;
+  second(fresh);
+  const TResultsLines &a = used.Lines(), &b = fresh.Lines();
+  ASSERT_EQ(a.Count(), b.Count());
+  EXPECT_EQ(a.First(), 0u);
+  for (size_t i = 0; i < a.Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Utf8(a.At(i).text), Utf8(b.At(i).text));
+    ASSERT_EQ(a.At(i).runs.size(), b.At(i).runs.size());
+    for (size_t r = 0; r < a.At(i).runs.size(); ++r) {
+      EXPECT_EQ(a.At(i).runs[r].start, b.At(i).runs[r].start);
+      EXPECT_EQ(a.FormatAt(a.At(i).runs[r].format).rgb, b.FormatAt(b.At(i).runs[r].format).rgb);
+    }
+    EXPECT_EQ(a.At(i).endFormat == TResultsLines::kNoFormat, b.At(i).endFormat == TResultsLines::kNoFormat);
+  }
+  EXPECT_EQ(Utf8(used.document()->toHtml()), Utf8(fresh.document()->toHtml()));
+}
+
 TEST(ResultsViewTest, SelectionTextSpansPiecesAndLines) {
   TResultsView view;
   WriteTwoLines(view);

@@ -180,6 +180,32 @@ TEST_F(ValueOutputTest, PhysAddressShowsItsVendor) {
             "ifPhysAddress.1 == 00.1A.2B.3C.4D.5E (hex)");
 }
 
+// Bindings under one object come one after another in a walk; their names
+// follow the modules loaded and unloaded between them: an object that gains
+// nodes below it, one whose module goes, one that comes back.
+TEST_F(ValueOutputTest, NamesFollowModulesBetweenBindingsOfOneObject) {
+  TValueOutputOptions o;
+  o.logSyntax = false;
+  auto name = [&o](const char *dotted) {
+    Oid oid(dotted);
+    Value v = Value::Int(1);
+    return SnmpOutputValuePieces(*oid, *v, false, o, nullptr, nullptr).front().text;
+  };
+  mibtest::LoadOnly({"SNMPv2-SMI"});
+  EXPECT_EQ(name("1.3.6.1.6.3.1.1.4.1.0"), "snmpModules.1.1.4.1.0");
+  EXPECT_EQ(name("1.3.6.1.6.3.1.1.4.1.0"), "snmpModules.1.1.4.1.0");
+  ASSERT_TRUE(VltLoadModule("SNMPv2-TC"));
+  ASSERT_TRUE(VltLoadModule("SNMPv2-MIB"));
+  EXPECT_EQ(name("1.3.6.1.6.3.1.1.4.1.0"), "snmpTrapOID.0");
+  // A long index under a column, twice, then without the column's module.
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.7.1.2.3"), "sysORID.7.1.2.3");
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.8.1.2.3"), "sysORID.8.1.2.3");
+  ASSERT_TRUE(VltUnloadModule("SNMPv2-MIB"));
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.9.1.2.3"), "mib-2.1.9.1.2.9.1.2.3");
+  ASSERT_TRUE(VltLoadModule("SNMPv2-MIB"));
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.9.1.2.3"), "sysORID.9.1.2.3");
+}
+
 TEST(TimeTicksTextTest, Table) {
   EXPECT_EQ(TimeTicksText(100), "0 days 00h:00m:01s.00th (100)");
   EXPECT_EQ(TimeTicksText(8640000 + 360000 * 2 + 6000 * 3 + 104), "1 days 02h:03m:01s.04th (9378104)");

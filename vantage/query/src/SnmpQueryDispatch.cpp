@@ -298,11 +298,20 @@ void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT
     }
     FreeOidAndValue(&oid, &value);
   }
-  if (bFLogToFile) LogQuery(vbl, index, status);
-  if (type == SNMP_PDU_REPORT && FOnSnmpProtocolReport)
+  const bool report = type == SNMP_PDU_REPORT && FOnSnmpProtocolReport;
+  pendingLogVbl_ = bFLogToFile ? vbl : 0;
+  if (report || !FOnSnmpSuccess || !bFLogAnswerInHandler) LogAnswer();
+  if (report)
     FOnSnmpProtocolReport(this, hSnmpSession, dst, src, ctx, pdu, vbl, status, index);
   else if (FOnSnmpSuccess)
     FOnSnmpSuccess(this, hSnmpSession, dst, src, ctx, pdu, vbl);
+  LogAnswer();
+}
+
+void TSnmpQuery::LogAnswer() {
+  const HSNMP_VBL vbl = pendingLogVbl_;
+  pendingLogVbl_ = 0;
+  if (vbl && bFLogToFile) (void)LogQuery(vbl, 0, 0);
 }
 
 // ---- engine errors ----

@@ -227,6 +227,57 @@ TEST_F(DumpLogTest, WriteErrorTurnsLoggingOffAndIsReported) {
   SnmpFreeVbl(vbl);
 }
 
+// An answer goes to the log before its success handler runs, or, when the
+// handler takes that on (a walk sends its next request first), where the
+// handler calls LogAnswer, and after the handler when it does not.
+TEST_F(DumpLogTest, AnswerIsLoggedWhereItsHandlerSays) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::SnmpdOptions options;
+  options.viewSubtrees = {".1.3.6.1.2.1.1"};
+  kxtest::Snmpd agent(options);
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  struct Case {
+    bool inHandler;
+    bool handlerLogs;
+    int32_t atEntry;  // bindings logged when the handler starts
+  };
+  for (const Case c : {Case{false, false, 1}, Case{true, true, 0}, Case{true, false, 0}}) {
+    SCOPED_TRACE(c.inHandler * 10 + c.handlerLogs);
+    auto q = Connected(SPV_SNMPv2c, agent.Port());
+    Oid root(".1.3.6.1.2.1.1");
+    smiOID oid = root.Get();
+    q->AddBinding(oid, NullValue());
+    q->nFSnmpOperation = SNMP_PDU_GETNEXT;
+    std::string log;
+    ASSERT_TRUE(q->EnableAgentSnapshotLogging(log, false));
+    q->bFLogAnswerInHandler = c.inHandler;
+    int32_t atEntry = -1, afterCall = -1;
+    bool done = false;
+    q->FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                            HSNMP_VBL) {
+      atEntry = s->nFLogNumberOfBindings;
+      if (c.handlerLogs) {
+        s->LogAnswer();
+        afterCall = s->nFLogNumberOfBindings;
+        s->LogAnswer();  // once only
+      }
+      done = true;
+    };
+    ASSERT_TRUE(q->DoQuery(false, false));
+    ASSERT_TRUE(RunUntil([&] { return done; }, 30000));
+    EXPECT_EQ(atEntry, c.atEntry);
+    if (c.handlerLogs) {
+      EXPECT_EQ(afterCall, 1);
+    }
+    EXPECT_EQ(q->nFLogNumberOfBindings, 1);
+    q->SetLogToFile(false);
+    TAgentSnapshotSide side;
+    ASSERT_TRUE(LoadFileBinary(log, side).ok);
+    ASSERT_EQ(side.list.size(), 1u);
+    EXPECT_EQ(nettest::OidText(side.list[0]->m_Oid), ".1.3.6.1.2.1.1.1.0");
+  }
+}
+
 // A walk of snmpd logged while it runs: the log reads back as the walk,
 // and mimic serving it walks like snmpd's subtree.
 TEST_F(DumpLogTest, LogOfAnSnmpdWalkServedByMimic) {

@@ -16,7 +16,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -66,12 +65,12 @@ class TResultsLines {
   [[nodiscard]] int MaxLines() const { return maxLines_; }
   void Clear();
 
-  [[nodiscard]] size_t Count() const { return lines_.size(); }
-  [[nodiscard]] const Line &At(size_t index) const { return lines_[index]; }
+  [[nodiscard]] size_t Count() const { return lines_.size() - head_; }
+  [[nodiscard]] const Line &At(size_t index) const { return lines_[head_ + index]; }
   // The number of the first line kept.
   [[nodiscard]] uint64_t First() const { return first_; }
-  [[nodiscard]] uint64_t Last() const { return first_ + lines_.size() - 1; }
-  [[nodiscard]] const Line &Numbered(uint64_t line) const { return lines_[line - first_]; }
+  [[nodiscard]] uint64_t Last() const { return first_ + Count() - 1; }
+  [[nodiscard]] const Line &Numbered(uint64_t line) const { return lines_[head_ + (line - first_)]; }
   [[nodiscard]] const Format &FormatAt(uint16_t index) const { return formats_[index]; }
   [[nodiscard]] size_t FormatCount() const { return formats_.size(); }
   // Changes with every change of the lines.
@@ -97,8 +96,23 @@ class TResultsLines {
  private:
   uint16_t FormatOf(const TResultsPieces &pieces, TColor rgb, bool colored, TFontStyles style);
   void Compact();
+  // Opens a new last line, on the memory of a line let go before when
+  // there is one.
+  void OpenLine();
+  // Keeps an emptied line's memory for OpenLine, up to a bound.
+  void Recycle(Line &&line);
+  // Lets go of the first lines kept, up to `count`.
+  void DropFirst(size_t count);
 
-  std::deque<Line> lines_;
+  // The lines kept are lines_[head_] on: lines dropped at the top only move
+  // head_ on, and the room before it is given back once it is the larger
+  // part. The vector's own room stays through Clear.
+  std::vector<Line> lines_;
+  size_t head_ = 0;
+  // Emptied lines whose text and runs keep their room: a walk after a
+  // cleared pane writes its lines into memory that is already there.
+  std::vector<Line> spare_;
+  qsizetype spareUnits_ = 0;  // the spare lines' room for text
   std::vector<Format> formats_;
   uint64_t first_ = 0;
   uint64_t revision_ = 0;

@@ -178,6 +178,11 @@ class TSnmpQuery : public TTlsLocalCredentials {
   void SetLogToFileOne(bool value, const std::string &sAgentAddress, double startTime, double endTime);
   bool LogQuery(HSNMP_VBL vbl, int32_t nErrorIndex, int32_t nErrorStatus);
   bool LogQueryOne(int32_t nBinding, const smiOID &oid, const smiVALUE &value);
+  // Writes the answer being handled to the log, when it is not written yet.
+  // With bFLogAnswerInHandler the success handler calls it where the answer
+  // is to go in (a walk: after its next request went out, before the answer
+  // is shown); whatever the handler leaves is logged after it returns.
+  void LogAnswer();
 
   // ---- Diffie-Hellman key ignition ----
   bool CalculateDiffieHellmanKey();
@@ -266,6 +271,10 @@ class TSnmpQuery : public TTlsLocalCredentials {
   // The records of one answer before they are written; kept between answers
   // so that a logged walk does not allocate anew for each one.
   std::vector<BYTE> logRecords_;
+  // The success handler logs the answer itself (LogAnswer).
+  bool bFLogAnswerInHandler = false;
+  // The answer not logged yet, while its handler runs.
+  HSNMP_VBL pendingLogVbl_ = 0;
   // When the log's records last went to the file (GetTickCount64); 0 until
   // the first answer's records did.
   uint64_t logFlushedAt_ = 0;
