@@ -31,7 +31,7 @@ bool OtherThreadsBusy(bool report = false) {
   while (const dirent *entry = readdir(tasks)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
     if (std::atol(entry->d_name) == self) continue;
-    char path[64];
+    char path[300];
     std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", entry->d_name);
     FILE *file = std::fopen(path, "r");
     if (file == nullptr) {

@@ -445,7 +445,9 @@ int CDocWizard::BuildGroupIndex(CDocWizardTemplate &, std::string &text) {
   if (m_arrReportModules.size() < 2) return 0;
   for (size_t i = 0; i < m_arrReportModules.size(); ++i) {
     const std::string &name = m_arrReportModules[i];
-    text += "[" + MakeHtmlLink(UrlEncode(name) + "_rep.html", HtmlEscape(name)) + "] ";
+    text += '[';
+    text += MakeHtmlLink(UrlEncode(name) + "_rep.html", HtmlEscape(name));
+    text += "] ";
     if (i != 0 && i % 5 == 0) text += "<br>";
   }
   return 1;

@@ -353,8 +353,9 @@ TEST_F(DiscoveryEngineTest, TsmOverDtlsFollowsOnlyTheFingerprintOfTheDatabase) {
         for (char ch : serverPrint.substr(i, 2)) held += static_cast<char>(std::tolower(ch));
       }
     (void)window.database.DeleteAcceptedFingerprint("127.0.0.1", port);
-    if (!held.empty())
+    if (!held.empty()) {
       ASSERT_TRUE(window.database.AddAcceptedFingerprint("127.0.0.1", port, "", held, "SHA1", false, ""));
+    }
     TDiscoveryEngine e;
     e.bFFastDiscovery = c.fast;
     Profile(e, port, SPV_SNMPv3);

@@ -127,7 +127,8 @@ class TableWindowTest : public ::testing::Test {
   }
   std::vector<std::string> dialogs;
   std::string nextInstance;
-  TTableWindowServices services{.showTaskDialog =
+  TTableWindowServices services{.gotoMainWindow = {},
+                                .showTaskDialog =
                                     [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
                                       dialogs.push_back(spec.mainInstruction.toStdString());
                                       return static_cast<int>(kx::qt::IDOK);
@@ -137,6 +138,9 @@ class TableWindowTest : public ::testing::Test {
                                       *instance = nextInstance;
                                       return !nextInstance.empty();
                                     },
+                                .windowActivated = {},
+                                .windowDestroyed = {},
+                                .captionChanged = {},
                                 .execDialog = {}};
 };
 
