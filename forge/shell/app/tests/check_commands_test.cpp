@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "forge_files_test_util.h"
+#include "forge_program_fixture.h"
 #include "forgechecks/MessageLog.h"
 #include "forgeimport/SmallDialogs.h"
 #include "forgemodel/BrokenMibInfo.h"
@@ -177,7 +178,7 @@ ModalAnswers::Answer Continue(bool go) {
   };
 }
 
-class CheckCommands : public testing::Test {
+class CheckCommands : public forgetest::ForgeProgramTest {
  protected:
   static void SetUpTestSuite() {
     suite_ = new kxtest::TempEnvironment;
@@ -203,35 +204,13 @@ class CheckCommands : public testing::Test {
   }
 
   void SetUp() override {
-    app = std::make_unique<CForgeApp>();
-    // No splash to take the first click, no new-module wizard at start.
-    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
-    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
-    frame = app->InitInstance();
-    app->SetSkipNextNew(false);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     MessageBoxQuestions::SetAnswerer(&told);
     Flush();
   }
   void TearDown() override {
     MessageBoxQuestions::SetAnswerer(nullptr);
-    for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
-    delete frame;
-    Flush();
-    app->ExitInstance();
-    app.reset();
-    Flush();
-  }
-  static void Flush() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QApplication::processEvents();
-    }
-  }
-  std::vector<ForgeDocument *> Documents() const {
-    std::vector<ForgeDocument *> docs;
-    for (kx::docview::Document *doc : app->AllDocuments())
-      if (auto *forgeDoc = dynamic_cast<ForgeDocument *>(doc)) docs.push_back(forgeDoc);
-    return docs;
+    StopProgram();
   }
   // The compiled module as a new, active document.
   ForgeDocument *Open(const std::string &module) {
@@ -286,8 +265,6 @@ class CheckCommands : public testing::Test {
 
   kxtest::TempEnvironment env;
   PolicyQuestions told;
-  std::unique_ptr<CForgeApp> app;
-  CMainFrame *frame = nullptr;
   static kxtest::TempEnvironment *suite_;
   static std::string *compiled_;
 };

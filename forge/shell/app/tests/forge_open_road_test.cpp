@@ -13,6 +13,7 @@
 
 #include "dialog_driver.h"
 #include "forge_files_test_util.h"
+#include "forge_program_fixture.h"
 #include "forgefiles/LegacyDocument.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeshell/ForgeCommands.h"
@@ -112,7 +113,7 @@ TEST(ForgeInstanceMessage, LengthFormsAndBadData) {
   EXPECT_FALSE(DecodeInstanceMessage(nullptr, 0, &kind, &file));
 }
 
-class ForgeOpenRoad : public testing::Test {
+class ForgeOpenRoad : public forgetest::ForgeProgramTest {
  protected:
   static void SetUpTestSuite() { pump_ = new kx::qt::MessagePump; }
   static void TearDownTestSuite() {
@@ -120,34 +121,14 @@ class ForgeOpenRoad : public testing::Test {
     pump_ = nullptr;
   }
   void SetUp() override {
-    app = std::make_unique<CForgeApp>();
-    // No modal new-module wizard once the splash closes.
-    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
-    frame = app->InitInstance();
-    app->SetSkipNextNew(false);
+    // The splash as a user sees it; no modal new-module wizard once it closes.
+    ASSERT_NO_FATAL_FAILURE(StartProgram(/*splash=*/true));
     MessageBoxQuestions::SetAnswerer(&told);
     QApplication::processEvents();
   }
   void TearDown() override {
     MessageBoxQuestions::SetAnswerer(nullptr);
-    for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
-    delete frame;
-    Flush();
-    app->ExitInstance();
-    app.reset();
-    Flush();
-  }
-  static void Flush() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QApplication::processEvents();
-    }
-  }
-  std::vector<ForgeDocument *> Documents() const {
-    std::vector<ForgeDocument *> docs;
-    for (kx::docview::Document *doc : app->AllDocuments())
-      if (auto *forgeDoc = dynamic_cast<ForgeDocument *>(doc)) docs.push_back(forgeDoc);
-    return docs;
+    StopProgram();
   }
   // A document with one named node, saved as XML.
   fs::path SavedDocument(const std::string &name) {
@@ -186,8 +167,6 @@ class ForgeOpenRoad : public testing::Test {
 
   kxtest::TempEnvironment env;
   PolicyQuestions told;
-  std::unique_ptr<CForgeApp> app;
-  CMainFrame *frame = nullptr;
   static kx::qt::MessagePump *pump_;
 };
 kx::qt::MessagePump *ForgeOpenRoad::pump_ = nullptr;

@@ -16,6 +16,7 @@
 
 #include "dialog_driver.h"
 #include "forge_files_test_util.h"
+#include "forge_program_fixture.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeimport/SmallDialogs.h"
@@ -60,12 +61,6 @@ std::string SlicedModule() {
   return m + "END\n";
 }
 
-void Flush() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-}
 
 dialogs::CProgressDlg *ShownProgress() {
   for (QWidget *w : QApplication::topLevelWidgets())
@@ -93,7 +88,7 @@ std::vector<std::string> Shown(ForgeView &view) {
   return rows;
 }
 
-class ForgeSlicedImport : public testing::Test {
+class ForgeSlicedImport : public forgetest::ForgeProgramTest {
  protected:
   static void SetUpTestSuite() {
     env_ = new kxtest::TempEnvironment;
@@ -114,12 +109,7 @@ class ForgeSlicedImport : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(fs::exists(Database("SLICED-TEST-MIB").toStdString())) << *output_;
-    app = std::make_unique<CForgeApp>();
-    // No splash to take the first click, no new-module wizard at start.
-    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Splash On Startup"), 0));
-    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"), 0));
-    frame = app->InitInstance();
-    app->SetSkipNextNew(false);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     QApplication::processEvents();
     // Every slice a single step: the turns of the event loop are counted,
     // not timed.
@@ -129,12 +119,7 @@ class ForgeSlicedImport : public testing::Test {
   void TearDown() override {
     MessageBoxQuestions::SetAnswerer(nullptr);
     SetImportSliceLength(std::chrono::milliseconds(20));
-    for (kx::docview::Document *doc : app->AllDocuments()) doc->SetModifiedFlag(false);
-    delete frame;
-    Flush();
-    app->ExitInstance();
-    app.reset();
-    Flush();
+    StopProgram();
     VltUnloadAllModules();
   }
 
@@ -154,8 +139,6 @@ class ForgeSlicedImport : public testing::Test {
 
   static kxtest::TempEnvironment *env_;
   static std::string *output_;
-  std::unique_ptr<CForgeApp> app;
-  CMainFrame *frame = nullptr;
   PolicyQuestions told;
 };
 kxtest::TempEnvironment *ForgeSlicedImport::env_ = nullptr;
