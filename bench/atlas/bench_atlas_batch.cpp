@@ -53,6 +53,42 @@
 // faults, 10 to 14 ms CPU here), which is about a whole smidump run; two
 // runs after the changes at load 16 to 18 gave XML 1.31 and 1.12, Dynamic
 // HTML 1.13 and 1.50, XML Schema 1.00 and 1.43 times smidump.
+// Later, with the file writes as they were: the HTML marker copies plain
+// runs and whole words at once and tells most words from the anchors by
+// first byte and length before hashing; the text export, the HTML anchors and
+// tree page, and the XML and XML Schema exports read the tree and the
+// module's trap, convention and type entries once per export; indented
+// description lines are appended in place; the XML escaping, CDATA sections
+// and tree script strings find their plain runs through byte tables; the
+// corpus is compiled before the first in-process pass, outside its counts.
+// Instructions of one in-process pass over the corpus (callgrind, user
+// space) before and after: text 40.7 and 27.0 million, HTML 87.6 and 54.7,
+// Dynamic HTML 106.8 and 64.5, XML 43.7 and 30.7, XML Schema 46.2 and 34.6,
+// MOSY 15.8 and 15.8. Two alternated runs of the previous and the new
+// binary at load 5 to 7 on 8 cores, median ratio to smidump before against
+// after: text 0.28, 0.38 against 0.39, 0.36; HTML 0.49, 0.59 against 0.48,
+// 0.52; Dynamic HTML 0.94, 1.16 against 0.91, 1.01; XML 0.63, 0.57 against
+// 0.51, 0.55; XML Schema 0.84, 0.93 against 0.79, 0.80; MOSY 0.30, 0.45
+// against 0.37, 0.47 (our wall per pass, HTML 27.6, 24.1 against 19.5, 20.4
+// ms; Dynamic HTML 47.9, 47.3 against 38.5, 42.2 ms). What is left of the
+// CPU is mostly the database's reads (every string item copied through a
+// 2048-byte buffer, a lock per call); of the wall time, the files' writes:
+// Dynamic HTML writes four files a module.
+// Then the writes: an export file replaces the old one by exchanging the two
+// names and removing the old file (a rename over it made ext4 allocate and
+// start writing the new file's blocks at once, a VM exit per file here), the
+// output folder is read for stale temporaries once per process instead of
+// once per file, and texts are read through a 256-byte first buffer. Three
+// alternated runs of the previous and the new platform library, same
+// binary, load 4 to 7, median ratio to smidump before against after: XML
+// 0.54, 0.55, 0.60 against 0.35, 0.22, 0.38; HTML 0.50, 0.55, 0.52 against
+// 0.30, 0.23, 0.37; Dynamic HTML 0.90, 1.07, 1.04 against 0.46, 0.39, 0.38
+// (our wall per pass 37.7, 38.5, 49.1 against 16.4, 18.2, 16.9 ms); XML
+// Schema 0.84, 0.83, 0.87 against 0.45, 0.37, 0.34. One process per module
+// stays near smidump's time: a C++ program linked with the three shared
+// libraries the batch export needs, doing nothing, already costs about 4.5
+// ms of CPU (7 ms wall) against smidump's 7 to 8 ms for a whole export, so
+// half of smidump's time is below the floor of starting the program.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -229,6 +265,7 @@ void BM_CorpusExportInProcess(benchmark::State &state) {
     state.SkipWithError("smidump (libsmi) is not installed");
     return;
   }
+  (void)TheCorpus();  // compiled before the first pass, outside its time and instruction counts
   state.SetLabel(std::string(format.atlas) + " in one process vs one smidump -f " +
                  (std::string(format.smidump) == "smi" ? "smiv1/smiv2" : format.smidump) + " of all sources");
   kxbench::PairedRatio ratio(std::string("corpus export in process ") + format.atlas, "ms", 1000);

@@ -1,6 +1,9 @@
 // The exporters' shared readers and formatters.
 #include "atlascommon/ExportHelpers.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -9,14 +12,20 @@ namespace atlas {
 namespace {
 
 constexpr DWORD kTextBuffer = 2048;
+constexpr DWORD kShortText = 256;
 constexpr DWORD kBufferTooSmall = 204;
+constexpr int kOidItem = 3;
 
-// One string read with the database's buffer rule: 2048 bytes, and once more
-// through a buffer of the reported size when it answers "too small".
+// One string read, and once more through a buffer of the reported size when
+// the database answers "too small". The database clears the rest of the
+// buffer behind a text, so the first try is small: the texts of most items
+// fit, and a longer one costs one more read of exactly its size. The dotted
+// OID (node item 3) reports no size when it does not fit: it gets the
+// database's whole 2048 bytes at once.
 template <typename Read>
-bool ReadString(Read read, std::string &text) {
+bool ReadString(Read read, std::string &text, DWORD firstTry = kShortText) {
   char buffer[kTextBuffer];
-  DWORD length = kTextBuffer;
+  DWORD length = firstTry;
   if (read(&length, buffer)) {
     text.assign(buffer);
     return true;
@@ -92,7 +101,7 @@ bool GetNodeAttrString(hVltNode node, int item, std::string &text, hVltList elem
         text);
   if (!node) return false;
   return ReadString([&](DWORD *length, char *buffer) { return VltGetNodeString(node, item, length, buffer); },
-                    text);
+                    text, item == kOidItem ? kTextBuffer : kShortText);
 }
 
 bool GetModuleAttrString(const std::string &module, int item, std::string &text) {
@@ -265,47 +274,54 @@ void AppendLine(std::string_view line, std::string &text) {
   text.append("\r\n");
 }
 
-std::string IndentTextLines(std::string_view text, int tabs) {
-  // Split at every kind of line end.
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size();) {
-    char c = text[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    lines.push_back(text.substr(start, i - start));
-    char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    i += ((c == '\r' && next == '\n') || (c == '\n' && next == '\r')) ? 2 : 1;
-    start = i;
-  }
-  lines.push_back(text.substr(start));
+namespace {
 
-  const std::string indent(static_cast<size_t>(tabs), '\t');
-  std::string out = indent;
-  out.append(lines[0]);
-  long margin = -1;  // blanks to remove, once the first non-blank line told it
-  for (size_t n = 1; n < lines.size(); ++n) {
-    std::string_view line = lines[n];
-    size_t lead = line.find_first_not_of(" \t");
-    if (margin < 0) {
-      if (lead == std::string_view::npos) {
+// The first "\r" or "\n" from AT on, or END.
+const char *LineEnd(const char *at, const char *end) {
+  const void *newline = memchr(at, '\n', static_cast<size_t>(end - at));
+  const char *stop = newline ? static_cast<const char *>(newline) : end;
+  const void *ret = memchr(at, '\r', static_cast<size_t>(stop - at));
+  return ret ? static_cast<const char *>(ret) : stop;
+}
+
+}  // namespace
+
+std::string IndentTextLines(std::string_view text, int tabs) {
+  std::string out;
+  AppendIndentedTextLines(text, tabs, out);
+  return out;
+}
+
+void AppendIndentedTextLines(std::string_view text, int tabs, std::string &out) {
+  // Lines end at every kind of line end: "\r\n", "\n\r", "\r" or "\n".
+  const size_t indent = static_cast<size_t>(tabs);
+  const char *at = text.data(), *const end = at + text.size();
+  const char *stop = LineEnd(at, end);
+  out.append(indent, '\t');
+  out.append(at, static_cast<size_t>(stop - at));
+  size_t margin = std::string_view::npos;  // blanks to remove, once the first non-blank line told it
+  while (stop != end) {
+    const char c = *stop++;
+    if (stop != end && ((c == '\r' && *stop == '\n') || (c == '\n' && *stop == '\r'))) ++stop;
+    at = stop;
+    stop = LineEnd(at, end);
+    std::string_view line(at, static_cast<size_t>(stop - at));
+    size_t lead = 0;
+    while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
+    if (margin == std::string_view::npos) {
+      if (lead == line.size()) {
         line = {};
       } else {
-        margin = static_cast<long>(lead);
+        margin = lead;
         line.remove_prefix(lead);
       }
     } else {
-      size_t strip =
-          std::min(lead == std::string_view::npos ? line.size() : lead, static_cast<size_t>(margin));
-      line.remove_prefix(strip);
+      line.remove_prefix(std::min(lead, margin));
     }
-    out.append("\r\n");
-    out.append(indent);
+    out.append("\r\n", 2);
+    out.append(indent, '\t');
     out.append(line);
   }
-  return out;
 }
 
 std::string FormatUtcTimeReport(const std::string &time) {

@@ -281,7 +281,12 @@ bool ListEnumerations(hVltNode node, int list, std::string &text, hVltList eleme
   return Numbered(found, first, text, [](hVltList e, std::string &item) {
     if (!ElementText(e, 36, item)) return false;
     LONG value = 0;
-    if (ElementInt(e, 35, value)) item += "(" + std::to_string(value) + ")";
+    if (ElementInt(e, 35, value)) {
+      // Appended piece by piece: GCC 12 warns of a false overlap in "(" + text.
+      item += '(';
+      item += std::to_string(value);
+      item += ')';
+    }
     return true;
   });
 }

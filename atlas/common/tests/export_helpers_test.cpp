@@ -79,6 +79,9 @@ TEST(ExportHelpers, IndentTextLinesTable) {
        "\t\t\t\"An entry\r\n\t\t\tsecond\r\n\t\t\t  third\r\n\t\t\tfourth\""},
       // Every kind of line end becomes CR LF.
       {"a\r\nb\n\rc\rd\ne", 1, "\ta\r\n\tb\r\n\tc\r\n\td\r\n\te"},
+      // A CR before CR LF ends an empty line, LF LF is two line ends, and a
+      // final line end leaves an empty last line.
+      {"a\r\r\nb\n\n", 1, "\ta\r\n\t\r\n\tb\r\n\t\r\n\t"},
       // Blank lines before the first non-blank one lose their blanks; a later
       // line with fewer blanks than the margin loses all it has.
       {"x\n   \n    y\n  z", 2, "\t\tx\r\n\t\t\r\n\t\ty\r\n\t\tz"},

@@ -97,6 +97,8 @@ void AppendLine(std::string_view line, std::string &text);
 // ends made "\r\n" and the common leading blanks of the lines removed (as
 // many as the first non-blank line after the first has).
 std::string IndentTextLines(std::string_view text, int tabs);
+// The same appended to OUT.
+void AppendIndentedTextLines(std::string_view text, int tabs, std::string &out);
 // An SMI UTC time made readable: "January 5, 99 at 12:00 GMT (9901051200Z)"
 // for the 11-character form, a four-digit year for the 13-character one.
 // Report form: anything else is "(Bad UTC time format)"; document form:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -94,61 +95,38 @@ constexpr const char *kTreeStyle =
     "a:hover   {color:#000000; background-color:transparent; text-decoration: underline;}\r\n";
 
 // The clause keywords and reserved words the page marks as reserved.
+constexpr std::string_view kReservedWords[] = {
+    "ACCESS",           "AGENT-CAPABILITIES", "AUGMENTS",           "BEGIN",
+    "BITS",             "CONTACT-INFO",       "CREATION-REQUIRES",  "DEFINITIONS",
+    "DEFVAL",           "DESCRIPTION",        "DISPLAY-HINT",       "END",
+    "ENTERPRISE",       "FROM",               "GROUP",              "IMPLIED",
+    "IMPORTS",          "INCLUDES",           "INDEX",              "INTEGER",
+    "LAST-UPDATED",     "MANDATORY-GROUPS",   "MAX-ACCESS",         "MIN-ACCESS",
+    "MODULE",           "MODULE-COMPLIANCE",  "MODULE-IDENTITY",    "NOTIFICATION-GROUP",
+    "NOTIFICATION-TYPE", "NOTIFICATIONS",     "OBJECT",             "OBJECT-GROUP",
+    "OBJECT-IDENTITY",  "OBJECT-TYPE",        "OBJECTS",            "ORGANIZATION",
+    "PRODUCT-RELEASE",  "REFERENCE",          "REVISION",           "SEQUENCE",
+    "SIZE",             "STATUS",             "SUPPORTS",           "SYNTAX",
+    "TEXTUAL-CONVENTION", "TRAP-TYPE",        "UNITS",              "VARIABLES",
+    "VARIATION",        "WRITE-SYNTAX"};
+
+// The reserved words grouped by length: a word is compared only with those
+// of its own length.
+struct ReservedWords {
+  static constexpr size_t kLongest = 18;
+  std::vector<std::string_view> bySize[kLongest + 1];
+  ReservedWords() {
+    for (std::string_view word : kReservedWords) bySize[word.size()].push_back(word);
+  }
+};
+
 bool IsReservedWord(std::string_view word) {
-  // Sorted for the binary search.
-  static constexpr std::string_view kWords[] = {"ACCESS",
-                                                "AGENT-CAPABILITIES",
-                                                "AUGMENTS",
-                                                "BEGIN",
-                                                "BITS",
-                                                "CONTACT-INFO",
-                                                "CREATION-REQUIRES",
-                                                "DEFINITIONS",
-                                                "DEFVAL",
-                                                "DESCRIPTION",
-                                                "DISPLAY-HINT",
-                                                "END",
-                                                "ENTERPRISE",
-                                                "FROM",
-                                                "GROUP",
-                                                "IMPLIED",
-                                                "IMPORTS",
-                                                "INCLUDES",
-                                                "INDEX",
-                                                "INTEGER",
-                                                "LAST-UPDATED",
-                                                "MANDATORY-GROUPS",
-                                                "MAX-ACCESS",
-                                                "MIN-ACCESS",
-                                                "MODULE",
-                                                "MODULE-COMPLIANCE",
-                                                "MODULE-IDENTITY",
-                                                "NOTIFICATION-GROUP",
-                                                "NOTIFICATION-TYPE",
-                                                "NOTIFICATIONS",
-                                                "OBJECT",
-                                                "OBJECT-GROUP",
-                                                "OBJECT-IDENTITY",
-                                                "OBJECT-TYPE",
-                                                "OBJECTS",
-                                                "ORGANIZATION",
-                                                "PRODUCT-RELEASE",
-                                                "REFERENCE",
-                                                "REVISION",
-                                                "SEQUENCE",
-                                                "SIZE",
-                                                "STATUS",
-                                                "SUPPORTS",
-                                                "SYNTAX",
-                                                "TEXTUAL-CONVENTION",
-                                                "TRAP-TYPE",
-                                                "UNITS",
-                                                "VARIABLES",
-                                                "VARIATION",
-                                                "WRITE-SYNTAX"};
+  static const ReservedWords words;
   // Every reserved word starts with a capital letter.
-  if (word.empty() || word[0] < 'A' || word[0] > 'Z') return false;
-  return std::binary_search(std::begin(kWords), std::end(kWords), word);
+  if (word.empty() || word.size() > ReservedWords::kLongest || word[0] < 'A' || word[0] > 'Z') return false;
+  for (std::string_view known : words.bySize[word.size()])
+    if (known[0] == word[0] && memcmp(known.data(), word.data(), word.size()) == 0) return true;
+  return false;
 }
 
 // The keywords after which a definition's name stands at the start of its
@@ -179,42 +157,126 @@ bool IsDigit(char c) {
 // The three classes above for every byte, read once for a page (the
 // classification functions follow the locale, which an export does not
 // change).
+// "plain" marks the bytes the marker copies as they are: neither a quote,
+// a minus sign, a brace, a colon, an HTML special nor the start of a word or
+// number.
 struct CharClasses {
-  bool identStart[256], identChar[256], digit[256];
+  bool identStart[256], identChar[256], digit[256], plain[256];
   CharClasses() {
     for (int c = 0; c < 256; ++c) {
-      identStart[c] = IsIdentStart(static_cast<char>(c));
-      identChar[c] = IsIdentChar(static_cast<char>(c));
-      digit[c] = IsDigit(static_cast<char>(c));
+      const char byte = static_cast<char>(c);
+      identStart[c] = IsIdentStart(byte);
+      identChar[c] = IsIdentChar(byte);
+      digit[c] = IsDigit(byte);
+      plain[c] = !identStart[c] && !digit[c] && byte != '"' && byte != '-' && byte != '{' && byte != '}' &&
+                 byte != ':' && byte != '&' && byte != '<' && byte != '>';
     }
   }
 };
 
+// Appends a literal without measuring it.
+template <size_t N>
+void Put(std::string &out, const char (&text)[N]) {
+  out.append(text, N - 1);
+}
+
+// The bytes that HTML content escapes.
+struct HtmlSpecials {
+  bool special[256] = {};
+  constexpr HtmlSpecials() { special['&'] = special['<'] = special['>'] = true; }
+};
+constexpr HtmlSpecials kHtmlSpecials;
+
 // HTML content appended: "&", "<" and ">" escaped, runs of other bytes
 // copied at once.
 void AppendHtmlText(std::string_view text, std::string &out) {
-  size_t at = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char *entity = text[i] == '&' ? "&amp;" : text[i] == '<' ? "&lt;" : text[i] == '>' ? "&gt;" : nullptr;
-    if (!entity) continue;
-    out.append(text, at, i - at);
-    out += entity;
-    at = i + 1;
+  const char *run = text.data(), *end = run + text.size();
+  for (const char *at = run; at != end; ++at) {
+    if (!kHtmlSpecials.special[static_cast<unsigned char>(*at)]) continue;
+    out.append(run, static_cast<size_t>(at - run));
+    if (*at == '&')
+      Put(out, "&amp;");
+    else if (*at == '<')
+      Put(out, "&lt;");
+    else
+      Put(out, "&gt;");
+    run = at + 1;
   }
-  out.append(text, at, std::string_view::npos);
+  out.append(run, static_cast<size_t>(end - run));
 }
 
-void AppendSpan(const char *cls, std::string_view html, std::string &out) {
-  out += "<span class=\"";
-  out += cls;
-  out += "\">";
+// A span of class CLS (a literal) around HTML.
+template <size_t N>
+void AppendSpan(const char (&cls)[N], std::string_view html, std::string &out) {
+  Put(out, "<span class=\"");
+  Put(out, cls);
+  Put(out, "\">");
   out += html;
-  out += "</span>";
+  Put(out, "</span>");
+}
+
+// The bytes a URL keeps as they are: ASCII letters and digits and "-_.~";
+// every other byte is encoded, whatever the locale.
+struct UrlPlain {
+  bool plain[256] = {};
+  constexpr UrlPlain() {
+    for (int c = 0; c < 128; ++c)
+      plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '_' || c == '.' || c == '~';
+  }
+};
+constexpr UrlPlain kUrlPlain;
+
+// TEXT URL-encoded onto OUT.
+void AppendUrlEncoded(std::string_view text, std::string &out) {
+  const UrlPlain &url = kUrlPlain;
+  static const char kHex[] = "0123456789ABCDEF";
+  const char *run = text.data(), *end = run + text.size();
+  for (const char *at = run; at != end; ++at) {
+    const unsigned char c = static_cast<unsigned char>(*at);
+    if (url.plain[c]) continue;
+    out.append(run, static_cast<size_t>(at - run));
+    const char escape[3] = {'%', kHex[c >> 4], kHex[c & 15]};
+    out.append(escape, 3);
+    run = at + 1;
+  }
+  out.append(run, static_cast<size_t>(end - run));
 }
 
 // The registered anchors by name, for the look-ups of one page (the
 // register does not change while a page is marked up).
-using AnchorIndex = std::unordered_map<std::string_view, const std::string *>;
+// FNV-1a over the name's bytes: names are short, and the page asks for
+// nearly every word it marks up.
+struct NameHash {
+  size_t operator()(std::string_view name) const {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+// The registered anchors by name, with the lengths (up to 63 and more) of
+// the names of each first byte: most words of a page are no registered
+// name, and most of those are told by their first byte and length alone.
+class AnchorIndex {
+ public:
+  void Add(std::string_view name, const std::string *anchor) {
+    if (name.empty()) return;
+    anchors_.emplace(name, anchor);
+    lengths_[static_cast<unsigned char>(name[0])] |= uint64_t{1} << std::min<size_t>(name.size(), 63);
+  }
+  void Reserve(size_t count) { anchors_.reserve(count); }
+  const std::string *Find(std::string_view name) const {
+    if (name.empty() ||
+        !((lengths_[static_cast<unsigned char>(name[0])] >> std::min<size_t>(name.size(), 63)) & 1))
+      return nullptr;
+    auto found = anchors_.find(name);
+    return found == anchors_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const std::string *, NameHash> anchors_;
+  uint64_t lengths_[256] = {};
+};
 
 // Marks up the module text line by line. Names follow their line's clause:
 // lists and member names link when the register knows them, the parent of
@@ -269,10 +331,11 @@ class Marker {
       return;
     }
     const size_t first = line.find_first_not_of('\t');
-    if (first != std::string_view::npos && line.substr(first, 2) == "--") {
-      out_ += "<span class=\"SMIComment\">";
+    if (first != std::string_view::npos && first + 1 < line.size() && line[first] == '-' &&
+        line[first + 1] == '-') {
+      Put(out_, "<span class=\"SMIComment\">");
       AppendHtmlText(line, out_);
-      out_ += "\r\n</span>";
+      Put(out_, "\r\n</span>");
       return;
     }
     clause_ = Clause::kNone;
@@ -285,11 +348,11 @@ class Marker {
     size_t close = line.find('"', from);
     if (close == std::string_view::npos) {
       AppendHtmlText(line.substr(from), out_);
-      if (!last) out_ += "\n";
+      if (!last) out_ += '\n';
       return;
     }
-    AppendHtmlText(line.substr(from, close + 1 - from), out_);
-    out_ += "</span>";
+    AppendHtmlText(std::string_view(line.data() + from, close + 1 - from), out_);
+    Put(out_, "</span>");
     inString_ = false;
     Tokens(line, close + 1, last);
   }
@@ -300,36 +363,49 @@ class Marker {
 
   void Tokens(std::string_view line, size_t at, bool last) {
     const size_t first = line.find_first_not_of('\t');
-    while (at < line.size()) {
-      const char c = line[at];
+    const char *const text = line.data();
+    const size_t size = line.size();
+    while (at < size) {
+      const char c = text[at];
+      if (classes_.plain[static_cast<unsigned char>(c)]) {
+        // Blanks and punctuation the mark-up leaves alone: the run at once.
+        size_t end = at + 1;
+        while (end < size && classes_.plain[static_cast<unsigned char>(text[end])]) ++end;
+        if (end - at == 1)
+          out_ += c;  // mostly a blank between words
+        else
+          out_.append(text + at, end - at);
+        at = end;
+        continue;
+      }
       if (c == '"') {
-        out_ += "<span class=\"SMIstring\">";
+        Put(out_, "<span class=\"SMIstring\">");
         inString_ = true;
         StringPart(line, at, last);  // the opening quote is part of the span
         return;
       }
       if (DashesAt(line, at)) {
-        out_ += "<span class=\"SMIcomment\">";
-        AppendHtmlText(line.substr(at), out_);
-        out_ += "</span>";
+        Put(out_, "<span class=\"SMIcomment\">");
+        AppendHtmlText(std::string_view(text + at, size - at), out_);
+        Put(out_, "</span>");
         break;
       }
       if (IdentStart(c)) {
         size_t end = at;
-        while (end < line.size() && IdentChar(line[end]) && !DashesAt(line, end)) ++end;
+        while (end < size && IdentChar(text[end]) && !(text[end] == '-' && DashesAt(line, end))) ++end;
         Word(line, at, end, at == first);
         at = wordEnd_;
         continue;
       }
-      if ((Digit(c) || (c == '-' && at + 1 < line.size() && Digit(line[at + 1]))) &&
-          (at == 0 || !IdentChar(line[at - 1]))) {
+      if ((Digit(c) || (c == '-' && at + 1 < size && Digit(text[at + 1]))) &&
+          (at == 0 || !IdentChar(text[at - 1]))) {
         size_t end = Number(line, at);
-        const char after = end + 2 < line.size() ? line[end + 2] : '\0';
-        if (end + 1 < line.size() && line.substr(end, 2) == ".." && (Digit(after) || after == '-'))
+        const char after = end + 2 < size ? text[end + 2] : '\0';
+        if (end + 1 < size && text[end] == '.' && text[end + 1] == '.' && (Digit(after) || after == '-'))
           end = Number(line, end + 2);
-        const std::string_view number = line.substr(at, end - at);
+        const std::string_view number(text + at, end - at);
         if (clause_ == Clause::kDefval && !defvalNumber_)
-          AppendHtmlText(number, out_);
+          out_ += number;  // digits and minus signs: nothing to escape
         else
           AppendSpan("SMInumber", number, out_);
         at = end;
@@ -344,23 +420,23 @@ class Marker {
           braces_ = 0;
           noLinkList_ = false;
         }
-      } else if (line.substr(at, 3) == "::=") {
+      } else if (c == ':' && at + 2 < size && text[at + 1] == ':' && text[at + 2] == '=') {
         assigned_ = true;
-        out_ += "::=";
+        Put(out_, "::=");
         at += 3;
         continue;
       }
       if (c == '&')
-        out_ += "&amp;";
+        Put(out_, "&amp;");
       else if (c == '<')
-        out_ += "&lt;";
+        Put(out_, "&lt;");
       else if (c == '>')
-        out_ += "&gt;";
+        Put(out_, "&gt;");
       else
         out_ += c;
       ++at;
     }
-    if (!last) out_ += "\r\n";
+    if (!last) Put(out_, "\r\n");
     assigned_ = parentNext_ = false;
   }
 
@@ -374,17 +450,23 @@ class Marker {
     return end;
   }
 
-  // A link to the anchor of NAME, or NAME plain.
-  void AppendLink(std::string_view target, std::string_view name) {
-    out_ += "<a href=\"";
-    out_ += target;
-    out_ += "\">";
-    AppendHtmlText(name, out_);
-    out_ += "</a>";
+  // A link to the anchor of the page (the registered anchor, or "imports")
+  // around NAME, a word: letters, digits and "-_", nothing to escape.
+  void AppendAnchorLink(const std::string *anchor, std::string_view name) {
+    Put(out_, "<a href=\"#");
+    if (anchor)
+      AppendUrlEncoded(*anchor, out_);
+    else
+      Put(out_, "imports");
+    Put(out_, "\">");
+    out_ += name;
+    Put(out_, "</a>");
   }
 
+  // WORD (from AT to END of LINE) marked up; its letters, digits, "-" and
+  // "_" need no escaping.
   void Word(std::string_view line, size_t at, size_t end, bool leading) {
-    const std::string_view word = line.substr(at, end - at);
+    const std::string_view word(line.data() + at, end - at);
     wordEnd_ = end;
     // Two-word reserved types are one span.
     const char head = word[0];
@@ -393,15 +475,17 @@ class Marker {
                                     : word == "OCTET"           ? " STRING"
                                     : word == "SEQUENCE"        ? " OF"
                                                                 : "";
-    if (!second.empty() && line.substr(end, second.size()) == second &&
+    if (!second.empty() && line.size() - end >= second.size() &&
+        memcmp(line.data() + end, second.data(), second.size()) == 0 &&
         (end + second.size() == line.size() || !IdentChar(line[end + second.size()]))) {
-      AppendSpan("SMIreserved", line.substr(at, word.size() + second.size()), out_);
+      AppendSpan("SMIreserved", std::string_view(line.data() + at, word.size() + second.size()), out_);
       wordEnd_ = end + second.size();
       previous_ = Previous::kOther;
       return;
     }
-    const std::string_view rest = line.substr(end);
-    if (IsReservedWord(word) && !(leading && at == 1 && IsDefinitionHeader(rest))) {
+    const std::string_view rest(line.data() + end, line.size() - end);
+    const bool head1 = leading && at == 1;  // a definition's name stands at the head of its line
+    if (IsReservedWord(word) && !(head1 && IsDefinitionHeader(rest))) {
       if (clause_ == Clause::kNone) {
         clause_ = ClauseOf(word);
         if (word == "CREATION-REQUIRES") noLinkList_ = true;
@@ -422,58 +506,54 @@ class Marker {
     const Previous previous = previous_;
     SetPrevious(word);
     if (previous == Previous::kStatus && (word == "obsolete" || word == "deprecated")) {
-      out_ += "<font color=\"#FF0000\">";
+      Put(out_, "<font color=\"#FF0000\">");
       out_ += word;
-      out_ += "</font>";
+      Put(out_, "</font>");
       return;
     }
     if (previous == Previous::kAccess && word == "write-only") {
-      out_ += "<font color=\"#FF0000\">write-only</font>";
+      Put(out_, "<font color=\"#FF0000\">write-only</font>");
       return;
     }
     // A definition's own name at the head of its clause carries its anchor;
     // the SEQUENCE type written after a table entry stays plain.
-    if (leading && at == 1 && rest == " ::= SEQUENCE") {
-      AppendHtmlText(word, out_);
+    if (head1 && rest == " ::= SEQUENCE") {
+      out_ += word;
       return;
     }
-    if (leading && at == 1 && IsDefinitionHeader(rest)) {
+    if (head1 && IsDefinitionHeader(rest)) {
       const std::string *found = FindAnchor(word);
       std::string anchor = found ? *found : std::string("imports");
       if (anchor == "imports" && word != "imports") anchor = Lower(std::string(word));
-      out_ += "<a name=\"";
-      out_ += UrlEncode(anchor);
-      out_ += "\">";
-      AppendHtmlText(word, out_);
-      out_ += "</a>";
+      Put(out_, "<a name=\"");
+      AppendUrlEncoded(anchor, out_);
+      Put(out_, "\">");
+      out_ += word;
+      Put(out_, "</a>");
       return;
     }
     // A named number: its name is plain.
     if (end < line.size() && line[end] == '(') {
-      AppendHtmlText(word, out_);
+      out_ += word;
       return;
     }
     if (parentNext_ || previous == Previous::kEnterprise) {
       parentNext_ = false;
-      const std::string *anchor = FindAnchor(word);
-      AppendLink("#" + UrlEncode(anchor ? *anchor : std::string("imports")), word);
+      AppendAnchorLink(FindAnchor(word), word);
       return;
     }
     if (noLinkList_ || clause_ == Clause::kPlain || clause_ == Clause::kDefval) {
-      AppendHtmlText(word, out_);
+      out_ += word;
       return;
     }
     const std::string *anchor = FindAnchor(word);
     if (anchor ? EqualNoCase(*anchor, word) : EqualNoCase("imports", word))
-      AppendLink("#" + UrlEncode(anchor ? *anchor : std::string("imports")), word);
+      AppendAnchorLink(anchor, word);
     else
-      AppendHtmlText(word, out_);
+      out_ += word;
   }
 
-  const std::string *FindAnchor(std::string_view name) const {
-    auto found = anchors_.find(name);
-    return found == anchors_.end() ? nullptr : found->second;
-  }
+  const std::string *FindAnchor(std::string_view name) const { return anchors_.Find(name); }
 
   const AnchorIndex &anchors_;
   std::string &out_;
@@ -605,17 +685,8 @@ std::string HtmlEscape(const std::string &text) {
 }
 
 std::string UrlEncode(const std::string &text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
+  AppendUrlEncoded(text, out);
   return out;
 }
 
@@ -627,9 +698,23 @@ std::string ScriptString(const std::string &text) {
   return out;
 }
 
+namespace {
+// The bytes a script string may have to escape.
+struct ScriptSpecials {
+  bool special[256] = {};
+  constexpr ScriptSpecials() { special['\\'] = special['\''] = special['\r'] = special['\n'] = special['<'] = true; }
+};
+constexpr ScriptSpecials kScriptSpecials;
+}  // namespace
+
 void AppendScriptString(const std::string &text, std::string &out) {
+  size_t run = 0;  // the start of the bytes not yet appended
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (!kScriptSpecials.special[static_cast<unsigned char>(c)]) continue;
+    if (c == '<' && !(i + 1 < text.size() && text[i + 1] == '/')) continue;
+    out.append(text, run, i - run);
+    run = i + 1;
     if (c == '\\' || c == '\'') {
       out += '\\';
       out += c;
@@ -637,12 +722,11 @@ void AppendScriptString(const std::string &text, std::string &out) {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
-    } else if (c == '<' && i + 1 < text.size() && text[i + 1] == '/') {
-      out += "<\\";
     } else {
-      out += c;
+      out += "<\\";
     }
   }
+  out.append(text, run, std::string::npos);
 }
 
 }  // namespace atlas
@@ -675,21 +759,20 @@ void CSmidb2Html::ReadColours() {
 
 void CSmidb2Html::RegisterAnchors() {
   const std::string &load = loadName_;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!VltIsNodeInModule(node, load.c_str())) continue;
-    hVltNode own = VltGetModuleNode(load.c_str(), node, 0);
+  if (walkOf_ != load) {
+    walk_ = CSmidb2Txt::WalkModule(load);
+    walkOf_ = load;
+  }
+  for (const CSmidb2Txt::ModuleNode &entry : walk_.nodes) {
     std::string name;
-    if (own && atlas::GetNodeModuleName(own) == moduleName_ && GetNodeAttrString(own, 2, name))
+    if (entry.inModule && entry.own && entry.definer == moduleName_ && GetNodeAttrString(entry.own, 2, name))
       GetAnchorName(name, true);
   }
-  for (atlas::VltEnumFunction enumerate : {VltEnumTrap, VltEnumTextualConvention, VltEnumTypeAssignments}) {
-    atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
-      if (atlas::EnumEntryModule(entry) != load) return;
-      hVltNode node = VltMapStrToNode(entry.c_str());
+  for (const auto *entries : {&walk_.traps, &walk_.conventions, &walk_.types}) {
+    for (const CSmidb2Txt::ModuleEntry &entry : *entries) {
       std::string name;
-      if (node && atlas::GetNodeModuleName(node) == moduleName_ && GetNodeAttrString(node, 2, name))
-        GetAnchorName(name, true);
-    });
+      if (entry.definer == moduleName_ && GetNodeAttrString(entry.node, 2, name)) GetAnchorName(name, true);
+    }
   }
 }
 
@@ -697,8 +780,8 @@ void CSmidb2Html::MarkUpBody(std::string_view text, std::string &out) {
   // The DEFINITIONS line, IMPORTS, then the definitions; each part has a
   // marker of its own.
   AnchorIndex anchors;
-  anchors.reserve(anchors_.size());
-  for (const auto &[name, anchor] : anchors_) anchors.emplace(name, &anchor);
+  anchors.Reserve(anchors_.size());
+  for (const auto &[name, anchor] : anchors_) anchors.Add(name, &anchor);
   const std::string definitions = moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
   const size_t head = text.find(definitions);
   if (head == std::string_view::npos) {
@@ -726,10 +809,11 @@ int CSmidb2Html::ExportModule(const std::string &module, std::string &page, cons
   if (!CVaultHlp::Instance().LoadModule(module, isFile)) return 0;
   const std::string loadName = isFile ? "SmiFile:" + module : module;
   std::string text;
-  if (!text_.ExportModule(module, text, "", isFile)) {
+  if (!text_.ExportModule(module, text, "", isFile, &walk_)) {
     CVaultHlp::Instance().UnloadModule(loadName);
     return 0;
   }
+  walkOf_ = text_.LoadName();
   loadName_ = text_.LoadName();
   moduleName_ = text_.ModuleName();
   pageBase_ = pageName.empty() ? moduleName_ : pageName.substr(0, pageName.rfind(".html"));
@@ -769,6 +853,8 @@ int CSmidb2Html::ExportModule(const std::string &module, std::string &page, cons
   out.reserve(out.size() + text.size() * 3);
   MarkUpBody(std::string_view(text).substr(body == std::string::npos ? 0 : body), out);
   out += "</pre></body>\r\n</html>\r\n";
+  walk_ = {};  // its handles end with the module's use
+  walkOf_.clear();
   CVaultHlp::Instance().UnloadModule(loadName);
   page = std::move(out);
   return 1;
@@ -818,8 +904,14 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
     loadName_ = loadName;
     text_.ReadModuleInfo(loadName);
     moduleName_ = text_.ModuleName();
+    walkOf_.clear();  // a walk of its own: the module may have been loaded again since
     RegisterAnchors();
   }
+  if (walkOf_ != loadName) {
+    walk_ = CSmidb2Txt::WalkModule(loadName);
+    walkOf_ = loadName;
+  }
+  const std::vector<CSmidb2Txt::ModuleNode> &nodes = walk_.nodes;
   std::string out;
   if (mode == 0) {
     out = PageHead(kTreeStyle, moduleName_ + " MIB Tree");
@@ -863,21 +955,34 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
     out += ");\r\n";
   };
   auto anchorLink = [&](const std::string &name) {
-    return link + "#" + UrlEncode(GetAnchorName(name, false));
+    std::string target = link;
+    target += '#';
+    AppendUrlEncoded(GetAnchorName(name, false), target);
+    return target;
   };
   item(moduleName_, link, "module.gif", "", "", "", 0, 1, 0);
   item("MIB Tree", link, "treeitem.gif", "", "", "", 1, 1, 1);
 
   // The module's own nodes: those its imports place above them are not
-  // items of its tree.
-  auto inModule = [&](hVltNode node) {
-    if (!node || !VltIsNodeInModule(node, loadName.c_str())) return false;
-    hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
-    return atlas::GetNodeModuleName(own ? own : node) == moduleName_;
-  };
+  // items of its tree. Whether a node has an item, and whether one of its
+  // children or later siblings has, read from the walk backwards.
+  const size_t count = nodes.size();
+  std::vector<char> listedNode(count), withChild(count), withNext(count);
+  std::vector<char> laterListed(count + 1);  // by parent index + 1: a later child listed
+  for (size_t i = count; i-- > 0;) {
+    const CSmidb2Txt::ModuleNode &entry = nodes[i];
+    listedNode[i] = entry.inModule && entry.definer == moduleName_;
+    const size_t parent = static_cast<size_t>(entry.parent + 1);
+    withNext[i] = laterListed[parent];
+    if (listedNode[i]) {
+      laterListed[parent] = 1;
+      if (entry.parent >= 0) withChild[static_cast<size_t>(entry.parent)] = 1;
+    }
+  }
   bool listed = false;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!inModule(node)) continue;
+  for (size_t i = 0; i < count; ++i) {
+    if (!listedNode[i]) continue;
+    hVltNode node = nodes[i].node;
     listed = true;
     std::string name, oid, status, syntax;
     GetNodeAttrString(node, 2, name);
@@ -885,13 +990,8 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
     LONG code = 0;
     if (VltGetNodeInt(node, 9, &code)) StatusToHtml(code, status, false);
     GetNodeAttrString(node, 11, syntax);
-    bool children = false, next = false;
-    for (hVltNode child = VltFindNodeChild(node); child && !children; child = VltFindNodeNextSibling(child))
-      children = inModule(child);
-    for (hVltNode sibling = VltFindNodeNextSibling(node); sibling && !next;
-         sibling = VltFindNodeNextSibling(sibling))
-      next = inModule(sibling);
-    item(name, anchorLink(name), TreeIcon(node), oid, status, syntax, 2 + Ancestors(node), children, next);
+    item(name, anchorLink(name), TreeIcon(node), oid, status, syntax, 2 + nodes[i].depth, withChild[i],
+         withNext[i]);
   }
   if (!listed) item("No nodes", "", "noscalar.gif", "", "", "", 2, 0, 0);
 
@@ -899,39 +999,40 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   // the module's entries, the last without a next.
   struct Group {
     const char *title;
-    atlas::VltEnumFunction enumerate;
+    const std::vector<CSmidb2Txt::ModuleEntry> &entries;
     const char *none;
     const char *noneIcon;
     bool withStatus;
     int groupNext;
   };
   const Group groups[] = {
-      {"SNMPv1 Traps", VltEnumTrap, "No traps", "notrap.gif", false, 1},
-      {"Textual Conventions", VltEnumTextualConvention, "No textual conventions", "notextconv.gif", true, 1},
-      {"Type Assignments", VltEnumTypeAssignments, "No type assignments", "notypeassign.gif", false, 0},
+      {"SNMPv1 Traps", walk_.traps, "No traps", "notrap.gif", false, 1},
+      {"Textual Conventions", walk_.conventions, "No textual conventions", "notextconv.gif", true, 1},
+      {"Type Assignments", walk_.types, "No type assignments", "notypeassign.gif", false, 0},
   };
   for (const Group &group : groups) {
     item(group.title, "", "treeitem.gif", "", "", "", 1, 1, group.groupNext);
-    std::vector<hVltNode> nodes;
-    atlas::WalkEnumeration(group.enumerate, [&](const std::string &entry) {
-      if (atlas::EnumEntryModule(entry) != loadName) return;
-      if (hVltNode node = VltMapStrToNode(entry.c_str())) nodes.push_back(node);
-    });
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    const std::vector<CSmidb2Txt::ModuleEntry> &entries = group.entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      hVltNode node = entries[i].node;
       std::string name, status, syntax;
-      GetNodeAttrString(nodes[i], 2, name);
+      GetNodeAttrString(node, 2, name);
       if (group.withStatus) {
         LONG code = 0;
-        if (VltGetNodeInt(nodes[i], 9, &code)) StatusToHtml(code, status, false);
-        GetNodeAttrString(nodes[i], 11, syntax);
+        if (VltGetNodeInt(node, 9, &code)) StatusToHtml(code, status, false);
+        GetNodeAttrString(node, 11, syntax);
       }
-      item(name, anchorLink(name), TreeIcon(nodes[i]), "", status, syntax, 2 + Ancestors(nodes[i]), 0,
-           i + 1 < nodes.size());
+      item(name, anchorLink(name), TreeIcon(node), "", status, syntax, 2 + Ancestors(node), 0,
+           i + 1 < entries.size());
     }
-    if (nodes.empty()) item(group.none, "", group.noneIcon, "", "", "", 2, 0, 0);
+    if (entries.empty()) item(group.none, "", group.noneIcon, "", "", "", 2, 0, 0);
   }
   out += mode == 0 ? "create_table();\r\n</script>\r\n</body>\r\n</html>\r\n"
                    : "create_table_ex();\r\n</script>\r\n";
+  if (mode == 1) {
+    walk_ = {};  // the caller's module use may end now
+    walkOf_.clear();
+  }
   page = std::move(out);
   return 1;
 }

@@ -203,6 +203,10 @@ TEST_F(HtmlExportTest, AnchorRegister) {
   EXPECT_EQ(atlas::UrlEncode("A-MIB_1.x~"), "A-MIB_1.x~");
   EXPECT_EQ(atlas::UrlEncode("a b'\"<>/#%"), "a%20b%27%22%3C%3E%2F%23%25");
   EXPECT_EQ(atlas::ScriptString("it's C:\\x\r\n</script>"), "it\\'s C:\\\\x\\r\\n<\\/script>");
+  // Every byte of a UTF-8 name is encoded, whatever the locale; a "<" that
+  // opens no end tag stays, also as the last byte.
+  EXPECT_EQ(atlas::UrlEncode("caf\xc3\xa9 1"), "caf%C3%A9%201");
+  EXPECT_EQ(atlas::ScriptString("a<b</c<"), "a<b<\\/c<");
 }
 
 TEST_F(HtmlExportTest, FixturePageHeadAndMarkup) {

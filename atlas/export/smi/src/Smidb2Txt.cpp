@@ -35,7 +35,7 @@ constexpr const char *kVersion = "10.0 Build 1010";
 // Import marks: one per macro or base-type symbol the module may use.
 struct MarkSymbol {
   int version;
-  const char *symbol;
+  std::string_view symbol;
   const char *source;
 };
 constexpr MarkSymbol kMarks[] = {
@@ -68,9 +68,9 @@ constexpr MarkSymbol kMarks[] = {
 constexpr int kMarkCount = sizeof kMarks / sizeof kMarks[0];
 
 // The mark of SYMBOL for VERSION, or -1.
-int MarkOf(int version, const char *symbol) {
+int MarkOf(int version, std::string_view symbol) {
   for (int i = 0; i < kMarkCount; ++i)
-    if (kMarks[i].version == version && std::string_view(kMarks[i].symbol) == symbol) return i;
+    if (kMarks[i].version == version && kMarks[i].symbol == symbol) return i;
   return -1;
 }
 
@@ -293,10 +293,6 @@ std::string MakeCommentLines(const std::string &comment, bool withTab) {
   return out;
 }
 
-void OidLine(hVltNode node, std::string &text) {
-  std::string oid;
-  if (GetNodeAttrString(node, 3, oid)) Append(text, {"\t-- ", oid, "\r\n"});
-}
 
 void Header(hVltNode node, const char *keyword, std::string &text) {
   std::string name;
@@ -307,7 +303,12 @@ void QuotedClause(hVltNode node, int item, const char *keyword, std::string &tex
                   hVltList owner = nullptr) {
   std::string value;
   if (!GetNodeAttrString(node, item, value, owner)) return;
-  Append(text, {Tabs(tabs), keyword, "\r\n", atlas::IndentTextLines("\"" + value + "\"", tabs + 1), "\r\n"});
+  text.append(static_cast<size_t>(std::max(tabs, 0)), '\t');
+  Append(text, {keyword, "\r\n"});
+  value.insert(value.begin(), '"');
+  value += '"';
+  atlas::AppendIndentedTextLines(value, tabs + 1, text);
+  text += "\r\n";
 }
 
 void StatusClause(hVltNode node, std::string &text) {
@@ -317,21 +318,20 @@ void StatusClause(hVltNode node, std::string &text) {
     Append(text, {"\t\tSTATUS ", word, "\r\n"});
 }
 
-std::string LastArc(hVltNode node) {
-  std::string oid;
-  if (!GetNodeAttrString(node, 3, oid)) return std::string();
-  size_t dot = oid.rfind('.');
-  return dot == std::string::npos ? oid : oid.substr(dot + 1);
-}
 
 void WriteRevisions(hVltNode node, std::string &text, int tabs) {
   for (hVltList element = FirstElement(node, 8); element; element = VltFindNextListElement(element)) {
     std::string time, description;
     if (GetNodeAttrString(nullptr, 31, time, element))
       Append(text, {Tabs(tabs), "REVISION \"", time, "\"\t\t-- ", atlas::FormatUtcTimeDocument(time), "\r\n"});
-    if (GetNodeAttrString(nullptr, 7, description, element))
-      text += Tabs(tabs) + "DESCRIPTION\r\n" + atlas::IndentTextLines("\"" + description + "\"", tabs + 1) +
-              "\r\n";
+    if (GetNodeAttrString(nullptr, 7, description, element)) {
+      text.append(static_cast<size_t>(std::max(tabs, 0)), '\t');
+      text += "DESCRIPTION\r\n";
+      description.insert(description.begin(), '"');
+      description += '"';
+      atlas::AppendIndentedTextLines(description, tabs + 1, text);
+      text += "\r\n";
+    }
   }
 }
 
@@ -349,6 +349,7 @@ int CSmidb2Txt::ReadModuleInfo(const std::string &loadName) {
   if (!VltGetModuleInfo(loadName.c_str(), &info)) return 0;
   loadName_ = loadName;
   moduleName_.assign(info.name, strnlen(info.name, sizeof info.name));
+  version_ = -1;
   return 1;
 }
 
@@ -367,6 +368,26 @@ std::string CSmidb2Txt::AccessKeyword() {
   return version_ == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ";
 }
 
+const std::string *CSmidb2Txt::NodeOid(hVltNode node) {
+  if (node != oidNode_ || !node) {
+    oidNode_ = nullptr;
+    if (!GetNodeAttrString(node, 3, oid_)) return nullptr;
+    oidNode_ = node;
+  }
+  return &oid_;
+}
+
+void CSmidb2Txt::OidLine(hVltNode node, std::string &text) {
+  if (const std::string *oid = NodeOid(node)) Append(text, {"\t-- ", *oid, "\r\n"});
+}
+
+std::string_view CSmidb2Txt::LastArc(hVltNode node) {
+  const std::string *oid = NodeOid(node);
+  if (!oid) return std::string_view();
+  const size_t dot = oid->rfind('.');
+  return dot == std::string::npos ? std::string_view(*oid) : std::string_view(*oid).substr(dot + 1);
+}
+
 bool CSmidb2Txt::AssignmentLine(hVltNode node, std::string &text) {
   hVltNode parent = VltFindNodeParent(node);
   if (!parent || !VltIsNodeInModule(parent, loadName_.c_str())) return false;
@@ -382,8 +403,58 @@ void CSmidb2Txt::WriteNodeComment(hVltNode node, std::string &text) {
     AppendLine(MakeCommentLines(comment, true), text);
 }
 
+std::vector<CSmidb2Txt::ModuleEntry> CSmidb2Txt::EntriesOf(VltEnumFunction enumerate, const std::string &loadName) {
+  std::vector<ModuleEntry> entries;
+  if (loadName.empty()) return entries;
+  atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
+    if (atlas::EnumEntryModule(entry) != loadName) return;
+    if (hVltNode node = VltMapStrToNode(entry.c_str())) entries.push_back({node, atlas::GetNodeModuleName(node)});
+  });
+  return entries;
+}
+
+CSmidb2Txt::ModuleWalk CSmidb2Txt::WalkModule(const std::string &loadName) {
+  ModuleWalk walk;
+  walk.traps = EntriesOf(VltEnumTrap, loadName);
+  walk.conventions = EntriesOf(VltEnumTextualConvention, loadName);
+  walk.types = EntriesOf(VltEnumTypeAssignments, loadName);
+  std::vector<ModuleNode> &nodes = walk.nodes;
+  hVltNode node = VltMapStrToNode(nullptr);
+  int depth = 0;
+  for (hVltNode above = node ? VltFindNodeParent(node) : nullptr; above; above = VltFindNodeParent(above)) ++depth;
+  // The last node of the walk at each depth below the current one: the
+  // parents of the nodes that follow.
+  std::vector<int> lastAt;
+  const int top = depth;
+  while (node) {
+    ModuleNode entry;
+    entry.node = node;
+    entry.depth = depth;
+    entry.parent = depth > top ? lastAt[static_cast<size_t>(depth - top - 1)] : -1;
+    entry.inModule = VltIsNodeInModule(node, loadName.c_str()) != 0;
+    if (entry.inModule) {
+      entry.own = VltGetModuleNode(loadName.c_str(), node, 0);
+      entry.definer = atlas::GetNodeModuleName(entry.own ? entry.own : node);
+    }
+    lastAt.resize(static_cast<size_t>(depth - top + 1));
+    lastAt.back() = static_cast<int>(nodes.size());
+    nodes.push_back(std::move(entry));
+    // The next node in pre-order, as atlas::NextNodePreorder finds it.
+    if (hVltNode child = VltFindNodeChild(node)) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    hVltNode next = nullptr;
+    for (hVltNode at = node; at; at = VltFindNodeParent(at), --depth)
+      if ((next = VltFindNodeNextSibling(at))) break;
+    node = next;
+  }
+  return walk;
+}
+
 int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const std::string &fileName,
-                             bool fileFlag) {
+                             bool fileFlag, ModuleWalk *walk) {
   if (module.empty()) return 0;
   if (!CVaultHlp::Instance().LoadModule(module, fileFlag)) return 0;
   const std::string loadName = fileFlag ? "SmiFile:" + module : module;
@@ -391,6 +462,7 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
   ReadModuleInfo(loadName);
   loadName_ = loadName;
   version_ = -1;
+  oidNode_ = nullptr;
 
   std::string out;
   AppendLine("--", out);
@@ -405,18 +477,19 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
     out += "\r\n";
   }
   out += moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
-  WriteImports(loadName, out);
-  WriteTextualConventions(loadName, out);
-  WriteTypeDefinitions(loadName, out);
-  WriteTraps(loadName, out);
+  ModuleWalk walked = WalkModule(loadName);
+  WriteImports(loadName, out, walked);
+  WriteSection(walked.conventions, out, "-- Textual conventions", &CSmidb2Txt::WriteTextualConvention);
+  WriteSection(walked.types, out, "-- Type definitions", &CSmidb2Txt::WriteTypeAssignment);
+  WriteSection(walked.traps, out, "-- Trap definitions", &CSmidb2Txt::WriteTrap);
 
   bool headed = false;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!VltIsNodeInModule(node, loadName.c_str())) continue;
-    std::string definer;
-    if (hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0)) {
-      if (GetNodeDefiningModule(node, loadName, definer)) continue;
-      node = own;
+  for (const ModuleNode &entry : walked.nodes) {
+    if (!entry.inModule) continue;
+    hVltNode node = entry.node;
+    if (entry.own) {
+      if (entry.definer != ThisModule()) continue;  // another module defines it
+      node = entry.own;
     }
     const int kind = atlas::GetNodeKind(node);
     if (kind == atlas::kKindUnknown) continue;
@@ -464,6 +537,8 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
     out += "\r\n";
   }
   out += "END";
+  oidNode_ = nullptr;  // handles end with the module's use
+  if (walk) *walk = std::move(walked);
   CVaultHlp::Instance().UnloadModule(loadName);
   ClearExportState();
   text = std::move(out);
@@ -471,7 +546,11 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
 }
 
 void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
-  const std::vector<std::pair<std::string, std::string>> pairs = ImportList(loadName);
+  WriteImports(loadName, text, WalkModule(loadName));
+}
+
+void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text, const ModuleWalk &walk) {
+  const std::vector<std::pair<std::string, std::string>> pairs = ImportList(loadName, walk);
   if (pairs.empty()) return;
 
   text += "\tIMPORTS\r\n";
@@ -488,6 +567,18 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
 }
 
 std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const std::string &loadName) {
+  return ImportList(loadName, WalkModule(loadName));
+}
+
+int CSmidb2Txt::Dialect(const std::string &loadName) {
+  if (loadName != loadName_) return atlas::GetModuleSmiDialect(loadName);
+  if (version_ < 0) version_ = atlas::GetModuleSmiDialect(loadName_);
+  return version_;
+}
+
+std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const std::string &loadName,
+                                                                        const ModuleWalk &walk) {
+  const std::vector<ModuleNode> &nodes = walk.nodes;
   std::vector<std::pair<std::string, std::string>> pairs;  // (source module, symbol)
   auto add = [&](const std::string &source, const std::string &symbol) {
     // A module never imports from itself.
@@ -496,11 +587,12 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
                                [](const std::string &s, const auto &pair) { return s < pair.first; });
     pairs.insert(at, {source, symbol});
   };
-  auto contains = [&](const std::string &source, const std::string &symbol) {
-    return std::find(pairs.begin(), pairs.end(), std::make_pair(source, symbol)) != pairs.end();
+  auto contains = [&](std::string_view source, std::string_view symbol) {
+    return std::any_of(pairs.begin(), pairs.end(),
+                       [&](const auto &pair) { return pair.first == source && pair.second == symbol; });
   };
-  const int version = atlas::GetModuleSmiDialect(loadName);
-  auto mark = [&](const char *symbol) {
+  const int version = Dialect(loadName);
+  auto mark = [&](std::string_view symbol) {
     int at = MarkOf(version, symbol);
     if (at >= 0) marks_.set(static_cast<size_t>(at));
   };
@@ -509,14 +601,13 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
   // and syntaxes, the syntax names they use, the parents they hang under and
   // the names their lists take from other modules.
   std::set<std::string> used;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!VltIsNodeInModule(node, loadName.c_str())) continue;
-    std::string definer;
-    hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
-    if (!own || GetNodeDefiningModule(node, loadName, definer)) continue;
+  for (const ModuleNode &entry : nodes) {
+    // The module's own definitions.
+    hVltNode own = entry.own;
+    if (!entry.inModule || !own || entry.definer != ThisModule()) continue;
     std::string syntax;
     if (GetNodeAttrString(own, 11, syntax)) {
-      mark(syntax.c_str());
+      mark(syntax);
       used.insert(syntax);
     }
     for (hVltList member = FirstElement(own, 52); member; member = VltFindNextListElement(member))
@@ -524,12 +615,12 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
     if (const char *macro = MacroOfKind(atlas::GetNodeKind(own))) mark(macro);
     // The parent that the definition's assignment names, when another module
     // defines it.
-    hVltNode parent = VltFindNodeParent(node);
-    std::string parentModule;
-    if (parent && VltIsNodeInModule(parent, loadName.c_str()) &&
-        GetNodeDefiningModule(parent, loadName, parentModule)) {
-      std::string name = atlas::GetNodeName(parent);
-      if (!name.empty() && !contains(parentModule, name)) add(parentModule, name);
+    if (entry.parent >= 0) {
+      const ModuleNode &parent = nodes[static_cast<size_t>(entry.parent)];
+      if (parent.inModule && parent.own && parent.definer != ThisModule()) {
+        std::string name = atlas::GetNodeName(parent.node);
+        if (!name.empty() && !contains(parent.definer, name)) add(parent.definer, name);
+      }
     }
     // The object that a DEFVAL of an OBJECT IDENTIFIER object names.
     LONG base = 0;
@@ -558,40 +649,38 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
   // macro and their base types; those of other modules are imported when an
   // own definition uses them.
   std::vector<std::pair<std::string, std::string>> foreign;  // (module, name)
-  auto collect = [&](VltEnumFunction enumerate, bool conventions) {
-    atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
-      if (atlas::EnumEntryModule(entry) != loadName) return;
-      hVltNode entryNode = VltMapStrToNode(entry.c_str());
-      if (!entryNode) return;
-      std::string definer = atlas::GetNodeModuleName(entryNode), name = atlas::GetNodeName(entryNode), syntax;
+  auto collect = [&](const std::vector<ModuleEntry> &entries, bool conventions) {
+    for (const ModuleEntry &entry : entries) {
+      hVltNode entryNode = entry.node;
+      const std::string &definer = entry.definer;
+      std::string name = atlas::GetNodeName(entryNode), syntax;
       if (definer == ThisModule()) {
         if (conventions) mark("TEXTUAL-CONVENTION");
         if (GetNodeAttrString(entryNode, 11, syntax)) {
-          mark(syntax.c_str());
+          mark(syntax);
           used.insert(syntax);
         }
       } else if (!name.empty()) {
         foreign.emplace_back(definer, name);
       }
-    });
+    }
   };
-  collect(VltEnumTypeAssignments, false);
-  collect(VltEnumTextualConvention, true);
+  collect(walk.types, false);
+  collect(walk.conventions, true);
   for (const auto &[module, name] : foreign)
     if (used.count(name) && !contains(module, name)) add(module, name);
 
   // The enterprises of the module's own traps that other modules define.
-  atlas::WalkEnumeration(VltEnumTrap, [&](const std::string &entry) {
-    if (atlas::EnumEntryModule(entry) != loadName) return;
-    hVltNode trap = VltMapStrToNode(entry.c_str());
-    if (!trap || atlas::GetNodeModuleName(trap) != ThisModule()) return;
+  for (const ModuleEntry &entry : walk.traps) {
+    hVltNode trap = entry.node;
+    if (entry.definer != ThisModule()) continue;
     mark("TRAP-TYPE");
     std::string enterprise;
-    if (!GetNodeAttrString(trap, 25, enterprise)) return;
+    if (!GetNodeAttrString(trap, 25, enterprise)) continue;
     std::string definer = atlas::GetNodeModuleName(VltMapStrToNode(enterprise.c_str()));
     if (!definer.empty() && definer != ThisModule() && !contains(definer, enterprise))
       add(definer, enterprise);
-  });
+  }
 
   if (version != atlas::kSmiUnknown) {
     for (int i = 0; i < kMarkCount; ++i) {
@@ -599,43 +688,40 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
       if (!marks_.test(static_cast<size_t>(i)) || IsSourceModule(loadName, symbol.source) ||
           IsSourceModule(ThisModule(), symbol.source) || contains(symbol.source, symbol.symbol))
         continue;
-      add(symbol.source, symbol.symbol);
+      add(symbol.source, std::string(symbol.symbol));
     }
   }
   return pairs;
 }
 
-void CSmidb2Txt::WriteSection(const std::string &loadName, std::string &text, VltEnumFunction enumerate,
-                              const char *head, void (CSmidb2Txt::*write)(hVltNode, std::string &)) {
-  if (loadName.empty()) return;
+void CSmidb2Txt::WriteSection(const std::vector<ModuleEntry> &entries, std::string &text, const char *head,
+                              void (CSmidb2Txt::*write)(hVltNode, std::string &)) {
   bool headed = false;
-  atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
-    if (atlas::EnumEntryModule(entry) != loadName) return;
-    hVltNode node = VltMapStrToNode(entry.c_str());
-    if (!node || atlas::GetNodeModuleName(node) != ThisModule()) return;
+  for (const ModuleEntry &entry : entries) {
+    if (entry.definer != ThisModule()) continue;
     if (!headed) {
       AppendLine("--", text);
       AppendLine(head, text);
       AppendLine("--", text);
       headed = true;
     }
-    WriteNodeComment(node, text);
-    (this->*write)(node, text);
-  });
+    WriteNodeComment(entry.node, text);
+    (this->*write)(entry.node, text);
+  }
 }
 
 void CSmidb2Txt::WriteTextualConventions(const std::string &loadName, std::string &text) {
-  WriteSection(loadName, text, VltEnumTextualConvention, "-- Textual conventions",
+  WriteSection(EntriesOf(VltEnumTextualConvention, loadName), text, "-- Textual conventions",
                &CSmidb2Txt::WriteTextualConvention);
 }
 
 void CSmidb2Txt::WriteTypeDefinitions(const std::string &loadName, std::string &text) {
-  WriteSection(loadName, text, VltEnumTypeAssignments, "-- Type definitions",
+  WriteSection(EntriesOf(VltEnumTypeAssignments, loadName), text, "-- Type definitions",
                &CSmidb2Txt::WriteTypeAssignment);
 }
 
 void CSmidb2Txt::WriteTraps(const std::string &loadName, std::string &text) {
-  WriteSection(loadName, text, VltEnumTrap, "-- Trap definitions", &CSmidb2Txt::WriteTrap);
+  WriteSection(EntriesOf(VltEnumTrap, loadName), text, "-- Trap definitions", &CSmidb2Txt::WriteTrap);
 }
 
 void CSmidb2Txt::WriteTextualConvention(hVltNode node, std::string &text) {

@@ -178,16 +178,32 @@ bool XmlAllows(unsigned code) {
 
 // Bytes that stand for themselves: printable ASCII but the markup
 // characters, and in text the white space.
-bool Plain(unsigned char c, bool attribute) {
+constexpr bool Plain(unsigned char c, bool attribute) {
   if (c >= 0x20 && c < 0x80) return c != '&' && c != '<' && c != '>' && !(attribute && c == '"');
   return !attribute && (c == '\t' || c == '\n' || c == '\r');
 }
 
+// Plain for every byte, in text and in attribute values; and the bytes a
+// CDATA section takes as they are: printable ASCII but "]" (which may start
+// "]]>"), and white space.
+struct PlainBytes {
+  bool text[256] = {}, attribute[256] = {}, cdata[256] = {};
+  constexpr PlainBytes() {
+    for (int c = 0; c < 256; ++c) {
+      text[c] = Plain(static_cast<unsigned char>(c), false);
+      attribute[c] = Plain(static_cast<unsigned char>(c), true);
+      cdata[c] = (c >= 0x20 && c < 0x80 && c != ']') || c == '\t' || c == '\n' || c == '\r';
+    }
+  }
+};
+constexpr PlainBytes kPlainBytes;
+
 void AppendEscaped(std::string_view text, bool attribute, std::string &out) {
+  const bool *plain = attribute ? kPlainBytes.attribute : kPlainBytes.text;
   for (size_t i = 0; i < text.size();) {
     // A run of plain bytes goes over at once.
     size_t run = i;
-    while (run < text.size() && Plain(static_cast<unsigned char>(text[run]), attribute)) ++run;
+    while (run < text.size() && plain[static_cast<unsigned char>(text[run])]) ++run;
     if (run > i) {
       out.append(text, i, run - i);
       i = run;
@@ -269,11 +285,7 @@ void AppendXmlCData(std::string_view text, std::string &out) {
     // A run of printable ASCII and white space (a "]" may start "]]>")
     // goes over at once.
     size_t run = i;
-    while (run < text.size()) {
-      const unsigned char c = static_cast<unsigned char>(text[run]);
-      if (!((c >= 0x20 && c < 0x80 && c != ']') || c == '\t' || c == '\n' || c == '\r')) break;
-      ++run;
-    }
+    while (run < text.size() && kPlainBytes.cdata[static_cast<unsigned char>(text[run])]) ++run;
     if (run > i) {
       out.append(text, i, run - i);
       i = run;
@@ -328,6 +340,7 @@ int CSmidb2Xml::ExportModule(const std::string &module, std::string &document, c
   info.dwSize = 1300;
   loadName_ = loadName;
   if (VltGetModuleInfo(loadName.c_str(), &info)) moduleName_.assign(info.name, strnlen(info.name, sizeof info.name));
+  walk_ = CSmidb2Txt::WalkModule(loadName_);
 
   std::string out;
   Line(0, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", out);
@@ -342,23 +355,22 @@ int CSmidb2Xml::ExportModule(const std::string &module, std::string &document, c
   WriteNodes(out);
   out += "</smi>";
 
+  walk_ = {};  // its handles end with the module's use
   CVaultHlp::Instance().UnloadModule(loadName);
   document = std::move(out);
   return 1;
 }
 
-bool CSmidb2Xml::CountsForModule(hVltNode node) const {
-  if (!VltIsNodeInModule(node, loadName_.c_str())) return false;
-  hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
-  return !own || atlas::GetNodeModuleName(own) == moduleName_;
-}
-
 void CSmidb2Xml::WriteModuleElement(std::string &out) {
   hVltNode identity = nullptr;
-  for (hVltNode node = VltMapStrToNode(nullptr); node && !identity; node = atlas::NextNodePreorder(node)) {
-    if (!CountsForModule(node)) continue;
-    hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
-    if (atlas::GetNodeKind(own ? own : node) == atlas::kKindModuleIdentity) identity = own ? own : node;
+  for (const CSmidb2Txt::ModuleNode &entry : walk_.nodes) {
+    // The module's own nodes: those no other module defines.
+    if (!entry.inModule || (entry.own && entry.definer != moduleName_)) continue;
+    hVltNode definition = entry.own ? entry.own : entry.node;
+    if (atlas::GetNodeKind(definition) == atlas::kKindModuleIdentity) {
+      identity = definition;
+      break;
+    }
   }
   if (!identity) {
     const char *language = atlas::GetModuleSmiVersion(loadName_) == atlas::kSmiV2 ? "SMIv2" : "SMIv1";
@@ -388,7 +400,7 @@ void CSmidb2Xml::WriteImports(std::string &out) {
   // module by an exporter of its own, so no earlier module's marks remain.
   CSmidb2Txt builder;
   builder.ReadModuleInfo(loadName_);
-  const auto pairs = builder.ImportList(loadName_);
+  const auto pairs = builder.ImportList(loadName_, walk_);
   if (pairs.empty()) return;
   Line(1, "<imports>", out);
   for (const auto &[source, symbol] : pairs)
@@ -398,14 +410,10 @@ void CSmidb2Xml::WriteImports(std::string &out) {
 
 void CSmidb2Xml::WriteTypedefs(std::string &out) {
   std::string typedefs;
-  auto collect = [&](atlas::VltEnumFunction enumerate, bool convention) {
-    std::vector<hVltNode> nodes;
-    atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
-      if (atlas::EnumEntryModule(entry) != loadName_) return;
-      hVltNode node = VltMapStrToNode(entry.c_str());
-      if (node && atlas::GetNodeModuleName(node) == moduleName_) nodes.push_back(node);
-    });
-    for (hVltNode node : nodes) {
+  auto collect = [&](const std::vector<CSmidb2Txt::ModuleEntry> &entries, bool convention) {
+    for (const CSmidb2Txt::ModuleEntry &entry : entries) {
+      if (entry.definer != moduleName_) continue;
+      hVltNode node = entry.node;
       std::string name, base;
       GetNodeAttrString(node, 2, name);
       GetNodeAttrString(node, 11, base);
@@ -421,8 +429,8 @@ void CSmidb2Xml::WriteTypedefs(std::string &out) {
       Line(2, "</typedef>", typedefs);
     }
   };
-  collect(VltEnumTypeAssignments, false);
-  collect(VltEnumTextualConvention, true);
+  collect(walk_.types, false);
+  collect(walk_.conventions, true);
   if (typedefs.empty()) return;
   Line(1, "<typedefs>", out);
   out += typedefs;
@@ -432,11 +440,12 @@ void CSmidb2Xml::WriteTypedefs(std::string &out) {
 void CSmidb2Xml::WriteNodes(std::string &out) {
   std::string notifications, groups, compliances;
   bool opened = false;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!VltIsNodeInModule(node, loadName_.c_str())) continue;
-    if (hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0)) {
-      if (atlas::GetNodeModuleName(own) != moduleName_) continue;
-      node = own;
+  for (const CSmidb2Txt::ModuleNode &entry : walk_.nodes) {
+    if (!entry.inModule) continue;
+    hVltNode node = entry.node;
+    if (entry.own) {
+      if (entry.definer != moduleName_) continue;
+      node = entry.own;
     }
     const int kind = atlas::GetNodeKind(node);
     if (kind == atlas::kKindUnknown || kind == atlas::kKindModuleIdentity) continue;

@@ -522,13 +522,14 @@ void CSmidb2Schema::WriteIndexAttribute(hVltNode node, std::string &out) {
   Line(4, "</xsd:attribute>", out);
 }
 
-void CSmidb2Schema::CollectParents(std::vector<hVltNode> &parents,
+void CSmidb2Schema::CollectParents(const std::vector<CSmidb2Txt::ModuleNode> &nodes, std::vector<hVltNode> &parents,
                                    std::vector<std::pair<hVltNode, hVltNode>> &children) {
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!VltIsNodeInModule(node, loadName_.c_str())) continue;
-    if (hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0)) {
-      if (atlas::GetNodeModuleName(own) != moduleName_) continue;
-      node = own;
+  for (const CSmidb2Txt::ModuleNode &entry : nodes) {
+    if (!entry.inModule) continue;
+    hVltNode node = entry.node;
+    if (entry.own) {
+      if (entry.definer != moduleName_) continue;
+      node = entry.own;
     }
     if (atlas::GetNodeKind(node) != atlas::kKindObjectType) continue;
     hVltNode parent = VltFindNodeParent(node);
@@ -547,12 +548,12 @@ void CSmidb2Schema::CollectParents(std::vector<hVltNode> &parents,
   for (const auto &[depth, parent] : depths) parents.push_back(parent);
 }
 
-void CSmidb2Schema::WriteModuleDocumentation(std::string &out) {
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (!VltIsNodeInModule(node, loadName_.c_str())) continue;
-    hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
-    if (own && atlas::GetNodeModuleName(own) != moduleName_) continue;
-    hVltNode definition = own ? own : node;
+void CSmidb2Schema::WriteModuleDocumentation(const std::vector<CSmidb2Txt::ModuleNode> &nodes, std::string &out) {
+  for (const CSmidb2Txt::ModuleNode &entry : nodes) {
+    if (!entry.inModule) continue;
+    hVltNode own = entry.own;
+    if (own && entry.definer != moduleName_) continue;
+    hVltNode definition = own ? own : entry.node;
     if (atlas::GetNodeKind(definition) != atlas::kKindModuleIdentity) continue;
     Line(2, "<xsd:annotation>", out);
     Line(4, "<xsd:documentation>", out);
@@ -783,11 +784,14 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   } typeCache(*this);
 
   // The body first: the types it names decide the namespaces of the head.
+  // One walk of the tree and the module's entries for the passes below and
+  // the IMPORTS.
+  const CSmidb2Txt::ModuleWalk walk = CSmidb2Txt::WalkModule(loadName_);
   std::string documentation, body;
-  WriteModuleDocumentation(documentation);
+  WriteModuleDocumentation(walk.nodes, documentation);
   std::vector<hVltNode> parents;
   std::vector<std::pair<hVltNode, hVltNode>> children;
-  CollectParents(parents, children);
+  CollectParents(walk.nodes, parents, children);
   // The context's declarations, then the complex types, written in place
   // (a declaration reads the database only; the types collect the
   // referenced modules and BITS types).
@@ -825,7 +829,7 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   std::vector<std::string> imported;
   CSmidb2Txt builder;
   builder.ReadModuleInfo(loadName_);
-  for (const auto &[source, symbol] : builder.ImportList(loadName_))
+  for (const auto &[source, symbol] : builder.ImportList(loadName_, walk))
     if (std::find(imported.begin(), imported.end(), source) == imported.end()) imported.push_back(source);
   for (const std::string &module : referenced_)
     if (module != "smi" && module != self && std::find(imported.begin(), imported.end(), module) == imported.end())

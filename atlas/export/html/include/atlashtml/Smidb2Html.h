@@ -53,6 +53,10 @@ class CSmidb2Html : public CExportState {
   void MarkUpBody(std::string_view text, std::string &out);
 
   CSmidb2Txt text_;  // lays the module out; the page marks its text up
+  // The walk of the module being written (walkOf_, its load name): the
+  // anchors and the tree page read it while the module stays loaded.
+  CSmidb2Txt::ModuleWalk walk_;
+  std::string walkOf_;
   std::string pageBase_;  // the page file's name without ".html": the frameset's pages
   std::string reserved_, comment_, string_, number_;
   std::string tree_;

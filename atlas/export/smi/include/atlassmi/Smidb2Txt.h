@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,12 +12,40 @@
 
 class CSmidb2Txt {
  public:
+  // A node of the loaded tree, as one walk of an export reads it.
+  struct ModuleNode {
+    hVltNode node = nullptr;  // the tree node
+    hVltNode own = nullptr;   // the module's own version of it (in the module only), or null
+    std::string definer;      // the module defining own, or node when there is no own (in the module only)
+    int parent = -1;          // the index of its parent in the walk, -1 at the top
+    int depth = 0;            // the nodes above it
+    bool inModule = false;    // the module has a part in it
+  };
+  // A trap, textual convention or type assignment entry of the module.
+  struct ModuleEntry {
+    hVltNode node = nullptr;
+    std::string definer;  // the module defining it
+  };
+  // What the several passes of an export read of the module loaded as
+  // LOADNAME, read once: every node of the loaded tree in pre-order, and the
+  // entries of the trap, textual convention and type assignment enumerations
+  // listed under the module (in their order, those that name a node). The
+  // handles stay valid while the module stays loaded.
+  struct ModuleWalk {
+    std::vector<ModuleNode> nodes;
+    std::vector<ModuleEntry> traps, conventions, types;
+  };
+  static ModuleWalk WalkModule(const std::string &loadName);
+
   CSmidb2Txt();
 
   // Exports MODULE (a registered name, or a database path when FILEFLAG) into
   // TEXT; FILENAME is the name the header shows (may be empty). 1 when the
   // module was written (TEXT replaced), 0 with TEXT untouched otherwise.
-  int ExportModule(const std::string &module, std::string &text, const std::string &fileName, bool fileFlag);
+  // WALK, when given, receives the walk of the export, for a caller that
+  // keeps the module loaded.
+  int ExportModule(const std::string &module, std::string &text, const std::string &fileName, bool fileFlag,
+                   ModuleWalk *walk = nullptr);
 
   int ReadModuleInfo(const std::string &loadName);
   void WriteImports(const std::string &loadName, std::string &text);
@@ -24,6 +53,8 @@ class CSmidb2Txt {
   // in byte order and symbols in the order found. Sets the import marks:
   // call ReadModuleInfo first and ClearExportState after.
   std::vector<std::pair<std::string, std::string>> ImportList(const std::string &loadName);
+  // The same from the walk of LOADNAME that the caller read.
+  std::vector<std::pair<std::string, std::string>> ImportList(const std::string &loadName, const ModuleWalk &walk);
   void WriteTextualConventions(const std::string &loadName, std::string &text);
   void WriteTypeDefinitions(const std::string &loadName, std::string &text);
   void WriteTraps(const std::string &loadName, std::string &text);
@@ -50,6 +81,19 @@ class CSmidb2Txt {
   // The module as "this module" in comparisons: its name, else its load name.
   const std::string &ThisModule() const { return moduleName_.empty() ? loadName_ : moduleName_; }
   std::string AccessKeyword();
+  // The OID of NODE, read once for the lines that show it: null when it has none.
+  const std::string *NodeOid(hVltNode node);
+  void OidLine(hVltNode node, std::string &text);
+  std::string_view LastArc(hVltNode node);
+  void WriteImports(const std::string &loadName, std::string &text, const ModuleWalk &walk);
+  // The module's SMI version as the IMPORTS and the access clauses read it,
+  // asked once per export of LOADNAME.
+  int Dialect(const std::string &loadName);
+  // Writes the entries this module defines, under HEAD.
+  void WriteSection(const std::vector<ModuleEntry> &entries, std::string &text, const char *head,
+                    void (CSmidb2Txt::*write)(hVltNode, std::string &));
+  // The entries of one enumeration listed under LOADNAME that name a node.
+  static std::vector<ModuleEntry> EntriesOf(BOOL (*enumerate)(int, char *, DWORD), const std::string &loadName);
   bool AssignmentLine(hVltNode node, std::string &text);
   void WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
                       int list);
@@ -61,15 +105,14 @@ class CSmidb2Txt {
   bool WriteComplianceModules(hVltNode node, std::string &text, int tabs);
   bool WriteComplianceObjects(hVltList entry, std::string &text, int tabs);
   void WriteNodeComment(hVltNode node, std::string &text);
-  // Walks one enumeration and writes the entries this module defines.
-  void WriteSection(const std::string &loadName, std::string &text, BOOL (*enumerate)(int, char *, DWORD),
-                    const char *head, void (CSmidb2Txt::*write)(hVltNode, std::string &));
 
   std::string loadName_;
   std::string moduleName_;
   bool comments_ = false;
   int version_ = -1;  // the module's SMI version, once asked in an export
   std::bitset<32> marks_;
+  hVltNode oidNode_ = nullptr;  // the node whose OID oid_ holds, in this export
+  std::string oid_;
 };
 
 namespace atlas {

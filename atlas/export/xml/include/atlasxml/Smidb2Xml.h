@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "atlassmi/Smidb2Txt.h"
 #include "vault/vault.h"
 
 class CSmidb2Xml {
@@ -22,7 +23,6 @@ class CSmidb2Xml {
   const std::string &ModuleName() const { return moduleName_; }
 
  private:
-  bool CountsForModule(hVltNode node) const;
   void WriteModuleElement(std::string &out);
   void WriteImports(std::string &out);
   void WriteTypedefs(std::string &out);
@@ -40,6 +40,7 @@ class CSmidb2Xml {
 
   std::string loadName_;
   std::string moduleName_;
+  CSmidb2Txt::ModuleWalk walk_;  // the tree and the module's entries, read once per export
 };
 
 namespace atlas {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "atlassmi/Smidb2Txt.h"
 #include "vault/vault.h"
 
 namespace atlas {
@@ -50,8 +51,10 @@ class CSmidb2Schema {
   // enumeration, read once per export.
   const std::vector<std::string> &TypeEntries(bool conventions);
   hVltNode FindTextualConvention(const std::string &name);
-  void CollectParents(std::vector<hVltNode> &parents, std::vector<std::pair<hVltNode, hVltNode>> &children);
-  void WriteModuleDocumentation(std::string &out);
+  // Both read the export's walk of the tree (NODES).
+  void CollectParents(const std::vector<CSmidb2Txt::ModuleNode> &nodes, std::vector<hVltNode> &parents,
+                      std::vector<std::pair<hVltNode, hVltNode>> &children);
+  void WriteModuleDocumentation(const std::vector<CSmidb2Txt::ModuleNode> &nodes, std::string &out);
   void WriteParentElement(hVltNode definition, std::string &out);
   void WriteComplexType(hVltNode parent, const std::vector<std::pair<hVltNode, hVltNode>> &children,
                         std::string &out);
