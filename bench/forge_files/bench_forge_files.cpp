@@ -20,6 +20,31 @@
 // still written beside and renamed): median of 100 alternated runs 37.1
 // ms before, 36.2 ms after, load average 9 to 10. Two runs of this pair at
 // load 18: ratio 1.84 and 1.18 (five iterations each).
+//
+// Whole-process cost of that export, callgrind instructions (robust on a
+// loaded machine): 24.2 M before, 11.0 M after, against 16.3 M for smidump's
+// run; forgetool without arguments (loader and start-up) 2.2 M. The cuts:
+// database texts read through a 256-byte first buffer instead of a cleared
+// 5120-byte one (memset was 5.7 M), imported texts normalised and SMI texts
+// quoted and escaped in runs (NormalizeImportedText 2.1 M and Quoted 4.0 M
+// before, 0.25 M each after), definitions written straight into a text with
+// room reserved, one OID read per node, sibling OIDs compared in place, the
+// built-in type count taken once per writer, and no teardown of the document
+// and the loaded modules at exit (0.45 M). The output of export, html and save
+// of every corpus module and of the generated module, by name and by database
+// file, is byte for byte the same as before (atlas's exports too).
+// CPU time, 150 alternated single runs at load 5.4 to 5.9 (medians, perf stat
+// task-clock): forgetool export 21.1 ms before, 18.9 ms after; smidump 14.3 ms;
+// ratio 1.48 before, 1.32 after. The floor is the process start: forgetool
+// without arguments takes 11.0 ms in the same runs. At load 5.6 to 6.6 a C
+// program takes 4.3 to 5.6 ms, a C++ one using the standard library 11.1 ms
+// (1.7 M instructions, nearly all the loader binding the C++ library to
+// itself) and with our three shared libraries 11.3 to 12.6 ms. smidump is a C
+// program, so at this module's size the C++ start-up alone is most of the
+// budget. The generated module (/1): 2.19 G instructions before, 1.21 G
+// after. This benchmark, old and new programs alternated, load 4.2 to 5.8:
+// /0 ratio 1.63 and 1.50 before, 1.19 and 1.34 after; /1 ratio 0.118 and
+// 0.132 before, 0.069 and 0.082 after.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -24,6 +24,9 @@ namespace forge {
 
 namespace {
 
+// The first read of a database text and, for texts that cannot tell their
+// size, the larger one after it.
+constexpr DWORD kSmallTry = 256;
 constexpr DWORD kFirstTry = 5120;
 // The numerical syntax of a SEQUENCE type (ASN.1 tag 0x30).
 constexpr int kSyntaxSequence = 48;
@@ -42,6 +45,22 @@ std::string Format(const char *pattern, const std::string &a, const std::string 
     }
   }
   return out;
+}
+
+// A text the database said needs LENGTH bytes, read into a buffer one byte
+// larger than that.
+bool ReadWholeText(const std::function<BOOL(DWORD *length, char *buffer)> &get, DWORD length,
+                   std::string *text) {
+  std::vector<char> buffer(length + 1, '\0');
+  DWORD second = length + 1;
+  if (!get(&second, buffer.data())) {
+    if (VltGetLastError() != VLT_ERR_TRUNCATED) return false;
+    // The text grew between the reads: what the buffer holds, marked.
+    *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size())) + "\r\nTRUNCATED!";
+    return true;
+  }
+  text->assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  return true;
 }
 
 bool NodeText(hVltNode node, int item, std::string *text) {
@@ -151,6 +170,21 @@ bool IsDatabaseFileName(const std::string &module) {
 
 // The top of the database's OID tree, reached from the node of OID 1 (iso):
 // by its number, since the first look-up by name indexes every name loaded.
+// The order of two OIDs, arc by arc and then by length, as the engine
+// compares them (without a call into it for each sibling of a placement);
+// false when either is empty.
+bool CompareOids(const smiOID &x, const smiOID &y, int *result) {
+  if (x.len == 0 || y.len == 0 || x.ptr == nullptr || y.ptr == nullptr) return false;
+  for (smiUINT32 i = 0, n = std::min(x.len, y.len); i < n; ++i) {
+    if (x.ptr[i] != y.ptr[i]) {
+      *result = x.ptr[i] > y.ptr[i] ? 1 : -1;
+      return true;
+    }
+  }
+  *result = x.len < y.len ? -1 : x.len == y.len ? 0 : 1;
+  return true;
+}
+
 hVltNode TopOfTree() {
   smiUINT32 iso = 1;
   smiOID oid{1, &iso};
@@ -173,61 +207,64 @@ std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), co
 }  // namespace
 
 bool ReadDatabaseText(const std::function<BOOL(DWORD *length, char *buffer)> &get, std::string *text) {
-  // Most texts fit the first try: it reads into the stack, not into a fresh
-  // cleared buffer per text (an import reads several texts of every node).
+  // Most texts are short: a small first try on the stack, since the database
+  // clears the whole rest of the buffer it is given. A longer text reports
+  // its size and is read again into a buffer of exactly that size.
+  char small[kSmallTry];
+  small[0] = '\0';
+  DWORD length = kSmallTry;
+  if (get(&length, small)) {
+    text->assign(small, strnlen(small, kSmallTry));
+    return true;
+  }
+  const DWORD error = VltGetLastError();
+  if (error == VLT_ERR_NO_INFORMATION || error == VLT_ERR_ELEMENT_NO_INFO || error == VLT_ERR_BAD_NODE ||
+      error == VLT_ERR_BAD_ELEMENT)
+    return false;  // absent whatever the buffer's size
+  if (error == VLT_ERR_TRUNCATED && length > kSmallTry) return ReadWholeText(get, length, text);
+  // Texts that do not tell their size (an OID's numbers) get the large try.
   char first[kFirstTry];
   first[0] = '\0';
-  DWORD length = kFirstTry;
+  length = kFirstTry;
   if (get(&length, first)) {
     text->assign(first, strnlen(first, kFirstTry));
     return true;
   }
   if (VltGetLastError() != VLT_ERR_TRUNCATED || length <= kFirstTry) return false;
-  std::vector<char> buffer(length + 1, '\0');
-  DWORD second = length + 1;
-  if (!get(&second, buffer.data())) {
-    if (VltGetLastError() != VLT_ERR_TRUNCATED) return false;
-    // The text grew between the reads: what the buffer holds, marked.
-    *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size())) + "\r\nTRUNCATED!";
-    return true;
-  }
-  *text = std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
-  return true;
+  return ReadWholeText(get, length, text);
 }
 
 std::string NormalizeImportedText(const std::string &text) {
-  // Split at every line end: CR LF, LF CR, CR or LF.
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      char other = c == '\r' ? '\n' : '\r';
-      if (i + 1 < text.size() && text[i + 1] == other) ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
+  // One pass over the lines; a line ends at CR LF, LF CR, CR or LF.
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 2);
   size_t indent = 0;
   bool counted = false;
-  std::string out = lines[0];
-  for (size_t n = 1; n < lines.size(); ++n) {
-    std::string &line = lines[n];
-    size_t blanks = line.find_first_not_of(" \t");
-    if (!counted) {
-      if (blanks == std::string::npos) {
-        line.clear();  // blank-only lines before the first indented one lose their blanks
-      } else {
-        indent = blanks;
-        counted = true;
-        line.erase(0, blanks);
-      }
+  for (size_t start = 0, line = 0;; ++line) {
+    // The text holds no NUL (it was read up to the first), so the C string
+    // scan finds the line's end or the text's.
+    const size_t end = start + std::strcspn(text.c_str() + start, "\r\n");
+    const size_t size = end - start;
+    if (line == 0) {
+      out.append(text, start, size);
     } else {
-      size_t take = std::min(indent, blanks == std::string::npos ? line.size() : blanks);
-      line.erase(0, take);
+      size_t blanks = 0;
+      while (blanks < size && (text[start + blanks] == ' ' || text[start + blanks] == '\t')) ++blanks;
+      size_t take;
+      if (counted) {
+        take = std::min(indent, blanks);
+      } else if (blanks == size) {
+        take = size;  // blank-only lines before the first indented one lose their blanks
+      } else {
+        indent = take = blanks;
+        counted = true;
+      }
+      out += "\r\n";
+      out.append(text, start + take, size - take);
     }
-    out += "\r\n";
-    out += line;
+    if (end == text.size()) break;
+    start = end + 1;
+    if (start < text.size() && text[start] == (text[end] == '\r' ? '\n' : '\r')) ++start;
   }
   return out;
 }
@@ -432,11 +469,14 @@ int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique
   }
   std::unique_ptr<CComponentNode> made;
   CComponentNode *component = nullptr;
+  // A new component's OID is read once, for the unlinked mark and the OID.
+  std::string oid;
+  bool oidRead = false;
   if (create) {
     made = CreateComponent(kind, kCreationImported, kFormViewFromKind);
     if (!made) return 0;
-    std::string oid;
-    if (NodeText(node, VLT_ITEM_OID, &oid) && !oid.empty() && oid[0] == '8') made->SetUnlinked(true);
+    oidRead = NodeText(node, VLT_ITEM_OID, &oid);
+    if (oidRead && !oid.empty() && oid[0] == '8') made->SetUnlinked(true);
     component = made.get();
   } else {
     if (out == nullptr || !IsValidComponent(out->get())) return 0;
@@ -616,7 +656,7 @@ int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique
       break;
   }
   if (ok && wantOid)
-    ok = NodeText(node, VLT_ITEM_OID, &text) && (component->SetOidString(text.c_str()), true);
+    ok = (oidRead || NodeText(node, VLT_ITEM_OID, &oid)) && (component->SetOidString(oid.c_str()), true);
   if (!ok) return 0;  // a component made here goes with made
   reason_.clear();
   document_.NormalizeToVersion(component);
@@ -706,10 +746,8 @@ int ModuleImporter::FindParentByOid(const CComponentNode &component, ItemId *par
        child = tree.GetNextSibling(child)) {
     const CComponentNode *c = tree.GetTreeItemComponent(child);
     if (c == nullptr) continue;
-    const smiOID &o = c->GetOid().Get();
-    smiINT32 cmp = 0;
-    if (SnmpOidCompare(const_cast<smiOID *>(&o), const_cast<smiOID *>(&oid), 0, &cmp) != SNMPAPI_SUCCESS)
-      continue;
+    int cmp = 0;
+    if (!CompareOids(c->GetOid().Get(), oid, &cmp)) continue;
     if (cmp > 0) {
       *after = previous == kNoItem ? kInsertFirst : previous;
       return 0;

@@ -91,6 +91,7 @@ const char *kUndecidedModule =
 // DESCRIPTIONs one line long, of lengths around the buffers the import
 // reads texts through.
 const int kTextLengths[] = {1, 253, 254, 255, 256, 257, 300, 5117, 5118, 5119, 5120, 6000};
+const int kDeepChain = 30;
 
 std::string TextOfLength(int length) {
   std::string text;
@@ -107,7 +108,23 @@ std::string TextLengthModule() {
   for (int length : kTextLengths)
     m += "tl" + std::to_string(length) + " OBJECT-IDENTITY STATUS current DESCRIPTION \"" + TextOfLength(length) +
          "\" ::= { textLength " + std::to_string(arc++) + " }\n";
+  // A chain of nodes whose OID, written out, is longer than the small buffer.
+  std::string parent = "textLength";
+  for (int depth = 1; depth <= kDeepChain; ++depth) {
+    std::string name = "tlDeep" + std::to_string(depth);
+    m += name + " OBJECT IDENTIFIER ::= { " + parent + " " + std::to_string(4000000000u + depth) + " }\n";
+    parent = name;
+  }
   return m + "END\n";
+}
+
+std::string DeepOid() {
+  std::string oid = "1.3.6.1.4.1.99996";
+  for (int depth = 1; depth <= kDeepChain; ++depth) {
+    oid += '.';
+    oid += std::to_string(4000000000u + depth);
+  }
+  return oid;
 }
 
 class ModuleImportTest : public testing::Test {
@@ -256,7 +273,7 @@ TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
 }
 
 // Texts shorter and longer than the small first buffer and the 5120-byte
-// one come in whole.
+// one come in whole, and so does an OID longer than the small buffer.
 TEST_F(ModuleImportTest, TextsOfEveryLengthAroundTheBuffers) {
   ASSERT_TRUE(VltLoadModule("TEXT-LENGTH-MIB")) << output_;
   CForgeDoc doc;
@@ -269,6 +286,12 @@ TEST_F(ModuleImportTest, TextsOfEveryLengthAroundTheBuffers) {
     ASSERT_NE(identity->GetDescription(), nullptr) << name;
     EXPECT_EQ(identity->GetDescription(), TextOfLength(length)) << name;
   }
+  // An OID's text does not tell its length when it does not fit.
+  const std::string deepest = "tlDeep" + std::to_string(kDeepChain);
+  const CComponentNode *deep = Named(doc, deepest.c_str());
+  ASSERT_NE(deep, nullptr);
+  ASSERT_GT(DeepOid().size(), 256u);
+  EXPECT_STREQ(deep->GetOidString(), DeepOid().c_str());
   VltUnloadModule("TEXT-LENGTH-MIB");
 }
 
@@ -340,6 +363,12 @@ TEST(ImportedText, LineEndsAndIndentation) {
       {"a\nb\rc\r\nd\n\re", "a\r\nb\r\nc\r\nd\r\ne"},
       {"first\n    second\n      third\n  fourth\nfifth", "first\r\nsecond\r\n  third\r\nfourth\r\nfifth"},
       {"first\n   \n\t\tsecond\n\t\t\tthird", "first\r\n\r\nsecond\r\n\tthird"},
+      {"", ""},
+      {"\n", "\r\n"},
+      {"  kept\n", "  kept\r\n"},
+      {"a\r\n\r\n\n\r", "a\r\n\r\n\r\n"},
+      {"a\n\n    b\n   \n      c\n  ", "a\r\n\r\nb\r\n\r\n  c\r\n"},
+      {"a\n \tb\n\t c\n \t\t d", "a\r\nb\r\nc\r\n\t d"},
   };
   for (const Case &c : cases) EXPECT_EQ(NormalizeImportedText(c.in), c.out) << c.in;
 }

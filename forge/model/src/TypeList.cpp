@@ -6,7 +6,9 @@
 namespace forge {
 
 int BaseTypeCount(int smiVersion) {
-  return static_cast<int>(BaseTypeList(smiVersion).size());
+  // The lengths of the lists below, without building them: the checks and
+  // the writer ask for every syntax they meet.
+  return smiVersion == kSmiV2 ? 12 : smiVersion == kSmiV1 ? 9 : 0;
 }
 
 TypeList BaseTypeList(int smiVersion) {

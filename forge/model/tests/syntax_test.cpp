@@ -100,6 +100,14 @@ TEST(Syntax, CompareCountsOrderNamesAndBounds) {
   EXPECT_EQ(r1.Compare(&r2), 1);
 }
 
+// The count of built-in types, answered without building the list, is the
+// list's length in each version (and none for an undecided one).
+TEST(Syntax, BaseTypeCountIsTheListsLength) {
+  const int versions[] = {kSmiV1, kSmiV2, kSmiNotSet, 2};
+  for (int version : versions)
+    EXPECT_EQ(static_cast<size_t>(BaseTypeCount(version)), BaseTypeList(version).size()) << version;
+}
+
 TEST(Syntax, SetBaseTypeByNumberInEachVersion) {
   CSyntax v2;
   EXPECT_EQ(v2.SetBaseType(kTypeInteger32, kSyntaxSimple, BaseTypeList(kSmiV2)), 1);

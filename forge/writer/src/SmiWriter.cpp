@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "forgemodel/AgentCapabilitiesComponent.h"
@@ -174,43 +175,72 @@ SmiWriter::SmiWriter(CForgeDoc &document, const ForgeOptions &options, bool html
 // ---- primitives ------------------------------------------------------------
 
 std::string SmiWriter::Indent(int level) const {
-  if (level <= 0) return {};
-  if (options_.sourceAlignment == 0) return std::string(static_cast<size_t>(level), '\t');
+  std::string out;
+  AppendIndent(out, level);
+  return out;
+}
+
+void SmiWriter::AppendIndent(std::string &b, int level) const {
+  if (level <= 0) return;
+  if (options_.sourceAlignment == 0) b.append(static_cast<size_t>(level), '\t');
   if (options_.sourceAlignment == 1)
-    return std::string(static_cast<size_t>(level * std::max(0, options_.tabOffset)), ' ');
-  return {};
+    b.append(static_cast<size_t>(level * std::max(0, options_.tabOffset)), ' ');
+}
+
+int SmiWriter::BaseCount() const {
+  const int version = doc_.GetSmiVersion();
+  if (!baseCounted_ || version != baseCountVersion_) {
+    baseCount_ = BaseTypeCount(version);
+    baseCountVersion_ = version;
+    baseCounted_ = true;
+  }
+  return baseCount_;
 }
 
 std::string SmiWriter::Esc(const std::string &text) const {
   if (!html_) return text;
   std::string out;
-  for (char c : text) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else
-      out += c;
-  }
+  out.reserve(text.size());
+  AppendEscaped(out, text);
   return out;
 }
 
-void SmiWriter::Text(std::string &b, const std::string &text, bool newline, int indent) const {
-  if (indent >= 0) b += Indent(indent);
-  b += Esc(text);
+void SmiWriter::AppendEscaped(std::string &b, std::string_view text) const {
+  if (!html_) {
+    b.append(text);
+    return;
+  }
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char *entity = text[i] == '<'   ? "&lt;"
+                         : text[i] == '>' ? "&gt;"
+                         : text[i] == '&' ? "&amp;"
+                                          : nullptr;
+    if (entity == nullptr) continue;
+    b.append(text.substr(from, i - from));
+    b += entity;
+    from = i + 1;
+  }
+  b.append(text.substr(from));
+}
+
+void SmiWriter::Text(std::string &b, std::string_view text, bool newline, int indent) const {
+  if (indent >= 0) AppendIndent(b, indent);
+  AppendEscaped(b, text);
   if (newline) b += kCrLf;
 }
 
 void SmiWriter::Span(std::string &b, const char *cls) const {
-  if (html_) b += std::string("<span class=\"") + cls + "\">";
+  if (!html_) return;
+  b += "<span class=\"";
+  b += cls;
+  b += "\">";
 }
 void SmiWriter::EndSpan(std::string &b) const {
   if (html_) b += "</span>";
 }
 
-void SmiWriter::Reserved(std::string &b, const std::string &keyword, bool newline, int indent) const {
+void SmiWriter::Reserved(std::string &b, std::string_view keyword, bool newline, int indent) const {
   Span(b, "SMIreserved");
   Text(b, keyword, newline, indent);
   EndSpan(b);
@@ -223,22 +253,32 @@ void SmiWriter::Number(std::string &b, const std::string &number) const {
 }
 
 void SmiWriter::Quoted(std::string &b, const char *text, bool asComment, bool newline, int indent) const {
-  if (indent >= 0) b += Indent(indent);
+  const std::string pad = indent >= 0 ? Indent(indent) : std::string();
+  b += pad;
   Span(b, asComment ? "SMIcomment" : "SMIstring");
   b += asComment ? "-- " : "\"";
-  std::string t = Str(text);
-  for (size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
-    bool lineEnd = c == '\n' || (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n');
-    if (lineEnd) {
-      if (c == '\r') ++i;
+  // The text goes out in runs between the characters that change: line ends
+  // (LF or CR LF), in a quoted text quote marks, and in the page the
+  // characters that markup escapes.
+  const char *stops = asComment ? (html_ ? "\r\n<>&" : "\r\n") : (html_ ? "\r\n\"<>&" : "\r\n\"");
+  for (const char *p = text != nullptr ? text : "";;) {
+    const size_t run = std::strcspn(p, stops);
+    b.append(p, run);
+    p += run;
+    const char c = *p;
+    if (c == '\0') break;
+    ++p;
+    if (c == '\n' || (c == '\r' && *p == '\n')) {
+      if (c == '\r') ++p;
       b += kCrLf;
       if (asComment) b += "-- ";
-      if (indent >= 0) b += Indent(indent);
-    } else if (c == '"' && !asComment) {
+      b += pad;
+    } else if (c == '\r') {
+      b += c;  // a lone CR is no line end
+    } else if (c == '"') {
       b += '\'';  // a quote mark would end the text early
     } else {
-      b += Esc(std::string(1, c));
+      b += c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
     }
   }
   if (!asComment) b += "\"";
@@ -370,7 +410,7 @@ void SmiWriter::WriteParentClause(std::string &b, ItemId item, bool trailingEmpt
 void SmiWriter::WriteSyntax(std::string &b, const CSyntax *syntax, bool details, bool table, int level) {
   if (syntax == nullptr) return;
   int position = syntax->GetBaseType();
-  int baseCount = BaseTypeCount(doc_.GetSmiVersion());
+  const int baseCount = BaseCount();
   const std::string &name = syntax->TypeName();
   if (position >= 0 && position < baseCount && position < static_cast<int>(doc_.GetTypeList().size())) {
     int code = doc_.GetTypeList()[static_cast<size_t>(position)].number;
@@ -683,7 +723,9 @@ void SmiWriter::WriteAgentCapabilities(std::string &b, const CComponentNode &com
     b += kCrLf;
     for (const auto &v : module.Items()) {
       Reserved(b, "VARIATION", false, L + 2);
-      b += " " + Ref(Str(v->GetName())) + kCrLf;
+      b += ' ';
+      b += Ref(Str(v->GetName()));
+      b += kCrLf;
       SyntaxClause(b, "SYNTAX", v->GetSyntax(), L + 3);
       SyntaxClause(b, "WRITE-SYNTAX", v->GetWriteSyntax(), L + 3);
       if (v->GetAccess() != kAccessNone) {
@@ -736,7 +778,9 @@ void SmiWriter::WriteModuleCompliance(std::string &b, const CComponentNode &comp
     for (const auto &g : module.Items()) {
       bool object = g->GetItemType() == CMCGroupItem::kObject;
       Reserved(b, object ? "OBJECT" : "GROUP", false, L + 2);
-      b += " " + Ref(Str(g->GetName())) + kCrLf;
+      b += ' ';
+      b += Ref(Str(g->GetName()));
+      b += kCrLf;
       if (object) {
         SyntaxClause(b, "SYNTAX", g->GetSyntax(), L + 3);
         SyntaxClause(b, "WRITE-SYNTAX", g->GetWriteSyntax(), L + 3);
@@ -841,7 +885,7 @@ int SmiWriter::WriteImports(std::string &out) {
     for (const CSyntax *s : SyntaxesUsedBy(*Shown(c))) usedTypes.insert(s->TypeName());
   }
   std::set<int> kinds, baseTypes;
-  int baseCount = BaseTypeCount(doc_.GetSmiVersion());
+  const int baseCount = BaseCount();
   for (ItemId item = tree_.GetFirstChild(kNoItem); item != kNoItem;
        item = tree_.GetNextTreeItemPreorder(item, false)) {
     const CComponentNode *stored = tree_.GetTreeItemComponent(item);
@@ -1099,7 +1143,7 @@ int SmiWriter::WriteFolder(std::string &out, ItemId folder, int kind, const char
       if (stored == nullptr || stored->GetKind() != kind || stored->GetCreationType() != kCreationDefined)
         continue;
       const CComponentNode &c = *Shown(stored);
-      std::string b;
+      std::string &b = out;  // each definition goes straight to the output
       if (!any) {
         Span(b, "SMIcomment");
         b += std::string("--\r\n-- ") + title + "\r\n--\r\n" + Indent(1) + kCrLf;
@@ -1109,7 +1153,6 @@ int SmiWriter::WriteFolder(std::string &out, ItemId folder, int kind, const char
       CommentAbove(b, c, 2);
       FolderDefinition(b, c, 2);
       CommentBelow(b, c);
-      out += b;
       Advance();
     }
   }
@@ -1136,7 +1179,7 @@ int SmiWriter::WriteNodes(std::string &out) {
          item = tree_.GetNextTreeItemPreorder(item, false)) {
       const CComponentNode *stored = tree_.GetTreeItemComponent(item);
       if (stored == nullptr || stored->GetCreationType() != kCreationDefined) continue;
-      std::string b;
+      std::string &b = out;  // each definition goes straight to the output
       if (!header) {
         Span(b, "SMIcomment");
         b += std::string("--\r\n-- Node definitions\r\n--\r\n") + Indent(1) + kCrLf;
@@ -1145,20 +1188,12 @@ int SmiWriter::WriteNodes(std::string &out) {
       }
       const CComponentNode &c = *Shown(stored);
       int kind = c.GetKind();
-      if (kind == kKindModuleIdentity || c.GetName().empty()) {
-        out += b;
-        continue;
-      }
+      if (kind == kKindModuleIdentity || c.GetName().empty()) continue;
       CommentAbove(b, c, 2);
       NodeDefinition(b, item, c, 2);
       CommentBelow(b, c);
       b += Indent(2) + kCrLf;
-      out += b;
-      if (kind == kKindRow) {
-        std::string sequence;
-        WriteSequence(sequence, item, 2);
-        out += sequence;
-      }
+      if (kind == kKindRow) WriteSequence(out, item, 2);
       Advance();
     }
   }
@@ -1183,6 +1218,9 @@ int SmiWriter::WriteSourceFooter(std::string &out) {
 int SmiWriter::GenerateSource(std::string *out) {
   if (options_.performCheck == 1 && check_ && check_() == 1) return 0;
   int range = tree_.GetNodeCount() + tree_.GetTcCount() + tree_.GetTaCount() + tree_.GetTrapCount() + 30;
+  // Room for a typical definition per item up front: the text is not copied
+  // as it grows, and room never written costs no memory.
+  out->reserve(out->size() + static_cast<size_t>(range) * (html_ ? 1024 : 512));
   doc_.ShowProgress(range);
   position_ = 0;
   if (html_) RebuildAnchors();

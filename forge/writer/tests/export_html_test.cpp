@@ -122,6 +122,49 @@ TEST(ExportRoad, NamesFolderCheckAndCompilerRequest) {
   EXPECT_EQ(missing.message, "Error opening source file.");
 }
 
+// A DESCRIPTION (quoted, at the clause's indentation) and a comment above
+// (each line a comment) in both forms: line ends (LF, CR LF) become CR LF, a
+// lone CR stays, a quote mark in a quoted text becomes an apostrophe, and the
+// page escapes <, > and & wherever they fall between those.
+TEST(HtmlPage, QuotedTextsAndCommentsInBothForms) {
+  const struct {
+    const char *text;
+    const char *smi, *html;             // what the DESCRIPTION's text becomes
+    const char *comment, *htmlComment;  // the same text as a comment above
+  } cases[] = {
+      {"plain", "\"plain\"", "\"plain\"", "-- plain\r\n", "-- plain\r\n"},
+      {"say \"hi\"", "\"say 'hi'\"", "\"say 'hi'\"", "-- say \"hi\"\r\n", "-- say \"hi\"\r\n"},
+      {"a<b&c>d", "\"a<b&c>d\"", "\"a&lt;b&amp;c&gt;d\"", "-- a<b&c>d\r\n", "-- a&lt;b&amp;c&gt;d\r\n"},
+      {"one\ntwo", "\"one\r\n\t\t\t\ttwo\"", "\"one\r\n\t\t\t\ttwo\"", "-- one\r\n-- two\r\n",
+       "-- one\r\n-- two\r\n"},
+      {"one\r\ntwo\n", "\"one\r\n\t\t\t\ttwo\r\n\t\t\t\t\"", "\"one\r\n\t\t\t\ttwo\r\n\t\t\t\t\"",
+       "-- one\r\n-- two\r\n-- \r\n", "-- one\r\n-- two\r\n-- \r\n"},
+      {"lone\rcr", "\"lone\rcr\"", "\"lone\rcr\"", "-- lone\rcr\r\n", "-- lone\rcr\r\n"},
+      {"\"<\n&>\"", "\"'<\r\n\t\t\t\t&>'\"", "\"'&lt;\r\n\t\t\t\t&amp;&gt;'\"", "-- \"<\r\n-- &>\"\r\n",
+       "-- \"&lt;\r\n-- &amp;&gt;\"\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    CForgeDoc doc;
+    doc.SetSmiVersion(kSmiV2);
+    ItemId base = kNoItem;
+    Node<CComponentNode>(doc, doc.GetTreeView()->GetRootItem(), kKindOidNode, "base", 1, &base);
+    CObjectTypeComponent *scalar = Scalar(doc, base, "value", 1);
+    scalar->SetDescription(c.text);
+    scalar->SetCommentAbove(c.text);
+    const std::string smi = Generate(doc, ForgeOptions()), html = Generate(doc, ForgeOptions(), true);
+    EXPECT_NE(smi.find(std::string("DESCRIPTION\r\n\t\t\t\t") + c.smi + "\r\n"), std::string::npos) << smi;
+    EXPECT_NE(html.find(std::string("DESCRIPTION\r\n</span>\t\t\t\t<span class=\"SMIstring\">") + c.html +
+                        "\r\n</span>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(smi.find(c.comment), std::string::npos) << smi;
+    EXPECT_NE(html.find(std::string("<span class=\"SMIcomment\">") + c.htmlComment + "</span>"),
+              std::string::npos)
+        << html;
+  }
+}
+
 TEST(HtmlPage, AnchorsLinksAndEscaping) {
   CForgeDoc doc;
   doc.SetSmiVersion(kSmiV2);

@@ -159,7 +159,8 @@ TEST(SmiLayout, LabelsIndexListsAndDescriptions) {
     ItemId t = kNoItem;
     Node<CObjectTypeComponent>(rows.doc, rows.base, kKindTable, "t", 1, &t);
     auto *row = Node<CObjectTypeComponent>(rows.doc, t, kKindRow, "e", 1);
-    for (int i = 1; i <= c.names; ++i) row->InsertIndex(("i" + std::to_string(i)).c_str(), -1);
+    for (int i = 1; i <= c.names; ++i)
+      row->InsertIndex(std::string("i").append(std::to_string(i)).c_str(), -1);
     row->SetImplied(c.names == 6);
     EXPECT_TRUE(Has(Generate(rows.doc, ForgeOptions()), c.expected)) << c.names;
   }

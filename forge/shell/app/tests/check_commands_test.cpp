@@ -526,11 +526,8 @@ TEST_F(CheckCommands, ExportPreviewChecksFirst) {
       EXPECT_EQ(caption.toStdString(), "Code generation");
     }
   }
-  // The offscreen platform does not always hand activation back to the
-  // document's window when a preview closes right after another; the user
-  // would click it.
-  frame->MDIActivate(doc->Views().front()->GetParentFrame());
-  Flush();
+  // The previews' own source views never took the frame's active view from
+  // the document's: the command stays enabled after they close.
   EXPECT_TRUE(Enabled(ID_EXPORT_PREVIEW));
   auto broken = std::make_unique<CBrokenMibInfo>();
   broken->SetUnlinkedCount(2);

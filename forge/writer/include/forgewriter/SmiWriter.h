@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forgemodel/ForgeDocument.h"
@@ -59,9 +60,12 @@ class SmiWriter {
 
  private:
   std::string Indent(int level) const;
+  void AppendIndent(std::string &b, int level) const;
   std::string Esc(const std::string &text) const;
-  void Text(std::string &b, const std::string &text, bool newline = false, int indent = -1) const;
-  void Reserved(std::string &b, const std::string &keyword, bool newline = false, int indent = -1) const;
+  // Appends TEXT to B, escaped for the HTML form.
+  void AppendEscaped(std::string &b, std::string_view text) const;
+  void Text(std::string &b, std::string_view text, bool newline = false, int indent = -1) const;
+  void Reserved(std::string &b, std::string_view keyword, bool newline = false, int indent = -1) const;
   void Quoted(std::string &b, const char *text, bool asComment, bool newline, int indent) const;
   void Number(std::string &b, const std::string &number) const;
   std::string Ref(const std::string &name);
@@ -98,6 +102,9 @@ class SmiWriter {
   void FolderDefinition(std::string &b, const CComponentNode &c, int level);
   const CComponentNode *Shown(const CComponentNode *component) const;
   void Advance();
+  // The number of built-in types of the document's SMI version, kept for
+  // the version it was counted for.
+  int BaseCount() const;
 
   CForgeDoc &doc_;
   const ComponentTree &tree_;
@@ -107,6 +114,9 @@ class SmiWriter {
   std::time_t clock_ = 0;
   std::function<int()> check_;
   int position_ = 0;
+  mutable bool baseCounted_ = false;
+  mutable int baseCountVersion_ = 0;
+  mutable int baseCount_ = 0;
   std::map<std::string, std::string> anchors_;
   std::map<std::string, int> counts_;
 };

@@ -187,7 +187,7 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
       std::multiset<std::string> want =
           Lines(Libsmi({"smidump", "-k", "-f", format, original.string()}, corpus));
       std::multiset<std::string> got = Lines(Libsmi({"smidump", "-k", "-f", format, mine.string()}, corpus));
-      EXPECT_EQ("+" + Difference(got, want) + "-" + Difference(want, got), "+-")
+      EXPECT_EQ(std::string("+") + Difference(got, want) + "-" + Difference(want, got), "+-")
           << module << " " << format << ": lines written (+) and lost (-)";
     }
     // Every OID of the export is the original's, as net-snmp reads the two.
@@ -207,7 +207,7 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
                                              SmiPath(corpus) + ":" + original.parent_path().string(), "-m",
                                              mibs, "-On", module + "::" + std::string(m[1])})
                              .text;
-      EXPECT_EQ(got, "." + std::string(m[2]) + "\n") << module << "::" << m[1];
+      EXPECT_EQ(got, std::string(".").append(m[2].str()) + "\n") << module << "::" << m[1];
       EXPECT_EQ(got, want) << module << "::" << m[1];
       ++translated;
     }
