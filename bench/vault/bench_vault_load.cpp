@@ -40,6 +40,41 @@
 // load 1.43 to 1.61, 10,000 names 1.83. The ratios move by a third between
 // runs with the machine's load, sluice's side more: it touches more fresh
 // memory (the list elements of each node reported stay with its module).
+//
+// The cost per name, next round (the machine at load average 3 to 7; each
+// figure per name is the difference between the 10,000- and the 1,000-name
+// runs over 9,000). Under callgrind (cache and branch simulation), before ->
+// after, snmptranslate -Td in brackets: instructions 44,500 -> 28,500
+// (42,400), first-level instruction cache misses 756 -> 221 (96),
+// mispredicted conditional branches 316 -> 154 (278), data cache misses 51
+// -> 44 (428); calls into the library 55 -> 47. Page faults: the load alone
+// 934 -> 174 (snmptranslate -m ALL: 1,148), per 1,000 names 109 -> 8 (22);
+// a fault costs 12 to 35 us of CPU here, making a page present in bulk about
+// 1.5 us. The load's instructions are unchanged: 32.8 million (185 million).
+// Where it went: a text the library does not have is asked for once, not
+// again with the larger buffer (that answer does not depend on the size);
+// the node's OID is read once for its OID and full path lines; the report is
+// gathered without function wrappers or printf-style formatting, its lines
+// sharing their steps out of line so that its code stays in the instruction
+// cache from one node to the next; every library call takes the interface
+// lock only in a thread's outermost call, with plain stores while the
+// process has one thread (one atomic operation each way otherwise), reaches
+// its thread's cell once, checks handles without a division against the
+// four blocks checked last, reads node fields by reference and copies OIDs
+// from the stack; siblings are compared after their parent's OID; a module's
+// list elements lie in one block sized by its element records, made and
+// registered as handed out; arrays filled at once and element slots ahead of
+// use have their pages made present in one call, and sluice does the same
+// for the heap a run is going to need. Old build against new, alternated
+// (task-clock, 11 pairs, two sets): CPU per 1,000 names beyond the load 6.7
+// -> 4.7 ms and 8.7 -> 5.6 ms, 10,000 names 0.79 and 0.82 of the old, the
+// load 0.87. Against snmptranslate, three runs of 11 pairs after the last
+// change (CPU, ours / peer): the load 0.71 to 0.90; 1,000 names 0.70 to
+// 0.89; 10,000 names 0.68 to 0.86 (the quietest run 0.68, quartiles
+// 0.68-0.70); the cost per 1,000 names beyond the load 0.43 to 0.96 of the
+// peer's (2.2 against 5.3 ms in the quietest run, quartiles 0.41-0.46; the
+// other two 0.94 and 0.96, quartiles within 0.80-1.36). The per-name ratios
+// still move most with the machine's load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>

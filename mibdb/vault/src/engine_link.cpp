@@ -143,8 +143,18 @@ KX_EXPORT BOOL VltGetNodeOid(hVltNode handle, int item, smiOID *oid) {
       code = kErrException;
       return FALSE;
     }
-    std::vector<uint32_t> arcs = node->oid.ToVector();
-    smiOID source{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+    // The arcs in place are little-endian and may be unaligned: the engine
+    // copies them from an aligned copy (on the stack for any OID the tree holds).
+    uint32_t local[kMaxLinkedOidLength];
+    std::vector<uint32_t> heap;
+    uint32_t *arcs = local;
+    if (node->oid.count > kMaxLinkedOidLength) {
+      heap = node->oid.ToVector();
+      arcs = heap.data();
+    } else {
+      for (uint32_t i = 0; i < node->oid.count; ++i) local[i] = node->oid.Arc(i);
+    }
+    smiOID source{node->oid.count, node->oid.count ? arcs : nullptr};
     if (WithEngine([&] { return SnmpOidCopy(&source, oid); }) != SNMPAPI_SUCCESS) {
       code = SnmpGetLastError(0);
       return FALSE;

@@ -2,6 +2,9 @@
 // vendor and version records.
 #include "frame.h"
 
+#include <sys/single_threaded.h>
+
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -11,9 +14,12 @@
 namespace vault {
 namespace {
 
+// A thread's last-error cell and how deep it is in framed calls (a framed
+// call reaches it once and hands its parts on).
 struct Cell {
   bool present = false;
   DWORD code = 0;
+  unsigned depth = 0;
 };
 
 thread_local Cell t_cell;
@@ -104,9 +110,53 @@ const ErrorRow kErrorTable[] = {
 
 }  // namespace
 
-std::recursive_mutex &InterfaceLock() {
-  static std::recursive_mutex lock;
-  return lock;
+namespace {
+
+// The interface lock: a word that is 0 when free, 1 when held and 2 when
+// held with threads waiting for it. Taking a free lock and giving back one
+// nobody waits for costs one atomic operation each; waiters sleep on the word.
+// While the process has a single thread, nobody can wait or take it at the
+// same time, so plain stores do (a thread made while it is held is made
+// after the store and sees it; the process never becomes single-threaded
+// again, so a lock taken that way is given back the full way when it must).
+class InterfaceLock {
+ public:
+  void Lock() {
+    if (__libc_single_threaded) {
+      state_.store(1, std::memory_order_relaxed);
+      return;
+    }
+    int expected = 0;
+    if (state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
+    // Marked as waited for from here on: whoever gives it back wakes a waiter.
+    while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+  }
+  void Unlock() {
+    if (__libc_single_threaded) {
+      state_.store(0, std::memory_order_relaxed);
+      return;
+    }
+    if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+  }
+
+ private:
+  std::atomic<int> state_{0};
+};
+
+// Constant-initialized: usable from the first call on, whenever that is.
+InterfaceLock gInterfaceLock;
+
+}  // namespace
+
+// The lock is taken by the outermost framed call of a thread only, so the
+// calls it makes from inside take nothing; the depth is the thread's own.
+InterfaceHold::InterfaceHold(unsigned *depth) : depth_(depth) {
+  if (*depth_ == 0) gInterfaceLock.Lock();
+  ++*depth_;
+}
+
+InterfaceHold::~InterfaceHold() {
+  if (--*depth_ == 0) gInterfaceLock.Unlock();
 }
 
 Database *EnsureDatabase() {
@@ -123,6 +173,14 @@ DWORD &ThreadCell() {
 
 bool ThreadHasCell() {
   return t_cell.present;
+}
+
+FrameStart StartFrame() {
+  Database *db = EnsureDatabase();
+  StartEngineOnce();
+  Cell &cell = t_cell;
+  cell.present = true;
+  return FrameStart{db, &cell.code, &cell.depth};
 }
 
 DWORD CopyNodeText(const char *text, DWORD *length, char *buffer, bool nameItem) {
@@ -182,7 +240,8 @@ void FillText(char *field, const char *text) {
 }  // namespace
 
 KX_EXPORT DWORD VltGetLastError(void) {
-  return ThreadHasCell() ? ThreadCell() : kErrTls;
+  const Cell &cell = t_cell;
+  return cell.present ? cell.code : kErrTls;
 }
 
 KX_EXPORT const char *VltGetErrorDescription(DWORD code, char *buffer, DWORD length) {

@@ -2,7 +2,6 @@
 // interface lock, the calling thread's last error and the text-copy rules.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -11,7 +10,20 @@
 
 namespace vault {
 
-std::recursive_mutex &InterfaceLock();
+// The interface lock, held by a thread for as long as it is inside framed
+// calls (a framed call may make others): taken when the thread's first one
+// begins and given back when it ends. DEPTH is the calling thread's count of
+// the framed calls it is in.
+class InterfaceHold {
+ public:
+  explicit InterfaceHold(unsigned *depth);
+  ~InterfaceHold();
+  InterfaceHold(const InterfaceHold &) = delete;
+  InterfaceHold &operator=(const InterfaceHold &) = delete;
+
+ private:
+  unsigned *depth_;
+};
 // The process's database, created on first use; null when creation failed.
 Database *EnsureDatabase();
 // The calling thread's error cell, created when missing.
@@ -19,18 +31,28 @@ DWORD &ThreadCell();
 [[nodiscard]] bool ThreadHasCell();
 void StartEngineOnce();
 
+// What a framed call starts from: the database (null when it could not be
+// made), the calling thread's error cell and its depth in framed calls, the
+// engine started.
+struct FrameStart {
+  Database *db;
+  DWORD *cell;
+  unsigned *depth;
+};
+[[nodiscard]] FrameStart StartFrame();
+
 // Runs OP(db, code) as a framed call: database, cell, lock, last error.
 template <typename R, typename Op>
 R RunFramed(R failure, Op op) {
-  Database *db = EnsureDatabase();
-  StartEngineOnce();
-  DWORD &cell = ThreadCell();
+  const FrameStart start = StartFrame();
+  Database *db = start.db;
+  DWORD &cell = *start.cell;
   if (!db) {
     cell = kErrNotInitialized;
     return failure;
   }
   cell = 0;
-  std::lock_guard<std::recursive_mutex> hold(InterfaceLock());
+  InterfaceHold hold(start.depth);
   DWORD code = 0;
   R result = op(*db, code);
   cell = code;

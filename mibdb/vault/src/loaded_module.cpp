@@ -162,22 +162,46 @@ void MappedFile::Close() {
 
 ListElement *LoadedModule::TakeElements(size_t count) {
   if (elementBlocks.empty() || elementBlocks.back().count - elementBlocks.back().used < count) {
-    // Blocks double up to their full size: a module asked for the lists of
-    // a few nodes keeps little.
-    const size_t slots = std::max(
+    // The first block has a slot for every element the module's records
+    // can make: the elements of a module whose lists are read one node after
+    // another lie together. Later blocks, should that count fall short (or
+    // that block not be had), double up to their full size. Slots are made
+    // elements when handed out: the pages of slots never handed out stay
+    // untouched, so a module asked for the lists of a few nodes keeps little.
+    const size_t doubling = std::max(
         count,
         std::min(kElementBlockSlots, kFirstElementBlockSlots << std::min<size_t>(elementBlocks.size(), 8)));
-    ElementBlock block{std::unique_ptr<ListElement, FreeBlock>(
-                           static_cast<ListElement *>(std::calloc(slots, sizeof(ListElement)))),
-                       slots, 0};
-    if (!block.elements) return nullptr;
-    RegisterHandles(block.elements.get(), slots, sizeof(ListElement), HandleKind::kElement);
-    elementBlocks.push_back(std::move(block));
+    size_t slots = elementBlocks.empty() ? std::max(doubling, elementRecords) : doubling;
+    auto allocate = [](size_t n) -> ListElement * {
+      if (n > SIZE_MAX / sizeof(ListElement)) return nullptr;
+      return static_cast<ListElement *>(std::malloc(n * sizeof(ListElement)));
+    };
+    ListElement *elements = allocate(slots);
+    if (!elements && slots > doubling) elements = allocate(slots = doubling);
+    if (!elements) return nullptr;
+    elementBlocks.push_back(ElementBlock{std::unique_ptr<ListElement, FreeBlock>(elements), slots, 0});
   }
   ElementBlock &block = elementBlocks.back();
   ListElement *taken = block.elements.get() + block.used;
   block.used += count;
+  if (block.used > block.present) {
+    // The pages of the slots about to be made, and of those likely next, in one go.
+    const size_t upto = std::min(block.count, block.used + std::min(block.used, kPresentAheadSlots));
+    PrefaultForWrite(block.elements.get() + block.present, (upto - block.present) * sizeof(ListElement));
+    block.present = upto;
+  }
   return taken;
+}
+
+void LoadedModule::ReturnElements(size_t count) {
+  ElementBlock &block = elementBlocks.back();
+  block.used -= count;
+  // Handles are taken to the slots made elements only.
+  if (block.used == 0) {
+    UnregisterHandles(block.elements.get());
+  } else {
+    RegisterHandles(block.elements.get(), block.used, sizeof(ListElement), HandleKind::kElement);
+  }
 }
 
 smidb::RecordView LoadedModule::RecordOf(const MibNode &node) const {
@@ -210,6 +234,7 @@ void LoadedModule::FreeNodes() {
   elementBlocks.clear();
   nodes.reset();
   sequenceCount = nodeCount = 0;
+  elementRecords = 0;
   linkedCount = 0;
   strings.clear();
   header = ModuleHeader();

@@ -144,30 +144,41 @@ struct LoadedModule {
   // The node chain in record order and the SEQUENCE entries, each one array
   // registered for handles while the module lives; the list elements of a
   // node or SEQUENCE, made when its lists are first asked for, adjacent in
-  // blocks shared by many nodes. A block is registered whole; its slots not
-  // handed out carry no signature, so no handle to one is taken.
+  // blocks shared by many nodes. Only the slots of a block made elements so
+  // far are registered, so no handle to any other is taken.
   std::unique_ptr<MibNode[]> nodes;
   size_t nodeCount = 0;
   std::unique_ptr<SequenceEntry[]> sequenceEntries;
   size_t sequenceCount = 0;
-  // A block is zeroed memory: a slot becomes an element when it is filled
-  // in, and the pages of slots never filled in are never touched.
+  // A slot becomes an element when it is made in place, and the pages of
+  // slots never handed out are never touched.
   struct FreeBlock {
     void operator()(ListElement *block) const { std::free(block); }
   };
   struct ElementBlock {
     std::unique_ptr<ListElement, FreeBlock> elements;
-    size_t count = 0;  // slots
-    size_t used = 0;   // slots handed out, from the first
+    size_t count = 0;    // slots
+    size_t used = 0;     // slots handed out, from the first
+    size_t present = 0;  // slots whose pages were made present ahead of use
   };
   std::vector<ElementBlock> elementBlocks;
+  // The records of the module that may become list elements: each makes at
+  // most one, so a first block of this many slots holds all of them.
+  size_t elementRecords = 0;
   static constexpr size_t kFirstElementBlockSlots = 16;
   static constexpr size_t kElementBlockSlots = 256;
-  // COUNT adjacent zeroed element slots, to be made elements in place; null
-  // when there is no memory for them.
+  // When the slots handed out reach beyond those made present so far, the
+  // pages of as many slots again as are in use (at most this many more) are
+  // made present with them: a module whose lists are read node after node
+  // gets its pages in a few calls, one whose lists are read for a few nodes
+  // gets no more pages than it uses.
+  static constexpr size_t kPresentAheadSlots = (size_t{64} << 10) / sizeof(ListElement);
+  // COUNT adjacent element slots, to be made elements in place at once;
+  // null when there is no memory for them. ReturnElements always follows.
   [[nodiscard]] ListElement *TakeElements(size_t count);
-  // Gives back the last COUNT slots taken, unfilled.
-  void ReturnElements(size_t count) { elementBlocks.back().used -= count; }
+  // Gives back the last COUNT slots taken, unfilled, and registers the
+  // block's elements for handles.
+  void ReturnElements(size_t count);
 
   NameTable<SequenceEntry> sequences;
   NameTable<MibNode> traps;
@@ -204,8 +215,9 @@ struct LoadedModule {
 // are read from the records that follow the node's own when first asked for.
 [[nodiscard]] ListElement *ListsOf(MibNode &node);
 
-// The texts and codes of a node, read from its record (under the interface lock).
-[[nodiscard]] NodeFields FieldsOf(const MibNode &node);
+// The texts and codes of a node, read from its record (under the interface
+// lock); valid until the next call.
+[[nodiscard]] const NodeFields &FieldsOf(const MibNode &node);
 // Forgets the fields read last: nodes are being freed.
 void ForgetNodeFields();
 

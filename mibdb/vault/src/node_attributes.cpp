@@ -14,6 +14,9 @@ namespace ci = smidb::compliance_item;
 namespace le = smidb::list_element;
 namespace va = smidb::variation;
 
+// What the items that need no record read from: nothing.
+constexpr NodeFields kNoFields{};
+
 bool Named(const MibNode &node) {
   return node.name != nullptr;
 }
@@ -76,7 +79,7 @@ LONG TypeCodeOf(const MibNode &node) {
 DWORD GetNodeInt(const MibNode &node, int item, LONG *value) {
   if (!value) return kErrException;
   LONG type = TypeCodeOf(node);
-  NodeFields fields = item == 1 || item == 3 ? NodeFields() : FieldsOf(node);
+  const NodeFields &fields = item == 1 || item == 3 ? kNoFields : FieldsOf(node);
   switch (item) {
     case 1:
       *value = type;
@@ -120,7 +123,7 @@ DWORD GetNodeInt(const MibNode &node, int item, LONG *value) {
 DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer) {
   if (!length) return kErrException;
   uint32_t construct = node.construct;
-  NodeFields fields = item == 2 || item == 3 || item == 50 ? NodeFields() : FieldsOf(node);
+  const NodeFields &fields = item == 2 || item == 3 || item == 50 ? kNoFields : FieldsOf(node);
   switch (item) {
     case 2:
       return Named(node) ? CopyNodeText(node.name, length, buffer, true) : kErrBadNode;

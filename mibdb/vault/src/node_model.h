@@ -42,6 +42,21 @@ struct LoadedModule;
 struct ListElement;
 struct OidTreeEntry;
 
+// Makes the whole pages within [BEGIN, BEGIN + BYTES) present for writing in
+// one call. Memory about to be filled otherwise costs a page fault per page,
+// and on some systems a fault costs far more than filling the page; ranges
+// of less than two pages are left to fault. Best effort: where the system
+// cannot, the pages fault as before.
+void PrefaultForWrite(const void *begin, size_t bytes);
+
+// Memory for an array of objects about to be made at once, its pages made
+// present in one go (the array form of new of the objects made in arrays).
+inline void *NewPrefaultedArray(size_t bytes) {
+  void *memory = ::operator new(bytes);
+  PrefaultForWrite(memory, bytes);
+  return memory;
+}
+
 // An OID in place: little-endian, possibly unaligned sub-identifiers in a
 // mapped file (or in a caller's buffer written the same way).
 struct OidRef {
@@ -73,6 +88,9 @@ struct NodeHeader {
 
 // One definition of one module.
 struct MibNode : NodeHeader {
+  static void *operator new[](size_t bytes) { return NewPrefaultedArray(bytes); }
+  static void operator delete[](void *memory) noexcept { ::operator delete(memory); }
+
   bool listsRead = false;  // its lists were read from the records after its own
   uint32_t construct = 0;  // the record kind it was read from
   LoadedModule *module = nullptr;
@@ -102,6 +120,9 @@ struct ListElement : MibNode {
 // A global SEQUENCE definition: answers like a tree entry through its embedded
 // node, which carries the member list; never part of the OID tree.
 struct SequenceEntry : NodeHeader {
+  static void *operator new[](size_t bytes) { return NewPrefaultedArray(bytes); }
+  static void operator delete[](void *memory) noexcept { ::operator delete(memory); }
+
   MibNode embedded;
   std::string_view name;  // in the module's view
   uint32_t value = 0;
@@ -112,6 +133,9 @@ struct SequenceEntry : NodeHeader {
 // form a tree: the parent is the nearest ancestor OID that has an entry, the
 // children are kept in OID order.
 struct OidTreeEntry : NodeHeader {
+  static void *operator new[](size_t bytes) { return NewPrefaultedArray(bytes); }
+  static void operator delete[](void *memory) noexcept { ::operator delete(memory); }
+
   uint32_t userValue = 0;
   MibNode *first = nullptr;  // the nodes in link order; the first is the representative
   MibNode *lastNode = nullptr;

@@ -40,6 +40,21 @@ size_t PositionOf(const std::vector<OidTreeEntry *> &siblings, const OidTreeEntr
                              siblings.begin());
 }
 
+// The same for an entry of the tree: siblings all start with their parent's
+// OID, so they are compared from the first sub-identifier after it.
+size_t PositionAmongSiblings(const std::vector<OidTreeEntry *> &siblings, const OidTreeEntry *entry) {
+  const uint32_t shared = entry->parent ? entry->parent->oid.count : 0;
+  auto after = [shared](const OidRef &oid) {
+    return OidRef{oid.arcs + 4 * static_cast<size_t>(shared), oid.count - shared};
+  };
+  const OidRef key = after(entry->oid);
+  return static_cast<size_t>(std::lower_bound(siblings.begin(), siblings.end(), key,
+                                              [&](const OidTreeEntry *sibling, const OidRef &oid) {
+                                                return CompareOids(after(sibling->oid), oid) < 0;
+                                              }) -
+                             siblings.begin());
+}
+
 }  // namespace
 
 OidTree::~OidTree() {
@@ -105,6 +120,9 @@ void OidTree::Reserve(size_t entries) {
   while ((used_ + entries) * 2 > wanted) wanted *= 2;
   if (wanted == slots_.size()) return;
   std::vector<OidTreeEntry *> old = std::move(slots_);
+  // Room first, its pages made present in one go, then filled.
+  slots_.reserve(wanted);
+  PrefaultForWrite(slots_.data(), wanted * sizeof(OidTreeEntry *));
   slots_.assign(wanted, nullptr);
   size_t mask = slots_.size() - 1;
   for (OidTreeEntry *entry : old) {
@@ -275,13 +293,13 @@ OidTreeEntry *OidTree::FirstChild(const OidTreeEntry *entry) const {
 
 OidTreeEntry *OidTree::NextSibling(const OidTreeEntry *entry) const {
   const std::vector<OidTreeEntry *> &siblings = SiblingsOf(entry);
-  size_t pos = PositionOf(siblings, entry);
+  size_t pos = PositionAmongSiblings(siblings, entry);
   return pos + 1 < siblings.size() ? siblings[pos + 1] : nullptr;
 }
 
 OidTreeEntry *OidTree::PrevSibling(const OidTreeEntry *entry) const {
   const std::vector<OidTreeEntry *> &siblings = SiblingsOf(entry);
-  size_t pos = PositionOf(siblings, entry);
+  size_t pos = PositionAmongSiblings(siblings, entry);
   return pos > 0 && pos <= siblings.size() ? siblings[pos - 1] : nullptr;
 }
 

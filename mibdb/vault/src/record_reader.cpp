@@ -109,7 +109,7 @@ class RecordParser {
   bool Run();
 
  private:
-  bool Check(size_t *nodes, size_t *sequences);
+  bool Check(size_t *nodes, size_t *sequences, size_t *elements);
   void OpenSequence(const RecordView &record);
   void MakeNode(const RecordView &record);
 
@@ -118,20 +118,22 @@ class RecordParser {
 };
 
 // The checked walk: the whole chain must read before anything is made.
-bool RecordParser::Check(size_t *nodes, size_t *sequences) {
+bool RecordParser::Check(size_t *nodes, size_t *sequences, size_t *elements) {
   smidb::ChainReader chain(module_.view.Data(), module_.view.Size());
   RecordView record(nullptr, 0, 0);
   while (chain.Next(&record)) {
     if (IsDefinitionKind(record.Kind())) ++*nodes;
     if (record.Kind() == smidb::kSequence) ++*sequences;
+    if (IsElementKind(record.Kind())) ++*elements;
   }
   return chain.Complete();
 }
 
 bool RecordParser::Run() {
   if (!module_.view.Data()) return false;
-  size_t nodes = 0, sequences = 0;
-  if (!Check(&nodes, &sequences)) return false;
+  size_t nodes = 0, sequences = 0, elements = 0;
+  if (!Check(&nodes, &sequences, &elements)) return false;
+  module_.elementRecords = elements;
   module_.nodes = std::make_unique<MibNode[]>(nodes);
   module_.sequenceEntries = std::make_unique<SequenceEntry[]>(sequences);
   const uint8_t *data = module_.view.Data();
@@ -496,7 +498,7 @@ void ForgetNodeFields() {
   gNodeGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
-NodeFields FieldsOf(const MibNode &node) {
+const NodeFields &FieldsOf(const MibNode &node) {
   const uint64_t generation = gNodeGeneration.load(std::memory_order_relaxed);
   if (gFieldsMemo.node == &node && gFieldsMemo.generation == generation) return gFieldsMemo.fields;
   gFieldsMemo = FieldsMemo{&node, generation, ReadFieldsOf(node)};

@@ -1,9 +1,11 @@
 // Node lookup by name and special names, the shared OID tree and navigation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vault_fixture.h"
@@ -340,6 +342,119 @@ TEST_F(VaultTest, StaleHandlesAreRefused) {
   int local = 0;
   EXPECT_FALSE(VltGetNodeInt(reinterpret_cast<hVltNode>(&local), 1, &value));
   EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+}
+
+// A handle must point at the start of a live object: addresses inside one
+// (of a tree entry, a module's node, a list element) are refused, whichever
+// object was checked before them, and the objects themselves still answer.
+TEST_F(VaultTest, HandlesInsideObjectsAreRefused) {
+  std::string test = Load(TestMib(), "test.smidb");
+  hVltNode entry = VltMapStrToNode("testStatus");
+  hVltNode node = VltMapStrToNode((test + ".testStatus").c_str());
+  hVltList element = nullptr;
+  ASSERT_TRUE(VltGetNodeList(node, VLT_LIST_NAMED_NUMBERS, &element));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(node, nullptr);
+  const size_t offsets[] = {1, 2, 3, 4, 7, 8, 12, 16, 24, 32, 40, 48, 56, 64, 80};
+  auto inside = [](const void *handle, size_t offset) {
+    return reinterpret_cast<const char *>(handle) + offset;
+  };
+  for (size_t offset : offsets) {
+    SCOPED_TRACE(offset);
+    LONG value = 0;
+    for (const void *handle : {static_cast<const void *>(entry), static_cast<const void *>(node)}) {
+      EXPECT_FALSE(VltGetNodeInt(reinterpret_cast<hVltNode>(const_cast<char *>(inside(handle, offset))),
+                                 VLT_ITEM_TYPE, &value));
+      EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+      // The object itself, checked right after an address inside it.
+      EXPECT_TRUE(
+          VltGetNodeInt(reinterpret_cast<hVltNode>(const_cast<void *>(handle)), VLT_ITEM_TYPE, &value));
+    }
+    EXPECT_FALSE(VltGetListElementInt(reinterpret_cast<hVltList>(const_cast<char *>(inside(element, offset))),
+                                      VLT_ELEM_KIND, &value));
+    EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_ELEMENT));
+    EXPECT_TRUE(VltGetListElementInt(element, VLT_ELEM_KIND, &value));
+    EXPECT_EQ(value, smidb::kElemNamedNumber);
+  }
+}
+
+// The elements of a node's lists are made side by side when its lists are
+// first read; the slot after the last one made is no element (nor is one
+// before the first), until the lists of another node are read into it.
+TEST_F(VaultTest, SlotsBesideTheElementsMadeAreRefused) {
+  std::string test = Load(TestMib(), "test.smidb");
+  hVltNode node = VltMapStrToNode((test + ".testStatus").c_str());
+  const int codes[] = {VLT_LIST_REVISIONS,       VLT_LIST_RANGES,    VLT_LIST_NAMED_NUMBERS,
+                       VLT_LIST_INDEX,           VLT_LIST_AUGMENTS,  VLT_LIST_DEFVAL,
+                       VLT_LIST_OBJECTS,         VLT_LIST_VARIABLES, VLT_LIST_NOTIFICATIONS,
+                       VLT_LIST_SEQUENCE_MEMBERS};
+  std::vector<const char *> made;
+  for (int code : codes) {
+    hVltList element = nullptr;
+    if (!VltGetNodeList(node, code, &element)) continue;
+    for (; element; element = VltFindNextListElement(element))
+      made.push_back(reinterpret_cast<const char *>(element));
+  }
+  ASSERT_GE(made.size(), 2u);
+  std::sort(made.begin(), made.end());
+  const ptrdiff_t stride = made[1] - made[0];
+  ASSERT_GT(stride, 0);
+  for (size_t i = 1; i < made.size(); ++i)
+    ASSERT_EQ(made[i] - made[i - 1], stride) << "elements side by side";
+  LONG kind = 0;
+  for (const char *beside : {made.back() + stride, made.front() - stride}) {
+    EXPECT_FALSE(
+        VltGetListElementInt(reinterpret_cast<hVltList>(const_cast<char *>(beside)), VLT_ELEM_KIND, &kind));
+    EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_ELEMENT));
+  }
+  EXPECT_TRUE(VltGetListElementInt(reinterpret_cast<hVltList>(const_cast<char *>(made.back())), VLT_ELEM_KIND,
+                                   &kind));
+}
+
+// Threads that read the same nodes at once get what one thread alone gets
+// (each value of a node is read from its record under the library's lock),
+// and each its own last error; the first thread made while the process had
+// one thread takes the lock the same way as the later ones.
+TEST_F(VaultTest, ThreadsReadingAtOnceGetWhatOneThreadGets) {
+  Load(TestMib(), "test.smidb");
+  const char *const names[] = {"testMIB", "testDescr", "testStatus", "testEntry", "noSuchNode"};
+  const int items[] = {VLT_ITEM_NAME,         VLT_ITEM_DESCRIPTION, VLT_ITEM_SYNTAX, VLT_ITEM_BASE_SYNTAX,
+                       VLT_ITEM_ORGANIZATION, VLT_ITEM_STATUS,      VLT_ITEM_ACCESS};
+  // Every read as text and as number, with the error after it.
+  auto readAll = [&] {
+    std::string all;
+    for (const char *name : names) {
+      hVltNode node = VltMapStrToNode(name);
+      all += std::string(name) + ":" + std::to_string(VltGetLastError());
+      for (int item : items) {
+        char text[128] = "";
+        DWORD length = sizeof text;
+        BOOL ok = VltGetNodeString(node, item, &length, text);
+        all += "|" + std::to_string(ok) + "," + std::to_string(VltGetLastError()) + "," + text;
+        LONG value = -1;
+        ok = VltGetNodeInt(node, item, &value);
+        all +=
+            "|" + std::to_string(ok) + "," + std::to_string(VltGetLastError()) + "," + std::to_string(value);
+      }
+    }
+    return all;
+  };
+  const std::string alone = readAll();
+  ASSERT_NE(alone.find("Korinex"), std::string::npos);
+  constexpr int kThreads = 4, kRounds = 200;
+  std::vector<std::string> differing(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds && differing[t].empty(); ++round) {
+        std::string seen = readAll();
+        if (seen != alone) differing[t] = seen;
+      }
+    });
+  }
+  for (std::thread &thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(differing[t], "") << "thread " << t;
+  EXPECT_EQ(readAll(), alone);
 }
 
 TEST_F(VaultTest, EnumerationsOfNamedDefinitions) {

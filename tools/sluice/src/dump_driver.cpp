@@ -1,8 +1,14 @@
 // The dump tool's run: banner, command line, the actions in their fixed
 // order, timed module loads, and the end line.
+#include <malloc.h>
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -155,10 +161,41 @@ void RunActions(const DumpRequest &r) {
     PrintTreeInfo();
   } else {
     for (const char *name : r.nodes) {
-      printf("\n\nNode info for %s:\n", name);
+      // "\n\nNode info for NAME:\n", without a format to parse per name.
+      fputs("\n\nNode info for ", stdout);
+      fputs(name, stdout);
+      fputs(":\n", stdout);
       (void)PrintNodeInfo(name);
     }
   }
+}
+
+// Fresh memory costs a page fault per page, and on some systems a fault
+// costs far more than filling the page: the heap a run is going to need
+// (the loaded modules' nodes and tree, some hundred bytes per node reported)
+// is taken at the start and its pages made present in one call. It stays
+// with the heap, not given back to the system while the run lasts.
+void PrepareHeap(const DumpRequest &r) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kLargest = size_t{16} << 20;
+  size_t bytes = (r.loadAll || r.modulesListed ? size_t{4} << 20 : size_t{1} << 20) + 384 * r.nodes.size();
+  bytes = std::min(bytes, kLargest);
+  // Taken from the heap itself rather than as a mapping of its own, and
+  // kept there when freed.
+  if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(2 * kLargest)) == 0) return;
+  if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kLargest)) == 0) return;
+  void *block = std::malloc(bytes);
+  if (!block) return;
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + page - 1) & ~(page - 1);
+  const uintptr_t last = (start + bytes) & ~(page - 1);
+  if (page != 0 && last > first)
+    (void)madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+  std::free(block);
+#else
+  (void)r;
+#endif
 }
 
 }  // namespace
@@ -176,6 +213,7 @@ int RunSluice(int argc, char **argv) {
     printf("\nCan not allocate memory. Terminating.");
   } else {
     if (!ParseCommandLine(argc, argv, request.get())) PrintDumpUsage();
+    PrepareHeap(*request);
     RunActions(*request);
   }
   (void)SnmpCleanup();

@@ -1,7 +1,6 @@
 // List renderers: the elements of one list of a node or list element as
 // numbered entries, each followed by its source line where it has one.
 #include <cstring>
-#include <functional>
 
 #include "node_formatters.h"
 
@@ -25,8 +24,8 @@ struct ListRendering {
 
 // The loop shared by every renderer: finds the list, checks the kind of its
 // first element, and lets ENTRY render each element into the work text.
-bool RenderList(Target target, const ListRendering &how, TextBuffer &out,
-                const std::function<Entry(hVltList, int, TextBuffer &)> &entry) {
+template <typename RenderEntry>
+bool RenderList(Target target, const ListRendering &how, TextBuffer &out, RenderEntry &&entry) {
   out.Set(how.initial);
   if (target.Empty()) return false;
   hVltList element = nullptr;
@@ -46,7 +45,11 @@ bool RenderList(Target target, const ListRendering &how, TextBuffer &out,
     if (result == Entry::kFailed) return false;
     if (result == Entry::kStop) break;
     LONG line = 0;
-    if (how.lineSuffix && ReadElementInt(element, VLT_ELEM_LINE, &line)) work.AppendF(" (line = %d)", line);
+    if (how.lineSuffix && ReadElementInt(element, VLT_ELEM_LINE, &line)) {
+      work.Append(" (line = ");
+      work.AppendInt(line);
+      work.Append(")");
+    }
   }
   out.Set(work.Text());
   return true;
@@ -60,13 +63,26 @@ const char *Indent(Target target) {
 bool ElementText(hVltList element, int item, std::string *text) {
   return ReadElementString(element, item, kElementText, text);
 }
+// The same, left in the work buffer of the reads (valid until the next read).
+bool ElementTextInPlace(hVltList element, int item, std::string_view *text) {
+  return ReadStringInPlace(Target{nullptr, element}, item, kElementText, text);
+}
+
+// The start of a numbered entry: "\n     <indent><number, two wide>: ".
+void AppendEntryNumber(TextBuffer &work, const char *indent, int number) {
+  work.Append("\n     ");
+  work.Append(indent);
+  work.AppendInt(number, 2);
+  work.Append(": ");
+}
 
 // The renderers whose entries are one name: "\n     NN: name".
 bool RenderNames(Target target, int code, LONG kind, TextBuffer &out) {
   return RenderList(target, {code, kind}, out, [](hVltList element, int number, TextBuffer &work) {
-    std::string name;
-    if (!ElementText(element, VLT_ELEM_NAME, &name)) return Entry::kFailed;
-    work.AppendF("\n     %2d: %s", number, name.c_str());
+    std::string_view name;
+    if (!ElementTextInPlace(element, VLT_ELEM_NAME, &name)) return Entry::kFailed;
+    AppendEntryNumber(work, "", number);
+    work.Append(name);
     return Entry::kAppended;
   });
 }
@@ -84,7 +100,8 @@ bool RenderGroupNames(hVltList element, int code, LONG kind, TextBuffer &out) {
 }
 
 // One field line of a clause: the lead, the label and a nested field.
-void AppendField(TextBuffer &work, const char *label, const std::function<void(TextBuffer &)> &render) {
+template <typename Render>
+void AppendField(TextBuffer &work, const char *label, Render &&render) {
   TextBuffer field(kNestedField);
   render(field);
   work.AppendF("%s%s: %s", kFieldLead, label, field.c_str());
@@ -134,18 +151,13 @@ bool FormatSizeList(Target target, TextBuffer &out, int listCode) {
       isSigned = syntax == SNMP_SYNTAX_INT;
       haveSign = true;
     }
-    const char *indent = Indent(target);
-    if (isSigned) {
-      if (lower == upper)
-        work.AppendF("\n     %s%2d: %d", indent, number, lower);
-      else
-        work.AppendF("\n     %s%2d: %d..%d", indent, number, lower, upper);
-    } else {
-      auto low = static_cast<unsigned>(lower), up = static_cast<unsigned>(upper);
-      if (lower == upper)
-        work.AppendF("\n     %s%2d: %u", indent, number, low);
-      else
-        work.AppendF("\n     %s%2d: %u..%u", indent, number, low, up);
+    AppendEntryNumber(work, Indent(target), number);
+    const long long low = isSigned ? lower : static_cast<long long>(static_cast<unsigned>(lower));
+    const long long up = isSigned ? upper : static_cast<long long>(static_cast<unsigned>(upper));
+    work.AppendInt(low);
+    if (lower != upper) {
+      work.Append("..");
+      work.AppendInt(up);
     }
     return Entry::kAppended;
   });
@@ -165,11 +177,11 @@ bool FormatValueList(Target target, TextBuffer &out, int listCode) {
       isSigned = syntax == SNMP_SYNTAX_INT;
       haveSign = true;
     }
-    if (isSigned)
-      work.AppendF("\n     %s%2d: %s(%d) ", Indent(target), number, name.c_str(), value);
-    else
-      work.AppendF("\n     %s%2d: %s(%u) ", Indent(target), number, name.c_str(),
-                   static_cast<unsigned>(value));
+    AppendEntryNumber(work, Indent(target), number);
+    work.Append(name);
+    work.Append("(");
+    work.AppendInt(isSigned ? value : static_cast<long long>(static_cast<unsigned>(value)));
+    work.Append(") ");
     return Entry::kAppended;
   });
 }
@@ -184,22 +196,31 @@ bool FormatSequenceMembers(hVltNode node, TextBuffer &out) {
                           !ElementText(element, VLT_ELEM_MEMBER_NAME, &member)) {
                         return Entry::kFailed;
                       }
-                      work.AppendF("\n     %2d: %s - %s(%d - %s)", number, member.c_str(), type.c_str(),
-                                   syntax, MemberSyntaxText(syntax));
+                      AppendEntryNumber(work, "", number);
+                      work.Append(member);
+                      work.Append(" - ");
+                      work.Append(type);
+                      work.Append("(");
+                      work.AppendInt(syntax);
+                      work.Append(" - ");
+                      work.Append(MemberSyntaxText(syntax));
+                      work.Append(")");
                       return Entry::kAppended;
                     });
 }
 
 bool FormatIndexes(hVltNode node, TextBuffer &out) {
-  return RenderList(
-      Target{node, nullptr}, {VLT_LIST_INDEX, 21}, out, [](hVltList element, int number, TextBuffer &work) {
-        std::string name;
-        if (!ElementText(element, VLT_ELEM_NAME, &name)) return Entry::kFailed;
-        LONG implied = 0;
-        (void)ReadElementInt(element, VLT_ELEM_IMPLIED, &implied);
-        work.AppendF("\n     %2d: %s %s", number, name.c_str(), implied == 1 ? "(Implied)" : "");
-        return Entry::kAppended;
-      });
+  return RenderList(Target{node, nullptr}, {VLT_LIST_INDEX, 21}, out,
+                    [](hVltList element, int number, TextBuffer &work) {
+                      std::string name;
+                      if (!ElementText(element, VLT_ELEM_NAME, &name)) return Entry::kFailed;
+                      LONG implied = 0;
+                      (void)ReadElementInt(element, VLT_ELEM_IMPLIED, &implied);
+                      AppendEntryNumber(work, "", number);
+                      work.Append(name);
+                      work.Append(implied == 1 ? " (Implied)" : " ");
+                      return Entry::kAppended;
+                    });
 }
 
 bool FormatAugments(hVltNode node, TextBuffer &out) {

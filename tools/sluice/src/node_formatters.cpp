@@ -65,17 +65,19 @@ constexpr CodeText kDefValForms[] = {
     {1, "(bin-str)"}, {2, "(hex-str)"}, {3, "(char-str)"}, {4, "(oid)"}, {5, "(int)"}, {6, "(name)"},
 };
 
-// The common frame of the value formatters.
-bool FormatText(Target target, int item, size_t work, TextBuffer &out) {
-  out.Set(kNotAvailable);
-  if (target.Empty()) return false;
+// The common frame of the value formatters (each of which is a call of one
+// of them: kept out of line, they stay one piece of code).
+[[gnu::noinline]] bool FormatText(Target target, int item, size_t work, TextBuffer &out) {
   std::string_view text;
-  if (!ReadStringInPlace(target, item, work, &text)) return false;
+  if (target.Empty() || !ReadStringInPlace(target, item, work, &text)) {
+    out.Set(kNotAvailable);
+    return false;
+  }
   out.Set(text);
   return true;
 }
 
-bool FormatCode(Target target, int item, const char *(*table)(LONG), TextBuffer &out) {
+[[gnu::noinline]] bool FormatCode(Target target, int item, const char *(*table)(LONG), TextBuffer &out) {
   out.Set(kNotAvailable);
   if (target.Empty()) return false;
   LONG value = 0;
@@ -87,21 +89,6 @@ bool FormatCode(Target target, int item, const char *(*table)(LONG), TextBuffer 
 Target NodeOnly(hVltNode node) {
   return Target{node, nullptr};
 }
-
-// The node's OID as an engine descriptor that releases itself.
-class NodeOid {
- public:
-  explicit NodeOid(hVltNode node) { valid_ = node && VltGetNodeOid(node, VLT_ITEM_OID, &oid_); }
-  ~NodeOid() { (void)SnmpFreeDescriptor(SNMP_SYNTAX_OID, &oid_); }
-  NodeOid(const NodeOid &) = delete;
-  NodeOid &operator=(const NodeOid &) = delete;
-  [[nodiscard]] bool Valid() const { return valid_ && oid_.ptr; }
-  smiOID &Oid() { return oid_; }
-
- private:
-  smiOID oid_{0, nullptr};
-  bool valid_ = false;
-};
 
 }  // namespace
 
@@ -125,9 +112,16 @@ const char *DefValFormText(LONG code) {
 }
 
 bool FormatOidText(hVltNode node, TextBuffer &out) {
-  out.Set(kNotAvailable);
-  if (!node) return false;
+  if (!node) {
+    out.Set(kNotAvailable);
+    return false;
+  }
   NodeOid oid(node);
+  return FormatOidText(oid, out);
+}
+
+bool FormatOidText(NodeOid &oid, TextBuffer &out) {
+  out.Set(kNotAvailable);
   if (!oid.Valid()) return false;
   char text[kNameWork];
   text[0] = '\0';
@@ -168,27 +162,36 @@ std::string_view PrefixKey(const smiOID &oid, smiUINT32 length) {
   return {reinterpret_cast<const char *>(oid.ptr), length * sizeof(smiUINT32)};
 }
 
-// Adds to LEVEL the level of the first LENGTH arcs of OID as name(number),
-// after a dot when a shorter prefix comes before it; LEVEL.goesOn says
-// whether that shorter prefix's path goes on, and becomes false when this
-// prefix is no node.
-void AddLevel(smiOID &oid, smiUINT32 length, PathPiece &level) {
-  if (!level.goesOn) return;
-  if (length > 1) level.text += '.';
+// Adds to TEXT the level of the first LENGTH arcs of OID as name(number),
+// after a dot when a shorter prefix comes before it; GOES_ON says whether
+// that shorter prefix's path goes on, and becomes false when this prefix is
+// no node.
+void AddLevel(smiOID &oid, smiUINT32 length, std::string &text, bool &goesOn) {
+  if (!goesOn) return;
+  if (length > 1) text += '.';
   const smiUINT32 full = oid.len;
   oid.len = length;
   hVltNode prefix = VltMapOidToNode(&oid);
   oid.len = full;
   if (!prefix) {
-    level.goesOn = false;
+    goesOn = false;
     return;
   }
-  TextBuffer name(256);
-  (void)FormatNodeName(prefix, name);
-  level.text += name.Text();
-  level.text += '(';
-  level.text += std::to_string(oid.ptr[length - 1]);
-  level.text += ')';
+  // The name as a 256-byte field holds it: at most 255 bytes.
+  constexpr size_t kNameField = 255;
+  std::string_view name;
+  if (!ReadStringInPlace(Target{prefix, nullptr}, VLT_ITEM_NAME, kNameWork, &name)) name = kNotAvailable;
+  text.append(name.substr(0, kNameField));
+  char digits[16];
+  char *end = digits + sizeof digits, *at = end;
+  *--at = ')';
+  smiUINT32 number = oid.ptr[length - 1];
+  do {
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number);
+  *--at = '(';
+  text.append(at, static_cast<size_t>(end - at));
 }
 
 // The path of the first LENGTH arcs of OID (LENGTH >= 1).
@@ -198,7 +201,7 @@ const PathPiece &PathOf(smiOID &oid, smiUINT32 length) {
   if (auto found = known.find(key); found != known.end()) return found->second;
   PathPiece piece;
   if (length > 1) piece = PathOf(oid, length - 1);
-  AddLevel(oid, length, piece);
+  AddLevel(oid, length, piece.text, piece.goesOn);
   return known.emplace(std::string(key), std::move(piece)).first->second;
 }
 
@@ -211,24 +214,32 @@ void ForgetFullPaths() {
 // Each prefix of the node's OID that is a node, as name(number), joined by
 // dots; the path stops (after its dot) at the first prefix that is no node.
 bool FormatFullPath(hVltNode node, TextBuffer &out) {
-  out.Set(kNotAvailable);
-  if (!node) return false;
+  if (!node) {
+    out.Set(kNotAvailable);
+    return false;
+  }
   NodeOid oid(node);
+  return FormatFullPath(oid, out);
+}
+
+bool FormatFullPath(NodeOid &oid, TextBuffer &out) {
+  out.Set(kNotAvailable);
   if (!oid.Valid()) return false;
-  // The path is built as it would be in a field of its own: cut at its size.
-  TextBuffer path(kFieldSize);
+  // One work text for every path: its room, once grown, serves the next.
+  static std::string path;
+  path.clear();
   const smiUINT32 length = oid.Oid().len;
   if (length > 0) {
-    PathPiece level;
+    bool goesOn = true;
     if (length > 1) {
       const PathPiece &parent = PathOf(oid.Oid(), length - 1);
-      path.Append(parent.text);
-      level.goesOn = parent.goesOn;
+      path = parent.text;
+      goesOn = parent.goesOn;
     }
-    AddLevel(oid.Oid(), length, level);
-    path.Append(level.text);
+    AddLevel(oid.Oid(), length, path, goesOn);
   }
-  out.Set(path.Text());
+  // The path is built as it would be in a field of its own: cut at its size.
+  out.Set(std::string_view(path).substr(0, kFieldSize - 1));
   return true;
 }
 

@@ -18,10 +18,27 @@ namespace sluice {
 [[nodiscard]] const char *MemberSyntaxText(LONG code);
 [[nodiscard]] const char *DefValFormText(LONG code);
 
+// A node's OID as an engine descriptor that releases itself.
+class NodeOid {
+ public:
+  explicit NodeOid(hVltNode node) { valid_ = node && VltGetNodeOid(node, VLT_ITEM_OID, &oid_); }
+  ~NodeOid() { (void)SnmpFreeDescriptor(SNMP_SYNTAX_OID, &oid_); }
+  NodeOid(const NodeOid &) = delete;
+  NodeOid &operator=(const NodeOid &) = delete;
+  [[nodiscard]] bool Valid() const { return valid_ && oid_.ptr; }
+  smiOID &Oid() { return oid_; }
+
+ private:
+  smiOID oid_{0, nullptr};
+  bool valid_ = false;
+};
+
 // Value formatters.
 bool FormatOidText(hVltNode node, TextBuffer &out);
+bool FormatOidText(NodeOid &oid, TextBuffer &out);
 bool FormatNodeName(hVltNode node, TextBuffer &out);
 bool FormatFullPath(hVltNode node, TextBuffer &out);
+bool FormatFullPath(NodeOid &oid, TextBuffer &out);
 // Forgets the full paths worked out so far (the loaded modules changed).
 void ForgetFullPaths();
 bool FormatModuleName(hVltNode node, TextBuffer &out);

@@ -1,9 +1,12 @@
 // The node report and the depth-first walks over the tree of loaded modules.
 #include "node_report.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "node_formatters.h"
 
@@ -11,80 +14,111 @@ namespace sluice {
 
 namespace {
 
-constexpr char kIndent[] = "  ";
-
-hVltNode FindNode(const std::string &text) {
-  std::string name = text.substr(0, 2047);
-  hVltNode node = VltMapStrToNode(name.c_str());
+hVltNode FindNode(const char *text) {
+  // Names and OIDs are looked up by their first 2,047 bytes at most.
+  constexpr size_t kLongest = 2047;
+  std::string cut;
+  if (strnlen(text, kLongest + 1) > kLongest) text = cut.assign(text, kLongest).c_str();
+  hVltNode node = VltMapStrToNode(text);
   if (node) return node;
   smiOID oid{0, nullptr};
-  if (SnmpStrToOid(name.c_str(), &oid) == SNMPAPI_SUCCESS) node = VltMapOidToNode(&oid);
+  if (SnmpStrToOid(text, &oid) == SNMPAPI_SUCCESS) node = VltMapOidToNode(&oid);
   (void)SnmpFreeDescriptor(SNMP_SYNTAX_OID, &oid);
   return node;
 }
 
-using Field = std::function<void(TextBuffer &)>;
+// The report of one node is gathered here and written in one piece; its
+// room, once grown, serves the next report.
+class ReportText {
+ public:
+  void Clear() { used_ = 0; }
+  void Add(const char *text, size_t length) {
+    if (length > room_.size() - used_) room_.resize(std::max(2 * room_.size(), used_ + length));
+    std::memcpy(room_.data() + used_, text, length);
+    used_ += length;
+  }
+  void Write() const { std::fwrite(room_.data(), 1, used_, stdout); }
 
-// The report of one node is gathered here and written in one piece.
-std::string &Report() {
-  static std::string report;
-  return report;
+ private:
+  std::vector<char> room_ = std::vector<char>(16384);
+  size_t used_ = 0;
+};
+
+ReportText gReport;
+// One buffer for every field: its room, once grown, serves the next.
+TextBuffer gFieldText(kFieldSize);
+
+// The start of a report line, "\n<indent><label>: ", made when the program
+// is built.
+template <size_t N>
+struct LineLead {
+  char text[N + 4] = {};
+  // Implicit, so that a label literal names its lead.
+  constexpr LineLead(const char (&label)[N]) {
+    text[0] = '\n';
+    text[1] = text[2] = ' ';
+    for (size_t i = 0; i + 1 < N; ++i) text[3 + i] = label[i];
+    text[N + 2] = ':';
+    text[N + 3] = ' ';
+  }
+};
+
+// The field buffer, emptied for the next line. The lines share their
+// steps out of line: the report's code stays small enough to stay cached
+// from one node to the next.
+[[gnu::noinline]] TextBuffer &StartField() {
+  gFieldText.Clear();
+  return gFieldText;
 }
 
-void PrintField(const char *label, const Field &render) {
-  // One buffer for every field: its room, once grown, serves the next.
-  static TextBuffer text(kFieldSize);
-  text.Set({});
-  render(text);
-  // "\n<indent><label>: <text>", up to the text's first terminator.
-  std::string &report = Report();
-  report += '\n';
-  report += kIndent;
-  report += label;
-  report += ": ";
-  report.append(text.c_str());
+// Adds a line: LEAD and the field's text up to its first terminator.
+[[gnu::noinline]] void EndField(const char *lead, size_t length) {
+  gReport.Add(lead, length);
+  const std::string &value = gFieldText.Text();
+  gReport.Add(value.data(), strnlen(value.data(), value.size()));
 }
 
-void PrintRelative(const char *label, hVltNode related) {
-  PrintField(label, [related](TextBuffer &t) { (void)FormatNodeName(related, t); });
+// One line of the report: RENDER fills the field's text.
+template <LineLead kLead, typename Render>
+void PrintField(Render &&render) {
+  render(StartField());
+  EndField(kLead.text, sizeof kLead.text);
+}
+
+template <LineLead kLead>
+void PrintRelative(hVltNode related) {
+  PrintField<kLead>([related](TextBuffer &t) { (void)FormatNodeName(related, t); });
 }
 
 // Fields of the report after the four relatives, in report order.
 void PrintNodeFields(hVltNode node) {
-  Target t{node, nullptr};
-  struct Line {
-    const char *label;
-    Field render;
-  };
-  const Line lines[] = {
-      {"Type", [&](TextBuffer &o) { (void)FormatNodeKind(node, o); }},
-      {"Numerical syntax", [&](TextBuffer &o) { (void)FormatSyntaxCode(t, o); }},
-      {"Base syntax", [&](TextBuffer &o) { (void)FormatBaseSyntax(t, o); }},
-      {"Composed syntax", [&](TextBuffer &o) { (void)FormatComposedSyntax(t, o); }},
-      {"Status", [&](TextBuffer &o) { (void)FormatStatus(node, o); }},
-      {"Max-access", [&](TextBuffer &o) { (void)FormatMaxAccess(node, o); }},
-      {"Size list", [&](TextBuffer &o) { (void)FormatSizeList(t, o); }},
-      {"Value list", [&](TextBuffer &o) { (void)FormatValueList(t, o); }},
-      {"Sequences", [&](TextBuffer &o) { (void)FormatSequenceMembers(node, o); }},
-      {"Indexes", [&](TextBuffer &o) { (void)FormatIndexes(node, o); }},
-      {"Augments", [&](TextBuffer &o) { (void)FormatAugments(node, o); }},
-      {"Default values", [&](TextBuffer &o) { (void)FormatDefaultValues(t, o); }},
-      {"Objects", [&](TextBuffer &o) { (void)FormatObjects(node, o); }},
-      {"Notifications", [&](TextBuffer &o) { (void)FormatNotifications(node, o); }},
-      {"Mc Modules", [&](TextBuffer &o) { (void)FormatComplianceModules(node, o); }},
-      {"Ac Modules", [&](TextBuffer &o) { (void)FormatCapabilityModules(node, o); }},
-      {"Organization", [&](TextBuffer &o) { (void)FormatOrganization(node, o); }},
-      {"Last updated", [&](TextBuffer &o) { (void)FormatLastUpdated(node, o); }},
-      {"Contact info", [&](TextBuffer &o) { (void)FormatContactInfo(node, o); }},
-      {"Product release", [&](TextBuffer &o) { (void)FormatProductRelease(node, o); }},
-      {"Units", [&](TextBuffer &o) { (void)FormatUnits(node, o); }},
-      {"Reference", [&](TextBuffer &o) { (void)FormatReference(node, o); }},
-      {"MIB source line", [&](TextBuffer &o) { o.Set(SourceLineText(t)); }},
-      {"Revisions", [&](TextBuffer &o) { (void)FormatRevisions(node, o); }},
-      {"Description", [&](TextBuffer &o) { (void)FormatDescription(node, o); }},
-      {"Comment", [&](TextBuffer &o) { (void)FormatComment(node, o); }},
-  };
-  for (const Line &line : lines) PrintField(line.label, line.render);
+  const Target t{node, nullptr};
+  PrintField<"Type">([&](TextBuffer &o) { (void)FormatNodeKind(node, o); });
+  PrintField<"Numerical syntax">([&](TextBuffer &o) { (void)FormatSyntaxCode(t, o); });
+  PrintField<"Base syntax">([&](TextBuffer &o) { (void)FormatBaseSyntax(t, o); });
+  PrintField<"Composed syntax">([&](TextBuffer &o) { (void)FormatComposedSyntax(t, o); });
+  PrintField<"Status">([&](TextBuffer &o) { (void)FormatStatus(node, o); });
+  PrintField<"Max-access">([&](TextBuffer &o) { (void)FormatMaxAccess(node, o); });
+  PrintField<"Size list">([&](TextBuffer &o) { (void)FormatSizeList(t, o); });
+  PrintField<"Value list">([&](TextBuffer &o) { (void)FormatValueList(t, o); });
+  PrintField<"Sequences">([&](TextBuffer &o) { (void)FormatSequenceMembers(node, o); });
+  PrintField<"Indexes">([&](TextBuffer &o) { (void)FormatIndexes(node, o); });
+  PrintField<"Augments">([&](TextBuffer &o) { (void)FormatAugments(node, o); });
+  PrintField<"Default values">([&](TextBuffer &o) { (void)FormatDefaultValues(t, o); });
+  PrintField<"Objects">([&](TextBuffer &o) { (void)FormatObjects(node, o); });
+  PrintField<"Notifications">([&](TextBuffer &o) { (void)FormatNotifications(node, o); });
+  PrintField<"Mc Modules">([&](TextBuffer &o) { (void)FormatComplianceModules(node, o); });
+  PrintField<"Ac Modules">([&](TextBuffer &o) { (void)FormatCapabilityModules(node, o); });
+  PrintField<"Organization">([&](TextBuffer &o) { (void)FormatOrganization(node, o); });
+  PrintField<"Last updated">([&](TextBuffer &o) { (void)FormatLastUpdated(node, o); });
+  PrintField<"Contact info">([&](TextBuffer &o) { (void)FormatContactInfo(node, o); });
+  PrintField<"Product release">([&](TextBuffer &o) { (void)FormatProductRelease(node, o); });
+  PrintField<"Units">([&](TextBuffer &o) { (void)FormatUnits(node, o); });
+  PrintField<"Reference">([&](TextBuffer &o) { (void)FormatReference(node, o); });
+  PrintField<"MIB source line">([&](TextBuffer &o) { o.Set(SourceLineText(t)); });
+  PrintField<"Revisions">([&](TextBuffer &o) { (void)FormatRevisions(node, o); });
+  PrintField<"Description">([&](TextBuffer &o) { (void)FormatDescription(node, o); });
+  PrintField<"Comment">([&](TextBuffer &o) { (void)FormatComment(node, o); });
 }
 
 // The node's name for the walks (2048-byte buffer, "<Not available>" when absent).
@@ -114,23 +148,25 @@ void WalkTree(const std::function<void(hVltNode, int)> &visit) {
 
 }  // namespace
 
-bool PrintNodeInfo(const std::string &text) {
+bool PrintNodeInfo(const char *text) {
   hVltNode node = FindNode(text);
   if (!node) {
-    printf("\nNode %s not in database.", text.c_str());
+    printf("\nNode %s not in database.", text);
     return false;
   }
-  Report().clear();
-  PrintField("Name", [&](TextBuffer &o) { (void)FormatNodeName(node, o); });
-  PrintField("OID", [&](TextBuffer &o) { (void)FormatOidText(node, o); });
-  PrintField("Full path", [&](TextBuffer &o) { (void)FormatFullPath(node, o); });
-  PrintField("Module", [&](TextBuffer &o) { (void)FormatModuleName(node, o); });
-  PrintRelative("Parent", VltFindNodeParent(node));
-  PrintRelative("Prev sibling", VltFindNodePrevSibling(node));
-  PrintRelative("Next sibling", VltFindNodeNextSibling(node));
-  PrintRelative("Child", VltFindNodeChild(node));
+  gReport.Clear();
+  PrintField<"Name">([&](TextBuffer &o) { (void)FormatNodeName(node, o); });
+  // The OID and the full path are worked out from one copy of the node's OID.
+  NodeOid oid(node);
+  PrintField<"OID">([&](TextBuffer &o) { (void)FormatOidText(oid, o); });
+  PrintField<"Full path">([&](TextBuffer &o) { (void)FormatFullPath(oid, o); });
+  PrintField<"Module">([&](TextBuffer &o) { (void)FormatModuleName(node, o); });
+  PrintRelative<"Parent">(VltFindNodeParent(node));
+  PrintRelative<"Prev sibling">(VltFindNodePrevSibling(node));
+  PrintRelative<"Next sibling">(VltFindNodeNextSibling(node));
+  PrintRelative<"Child">(VltFindNodeChild(node));
   PrintNodeFields(node);
-  std::fwrite(Report().data(), 1, Report().size(), stdout);
+  gReport.Write();
   return true;
 }
 
@@ -150,7 +186,7 @@ void PrintTreeInfo() {
   WalkTree([](hVltNode node, int) {
     std::string name = WalkName(node);
     printf("\n\nNode info for %s:\n", name.c_str());
-    (void)PrintNodeInfo(name);
+    (void)PrintNodeInfo(name.c_str());
   });
 }
 

@@ -1,13 +1,11 @@
 // The node report and the two walks over the tree of loaded modules.
 #pragma once
 
-#include <string>
-
 namespace sluice {
 
 // Prints the report of the node that TEXT names (a name, a module-qualified
 // name or the dotted OID of a node); false with a not-in-database line.
-bool PrintNodeInfo(const std::string &text);
+bool PrintNodeInfo(const char *text);
 // One line per node, in OID order, and the node count.
 void PrintTree();
 // The report of every node, in OID order, and the node count.

@@ -17,12 +17,13 @@ class TextBuffer {
     text_.clear();
     Append(text);
   }
+  void Clear() { text_.clear(); }
   // Appends as much of TEXT as still fits; a full buffer takes nothing more.
-  void Append(std::string_view text) {
-    size_t room = size_ > text_.size() + 1 ? size_ - 1 - text_.size() : 0;
-    text_.append(text.substr(0, room));
-  }
+  void Append(std::string_view text);
   void AppendF(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // Appends VALUE in decimal, right-aligned with blanks to WIDTH characters
+  // (at most 20), as printf's "%*lld" writes it.
+  void AppendInt(long long value, size_t width = 0);
   // Room for a text that grows piece by piece (never more than the capacity).
   void Reserve(size_t size) { text_.reserve(size < size_ ? size : size_); }
 

@@ -9,6 +9,28 @@
 
 namespace sluice {
 
+void TextBuffer::Append(std::string_view text) {
+  const size_t used = text_.size();
+  if (text.empty() || used + 1 >= size_) return;
+  const size_t room = size_ - 1 - used;
+  text_.append(text.data(), text.size() < room ? text.size() : room);
+}
+
+void TextBuffer::AppendInt(long long value, size_t width) {
+  char digits[24];
+  char *const end = digits + sizeof digits;
+  char *at = end;
+  unsigned long long magnitude =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--at = '-';
+  while (static_cast<size_t>(end - at) < width && at > digits) *--at = ' ';
+  Append(std::string_view(at, static_cast<size_t>(end - at)));
+}
+
 void TextBuffer::AppendF(const char *format, ...) {
   // Most pieces are short: format on the stack, and on the heap only when needed.
   char small[256];
@@ -70,11 +92,26 @@ BOOL ReadOnce(Target target, int item, char *buffer, size_t size) {
 
 // Most texts are short, and the library clears all of the buffer it is given
 // past the text: a read first offers a small part of the work buffer, and
-// only when that fails offers all SIZE bytes. Whatever comes back is what
-// one read of SIZE bytes gives.
+// only when the text did not fit offers all SIZE bytes. Whatever comes back
+// is what one read of SIZE bytes gives.
 constexpr size_t kFirstOffer = 256;
+
+// Failures the library decides before it looks at the buffer's size (no
+// such item, a bad node or element): a larger offer fails the same way and
+// writes nothing either.
+bool FailsWhateverTheSize(DWORD code) {
+  return code == VLT_ERR_NO_INFORMATION || code == VLT_ERR_ELEMENT_NO_INFO || code == VLT_ERR_BAD_NODE ||
+         code == VLT_ERR_BAD_ELEMENT;
+}
+
 BOOL ReadInto(Target target, int item, char *buffer, size_t size) {
-  if (size > kFirstOffer && ReadOnce(target, item, buffer, kFirstOffer)) return TRUE;
+  if (size > kFirstOffer) {
+    if (ReadOnce(target, item, buffer, kFirstOffer)) return TRUE;
+    if (FailsWhateverTheSize(VltGetLastError())) {
+      buffer[0] = '\0';
+      return FALSE;
+    }
+  }
   return ReadOnce(target, item, buffer, size);
 }
 
