@@ -17,7 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/lasterror.h"
@@ -257,33 +261,149 @@ bool ParseReplacementTemporary(std::string_view name, std::string_view *target, 
   return true;
 }
 
-void RemoveStaleTemporaries(const std::string &path) {
-  struct KeepErrno {
-    int saved = errno;
-    ~KeepErrno() { errno = saved; }
-  } keepErrno;
+namespace {
+
+// A replacement temporary seen in a folder.
+struct Temporary {
+  std::string name;    // the entry's own name
+  std::string target;  // the file it stands for
+  pid_t writer = 0;
+};
+
+struct KeepErrno {
+  int saved = errno;
+  ~KeepErrno() { errno = saved; }
+};
+
+// The folder of path and the file's name in it.
+std::pair<std::string, std::string> SplitPath(const std::string &path) {
   const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) return;
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Every entry of folder named as a replacement temporary (false when the
+// folder cannot be read).
+bool ScanTemporaries(const std::string &folder, std::vector<Temporary> &found) {
+  found.clear();
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-  if (!dir) return;
+  if (!dir) return false;
   while (const dirent *entry = readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
     std::string_view target;
     pid_t writer = 0;
-    if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 ||
-        !ParseReplacementTemporary(name, &target, &writer) || target != base)
-      continue;
-    const std::string file = folder + "/" + std::string(name);
-    struct stat st {};
-    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (WriterGone(writer, Seconds(st.st_mtim))) (void)unlink(file.c_str());
+    if (ParseReplacementTemporary(entry->d_name, &target, &writer))
+      found.push_back({entry->d_name, std::string(target), writer});
   }
+  return true;
+}
+
+// Removes the temporaries of base among known whose writer is gone, and
+// drops them from known.
+void RemoveGoneTemporaries(const std::string &folder, const std::string &base, std::vector<Temporary> &known) {
+  std::erase_if(known, [&](const Temporary &temporary) {
+    if (temporary.target != base) return false;
+    const std::string file = folder + "/" + temporary.name;
+    struct stat st {};
+    if (lstat(file.c_str(), &st) != 0) return true;  // gone already
+    if (!S_ISREG(st.st_mode) || !WriterGone(temporary.writer, Seconds(st.st_mtim))) return false;
+    return unlink(file.c_str()) == 0 || errno == ENOENT;
+  });
+}
+
+// What a folder held right after this process last replaced a file in it:
+// the temporaries left in it, and the folder's own change times then. While
+// those times are unchanged nobody has added or removed an entry since, and a
+// replacement needs no new scan of the folder (a scan per file would make
+// writing N files into one folder cost N * N entries read).
+struct FolderState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{}, changed{};
+  std::vector<Temporary> temporaries;
+};
+
+bool SameTime(const timespec &a, const timespec &b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+class FolderStates {
+ public:
+  // The temporaries recorded for folder, when it is unchanged since.
+  bool Unchanged(const std::string &folder, std::vector<Temporary> &temporaries) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = states_.find(folder);
+    if (found == states_.end()) return false;
+    const FolderState &state = found->second;
+    if (state.device != st.st_dev || state.inode != st.st_ino || !SameTime(state.modified, st.st_mtim) ||
+        !SameTime(state.changed, st.st_ctim))
+      return false;
+    temporaries = state.temporaries;
+    return true;
+  }
+
+  void Remember(const std::string &folder, std::vector<Temporary> temporaries) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || temporaries.size() > kMostTemporaries) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (states_.size() >= kMostFolders && !states_.contains(folder)) states_.clear();
+    states_[folder] = FolderState{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, std::move(temporaries)};
+  }
+
+ private:
+  static constexpr size_t kMostFolders = 64;
+  static constexpr size_t kMostTemporaries = 256;
+  std::mutex mutex_;
+  std::unordered_map<std::string, FolderState> states_;
+};
+
+FolderStates &TheFolderStates() {
+  static FolderStates *states = new FolderStates;  // used until the very end of the process
+  return *states;
+}
+
+// Puts temp in place of an existing regular file at path by swapping the
+// two names, then removes the old file (now under temp's name); false when
+// path is no regular file or the swap cannot be made, with nothing changed.
+// Readers see the old or the new file as with a rename, but the file system
+// is not made to allocate and start writing the new file's blocks at once, as
+// ext4 does when a rename replaces a file: for output written without sync
+// that wait was most of the cost of each file. Should the process die between
+// the two steps, the old file is left under a temporary's name of this
+// process, which the next writer removes as stale.
+bool ExchangeWithRegularFile(const std::string &temp, const std::string &path) {
+  KeepErrno keepErrno;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) return false;
+  if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    // Not a file after all (replaced in between): swap back, let the rename decide.
+    (void)renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, temp.c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string &path) {
+  KeepErrno keepErrno;
+  const auto [folder, base] = SplitPath(path);
+  if (base.empty()) return;
+  std::vector<Temporary> temporaries;
+  if (ScanTemporaries(folder, temporaries)) RemoveGoneTemporaries(folder, base, temporaries);
 }
 
 bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode, bool durable) {
-  RemoveStaleTemporaries(path);
+  const auto [folder, base] = SplitPath(path);
+  std::vector<Temporary> temporaries;
+  bool known = false;
+  {
+    KeepErrno keepErrno;
+    known = TheFolderStates().Unchanged(folder, temporaries) || ScanTemporaries(folder, temporaries);
+    if (known && !base.empty()) RemoveGoneTemporaries(folder, base, temporaries);
+  }
   std::string temp = path + std::string(kTemporaryMarker) + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -314,7 +434,9 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mod
   // Durable: the data is on disk before the rename, after a crash the name
   // holds the old or the new file, never a partial one. (The folder itself is not
   // synced; at worst a crash right after the rename keeps the old file.)
-  if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  if (!(!durable && ExchangeWithRegularFile(temp, path)) && rename(temp.c_str(), path.c_str()) != 0)
+    return fail(errno);
+  if (known) TheFolderStates().Remember(folder, std::move(temporaries));
   return true;
 }
 

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/lasterror.h"
@@ -125,6 +128,53 @@ TEST(Folders, FailedReplacementKeepsTheOldFile) {
   EXPECT_EQ(leftovers, 0);
 }
 
+// Whether written durably or not (the second swaps the names of the new and
+// the old file, then removes the old one), a replacement leaves the same
+// results: the new bytes and mode at the name, a hard link to the old file
+// still holding the old bytes, a symbolic link replaced and its target
+// untouched, a folder at the name refused and kept, and no temporary behind.
+TEST(Folders, ReplacementOfEachKindOfExistingName) {
+  for (const bool durable : {true, false}) {
+    SCOPED_TRACE(durable ? "durable" : "not durable");
+    kxtest::TempEnvironment env;
+    const std::filesystem::path dir = env.Path("out");
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    auto path = [&](const std::string &name) { return (dir / name).string(); };
+    auto read = [&](const std::string &name) {
+      std::string text;
+      return kx::ReadFileBytes(path(name), text) ? text : std::string("(unreadable)");
+    };
+
+    std::ofstream(path("file")) << "old";
+    ASSERT_EQ(link(path("file").c_str(), path("link").c_str()), 0);
+    ASSERT_TRUE(kx::WriteFileAtomic(path("file"), "new", 0640, durable));
+    EXPECT_EQ(read("file"), "new");
+    EXPECT_EQ(read("link"), "old");
+    struct stat st {};
+    ASSERT_EQ(lstat(path("file").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    std::ofstream(path("target")) << "target";
+    ASSERT_EQ(symlink("target", path("symlink").c_str()), 0);
+    ASSERT_TRUE(kx::WriteFileAtomic(path("symlink"), "replaced", 0644, durable));
+    ASSERT_EQ(lstat(path("symlink").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read("symlink"), "replaced");
+    EXPECT_EQ(read("target"), "target");
+
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "folder"));
+    SetLastError(0);
+    EXPECT_FALSE(kx::WriteFileAtomic(path("folder"), "x", 0644, durable));
+    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "folder", "link", "symlink", "target"}));
+  }
+}
+
 // A replacement removes the temporaries its kind left beside the same file
 // when their writers died, and nothing else: not a writer's at work, not
 // another file's, not a file of another name or kind.
@@ -179,6 +229,50 @@ TEST(Folders, ReplacementRemovesStaleTemporariesOfItsFile) {
   EXPECT_EQ(text, "new");
   close(hold[1]);
   ASSERT_EQ(waitpid(live, nullptr, 0), live);
+}
+
+// A process writing many files into one folder reads the folder once and
+// then only after someone else changed it; the temporaries it saw, or that
+// appear later, are still removed when their own file is written.
+TEST(Folders, ReplacementsInOneFolderStillRemoveStaleTemporaries) {
+  kxtest::TempEnvironment env;
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string stale = ".tmp-" + std::to_string(dead) + "-Ab12Cd";
+  const std::filesystem::path dir = env.Path("exports");
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
+  const std::string folder = dir.string();
+  auto path = [&](const std::string &name) { return (dir / name).string(); };
+  auto plant = [&](const std::string &name) { std::ofstream(path(name)) << "left"; };
+  auto exists = [&](const std::string &name) { return std::filesystem::exists(path(name)); };
+
+  plant("a.xml" + stale);
+  plant("b.xml" + stale);
+  ASSERT_TRUE(kx::WriteFileAtomic(path("a.xml"), "a", 0644, false));
+  EXPECT_FALSE(exists("a.xml" + stale));
+  EXPECT_TRUE(exists("b.xml" + stale));  // another file's temporary waits for that file
+  ASSERT_TRUE(kx::WriteFileAtomic(path("b.xml"), "b", 0644, false));
+  EXPECT_FALSE(exists("b.xml" + stale));
+
+  // Left by another process after these writes: the folder's times show the change.
+  plant("a.xml" + stale);
+  const timespec times[2] = {{0, UTIME_OMIT}, {946684800, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  ASSERT_TRUE(kx::WriteFileAtomic(path("a.xml"), "a2", 0644, false));
+  EXPECT_FALSE(exists("a.xml" + stale));
+
+  for (int i = 0; i < 50; ++i)
+    ASSERT_TRUE(kx::WriteFileAtomic(path("m" + std::to_string(i)), std::to_string(i), 0644, false));
+  std::string text;
+  ASSERT_TRUE(kx::ReadFileBytes(path("m49"), text));
+  EXPECT_EQ(text, "49");
+  ASSERT_TRUE(kx::ReadFileBytes(path("a.xml"), text));
+  EXPECT_EQ(text, "a2");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 52u);  // a.xml, b.xml and the fifty: no temporary left behind
 }
 
 TEST(Folders, ReplacementTemporaryNames) {

@@ -416,6 +416,10 @@ LRESULT MdiFrame::OnNotify(NotifyHeader &header) {
 }
 
 void MdiFrame::OnFocusChanged(QWidget *now) {
+  // A view in a dialog that a frame's view opened is not one of the frame's
+  // own: made active, it would leave the frame with no active view (and its
+  // commands disabled) once the dialog closes.
+  if (!now || now->window() != window()) return;
   for (QWidget *w = now; w; w = w->parentWidget()) {
     if (auto *view = dynamic_cast<View *>(w)) {
       ChildFrame *frame = view->GetParentFrame();

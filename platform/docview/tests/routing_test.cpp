@@ -3,6 +3,7 @@
 // panes and notification records with their veto.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusTipEvent>
@@ -141,6 +142,30 @@ TEST_F(Routing, CommandTravelsBarViewDocumentFrameMainFrameApplication) {
   EXPECT_EQ(ran, std::vector<std::string>{"view"});
   // A command nobody handles is disabled and does not run.
   EXPECT_FALSE(frame->ExecuteCommand(49999));
+}
+
+// A dialog opened by a view may hold a view of its own (a source preview):
+// taking the focus, it does not become the frame's active view, so the
+// frame keeps its view and its commands when the dialog is gone.
+TEST_F(Routing, AViewInADialogLeavesTheFramesActiveView) {
+  ASSERT_TRUE(NewNote());
+  View *view = frame->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  view->OnCommand(40100, [this] { ran.push_back("view"); });
+  {
+    QDialog dialog(view);
+    auto *inner = new View(&dialog);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    inner->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), inner);
+    EXPECT_EQ(frame->GetActiveView(), view);
+  }
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_TRUE(frame->ExecuteCommand(40100));
+  EXPECT_EQ(ran, std::vector<std::string>{"view"});
 }
 
 TEST_F(Routing, IndicatorsShowTheirTextWhileEnabled) {

@@ -52,12 +52,17 @@ constexpr mode_t kSharedFileMode = 0664;
 // Replaces (or creates) a file with the given bytes: temporary file in the
 // same folder, fsync (unless durable is false: output that can be written
 // again, where a crashed system may keep the old file or an empty new one but
-// a crashed writer never leaves a partial one), rename over the old one. On any
+// a crashed writer never leaves a partial one), rename over the old one
+// (without durable, an old regular file is swapped with the new one and then
+// removed, which spares the file system an immediate write-out). On any
 // error (disk full, no permission) returns false with the last error set,
 // removes the temporary file and leaves the old file as it was. The
 // temporary is named "NAME.tmp-PID-XXXXXX" (the writer's process id and six
 // random letters and digits). Before it writes, it removes the temporaries
-// of path that writers left when they died (RemoveStaleTemporaries).
+// of path that writers left when they died (RemoveStaleTemporaries); a
+// process reads a folder for them once and again only when the folder's
+// times show that someone else changed it, so that writing many files into
+// one folder does not read the whole folder for each.
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
                                                    mode_t mode = 0644, bool durable = true);
 
