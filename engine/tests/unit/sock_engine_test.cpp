@@ -107,6 +107,17 @@ class SockEngineTest : public ::testing::Test {
     gHook = nullptr;
     engine_.StopEngine();
   }
+  // A TCP listener whose callback keeps each accepted socket in kept and
+  // never reads it (the test closes it).
+  kx::SockHandle ListenKeepingAccepted(std::atomic<int> &kept) {
+    auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+    EXPECT_EQ(engine_.ListenInstance(l), 1);
+    gHook = [&kept, l](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
+      if (h == l && event == kx::kEventAccept) kept = static_cast<int>(number);
+      return 1;
+    };
+    return l;
+  }
   kx::CKXWSockEngine engine_;
 };
 
@@ -305,15 +316,9 @@ TEST_F(SockEngineTest, RefusedAcceptedSocketIsClosed) {
 }
 
 TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
-  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
-  ASSERT_EQ(engine_.ListenInstance(l), 1);
-  // The callback keeps the accepted socket and never reads it, so the
-  // sender's buffers fill up.
+  // The accepted socket is never read, so the sender's buffers fill up.
   std::atomic<int> kept{-1};
-  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
-    if (h == l && event == kx::kEventAccept) kept = static_cast<int>(number);
-    return 1;
-  };
+  auto l = ListenKeepingAccepted(kept);
   auto p = Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp);
   p.outputLimit = 2;
   auto c = engine_.OpenInstance(p);
@@ -345,13 +350,8 @@ TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
 // in the queue, and the loop flushes it once the socket is writable again,
 // every byte in order.
 TEST_F(SockEngineTest, QueuedStreamIsFlushedOnceThePeerReads) {
-  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
-  ASSERT_EQ(engine_.ListenInstance(l), 1);
   std::atomic<int> kept{-1};
-  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
-    if (h == l && event == kx::kEventAccept) kept = static_cast<int>(number);
-    return 1;
-  };
+  auto l = ListenKeepingAccepted(kept);
   auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
   ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty() && kept.load() >= 0; }));
