@@ -141,6 +141,9 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   const std::vector<uint8_t> &message = out.bytes;
   bool notification = out.notification;
   if (message.empty()) return true;
+  // The monitor's entry comes before the datagram leaves (an answer may be
+  // recorded on the I/O thread as soon as it has); its owner is told after.
+  MonitorNotices monitorNotices;
   if (out.monitor) {
     MonitoredMessage m;
     m.session = this;
@@ -154,7 +157,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     // An SNMPv2-Trap to an SNMPv1 destination left as a Trap-PDU.
     m.v1Trap = notification && destination->ProtocolVersion() == 1;
     m.direction = kMonitorSent;
-    MonitorSessionMessage(m);
+    monitorNotices = MonitorSessionMessage(m);
   }
   uint32_t length = static_cast<uint32_t>(message.size());
   uint32_t port = destination->Port() ? destination->Port() : kAgentPort;
@@ -397,6 +400,9 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   EngineStatistics().Add(kStatInVarBinds, list->Count());
   statistics_.Add(kStatInVarBinds, list->Count());
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
+  // The monitor's entry is appended here and its owner told when this
+  // returns, after the application has been told of the message.
+  MonitorNotices monitorNotices;
   if (record) {
     MonitoredMessage m;
     m.session = this;
@@ -409,7 +415,7 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
     m.length = datagram.length;
     m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
     m.direction = kMonitorReceived;
-    MonitorSessionMessage(m);
+    monitorNotices = MonitorSessionMessage(m);
   }
   if (followUps.acknowledgeInform) {
     // Answered from where it arrived: a listening entity's own endpoint, or

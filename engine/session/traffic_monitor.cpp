@@ -175,6 +175,23 @@ void MonitorHook::Notify() {
   }
 }
 
+// ---- notices ----
+
+MonitorNotices &MonitorNotices::operator=(MonitorNotices &&other) noexcept {
+  if (this != &other) {
+    Send();
+    hooks_ = std::move(other.hooks_);
+    other.hooks_.clear();
+  }
+  return *this;
+}
+
+void MonitorNotices::Send() {
+  std::vector<std::shared_ptr<MonitorHook>> hooks;
+  hooks.swap(hooks_);
+  for (const auto &hook : hooks) hook->Notify();
+}
+
 // ---- the list ----
 
 CMonitorList::CMonitorList() {
@@ -297,7 +314,7 @@ std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m
 }
 
 template <class Wants>
-void CMonitorList::Record(const MonitoredMessage &message, Wants &&wants) {
+MonitorNotices CMonitorList::Record(const MonitoredMessage &message, Wants &&wants) {
   std::vector<std::shared_ptr<MonitorHook>> chosen;
   {
     std::shared_lock lock(hooksLock_);
@@ -306,21 +323,23 @@ void CMonitorList::Record(const MonitoredMessage &message, Wants &&wants) {
   }
   // Built once; each further hook gets a copy. The owners are told with no
   // list lock held, so a callback may use every monitor call.
+  MonitorNotices notices;
   std::unique_ptr<MonitorEntry> built;
-  for (const auto &hook : chosen) {
+  for (auto &hook : chosen) {
     if (!built) built = BuildEntry(message);
-    if (hook->Append(std::make_unique<MonitorEntry>(*built))) hook->Notify();
+    if (hook->Append(std::make_unique<MonitorEntry>(*built))) notices.Add(std::move(hook));
   }
+  return notices;
 }
 
-void CMonitorList::RecordSessionMessage(const MonitoredMessage &message) {
-  if (message.session == nullptr) return;
+MonitorNotices CMonitorList::RecordSessionMessage(const MonitoredMessage &message) {
+  if (message.session == nullptr) return {};
   uint16_t number = message.session->Number();
-  Record(message, [number](MonitorHook &hook) { return hook.Watches(number); });
+  return Record(message, [number](MonitorHook &hook) { return hook.Watches(number); });
 }
 
-void CMonitorList::RecordEngineMessage(const MonitoredMessage &message) {
-  Record(message, [](MonitorHook &hook) { return hook.WatchesAny(); });
+MonitorNotices CMonitorList::RecordEngineMessage(const MonitoredMessage &message) {
+  return Record(message, [](MonitorHook &hook) { return hook.WatchesAny(); });
 }
 
 void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
@@ -334,14 +353,16 @@ void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
     if (hook->Append(std::make_unique<MonitorEntry>(entry))) hook->Notify();
 }
 
-void MonitorSessionMessage(const MonitoredMessage &message) {
-  if (!CMonitorList::Active()) return;
-  if (CMonitorList *list = CMonitorList::Instance()) list->RecordSessionMessage(message);
+MonitorNotices MonitorSessionMessage(const MonitoredMessage &message) {
+  if (!CMonitorList::Active()) return {};
+  if (CMonitorList *list = CMonitorList::Instance()) return list->RecordSessionMessage(message);
+  return {};
 }
 
-void MonitorEngineMessage(const MonitoredMessage &message) {
-  if (!CMonitorList::Active()) return;
-  if (CMonitorList *list = CMonitorList::Instance()) list->RecordEngineMessage(message);
+MonitorNotices MonitorEngineMessage(const MonitoredMessage &message) {
+  if (!CMonitorList::Active()) return {};
+  if (CMonitorList *list = CMonitorList::Instance()) return list->RecordEngineMessage(message);
+  return {};
 }
 
 }  // namespace conduit

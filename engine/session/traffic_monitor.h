@@ -87,6 +87,30 @@ class MonitorHook {
   std::atomic<bool> trapServiceMonitoring_{false};
 };
 
+// Hooks that were given an entry and are still to be told of it. A message
+// path appends its entry where the message happens, so that the entries keep
+// the messages' order, and tells the owners once the message's own work is
+// done (the datagram sent, or the answer queued and its session's owner
+// told): an owner thread that serves both then takes the answer first and
+// the monitor's entry after it, instead of the entry delaying the answer.
+// Tells them when sent, or at the latest when it goes.
+class MonitorNotices {
+ public:
+  MonitorNotices() = default;
+  MonitorNotices(const MonitorNotices &) = delete;
+  MonitorNotices &operator=(const MonitorNotices &) = delete;
+  MonitorNotices(MonitorNotices &&) = default;
+  MonitorNotices &operator=(MonitorNotices &&other) noexcept;
+  ~MonitorNotices() { Send(); }
+
+  void Add(std::shared_ptr<MonitorHook> hook) { hooks_.push_back(std::move(hook)); }
+  // One notification to each hook given an entry; later calls do nothing.
+  void Send();
+
+ private:
+  std::vector<std::shared_ptr<MonitorHook>> hooks_;
+};
+
 // The process's hooks in creation order. A hook handle is the hook's address;
 // every call that takes one finds it in the list first, so a destroyed hook's
 // handle is refused instead of used.
@@ -108,10 +132,10 @@ class CMonitorList {
   bool Destroy(const void *handle);
   [[nodiscard]] std::shared_ptr<MonitorHook> Find(const void *handle);
 
-  void RecordSessionMessage(const MonitoredMessage &message);
+  [[nodiscard]] MonitorNotices RecordSessionMessage(const MonitoredMessage &message);
   // A message that the engine handles without a session of its own (reports
   // of the dispatcher); every hook that watches any session records it.
-  void RecordEngineMessage(const MonitoredMessage &message);
+  [[nodiscard]] MonitorNotices RecordEngineMessage(const MonitoredMessage &message);
   // One entry loaded from the trap service's monitor data.
   void RecordTrapServiceEntry(const MonitorEntry &entry);
 
@@ -121,7 +145,7 @@ class CMonitorList {
  private:
   void TimeStamp(MonitorEntry *entry);
   template <class Wants>
-  void Record(const MonitoredMessage &message, Wants &&wants);
+  MonitorNotices Record(const MonitoredMessage &message, Wants &&wants);
 
   std::shared_mutex hooksLock_;
   std::vector<std::shared_ptr<MonitorHook>> hooks_;
@@ -132,7 +156,9 @@ class CMonitorList {
 };
 
 // The recorders the message paths call; they do nothing while no hook exists.
-void MonitorSessionMessage(const MonitoredMessage &message);
-void MonitorEngineMessage(const MonitoredMessage &message);
+// The hooks are told when the returned notices are sent or go: at once when
+// the caller lets them go.
+MonitorNotices MonitorSessionMessage(const MonitoredMessage &message);
+MonitorNotices MonitorEngineMessage(const MonitoredMessage &message);
 
 }  // namespace conduit

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -22,6 +23,7 @@
 
 namespace {
 
+using nettest::Answer;
 using nettest::Manager;
 using nettest::Notice;
 using Bytes = std::vector<uint8_t>;
@@ -432,6 +434,58 @@ TEST_F(TrafficMonitorTest, WindowAndThreadHooksGetOneMessagePerEntry) {
   EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
   EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
   EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_FAILURE);
+}
+
+// A thread that serves both its session and a monitor hook is told of an
+// answer before the answer's monitor entry, so that it can send its next
+// request first; the entries still come oldest first (request, answer).
+TEST_F(TrafficMonitorTest, AnAnswersOwnerIsToldBeforeItsMonitorEntry) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  constexpr UINT kMonitorMessage = WM_USER + 5;
+  HSNMP_MONITOR byThread =
+      table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), kMonitorMessage, m.Session());
+  ASSERT_NE(byThread, nullptr);
+  hooks_.push_back(byThread);
+  ASSERT_EQ(table_.pause(byThread, 0), SNMPAPI_SUCCESS);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 5, 0}}), SNMPAPI_SUCCESS);
+    // The messages of this thread in their order, until the answer's own
+    // and both monitor messages are in.
+    std::vector<UINT> order;
+    MSG msg;
+    for (int waited = 0; waited < 5000; waited += 2) {
+      while (PeekMessage(&msg, nullptr, Manager::kMessage, Manager::kMessage, PM_NOREMOVE) ||
+             PeekMessage(&msg, nullptr, kMonitorMessage, kMonitorMessage, PM_NOREMOVE)) {
+        ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+        if (msg.message == Manager::kMessage || msg.message == kMonitorMessage) order.push_back(msg.message);
+      }
+      if (std::count(order.begin(), order.end(), kMonitorMessage) == 2 &&
+          std::count(order.begin(), order.end(), Manager::kMessage) == 1)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(std::count(order.begin(), order.end(), Manager::kMessage), 1);
+    ASSERT_EQ(std::count(order.begin(), order.end(), kMonitorMessage), 2);
+    // The request's entry may be told before or after the answer; the
+    // answer's entry only after it.
+    EXPECT_NE(order.back(), Manager::kMessage);
+    Answer answer = m.Receive();
+    ASSERT_TRUE(answer.ok);
+    EXPECT_EQ(answer.type, SNMP_PDU_RESPONSE);
+    Data data;
+    ASSERT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
+    EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_GET));
+    ASSERT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
+    EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_RESPONSE));
+    EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_FAILURE);
+  }
 }
 
 TEST_F(TrafficMonitorTest, ErrorsOfTheCallbacks) {
