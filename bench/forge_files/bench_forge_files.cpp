@@ -45,6 +45,13 @@
 // after. This benchmark, old and new programs alternated, load 4.2 to 5.8:
 // /0 ratio 1.63 and 1.50 before, 1.19 and 1.34 after; /1 ratio 0.118 and
 // 0.132 before, 0.069 and 0.082 after.
+// On a quiet machine (load average below 1; 40 alternated single runs of
+// each, median task-clock): a C program that does nothing 2.1 ms, a C++ one
+// 4.2 ms, forgetool without arguments 6.1 ms, smidump -V 5.6 ms; forgetool
+// export of RFC1213-MIB 11.3 ms against smidump -f smiv2's 9.9 ms (1.14).
+// The export's own work is 5.2 ms over forgetool's start, smidump's 4.3 ms
+// over its own; starting a C++ program costs twice a C program's start
+// here, 2.1 ms more, a fifth of smidump's whole run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -112,6 +112,29 @@
 // the pane's appends 3 %. The monitor's hooks (a message to the window's
 // thread per packet) and the engine's hand-over remain the largest parts
 // outside the window's own code.
+//
+// On a quiet machine (load average below 1, release build, 15 pairs a run):
+// time per binding 1.49 times snmpbulkwalk's (quartiles 1.27 to 1.60; 29.0
+// us against 21.6), CPU per binding 16.2 us against 4.8, longest stall 2 ms.
+// A trace of both walks' send calls (perf, system call tracepoints) splits
+// a GetBulk round: snmpd takes 98 us to answer the window's request and 87
+// us for snmpbulkwalk's; from snmpd's answer to the next request the window
+// takes 92 us, snmpbulkwalk 45 us. In the window's 92 us: the engine's I/O
+// thread woken and reading the datagram, then the window's thread woken
+// through its message queue; and the traffic monitor handed the answer's
+// entry to the window's thread ahead of the answer itself, and posted the
+// request's entry (two queue wake-ups) before the request left. On this
+// virtual machine a thread's wake-up is dear: the scheduler's switches are
+// about a fifth of the window process's samples. The monitor now appends
+// an entry where its message happens and tells its owner once the message's
+// own work is done (the datagram sent; the answer queued and its session's
+// owner told), so the window's thread takes the answer and sends the next
+// request before it takes the monitor's entry. Three alternated runs of
+// the previous and the new engine library, same binary, quiet machine:
+// median ratio 1.57, 1.44 and 1.27 before against 1.37, 1.30 and 1.30
+// after. What is left is the second hand-over per answer (the engine reads
+// its sockets on its I/O thread and wakes the window's thread from there),
+// which snmpbulkwalk, one thread reading its own socket, does not pay.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
