@@ -165,6 +165,7 @@ size_t MonitorHook::QueuedCount() {
 }
 
 void MonitorHook::Notify() {
+  if (destroyed_) return;
   if (kind_ & KXSNMP_MONITOR_WINDOW) PostNotification(true, target_, message_, 0, 0);
   if (kind_ & KXSNMP_MONITOR_THREAD) PostNotification(false, target_, message_, 0, 0);
   if ((kind_ & KXSNMP_MONITOR_CALLBACK) && callback_ != nullptr) {
@@ -242,6 +243,7 @@ bool CMonitorList::Destroy(const void *handle) {
   for (auto at = hooks_.begin(); at != hooks_.end(); ++at) {
     if (at->get() != handle) continue;
     gone = std::move(*at);
+    gone->MarkDestroyed();
     hooks_.erase(at);
     --gHookCount;
     return true;

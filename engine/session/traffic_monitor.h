@@ -57,6 +57,9 @@ class MonitorHook {
 
   [[nodiscard]] bool Paused() const { return paused_; }
   void SetPaused(bool paused) { paused_ = paused; }
+  // Set when the hook leaves the list: a notification still on its way
+  // (an entry appended before) is then not delivered.
+  void MarkDestroyed() { destroyed_ = true; }
   [[nodiscard]] bool TrapServiceMonitoring() const { return trapServiceMonitoring_; }
   void SetTrapServiceMonitoring(bool on) { trapServiceMonitoring_ = on; }
 
@@ -84,6 +87,7 @@ class MonitorHook {
   UINT message_;
   KXSNMP_MONITOR_NOTIFY callback_ = nullptr;
   std::atomic<bool> paused_{true};
+  std::atomic<bool> destroyed_{false};
   std::atomic<bool> trapServiceMonitoring_{false};
 };
 

@@ -488,6 +488,37 @@ TEST_F(TrafficMonitorTest, AnAnswersOwnerIsToldBeforeItsMonitorEntry) {
   }
 }
 
+// A hook destroyed while its owner is told of an answer (from the session's
+// callback) is not called for that answer's entry afterwards.
+TEST_F(TrafficMonitorTest, AHookDestroyedInTheSessionsCallbackIsNotCalledAgain) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  HSNMP_MONITOR hook = Hook(m.Session());
+  ASSERT_NE(hook, nullptr);
+  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  std::atomic<int> callsAtDestroy{-1};
+  m.onCallback = [&](WPARAM, LPARAM) {
+    if (callsAtDestroy >= 0) return;
+    callsAtDestroy = gCalls.load();
+    EXPECT_EQ(table_.destroy(hook), SNMPAPI_SUCCESS);
+  };
+  ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 5, 0}}), SNMPAPI_SUCCESS);
+  WPARAM w = 0;
+  LPARAM l = 0;
+  ASSERT_TRUE(m.WaitNotice(&w, &l));
+  hooks_.clear();
+  // The request's entry was told; the answer's entry, appended before the
+  // session's callback, is not told once the hook is gone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(callsAtDestroy.load(), 1);
+  EXPECT_EQ(gCalls.load(), 1);
+}
+
 TEST_F(TrafficMonitorTest, ErrorsOfTheCallbacks) {
   Data data;
   struct Case {
