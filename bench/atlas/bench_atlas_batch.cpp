@@ -89,6 +89,13 @@
 // libraries the batch export needs, doing nothing, already costs about 4.5
 // ms of CPU (7 ms wall) against smidump's 7 to 8 ms for a whole export, so
 // half of smidump's time is below the floor of starting the program.
+// On a quiet machine (load average below 3), in process, 5 pairs: XML
+// 0.33, MOSY 0.23, text 0.19, HTML 0.31 to 0.47, Dynamic HTML 0.51 to 0.54
+// (three runs; 17 to 19.6 ms a pass against smidump's 34 to 36 ms), XML
+// Schema 0.38, the MIB tree 0.16. smidump's process starts are quicker on
+// a quiet machine than at the loads above, which is where Dynamic HTML's
+// ratio rose from 0.38 to 0.46; its four files a module and its CPU (64.5
+// M instructions a pass) are what is left.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
