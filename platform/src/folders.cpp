@@ -26,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/lasterror.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 
 namespace kx {
 namespace {
@@ -119,11 +120,14 @@ std::string TempDir() {
   return dir.empty() ? "/tmp" : dir;
 }
 
+// The program's file does not move while it runs: read once.
 std::string ExecutableDir() {
-  char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  return Parent(std::string(buffer, static_cast<size_t>(n)));
+  static const std::string *const dir = [] {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return new std::string(n <= 0 ? "." : Parent(std::string(buffer, static_cast<size_t>(n))));
+  }();
+  return *dir;
 }
 
 std::string InstallLibDir() {
@@ -363,22 +367,22 @@ FolderStates &TheFolderStates() {
   return *states;
 }
 
-// Puts temp in place of an existing regular file at path by swapping the
-// two names, then removes the old file (now under temp's name); false when
-// path is no regular file or the swap cannot be made, with nothing changed.
+// Puts temp in place of an existing entry at path by swapping the two names,
+// then removes the old entry (now under temp's name); false when path is
+// missing or a folder, or the swap cannot be made, with nothing changed.
 // Readers see the old or the new file as with a rename, but the file system
 // is not made to allocate and start writing the new file's blocks at once, as
 // ext4 does when a rename replaces a file: for output written without sync
 // that wait was most of the cost of each file. Should the process die between
 // the two steps, the old file is left under a temporary's name of this
-// process, which the next writer removes as stale.
+// process, which the next writer removes as stale. The swap is tried without
+// looking at path first: a folder swapped in cannot be unlinked and is
+// swapped back, and any other entry (a symbolic link, say) is removed, as the
+// rename would have replaced it.
 bool ExchangeWithRegularFile(const std::string &temp, const std::string &path) {
   KeepErrno keepErrno;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) return false;
   if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
-    // Not a file after all (replaced in between): swap back, let the rename decide.
     (void)renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, temp.c_str(), RENAME_EXCHANGE);
     return false;
   }
@@ -404,7 +408,7 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mod
     known = TheFolderStates().Unchanged(folder, temporaries) || ScanTemporaries(folder, temporaries);
     if (known && !base.empty()) RemoveGoneTemporaries(folder, base, temporaries);
   }
-  std::string temp = path + std::string(kTemporaryMarker) + std::to_string(getpid()) + "-XXXXXX";
+  std::string temp = path + std::string(kTemporaryMarker) + std::to_string(GetCurrentProcessId()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     SetLastErrorFromErrno(errno);

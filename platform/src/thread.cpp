@@ -83,10 +83,13 @@ HANDLE CreateThread(void *, size_t stackSize, LPTHREAD_START_ROUTINE start, void
 namespace {
 
 thread_local DWORD tThreadId = 0;
+std::atomic<DWORD> gProcessId{0};
 
-// A forked child runs on a new kernel thread: forget the parent's id.
+// A forked child runs on a new kernel thread in a new process: forget the
+// parent's ids.
 void ForgetThreadIdInChild() {
   tThreadId = 0;
+  gProcessId.store(0, std::memory_order_relaxed);
 }
 
 [[maybe_unused]] const int gAtForkRegistered = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
@@ -99,7 +102,12 @@ DWORD GetCurrentThreadId() {
 }
 
 DWORD GetCurrentProcessId() {
-  return static_cast<DWORD>(getpid());
+  DWORD id = gProcessId.load(std::memory_order_relaxed);
+  if (id == 0) {
+    id = static_cast<DWORD>(getpid());
+    gProcessId.store(id, std::memory_order_relaxed);
+  }
+  return id;
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD *exitCode) {

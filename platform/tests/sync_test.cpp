@@ -136,12 +136,17 @@ TEST(Thread, HandleIsSignalledWhenTheThreadEnds) {
   EXPECT_FALSE(TerminateThread(thread, 0));
 }
 
-TEST(Thread, ForkedChildHasItsOwnThreadId) {
+TEST(Thread, ForkedChildHasItsOwnThreadAndProcessIds) {
   DWORD parent = GetCurrentThreadId();
+  DWORD parentProcess = GetCurrentProcessId();  // remembered by the parent before the fork
+  ASSERT_EQ(parentProcess, static_cast<DWORD>(getpid()));
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0)
-    _exit(GetCurrentThreadId() == static_cast<DWORD>(getpid()) && GetCurrentThreadId() != parent ? 0 : 1);
+    _exit(GetCurrentThreadId() == static_cast<DWORD>(getpid()) && GetCurrentThreadId() != parent &&
+                  GetCurrentProcessId() == static_cast<DWORD>(getpid())
+              ? 0
+              : 1);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
