@@ -96,6 +96,21 @@
 // a quiet machine than at the loads above, which is where Dynamic HTML's
 // ratio rose from 0.38 to 0.46; its four files a module and its CPU (64.5
 // M instructions a pass) are what is left.
+// Then the writes once more: an atomic write swaps the old file out without
+// looking at it first (a folder swapped in by mistake cannot be unlinked and
+// is swapped back), and the process id and the program's folder are read
+// once a process, not once a file; a Dynamic HTML pass makes about 400
+// system calls fewer (of about 2,070: the output folder's state is still
+// read before and after each file, and each module's registration is read
+// and the folder checked for unfinished saves). The system calls were 41 %
+// of a pass (perf, in process), mostly creating, replacing and removing the
+// files. One CPU of this machine (the one that takes the virtual machine's
+// interrupts) runs a pass 45 % slower than the others (19.5 against 13.5
+// ms), which is most of the spread between runs. Pinned to another CPU, 5
+// alternated processes of 20 passes each, previous and new platform library:
+// 14.55 against 13.7 ms a pass. The benchmark, quiet machine (smidump 35 ms):
+// Dynamic HTML 0.45, 0.48, 0.43; previous and new library alternated while
+// smidump took 45 to 50 ms: 0.52, 0.49 before against 0.35, 0.34 after.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
