@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/lasterror.h"
 #include "platform/thread.h"
 
@@ -199,6 +200,53 @@ TEST(SendMessage, FailsWhenTheOwnerEndsWithoutServingIt) {
 std::atomic<DWORD> gWokenThread{0};
 void RecordWake(DWORD threadId) {
   gWokenThread = threadId;
+}
+
+// A receiver that takes its messages in turn by a blocking GetMessage, by a
+// wait on its queue followed by a peek, and by peeking alone (as a thread
+// pumped by Qt does, which never drains its queue's wake-up); the sender
+// posts one message at a time and waits for it to be taken. No post may be
+// left unnoticed by a waiting receiver, whatever the receiver did before.
+TEST(Queue, EveryPostWakesAReceiverWhateverItsWayOfWaiting) {
+  constexpr int kRounds = 3000;
+  std::atomic<DWORD> receiverId{0};
+  std::atomic<int> taken{0};
+  std::thread receiver([&] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // creates the queue
+    receiverId = GetCurrentThreadId();
+    for (int i = 0; i < kRounds; ++i) {
+      switch (i % 3) {
+        case 0:
+          if (GetMessage(&msg, nullptr, 0, 0) <= 0) return;
+          break;
+        case 1:
+          while (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+          break;
+        default:
+          while (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) std::this_thread::yield();
+          break;
+      }
+      if (msg.message == WM_QUIT) return;
+      taken = i + 1;
+    }
+  });
+  while (receiverId == 0) std::this_thread::yield();
+  int stuckAt = -1;
+  for (int i = 0; i < kRounds && stuckAt < 0; ++i) {
+    ASSERT_TRUE(PostThreadMessage(receiverId, WM_USER, static_cast<WPARAM>(i), 0));
+    const DWORD start = GetTickCount();
+    while (taken < i + 1 && GetTickCount() - start < 5000)
+      if (i % 2) std::this_thread::yield();
+    if (taken < i + 1) stuckAt = i;
+  }
+  if (stuckAt >= 0) {
+    receiver.detach();  // blocked for good: leave it to the end of the process
+    FAIL() << "message " << stuckAt << " was posted but the receiver never woke for it";
+  }
+  receiver.join();
+  EXPECT_EQ(taken.load(), kRounds);
 }
 
 TEST(Queue, WakeHookNamesTheTargetThread) {
