@@ -691,12 +691,19 @@ TEST_F(ForgeShell, ANewDocumentShowsItsFoldersAndTheVersionsFolders) {
   EXPECT_EQ(v1->Editor()->Tree().GetBaseTypeCount(), 9);
   EXPECT_EQ(frame->ComponentBar()->Palette()->count(), 7);
   EXPECT_EQ(frame->ComponentBar()->Palette()->Heading(), QStringLiteral("SMIv1 Components"));
-  // The tree on the left, "No properties" on the right; F6 moves between them.
+  // The tree on the left, "No properties" on the right until the selection
+  // of the tree's first item settles (a timer, which a slow turn of the
+  // event loop may already have run), then that item's form.
   auto *child = dynamic_cast<ForgeFrame *>(frame->MDIGetActive());
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->Splitter()->GetPane(0, 0), v1);
   ASSERT_NE(child->FormPane()->findChild<QLabel *>(), nullptr);
-  EXPECT_EQ(child->FormPane()->findChild<QLabel *>()->text(), QStringLiteral("No properties"));
+  if (v1->SelectionTimer()->isActive())
+    EXPECT_EQ(child->FormPane()->findChild<QLabel *>()->text(), QStringLiteral("No properties"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !v1->SelectionTimer()->isActive(); }, 5000));
+  QApplication::processEvents();
+  ASSERT_NE(child->FormPane()->findChild<QLabel *>(), nullptr);
+  EXPECT_EQ(child->FormPane()->findChild<QLabel *>()->text(), QStringLiteral("MIB Tree"));
 }
 
 TEST_F(ForgeShell, PaletteRefillCopyAndDragData) {
