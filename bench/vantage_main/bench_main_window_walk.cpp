@@ -135,6 +135,23 @@
 // after. What is left is the second hand-over per answer (the engine reads
 // its sockets on its I/O thread and wakes the window's thread from there),
 // which snmpbulkwalk, one thread reading its own socket, does not pay.
+//
+// Since the walk's query walks ahead (the engine's I/O thread takes each
+// answer in the query's callback and sends the next request at once; the
+// window's thread handles the answers behind it, at most 32 waiting): quiet
+// machine, 5 to 7 pairs a run, median ratio 1.56 before against 1.23, 1.17,
+// 1.10, 1.25, 1.26 and 1.10 after (CPU per binding 14 to 16 us, longest
+// stall 2 to 9 ms). Timed inside the callback over a walk: from the
+// request's send to its answer in the callback, median 72 to 97 us, mean
+// 134 to 168 us (a long tail: the 95th percentile near 500 us, snmpd's
+// slower subtrees); from the callback's start to the next request sent,
+// median 25 us, mean 28 to 36 us, of which the engine's send (the datagram
+// through loopback, which wakes snmpd) 21 to 23 us. The window's thread is
+// no longer on the way: with only every other answer written into the pane
+// the time per answer did not change, and the answers waiting when one
+// arrives are 0 for nine in ten. What remains is the I/O thread's own
+// wake-up and the engine's receive and send work beside snmpbulkwalk's
+// single thread.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -480,6 +480,9 @@ void TZormVT32::CommonQueryWalk() {
   q->nFSnmpOperation = walkBulk_ ? SNMP_PDU_GETBULK : SNMP_PDU_GETNEXT;
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().toStdString();
   q->bFLogAnswerInHandler = true;
+  // The engine's thread sends each next request as its answer arrives; the
+  // pane takes the answers at its own pace meanwhile.
+  q->EnableWalkAhead();
   AttachWalkHandlers(q);
   if (preferences_.bMonitorTraceQueryResults() && MonitorHook()) q->MonitorHook = MonitorHook();
   (void)q->SnmpInitConnection();
@@ -619,13 +622,17 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
     }
   }
   // The next request goes out before this answer is logged and written into
-  // the pane, so that the agent works on it meanwhile; its answer is handled
-  // only after this call has returned, so the pane's lines keep their order.
+  // the pane, so that the agent works on it meanwhile (when the engine's
+  // thread has not sent it already); its answer is handled only after this
+  // call has returned, so the pane's lines keep their order.
   bool sent = true;
   if (next == Next::kRequest) {
     (void)q->ClearBindings();
     (void)q->AddBinding(last, Null());
-    sent = q->DoQuery(false, false);
+    if (q->AnswerFollowed())
+      q->AnnounceFollowUp();
+    else
+      sent = q->DoQuery(false, false);
   }
   FreeOidAndValue(&last, &value);
   q->LogAnswer();

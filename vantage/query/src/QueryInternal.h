@@ -1,7 +1,10 @@
 // What the parts of the query object share inside the library.
 #pragma once
 
+#include <deque>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "query/SnmpQuery.h"
 
@@ -14,3 +17,39 @@ void RemoveSnapshotLogFile(const std::string &path);
 
 // The OID's dotted text (at most 2048 characters); empty when it has none.
 std::string OidText(const smiOID &oid);
+
+// One notification taken by the walk-ahead callback: an engine error, or a
+// received message with its handles (freed by the one who ends up with it).
+struct TWalkAheadEntry {
+  WPARAM error = 0;
+  HSNMP_ENTITY src = 0, dst = 0;
+  HSNMP_CONTEXT ctx = 0;
+  HSNMP_PDU pdu = 0;
+  HSNMP_VBL vbl = 0;  // the PDU's list
+  // The walk's next request went out for this answer, with this identifier.
+  bool followed = false;
+  uint32_t followUpId = 0;
+  void Free();
+};
+
+// What the engine's callback (on its I/O or timer thread) and the window's
+// query share while the query walks ahead; the lock guards every field.
+struct TWalkAhead {
+  std::recursive_mutex lock;
+  // Null once the query is going away: the callback then touches nothing.
+  TSnmpQuery *query = nullptr;
+  // Requests may go out ahead (off once the query cancels).
+  bool enabled = true;
+  // The request whose answer is awaited, and its first binding's OID.
+  uint32_t outstanding = 0;
+  std::vector<smiUINT32> requested;
+  // Answers and errors not handled by the window yet, in their order.
+  std::deque<TWalkAheadEntry> entries;
+  // A notification for them is on its way to the window.
+  bool notified = false;
+  ~TWalkAhead();
+};
+
+// The engine's notification of a walking-ahead session (its I/O or timer
+// thread): takes the answers, sends the follow-ups, wakes the window.
+SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data);

@@ -91,6 +91,7 @@ TSnmpQuery::~TSnmpQuery() {
   FOnTlsPeerCertFingerprintError = nullptr;
   bFDestroyPostponed = false;
   SnmpCancelQuery();
+  EndWalkAhead();
   UMibRes.reset();
   if (hSnmpSession)
     (void)WithSessionWatcher(MonitorHook,
@@ -192,7 +193,9 @@ bool TSnmpQuery::SnmpInitConnection() {
   CleanupHandles(false, true);
   bFTlsCreated = false;
   if (!hSnmpSession) {
-    if (bFRemoteThread)
+    if (walkAhead_)
+      hSnmpSession = SnmpCreateSession(NotificationWindow, nMessage, &WalkAheadNotify, walkAhead_.get());
+    else if (bFRemoteThread)
       hSnmpSession = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, GetCurrentThreadId(), nMessage);
     else
       hSnmpSession = SnmpOpen(NotificationWindow, nMessage);
@@ -391,6 +394,7 @@ bool TSnmpQuery::SendQuery(bool bReleaseResources, bool bSilentQuery) {
   if (!(!bSilentQuery && bFDestroyPostponed)) {
     const bool trap = IsTrapOperation(nFSnmpOperation);
     if (trap) SnmpSetRetransmitMode(SNMPAPI_OFF);
+    if (walkAhead_) ExpectAnswer();
     sent = hPdu && QueryEngine().SendMsg(hSnmpSession, hManagerEntity, hAgentEntity, sendContext, hPdu) ==
                        SNMPAPI_SUCCESS;
     if (trap) SnmpSetRetransmitMode(SNMPAPI_ON);
@@ -428,7 +432,14 @@ bool TSnmpQuery::SetV1TrapPduData(HSNMP_PDU pdu) {
 }
 
 bool TSnmpQuery::SnmpCancelQuery() {
-  return hSnmpSession && SnmpCancelMsg(hSnmpSession, static_cast<smiINT32>(dwRequestId)) == SNMPAPI_SUCCESS;
+  uint32_t id = dwRequestId;
+  if (walkAhead_) {
+    // No more requests go out ahead; the one out last is taken back.
+    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+    walkAhead_->enabled = false;
+    id = walkAhead_->outstanding;
+  }
+  return hSnmpSession && SnmpCancelMsg(hSnmpSession, static_cast<smiINT32>(id)) == SNMPAPI_SUCCESS;
 }
 
 void TSnmpQuery::SetDestroyPostponed(bool value) {

@@ -158,6 +158,17 @@ LRESULT DispatchQueryNotification(TQueryList &list, HWND hwnd, UINT message, WPA
 // ---- receiving ----
 
 LRESULT TSnmpQuery::NotificationSnmpWndProcLocalNoop(HWND, UINT, WPARAM wParam, LPARAM) {
+  if (walkAhead_) {
+    TWalkAheadEntry e;
+    {
+      std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+      if (walkAhead_->entries.empty()) return 1;
+      e = walkAhead_->entries.front();
+      walkAhead_->entries.pop_front();
+    }
+    e.Free();
+    return 1;
+  }
   if (wParam != 0 || !hSnmpSession) return 1;
   ReceivedMessage m;
   if (QueryEngine().RecvMsg(hSnmpSession, &m.src, &m.dst, &m.ctx, &m.pdu) != SNMPAPI_SUCCESS) return 1;
@@ -208,6 +219,7 @@ void TSnmpQuery::ReadSnmpV3Parameters(HSNMP_CONTEXT ctx, uint32_t version, uint3
 }
 
 LRESULT TSnmpQuery::NotificationSnmpWndProcLocal(HWND, UINT, WPARAM wParam, LPARAM) {
+  if (walkAhead_) return TakeWalkAheadAnswer();
   if (wParam != 0) {
     nFSnmpLastError = static_cast<uint32_t>(wParam);
     DispatchError();
@@ -220,36 +232,44 @@ LRESULT TSnmpQuery::NotificationSnmpWndProcLocal(HWND, UINT, WPARAM wParam, LPAR
       DispatchError();
       return 1;
     }
-    smiINT type = 0, status = 0, index = 0;
-    smiINT32 requestId = 0;
-    SnmpGetPduData(m.pdu, &type, &requestId, &status, &index, &m.vbl);
-    if (static_cast<uint32_t>(requestId) != dwRequestId) continue;  // a late answer: dropped unread
-    smiUINT32 version = 0xFFFFFFFFu, domain = 0;
-    SnmpGetProtocolVersion(m.src, &version);
-    SnmpGetTransportEx(m.src, nullptr, &domain);
-    UpdateReceiveParameters(version, domain, 0, 1, 1, 1);
-    const bool v3 = nFRcvSnmpProtocolVersion == SPV_SNMPv3;
-    if (status != 0) {
-      if (v3) ReadSnmpV3Parameters(m.ctx, version, domain);
-      if (status == 2) {
-        bFStopCondition = true;
-        nFStopConditionIndex = static_cast<uint32_t>(index);
-      }
-      if (FOnSnmpProtocolError)
-        FOnSnmpProtocolError(this, hSnmpSession, m.dst, m.src, m.ctx, m.pdu, m.vbl, status, index);
-      return 1;
-    }
-    if (type == SNMP_PDU_REPORT && version == 3 &&
-        Synchronize(m.src, m.dst, m.ctx, m.pdu, m.vbl, status, index))
-      return 1;
-    if (v3) ReadSnmpV3Parameters(m.ctx, version, domain);
-    if (bDiffieHellmanProcessingKeyIgnition) {
-      ProcessDhKickstartResponse(m.src, m.dst, m.ctx, m.pdu, m.vbl, status, index);
-      return 1;
-    }
-    ReceiveAnswer(m.src, m.dst, m.ctx, m.pdu, m.vbl, type, status, index);
-    return 1;
+    if (HandleReceived(m.src, m.dst, m.ctx, m.pdu, m.vbl)) return 1;
   }
+}
+
+// False: a late answer, dropped unread. vbl is filled with the PDU's list
+// unless it holds it already (the caller frees it with the message's other
+// handles).
+bool TSnmpQuery::HandleReceived(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
+                                HSNMP_VBL &vbl) {
+  smiINT type = 0, status = 0, index = 0;
+  smiINT32 requestId = 0;
+  // A list taken already (walking ahead) is the PDU's own: not taken twice.
+  SnmpGetPduData(pdu, &type, &requestId, &status, &index, vbl ? nullptr : &vbl);
+  if (static_cast<uint32_t>(requestId) != dwRequestId) return false;
+  // From here on the request sent ahead for this answer is the one awaited.
+  if (bAnswerFollowed_) dwRequestId = followUpId_;
+  smiUINT32 version = 0xFFFFFFFFu, domain = 0;
+  SnmpGetProtocolVersion(src, &version);
+  SnmpGetTransportEx(src, nullptr, &domain);
+  UpdateReceiveParameters(version, domain, 0, 1, 1, 1);
+  const bool v3 = nFRcvSnmpProtocolVersion == SPV_SNMPv3;
+  if (status != 0) {
+    if (v3) ReadSnmpV3Parameters(ctx, version, domain);
+    if (status == 2) {
+      bFStopCondition = true;
+      nFStopConditionIndex = static_cast<uint32_t>(index);
+    }
+    if (FOnSnmpProtocolError) FOnSnmpProtocolError(this, hSnmpSession, dst, src, ctx, pdu, vbl, status, index);
+    return true;
+  }
+  if (type == SNMP_PDU_REPORT && version == 3 && Synchronize(src, dst, ctx, pdu, vbl, status, index)) return true;
+  if (v3) ReadSnmpV3Parameters(ctx, version, domain);
+  if (bDiffieHellmanProcessingKeyIgnition) {
+    ProcessDhKickstartResponse(src, dst, ctx, pdu, vbl, status, index);
+    return true;
+  }
+  ReceiveAnswer(src, dst, ctx, pdu, vbl, type, status, index);
+  return true;
 }
 
 bool TSnmpQuery::Synchronize(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
@@ -312,6 +332,207 @@ void TSnmpQuery::LogAnswer() {
   const HSNMP_VBL vbl = pendingLogVbl_;
   pendingLogVbl_ = 0;
   if (vbl && bFLogToFile) (void)LogQuery(vbl, 0, 0);
+}
+
+// ---- walking ahead ----
+
+namespace {
+
+// The walk's next request for an answer taken on the engine's thread, sent
+// when the answer neither ends the walk (the end of the view, the stop
+// condition) nor goes backwards; the window's handler decides the same from
+// the same answer. Called with the lock held.
+void SendFollowUp(TWalkAhead &ahead, TSnmpQuery &q, HSNMP_SESSION session, HSNMP_VBL vbl, TWalkAheadEntry &e) {
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  if (count == 0) return;
+  smiOID last{0, nullptr};
+  bool go = true;
+  for (smiUINT32 i = 1; i <= count && go; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
+      go = false;
+      break;
+    }
+    smiINT order = 0;
+    if (value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
+        (q.m_OidStop.len && SnmpOidCompare(&q.m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1))
+      go = false;
+    if (go && i == count) (void)SnmpOidCopy(&oid, &last);
+    FreeOidAndValue(&oid, &value);
+  }
+  if (go && last.len) {
+    smiOID requested{static_cast<smiUINT32>(ahead.requested.size()), ahead.requested.data()};
+    smiINT order = 0;
+    go = SnmpOidCompare(&last, &requested, 0, &order) == SNMPAPI_SUCCESS && order > 0;
+  }
+  if (!go || !last.len) {
+    FreeOid(&last);
+    return;
+  }
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  const HSNMP_VBL list = SnmpCreateVbl(session, &last, &null);
+  const auto id = static_cast<uint32_t>(NewRequestId());
+  const bool bulk = q.nFSnmpOperation == SNMP_PDU_GETBULK;
+  const HSNMP_PDU pdu = list ? SnmpCreatePdu(session, static_cast<smiINT>(q.nFSnmpOperation), static_cast<smiINT32>(id),
+                                             bulk ? static_cast<smiINT>(q.dwFNonRepeaters) : 0,
+                                             bulk ? static_cast<smiINT>(q.dwFMaxRepetitions) : 0, list)
+                             : 0;
+  // Awaited before it leaves: its answer may come before the send returns.
+  const uint32_t previous = ahead.outstanding;
+  std::vector<smiUINT32> previousOid;
+  previousOid.swap(ahead.requested);
+  ahead.outstanding = id;
+  ahead.requested.assign(last.ptr, last.ptr + last.len);
+  const bool sent =
+      pdu && QueryEngine().SendMsg(session, q.hManagerEntity, q.hAgentEntity, q.hViewContext, pdu) == SNMPAPI_SUCCESS;
+  if (sent) {
+    e.followed = true;
+    e.followUpId = id;
+  } else {
+    // The window sends it itself, and sees the error.
+    ahead.outstanding = previous;
+    ahead.requested.swap(previousOid);
+  }
+  if (pdu) SnmpFreePdu(pdu);
+  if (list) SnmpFreeVbl(list);
+  FreeOid(&last);
+}
+
+}  // namespace
+
+void TWalkAheadEntry::Free() {
+  if (vbl) SnmpFreeVbl(vbl);
+  if (pdu) SnmpFreePdu(pdu);
+  if (src) SnmpFreeEntity(src);
+  if (dst) SnmpFreeEntity(dst);
+  if (ctx) SnmpFreeContext(ctx);
+  vbl = 0;
+  pdu = 0;
+  src = dst = 0;
+  ctx = 0;
+}
+
+TWalkAhead::~TWalkAhead() {
+  for (TWalkAheadEntry &e : entries) e.Free();
+}
+
+SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
+  auto &ahead = *static_cast<TWalkAhead *>(data);
+  std::lock_guard<std::recursive_mutex> g(ahead.lock);
+  TSnmpQuery *q = ahead.query;
+  if (!q) return SNMPAPI_SUCCESS;
+  if (wParam != 0) {
+    TWalkAheadEntry e;
+    e.error = wParam;
+    ahead.entries.push_back(e);
+  } else {
+    for (;;) {
+      TWalkAheadEntry e;
+      if (QueryEngine().RecvMsg(session, &e.src, &e.dst, &e.ctx, &e.pdu) != SNMPAPI_SUCCESS) break;
+      smiINT type = 0, status = 0, index = 0;
+      smiINT32 requestId = 0;
+      SnmpGetPduData(e.pdu, &type, &requestId, &status, &index, &e.vbl);
+      if (static_cast<uint32_t>(requestId) != ahead.outstanding) {
+        // A late answer: dropped unread, as the window would.
+        e.Free();
+        continue;
+      }
+      // No request goes out ahead once the window lags so far behind that
+      // its answer would make more than kWalkAheadAnswers wait: what is
+      // held stays bounded when the window is slower than the agent.
+      if (ahead.enabled && type == SNMP_PDU_RESPONSE && status == 0 &&
+          ahead.entries.size() + 1 < kWalkAheadAnswers)
+        SendFollowUp(ahead, *q, session, e.vbl, e);
+      ahead.entries.push_back(e);
+    }
+  }
+  // One notification stands for every entry queued behind it: the window
+  // posts the next one when it has handled an entry and more wait. A post
+  // that failed (a full queue) is made again at the next arrival.
+  if (!ahead.notified && !ahead.entries.empty() && NotificationWindow)
+    ahead.notified = PostMessage(NotificationWindow, q->nMessage, 0, 0) != FALSE;
+  return SNMPAPI_SUCCESS;
+}
+
+void TSnmpQuery::EnableWalkAhead() {
+  if (bFRemoteThread || hSnmpSession || walkAhead_) return;
+  // Secure transports and key ignition build each request their own way.
+  if (nFSnmpProtocolVersion == SPV_SNMPv3 && (dwFSecurityModel == smTsm || FUsmUser->IsDiffieHelmanUser()))
+    return;
+  walkAhead_ = std::make_unique<TWalkAhead>();
+  walkAhead_->query = this;
+}
+
+void TSnmpQuery::AnnounceFollowUp() {
+  if (FOnSnmpAfterSendMsg)
+    FOnSnmpAfterSendMsg(this, hSnmpSession, hManagerEntity, hAgentEntity, hViewContext, hPdu, hVbl);
+}
+
+size_t TSnmpQuery::AnswersHeld() const {
+  if (!walkAhead_) return 0;
+  std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+  return walkAhead_->entries.size();
+}
+
+void TSnmpQuery::ExpectAnswer() {
+  smiOID oid{0, nullptr};
+  smiVALUE value{};
+  const bool known = GetBinding(1, &oid, &value);
+  {
+    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+    walkAhead_->outstanding = dwRequestId;
+    walkAhead_->enabled = true;
+    if (known)
+      walkAhead_->requested.assign(oid.ptr, oid.ptr + oid.len);
+    else
+      walkAhead_->requested.clear();
+  }
+  if (known) FreeOidAndValue(&oid, &value);
+}
+
+void TSnmpQuery::EndWalkAhead() {
+  if (!walkAhead_) return;
+  std::deque<TWalkAheadEntry> left;
+  {
+    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+    walkAhead_->query = nullptr;
+    walkAhead_->enabled = false;
+    left.swap(walkAhead_->entries);
+  }
+  for (TWalkAheadEntry &e : left) e.Free();
+}
+
+LRESULT TSnmpQuery::TakeWalkAheadAnswer() {
+  TWalkAheadEntry e;
+  {
+    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+    walkAhead_->notified = false;
+    if (walkAhead_->entries.empty()) return 1;
+    e = walkAhead_->entries.front();
+    walkAhead_->entries.pop_front();
+  }
+  if (e.error != 0) {
+    nFSnmpLastError = static_cast<uint32_t>(e.error);
+    DispatchError();
+  } else {
+    ReceivedMessage m;
+    m.src = e.src;
+    m.dst = e.dst;
+    m.ctx = e.ctx;
+    m.pdu = e.pdu;
+    m.vbl = e.vbl;
+    bAnswerFollowed_ = e.followed;
+    followUpId_ = e.followUpId;
+    (void)HandleReceived(m.src, m.dst, m.ctx, m.pdu, m.vbl);
+    bAnswerFollowed_ = false;
+  }
+  if (bFDestroyPostponed) return 1;
+  std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+  if (!walkAhead_->notified && !walkAhead_->entries.empty() && NotificationWindow)
+    walkAhead_->notified = PostMessage(NotificationWindow, nMessage, 0, 0) != FALSE;
+  return 1;
 }
 
 // ---- engine errors ----

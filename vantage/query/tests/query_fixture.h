@@ -180,6 +180,8 @@ struct Walk {
   bool timedOut = false;
   int responses = 0;
   int32_t errorStatus = 0;
+  // For each answer that went on: whether its next request was out already.
+  std::vector<bool> followed;
 
   void Attach(TSnmpQuery *q) {
     q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -196,7 +198,11 @@ struct Walk {
       s->ClearBindings();
       smiOID oid = last.Get();
       s->AddBinding(oid, NullValue());
-      if (!s->DoQuery(false, false)) done = true;
+      followed.push_back(s->AnswerFollowed());
+      if (s->AnswerFollowed())
+        s->AnnounceFollowUp();
+      else if (!s->DoQuery(false, false))
+        done = true;
     };
     q->FOnSnmpProtocolError = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                      HSNMP_PDU, HSNMP_VBL, int32_t status, int32_t) {

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/thread.h"
@@ -43,6 +45,7 @@ struct Dialect {
   const char *user;  // SNMPv3 only
   bool bulk;
   bool worker;  // a worker thread with its own list, else the window thread
+  bool ahead = false;  // the engine's thread sends each next request (window thread only)
 };
 
 void ApplyDialect(TAgentProfile &ap, const Dialect &d, int port) {
@@ -81,6 +84,7 @@ Bindings QueryWalk(const Dialect &d, int port) {
     TAgentProfile ap;
     ApplyDialect(ap, d, port);
     q->SetAgentProfileData(ap);
+    if (d.ahead) q->EnableWalkAhead();
     EXPECT_TRUE(q->SnmpInitConnection());
     Oid root(".1");
     smiOID oid = root.Get();
@@ -108,6 +112,12 @@ Bindings QueryWalk(const Dialect &d, int port) {
     worker.join();
   }
   EXPECT_FALSE(walk.timedOut);
+  // Walking ahead, the answers went on by requests sent on the engine's
+  // thread (all of them unless the window fell 32 answers behind).
+  if (d.ahead)
+    EXPECT_GT(std::count(walk.followed.begin(), walk.followed.end(), true), 0) << d.name;
+  else
+    EXPECT_EQ(std::count(walk.followed.begin(), walk.followed.end(), true), 0) << d.name;
   return walk.bindings;
 }
 
@@ -131,6 +141,10 @@ const Dialect kDialects[] = {
     {"v3_md5_des_tcp_worker", SPV_SNMPv3, tpTcp, kxtest::kMd5User, true, true},
     {"v3_sha_aes_udp_bulk_worker", SPV_SNMPv3, tpUdp, kxtest::kShaUser, true, true},
     {"v3_sha_aes_tcp_window", SPV_SNMPv3, tpTcp, kxtest::kShaUser, false, false},
+    {"v1_udp_window_ahead", SPV_SNMPv1, tpUdp, "", false, false, true},
+    {"v2c_udp_bulk_window_ahead", SPV_SNMPv2c, tpUdp, "", true, false, true},
+    {"v2c_tcp_getnext_window_ahead", SPV_SNMPv2c, tpTcp, "", false, false, true},
+    {"v3_sha_aes_udp_bulk_window_ahead", SPV_SNMPv3, tpUdp, kxtest::kShaUser, true, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Dialects, WalkTest, ::testing::ValuesIn(kDialects),
                          [](const ::testing::TestParamInfo<Dialect> &info) { return info.param.name; });
@@ -260,6 +274,96 @@ TEST_F(SnmpdQueryTest, WalkKeepsTheStopOidAndStopsBeyondIt) {
   ASSERT_FALSE(walk.bindings.empty());
   EXPECT_EQ(walk.bindings.back().name, ".1.3.6.1.2.1.1.5.0");
   EXPECT_EQ(walk.bindings.front().name, ".1.3.6.1.2.1.1.1.0");
+}
+
+// A window that handles nothing for a while: the engine's thread walks on
+// until 32 answers wait, and no further; the window then takes them in
+// their order, sends the next request itself for the answer that found the
+// queue full, and the walk ends equal to net-snmp's.
+TEST_F(SnmpdQueryTest, WalkAheadHoldsAtMost32AnswersForABusyWindow) {
+  // An agent of its own with the whole tree: the suite's view is too short.
+  kxtest::Snmpd agent;
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  TAgentProfile ap;
+  LoopbackProfile(ap, agent.Port(), SPV_SNMPv2c);
+  ap.bFUseGetBulk = false;
+  // Up to the interfaces group: the system group's more than 32 bindings,
+  // and a tree that does not change while it is walked.
+  Oid stop(".1.3.6.1.2.1.2");
+  auto q = std::make_unique<TSnmpQuery>();
+  q->SetAgentProfileData(ap);
+  q->EnableWalkAhead();
+  ASSERT_TRUE(q->SnmpInitConnection());
+  Oid root(".1");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  smiOID end = stop.Get();
+  q->SetStopCondition(end);
+  Walk walk;
+  walk.Attach(q.get());
+  ASSERT_TRUE(q->DoQuery(false, false));
+  // The window's thread sleeps instead of running its loop.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (q->AnswersHeld() < kWalkAheadAnswers && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(q->AnswersHeld(), kWalkAheadAnswers);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(q->AnswersHeld(), kWalkAheadAnswers);
+  EXPECT_EQ(walk.responses, 0);
+  ASSERT_TRUE(RunUntil([&] { return walk.done; }, 30000));
+  EXPECT_FALSE(walk.timedOut);
+  ASSERT_GT(walk.followed.size(), kWalkAheadAnswers);
+  for (size_t i = 0; i + 1 < kWalkAheadAnswers; ++i) EXPECT_TRUE(walk.followed[i]) << i;
+  EXPECT_FALSE(walk.followed[kWalkAheadAnswers - 1]);
+  Bindings theirs = NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public",
+                             "127.0.0.1:" + std::to_string(agent.Port()), ".1.3.6.1.2.1.1"});
+  ASSERT_FALSE(theirs.empty());
+  // The walk from the root starts at the system group's first object.
+  EXPECT_EQ(Stable(walk.bindings), Stable(theirs));
+}
+
+// Cancelled while requests go out ahead (a walk that reached its line
+// limit): the request out last is taken back, the answers held are dropped
+// with the query, and no handler runs again.
+TEST_F(SnmpdQueryTest, CancelledWalkAheadEndsWithItsHeldAnswers) {
+  TAgentProfile ap;
+  LoopbackProfile(ap, Port(), SPV_SNMPv2c);
+  TSnmpQuery *q = new TSnmpQuery();
+  q->SetAgentProfileData(ap);
+  q->EnableWalkAhead();
+  ASSERT_TRUE(q->SnmpInitConnection());
+  Oid root(".1");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  int answers = 0;
+  bool ended = false;
+  q->FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                          HSNMP_VBL vbl) {
+    ++answers;
+    Bindings got = ListBindings(vbl);
+    ASSERT_FALSE(got.empty());
+    if (answers == 3) {
+      // Give the engine's thread time to take more answers first.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (s->AnswersHeld() < 5 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      EXPECT_GE(s->AnswersHeld(), 5u);
+      (void)s->SnmpCancelQuery();
+      s->SetDestroyPostponed(true);
+      ended = true;
+      return;
+    }
+    Oid last(got.back().name);
+    s->ClearBindings();
+    smiOID next = last.Get();
+    s->AddBinding(next, NullValue());
+    if (!s->AnswerFollowed()) (void)s->DoQuery(false, false);
+  };
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return ended; }, 20000));
+  // The query is gone with what it held; nothing else arrives.
+  (void)RunUntil([] { return false; }, 300);
+  EXPECT_EQ(answers, 3);
 }
 
 TEST_F(SnmpdQueryTest, SnmpV1GetOfAMissingObjectIsNoSuchName) {

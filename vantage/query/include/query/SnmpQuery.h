@@ -36,6 +36,7 @@ class TAgentProfile;
 class TUsmUser;
 class TUnloadedMibResolving;
 class TSnmpQuery;
+struct TWalkAhead;
 
 constexpr DWORD kSnmpQuerySignature = 0x16578FFE;
 // The message numbers a query takes, and those its dispatchers accept.
@@ -45,6 +46,9 @@ constexpr UINT kDispatchMessageFirst = 2024;
 constexpr UINT kDispatchWindowMessageLast = 65535;
 constexpr UINT kDispatchThreadMessageLast = 63512;
 inline constexpr char kNotificationWindowClass[] = "Korinex_VANTAGE_NOTIFICATION_CLASS";
+// The answers a walking-ahead query takes before the window has handled
+// them; beyond, the window sends the next request itself.
+constexpr size_t kWalkAheadAnswers = 32;
 // The maker's enterprise OID, the default enterprise of SNMPv1 traps.
 inline constexpr char kMakerEnterpriseOid[] = "1.3.6.1.4.1.32473";
 
@@ -142,6 +146,21 @@ class TSnmpQuery : public TTlsLocalCredentials {
   bool ClearBindings();
   bool FreeOnlyValuesLeaveOids();
   bool SetStopCondition(const smiOID &oid);
+  // Walk ahead (a window-thread query, called after SetAgentProfileData and
+  // before SnmpInitConnection; not for TLS or key ignition):
+  // the session takes its answers on the engine's I/O thread, which sends a
+  // walk's next request from an answer's last binding as soon as the answer
+  // allows it (no error, no end of the view, the stop condition not reached,
+  // the OIDs increasing), so the agent works on it while the window is
+  // still handling earlier answers; the window then gets the answers in
+  // their order. AnswerFollowed() tells a success handler that the request
+  // for the next answer is out already.
+  void EnableWalkAhead();
+  [[nodiscard]] bool AnswerFollowed() const { return bAnswerFollowed_; }
+  // Raises the after-send event for the request that went out ahead.
+  void AnnounceFollowUp();
+  // The answers taken ahead and not handled yet (0 without walk ahead).
+  [[nodiscard]] size_t AnswersHeld() const;
   // Builds and sends the request; true when the engine took it.
   bool DoQuery(bool bReleaseResources, bool bSilentQuery);
   bool SnmpCancelQuery();
@@ -328,9 +347,18 @@ class TSnmpQuery : public TTlsLocalCredentials {
   void CloseLog(double endTime);
   void OpenLog(const std::string &address, double startTime);
   UINT AllocateQueryMessage() const;
+  bool HandleReceived(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu, HSNMP_VBL &vbl);
+  LRESULT TakeWalkAheadAnswer();
+  void ExpectAnswer();
+  void EndWalkAhead();
 
   // The snapshot log's agent address and, for a log written in one go, its end time.
   std::string logAgentAddress_;
   bool logOne_ = false;
   double logOneEndTime_ = 0;
+  // The walk-ahead state the engine's callback shares with this query.
+  std::unique_ptr<TWalkAhead> walkAhead_;
+  // The answer being handled had its follow-up request sent ahead.
+  bool bAnswerFollowed_ = false;
+  uint32_t followUpId_ = 0;
 };
