@@ -251,9 +251,21 @@ ItemRun NetSnmpBulkWalk(const std::string &agent, const std::string &subtree, in
 
 bool ComparePerItem(benchmark::State &state, PairedRatio &time, PairedRatio &cpu,
                     const std::function<ItemRun()> &ours, const std::function<ItemRun()> &peer) {
+  // The two take turns at going first (ours, peer; peer, ours; ...): the
+  // first run after a pause pays for whatever the agent or the system
+  // lets expire meanwhile (snmpd refreshes its cached tables), which would
+  // otherwise always fall on the same side.
+  bool peerFirst = false;
   for (auto _ : state) {
-    const ItemRun mine = ours();
-    const ItemRun theirs = peer();
+    ItemRun mine, theirs;
+    if (peerFirst) {
+      theirs = peer();
+      mine = ours();
+    } else {
+      mine = ours();
+      theirs = peer();
+    }
+    peerFirst = !peerFirst;
     if (mine.items <= 0 || theirs.items <= 0) {
       state.SkipWithError(mine.items <= 0 ? "our run failed" : "the peer's run failed");
       return false;

@@ -109,8 +109,9 @@ ItemRun TimeOwnRun(const std::function<int64_t()> &work);
 // <subtree>.0 (two requests) are subtracted. items: the bindings it counted.
 ItemRun NetSnmpBulkWalk(const std::string &agent, const std::string &subtree, int repetitions = 10);
 
-// Runs ours and the peer in turns (ours, the peer's, ...) once an iteration
-// of state, adding each pair's wall seconds per item to time and CPU seconds
+// Runs ours and the peer in turns once an iteration of state, the two
+// taking turns at going first (ours and the peer's, then the peer's and
+// ours, ...), adding each pair's wall seconds per item to time and CPU seconds
 // per item to cpu, and reports both (cpu under the prefix "cpu_"). Our wall
 // time is the iteration's time (use UseManualTime). False, the benchmark
 // skipped with an error, when a run of either side failed.

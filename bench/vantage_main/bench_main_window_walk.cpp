@@ -152,6 +152,22 @@
 // arrives are 0 for nine in ten. What remains is the I/O thread's own
 // wake-up and the engine's receive and send work beside snmpbulkwalk's
 // single thread.
+//
+// A trace of both walks' socket calls (perf, system call tracepoints, four
+// pairs) splits a round into snmpd's wake-up, snmpd's work, the walker's
+// wake-up and its work up to the next request: medians 15-22, 45-80, 17-27
+// and 20-25 us for the window, 14-22, 44-71, 16-26 and 16-27 us for
+// snmpbulkwalk (which prints an answer after its next request went out, as
+// the window now does). The means differ most in snmpd's work (163 against
+// 109 us in one pair): the first walk after a pause pays for the tables
+// snmpd refreshes. The window always went first in its pair; with the peer
+// first instead, two runs of 6 pairs gave 0.93 and 1.05 against 1.16 and
+// 1.13 with the window first. The pairs now take turns at going first:
+// three runs of 8 pairs, quiet machine: 1.06, 1.21 and 1.16 (means 25.3
+// against 23.7, 24.0 against 23.3, 26.4 against 22.8 us per binding).
+// Walks that wrote nothing into the pane (the window's own work per answer
+// skipped) took 16 to 24 us per binding against 17 to 32 with the pane, in
+// alternated runs: the rest is the round itself.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
