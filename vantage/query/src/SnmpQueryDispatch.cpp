@@ -420,7 +420,7 @@ TWalkAhead::~TWalkAhead() {
 
 SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
   auto &ahead = *static_cast<TWalkAhead *>(data);
-  std::lock_guard<std::recursive_mutex> g(ahead.lock);
+  std::unique_lock<std::recursive_mutex> g(ahead.lock);
   TSnmpQuery *q = ahead.query;
   if (!q) return SNMPAPI_SUCCESS;
   if (wParam != 0) {
@@ -449,10 +449,18 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
     }
   }
   // One notification stands for every entry queued behind it: the window
-  // posts the next one when it has handled an entry and more wait. A post
-  // that failed (a full queue) is made again at the next arrival.
-  if (!ahead.notified && !ahead.entries.empty() && NotificationWindow)
-    ahead.notified = PostMessage(NotificationWindow, q->nMessage, 0, 0) != FALSE;
+  // posts the next one when it has handled an entry and more wait. It is
+  // posted with the lock released (the window it wakes takes the lock at
+  // once); a post that failed (a full queue) is made again at the next
+  // arrival.
+  if (ahead.notified || ahead.entries.empty() || !NotificationWindow) return SNMPAPI_SUCCESS;
+  ahead.notified = true;
+  const UINT message = q->nMessage;
+  g.unlock();
+  if (PostMessage(NotificationWindow, message, 0, 0) == FALSE) {
+    g.lock();
+    ahead.notified = false;
+  }
   return SNMPAPI_SUCCESS;
 }
 
@@ -528,10 +536,16 @@ LRESULT TSnmpQuery::TakeWalkAheadAnswer() {
     (void)HandleReceived(m.src, m.dst, m.ctx, m.pdu, m.vbl);
     bAnswerFollowed_ = false;
   }
-  if (bFDestroyPostponed) return 1;
-  std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
-  if (!walkAhead_->notified && !walkAhead_->entries.empty() && NotificationWindow)
-    walkAhead_->notified = PostMessage(NotificationWindow, nMessage, 0, 0) != FALSE;
+  if (bFDestroyPostponed || !NotificationWindow) return 1;
+  {
+    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+    if (walkAhead_->notified || walkAhead_->entries.empty()) return 1;
+    walkAhead_->notified = true;
+  }
+  if (PostMessage(NotificationWindow, nMessage, 0, 0) == FALSE) {
+    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+    walkAhead_->notified = false;
+  }
   return 1;
 }
 
