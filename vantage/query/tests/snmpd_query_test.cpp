@@ -322,6 +322,38 @@ TEST_F(SnmpdQueryTest, WalkAheadHoldsAtMost32AnswersForABusyWindow) {
   EXPECT_EQ(Stable(walk.bindings), Stable(theirs));
 }
 
+// An agent that goes silent behind answers already taken: the window
+// handles those answers first, in their order, and only then learns of the
+// time-out of the request it sent itself.
+TEST_F(SnmpdQueryTest, WalkAheadReportsATimeOutAfterTheAnswersItHolds) {
+  kxtest::Snmpd agent;
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  TAgentProfile ap;
+  LoopbackProfile(ap, agent.Port(), SPV_SNMPv2c);
+  ap.bFUseGetBulk = false;
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  auto q = std::make_unique<TSnmpQuery>();
+  q->SetAgentProfileData(ap);
+  q->EnableWalkAhead();
+  ASSERT_TRUE(q->SnmpInitConnection());
+  Oid root(".1");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  Walk walk;
+  walk.Attach(q.get());
+  ASSERT_TRUE(q->DoQuery(false, false));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (q->AnswersHeld() < kWalkAheadAnswers && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(q->AnswersHeld(), kWalkAheadAnswers);
+  agent.Stop();
+  ASSERT_TRUE(RunUntil([&] { return walk.done; }, 20000));
+  EXPECT_TRUE(walk.timedOut);
+  EXPECT_EQ(walk.responses, static_cast<int>(kWalkAheadAnswers));
+  EXPECT_EQ(walk.bindings.size(), kWalkAheadAnswers);
+}
+
 // Cancelled while requests go out ahead (a walk that reached its line
 // limit): the request out last is taken back, the answers held are dropped
 // with the query, and no handler runs again.
