@@ -465,7 +465,8 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
 }
 
 void TSnmpQuery::EnableWalkAhead() {
-  if (bFRemoteThread || hSnmpSession || walkAhead_) return;
+  // The answers reach the window through the notification window.
+  if (bFRemoteThread || hSnmpSession || walkAhead_ || !NotificationWindow) return;
   // Secure transports and key ignition build each request their own way.
   if (nFSnmpProtocolVersion == SPV_SNMPv3 && (dwFSecurityModel == smTsm || FUsmUser->IsDiffieHelmanUser()))
     return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/thread.h"
@@ -276,6 +277,31 @@ TEST_F(SnmpdQueryTest, WalkKeepsTheStopOidAndStopsBeyondIt) {
   EXPECT_EQ(walk.bindings.front().name, ".1.3.6.1.2.1.1.1.0");
 }
 
+// A GetNext walk from the root that walks ahead, started on the window's
+// thread (the caller attaches its handlers first through attach).
+std::unique_ptr<TSnmpQuery> WalkAheadFromRoot(TAgentProfile &ap, const std::function<void(TSnmpQuery *)> &attach) {
+  ap.bFUseGetBulk = false;
+  auto q = std::make_unique<TSnmpQuery>();
+  q->SetAgentProfileData(ap);
+  q->EnableWalkAhead();
+  EXPECT_TRUE(q->SnmpInitConnection());
+  Oid root(".1");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  attach(q.get());
+  EXPECT_TRUE(q->DoQuery(false, false));
+  return q;
+}
+
+// Sleeps on the window's thread (its loop not running) until the query
+// holds count answers, or 20 s.
+size_t SleepUntilHeld(const TSnmpQuery &q, size_t count) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (q.AnswersHeld() < count && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return q.AnswersHeld();
+}
+
 // A window that handles nothing for a while: the engine's thread walks on
 // until 32 answers wait, and no further; the window then takes them in
 // their order, sends the next request itself for the answer that found the
@@ -286,27 +312,16 @@ TEST_F(SnmpdQueryTest, WalkAheadHoldsAtMost32AnswersForABusyWindow) {
   ASSERT_TRUE(agent.Start()) << agent.Error();
   TAgentProfile ap;
   LoopbackProfile(ap, agent.Port(), SPV_SNMPv2c);
-  ap.bFUseGetBulk = false;
+  Walk walk;
   // Up to the interfaces group: the system group's more than 32 bindings,
   // and a tree that does not change while it is walked.
   Oid stop(".1.3.6.1.2.1.2");
-  auto q = std::make_unique<TSnmpQuery>();
-  q->SetAgentProfileData(ap);
-  q->EnableWalkAhead();
-  ASSERT_TRUE(q->SnmpInitConnection());
-  Oid root(".1");
-  smiOID oid = root.Get();
-  q->AddBinding(oid, NullValue());
-  smiOID end = stop.Get();
-  q->SetStopCondition(end);
-  Walk walk;
-  walk.Attach(q.get());
-  ASSERT_TRUE(q->DoQuery(false, false));
-  // The window's thread sleeps instead of running its loop.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (q->AnswersHeld() < kWalkAheadAnswers && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(q->AnswersHeld(), kWalkAheadAnswers);
+  auto q = WalkAheadFromRoot(ap, [&](TSnmpQuery *query) {
+    smiOID end = stop.Get();
+    query->SetStopCondition(end);
+    walk.Attach(query);
+  });
+  ASSERT_EQ(SleepUntilHeld(*q, kWalkAheadAnswers), kWalkAheadAnswers);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(q->AnswersHeld(), kWalkAheadAnswers);
   EXPECT_EQ(walk.responses, 0);
@@ -330,23 +345,11 @@ TEST_F(SnmpdQueryTest, WalkAheadReportsATimeOutAfterTheAnswersItHolds) {
   ASSERT_TRUE(agent.Start()) << agent.Error();
   TAgentProfile ap;
   LoopbackProfile(ap, agent.Port(), SPV_SNMPv2c);
-  ap.bFUseGetBulk = false;
   ap.dwFTimeout = 1;
   ap.dwFRetransmits = 0;
-  auto q = std::make_unique<TSnmpQuery>();
-  q->SetAgentProfileData(ap);
-  q->EnableWalkAhead();
-  ASSERT_TRUE(q->SnmpInitConnection());
-  Oid root(".1");
-  smiOID oid = root.Get();
-  q->AddBinding(oid, NullValue());
   Walk walk;
-  walk.Attach(q.get());
-  ASSERT_TRUE(q->DoQuery(false, false));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (q->AnswersHeld() < kWalkAheadAnswers && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(q->AnswersHeld(), kWalkAheadAnswers);
+  auto q = WalkAheadFromRoot(ap, [&](TSnmpQuery *query) { walk.Attach(query); });
+  ASSERT_EQ(SleepUntilHeld(*q, kWalkAheadAnswers), kWalkAheadAnswers);
   agent.Stop();
   ASSERT_TRUE(RunUntil([&] { return walk.done; }, 20000));
   EXPECT_TRUE(walk.timedOut);
@@ -360,38 +363,31 @@ TEST_F(SnmpdQueryTest, WalkAheadReportsATimeOutAfterTheAnswersItHolds) {
 TEST_F(SnmpdQueryTest, CancelledWalkAheadEndsWithItsHeldAnswers) {
   TAgentProfile ap;
   LoopbackProfile(ap, Port(), SPV_SNMPv2c);
-  TSnmpQuery *q = new TSnmpQuery();
-  q->SetAgentProfileData(ap);
-  q->EnableWalkAhead();
-  ASSERT_TRUE(q->SnmpInitConnection());
-  Oid root(".1");
-  smiOID oid = root.Get();
-  q->AddBinding(oid, NullValue());
   int answers = 0;
   bool ended = false;
-  q->FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                          HSNMP_VBL vbl) {
-    ++answers;
-    Bindings got = ListBindings(vbl);
-    ASSERT_FALSE(got.empty());
-    if (answers == 3) {
-      // Give the engine's thread time to take more answers first.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (s->AnswersHeld() < 5 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      EXPECT_GE(s->AnswersHeld(), 5u);
-      (void)s->SnmpCancelQuery();
-      s->SetDestroyPostponed(true);
-      ended = true;
-      return;
-    }
-    Oid last(got.back().name);
-    s->ClearBindings();
-    smiOID next = last.Get();
-    s->AddBinding(next, NullValue());
-    if (!s->AnswerFollowed()) (void)s->DoQuery(false, false);
-  };
-  ASSERT_TRUE(q->DoQuery(false, false));
+  auto walking = WalkAheadFromRoot(ap, [&](TSnmpQuery *query) {
+    query->FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                HSNMP_PDU, HSNMP_VBL vbl) {
+      ++answers;
+      Bindings got = ListBindings(vbl);
+      ASSERT_FALSE(got.empty());
+      if (answers == 3) {
+        // The engine's thread takes more answers first.
+        EXPECT_GE(SleepUntilHeld(*s, 5), 5u);
+        (void)s->SnmpCancelQuery();
+        s->SetDestroyPostponed(true);
+        ended = true;
+        return;
+      }
+      Oid last(got.back().name);
+      s->ClearBindings();
+      smiOID next = last.Get();
+      s->AddBinding(next, NullValue());
+      if (!s->AnswerFollowed()) (void)s->DoQuery(false, false);
+    };
+  });
+  // The dispatcher deletes the query once its handler has ended it.
+  (void)walking.release();
   ASSERT_TRUE(RunUntil([&] { return ended; }, 20000));
   // The query is gone with what it held; nothing else arrives.
   (void)RunUntil([] { return false; }, 300);
