@@ -167,7 +167,16 @@
 // against 23.7, 24.0 against 23.3, 26.4 against 22.8 us per binding).
 // Walks that wrote nothing into the pane (the window's own work per answer
 // skipped) took 16 to 24 us per binding against 17 to 32 with the pane, in
-// alternated runs: the rest is the round itself.
+// alternated runs: the rest is the round itself. With the query results'
+// trace in the packet monitor switched off the time did not change (CPU
+// per binding 12 against 14 to 17 us). Timed inside the engine over a walk
+// (medians): from recvmmsg to the session's receive 0.4 us, the carrier's
+// objects 1 to 3.5 us, decoding the answer 4.4 to 7.3 us, matching it to
+// its request 0.7 to 1.2 us, the monitor's entry 1.4 to 2.4 us, queueing
+// 0.2 us; in the callback, taking it and checking it 3 to 4 us; in the
+// send, encoding 0.5 to 0.8 us, the monitor's entry 0.9 to 1.3 us, the
+// request kept and its timer set 0.3 to 0.6 us, the endpoint's send 10.5
+// to 14.4 us (the sendto call itself 10 us, as snmpbulkwalk's sendmsg).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
