@@ -300,9 +300,9 @@ bool TSnmpQuery::SetStopCondition(const smiOID &oid) {
 
 // ---- sending ----
 
-HSNMP_PDU TSnmpQuery::CreateOperationPdu(HSNMP_VBL vbl) const {
+HSNMP_PDU TSnmpQuery::CreateOperationPdu(HSNMP_VBL vbl, uint32_t requestId) const {
   const bool bulk = nFSnmpOperation == SNMP_PDU_GETBULK;
-  return SnmpCreatePdu(hSnmpSession, static_cast<smiINT>(nFSnmpOperation), static_cast<smiINT32>(dwRequestId),
+  return SnmpCreatePdu(hSnmpSession, static_cast<smiINT>(nFSnmpOperation), static_cast<smiINT32>(requestId),
                        bulk ? static_cast<smiINT>(dwFNonRepeaters) : 0,
                        bulk ? static_cast<smiINT>(dwFMaxRepetitions) : 0, vbl);
 }

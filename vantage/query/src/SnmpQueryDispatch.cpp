@@ -301,6 +301,12 @@ bool TSnmpQuery::Synchronize(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT c
   return true;
 }
 
+bool TSnmpQuery::EndsWalk(const smiOID &oid, const smiVALUE &value) const {
+  smiINT order = 0;
+  return value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
+         (m_OidStop.len && SnmpOidCompare(&m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1);
+}
+
 void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
                                HSNMP_VBL vbl, int32_t type, int32_t status, int32_t index) {
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
@@ -310,9 +316,7 @@ void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT
     smiOID oid{0, nullptr};
     smiVALUE value{};
     if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
-    smiINT order = 0;
-    if (value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
-        (m_OidStop.len && SnmpOidCompare(&m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1)) {
+    if (EndsWalk(oid, value)) {
       bFStopCondition = true;
       nFStopConditionIndex = i;
     }
@@ -336,13 +340,11 @@ void TSnmpQuery::LogAnswer() {
 
 // ---- walking ahead ----
 
-namespace {
-
 // The walk's next request for an answer taken on the engine's thread, sent
 // when the answer neither ends the walk (the end of the view, the stop
 // condition) nor goes backwards; the window's handler decides the same from
 // the same answer. Called with the lock held.
-void SendFollowUp(TWalkAhead &ahead, TSnmpQuery &q, HSNMP_SESSION session, HSNMP_VBL vbl, TWalkAheadEntry &e) {
+void TSnmpQuery::SendFollowUp(TWalkAhead &ahead, HSNMP_VBL vbl, TWalkAheadEntry &e) {
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
   if (count == 0) return;
   smiOID last{0, nullptr};
@@ -354,10 +356,7 @@ void SendFollowUp(TWalkAhead &ahead, TSnmpQuery &q, HSNMP_SESSION session, HSNMP
       go = false;
       break;
     }
-    smiINT order = 0;
-    if (value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
-        (q.m_OidStop.len && SnmpOidCompare(&q.m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1))
-      go = false;
+    if (EndsWalk(oid, value)) go = false;
     if (go && i == count) (void)SnmpOidCopy(&oid, &last);
     FreeOidAndValue(&oid, &value);
   }
@@ -372,13 +371,9 @@ void SendFollowUp(TWalkAhead &ahead, TSnmpQuery &q, HSNMP_SESSION session, HSNMP
   }
   smiVALUE null{};
   null.syntax = SNMP_SYNTAX_NULL;
-  const HSNMP_VBL list = SnmpCreateVbl(session, &last, &null);
+  const HSNMP_VBL list = SnmpCreateVbl(hSnmpSession, &last, &null);
   const auto id = static_cast<uint32_t>(NewRequestId());
-  const bool bulk = q.nFSnmpOperation == SNMP_PDU_GETBULK;
-  const HSNMP_PDU pdu = list ? SnmpCreatePdu(session, static_cast<smiINT>(q.nFSnmpOperation), static_cast<smiINT32>(id),
-                                             bulk ? static_cast<smiINT>(q.dwFNonRepeaters) : 0,
-                                             bulk ? static_cast<smiINT>(q.dwFMaxRepetitions) : 0, list)
-                             : 0;
+  const HSNMP_PDU pdu = list ? CreateOperationPdu(list, id) : 0;
   // Awaited before it leaves: its answer may come before the send returns.
   const uint32_t previous = ahead.outstanding;
   std::vector<smiUINT32> previousOid;
@@ -386,7 +381,7 @@ void SendFollowUp(TWalkAhead &ahead, TSnmpQuery &q, HSNMP_SESSION session, HSNMP
   ahead.outstanding = id;
   ahead.requested.assign(last.ptr, last.ptr + last.len);
   const bool sent =
-      pdu && QueryEngine().SendMsg(session, q.hManagerEntity, q.hAgentEntity, q.hViewContext, pdu) == SNMPAPI_SUCCESS;
+      pdu && QueryEngine().SendMsg(hSnmpSession, hManagerEntity, hAgentEntity, hViewContext, pdu) == SNMPAPI_SUCCESS;
   if (sent) {
     e.followed = true;
     e.followUpId = id;
@@ -399,8 +394,6 @@ void SendFollowUp(TWalkAhead &ahead, TSnmpQuery &q, HSNMP_SESSION session, HSNMP
   if (list) SnmpFreeVbl(list);
   FreeOid(&last);
 }
-
-}  // namespace
 
 void TWalkAheadEntry::Free() {
   if (vbl) SnmpFreeVbl(vbl);
@@ -444,7 +437,7 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
       // held stays bounded when the window is slower than the agent.
       if (ahead.enabled && type == SNMP_PDU_RESPONSE && status == 0 &&
           ahead.entries.size() + 1 < kWalkAheadAnswers)
-        SendFollowUp(ahead, *q, session, e.vbl, e);
+        q->SendFollowUp(ahead, e.vbl, e);
       ahead.entries.push_back(e);
     }
   }

@@ -37,6 +37,7 @@ class TUsmUser;
 class TUnloadedMibResolving;
 class TSnmpQuery;
 struct TWalkAhead;
+struct TWalkAheadEntry;
 
 constexpr DWORD kSnmpQuerySignature = 0x16578FFE;
 // The message numbers a query takes, and those its dispatchers accept.
@@ -329,7 +330,15 @@ class TSnmpQuery : public TTlsLocalCredentials {
   void ApplyUserToViewContext();
   HSNMP_PDU BuildTsmPdu();
   HSNMP_PDU BuildDhKickstartPdu(HSNMP_CONTEXT *sendContext, bool bSilentQuery);
-  HSNMP_PDU CreateOperationPdu(HSNMP_VBL vbl) const;
+  // The operation's PDU for the list, with the given request identifier
+  // (the query's own by default).
+  HSNMP_PDU CreateOperationPdu(HSNMP_VBL vbl) const { return CreateOperationPdu(vbl, dwRequestId); }
+  HSNMP_PDU CreateOperationPdu(HSNMP_VBL vbl, uint32_t requestId) const;
+  // A binding that ends a walk: the end of the view, or beyond the stop OID.
+  bool EndsWalk(const smiOID &oid, const smiVALUE &value) const;
+  // Sends a walk's next request ahead (the engine's callback, lock held).
+  void SendFollowUp(TWalkAhead &ahead, HSNMP_VBL vbl, TWalkAheadEntry &e);
+  friend SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION, HWND, UINT, WPARAM, LPARAM, LPVOID);
   void ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu, HSNMP_VBL vbl,
                      int32_t type, int32_t status, int32_t index);
   bool Synchronize(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu, HSNMP_VBL vbl,
