@@ -153,6 +153,11 @@ TEST_F(UnmatchedAnswers, OnlyTheAnswerOfAWaitingRequestWithItsCommunityIsDeliver
         ASSERT_TRUE(a.ok);
         EXPECT_EQ(a.requestId, id);
         EXPECT_EQ(a.type, SNMP_PDU_RESPONSE);
+        // The monitor is told on the engine's thread once the application's
+        // notice is out, so possibly after the answer was taken here.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (CountingMonitor::Counter() - monitored < 1 && std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(CountingMonitor::Counter() - monitored, 1);
       } else {
         EXPECT_TRUE(WaitForCount(m.Session(), c.countedIn, before[c.countedIn], 1));
