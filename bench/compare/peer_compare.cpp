@@ -94,6 +94,7 @@ ProcessCost RunProcess(const std::vector<std::string> &args, const std::string &
   if (wait4(pid, &status, 0, &usage) != pid) return cost;
   cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  cost.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   cost.user = Seconds(usage.ru_utime);
   cost.cpu = cost.user + Seconds(usage.ru_stime);
   cost.switches = usage.ru_nvcsw + usage.ru_nivcsw;

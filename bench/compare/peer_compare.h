@@ -18,6 +18,7 @@ namespace kxbench {
 // What one run of a program cost, from its start to its exit.
 struct ProcessCost {
   bool ok = false;    // it ran and exited with status 0
+  int exitCode = -1;  // its exit status; -1 when it did not exit normally
   double wall = 0;    // seconds
   double cpu = 0;     // user + system seconds, all its threads
   double user = 0;    // user seconds

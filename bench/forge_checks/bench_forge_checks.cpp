@@ -1,7 +1,9 @@
 // forgetool's check and conversion of a generated module of 20,000 objects
 // (tables, groups, a compliance), each timed against a libsmi peer on the
-// module's source in the same run (the two alternate; the counter ratio is
-// the median of the per-round ratios, within_budget 1 when it is at most 1):
+// module's source in the same run (whole processes in turns, each side going
+// first every other round; the counters ratio (wall) and cpu_ratio are the
+// medians of the rounds' ratios with their quartiles, the summary line the
+// spread; within_budget 1 when ratio is at most 1):
 //   BM_CheckVsSmilint     forgetool check (import from the compiled database
 //                         and the consistency check) against smilint -l 6.
 //   BM_ConvertVsSmidump   forgetool convert to SMIv1 (import, check,
@@ -52,24 +54,22 @@ const Setup &Prepare() {
   return s;
 }
 
-void Compare(benchmark::State &state, const std::vector<std::string> &ours,
+// Our program against the peer's, whole processes in turns; either may
+// exit with 1 (there were messages).
+void Compare(benchmark::State &state, const std::string &name, const std::vector<std::string> &ours,
              const std::vector<std::string> &peer) {
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    double mine = kxbench::SecondsOf(ours);
-    double theirs = kxbench::SecondsOf(peer);
-    ratios.push_back(mine / theirs);
-    state.SetIterationTime(mine);
-  }
-  double ratio = kxbench::MedianOf(ratios);
-  state.counters["ratio"] = ratio;
-  state.counters["within_budget"] = ratio <= 1.0 ? 1 : 0;
+  kxbench::PairedRatio time(name + ", wall", "ms", 1e3), cpu(name + ", CPU", "ms", 1e3);
+  if (!kxbench::ComparePerItem(
+          state, time, cpu, [&ours] { return kxbench::ProgramRun(ours, 1); },
+          [&peer] { return kxbench::ProgramRun(peer, 1); }))
+    return;
+  kxbench::ReportBudget(state, time, 1.0);
 }
 
 void BM_CheckVsSmilint(benchmark::State &state) {
   const Setup &s = Prepare();
   if (!s.ok) return state.SkipWithError("the generated module did not compile");
-  Compare(state, {(s.bin / "forgetool").string(), "check", "BENCH-FORGE-MIB"},
+  Compare(state, "check against smilint", {(s.bin / "forgetool").string(), "check", "BENCH-FORGE-MIB"},
           {"/usr/bin/smilint", "-l", "6", s.source.string()});
 }
 BENCHMARK(BM_CheckVsSmilint)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -78,7 +78,7 @@ void BM_ConvertVsSmidump(benchmark::State &state) {
   const Setup &s = Prepare();
   if (!s.ok) return state.SkipWithError("the generated module did not compile");
   Compare(
-      state,
+      state, "convert against smidump",
       {(s.bin / "forgetool").string(), "convert", "BENCH-FORGE-MIB", (s.root / "converted.frgx").string()},
       {"/usr/bin/smidump", "-k", "-f", "smiv1", s.source.string()});
 }
@@ -86,4 +86,4 @@ BENCHMARK(BM_ConvertVsSmidump)->Iterations(5)->UseManualTime()->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return kxbench::RunWithSummary(argc, argv); }

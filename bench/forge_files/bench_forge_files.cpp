@@ -1,14 +1,19 @@
 // Forge's document roads, each timed against a peer on the same input in the
-// same run (the two alternate; the counter ratio is the median of the
-// per-round ratios, within_budget 1 when it stays at or below the budget):
+// same run. The two take turns, each going first every other round; the
+// counters ratio (wall) and cpu_ratio are the medians of the rounds' ratios
+// ours / peer's with their quartiles (ratio_q1, ratio_q3), the summary line
+// at the end gives the spread; within_budget 1 when ratio stays at or below
+// the budget:
 //   BM_ExportVsSmidump/0   forgetool export of erlang's RFC1213-MIB (import
 //                          from its compiled database and SMI export) against
-//                          smidump -f smiv2 on its source; budget 1.
+//                          smidump -f smiv2 on its source, whole processes;
+//                          budget 1.
 //   BM_ExportVsSmidump/1   the same for a generated module of 20,000 objects
 //                          (scalars under 100 branches, with tables and
 //                          groups); budget 1.
-//   BM_OpenVsXmllint       opening the generated module's saved document
-//                          against xmllint --noout on it; budget 4.
+//   BM_OpenVsXmllint       opening the generated module's saved document in
+//                          this process against xmllint --noout on it, less
+//                          xmllint's start-up; budget 4.
 //
 //   bench_forge_files [benchmark flags]
 //
@@ -52,6 +57,21 @@
 // The export's own work is 5.2 ms over forgetool's start, smidump's 4.3 ms
 // over its own; starting a C++ program costs twice a C program's start
 // here, 2.1 ms more, a fifth of smidump's whole run.
+// Where that start went, one processor, alternated runs: a C++ program that
+// only uses std::string 3.9 ms and 102 page faults with the shared C++
+// library, 2.2 ms and 54 with it linked in; forgetool's three libraries
+// added 1.0 ms more. The loader's own work (relocations, 0.3 ms) is not the
+// cost; each library mapped is (files, segments, page faults at about 11 us
+// each on the test machine). forgetool now links the code of its libraries
+// and the C++ run-time into itself (anvil does the same) and maps libc and
+// libm only: forgetool without arguments 3.4 ms against smidump -V's 4.5 ms.
+// Export of RFC1213-MIB, 20 alternated runs pinned to one processor: 9.4 ms
+// and 277 page faults before, 6.95 ms and 227 after; smidump 7.3 ms and 143;
+// ratio 1.27 before, 0.95 after. This benchmark (21 pairs, processors 2-5):
+// 0.98, 1.03, 1.01, 1.04, 1.01, 0.99. Tried and not kept: a program that is
+// not position-independent (0.89, but it gives up address randomisation);
+// the SMI text written to the file in 16 KB pieces instead of whole (13 page
+// faults fewer, 2 %).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,19 +114,10 @@ const Setup &Prepare() {
   return s;
 }
 
-using kxbench::MedianOf;
-using kxbench::SecondsOf;
-
 std::string SmiPath() {
   std::string path;
   for (const std::string &f : kxtest::MibCorpusFolders()) path += ":" + f;
   return path;
-}
-
-void Report(benchmark::State &state, const std::vector<double> &ratios, double budget) {
-  double ratio = MedianOf(ratios);
-  state.counters["ratio"] = ratio;
-  state.counters["within_budget"] = ratio <= budget ? 1 : 0;
 }
 
 void BM_ExportVsSmidump(benchmark::State &state) {
@@ -117,18 +128,22 @@ void BM_ExportVsSmidump(benchmark::State &state) {
   fs::path source = large ? s.large : s.rfc1213;
   std::string out = (s.root / (module + ".my")).string();
   setenv("SMIPATH", ((s.root / "src").string() + SmiPath()).c_str(), 1);
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    double ours =
-        SecondsOf({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
-    double peer = SecondsOf({"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()});
-    ratios.push_back(ours / peer);
-    state.SetIterationTime(ours);
-  }
-  Report(state, ratios, 1.0);
+  kxbench::PairedRatio time("export of " + module + " against smidump, wall", "ms", 1e3);
+  kxbench::PairedRatio cpu("export of " + module + " against smidump, CPU", "ms", 1e3);
+  const std::vector<std::string> ours = {(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0",
+                                         module, out};
+  const std::vector<std::string> peer = {"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()};
+  if (!kxbench::ComparePerItem(
+          state, time, cpu, [&ours] { return kxbench::ProgramRun(ours); },
+          [&peer] { return kxbench::ProgramRun(peer); }))
+    return;
+  kxbench::ReportBudget(state, time, 1.0);
 }
-BENCHMARK(BM_ExportVsSmidump)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportVsSmidump)->Arg(0)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportVsSmidump)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Opening the saved document in this process against xmllint's run less
+// its start-up (xmllint --version), so that neither side pays a start.
 void BM_OpenVsXmllint(benchmark::State &state) {
   const Setup &s = Prepare();
   if (!s.ok) return state.SkipWithError("the corpus did not compile");
@@ -139,23 +154,25 @@ void BM_OpenVsXmllint(benchmark::State &state) {
     return state.SkipWithError("forgetool save failed");
   smiUINT32 a = 0, b = 0, c = 0, d = 0, e = 0;
   SnmpStartup(&a, &b, &c, &d, &e);
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    {
-      forge::CForgeDoc doc;
-      benchmark::DoNotOptimize(forge::LoadDocumentXml(doc, frgx.string()));
-    }
-    double ours = std::chrono::duration<double>(Clock::now() - start).count();
-    double peer = SecondsOf({"/usr/bin/xmllint", "--noout", frgx.string()});
-    ratios.push_back(ours / peer);
-    state.SetIterationTime(ours);
-  }
+  kxbench::PairedRatio time("open of the saved document against xmllint --noout, wall", "ms", 1e3);
+  kxbench::PairedRatio cpu("open of the saved document against xmllint --noout, CPU", "ms", 1e3);
+  (void)kxbench::ComparePerItem(
+      state, time, cpu,
+      [&frgx] {
+        return kxbench::TimeOwnRun([&frgx]() -> int64_t {
+          forge::CForgeDoc doc;
+          return forge::LoadDocumentXml(doc, frgx.string()) ? 1 : 0;
+        });
+      },
+      [&frgx] {
+        return kxbench::ProgramRunLessStart({"/usr/bin/xmllint", "--noout", frgx.string()},
+                                            {"/usr/bin/xmllint", "--version"});
+      });
   SnmpCleanup();
-  Report(state, ratios, 4.0);
+  kxbench::ReportBudget(state, time, 4.0);
 }
 BENCHMARK(BM_OpenVsXmllint)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return kxbench::RunWithSummary(argc, argv); }

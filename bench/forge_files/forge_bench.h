@@ -1,5 +1,5 @@
 // What the Forge benchmarks share: folders of their own, a generated SMIv2
-// module of 20,000 objects, timing a program run and the median of ratios.
+// module of 20,000 objects, timing a program run against a peer's.
 #pragma once
 
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_compare.h"
 #include "testsupport/run_program.h"
 
 namespace kxbench {
@@ -41,6 +42,31 @@ inline double SecondsOf(const std::vector<std::string> &args) {
   auto start = std::chrono::steady_clock::now();
   (void)kxtest::RunProgram(args);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One run of a program as one item for ComparePerItem (its wall and CPU
+// time); no item when it exited with a status above highestStatus or did
+// not exit normally.
+inline ItemRun ProgramRun(const std::vector<std::string> &args, int highestStatus = 0) {
+  const ProcessCost cost = RunProcess(args);
+  return {cost.exitCode >= 0 && cost.exitCode <= highestStatus ? 1 : 0, cost.wall, cost.cpu};
+}
+
+// A peer's run with its start-up taken off: the run of args less a run of
+// startArgs that does no work (at least a microsecond is left).
+inline ItemRun ProgramRunLessStart(const std::vector<std::string> &args, const std::vector<std::string> &startArgs) {
+  ItemRun run = ProgramRun(args);
+  const ItemRun start = ProgramRun(startArgs);
+  if (start.items <= 0) run.items = 0;
+  run.wall = std::max(run.wall - start.wall, 1e-6);
+  run.cpu = std::max(run.cpu - start.cpu, 1e-6);
+  return run;
+}
+
+// The counter within_budget: 1 when the median ratio of time stays at or
+// below budget.
+inline void ReportBudget(benchmark::State &state, const PairedRatio &time, double budget) {
+  state.counters["within_budget"] = time.Pairs() > 0 && time.Ratio().median <= budget ? 1 : 0;
 }
 
 inline double MedianOf(std::vector<double> v) {

@@ -4,12 +4,14 @@
 //   BM_CheckTextsVsHunspell     every free text of the module with the most
 //                               text checked through to its end, against
 //                               `hunspell -d en_US -l` over the same texts in
-//                               the same run (the two alternate). Counters:
-//                               ratio, the median per round of ours over
-//                               hunspell's whole run; ratio_net, the same
+//                               the same run (the two take turns at going
+//                               first). Counters: ratio, the median per
+//                               round of ours over hunspell's whole run, with
+//                               its quartiles ratio_q1 and ratio_q3;
+//                               net_ratio (and net_ratio_q1, _q3), the same
 //                               over hunspell's run less its run on empty
 //                               input (its start and dictionary load taken
-//                               off); within_budget 1 when ratio_net is at
+//                               off); within_budget 1 when net_ratio is at
 //                               most 2. check_ms is the plain check All Tabs
 //                               makes (each text up to its first word to
 //                               correct).
@@ -179,9 +181,19 @@ void BM_CheckTextsVsHunspell(benchmark::State &state) {
   if (!s.ok) return state.SkipWithError("the corpus did not compile or import");
   const SSCE_S16 sid = SSCE_GetSid();
   if (sid < 0) return state.SkipWithError("no en_US dictionary");
-  std::vector<double> ratios, netRatios, checks;
+  kxbench::PairedRatio whole("spelling against hunspell's whole run", "ms", 1e3);
+  kxbench::PairedRatio net("spelling against hunspell less its start", "ms", 1e3);
+  std::vector<double> checks;
   size_t words = 0, flagged = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
+    double theirs = 0, start_up = 0;
+    auto peer = [&] {
+      theirs = HunspellSeconds(s.texts);
+      start_up = HunspellSeconds(s.empty);
+    };
+    // The two sides take turns at going first.
+    if (!oursFirst) peer();
     // Every word of every text, as hunspell -l reads them.
     const Clock::time_point start = Clock::now();
     words = 0;
@@ -193,6 +205,8 @@ void BM_CheckTextsVsHunspell(benchmark::State &state) {
       }
     }
     const double ours = Seconds(start);
+    if (oursFirst) peer();
+    oursFirst = !oursFirst;
     // The check All Tabs makes: up to the first word to correct.
     const Clock::time_point checkStart = Clock::now();
     flagged = 0;
@@ -202,21 +216,18 @@ void BM_CheckTextsVsHunspell(benchmark::State &state) {
       if (SSCE_CheckString(sid, text.c_str(), &cursor, word, 81, replacement, 81) != SSCE_END_OF_BLOCK_RSLT) ++flagged;
     }
     checks.push_back(Seconds(checkStart));
-    const double theirs = HunspellSeconds(s.texts);
-    const double start_up = HunspellSeconds(s.empty);
-    ratios.push_back(ours / theirs);
-    netRatios.push_back(ours / std::max(theirs - start_up, 1e-6));
+    whole.Add(ours, theirs);
+    net.Add(ours, std::max(theirs - start_up, 1e-6));
     state.SetIterationTime(ours);
   }
-  const double net = kxbench::MedianOf(netRatios);
   state.counters["texts"] = static_cast<double>(s.strings.size());
   state.counters["text_kb"] = static_cast<double>(s.bytes) / 1024.0;
   state.counters["words_flagged"] = static_cast<double>(words);
   state.counters["texts_flagged"] = static_cast<double>(flagged);
   state.counters["check_ms"] = kxbench::MedianOf(checks) * 1e3;
-  state.counters["ratio"] = kxbench::MedianOf(ratios);
-  state.counters["ratio_net"] = net;
-  state.counters["within_budget"] = net <= 2.0 ? 1 : 0;
+  whole.Report(state);
+  net.Report(state, "net_");
+  state.counters["within_budget"] = net.Ratio().median <= 2.0 ? 1 : 0;
   state.SetLabel(s.module);
 }
 BENCHMARK(BM_CheckTextsVsHunspell)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);

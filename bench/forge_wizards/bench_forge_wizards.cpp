@@ -1,7 +1,9 @@
 // The wizards' walks over every registered module of the compiled corpus,
 // each timed against smidump -f identifiers over all the corpus sources in
-// the same run (the two alternate; the counter ratio is the median of the
-// per-round ratios, within_budget 1 when it stays at or below 0.5):
+// the same run, its start-up (smidump -V) taken off (the two take turns,
+// each going first every other round; the counters ratio (wall) and
+// cpu_ratio are the medians of the rounds' ratios with their quartiles, the
+// summary line the spread; within_budget 1 when ratio stays at or below 0.5):
 //   BM_VendorSearch   the new-module wizard's search for the modules rooted
 //                     at an enterprise OID (each module loaded, its root OID
 //                     read, released).
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,11 +59,12 @@ const Setup &Prepare() {
   return s;
 }
 
-double PeerSeconds(const Setup &s) {
+// smidump over every corpus source, its start-up (smidump -V) taken off.
+kxbench::ItemRun PeerRun(const Setup &s) {
   std::vector<std::string> args = {"/usr/bin/smidump", "-k", "-f", "identifiers"};
   args.insert(args.end(), s.sources.begin(), s.sources.end());
   setenv("SMIPATH", (s.root / "src").c_str(), 1);
-  return kxbench::SecondsOf(args);
+  return kxbench::ProgramRunLessStart(args, {"/usr/bin/smidump", "-V"});
 }
 
 // The longest time between two steps of a walk: the pages hand the event
@@ -80,24 +84,25 @@ class StallWatch {
   double longest_ = 0;
 };
 
-template <typename Walk>
-void Compare(benchmark::State &state, Walk walk) {
+void Compare(benchmark::State &state, const std::string &name, const std::function<void(StallWatch &)> &walk) {
   const Setup &s = Prepare();
   if (!s.ok) return state.SkipWithError("the corpus did not compile");
-  std::vector<double> ratios;
   StallWatch stalls;
-  for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    stalls.Start();
-    walk(stalls);
-    stalls.Step();
-    double ours = std::chrono::duration<double>(Clock::now() - start).count();
-    ratios.push_back(ours / PeerSeconds(s));
-    state.SetIterationTime(ours);
-  }
-  double ratio = kxbench::MedianOf(ratios);
-  state.counters["ratio"] = ratio;
-  state.counters["within_budget"] = ratio <= 0.5 ? 1 : 0;
+  kxbench::PairedRatio time(name + " against smidump -f identifiers, wall", "ms", 1e3);
+  kxbench::PairedRatio cpu(name + " against smidump -f identifiers, CPU", "ms", 1e3);
+  if (!kxbench::ComparePerItem(
+          state, time, cpu,
+          [&] {
+            return kxbench::TimeOwnRun([&]() -> int64_t {
+              stalls.Start();
+              walk(stalls);
+              stalls.Step();
+              return 1;
+            });
+          },
+          [&s] { return PeerRun(s); }))
+    return;
+  kxbench::ReportBudget(state, time, 0.5);
   state.counters["longest_stall_ms"] = stalls.Longest() * 1000;
   state.counters["stall_within_budget"] = stalls.Longest() <= 0.1 ? 1 : 0;
 }
@@ -111,7 +116,7 @@ void Count(benchmark::State &state, size_t found) {
 
 void BM_VendorSearch(benchmark::State &state) {
   size_t found = 0;
-  Compare(state, [&found](StallWatch &stalls) {
+  Compare(state, "vendor search", [&found](StallWatch &stalls) {
     found = forge::SearchVendorModules(forge::RegisteredModuleNames(), "1.3.6.1.4.1.193",
                                        [&stalls](size_t, const std::string &) {
                                          stalls.Step();
@@ -125,7 +130,7 @@ BENCHMARK(BM_VendorSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMil
 
 void BM_ImportSearch(benchmark::State &state) {
   size_t found = 0;
-  Compare(state, [&found](StallWatch &stalls) {
+  Compare(state, "import search", [&found](StallWatch &stalls) {
     auto step = [&stalls](int) { stalls.Step(); };
     forge::LoadRegisteredModules(step);
     found = forge::SearchDefinitions("FORGE-BENCH-MIB", "DisplayString", true, step).size();
@@ -137,4 +142,4 @@ BENCHMARK(BM_ImportSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return kxbench::RunWithSummary(argc, argv); }

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "ForgeTool.h"
@@ -151,8 +153,17 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
 
 }  // namespace forge
 
-// The entry forgetool looks up; the reason of a failure goes to *error.
+// The entry forgetool looks up. forgetool carries its own C++ run-time, so
+// only C types cross: the reason of a failure is copied into error (size
+// bytes with its end), cut where it does not fit.
 extern "C" __attribute__((visibility("default"))) int ForgeToolRunOpen(const char *input, const char *output,
-                                                                       std::string *error) {
-  return forge::RunForgeOpen(input, output, error);
+                                                                       char *error, size_t size) {
+  std::string reason;
+  const int code = forge::RunForgeOpen(input, output, &reason);
+  if (error != nullptr && size > 0) {
+    const size_t n = std::min(reason.size(), size - 1);
+    std::memcpy(error, reason.data(), n);
+    error[n] = '\0';
+  }
+  return code;
 }

@@ -29,13 +29,16 @@ int RunOpen(const std::string &input, const std::string &output, std::string *er
     *error = "cannot load the open road: " + std::string(why != nullptr ? why : library);
     return 1;
   }
-  using Run = int (*)(const char *, const char *, std::string *);
+  using Run = int (*)(const char *, const char *, char *, size_t);
   auto run = reinterpret_cast<Run>(dlsym(handle, "ForgeToolRunOpen"));
   if (run == nullptr) {
     *error = library + " has no ForgeToolRunOpen";
     return 1;
   }
-  return run(input.c_str(), output.c_str(), error);
+  char reason[4096] = "";
+  const int code = run(input.c_str(), output.c_str(), reason, sizeof reason);
+  *error = reason;
+  return code;
 }
 
 }  // namespace
