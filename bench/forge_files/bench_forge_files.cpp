@@ -72,6 +72,15 @@
 // not position-independent (0.89, but it gives up address randomisation);
 // the SMI text written to the file in 16 KB pieces instead of whole (13 page
 // faults fewer, 2 %).
+// What was left was the page faults of the heap: about 90 of the export's
+// 227 were fresh heap pages (11 us each here). forgetool's operator new now
+// hands out its first 2 MB from one region marked for transparent huge
+// pages (src/HugePageArena.cpp): 134 page faults, 6.55 ms against
+// smidump's 7.95 ms, ratio 0.81 (20 alternated runs, one processor); a
+// bump region without the huge page gave 285 faults and 1.13, so the
+// region is used only where the system offers huge pages. This benchmark
+// (processors 2-5): 0.89, 0.85, 0.84; the 20,000-object export unchanged
+// (357 against 358 ms, 8,220 page faults against 8,240).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
