@@ -177,6 +177,24 @@
 // send, encoding 0.5 to 0.8 us, the monitor's entry 0.9 to 1.3 us, the
 // request kept and its timer set 0.3 to 0.6 us, the endpoint's send 10.5
 // to 14.4 us (the sendto call itself 10 us, as snmpbulkwalk's sendmsg).
+//
+// System calls of one walk (strace -f, 851 requests): the engine's I/O
+// thread made poll, recvmmsg and sendto once a round and then six eventfd
+// writes, two for each of the three messages the answer and the sent request
+// post (the walk's notice to the window and the packet monitor's two): one
+// to the window thread's queue, which a thread pumped by Qt never reads, and
+// one to the pump. A wake-up already readable is no longer written again:
+// 4,236 writes before, 899 after (one a round), 9 system calls a round
+// before, 4 after; the window thread's poll and read calls halved too (1,995
+// and 1,825 before, 1,204 and 975 after). snmpbulkwalk makes 3 a round
+// (pselect6, recvmsg, sendmsg). Time per binding after, three runs of 8
+// pairs: 1.10, 1.17 and 1.28; one of 5 pairs 0.99. The spread within a run
+// (ours 0.17 to 0.28 s a walk for 8,521 bindings, snmpbulkwalk's 0.20 to
+// 0.22 s) is as wide as the gap. The walk's start costs the window 4 to 12
+// ms before its first request (the pane's 8,521 old lines recycled 0.5 to
+// 4.8 ms, the status bar's repaint 1.7 ms, the window's state 1 ms, the
+// query made 1.3 ms); the answers the engine held for the window never
+// reached the bound of 32 (at most 5 to 16).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 // shared by the event, thread and message-queue code.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,11 +22,16 @@ class WakeFd {
 
   [[nodiscard]] bool Valid() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
+  // Makes the eventfd readable. A wake-up that is already readable is not
+  // written again: a thread posting to a queue whose owner has not yet
+  // drained it makes no system call.
   void Signal();
+  // Reads the eventfd empty; what is signalled after this returns is seen.
   void Drain();
 
  private:
   int fd_;
+  std::atomic<bool> signalled_{false};
 };
 
 // A kernel object with a signalled state. The eventfd is readable exactly

@@ -23,6 +23,7 @@ WakeFd::~WakeFd() {
 }
 
 void WakeFd::Signal() {
+  if (signalled_.exchange(true)) return;
   uint64_t one = 1;
   // The counter only saturates after 2^64-2 writes; EAGAIN then still leaves it readable.
   while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
@@ -30,9 +31,13 @@ void WakeFd::Signal() {
 }
 
 void WakeFd::Drain() {
+  // Read first, then cleared: a Signal that found the flag still set came
+  // before the clear, so the caller's look at what it waits for (made after
+  // this returns) sees what that Signal announced; a later Signal writes.
   uint64_t value;
   while (read(fd_, &value, sizeof value) < 0 && errno == EINTR) {
   }
+  signalled_.store(false);
 }
 
 WaitableObject::WaitableObject(bool manualReset, bool initialState) : manual_(manualReset) {
