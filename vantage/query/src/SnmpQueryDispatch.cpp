@@ -519,16 +519,11 @@ LRESULT TSnmpQuery::TakeWalkAheadAnswer() {
     nFSnmpLastError = static_cast<uint32_t>(e.error);
     DispatchError();
   } else {
-    ReceivedMessage m;
-    m.src = e.src;
-    m.dst = e.dst;
-    m.ctx = e.ctx;
-    m.pdu = e.pdu;
-    m.vbl = e.vbl;
     bAnswerFollowed_ = e.followed;
     followUpId_ = e.followUpId;
-    (void)HandleReceived(m.src, m.dst, m.ctx, m.pdu, m.vbl);
+    (void)HandleReceived(e.src, e.dst, e.ctx, e.pdu, e.vbl);
     bAnswerFollowed_ = false;
+    e.Free();
   }
   if (bFDestroyPostponed || !NotificationWindow) return 1;
   {
