@@ -323,13 +323,16 @@ MonitorNotices CMonitorList::Record(const MonitoredMessage &message, Wants &&wan
     for (const auto &hook : hooks_)
       if (!hook->Paused() && wants(*hook)) chosen.push_back(hook);
   }
-  // Built once; each further hook gets a copy. The owners are told with no
-  // list lock held, so a callback may use every monitor call.
+  // Built once; the last hook takes it, each other one a copy. The owners
+  // are told with no list lock held, so a callback may use every monitor
+  // call.
   MonitorNotices notices;
-  std::unique_ptr<MonitorEntry> built;
-  for (auto &hook : chosen) {
-    if (!built) built = BuildEntry(message);
-    if (hook->Append(std::make_unique<MonitorEntry>(*built))) notices.Add(std::move(hook));
+  if (chosen.empty()) return notices;
+  std::unique_ptr<MonitorEntry> built = BuildEntry(message);
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    std::unique_ptr<MonitorEntry> entry =
+        i + 1 < chosen.size() ? std::make_unique<MonitorEntry>(*built) : std::move(built);
+    if (chosen[i]->Append(std::move(entry))) notices.Add(std::move(chosen[i]));
   }
   return notices;
 }

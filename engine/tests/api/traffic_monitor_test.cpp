@@ -436,6 +436,46 @@ TEST_F(TrafficMonitorTest, WindowAndThreadHooksGetOneMessagePerEntry) {
   EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_FAILURE);
 }
 
+// Two hooks on one session each get the whole entry of every message, once.
+TEST_F(TrafficMonitorTest, EachHookOfASessionGetsTheWholeEntry) {
+  SilentPeer silent;
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  HSNMP_MONITOR hooks[2];
+  for (int i = 0; i < 2; ++i) {
+    hooks[i] = table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), WM_USER + 5 + i, m.Session());
+    ASSERT_NE(hooks[i], nullptr);
+    hooks_.push_back(hooks[i]);
+    ASSERT_EQ(table_.pause(hooks[i], 0), SNMPAPI_SUCCESS);
+  }
+  const std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
+  int posted = 0;
+  for (int waited = 0; posted < 2 && waited < 3000; waited += 10) {
+    while (PeekMessage(&msg, nullptr, WM_USER + 5, WM_USER + 6, PM_REMOVE)) ++posted;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(posted, 2);
+  Data first, second;
+  ASSERT_EQ(first.Fetch(table_, hooks[0], false), SNMPAPI_SUCCESS);
+  ASSERT_EQ(second.Fetch(table_, hooks[1], false), SNMPAPI_SUCCESS);
+  ASSERT_GT(first.message.len, 2u);
+  ASSERT_EQ(first.message.len, second.message.len);
+  EXPECT_EQ(std::memcmp(first.message.ptr, second.message.ptr, first.message.len), 0);
+  EXPECT_EQ(first.pduType, second.pduType);
+  EXPECT_EQ(first.destinationPort, second.destinationPort);
+  ASSERT_EQ(first.destination.len, second.destination.len);
+  EXPECT_EQ(std::memcmp(first.destination.ptr, second.destination.ptr, first.destination.len), 0);
+  for (HSNMP_MONITOR hook : hooks) {
+    Data none;
+    EXPECT_EQ(none.Fetch(table_, hook, false), SNMPAPI_FAILURE);
+  }
+}
+
 // A thread that serves both its session and a monitor hook is told of an
 // answer before the answer's monitor entry, so that it can send its next
 // request first; the entries still come oldest first (request, answer).

@@ -99,7 +99,14 @@ void TZormVT32::SetVantageState(int state) {
   for (QAction *a : commands_->Actions(cmActionAbort))
     if (a->parent() == PopupMenuMibNode) a->setVisible(view->abortItemVisible);
   commands_->Update();
-  StatusBar1->repaint();
+  // A repaint paints every part of the window waiting for a paint, the
+  // results pane too: a walk's start does not wait for it (its answers wait
+  // for the window meanwhile), the window paints at the next pass of its
+  // loop. The other states show at once.
+  if (state == VTS_BROWSING)
+    StatusBar1->update();
+  else
+    StatusBar1->repaint();
 }
 
 void TZormVT32::CancelPendingQuery() {
@@ -118,7 +125,7 @@ void TZormVT32::ShowReceived(TSnmpQuery *q) {
 void TZormVT32::ShowRequestSecurity(TSnmpQuery *q) {
   VTSecureBar->SetAllAndUpdateEx(q->nFSnmpProtocolVersion, q->nFSnmpProtocolTransport, q->dwFSecurityModel,
                                  q->dwFSecurityLevel, StatusBar1);
-  StatusBar1->repaint();
+  StatusBar1->update();
 }
 
 void TZormVT32::StartSnapshotLog(TSnmpQuery *q) {

@@ -954,7 +954,9 @@ void TZormVT32::ClearQueryResults() {
   RichEdit1->clear();
   StatusBar1->SetPanelText(1, QString());
   BrowseCount_ = 0;
-  StatusBar1->repaint();
+  // Painted with the pane at the next pass of the event loop: a repaint
+  // here would paint the whole window at once (the cleared pane with it).
+  StatusBar1->update();
 }
 
 std::string TZormVT32::ResultsText() const {

@@ -147,6 +147,14 @@ void TResultsLines::DropFirst(size_t count) {
 }
 
 void TResultsLines::OpenLine() {
+  if (spare_.empty() && retiredNext_ < retired_.size()) {
+    Recycle(std::move(retired_[retiredNext_++]));
+    if (retiredNext_ == retired_.size()) {
+      retired_.clear();
+      retiredNext_ = 0;
+      if (retired_.capacity() > 2 * kMaxSpareLines) retired_.shrink_to_fit();
+    }
+  }
   if (spare_.empty()) {
     lines_.emplace_back();
     return;
@@ -176,7 +184,18 @@ void TResultsLines::SetMaxLines(int lines) {
 }
 
 void TResultsLines::Clear() {
-  for (size_t i = head_; i < lines_.size(); ++i) Recycle(std::move(lines_[i]));
+  // Up to the spare lines' bound the old lines are retired whole and emptied
+  // one by one as new lines open; a larger pane is emptied (and what the
+  // bound does not keep let go) at once. Lines retired by an earlier Clear
+  // and not taken yet are let go first.
+  retired_.clear();
+  retiredNext_ = 0;
+  if (Count() <= kMaxSpareLines) {
+    retired_.swap(lines_);
+    retiredNext_ = head_;
+  } else {
+    for (size_t i = head_; i < lines_.size(); ++i) Recycle(std::move(lines_[i]));
+  }
   lines_.clear();
   head_ = 0;
   // Room for a walk's worth of lines stays; more than that is given back.

@@ -63,26 +63,8 @@ TEST(ResultsViewTest, KeepsTheNewestLinesUpToTheLimit) {
   }
 }
 
-// A pane that dropped lines at its limit and was cleared takes new lines
-// exactly as a fresh pane does: text, runs of colour and line-end formats,
-// whatever the lines before them held.
-TEST(ResultsViewTest, ClearedPaneTakesLinesAsAFreshOne) {
-  auto second = [](TResultsView &view) {
-    for (int i = 1; i <= 40; ++i)
-      Write(view, {Piece("n", 0x0000FF), Piece(std::to_string(i * 7).c_str(), 0x00FF00, i % 3 == 0 ? 2 : 1)});
-    Write(view, {Piece("open", 0)});
-  };
-  TResultsView used;
-  used.SetMaximumLineCount(25);
-  for (int i = 1; i <= 120; ++i)
-    Write(used, {Piece("a much longer first line of text ", 0x800000), Piece(std::to_string(i).c_str(), 0x008000),
-                 Piece(" end", 0x000080, 1)});
-  ASSERT_EQ(used.Lines().First(), 96u);
-  used.clear();
-  used.SetMaximumLineCount(1000);
-  second(used);
-  TResultsView fresh;
-  second(fresh);
+// The two panes hold the same lines: texts, runs of colour, line ends.
+void ExpectSameLines(TResultsView &used, TResultsView &fresh) {
   const TResultsLines &a = used.Lines(), &b = fresh.Lines();
   ASSERT_EQ(a.Count(), b.Count());
   EXPECT_EQ(a.First(), 0u);
@@ -97,6 +79,40 @@ TEST(ResultsViewTest, ClearedPaneTakesLinesAsAFreshOne) {
     EXPECT_EQ(a.At(i).endFormat == TResultsLines::kNoFormat, b.At(i).endFormat == TResultsLines::kNoFormat);
   }
   EXPECT_EQ(Utf8(used.document()->toHtml()), Utf8(fresh.document()->toHtml()));
+}
+
+// A pane that dropped lines at its limit and was cleared takes new lines
+// exactly as a fresh pane does: text, runs of colour and line-end formats,
+// whatever the lines before them held; also when it was cleared again
+// before its new lines had taken the room of all the old ones.
+TEST(ResultsViewTest, ClearedPaneTakesLinesAsAFreshOne) {
+  auto second = [](TResultsView &view) {
+    for (int i = 1; i <= 40; ++i)
+      Write(view, {Piece("n", 0x0000FF), Piece(std::to_string(i * 7).c_str(), 0x00FF00, i % 3 == 0 ? 2 : 1)});
+    Write(view, {Piece("open", 0)});
+  };
+  for (const bool clearedTwice : {false, true}) {
+    SCOPED_TRACE(clearedTwice);
+    TResultsView used;
+    used.SetMaximumLineCount(25);
+    for (int i = 1; i <= 120; ++i)
+      Write(used, {Piece("a much longer first line of text ", 0x800000), Piece(std::to_string(i).c_str(), 0x008000),
+                   Piece(" end", 0x000080, 1)});
+    ASSERT_EQ(used.Lines().First(), 96u);
+    used.clear();
+    if (clearedTwice) {
+      Write(used, {Piece("between", 0x808080, 3)});
+      ASSERT_EQ(used.Lines().Count(), 4u);
+      used.clear();
+    }
+    EXPECT_EQ(used.Lines().Count(), 1u);
+    EXPECT_EQ(Utf8(used.toPlainText()), "");
+    used.SetMaximumLineCount(1000);
+    second(used);
+    TResultsView fresh;
+    second(fresh);
+    ExpectSameLines(used, fresh);
+  }
 }
 
 TEST(ResultsViewTest, SelectionTextSpansPiecesAndLines) {

@@ -113,6 +113,11 @@ class TResultsLines {
   // cleared pane writes its lines into memory that is already there.
   std::vector<Line> spare_;
   qsizetype spareUnits_ = 0;  // the spare lines' room for text
+  // The lines of the last Clear, retired_[retiredNext_] on, not emptied yet:
+  // OpenLine empties one each time it finds no spare line, so that clearing
+  // a pane (a walk's start) does not wait for a whole pane's lines.
+  std::vector<Line> retired_;
+  size_t retiredNext_ = 0;
   std::vector<Format> formats_;
   uint64_t first_ = 0;
   uint64_t revision_ = 0;
