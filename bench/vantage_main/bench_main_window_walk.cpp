@@ -195,6 +195,34 @@
 // 4.8 ms, the status bar's repaint 1.7 ms, the window's state 1 ms, the
 // query made 1.3 ms); the answers the engine held for the window never
 // reached the bound of 32 (at most 5 to 16).
+//
+// Where the rest of the gap lay (perf, system call tracepoints, both walks
+// of ten pairs split round by round, totals per walk): the network part of
+// a walk (first request to last answer) was even with snmpbulkwalk's in
+// most pairs, ours faster in five pairs of eight; the window's walk took 4 ms
+// more than its network part, snmpbulkwalk's none (its start and end are
+// charged to its start-up). Of those 4 ms: the status bar's repaint() at the
+// walk's start painted the whole window at once (the cleared pane with it),
+// 1.5 to 4 ms, and recycling the pane's old lines took 0.2 to 2 ms. The
+// start's panels are now painted at the next pass of the event loop (the
+// answers wait for the window meanwhile, the engine walking on), and a
+// cleared pane retires its lines whole, emptying one each time a new line
+// opens: the start went from 4 to 10 ms to 1.2 to 1.9 ms (making the query
+// 0.4 to 1.3, the walk's log 0.5, the window's state 0.2 to 0.4). The end,
+// from the last answer to the finished state, takes 1.6 to 2.5 ms: the
+// finished state's repaint of the window 0.7 to 0.8 ms and the commands'
+// update 0.4 ms, work the user sees and left in. A monitor entry now goes
+// to its last hook without a copy. Three runs of 30 pairs after: 1.064,
+// 1.058 and 1.075 (quartiles 1.007-1.122, 1.033-1.079, 0.989-1.124; CPU per
+// binding 11 to 12 us against 3.7 to 3.8). Per round, what remains is
+// snmpd's own work for the window's requests (4 to 15 ms more a walk than
+// for snmpbulkwalk's, with snmpd never sharing a processor with the window's
+// threads) and the I/O thread's wake-up (0 to 6 ms a walk): the window's
+// threads use three times the peer's CPU beside snmpd on this virtual
+// machine. Tried and not kept: reading only an answer's last binding on the
+// engine's thread (2 us less a round, but an agent that puts the end of the
+// view inside an answer would then have requests sent ahead that the
+// window does not want; a test holds that none are).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
