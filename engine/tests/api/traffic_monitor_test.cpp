@@ -552,11 +552,14 @@ TEST_F(TrafficMonitorTest, AHookDestroyedInTheSessionsCallbackIsNotCalledAgain) 
   LPARAM l = 0;
   ASSERT_TRUE(m.WaitNotice(&w, &l));
   hooks_.clear();
-  // The request's entry was told; the answer's entry, appended before the
-  // session's callback, is not told once the hook is gone.
+  // The request's entry is told by its sender once the datagram has left,
+  // which under load can come after the answer's callback; the answer's
+  // entry, appended before the session's callback, is not told once the
+  // hook is gone, nor the request's when it comes after that.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(callsAtDestroy.load(), 1);
-  EXPECT_EQ(gCalls.load(), 1);
+  EXPECT_GE(callsAtDestroy.load(), 0);
+  EXPECT_LE(callsAtDestroy.load(), 1);
+  EXPECT_EQ(gCalls.load(), callsAtDestroy.load());
 }
 
 TEST_F(TrafficMonitorTest, ErrorsOfTheCallbacks) {
