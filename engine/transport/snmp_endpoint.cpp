@@ -380,6 +380,11 @@ int CSnmpEndpoint::Send(const uint8_t *bytes, uint32_t length, const char *addre
       return 0;
     }
   }
+  return SendOnSocket(bytes, length, address, binary, port);
+}
+
+int CSnmpEndpoint::SendOnSocket(const uint8_t *bytes, uint32_t length, const char *address,
+                                const SockAddr &binary, uint32_t port) {
   SockHandle h = main_.load();
   if (h == kx::kNoSocket) return 0;
   if (binary.sin6_family == (ipv6_ ? AF_INET6 : AF_INET) && kind_ == kDomainUdp)
@@ -408,6 +413,10 @@ int CSnmpEndpoint::SendConnected(const uint8_t *bytes, uint32_t length, uint32_t
       return 0;
     }
   }
+  return SendOnConnection(bytes, length);
+}
+
+int CSnmpEndpoint::SendOnConnection(const uint8_t *bytes, uint32_t length) {
   SockHandle h = main_.load();
   if (h == kx::kNoSocket) return 0;
   return GetSocketEngine()->SendInstance(h, bytes, static_cast<int32_t>(length));
@@ -448,20 +457,25 @@ int CSnmpEndpoint::Reply(const uint8_t *bytes, uint32_t length, const char *addr
 }
 
 void CSnmpEndpoint::FlushPending() {
+  // The endpoint turns ready under the queue's lock once the queue is empty:
+  // a message sent while the queue is still going out joins its end, where
+  // it would otherwise overtake the messages queued before it.
   for (;;) {
     PendingMessage m;
     {
       std::lock_guard<std::mutex> g(pendingLock_);
-      ready_ = 1;
-      if (pending_.empty()) return;
+      if (pending_.empty()) {
+        ready_ = 1;
+        return;
+      }
       m = std::move(pending_.front());
       pending_.pop_front();
     }
     if (!m.address.empty())
-      (void)Send(m.bytes.data(), static_cast<uint32_t>(m.bytes.size()), m.address.c_str(), m.port,
-                 m.requestId);
+      (void)SendOnSocket(m.bytes.data(), static_cast<uint32_t>(m.bytes.size()), m.address.c_str(), SockAddr{},
+                         m.port);
     else
-      (void)SendConnected(m.bytes.data(), static_cast<uint32_t>(m.bytes.size()), m.requestId);
+      (void)SendOnConnection(m.bytes.data(), static_cast<uint32_t>(m.bytes.size()));
   }
 }
 

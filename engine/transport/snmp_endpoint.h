@@ -170,8 +170,14 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
 
   [[nodiscard]] bool OpenSocket();
   void CloseSocket();
+  // Sends the queued messages in their order; the endpoint becomes ready
+  // only once the queue is empty.
   void FlushPending();
   void DiscardPending();
+  // The send itself, on the endpoint's socket, once it is ready.
+  int SendOnSocket(const uint8_t *bytes, uint32_t length, const char *address, const SockAddr &binary,
+                   uint32_t port);
+  int SendOnConnection(const uint8_t *bytes, uint32_t length);
   void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
   void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer,

@@ -274,15 +274,19 @@ TEST_F(EndpointTest, TcpConnectionQueuesUntilConnectedAndKeepsOrder) {
   client.SetOwner(&clientOwner);
   ASSERT_TRUE(client.OpenDomain("127.0.0.1", PortOf(server), conduit::kDomainTcp, 600000, nullptr, 0, false));
   EXPECT_FALSE(client.IsReady());
+  // Two messages wait for the connection; then many more are sent while it
+  // comes up and its queue goes out: none overtakes one sent before it.
+  constexpr int kMessages = 400;
   std::vector<std::vector<uint8_t>> sent;
-  for (int i = 0; i < 5; ++i) {
-    sent.push_back(Message(static_cast<size_t>(30 + i), static_cast<uint8_t>(i)));
-    (void)client.SendConnected(sent.back().data(), static_cast<uint32_t>(sent.back().size()), 100 + i);
+  for (int i = 0; i < kMessages; ++i) {
+    sent.push_back(Message(static_cast<size_t>(30 + i % 90), static_cast<uint8_t>(i)));
+    (void)client.SendConnected(sent.back().data(), static_cast<uint32_t>(sent.back().size()),
+                               static_cast<uint32_t>(100 + i));
     if (i == 1) {
       ASSERT_TRUE(client.Connect());
     }
   }
-  ASSERT_TRUE(WaitFor([&] { return serverOwner.MessageCount() == 5; }));
+  ASSERT_TRUE(WaitFor([&] { return serverOwner.MessageCount() == static_cast<size_t>(kMessages); }));
   EXPECT_EQ(serverOwner.messages, sent);
   EXPECT_TRUE(client.IsReady());
 }
