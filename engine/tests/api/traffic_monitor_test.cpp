@@ -140,6 +140,26 @@ class TrafficMonitorTest : public ::testing::Test {
     if (hook) hooks_.push_back(hook);
     return hook;
   }
+  // A hook that posts `message` to this thread, of the session, running.
+  HSNMP_MONITOR ThreadHook(HSNMP_SESSION session, UINT message) {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    HSNMP_MONITOR hook = table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), message, session);
+    if (!hook) return nullptr;
+    hooks_.push_back(hook);
+    return table_.pause(hook, 0) == SNMPAPI_SUCCESS ? hook : nullptr;
+  }
+  // The messages first to last posted to this thread, waited for until
+  // there are `count` of them (3 s at most).
+  static int WaitPosted(UINT first, UINT last, int count) {
+    MSG msg;
+    int posted = 0;
+    for (int waited = 0; posted < count && waited < 3000; waited += 10) {
+      while (PeekMessage(&msg, nullptr, first, last, PM_REMOVE)) ++posted;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return posted;
+  }
   // Waits until the hook has been told of `count` messages in all.
   static bool WaitCalls(int count, int timeoutMs = 5000) {
     for (int waited = 0; gCalls < count && waited < timeoutMs; waited += 10)
@@ -415,21 +435,11 @@ TEST_F(TrafficMonitorTest, WindowAndThreadHooksGetOneMessagePerEntry) {
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
   HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 2);
   HSNMP_CONTEXT pub = m.Community("public");
-  MSG msg;
-  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  HSNMP_MONITOR byThread =
-      table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), WM_USER + 5, m.Session());
+  HSNMP_MONITOR byThread = ThreadHook(m.Session(), WM_USER + 5);
   ASSERT_NE(byThread, nullptr);
-  hooks_.push_back(byThread);
-  ASSERT_EQ(table_.pause(byThread, 0), SNMPAPI_SUCCESS);
   const std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
   for (int i = 0; i < 2; ++i) ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
-  int posted = 0;
-  for (int waited = 0; posted < 2 && waited < 3000; waited += 10) {
-    while (PeekMessage(&msg, nullptr, WM_USER + 5, WM_USER + 5, PM_REMOVE)) ++posted;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(posted, 2);
+  EXPECT_EQ(WaitPosted(WM_USER + 5, WM_USER + 5, 2), 2);
   Data data;
   EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
   EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
@@ -443,23 +453,12 @@ TEST_F(TrafficMonitorTest, EachHookOfASessionGetsTheWholeEntry) {
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
   HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 2);
   HSNMP_CONTEXT pub = m.Community("public");
-  MSG msg;
-  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  HSNMP_MONITOR hooks[2];
-  for (int i = 0; i < 2; ++i) {
-    hooks[i] = table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), WM_USER + 5 + i, m.Session());
-    ASSERT_NE(hooks[i], nullptr);
-    hooks_.push_back(hooks[i]);
-    ASSERT_EQ(table_.pause(hooks[i], 0), SNMPAPI_SUCCESS);
-  }
+  const HSNMP_MONITOR hooks[2] = {ThreadHook(m.Session(), WM_USER + 5), ThreadHook(m.Session(), WM_USER + 6)};
+  ASSERT_NE(hooks[0], nullptr);
+  ASSERT_NE(hooks[1], nullptr);
   const std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
   ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
-  int posted = 0;
-  for (int waited = 0; posted < 2 && waited < 3000; waited += 10) {
-    while (PeekMessage(&msg, nullptr, WM_USER + 5, WM_USER + 6, PM_REMOVE)) ++posted;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(posted, 2);
+  EXPECT_EQ(WaitPosted(WM_USER + 5, WM_USER + 6, 2), 2);
   Data first, second;
   ASSERT_EQ(first.Fetch(table_, hooks[0], false), SNMPAPI_SUCCESS);
   ASSERT_EQ(second.Fetch(table_, hooks[1], false), SNMPAPI_SUCCESS);
@@ -488,11 +487,8 @@ TEST_F(TrafficMonitorTest, AnAnswersOwnerIsToldBeforeItsMonitorEntry) {
   HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
   HSNMP_CONTEXT pub = m.Community("public");
   constexpr UINT kMonitorMessage = WM_USER + 5;
-  HSNMP_MONITOR byThread =
-      table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), kMonitorMessage, m.Session());
+  HSNMP_MONITOR byThread = ThreadHook(m.Session(), kMonitorMessage);
   ASSERT_NE(byThread, nullptr);
-  hooks_.push_back(byThread);
-  ASSERT_EQ(table_.pause(byThread, 0), SNMPAPI_SUCCESS);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 5, 0}}), SNMPAPI_SUCCESS);

@@ -15,6 +15,7 @@
 
 #include "platform/thread.h"
 #include "query_fixture.h"
+#include "testsupport/endless_agent.h"
 #include "testsupport/tshark.h"
 
 namespace {
@@ -394,88 +395,28 @@ TEST_F(SnmpdQueryTest, CancelledWalkAheadEndsWithItsHeldAnswers) {
   EXPECT_EQ(answers, 3);
 }
 
-// An agent, played by an engine session of the test, whose first answer
-// breaks a walk's order: the end of the view in its middle, an object after
-// it. Later requests get the name with ".1" added, so a walk that went on
-// would not end by itself.
-class OutOfOrderAgent {
- public:
-  OutOfOrderAgent() {
-    session_ = SnmpCreateSessionEx(0, 0, 0, &OutOfOrderAgent::Callback, this);
-    port_ = kxtest::FreeLoopbackPort();
-    entity_ = SnmpStrToEntity(session_, "127.0.0.1");
-    SnmpSetPort(entity_, static_cast<UINT>(port_));
-    listening_ = SnmpListen(entity_, SNMPAPI_ON) == SNMPAPI_SUCCESS;
-  }
-  ~OutOfOrderAgent() {
-    SnmpListen(entity_, SNMPAPI_OFF);
-    SnmpFreeEntity(entity_);
-    SnmpClose(session_);
-  }
-  [[nodiscard]] bool Listening() const { return listening_; }
-  [[nodiscard]] int Port() const { return port_; }
-  [[nodiscard]] int Requests() const { return requests_; }
-
- private:
-  static SNMPAPI_STATUS CALLBACK Callback(HSNMP_SESSION, HWND, UINT, WPARAM w, LPARAM, LPVOID self) {
-    if (w == 0) static_cast<OutOfOrderAgent *>(self)->Serve();
-    return SNMPAPI_SUCCESS;
-  }
-  void Add(HSNMP_VBL out, const std::vector<smiUINT32> &name, smiUINT32 syntax) {
-    smiOID oid{static_cast<smiUINT32>(name.size()), const_cast<smiUINT32 *>(name.data())};
-    smiVALUE value{};
-    value.syntax = syntax;
-    if (syntax == SNMP_SYNTAX_INT) value.value.sNumber = requests_;
-    SnmpSetVb(out, 0, &oid, &value);
-  }
-  void Serve() {
-    HSNMP_ENTITY src = 0, dst = 0;
-    HSNMP_CONTEXT ctx = 0;
-    HSNMP_PDU pdu = 0;
-    if (SnmpRecvMsg(session_, &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) return;
-    smiINT type = 0;
-    smiINT32 id = 0;
-    HSNMP_VBL in = 0;
-    SnmpGetPduData(pdu, &type, &id, nullptr, nullptr, &in);
-    smiOID first{0, nullptr};
-    smiVALUE ignored{};
-    if (SnmpGetVb(in, 1, &first, &ignored) == SNMPAPI_SUCCESS) {
-      std::vector<smiUINT32> name(first.ptr, first.ptr + first.len);
-      FreeOidAndValue(&first, &ignored);
-      HSNMP_VBL out = SnmpCreateVbl(session_, nullptr, nullptr);
-      if (++requests_ == 1) {
-        Add(out, {1, 3, 6, 1, 2, 1, 1, 1, 0}, SNMP_SYNTAX_INT);
-        Add(out, {1, 3, 6, 1, 2, 1, 1, 2, 0}, SNMP_SYNTAX_ENDOFMIBVIEW);
-        Add(out, {1, 3, 6, 1, 2, 1, 1, 3, 0}, SNMP_SYNTAX_INT);
-      } else {
-        name.push_back(1);
-        Add(out, name, SNMP_SYNTAX_INT);
-      }
-      HSNMP_PDU response = SnmpCreatePdu(session_, SNMP_PDU_RESPONSE, id, 0, 0, out);
-      SnmpSendMsg(session_, dst, src, ctx, response);
-      SnmpFreePdu(response);
-      SnmpFreeVbl(out);
-    }
-    if (in) SnmpFreeVbl(in);
-    SnmpFreePdu(pdu);
-    SnmpFreeContext(ctx);
-    SnmpFreeEntity(src);
-  }
-
-  HSNMP_SESSION session_ = 0;
-  HSNMP_ENTITY entity_ = 0;
-  int port_ = 0;
-  bool listening_ = false;
-  std::atomic<int> requests_{0};
-};
-
 // Walking ahead, the engine's thread reads every binding of an answer as the
 // window does: an answer with the end of the view in its middle and an object
 // after it ends the walk at the binding before it, and no request goes out
 // ahead for it.
 TEST_F(QueryTest, WalkAheadEndsAtTheEndOfTheViewInsideAnAnswer) {
-  OutOfOrderAgent agent;
+  kxtest::EndlessAgent agent;
   ASSERT_TRUE(agent.Listening());
+  // Its first answer breaks a walk's order: the end of the view in its
+  // middle, an object after it. Later answers would never end the walk.
+  agent.answer = [](int request, HSNMP_VBL out) {
+    if (request != 1) return false;
+    const std::pair<smiUINT32, smiUINT32> bindings[] = {
+        {1, SNMP_SYNTAX_INT}, {2, SNMP_SYNTAX_ENDOFMIBVIEW}, {3, SNMP_SYNTAX_INT}};
+    for (const auto &[object, syntax] : bindings) {
+      smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
+      smiOID oid{9, arcs};
+      smiVALUE value{};
+      value.syntax = syntax;
+      SnmpSetVb(out, 0, &oid, &value);
+    }
+    return true;
+  };
   TAgentProfile ap;
   LoopbackProfile(ap, agent.Port(), SPV_SNMPv2c);
   ap.bFUseGetBulk = true;

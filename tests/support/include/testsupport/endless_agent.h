@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -38,6 +39,10 @@ class EndlessAgent {
   [[nodiscard]] int Requests() const { return requests_; }
   [[nodiscard]] int LastRequesterPort() const { return requesterPort_; }
   std::atomic<bool> silent{false};
+  // An answer of the test's own, set before the first request: called with
+  // the request's number (from 1) and the answer's empty list; when it
+  // fills the list and returns true, that list is the answer.
+  std::function<bool(int request, HSNMP_VBL out)> answer;
 
  private:
   static SNMPAPI_STATUS CALLBACK Callback(HSNMP_SESSION, HWND, UINT, WPARAM w, LPARAM, LPVOID self) {
@@ -64,7 +69,8 @@ class EndlessAgent {
       std::vector<smiUINT32> name(first.ptr, first.ptr + first.len);
       SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&first));
       HSNMP_VBL out = SnmpCreateVbl(session_, nullptr, nullptr);
-      const int count = type == SNMP_PDU_GETBULK ? std::clamp(maxRepetitions, 1, 20) : 1;
+      const bool own = answer && answer(requests_, out);
+      const int count = own ? 0 : type == SNMP_PDU_GETBULK ? std::clamp(maxRepetitions, 1, 20) : 1;
       for (int i = 0; i < count; ++i) {
         if (name.size() < 20)
           name.push_back(1);
