@@ -149,11 +149,7 @@ void TResultsLines::DropFirst(size_t count) {
 void TResultsLines::OpenLine() {
   if (spare_.empty() && retiredNext_ < retired_.size()) {
     Recycle(std::move(retired_[retiredNext_++]));
-    if (retiredNext_ == retired_.size()) {
-      retired_.clear();
-      retiredNext_ = 0;
-      if (retired_.capacity() > 2 * kMaxSpareLines) retired_.shrink_to_fit();
-    }
+    if (retiredNext_ == retired_.size()) ReleaseRetired();
   }
   if (spare_.empty()) {
     lines_.emplace_back();
@@ -183,13 +179,19 @@ void TResultsLines::SetMaxLines(int lines) {
   ++revision_;
 }
 
+void TResultsLines::ReleaseRetired() {
+  for (; retiredNext_ < retired_.size(); ++retiredNext_) Recycle(std::move(retired_[retiredNext_]));
+  retired_.clear();
+  retiredNext_ = 0;
+  if (retired_.capacity() > 2 * kMaxSpareLines) retired_.shrink_to_fit();
+}
+
 void TResultsLines::Clear() {
   // Up to the spare lines' bound the old lines are retired whole and emptied
   // one by one as new lines open; a larger pane is emptied (and what the
   // bound does not keep let go) at once. Lines retired by an earlier Clear
-  // and not taken yet are let go first.
-  retired_.clear();
-  retiredNext_ = 0;
+  // and not taken yet are released first.
+  ReleaseRetired();
   if (Count() <= kMaxSpareLines) {
     retired_.swap(lines_);
     retiredNext_ = head_;
@@ -305,6 +307,9 @@ void TResultsView::SetMaximumLineCount(int lines) {
 
 void TResultsView::clear() {
   lines_.Clear();
+  // The old lines' memory goes back to its bounds once the command that
+  // cleared the pane has returned to the loop.
+  QTimer::singleShot(0, this, [this] { lines_.ReleaseRetired(); });
   anchor_ = caret_ = {};
   contentWidth_ = 0;
   measuredFormats_ = 0;

@@ -84,7 +84,8 @@ void ExpectSameLines(TResultsView &used, TResultsView &fresh) {
 // A pane that dropped lines at its limit and was cleared takes new lines
 // exactly as a fresh pane does: text, runs of colour and line-end formats,
 // whatever the lines before them held; also when it was cleared again
-// before its new lines had taken the room of all the old ones.
+// before its new lines had taken the room of all the old ones, and when the
+// old lines were released before any new one opened.
 TEST(ResultsViewTest, ClearedPaneTakesLinesAsAFreshOne) {
   auto second = [](TResultsView &view) {
     for (int i = 1; i <= 40; ++i)
@@ -107,6 +108,8 @@ TEST(ResultsViewTest, ClearedPaneTakesLinesAsAFreshOne) {
     }
     EXPECT_EQ(used.Lines().Count(), 1u);
     EXPECT_EQ(Utf8(used.toPlainText()), "");
+    // The retired lines are released at the loop's next pass.
+    QCoreApplication::processEvents();
     used.SetMaximumLineCount(1000);
     second(used);
     TResultsView fresh;

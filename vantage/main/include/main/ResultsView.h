@@ -64,6 +64,9 @@ class TResultsLines {
   void SetMaxLines(int lines);
   [[nodiscard]] int MaxLines() const { return maxLines_; }
   void Clear();
+  // Empties the lines the last Clear retired and not taken yet, keeping
+  // what the spare lines' bounds keep and letting go of the rest.
+  void ReleaseRetired();
 
   [[nodiscard]] size_t Count() const { return lines_.size() - head_; }
   [[nodiscard]] const Line &At(size_t index) const { return lines_[head_ + index]; }
@@ -114,8 +117,9 @@ class TResultsLines {
   std::vector<Line> spare_;
   qsizetype spareUnits_ = 0;  // the spare lines' room for text
   // The lines of the last Clear, retired_[retiredNext_] on, not emptied yet:
-  // OpenLine empties one each time it finds no spare line, so that clearing
-  // a pane (a walk's start) does not wait for a whole pane's lines.
+  // OpenLine empties one each time it finds no spare line, and the view
+  // the rest at the next pass of the event loop, so that clearing a pane (a
+  // walk's start) does not wait for a whole pane's lines.
   std::vector<Line> retired_;
   size_t retiredNext_ = 0;
   std::vector<Format> formats_;
