@@ -223,6 +223,41 @@
 // engine's thread (2 us less a round, but an agent that puts the end of the
 // view inside an answer would then have requests sent ahead that the
 // window does not want; a test holds that none are).
+//
+// Where the window's walk still lost time, per walk (snmpd's own CPU time,
+// read from its scheduler statistics around each walk, taken off each
+// walk's wall time, so that what is left is each walker's own part and the
+// round trips; 30 pairs a run): snmpd spent the same on both walks (median
+// 106 against 104 ms); the rest was 38 to 48 ms for the window against 31 to
+// 37 for snmpbulkwalk, 7 to 9 ms more a walk. With the packet monitor's
+// trace of query results switched off the window's rest was 3 to 7 ms
+// shorter than snmpbulkwalk's; with the window's writing into the pane left
+// out, 6 to 10 % of the time went. Neither is on the way of the next
+// request: the window's thread and the engine's I/O thread waited on each
+// other's locks. A trace of the futex calls (six walks) found 1,500 on the
+// window's thread and 1,100 on the I/O threads, most of them the heap's
+// arena lock: the window freed what the I/O thread had allocated (each
+// answer's PDU, list, entities and context, each monitor entry), which
+// glibc does under the arena's lock the I/O thread allocates under, with no
+// spinning; then the walk-ahead lock, the engine's session table and the
+// window table of the message queues. A scheduler trace showed the cost of
+// each such wait on this virtual machine: a woken thread runs 10 to 50 us
+// later, and about one I/O thread wake-up in eight landed on the processor
+// where the window's thread was running and waited for it (51 us each, 5 ms
+// a walk). Since: the answers the window has handled go back to the I/O
+// thread, which frees them after its next follow-up; an owner's read monitor
+// entries are kept (up to 64, none that held more than 8 KB) and the next
+// entries built in them, their lists keeping their room; the engine's
+// session table and the message queues' window table are looked up under a
+// shared lock, and a pump finds no sent call waiting without the queue's
+// lock; the walk's log is written in 64 KB pieces. The futex calls fell to
+// 480 and 360 for six walks. Three runs of 30 pairs after: 0.999, 1.013 and
+// 1.043 (quartiles 0.945-1.098, 0.974-1.042, 0.998-1.089; CPU per binding
+// 10.7 to 11.6 us against 3.5 to 3.7; longest stall 3 to 7 ms). Tried and
+// not kept: a short scheduler slice for the I/O thread (sched_setattr; its
+// wake-ups waited as long: the wait is the wake-up's interrupt, not the
+// scheduler's choice), and the window taking its answers on a 2 ms timer
+// instead of a message per answer (12 to 17 ms a walk slower).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -178,6 +178,7 @@ SNMPAPI_STATUS GetData(HSNMP_MONITOR hook, const DataOut &out) {
     return frame.Status();
   }
   if (!CopyEntry(*entry, out)) frame.Fail(SNMPAPI_ALLOC_ERROR);
+  if (CMonitorList *list = CMonitorList::Instance()) list->Recycle(std::move(entry));
   return frame.Status();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,10 @@ class EngineState {
   ReportStatistic reportStatistics[kReportStatisticCount];
 
   std::mutex startupLock;
-  std::mutex sessionsLock;
+  // Every call with a session handle looks its session up: they take the
+  // lock shared, so that an application's thread and the engine's I/O
+  // thread do not wait for each other; opening and closing take it alone.
+  std::shared_mutex sessionsLock;
 
   // Present only while the engine is started.
   std::unique_ptr<SystemLibraries> systemLibraries;

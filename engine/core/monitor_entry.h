@@ -58,6 +58,8 @@ struct MonitorEntry {
   uint32_t milliseconds = 0;  // bits 0-9 the milliseconds, 0x400 when valid
   uint32_t reserved2 = 0;
   Octets reserved3;
+
+  bool operator==(const MonitorEntry &) const = default;
 };
 
 }  // namespace conduit

@@ -273,7 +273,7 @@ Ref<CSnmpSession> CreateSnmpSession() {
 }
 
 Ref<CSnmpSession> FindSnmpSession(uint32_t handle) {
-  std::lock_guard lock(Engine().sessionsLock);
+  std::shared_lock lock(Engine().sessionsLock);
   auto &sessions = SessionsMap();
   auto it = sessions.find(LOWORD(handle));
   return it == sessions.end() ? nullptr : it->second;
@@ -326,7 +326,7 @@ void CloseAllSnmpSessions() {
 }
 
 std::vector<Ref<CSnmpSession>> AllSnmpSessions() {
-  std::lock_guard lock(Engine().sessionsLock);
+  std::shared_lock lock(Engine().sessionsLock);
   std::vector<Ref<CSnmpSession>> all;
   for (const auto &entry : SessionsMap()) all.push_back(entry.second);
   return all;

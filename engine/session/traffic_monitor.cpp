@@ -24,12 +24,17 @@ std::atomic<CMonitorList *> gList{nullptr};
 std::atomic<size_t> gHookCount{0};
 std::mutex gListMakeLock;
 
-MonitorEntry::Octets Copy(const smiOCTETS &o) {
-  return o.ptr != nullptr && o.len != 0 ? MonitorEntry::Octets(o.ptr, o.ptr + o.len) : MonitorEntry::Octets();
+// The entry's fields are assigned in place: an entry taken back from an
+// owner keeps the room its fields had.
+void Put(MonitorEntry::Octets *to, const smiOCTETS &o) {
+  if (o.ptr != nullptr && o.len != 0)
+    to->assign(o.ptr, o.ptr + o.len);
+  else
+    to->clear();
 }
 
-MonitorEntry::Octets Text(const std::string &text) {
-  return MonitorEntry::Octets(text.begin(), text.end());
+void PutText(MonitorEntry::Octets *to, const std::string &text) {
+  to->assign(text.begin(), text.end());
 }
 
 // The address an entity is reached at: its resolved form, else its text.
@@ -57,9 +62,9 @@ bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::s
 }
 
 void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
-  e->destinationAddress = Text(AddressOf(m.destination));
+  PutText(&e->destinationAddress, AddressOf(m.destination));
   e->destinationPort = m.destination != nullptr ? static_cast<int32_t>(m.destination->Port()) : -1;
-  e->sourceAddress = Text(AddressOf(m.source));
+  PutText(&e->sourceAddress, AddressOf(m.source));
   e->sourcePort = m.source != nullptr ? static_cast<int32_t>(m.source->Port()) : -1;
   // The manager's own side is the address its endpoint uses toward the
   // peer (the endpoint itself is bound to any address).
@@ -68,27 +73,27 @@ void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
   int32_t port = -1;
   if (!LocalEndpointAddress(m.session, received ? m.source : m.destination, &local, &port)) return;
   if (received) {
-    e->destinationAddress = Text(local);
+    PutText(&e->destinationAddress, local);
   } else {
-    e->sourceAddress = Text(local);
+    PutText(&e->sourceAddress, local);
     e->sourcePort = port;
   }
 }
 
 void FillContext(const CSnmpContext *c, MonitorEntry *e) {
   if (c == nullptr) return;
-  e->community = Copy(c->Name());
+  Put(&e->community, c->Name());
   const ContextParameters &n = c->Numbers();
   e->securityModel = n.securityModel;
   e->securityLevel = n.securityLevel;
-  e->contextName = Copy(c->Name());
-  e->contextEngineId = Copy(c->ContextEngineId());
-  e->securityName = Copy(c->SecurityName());
-  e->securityEngineId = Copy(c->SecurityEngineId());
+  Put(&e->contextName, c->Name());
+  Put(&e->contextEngineId, c->ContextEngineId());
+  Put(&e->securityName, c->SecurityName());
+  Put(&e->securityEngineId, c->SecurityEngineId());
   e->authProtocol = n.authProtocol;
-  e->authKey = Copy(c->AuthKey());
+  Put(&e->authKey, c->AuthKey());
   e->privProtocol = n.privProtocol;
-  e->privKey = Copy(c->PrivKey());
+  Put(&e->privKey, c->PrivKey());
 }
 
 void FillV1Trap(const CSnmpPdu *pdu, MonitorEntry *e) {
@@ -267,8 +272,38 @@ void CMonitorList::TimeStamp(MonitorEntry *entry) {
   entry->milliseconds = static_cast<uint32_t>(elapsed % 1000) | 0x400;
 }
 
+std::unique_ptr<MonitorEntry> CMonitorList::NewEntry() {
+  {
+    std::lock_guard lock(spareLock_);
+    if (!spare_.empty()) {
+      std::unique_ptr<MonitorEntry> e = std::move(spare_.back());
+      spare_.pop_back();
+      return e;
+    }
+  }
+  return std::make_unique<MonitorEntry>();
+}
+
+void CMonitorList::Recycle(std::unique_ptr<MonitorEntry> entry) {
+  if (!entry || entry->message.capacity() > kMaxSpareMessage) return;
+  // Every field back to a new entry's value; the lists that take a
+  // message's bytes keep their room, emptied. The keys are not kept.
+  MonitorEntry fresh;
+  for (MonitorEntry::Octets MonitorEntry::*field :
+       {&MonitorEntry::message, &MonitorEntry::encryptedPdu, &MonitorEntry::decryptedPdu,
+        &MonitorEntry::community, &MonitorEntry::destinationAddress, &MonitorEntry::sourceAddress,
+        &MonitorEntry::contextName, &MonitorEntry::contextEngineId, &MonitorEntry::securityName,
+        &MonitorEntry::securityEngineId}) {
+    (fresh.*field).swap((*entry).*field);
+    (fresh.*field).clear();
+  }
+  *entry = std::move(fresh);
+  std::lock_guard lock(spareLock_);
+  if (spare_.size() < kMaxSpareEntries) spare_.push_back(std::move(entry));
+}
+
 std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m) {
-  auto e = std::make_unique<MonitorEntry>();
+  std::unique_ptr<MonitorEntry> e = NewEntry();
   TimeStamp(e.get());
   if (m.bytes != nullptr && m.length != 0) e->message.assign(m.bytes, m.bytes + m.length);
   // A message handed over without a record (an engine report) shows what

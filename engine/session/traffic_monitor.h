@@ -145,8 +145,19 @@ class CMonitorList {
 
   // Builds the entry of a message (time stamp included).
   [[nodiscard]] std::unique_ptr<MonitorEntry> BuildEntry(const MonitoredMessage &message);
+  // Takes back an entry its owner has read: the next entries are built in
+  // it (up to kMaxSpareEntries kept), so that a busy session's entries
+  // neither allocate nor free their memory on the owner's thread, which
+  // would make the engine's thread and the owner's wait on each other's
+  // heap.
+  void Recycle(std::unique_ptr<MonitorEntry> entry);
+
+  static constexpr size_t kMaxSpareEntries = 64;
+  // An entry that held a larger message is freed instead of kept.
+  static constexpr size_t kMaxSpareMessage = 8192;
 
  private:
+  [[nodiscard]] std::unique_ptr<MonitorEntry> NewEntry();
   void TimeStamp(MonitorEntry *entry);
   template <class Wants>
   MonitorNotices Record(const MonitoredMessage &message, Wants &&wants);
@@ -154,6 +165,8 @@ class CMonitorList {
   std::shared_mutex hooksLock_;
   std::vector<std::shared_ptr<MonitorHook>> hooks_;
   std::mutex clockLock_;
+  std::mutex spareLock_;
+  std::vector<std::unique_ptr<MonitorEntry>> spare_;
   int64_t calendarBase_ = 0;
   int32_t daylightBias_ = 0;
   uint64_t counterBase_ = 0;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -33,6 +35,9 @@ struct Queue {
   std::mutex mutex;
   std::deque<MSG> posted;
   std::deque<std::shared_ptr<SentCall>> sent;
+  // The size of sent, read without the lock: a pump that finds no call
+  // waiting does not take the lock a posting thread may hold.
+  std::atomic<size_t> sentWaiting{0};
   bool quit = false;
   int quitCode = 0;
   bool closed = false;
@@ -47,8 +52,11 @@ struct Window {
   std::string className;
 };
 
+// Looking a window or a queue up (every post and every message pumped) takes
+// the lock shared: threads posting to a window and its thread pumping do not
+// wait for each other; creating and destroying take it alone.
 struct State {
-  std::mutex mutex;
+  std::shared_mutex mutex;
   std::unordered_map<DWORD, std::shared_ptr<Queue>> queues;
   std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
   // Window numbers are never reused, so a stale HWND never reaches a new window.
@@ -87,6 +95,7 @@ struct QueueHolder {
       std::lock_guard lock(queue->mutex);
       queue->closed = true;
       pending.swap(queue->sent);
+      queue->sentWaiting.store(0);
       queue->posted.clear();
     }
     for (auto &call : pending) Complete(call, true);
@@ -108,14 +117,14 @@ std::shared_ptr<Queue> CurrentQueue() {
 
 std::shared_ptr<Queue> FindQueue(DWORD threadId) {
   auto &s = Global();
-  std::lock_guard lock(s.mutex);
+  std::shared_lock lock(s.mutex);
   auto it = s.queues.find(threadId);
   return it == s.queues.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Window> FindWindow(HWND hwnd) {
   auto &s = Global();
-  std::lock_guard lock(s.mutex);
+  std::shared_lock lock(s.mutex);
   auto it = s.windows.find(reinterpret_cast<uintptr_t>(hwnd));
   return it == s.windows.end() ? nullptr : it->second;
 }
@@ -146,11 +155,13 @@ BOOL Post(const std::shared_ptr<Queue> &queue, HWND hwnd, UINT message, WPARAM w
 void ServeSentCalls(Queue &queue) {
   for (;;) {
     std::shared_ptr<SentCall> call;
+    if (queue.sentWaiting.load(std::memory_order_acquire) == 0) return;
     {
       std::lock_guard lock(queue.mutex);
       if (queue.sent.empty()) return;
       call = std::move(queue.sent.front());
       queue.sent.pop_front();
+      queue.sentWaiting.store(queue.sent.size(), std::memory_order_relaxed);
     }
     auto window = FindWindow(call->msg.hwnd);
     if (!window || window->owner != queue.threadId) {
@@ -337,6 +348,7 @@ bool kx::detail::SendMessageChecked(HWND hwnd, UINT message, WPARAM wParam, LPAR
       return false;
     }
     target->sent.push_back(call);
+    target->sentWaiting.store(target->sent.size(), std::memory_order_release);
   }
   Wake(*target);
   // Serve calls sent to this thread while waiting, so that two threads

@@ -1,7 +1,9 @@
 // The traffic monitor's parts that need no engine: entry time stamps against
-// the millisecond clock and the bound on a hook's unread entries.
+// the millisecond clock, the bound on a hook's unread entries and the entries
+// taken back from their owners.
 #include <gtest/gtest.h>
 
+#include "core/snmp_context.h"
 #include "platform/clock.h"
 #include "session/traffic_monitor.h"
 
@@ -42,6 +44,71 @@ TEST(TrafficMonitorUnit, UnreadEntriesAreBounded) {
   // Taking one makes room again; the oldest comes first.
   EXPECT_EQ(hook.TakeOldest()->requestId, 0u);
   EXPECT_TRUE(hook.Append(std::make_unique<MonitorEntry>()));
+}
+
+// An entry its owner has read is built into again: it then holds the next
+// message alone, field for field as a new entry would, whatever the message
+// before it carried; one that held a large message is not kept.
+TEST(TrafficMonitorUnit, ARecycledEntryHoldsOnlyTheNextMessage) {
+  kx::SetClockForTesting(&TestClock);
+  CMonitorList list;
+  CMonitorList fresh;  // the same clock: the same time stamps
+
+  Ref<CSnmpContext> context = MakeRef<CSnmpContext>(nullptr);
+  const uint8_t name[] = {'p', 'r', 'i', 'v', 'a', 't', 'e'};
+  smiOCTETS community{sizeof name, const_cast<uint8_t *>(name)};
+  int32_t code = 0;
+  ASSERT_TRUE(context->SetName(&community, &code));
+  MonitorRecord secure;
+  secure.encryptedPdu = {0x04, 0x02, 0xAA, 0xBB};
+  secure.decryptedPdu = {0x30, 0x00};
+  secure.decryptedPduOffset = 12;
+  secure.localizedAuthKey = {1, 2, 3};
+  secure.localizedPrivKey = {4, 5, 6};
+  secure.messageId = 77;
+  secure.remoteEngineBoots = 3;
+  const std::vector<uint8_t> longer(600, 0x5A);
+  MonitoredMessage first;
+  first.bytes = longer.data();
+  first.length = longer.size();
+  first.record = &secure;
+  first.context = context.get();
+  first.direction = kMonitorReceived;
+  first.retransmission = true;
+  std::unique_ptr<MonitorEntry> used = list.BuildEntry(first);
+  // What only a trap's entry carries.
+  used->v1Trap = 1;
+  used->enterprise = {1, 3, 6, 1, 4, 1};
+  used->agentAddress = {10, 0, 0, 1};
+  used->genericTrap = 6;
+  const MonitorEntry *kept = used.get();
+  list.Recycle(std::move(used));
+
+  const std::vector<uint8_t> shorter = {0x30, 0x03, 0x02, 0x01, 0x00};
+  MonitoredMessage second;
+  second.bytes = shorter.data();
+  second.length = shorter.size();
+  second.pduType = SNMP_PDU_GETBULK;
+  std::unique_ptr<MonitorEntry> again = list.BuildEntry(second);
+  EXPECT_EQ(again.get(), kept);
+  EXPECT_TRUE(*again == *fresh.BuildEntry(second));
+  EXPECT_EQ(again->message, shorter);
+  EXPECT_TRUE(again->community.empty());
+  EXPECT_TRUE(again->localizedAuthKey.empty());
+  EXPECT_TRUE(again->enterprise.empty());
+
+  // A large message's room is given back rather than kept.
+  const std::vector<uint8_t> large(CMonitorList::kMaxSpareMessage + 1, 0x11);
+  MonitoredMessage third;
+  third.bytes = large.data();
+  third.length = large.size();
+  list.Recycle(std::move(again));  // the spare now
+  std::unique_ptr<MonitorEntry> big = list.BuildEntry(third);
+  list.Recycle(std::move(big));
+  std::unique_ptr<MonitorEntry> next = list.BuildEntry(second);
+  EXPECT_LT(next->message.capacity(), large.size());
+  EXPECT_TRUE(*next == *fresh.BuildEntry(second));
+  kx::ResetClockForTesting();
 }
 
 }  // namespace

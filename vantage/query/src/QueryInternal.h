@@ -47,6 +47,11 @@ struct TWalkAhead {
   std::deque<TWalkAheadEntry> entries;
   // A notification for them is on its way to the window.
   bool notified = false;
+  // Answers the window has handled, freed by the engine's thread at its
+  // next answer (after the follow-up went out): their memory came from
+  // that thread's heap, and freeing it there keeps the two threads from
+  // waiting on each other's heap lock while the walk runs.
+  std::vector<TWalkAheadEntry> spent;
   ~TWalkAhead();
 };
 

@@ -409,6 +409,7 @@ void TWalkAheadEntry::Free() {
 
 TWalkAhead::~TWalkAhead() {
   for (TWalkAheadEntry &e : entries) e.Free();
+  for (TWalkAheadEntry &e : spent) e.Free();
 }
 
 SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
@@ -416,6 +417,15 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
   std::unique_lock<std::recursive_mutex> g(ahead.lock);
   TSnmpQuery *q = ahead.query;
   if (!q) return SNMPAPI_SUCCESS;
+  // Freed once the lock is released, after this answer's follow-up.
+  std::vector<TWalkAheadEntry> spent;
+  spent.swap(ahead.spent);
+  struct FreeSpent {
+    std::vector<TWalkAheadEntry> &list;
+    ~FreeSpent() {
+      for (TWalkAheadEntry &e : list) e.Free();
+    }
+  } freeSpent{spent};
   if (wParam != 0) {
     TWalkAheadEntry e;
     e.error = wParam;
@@ -446,7 +456,10 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
   // posted with the lock released (the window it wakes takes the lock at
   // once); a post that failed (a full queue) is made again at the next
   // arrival.
-  if (ahead.notified || ahead.entries.empty() || !NotificationWindow) return SNMPAPI_SUCCESS;
+  if (ahead.notified || ahead.entries.empty() || !NotificationWindow) {
+    g.unlock();
+    return SNMPAPI_SUCCESS;
+  }
   ahead.notified = true;
   const UINT message = q->nMessage;
   g.unlock();
@@ -502,6 +515,8 @@ void TSnmpQuery::EndWalkAhead() {
     walkAhead_->query = nullptr;
     walkAhead_->enabled = false;
     left.swap(walkAhead_->entries);
+    for (TWalkAheadEntry &e : walkAhead_->spent) left.push_back(e);
+    walkAhead_->spent.clear();
   }
   for (TWalkAheadEntry &e : left) e.Free();
 }
@@ -523,12 +538,22 @@ LRESULT TSnmpQuery::TakeWalkAheadAnswer() {
     followUpId_ = e.followUpId;
     (void)HandleReceived(e.src, e.dst, e.ctx, e.pdu, e.vbl);
     bAnswerFollowed_ = false;
-    e.Free();
   }
-  if (bFDestroyPostponed || !NotificationWindow) return 1;
   {
-    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
-    if (walkAhead_->notified || walkAhead_->entries.empty()) return 1;
+    std::unique_lock<std::recursive_mutex> g(walkAhead_->lock);
+    // The answer goes back to the engine's thread while more answers are on
+    // their way; the last ones are freed here.
+    if (e.error == 0) {
+      if (walkAhead_->query && walkAhead_->enabled && walkAhead_->spent.size() < kWalkAheadAnswers) {
+        walkAhead_->spent.push_back(e);
+      } else {
+        g.unlock();
+        e.Free();
+        g.lock();
+      }
+    }
+    if (bFDestroyPostponed || !NotificationWindow || walkAhead_->notified || walkAhead_->entries.empty())
+      return 1;
     walkAhead_->notified = true;
   }
   if (PostMessage(NotificationWindow, nMessage, 0, 0) == FALSE) {

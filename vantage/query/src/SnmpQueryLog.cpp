@@ -19,6 +19,7 @@
 namespace {
 
 constexpr uint64_t kLogFlushIntervalMs = 200;
+constexpr size_t kLogBufferBytes = 64 * 1024;
 
 // Holds the pane's redrawing for the life of the object, when asked.
 class PaneLock {
@@ -203,6 +204,9 @@ void TSnmpQuery::OpenLog(const std::string &address, double startTime) {
     bFLogToFile = false;
     return;
   }
+  // A walk's records reach the file in large pieces (at most every 200 ms,
+  // see LogQuery), not in the stream's default 4 KB ones.
+  (void)std::setvbuf(file, nullptr, _IOFBF, kLogBufferBytes);
   hFLogStream = file;
   sFLogFileName = pattern;
   AddSnapshotLogFile(pattern);
