@@ -258,6 +258,23 @@
 // wake-ups waited as long: the wait is the wake-up's interrupt, not the
 // scheduler's choice), and the window taking its answers on a 2 ms timer
 // instead of a message per answer (12 to 17 ms a walk slower).
+//
+// What stays after those (a scheduler trace of four walks): the I/O thread's
+// wake-up after snmpd's answer takes 25.8 us on average against
+// snmpbulkwalk's 17.9 (medians 9 against 9): snmpd always wakes it on the
+// processor it last ran on, and the window's thread, woken by the I/O
+// thread's notice, runs on that same processor in four wake-ups of ten, so
+// that in one round of twenty the answer found the window's thread there and
+// waited for it (100 us each, about 5 ms a walk). Neither a short scheduler
+// slice for the I/O thread nor the window yielding every three bindings
+// (which doubled those meetings) helped. Also since: opening a session no
+// longer asks the name service for the host's own address each time (kept a
+// minute: with a DNS server behind the host name, every walk's start waited
+// for it), the walk's log is started once its first request is out, and the
+// monitor's spare entries and its clock take no lock that waits. Three
+// alternated runs of the previous and the new build, 30 pairs each: 0.979,
+// 1.072 and 1.056 before against 1.059, 1.057 and 1.015 after, the
+// machine's noise larger than the change.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

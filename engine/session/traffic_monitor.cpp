@@ -265,17 +265,20 @@ std::shared_ptr<MonitorHook> CMonitorList::Find(const void *handle) {
 }
 
 void CMonitorList::TimeStamp(MonitorEntry *entry) {
-  std::lock_guard lock(clockLock_);
+  // The bases are set once, when the list is made: no lock.
   uint64_t now = kx::MonotonicMs();
   uint64_t elapsed = now > counterBase_ ? now - counterBase_ : 0;
   entry->timeStamp = calendarBase_ + static_cast<int64_t>(elapsed / 1000);
   entry->milliseconds = static_cast<uint32_t>(elapsed % 1000) | 0x400;
 }
 
+// The spare entries' lock is never waited for: the engine's thread and the
+// owner's would otherwise wait on each other at every message; a taker that
+// finds it held makes a new entry, a giver frees its entry.
 std::unique_ptr<MonitorEntry> CMonitorList::NewEntry() {
   {
-    std::lock_guard lock(spareLock_);
-    if (!spare_.empty()) {
+    std::unique_lock lock(spareLock_, std::try_to_lock);
+    if (lock.owns_lock() && !spare_.empty()) {
       std::unique_ptr<MonitorEntry> e = std::move(spare_.back());
       spare_.pop_back();
       return e;
@@ -298,8 +301,8 @@ void CMonitorList::Recycle(std::unique_ptr<MonitorEntry> entry) {
     (fresh.*field).clear();
   }
   *entry = std::move(fresh);
-  std::lock_guard lock(spareLock_);
-  if (spare_.size() < kMaxSpareEntries) spare_.push_back(std::move(entry));
+  std::unique_lock lock(spareLock_, std::try_to_lock);
+  if (lock.owns_lock() && spare_.size() < kMaxSpareEntries) spare_.push_back(std::move(entry));
 }
 
 std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m) {

@@ -164,7 +164,6 @@ class CMonitorList {
 
   std::shared_mutex hooksLock_;
   std::vector<std::shared_ptr<MonitorHook>> hooks_;
-  std::mutex clockLock_;
   std::mutex spareLock_;
   std::vector<std::unique_ptr<MonitorEntry>> spare_;
   int64_t calendarBase_ = 0;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "transport/kxwsock.h"
@@ -88,6 +90,53 @@ bool MakeSockAddr(uint32_t family, const char *text, uint16_t port, SockAddr *ou
   out->sin6_port = htons(port);
   return true;
 }
+
+namespace {
+
+// The host's own IPv4 address by its name: the first that is not
+// 127.0.0.1, else the last one found. Every session that opens asks for it;
+// the answer (or that there is none) is kept for a minute per host name, so
+// that opening a session does not wait for the name service (which may be a
+// DNS server) each time.
+bool HostAddress(const char *host, std::string *text) {
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kKeptFor = std::chrono::seconds(60);
+  static std::mutex lock;
+  static std::string keptHost, keptText;
+  static bool keptFound = false;
+  static Clock::time_point keptAt;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    if (!keptHost.empty() && keptHost == host && Clock::now() - keptAt < kKeptFor) {
+      *text = keptText;
+      return keptFound;
+    }
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo *res = nullptr;
+  std::string found;
+  const bool ok = getaddrinfo(host, nullptr, &hints, &res) == 0 && res != nullptr;
+  if (ok) {
+    for (addrinfo *a = res; a; a = a->ai_next) {
+      char t[INET_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(a->ai_addr)->sin_addr, t, sizeof t);
+      found = t;
+      if (found != "127.0.0.1") break;
+    }
+    freeaddrinfo(res);
+  }
+  std::lock_guard<std::mutex> g(lock);
+  keptHost = host;
+  keptText = found;
+  keptFound = ok;
+  keptAt = Clock::now();
+  *text = found;
+  return ok;
+}
+
+}  // namespace
 
 std::string SockAddrText(const SockAddr &addr) {
   char buf[INET6_ADDRSTRLEN + 1] = {};
@@ -601,21 +650,10 @@ int CKXWSockEngineLocal::GetInstanceLocalAddress(SockHandle handle, char *buffer
       inst->lastError = LastSocketError();
       return 0;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *res = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &res) != 0 || !res) {
+    if (!HostAddress(host, &text)) {
       inst->lastError = 11001;  // host not found
       return 0;
     }
-    for (addrinfo *a = res; a; a = a->ai_next) {
-      char t[INET_ADDRSTRLEN] = {};
-      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(a->ai_addr)->sin_addr, t, sizeof t);
-      text = t;
-      if (text != "127.0.0.1") break;
-    }
-    freeaddrinfo(res);
     std::memset(buffer, 0, static_cast<size_t>(*size));
     std::memcpy(buffer, text.data(), std::min(text.size(), static_cast<size_t>(*size - 1)));
     return 1;

@@ -517,13 +517,16 @@ void TZormVT32::CommonQueryWalk() {
     (void)q->SetStopCondition(stopOid);
   }
   if (!walkBulk_) LockRichControlUpdates();
-  StartSnapshotLog(q);
   ShowRequestSecurity(q);
   walkStartTick_ = static_cast<uint64_t>(GetTimeStamp());
   walkStartTime_ = NowDateTime();
   walkStartLines_ = writer_.LinesWritten();
   PendingQuery_ = q;
-  if (!q->DoQuery(false, false) && PendingQuery_ == q) WalkEndedByError(q, nullptr);
+  const bool sent = q->DoQuery(false, false);
+  // The walk's log (a new file) is started once the first request is out:
+  // its answers are logged only when the loop hands them to the window.
+  StartSnapshotLog(q);
+  if (!sent && PendingQuery_ == q) WalkEndedByError(q, nullptr);
 }
 
 void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
