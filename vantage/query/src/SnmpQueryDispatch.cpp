@@ -414,18 +414,18 @@ TWalkAhead::~TWalkAhead() {
 
 SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
   auto &ahead = *static_cast<TWalkAhead *>(data);
+  // The answers the window handed back, freed when this call returns: after
+  // this answer's follow-up, with the lock released (declared before it).
+  struct Spent {
+    std::vector<TWalkAheadEntry> list;
+    ~Spent() {
+      for (TWalkAheadEntry &e : list) e.Free();
+    }
+  } spent;
   std::unique_lock<std::recursive_mutex> g(ahead.lock);
   TSnmpQuery *q = ahead.query;
   if (!q) return SNMPAPI_SUCCESS;
-  // Freed once the lock is released, after this answer's follow-up.
-  std::vector<TWalkAheadEntry> spent;
-  spent.swap(ahead.spent);
-  struct FreeSpent {
-    std::vector<TWalkAheadEntry> &list;
-    ~FreeSpent() {
-      for (TWalkAheadEntry &e : list) e.Free();
-    }
-  } freeSpent{spent};
+  spent.list.swap(ahead.spent);
   if (wParam != 0) {
     TWalkAheadEntry e;
     e.error = wParam;
@@ -456,10 +456,7 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
   // posted with the lock released (the window it wakes takes the lock at
   // once); a post that failed (a full queue) is made again at the next
   // arrival.
-  if (ahead.notified || ahead.entries.empty() || !NotificationWindow) {
-    g.unlock();
-    return SNMPAPI_SUCCESS;
-  }
+  if (ahead.notified || ahead.entries.empty() || !NotificationWindow) return SNMPAPI_SUCCESS;
   ahead.notified = true;
   const UINT message = q->nMessage;
   g.unlock();
