@@ -141,9 +141,10 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   const std::vector<uint8_t> &message = out.bytes;
   bool notification = out.notification;
   if (message.empty()) return true;
-  // The monitor's entry comes before the datagram leaves (an answer may be
-  // recorded on the I/O thread as soon as it has); its owner is told after.
-  MonitorNotices monitorNotices;
+  // The monitor's entry takes its place before the datagram leaves (an
+  // answer may be recorded on the I/O thread as soon as it has); the entry is
+  // completed and its owner told when the send is over.
+  MonitorReservation monitorEntry;
   if (out.monitor) {
     MonitoredMessage m;
     m.session = this;
@@ -157,7 +158,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     // An SNMPv2-Trap to an SNMPv1 destination left as a Trap-PDU.
     m.v1Trap = notification && destination->ProtocolVersion() == 1;
     m.direction = kMonitorSent;
-    monitorNotices = MonitorSessionMessage(m);
+    monitorEntry = ReserveSessionMessage(m);
   }
   uint32_t length = static_cast<uint32_t>(message.size());
   uint32_t port = destination->Port() ? destination->Port() : kAgentPort;
@@ -204,8 +205,12 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     request->messageId = static_cast<uint32_t>(out.messageId);
     request->v3State = std::move(v3State);
   }
-  // Its retransmissions and its time-out show what its first sending showed.
-  request->monitor = std::move(out.monitor);
+  // Its retransmissions and its time-out show what its first sending showed
+  // (a copy while the first sending's entry still reads it).
+  if (monitorEntry.Empty())
+    request->monitor = std::move(out.monitor);
+  else
+    request->monitor = out.monitor;
   if (retransmit) {
     request->retriesLeft = static_cast<int32_t>(destination->retry);
     request->timeout = static_cast<int32_t>(destination->timeout);
@@ -400,22 +405,32 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   EngineStatistics().Add(kStatInVarBinds, list->Count());
   statistics_.Add(kStatInVarBinds, list->Count());
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
-  // The monitor's entry is appended here and its owner told when this
-  // returns, after the application has been told of the message.
-  MonitorNotices monitorNotices;
+  // The monitor's entry takes its place here; it is completed and its owner
+  // told when this returns, after the application has been told of the
+  // message (and a follow-up request sent from its callback has left). The
+  // message's objects are held for it meanwhile: the application may free
+  // them as soon as it has them.
+  Ref<CSnmpPdu> monitoredPdu;
+  Ref<CSnmpEntity> monitoredSource, monitoredDestination;
+  Ref<CSnmpContext> monitoredContext;
+  MonitorReservation monitorEntry;
   if (record) {
+    monitoredPdu = carrier.pdu;
+    monitoredSource = carrier.source;
+    monitoredDestination = carrier.destination;
+    monitoredContext = carrier.context;
     MonitoredMessage m;
     m.session = this;
-    m.pdu = carrier.pdu.get();
-    m.source = carrier.source.get();
-    m.destination = carrier.destination.get();
-    m.context = carrier.context.get();
+    m.pdu = monitoredPdu.get();
+    m.source = monitoredSource.get();
+    m.destination = monitoredDestination.get();
+    m.context = monitoredContext.get();
     m.record = &*record;
     m.bytes = datagram.bytes;
     m.length = datagram.length;
     m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
     m.direction = kMonitorReceived;
-    monitorNotices = MonitorSessionMessage(m);
+    monitorEntry = ReserveSessionMessage(m);
   }
   if (followUps.acknowledgeInform) {
     // Answered from where it arrived: a listening entity's own endpoint, or

@@ -3,6 +3,8 @@
 #include "session/traffic_monitor.h"
 
 #include <ctime>
+#include <iterator>
+#include <utility>
 
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
@@ -149,17 +151,51 @@ bool MonitorHook::WatchesAny() {
   return !sessions_.empty();
 }
 
-bool MonitorHook::Append(std::unique_ptr<MonitorEntry> entry) {
+size_t MonitorHook::ToTellLocked(size_t added) {
+  untold_ += added;
+  if (building_ != 0) return 0;
+  return std::exchange(untold_, 0);
+}
+
+bool MonitorHook::Append(std::unique_ptr<MonitorEntry> entry, size_t *tell) {
   std::lock_guard lock(queueLock_);
+  *tell = 0;
   if (queue_.size() >= kMaxQueued) return false;
-  queue_.push_back(std::move(entry));
+  queue_.push_back({std::move(entry), 0});
+  *tell = ToTellLocked(1);
   return true;
+}
+
+uint64_t MonitorHook::Reserve() {
+  std::lock_guard lock(queueLock_);
+  if (queue_.size() >= kMaxQueued) return 0;
+  const uint64_t ticket = ++lastTicket_;
+  queue_.push_back({nullptr, ticket});
+  ++building_;
+  return ticket;
+}
+
+size_t MonitorHook::Fill(uint64_t ticket, std::unique_ptr<MonitorEntry> entry) {
+  std::lock_guard lock(queueLock_);
+  // A place is filled moments after it was taken: it is near the end.
+  for (auto at = queue_.rbegin(); at != queue_.rend(); ++at) {
+    if (at->ticket != ticket) continue;
+    --building_;
+    if (!entry) {
+      queue_.erase(std::next(at).base());
+      return ToTellLocked(0);
+    }
+    at->entry = std::move(entry);
+    at->ticket = 0;
+    return ToTellLocked(1);
+  }
+  return 0;
 }
 
 std::unique_ptr<MonitorEntry> MonitorHook::TakeOldest() {
   std::lock_guard lock(queueLock_);
-  if (queue_.empty()) return nullptr;
-  std::unique_ptr<MonitorEntry> entry = std::move(queue_.front());
+  if (queue_.empty() || queue_.front().ticket != 0) return nullptr;
+  std::unique_ptr<MonitorEntry> entry = std::move(queue_.front().entry);
   queue_.pop_front();
   return entry;
 }
@@ -307,7 +343,36 @@ void CMonitorList::Recycle(std::unique_ptr<MonitorEntry> entry) {
 
 std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m) {
   std::unique_ptr<MonitorEntry> e = NewEntry();
-  TimeStamp(e.get());
+  BuildHead(m, e.get());
+  BuildBody(m, e.get());
+  return e;
+}
+
+void CMonitorList::BuildHead(const MonitoredMessage &m, MonitorEntry *e) {
+  TimeStamp(e);
+  if (m.destination != nullptr) {
+    e->protocolVersion = m.destination->ProtocolVersion();
+    e->transportType = m.destination->Kind() != kKindUnknown ? m.destination->Kind() : kKindIpv4;
+    e->transportDomain = m.destination->TransportDomain();
+  }
+  e->direction = m.direction;
+  e->retransmission = m.retransmission ? 1 : 0;
+  if (m.pdu == nullptr && m.pduType != 0) e->pduType = m.pduType;
+  if (m.pdu != nullptr) {
+    e->pduType = m.pdu->Type();
+    e->requestId = static_cast<uint32_t>(m.pdu->RequestId());
+    e->errorStatus = static_cast<uint32_t>(m.pdu->ErrorStatus());
+    e->errorIndex = static_cast<uint32_t>(m.pdu->ErrorIndex());
+    e->nonRepeaters = static_cast<uint32_t>(m.pdu->NonRepeaters());
+    e->maxRepetitions = static_cast<uint32_t>(m.pdu->MaxRepetitions());
+  }
+  if (m.v1Trap) {
+    e->v1Trap = 1;
+    FillV1Trap(m.pdu, e);
+  }
+}
+
+void CMonitorList::BuildBody(const MonitoredMessage &m, MonitorEntry *e) {
   if (m.bytes != nullptr && m.length != 0) e->message.assign(m.bytes, m.bytes + m.length);
   // A message handed over without a record (an engine report) shows what
   // its own layout tells.
@@ -328,29 +393,8 @@ std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m
   e->localizedAuthKey = r->localizedAuthKey;
   e->localizedPrivKey = r->localizedPrivKey;
   e->messageId = r->messageId;
-  if (m.destination != nullptr) {
-    e->protocolVersion = m.destination->ProtocolVersion();
-    e->transportType = m.destination->Kind() != kKindUnknown ? m.destination->Kind() : kKindIpv4;
-    e->transportDomain = m.destination->TransportDomain();
-  }
-  FillAddresses(m, e.get());
-  FillContext(m.context, e.get());
-  e->direction = m.direction;
-  e->retransmission = m.retransmission ? 1 : 0;
-  if (m.pdu == nullptr && m.pduType != 0) e->pduType = m.pduType;
-  if (m.pdu != nullptr) {
-    e->pduType = m.pdu->Type();
-    e->requestId = static_cast<uint32_t>(m.pdu->RequestId());
-    e->errorStatus = static_cast<uint32_t>(m.pdu->ErrorStatus());
-    e->errorIndex = static_cast<uint32_t>(m.pdu->ErrorIndex());
-    e->nonRepeaters = static_cast<uint32_t>(m.pdu->NonRepeaters());
-    e->maxRepetitions = static_cast<uint32_t>(m.pdu->MaxRepetitions());
-  }
-  if (m.v1Trap) {
-    e->v1Trap = 1;
-    FillV1Trap(m.pdu, e.get());
-  }
-  return e;
+  FillAddresses(m, e);
+  FillContext(m.context, e);
 }
 
 template <class Wants>
@@ -370,9 +414,71 @@ MonitorNotices CMonitorList::Record(const MonitoredMessage &message, Wants &&wan
   for (size_t i = 0; i < chosen.size(); ++i) {
     std::unique_ptr<MonitorEntry> entry =
         i + 1 < chosen.size() ? std::make_unique<MonitorEntry>(*built) : std::move(built);
-    if (chosen[i]->Append(std::move(entry))) notices.Add(std::move(chosen[i]));
+    size_t tell = 0;
+    if (chosen[i]->Append(std::move(entry), &tell)) notices.Add(chosen[i], tell);
   }
   return notices;
+}
+
+MonitorReservation CMonitorList::ReserveSessionMessage(const MonitoredMessage &message) {
+  MonitorReservation reservation;
+  if (message.session == nullptr) return reservation;
+  const uint16_t number = message.session->Number();
+  {
+    std::shared_lock lock(hooksLock_);
+    for (const auto &hook : hooks_) {
+      if (hook->Paused() || !hook->Watches(number)) continue;
+      if (const uint64_t ticket = hook->Reserve()) reservation.places_.emplace_back(hook, ticket);
+    }
+  }
+  if (reservation.places_.empty()) return reservation;
+  reservation.list_ = this;
+  reservation.message_ = message;
+  reservation.entry_ = NewEntry();
+  BuildHead(message, reservation.entry_.get());
+  return reservation;
+}
+
+// ---- reservations ----
+
+MonitorReservation::MonitorReservation(MonitorReservation &&other) noexcept
+    : list_(std::exchange(other.list_, nullptr)),
+      message_(other.message_),
+      entry_(std::move(other.entry_)),
+      places_(std::move(other.places_)) {
+  other.places_.clear();
+}
+
+MonitorReservation &MonitorReservation::operator=(MonitorReservation &&other) noexcept {
+  if (this != &other) {
+    Complete();
+    list_ = std::exchange(other.list_, nullptr);
+    message_ = other.message_;
+    entry_ = std::move(other.entry_);
+    places_ = std::move(other.places_);
+    other.places_.clear();
+  }
+  return *this;
+}
+
+void MonitorReservation::Complete() {
+  if (places_.empty()) return;
+  std::vector<std::pair<std::shared_ptr<MonitorHook>, uint64_t>> places;
+  places.swap(places_);
+  MonitorNotices notices;
+  try {
+    list_->BuildBody(message_, entry_.get());
+    for (size_t i = 0; i < places.size(); ++i) {
+      std::unique_ptr<MonitorEntry> entry =
+          i + 1 < places.size() ? std::make_unique<MonitorEntry>(*entry_) : std::move(entry_);
+      notices.Add(places[i].first, places[i].first->Fill(places[i].second, std::move(entry)));
+    }
+  } catch (...) {
+    // Out of memory: the places not filled are given up, so that the
+    // entries after them reach their owners (told at once: no list to grow).
+    for (auto &[hook, ticket] : places)
+      for (size_t tell = hook->Fill(ticket, nullptr); tell != 0; --tell) hook->Notify();
+  }
 }
 
 MonitorNotices CMonitorList::RecordSessionMessage(const MonitoredMessage &message) {
@@ -392,8 +498,11 @@ void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
     for (const auto &hook : hooks_)
       if (!hook->Paused() && hook->TrapServiceMonitoring()) chosen.push_back(hook);
   }
-  for (const auto &hook : chosen)
-    if (hook->Append(std::make_unique<MonitorEntry>(entry))) hook->Notify();
+  for (const auto &hook : chosen) {
+    size_t tell = 0;
+    if (!hook->Append(std::make_unique<MonitorEntry>(entry), &tell)) continue;
+    for (; tell != 0; --tell) hook->Notify();
+  }
 }
 
 MonitorNotices MonitorSessionMessage(const MonitoredMessage &message) {
@@ -405,6 +514,12 @@ MonitorNotices MonitorSessionMessage(const MonitoredMessage &message) {
 MonitorNotices MonitorEngineMessage(const MonitoredMessage &message) {
   if (!CMonitorList::Active()) return {};
   if (CMonitorList *list = CMonitorList::Instance()) return list->RecordEngineMessage(message);
+  return {};
+}
+
+MonitorReservation ReserveSessionMessage(const MonitoredMessage &message) {
+  if (!CMonitorList::Active()) return {};
+  if (CMonitorList *list = CMonitorList::Instance()) return list->ReserveSessionMessage(message);
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <shared_mutex>
 #include <vector>
 
@@ -69,9 +70,19 @@ class MonitorHook {
   [[nodiscard]] bool Watches(uint16_t number);
   [[nodiscard]] bool WatchesAny();
 
-  // Appends under the queue lock; false when the queue is full.
-  bool Append(std::unique_ptr<MonitorEntry> entry);
-  // The oldest entry, or none.
+  // Appends under the queue lock; false when the queue is full. *tell is
+  // the number of entries the owner is to be told of now: none while an
+  // entry before it is still being built (it is told of with that one).
+  bool Append(std::unique_ptr<MonitorEntry> entry, size_t *tell);
+  // Takes a place in the queue for an entry still being built (0: the queue
+  // is full). Neither it nor any entry after it is given to the owner until
+  // it is filled, so that the entries keep the messages' order while the
+  // dear part of building one waits until the message's own work is done.
+  [[nodiscard]] uint64_t Reserve();
+  // Puts the built entry in its place, or gives the place up (no entry).
+  // Returns the number of entries the owner is to be told of now.
+  size_t Fill(uint64_t ticket, std::unique_ptr<MonitorEntry> entry);
+  // The oldest entry, or none (also while the oldest is being built).
   [[nodiscard]] std::unique_ptr<MonitorEntry> TakeOldest();
   [[nodiscard]] size_t QueuedCount();
   // One notification for one appended entry.
@@ -80,8 +91,19 @@ class MonitorHook {
  private:
   std::mutex sessionsLock_;
   std::set<uint16_t> sessions_;
+  // A queued entry; a place still being built has a ticket and no entry.
+  struct Queued {
+    std::unique_ptr<MonitorEntry> entry;
+    uint64_t ticket = 0;
+  };
+  // The number of entries to tell the owner of once nothing is being built.
+  size_t ToTellLocked(size_t added);
+
   std::mutex queueLock_;
-  std::deque<std::unique_ptr<MonitorEntry>> queue_;
+  std::deque<Queued> queue_;
+  uint64_t lastTicket_ = 0;
+  size_t building_ = 0;  // places reserved and not yet filled
+  size_t untold_ = 0;    // entries behind a place being built, not yet told of
   uint32_t kind_;
   DWORD_PTR target_;
   UINT message_;
@@ -107,12 +129,43 @@ class MonitorNotices {
   MonitorNotices &operator=(MonitorNotices &&other) noexcept;
   ~MonitorNotices() { Send(); }
 
-  void Add(std::shared_ptr<MonitorHook> hook) { hooks_.push_back(std::move(hook)); }
+  // The hook is to be told of count entries.
+  void Add(const std::shared_ptr<MonitorHook> &hook, size_t count = 1) { hooks_.insert(hooks_.end(), count, hook); }
   // One notification to each hook given an entry; later calls do nothing.
   void Send();
 
  private:
   std::vector<std::shared_ptr<MonitorHook>> hooks_;
+};
+
+class CMonitorList;
+
+// The entry of a message whose places in the hooks' queues are taken where
+// the message happens, with its cheap part (time stamp, PDU fields); the
+// rest (the message's bytes, addresses, context) is built by Complete, once
+// the message's own work is done (the request sent, the answer handed on),
+// so that it does not delay that work. The message's objects and bytes
+// must stay until then; Complete runs at the latest when it goes.
+class MonitorReservation {
+ public:
+  MonitorReservation() = default;
+  MonitorReservation(const MonitorReservation &) = delete;
+  MonitorReservation &operator=(const MonitorReservation &) = delete;
+  MonitorReservation(MonitorReservation &&other) noexcept;
+  MonitorReservation &operator=(MonitorReservation &&other) noexcept;
+  ~MonitorReservation() { Complete(); }
+
+  [[nodiscard]] bool Empty() const { return places_.empty(); }
+  // Builds the rest of the entry, puts it (or a copy) in each place and
+  // tells the owners; later calls do nothing.
+  void Complete();
+
+ private:
+  friend class CMonitorList;
+  CMonitorList *list_ = nullptr;
+  MonitoredMessage message_;
+  std::unique_ptr<MonitorEntry> entry_;
+  std::vector<std::pair<std::shared_ptr<MonitorHook>, uint64_t>> places_;
 };
 
 // The process's hooks in creation order. A hook handle is the hook's address;
@@ -137,6 +190,8 @@ class CMonitorList {
   [[nodiscard]] std::shared_ptr<MonitorHook> Find(const void *handle);
 
   [[nodiscard]] MonitorNotices RecordSessionMessage(const MonitoredMessage &message);
+  // A session's message whose entry is completed later (see MonitorReservation).
+  [[nodiscard]] MonitorReservation ReserveSessionMessage(const MonitoredMessage &message);
   // A message that the engine handles without a session of its own (reports
   // of the dispatcher); every hook that watches any session records it.
   [[nodiscard]] MonitorNotices RecordEngineMessage(const MonitoredMessage &message);
@@ -145,6 +200,10 @@ class CMonitorList {
 
   // Builds the entry of a message (time stamp included).
   [[nodiscard]] std::unique_ptr<MonitorEntry> BuildEntry(const MonitoredMessage &message);
+  // The two parts of that: the time stamp and the fields read at once
+  // (direction, PDU fields, versions), and the rest.
+  void BuildHead(const MonitoredMessage &message, MonitorEntry *entry);
+  void BuildBody(const MonitoredMessage &message, MonitorEntry *entry);
   // Takes back an entry its owner has read: the next entries are built in
   // it (up to kMaxSpareEntries kept), so that a busy session's entries
   // neither allocate nor free their memory on the owner's thread, which
@@ -176,5 +235,6 @@ class CMonitorList {
 // the caller lets them go.
 MonitorNotices MonitorSessionMessage(const MonitoredMessage &message);
 MonitorNotices MonitorEngineMessage(const MonitoredMessage &message);
+MonitorReservation ReserveSessionMessage(const MonitoredMessage &message);
 
 }  // namespace conduit

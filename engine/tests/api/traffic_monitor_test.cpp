@@ -524,6 +524,75 @@ TEST_F(TrafficMonitorTest, AnAnswersOwnerIsToldBeforeItsMonitorEntry) {
   }
 }
 
+// An application that sends its next request from the session's callback
+// (a walk driven from the engine's thread): each entry is completed after
+// the message's own work (the answer handed on, the follow-up sent), yet the
+// entries keep the messages' order, each is whole although the application
+// freed the answer's objects in the callback, and the owner is told once per
+// entry.
+TEST_F(TrafficMonitorTest, FollowUpsSentFromTheCallbackKeepTheEntriesInOrder) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  HSNMP_MONITOR hook = Hook(m.Session());
+  ASSERT_NE(hook, nullptr);
+  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  constexpr int kRounds = 4;
+  std::vector<smiINT32> sentIds;
+  std::vector<smiINT32> answeredIds;
+  std::atomic<bool> done{false};
+  m.onCallback = [&](WPARAM w, LPARAM) {
+    if (w != 0) return;
+    Answer answer = m.Receive();  // frees the answer's objects
+    if (!answer.ok) return;
+    answeredIds.push_back(answer.requestId);
+    if (static_cast<int>(sentIds.size()) == kRounds) {
+      done = true;
+      return;
+    }
+    smiINT32 id = 0;
+    if (m.Send(self, peer, pub, SNMP_PDU_GETNEXT, {{1, 3, 6, 1, 2, 1, 1}}, {}, 0, 0, &id) == SNMPAPI_SUCCESS)
+      sentIds.push_back(id);
+  };
+  smiINT32 first = 0;
+  ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GETNEXT, {{1, 3, 6, 1, 2, 1, 1}}, {}, 0, 0, &first), SNMPAPI_SUCCESS);
+  for (int waited = 0; !done && waited < 5000; waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(WaitCalls(2 * (kRounds + 1)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(gCalls.load(), 2 * (kRounds + 1));
+  sentIds.insert(sentIds.begin(), first);
+  ASSERT_EQ(answeredIds, sentIds);
+  Data data;
+  for (size_t i = 0; i < sentIds.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(data.Fetch(table_, hook, false), SNMPAPI_SUCCESS);
+    EXPECT_EQ(data.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
+    EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_GETNEXT));
+    EXPECT_EQ(static_cast<smiINT32>(data.requestId), sentIds[i]);
+    EXPECT_EQ(data.destinationPort, agent.Port());
+    ASSERT_EQ(data.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+    EXPECT_EQ(data.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
+    EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_RESPONSE));
+    EXPECT_EQ(static_cast<smiINT32>(data.requestId), sentIds[i]);
+    EXPECT_EQ(data.sourcePort, agent.Port());
+    EXPECT_EQ(ToBytes(data.source), Bytes({'1', '2', '7', '.', '0', '.', '0', '.', '1'}));
+    EXPECT_EQ(ToBytes(data.community), Bytes({'p', 'u', 'b', 'l', 'i', 'c'}));
+    ASSERT_GT(data.message.len, 20u);
+    EXPECT_EQ(data.message.ptr[0], 0x30);
+  }
+  EXPECT_EQ(data.Fetch(table_, hook, false), SNMPAPI_FAILURE);
+  m.onCallback = nullptr;
+  SnmpFreeEntity(self);
+  SnmpFreeEntity(peer);
+  SnmpFreeContext(pub);
+}
+
 // A hook destroyed while its owner is told of an answer (from the session's
 // callback) is not called for that answer's entry afterwards.
 TEST_F(TrafficMonitorTest, AHookDestroyedInTheSessionsCallbackIsNotCalledAgain) {
@@ -550,8 +619,8 @@ TEST_F(TrafficMonitorTest, AHookDestroyedInTheSessionsCallbackIsNotCalledAgain) 
   hooks_.clear();
   // The request's entry is told by its sender once the datagram has left,
   // which under load can come after the answer's callback; the answer's
-  // entry, appended before the session's callback, is not told once the
-  // hook is gone, nor the request's when it comes after that.
+  // entry, whose place was taken before the session's callback, is not told
+  // once the hook is gone, nor the request's when it comes after that.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_GE(callsAtDestroy.load(), 0);
   EXPECT_LE(callsAtDestroy.load(), 1);

@@ -32,18 +32,63 @@ TEST(TrafficMonitorUnit, TimeStampCountsFromTheListsCreation) {
   EXPECT_EQ(later->securityLevel, 1u);
 }
 
+std::unique_ptr<MonitorEntry> Numbered(uint32_t requestId) {
+  auto entry = std::make_unique<MonitorEntry>();
+  entry->requestId = requestId;
+  return entry;
+}
+
 TEST(TrafficMonitorUnit, UnreadEntriesAreBounded) {
   MonitorHook hook(KXSNMP_MONITOR_CALLBACK, 0, 0);
+  size_t tell = 0;
   for (size_t i = 0; i < MonitorHook::kMaxQueued; ++i) {
-    auto entry = std::make_unique<MonitorEntry>();
-    entry->requestId = static_cast<uint32_t>(i);
-    ASSERT_TRUE(hook.Append(std::move(entry)));
+    ASSERT_TRUE(hook.Append(Numbered(static_cast<uint32_t>(i)), &tell));
+    ASSERT_EQ(tell, 1u);
   }
-  EXPECT_FALSE(hook.Append(std::make_unique<MonitorEntry>()));
+  EXPECT_FALSE(hook.Append(std::make_unique<MonitorEntry>(), &tell));
+  EXPECT_EQ(tell, 0u);
+  EXPECT_EQ(hook.Reserve(), 0u);
   EXPECT_EQ(hook.QueuedCount(), MonitorHook::kMaxQueued);
   // Taking one makes room again; the oldest comes first.
   EXPECT_EQ(hook.TakeOldest()->requestId, 0u);
-  EXPECT_TRUE(hook.Append(std::make_unique<MonitorEntry>()));
+  EXPECT_TRUE(hook.Append(std::make_unique<MonitorEntry>(), &tell));
+}
+
+// An entry still being built holds back the entries after it: the owner
+// gets none of them, nor is told of them, until it is filled (or its place
+// given up); then it is told of each, and takes them in the messages' order.
+TEST(TrafficMonitorUnit, AnEntryBeingBuiltHoldsBackTheOnesAfterIt) {
+  MonitorHook hook(KXSNMP_MONITOR_CALLBACK, 0, 0);
+  size_t tell = 0;
+  ASSERT_TRUE(hook.Append(Numbered(1), &tell));
+  EXPECT_EQ(tell, 1u);
+  const uint64_t second = hook.Reserve();
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(hook.Append(Numbered(3), &tell));
+  EXPECT_EQ(tell, 0u);
+  const uint64_t fourth = hook.Reserve();
+  ASSERT_NE(fourth, 0u);
+  EXPECT_EQ(hook.TakeOldest()->requestId, 1u);
+  EXPECT_EQ(hook.TakeOldest(), nullptr);
+  // Filled out of order: the later one waits for the earlier.
+  EXPECT_EQ(hook.Fill(fourth, Numbered(4)), 0u);
+  EXPECT_EQ(hook.TakeOldest(), nullptr);
+  EXPECT_EQ(hook.Fill(second, Numbered(2)), 3u);
+  EXPECT_EQ(hook.Fill(second, Numbered(2)), 0u);  // filled once only
+  for (uint32_t id : {2u, 3u, 4u}) {
+    std::unique_ptr<MonitorEntry> entry = hook.TakeOldest();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->requestId, id);
+  }
+  EXPECT_EQ(hook.TakeOldest(), nullptr);
+
+  // A place given up lets the entries after it through.
+  const uint64_t lost = hook.Reserve();
+  ASSERT_TRUE(hook.Append(Numbered(6), &tell));
+  EXPECT_EQ(tell, 0u);
+  EXPECT_EQ(hook.Fill(lost, nullptr), 1u);
+  EXPECT_EQ(hook.QueuedCount(), 1u);
+  EXPECT_EQ(hook.TakeOldest()->requestId, 6u);
 }
 
 // An entry its owner has read is built into again: it then holds the next
