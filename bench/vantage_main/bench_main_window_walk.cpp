@@ -14,7 +14,7 @@
 // during the window's walks (the time a 10 ms timer waited beyond its
 // interval; aim: at most 50 ms).
 //
-//   bench_main_window_walk [benchmark flags]   (KX_BENCH_PAIRS=n sets the pairs)
+//   bench_main_window_walk [benchmark flags]   (30 pairs; KX_BENCH_PAIRS=n sets another number)
 //
 // Notes from a run on the shared 8-core machine at a load average of 14 to
 // 18, release build, 9 pairs a run: the window took 2.0 to 2.7 times
@@ -275,6 +275,32 @@
 // alternated runs of the previous and the new build, 30 pairs each: 0.979,
 // 1.072 and 1.056 before against 1.059, 1.057 and 1.015 after, the
 // machine's noise larger than the change.
+//
+// Where a walk's time goes on the wire (a capture of both walks of two
+// pairs on loopback, each round split into the agent's part, request to
+// answer, and the walker's, answer to next request): the walkers' parts
+// were even (52 and 65 ms a walk for the window, 55 and 67 for
+// snmpbulkwalk); snmpd's parts were 224 and 231 ms for the window's walks
+// against 147 and 122 for snmpbulkwalk's. Per subtree, snmpd's time goes
+// to a few tables it builds from the system when their cache has expired
+// (hrSWInstalledTable 37 to 69 ms a walk, the agent's module table 55 to
+// 116, hrSWRunPerfTable 2 to 44, tcpConnTable 0 to 12), paid by whichever
+// walk comes first after the expiry: that, not either walker, makes the
+// spread of the pairs' ratios (0.7 to 1.7), so the median takes 30 pairs
+// by default (quartiles about 0.15 wide: 9 pairs left it several percent
+// from run to run). Read from snmpd's scheduler statistics around each
+// walk, snmpd's median CPU time was higher on the window's walks than on
+// snmpbulkwalk's in 13 runs of 18 (the pairs' differences -2 to 4 ms in
+// the last six), which the window's three times larger CPU use beside
+// snmpd on the same host may explain; neither a lower scheduling priority
+// for the window's thread (nice 5) nor leaving the walk's log unwritten
+// changed the ratio beyond the runs' noise. The engine's
+// I/O thread now builds a monitor entry's costly part (the message's bytes,
+// addresses and context: 2.4 us a round, timed) after the next request has
+// left: the entry's place in the queue is taken before, so the entries keep
+// the messages' order. Three runs of 30 pairs after: 1.020, 1.057 and 1.019
+// (quartiles 0.855-1.162, 0.987-1.154, 0.950-1.166; CPU per binding 13 to
+// 16 us against 4.4 to 5.4; longest stall 4 to 8 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -438,7 +464,7 @@ void BM_MainWindowWalkAgainstSnmpBulkWalk(benchmark::State &state) {
 BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(kxbench::Pairs(9));
+    ->Iterations(kxbench::Pairs(30));
 
 // With KX_BENCH_SAVE=DIR: the pane's text after the last walk as the
 // window saves it (DIR/pane.txt) and a picture of the window (DIR/window.png),
