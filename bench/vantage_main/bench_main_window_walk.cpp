@@ -294,7 +294,10 @@
 // the last six), which the window's three times larger CPU use beside
 // snmpd on the same host may explain; neither a lower scheduling priority
 // for the window's thread (nice 5) nor leaving the walk's log unwritten
-// changed the ratio beyond the runs' noise. The engine's
+// changed the ratio beyond the runs' noise; leaving the pane's writing out
+// (a third of the window's CPU per binding) did: 0.963 to 0.985 against
+// 1.003 to 1.069 in three alternated runs of 20 pairs, although that
+// writing is never on the way of the next request. The engine's
 // I/O thread now builds a monitor entry's costly part (the message's bytes,
 // addresses and context: 2.4 us a round, timed) after the next request has
 // left: the entry's place in the queue is taken before, so the entries keep
