@@ -122,8 +122,30 @@ SNMPAPI_STATUS CALLBACK CountingCallback(HSNMP_MONITOR hook, DWORD_PTR, UINT mes
   return SNMPAPI_SUCCESS;
 }
 
+// snmpd on loopback and a session that a callback tells of its messages,
+// with its own and the agent's entities and the community "public".
+struct AgentSession {
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  Manager m{Notice::kCallback};
+  HSNMP_ENTITY self = 0;
+  HSNMP_ENTITY peer = 0;
+  HSNMP_CONTEXT pub = 0;
+  HSNMP_MONITOR hook = nullptr;  // a running hook of the session
+};
+
 class TrafficMonitorTest : public ::testing::Test {
  protected:
+  // Starts the agent and the session's running hook.
+  ::testing::AssertionResult Start(AgentSession &s) {
+    if (!s.agent.Start()) return ::testing::AssertionFailure() << s.agent.Error();
+    s.self = s.m.Entity("127.0.0.1", 0, 2);
+    s.peer = s.m.Entity("127.0.0.1", static_cast<uint16_t>(s.agent.Port()), 2);
+    s.pub = s.m.Community("public");
+    s.hook = Hook(s.m.Session());
+    if (s.hook == nullptr || table_.pause(s.hook, 0) != SNMPAPI_SUCCESS)
+      return ::testing::AssertionFailure() << "no running hook";
+    return ::testing::AssertionSuccess();
+  }
   void SetUp() override {
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     table_ = LoadTable();
@@ -532,15 +554,9 @@ TEST_F(TrafficMonitorTest, AnAnswersOwnerIsToldBeforeItsMonitorEntry) {
 // entry.
 TEST_F(TrafficMonitorTest, FollowUpsSentFromTheCallbackKeepTheEntriesInOrder) {
   KXTEST_REQUIRE_TOOL("snmpd");
-  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
-  ASSERT_TRUE(agent.Start()) << agent.Error();
-  Manager m(Notice::kCallback);
-  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
-  HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
-  HSNMP_CONTEXT pub = m.Community("public");
-  HSNMP_MONITOR hook = Hook(m.Session());
-  ASSERT_NE(hook, nullptr);
-  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  AgentSession s;
+  ASSERT_TRUE(Start(s));
+  auto &[agent, m, self, peer, pub, hook] = s;
   constexpr int kRounds = 4;
   std::vector<smiINT32> sentIds;
   std::vector<smiINT32> answeredIds;
@@ -588,24 +604,15 @@ TEST_F(TrafficMonitorTest, FollowUpsSentFromTheCallbackKeepTheEntriesInOrder) {
   }
   EXPECT_EQ(data.Fetch(table_, hook, false), SNMPAPI_FAILURE);
   m.onCallback = nullptr;
-  SnmpFreeEntity(self);
-  SnmpFreeEntity(peer);
-  SnmpFreeContext(pub);
 }
 
 // A hook destroyed while its owner is told of an answer (from the session's
 // callback) is not called for that answer's entry afterwards.
 TEST_F(TrafficMonitorTest, AHookDestroyedInTheSessionsCallbackIsNotCalledAgain) {
   KXTEST_REQUIRE_TOOL("snmpd");
-  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
-  ASSERT_TRUE(agent.Start()) << agent.Error();
-  Manager m(Notice::kCallback);
-  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
-  HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
-  HSNMP_CONTEXT pub = m.Community("public");
-  HSNMP_MONITOR hook = Hook(m.Session());
-  ASSERT_NE(hook, nullptr);
-  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  AgentSession s;
+  ASSERT_TRUE(Start(s));
+  auto &[agent, m, self, peer, pub, hook] = s;
   std::atomic<int> callsAtDestroy{-1};
   m.onCallback = [&](WPARAM, LPARAM) {
     if (callsAtDestroy >= 0) return;
