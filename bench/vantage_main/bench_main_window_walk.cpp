@@ -297,7 +297,12 @@
 // changed the ratio beyond the runs' noise; leaving the pane's writing out
 // (a third of the window's CPU per binding) did: 0.963 to 0.985 against
 // 1.003 to 1.069 in three alternated runs of 20 pairs, although that
-// writing is never on the way of the next request. The engine's
+// writing is never on the way of the next request. The host shares more
+// than processors: snmpbulkwalk's walks alone, alternated 20 times with and
+// without a process beside them that copies memory half of the time, made
+// snmpd spend a median 110 against 103 ms of CPU a walk (192 against 183 ms
+// wall): the window's CPU per binding, three times the peer's, is what is
+// left to bring down. The engine's
 // I/O thread now builds a monitor entry's costly part (the message's bytes,
 // addresses and context: 2.4 us a round, timed) after the next request has
 // left: the entry's place in the queue is taken before, so the entries keep
