@@ -18,6 +18,23 @@ void RemoveSnapshotLogFile(const std::string &path);
 // The OID's dotted text (at most 2048 characters); empty when it has none.
 std::string OidText(const smiOID &oid);
 
+// The bindings of the answer a query is handling, each read out of the
+// answer's list once (copies, freed when the handling ends).
+struct TSnmpQuery::TAnswerBindings {
+  struct Binding {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    bool read = false;  // false: the list could not give it
+  };
+  HSNMP_VBL vbl = 0;
+  std::vector<Binding> items;  // binding i at i - 1
+
+  TAnswerBindings() = default;
+  TAnswerBindings(const TAnswerBindings &) = delete;
+  TAnswerBindings &operator=(const TAnswerBindings &) = delete;
+  ~TAnswerBindings();
+};
+
 // One notification taken by the walk-ahead callback: an engine error, or a
 // received message with its handles (freed by the one who ends up with it).
 struct TWalkAheadEntry {

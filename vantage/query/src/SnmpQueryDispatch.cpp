@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
@@ -307,21 +308,43 @@ bool TSnmpQuery::EndsWalk(const smiOID &oid, const smiVALUE &value) const {
          (m_OidStop.len && SnmpOidCompare(&m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1);
 }
 
+TSnmpQuery::TAnswerBindings::~TAnswerBindings() {
+  for (Binding &b : items)
+    if (b.read) FreeOidAndValue(&b.oid, &b.value);
+}
+
+const TSnmpQuery::TAnswerBindings *TSnmpQuery::AnswerBindings(HSNMP_VBL vbl) const {
+  // A handler that changed the list (added or removed bindings) has it read
+  // again.
+  if (!answerBindings_ || !vbl || answerBindings_->vbl != vbl) return nullptr;
+  return SnmpCountVbl(vbl) == answerBindings_->items.size() ? answerBindings_ : nullptr;
+}
+
 void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
                                HSNMP_VBL vbl, int32_t type, int32_t status, int32_t index) {
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
   ++nFCounterProcessedMessages;
   nFCounterProcessedBindings += static_cast<int32_t>(count);
-  for (smiUINT32 i = 1; i <= count && !bFStopCondition; ++i) {
-    smiOID oid{0, nullptr};
-    smiVALUE value{};
-    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
-    if (EndsWalk(oid, value)) {
+  // The bindings are read once here and kept for the handlers, the log and
+  // the pane while the answer is handled; an answer handled meanwhile (from
+  // a dialog's loop in a handler) has its own, and this one's come back
+  // after it.
+  TAnswerBindings bindings;
+  bindings.vbl = vbl;
+  bindings.items.resize(count);
+  for (smiUINT32 i = 1; i <= count; ++i) {
+    TAnswerBindings::Binding &b = bindings.items[i - 1];
+    b.read = SnmpGetVb(vbl, i, &b.oid, &b.value) == SNMPAPI_SUCCESS;
+    if (b.read && !bFStopCondition && EndsWalk(b.oid, b.value)) {
       bFStopCondition = true;
       nFStopConditionIndex = i;
     }
-    FreeOidAndValue(&oid, &value);
   }
+  struct Scope {
+    const TAnswerBindings *&current;
+    const TAnswerBindings *outer;
+    ~Scope() { current = outer; }
+  } scope{answerBindings_, std::exchange(answerBindings_, &bindings)};
   const bool report = type == SNMP_PDU_REPORT && FOnSnmpProtocolReport;
   pendingLogVbl_ = bFLogToFile ? vbl : 0;
   if (report || !FOnSnmpSuccess || !bFLogAnswerInHandler) LogAnswer();

@@ -157,12 +157,20 @@ void TSnmpQuery::DumpSnmpBindings(HSNMP_VBL vbl, int32_t nErrorIndex, int32_t nE
   if (!vbl) return;
   IQueryMainWindow &w = QueryMainWindow();
   PaneLock lock(bLock);
-  const smiUINT32 count = SnmpCountVbl(vbl);
+  // The answer being handled was read once already.
+  const TAnswerBindings *read = AnswerBindings(vbl);
+  const smiUINT32 count = read ? static_cast<smiUINT32>(read->items.size()) : SnmpCountVbl(vbl);
   for (smiUINT32 i = 1; i <= count; ++i) {
     if (bCancelDump || (nMaxIndex > 0 && static_cast<int32_t>(i) >= nMaxIndex)) break;
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    if (read) {
+      if (!read->items[i - 1].read) continue;
+      oid = read->items[i - 1].oid;
+      value = read->items[i - 1].value;
+    } else if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
+      continue;
+    }
     if (bNumbering) {
       const bool error = nErrorStatus != 0 && nErrorIndex >= 0 && static_cast<int32_t>(i) >= nErrorIndex;
       w.MyCWrite2(std::to_string(nStartNumber + static_cast<int32_t>(i)),
@@ -170,7 +178,7 @@ void TSnmpQuery::DumpSnmpBindings(HSNMP_VBL vbl, int32_t nErrorIndex, int32_t nE
       w.MyCWrite2(": ", TQueryResultsText::Number);
     }
     w.SnmpOutputValue(oid, value, bResponse);
-    FreeOidAndValue(&oid, &value);
+    if (!read) FreeOidAndValue(&oid, &value);
   }
 }
 
@@ -285,17 +293,25 @@ bool TSnmpQuery::LogQuery(HSNMP_VBL vbl, int32_t, int32_t) {
   if (!bFLogToFile || !hFLogStream) return false;
   std::vector<BYTE> &records = logRecords_;
   records.clear();
-  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  // The answer being handled was read once already.
+  const TAnswerBindings *read = AnswerBindings(vbl);
+  const smiUINT32 count = read ? static_cast<smiUINT32>(read->items.size()) : vbl ? SnmpCountVbl(vbl) : 0;
   for (smiUINT32 i = 1; i <= count; ++i) {
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    if (read) {
+      if (!read->items[i - 1].read) continue;
+      oid = read->items[i - 1].oid;
+      value = read->items[i - 1].value;
+    } else if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
+      continue;
+    }
     const bool end = value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW;
     if (!end) {
       AppendAsfRecord(records, oid, value);
       ++nFLogNumberOfBindings;
     }
-    FreeOidAndValue(&oid, &value);
+    if (!read) FreeOidAndValue(&oid, &value);
     if (end) break;
   }
   // A walk logs an answer every fraction of a millisecond: its records go to

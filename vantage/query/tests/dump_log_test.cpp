@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -276,6 +277,61 @@ TEST_F(DumpLogTest, AnswerIsLoggedWhereItsHandlerSays) {
     ASSERT_EQ(side.list.size(), 1u);
     EXPECT_EQ(nettest::OidText(side.list[0]->m_Oid), ".1.3.6.1.2.1.1.1.0");
   }
+}
+
+// An answer's bindings are read out of its list once for its handling: what
+// its handler dumps and logs is what the list holds, also after the handler
+// took a binding out of it.
+TEST_F(DumpLogTest, TheAnswerBeingHandledDumpsAndLogsWhatItsListHolds) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::SnmpdOptions options;
+  options.viewSubtrees = {".1.3.6.1.2.1.1"};
+  kxtest::Snmpd agent(options);
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  auto q = Connected(SPV_SNMPv2c, agent.Port());
+  Oid root(".1.3.6.1.2.1.1");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  q->nFSnmpOperation = SNMP_PDU_GETBULK;
+  q->dwFMaxRepetitions = 4;
+  std::string log;
+  ASSERT_TRUE(q->EnableAgentSnapshotLogging(log, false));
+  q->bFLogAnswerInHandler = true;
+  std::string whole, shorter;
+  HSNMP_VBL copy = 0;
+  bool done = false;
+  q->FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION session, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                          HSNMP_PDU, HSNMP_VBL vbl) {
+    copy = SnmpDuplicateVbl(session, vbl);
+    window_.text.clear();
+    s->DumpSnmpBindings(vbl, 0, 0, 0, false, true, 0, false);
+    whole = window_.text;
+    s->LogAnswer();
+    ASSERT_EQ(SnmpDeleteVb(vbl, 1), SNMPAPI_SUCCESS);
+    window_.text.clear();
+    s->DumpSnmpBindings(vbl, 0, 0, 0, false, true, 0, false);
+    shorter = window_.text;
+    done = true;
+  };
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return done; }, 30000));
+  ASSERT_NE(copy, 0u);
+  // The same list dumped outside any answer's handling.
+  window_.text.clear();
+  q->DumpSnmpBindings(copy, 0, 0, 0, false, true, 0, false);
+  EXPECT_EQ(whole, window_.text);
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 4);
+  ASSERT_EQ(SnmpDeleteVb(copy, 1), SNMPAPI_SUCCESS);
+  window_.text.clear();
+  q->DumpSnmpBindings(copy, 0, 0, 0, false, true, 0, false);
+  EXPECT_EQ(shorter, window_.text);
+  EXPECT_EQ(std::count(shorter.begin(), shorter.end(), '\n'), 3);
+  SnmpFreeVbl(copy);
+  q->SetLogToFile(false);
+  TAgentSnapshotSide side;
+  ASSERT_TRUE(LoadFileBinary(log, side).ok);
+  ASSERT_EQ(side.list.size(), 4u);
+  EXPECT_EQ(nettest::OidText(side.list[0]->m_Oid), ".1.3.6.1.2.1.1.1.0");
 }
 
 // A walk of snmpd logged while it runs: the log reads back as the walk,

@@ -295,6 +295,12 @@ class TSnmpQuery : public TTlsLocalCredentials {
   bool bFLogAnswerInHandler = false;
   // The answer not logged yet, while its handler runs.
   HSNMP_VBL pendingLogVbl_ = 0;
+  // The bindings of the answer being handled, read out of its list once for
+  // the end check, the log and the pane (see ReceiveAnswer).
+  struct TAnswerBindings;
+  const TAnswerBindings *answerBindings_ = nullptr;
+  // Those bindings when vbl is that answer's list and still holds them all.
+  [[nodiscard]] const TAnswerBindings *AnswerBindings(HSNMP_VBL vbl) const;
   // When the log's records last went to the file (GetTickCount64); 0 until
   // the first answer's records did.
   uint64_t logFlushedAt_ = 0;
