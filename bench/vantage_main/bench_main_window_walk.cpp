@@ -302,7 +302,14 @@
 // without a process beside them that copies memory half of the time, made
 // snmpd spend a median 110 against 103 ms of CPU a walk (192 against 183 ms
 // wall): the window's CPU per binding, three times the peer's, is what is
-// left to bring down. The engine's
+// left to bring down. An answer's bindings, read out of its list three
+// times by the window (the walk's end check, the log, the pane), are now
+// read once while it is handled: three alternated runs of 20 pairs, CPU
+// ratio 2.65 to 2.86 against 2.99 to 3.17 before, time ratio 0.980, 1.031
+// and 1.022 against 1.017, 1.047 and 1.044. Three runs of 30 pairs of the
+// final build later, with snmpd faster (the peer's 16.7 to 17.9 us a binding
+// against 20 to 24 in the runs before): 1.086, 1.067 and 1.017 (CPU per
+// binding 10.9 to 12.0 us against 3.7 to 3.9). The engine's
 // I/O thread now builds a monitor entry's costly part (the message's bytes,
 // addresses and context: 2.4 us a round, timed) after the next request has
 // left: the entry's place in the queue is taken before, so the entries keep
