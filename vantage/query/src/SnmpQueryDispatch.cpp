@@ -320,6 +320,16 @@ const TSnmpQuery::TAnswerBindings *TSnmpQuery::AnswerBindings(HSNMP_VBL vbl) con
   return SnmpCountVbl(vbl) == answerBindings_->items.size() ? answerBindings_ : nullptr;
 }
 
+bool TSnmpQuery::ReadBinding(const TAnswerBindings *read, HSNMP_VBL vbl, smiUINT32 i, smiOID *oid,
+                             smiVALUE *value) {
+  if (!read) return SnmpGetVb(vbl, i, oid, value) == SNMPAPI_SUCCESS;
+  const TAnswerBindings::Binding &b = read->items[i - 1];
+  if (!b.read) return false;
+  *oid = b.oid;
+  *value = b.value;
+  return true;
+}
+
 void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
                                HSNMP_VBL vbl, int32_t type, int32_t status, int32_t index) {
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;

@@ -164,13 +164,7 @@ void TSnmpQuery::DumpSnmpBindings(HSNMP_VBL vbl, int32_t nErrorIndex, int32_t nE
     if (bCancelDump || (nMaxIndex > 0 && static_cast<int32_t>(i) >= nMaxIndex)) break;
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (read) {
-      if (!read->items[i - 1].read) continue;
-      oid = read->items[i - 1].oid;
-      value = read->items[i - 1].value;
-    } else if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
-      continue;
-    }
+    if (!ReadBinding(read, vbl, i, &oid, &value)) continue;
     if (bNumbering) {
       const bool error = nErrorStatus != 0 && nErrorIndex >= 0 && static_cast<int32_t>(i) >= nErrorIndex;
       w.MyCWrite2(std::to_string(nStartNumber + static_cast<int32_t>(i)),
@@ -299,13 +293,7 @@ bool TSnmpQuery::LogQuery(HSNMP_VBL vbl, int32_t, int32_t) {
   for (smiUINT32 i = 1; i <= count; ++i) {
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (read) {
-      if (!read->items[i - 1].read) continue;
-      oid = read->items[i - 1].oid;
-      value = read->items[i - 1].value;
-    } else if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
-      continue;
-    }
+    if (!ReadBinding(read, vbl, i, &oid, &value)) continue;
     const bool end = value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW;
     if (!end) {
       AppendAsfRecord(records, oid, value);

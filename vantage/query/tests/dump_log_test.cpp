@@ -76,6 +76,20 @@ class DumpLogTest : public QueryTest {
     EXPECT_TRUE(q->SnmpInitConnection());
     return q;
   }
+  // snmpd's view for the tests that ask an agent: the system group.
+  static kxtest::SnmpdOptions SystemGroupView() {
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1"};
+    return options;
+  }
+  // An SNMPv2c query of the agent at port whose binding names the system group.
+  std::unique_ptr<TSnmpQuery> SystemGroupQuery(int port) {
+    auto q = Connected(SPV_SNMPv2c, port);
+    Oid root(".1.3.6.1.2.1.1");
+    smiOID oid = root.Get();
+    q->AddBinding(oid, NullValue());
+    return q;
+  }
 };
 
 TEST_F(DumpLogTest, SingleLineDumps) {
@@ -233,9 +247,7 @@ TEST_F(DumpLogTest, WriteErrorTurnsLoggingOffAndIsReported) {
 // handler calls LogAnswer, and after the handler when it does not.
 TEST_F(DumpLogTest, AnswerIsLoggedWhereItsHandlerSays) {
   KXTEST_REQUIRE_TOOL("snmpd");
-  kxtest::SnmpdOptions options;
-  options.viewSubtrees = {".1.3.6.1.2.1.1"};
-  kxtest::Snmpd agent(options);
+  kxtest::Snmpd agent(SystemGroupView());
   ASSERT_TRUE(agent.Start()) << agent.Error();
   struct Case {
     bool inHandler;
@@ -244,10 +256,7 @@ TEST_F(DumpLogTest, AnswerIsLoggedWhereItsHandlerSays) {
   };
   for (const Case c : {Case{false, false, 1}, Case{true, true, 0}, Case{true, false, 0}}) {
     SCOPED_TRACE(c.inHandler * 10 + c.handlerLogs);
-    auto q = Connected(SPV_SNMPv2c, agent.Port());
-    Oid root(".1.3.6.1.2.1.1");
-    smiOID oid = root.Get();
-    q->AddBinding(oid, NullValue());
+    auto q = SystemGroupQuery(agent.Port());
     q->nFSnmpOperation = SNMP_PDU_GETNEXT;
     std::string log;
     ASSERT_TRUE(q->EnableAgentSnapshotLogging(log, false));
@@ -284,14 +293,9 @@ TEST_F(DumpLogTest, AnswerIsLoggedWhereItsHandlerSays) {
 // took a binding out of it.
 TEST_F(DumpLogTest, TheAnswerBeingHandledDumpsAndLogsWhatItsListHolds) {
   KXTEST_REQUIRE_TOOL("snmpd");
-  kxtest::SnmpdOptions options;
-  options.viewSubtrees = {".1.3.6.1.2.1.1"};
-  kxtest::Snmpd agent(options);
+  kxtest::Snmpd agent(SystemGroupView());
   ASSERT_TRUE(agent.Start()) << agent.Error();
-  auto q = Connected(SPV_SNMPv2c, agent.Port());
-  Oid root(".1.3.6.1.2.1.1");
-  smiOID oid = root.Get();
-  q->AddBinding(oid, NullValue());
+  auto q = SystemGroupQuery(agent.Port());
   q->nFSnmpOperation = SNMP_PDU_GETBULK;
   q->dwFMaxRepetitions = 4;
   std::string log;
@@ -339,14 +343,9 @@ TEST_F(DumpLogTest, TheAnswerBeingHandledDumpsAndLogsWhatItsListHolds) {
 TEST_F(DumpLogTest, LogOfAnSnmpdWalkServedByMimic) {
   KXTEST_REQUIRE_TOOL("snmpd");
   KXTEST_REQUIRE_TOOL("snmpwalk");
-  kxtest::SnmpdOptions options;
-  options.viewSubtrees = {".1.3.6.1.2.1.1"};
-  kxtest::Snmpd agent(options);
+  kxtest::Snmpd agent(SystemGroupView());
   ASSERT_TRUE(agent.Start()) << agent.Error();
-  auto q = Connected(SPV_SNMPv2c, agent.Port());
-  Oid root(".1.3.6.1.2.1.1");
-  smiOID oid = root.Get();
-  q->AddBinding(oid, NullValue());
+  auto q = SystemGroupQuery(agent.Port());
   std::string log;
   ASSERT_TRUE(q->EnableAgentSnapshotLogging(log, false));
   Walk walk;

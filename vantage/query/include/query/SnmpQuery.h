@@ -301,6 +301,10 @@ class TSnmpQuery : public TTlsLocalCredentials {
   const TAnswerBindings *answerBindings_ = nullptr;
   // Those bindings when vbl is that answer's list and still holds them all.
   [[nodiscard]] const TAnswerBindings *AnswerBindings(HSNMP_VBL vbl) const;
+  // Binding i of vbl: from read (not to be freed) when given, else a copy
+  // read out of the list (freed by the caller). False when there is none.
+  static bool ReadBinding(const TAnswerBindings *read, HSNMP_VBL vbl, smiUINT32 i, smiOID *oid,
+                          smiVALUE *value);
   // When the log's records last went to the file (GetTickCount64); 0 until
   // the first answer's records did.
   uint64_t logFlushedAt_ = 0;
