@@ -130,7 +130,7 @@ class MonitorNotices {
   ~MonitorNotices() { Send(); }
 
   // The hook is to be told of count entries.
-  void Add(const std::shared_ptr<MonitorHook> &hook, size_t count = 1) { hooks_.insert(hooks_.end(), count, hook); }
+  void Add(const std::shared_ptr<MonitorHook> &hook, size_t count) { hooks_.insert(hooks_.end(), count, hook); }
   // One notification to each hook given an entry; later calls do nothing.
   void Send();
 
