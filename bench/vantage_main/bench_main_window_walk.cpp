@@ -316,6 +316,31 @@
 // the messages' order. Three runs of 30 pairs after: 1.020, 1.057 and 1.019
 // (quartiles 0.855-1.162, 0.987-1.154, 0.950-1.166; CPU per binding 13 to
 // 16 us against 4.4 to 5.4; longest stall 4 to 8 ms).
+//
+// Whether the window's CPU is what is left, tried directly (alternated runs
+// of one build with a switch in its environment, none of it kept): the
+// window's thread spinning 60 us more for each answer (its CPU per binding
+// up by half, CPU ratio 2.9 to 4.2) moved the time ratio by about 2 %
+// (1.07 against 1.09 on average over three runs of 20 pairs each way); the
+// walk's notice to the window posted for every eighth answer instead of
+// each (CPU ratio 2.4 to 2.0 without the packet monitor's trace; with it,
+// six runs each way: 1.01 to 1.24 against 1.00 to 1.09) and the
+// packet monitor's trace of the walk left out (CPU ratio 2.8 to 2.4)
+// moved it no more than the runs' noise. A capture of each of sixteen
+// runs of 10 to 16 pairs, each round split as above: the walker's part of
+// a round had a median of 26 to 42 us for the window against 34 to 51 us
+// for snmpbulkwalk, the window's shorter in every run (its I/O thread sends
+// the next request sooner than snmpbulkwalk does); snmpd's part was even in
+// most runs and 15 to 19 % longer for the window's requests in four, the
+// whole run through, which neither a 30 us spin of the I/O thread after
+// its send (snmpd does not wait for that processor) nor snmpd and the
+// walkers kept on separate processors (0.997, 1.029 and 0.982 in three
+// runs of 16 pairs) took away. The window's start (its click to its first
+// request, 0.7 to 2.1 ms) and end (the last answer to the finished state,
+// 1.6 to 2.2 ms) are charged to it; snmpbulkwalk's are charged to its
+// start-up. The unchanged build's runs of that day (22 runs of 10 to 30
+// pairs): median ratio 0.90 to 1.14, 1.02 the middle run; of the 13 runs
+// of 20 pairs or more, 0.97 to 1.14, 1.03 the middle run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
