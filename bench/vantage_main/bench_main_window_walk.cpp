@@ -341,6 +341,43 @@
 // start-up. The unchanged build's runs of that day (22 runs of 10 to 30
 // pairs): median ratio 0.90 to 1.14, 1.02 the middle run; of the 13 runs
 // of 20 pairs or more, 0.97 to 1.14, 1.03 the middle run.
+//
+// On a 15-processor virtual machine (walks of 8,982 bindings, 0.30 to 0.47 s
+// each side, the host's own load moving them by half from one run to the
+// next; the kernel counted stolen time of a tenth of the busy time during
+// a run), A/B experiments in one run of 160 pairs (the variant switched
+// every two pairs, each paired with its own snmpbulkwalk walk; none kept
+// unless said): the pane and the log left unwritten, 1.040 against 1.102;
+// painting every second instead of every 100 ms, 1.026 against 1.102.
+// Painting was the window's dear part, and most of it Qt's: its raster
+// engine hands every blended fill of 96 rows or more (the pane's scroll bar
+// and frame, the group box) to the global thread pool in pieces and waits
+// for them; a 500-pixel Fusion scroll bar took 540 us and 1 ms of CPU a
+// paint that way against 85 us painted on the GUI thread alone, and the
+// window's thread spent 11 % of its samples waking pooled threads. The GUI
+// thread now paints by itself (platform/qt SerialFills.cpp), kept: 1.000
+// against 1.016 with the pool, painting's share of the window's thread
+// down from 22-28 % to 11 %, no pooled thread left. With that, painting
+// every 250 ms instead of 100: 0.961 against 0.977 (not kept: the pane's
+// pace is what the user sees). The walk's notice to the window posted only
+// after 16 answers or 10 ms (answers still held for it, the end and errors
+// at once): 0.972 against 0.971, nothing. Runs of the kept build of that
+// day, 160 pairs each: 0.997, 1.050, 0.971; 60 pairs: 0.966.
+//
+// What the rest is, by a replay of the walk's own requests against snmpd
+// (each request sent as the answer before it arrives, 30 alternated runs a
+// variant): the walk is fastest when the thread that sends a request then
+// works for about 100 us before it waits for the answer (0.88 to 1.07 of a
+// plain one-thread replay's time), and slowest when that work runs on a
+// second thread woken after each answer, as the window's does beside the
+// engine's I/O thread (0.99 to 1.15), also when the second thread is woken
+// once for 8 or 32 answers. A processor of this machine that has slept
+// longer than the hypervisor's polling window (200 us by default) wakes
+// dearly; a thread that sends and then works sleeps less before its answer.
+// The window's thread doing the walk's I/O itself (its event loop reading
+// the session's socket, sending the next request, then writing the pane)
+// would be that first kind; the engine reads every socket on its own
+// thread, and changing that is not done here.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
