@@ -362,7 +362,11 @@
 // pace is what the user sees). The walk's notice to the window posted only
 // after 16 answers or 10 ms (answers still held for it, the end and errors
 // at once): 0.972 against 0.971, nothing. Runs of the kept build of that
-// day, 160 pairs each: 0.997, 1.050, 0.971; 60 pairs: 0.966.
+// day: 160 pairs 0.997, 1.050 and 0.971; 120 pairs 0.960, 0.974, 0.998 and
+// 0.946; 60 pairs 0.966 (the middle run 0.972; CPU per binding 19.6 to 23.5
+// us against 9.2 to 10.7; longest stall 7 to 9 ms); the same day's runs of
+// the build before: 1.106, 1.037, 0.988, 1.058 (30 pairs). A window painted
+// with and without the pool gives the same pixels.
 //
 // What the rest is, by a replay of the walk's own requests against snmpd
 // (each request sent as the answer before it arrives, 30 alternated runs a
