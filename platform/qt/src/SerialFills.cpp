@@ -3,9 +3,9 @@
 // Qt 6.4's raster engine hands every blended fill of 96 rows or more (a
 // scroll bar, a frame, a translucent or patterned rectangle) and every large
 // image conversion or smooth scale to a thread pool (the global one; later
-// versions a pool of Qt Gui's own), split in pieces, and waits for them. For the widgets'
-// fills that is far dearer than the fill: each piece wakes a pooled thread,
-// and the GUI thread sleeps until the last is done. A 500-pixel Fusion
+// versions a pool of Qt Gui's own), split in pieces, and waits for them.
+// For the widgets' fills that is far dearer than the fill: each piece wakes
+// a pooled thread, and the GUI thread sleeps until the last is done. A 500-pixel Fusion
 // scroll bar took 85 us painted on the GUI thread alone against 540 us and
 // 1 ms of CPU with the pool, on a virtual machine where a wake-up crosses to
 // another processor; the pooled threads' work also runs beside the engine's

@@ -9,29 +9,17 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <memory>
+
+#include "pooled_threads.h"
 
 namespace {
 
-// The process's threads named as Qt names a pool's threads.
-int PooledThreads() {
-  int count = 0;
-  std::error_code ec;
-  for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name == "Thread (pooled)") ++count;
-  }
-  return count;
-}
-
 TEST(SerialFillsTest, TallFillsAndConversionsStartNoPooledThread) {
-  const int before = PooledThreads();
-  // Each of these is split over Qt's painting pool when the pool is asked:
-  // gradient and pattern fills of hundreds of rows, long vertical lines, a
-  // smooth scale and a format conversion of a large image.
+  const int before = PooledThreadCount();
+  // Plain Qt splits the patterned and the translucent fill of hundreds of
+  // rows, the smooth scale and the format conversion over its thread pool;
+  // the gradient and the line show that the other fills still paint.
   QImage image(300, 2000, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   {
@@ -52,13 +40,14 @@ TEST(SerialFillsTest, TallFillsAndConversionsStartNoPooledThread) {
   const QImage converted = image.convertToFormat(QImage::Format_RGB888);
   EXPECT_EQ(scaled.height(), 4000);
   EXPECT_EQ(converted.format(), QImage::Format_RGB888);
-  // The fills were made: the gradient's ends and the translucent fill.
+  // The fills were made: the gradient's ends, the translucent fill, the line.
   EXPECT_GT(qRed(image.pixel(8, 5)), 240);
   EXPECT_GT(qBlue(image.pixel(8, 1795)), 240);
   const QColor translucent = image.pixelColor(100, 1999);
   EXPECT_NEAR(translucent.red(), 10, 2);
   EXPECT_NEAR(translucent.blue(), 30, 2);
-  EXPECT_LE(PooledThreads(), before);
+  EXPECT_EQ(image.pixelColor(290, 1000), QColor(Qt::black));
+  EXPECT_LE(PooledThreadCount(), before);
 }
 
 TEST(SerialFillsTest, PoolsStillKnowTheirOwnThreads) {
@@ -81,10 +70,10 @@ TEST(SerialFillsTest, PoolsStillKnowTheirOwnThreads) {
   EXPECT_TRUE(QThreadPool::globalInstance()->contains(QThread::currentThread()));
   // Another thread is in no pool it does not belong to.
   std::atomic<bool> otherThreadContained{true};
-  QThread *other = QThread::create([&] { otherThreadContained = pool.contains(QThread::currentThread()); });
+  const std::unique_ptr<QThread> other(
+      QThread::create([&] { otherThreadContained = pool.contains(QThread::currentThread()); }));
   other->start();
   other->wait();
-  delete other;
   EXPECT_FALSE(otherThreadContained);
 }
 

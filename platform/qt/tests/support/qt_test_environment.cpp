@@ -13,18 +13,20 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "pooled_threads.h"
 
-// Whether a thread of Qt's global pool still exists in the kernel's view.
-bool PooledThreadsRemain() {
+int PooledThreadCount() {
+  int count = 0;
   std::error_code ec;
   for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
-    if (std::getline(comm, name) && name == "Thread (pooled)") return true;
+    if (std::getline(comm, name) && name == "Thread (pooled)") ++count;
   }
-  return false;
+  return count;
 }
+
+namespace {
 
 class QtEnvironment : public ::testing::Environment {
  public:
@@ -45,7 +47,7 @@ class QtEnvironment : public ::testing::Environment {
     // wait (briefly) for the kernel to see them gone as well.
     QThreadPool::globalInstance()->waitForDone();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (PooledThreadsRemain() && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
+    while (PooledThreadCount() > 0 && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
     delete app_;
     app_ = nullptr;
   }
