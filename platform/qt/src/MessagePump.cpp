@@ -11,6 +11,7 @@
 #include <QThread>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -19,26 +20,39 @@
 namespace kx::qt {
 namespace {
 
-// Who a payload was posted to, so that only its own message frees it.
+// Who a payload was posted to, so that only its own message frees it. The
+// serial tells two posts apart that the allocator gave the same address: the
+// payload of a delivered message is freed and its address may carry a new
+// post before the pump has finished with the first message.
 struct PayloadAddress {
   HWND hwnd;
   UINT message;
+  uint64_t serial;
 };
 
 class PayloadTable {
  public:
-  void Add(PostedPayload *payload, PayloadAddress address) {
+  void Add(PostedPayload *payload, HWND hwnd, UINT message) {
     std::lock_guard lock(mutex_);
-    table_.emplace(payload, address);
+    table_.emplace(payload, PayloadAddress{hwnd, message, ++serial_});
   }
-  // Removes and returns the payload that a message carries, if it carries one.
-  std::unique_ptr<PostedPayload> Take(HWND hwnd, UINT message, LPARAM lParam) {
+  // Removes and returns the payload that a message carries, if it carries
+  // one; with a serial, only the payload of that post.
+  std::unique_ptr<PostedPayload> Take(HWND hwnd, UINT message, LPARAM lParam, uint64_t serial = 0) {
     auto *key = reinterpret_cast<PostedPayload *>(lParam);
     std::lock_guard lock(mutex_);
     auto it = table_.find(key);
     if (it == table_.end() || it->second.hwnd != hwnd || it->second.message != message) return nullptr;
+    if (serial != 0 && it->second.serial != serial) return nullptr;
     table_.erase(it);
     return std::unique_ptr<PostedPayload>(key);
+  }
+  // The serial of the post whose payload a message carries; 0 for none.
+  uint64_t SerialOf(const MSG &msg) {
+    std::lock_guard lock(mutex_);
+    auto it = table_.find(reinterpret_cast<PostedPayload *>(msg.lParam));
+    if (it == table_.end() || it->second.hwnd != msg.hwnd || it->second.message != msg.message) return 0;
+    return it->second.serial;
   }
   size_t Size() {
     std::lock_guard lock(mutex_);
@@ -48,6 +62,7 @@ class PayloadTable {
  private:
   std::mutex mutex_;
   std::unordered_map<PostedPayload *, PayloadAddress> table_;
+  uint64_t serial_ = 0;
 };
 
 PayloadTable &Payloads() {
@@ -83,7 +98,7 @@ void DrainWakeFd() {
 BOOL PostWith(std::unique_ptr<PostedPayload> payload, HWND hwnd, UINT message,
               const std::function<BOOL(LPARAM)> &post) {
   auto *raw = payload.release();
-  Payloads().Add(raw, {hwnd, message});
+  Payloads().Add(raw, hwnd, message);
   if (post(reinterpret_cast<LPARAM>(raw))) return TRUE;
   // Never queued: free it here (the last error of the post stays).
   Payloads().Take(hwnd, message, reinterpret_cast<LPARAM>(raw)).reset();
@@ -191,13 +206,15 @@ int MessagePump::Pump(int budgetMs) {
 }
 
 void MessagePump::Deliver(const MSG &msg) {
+  const uint64_t payload = Payloads().SerialOf(msg);
   if (msg.hwnd) {
     if (IsWindow(msg.hwnd)) DispatchMessage(&msg);
   } else if (threadHandler_) {
     threadHandler_(msg);
   }
-  // A payload the receiver did not take (or whose receiver is gone) ends here.
-  TakePayload(msg).reset();
+  // A payload the receiver did not take (or whose receiver is gone) ends
+  // here; one posted since at the same address belongs to a later message.
+  if (payload != 0) Payloads().Take(msg.hwnd, msg.message, msg.lParam, payload).reset();
 }
 
 void CallOnGuiThread(const std::function<void()> &fn) {

@@ -195,6 +195,50 @@ TEST_F(MessagePumpTest, PayloadIsOnlyFreedByItsOwnMessage) {
   EXPECT_EQ(receiver_.kept[0]->value, 9);
 }
 
+// A payload made in one place only: each new one takes the address of the
+// one freed before it, as the allocator often does under a flood of posts.
+struct SameAddress : kx::qt::PostedPayload {
+  explicit SameAddress(int v) : value(v) {}
+  static void *operator new(size_t size) {
+    EXPECT_FALSE(inUse);
+    EXPECT_LE(size, sizeof slot);
+    inUse = true;
+    return slot;
+  }
+  static void operator delete(void *) { inUse = false; }
+  alignas(std::max_align_t) static inline unsigned char slot[64];
+  static inline bool inUse = false;
+  int value;
+};
+
+// The receiver takes and frees a payload and posts the next one, which gets
+// the same address, before the pump has finished with the first message:
+// the pump frees what the first message left, not the next one's payload.
+TEST_F(MessagePumpTest, APayloadPostedAtAFreedOnesAddressReachesItsOwnMessage) {
+  std::vector<int> values;
+  HWND hwnd = KxCreateWindow(
+      [](HWND h, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+        auto *seen = reinterpret_cast<std::vector<int> *>(GetWindowLongPtr(h, GWLP_USERDATA));
+        if (message != kMsgPayload || !seen) return 0;
+        auto payload = kx::qt::TakePayloadAs<SameAddress>(MSG{h, message, 0, lParam, 0});
+        seen->push_back(payload ? payload->value : -1);
+        if (payload && payload->value == 1) {
+          payload.reset();
+          EXPECT_TRUE(kx::qt::PostPayload(h, kMsgPayload, 0, std::make_unique<SameAddress>(2)));
+        }
+        return 0;
+      },
+      "KxPumpSameAddress");
+  ASSERT_NE(hwnd, nullptr);
+  SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&values));
+  ASSERT_TRUE(kx::qt::PostPayload(hwnd, kMsgPayload, 0, std::make_unique<SameAddress>(1)));
+  pump_.Pump();
+  pump_.Pump();
+  EXPECT_EQ(values, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(SameAddress::inUse);
+  DestroyWindow(hwnd);
+}
+
 TEST_F(MessagePumpTest, ClosingAWindowWhilePostsAreInFlightLosesNothing) {
   constexpr int kThreads = 4, kPerThread = 3000;
   std::atomic<int> accepted{0};
