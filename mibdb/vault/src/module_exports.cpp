@@ -55,8 +55,12 @@ KX_EXPORT BOOL VltUnloadAllModules(void) {
   });
 }
 
+// Indexes 0 (open, and scan again), -1 (close) and -2 (forget the list) name
+// no module: they leave the empty text in the buffer, so that a caller taking
+// the buffer of every successful call as a name never reads what it held.
 KX_EXPORT BOOL VltEnumRegisteredModule(int index, char *buffer, DWORD length) {
   return RunFramed<BOOL>(FALSE, [&](Database &db, DWORD &code) -> BOOL {
+    if (index >= -2 && index <= 0) CopyTerminated("", buffer, length);
     if (index == -2) {
       db.registered.reset();
       return TRUE;

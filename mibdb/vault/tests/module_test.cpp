@@ -240,6 +240,14 @@ TEST_F(VaultTest, EnumeratesRegisteredModulesInFileNameOrder) {
   EXPECT_STREQ(name, "ALPHA-MIB");
   EXPECT_TRUE(VltEnumRegisteredModule(-2, name, sizeof name));
 
+  // The calls that name no module leave the empty text, not what the buffer held.
+  for (int index : {0, -1, -2}) {
+    std::memset(name, 'x', sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    ASSERT_TRUE(VltEnumRegisteredModule(index, name, sizeof name)) << index;
+    EXPECT_STREQ(name, "") << index;
+  }
+
   WCHAR wide[64];
   ASSERT_TRUE(VltEnumRegisteredModuleW(1, wide, 64));
   EXPECT_EQ(std::u16string(wide), u"ALPHA-MIB");

@@ -65,6 +65,7 @@ void CModuleGroupViewBase::FillTree() {
     auto *item = new QTreeWidgetItem(this, {QString::fromStdString(g->Name())});
     item->setIcon(0, group);
     item->setData(0, Qt::UserRole, kGroupImage);
+    item->setData(0, kDragSerialRole, QVariant::fromValue<qulonglong>(++dragSerial_));
     item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
     for (const std::string &m : g->Modules()) {
       auto *child = new QTreeWidgetItem(item, {QString::fromStdString(m)});
@@ -214,9 +215,12 @@ void CModuleGroupViewBase::contextMenuEvent(QContextMenuEvent *event) {
   menu->exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos());
 }
 
+// A dragged group is named by its item's serial, not its address: an item
+// made after the tree was filled again may lie where the dragged one lay,
+// and a stale drag must then find nothing rather than another group.
 QString CModuleGroupViewBase::GroupOfDragItem(uint64_t item) const {
   for (int i = 0; i < topLevelItemCount(); ++i)
-    if (reinterpret_cast<uint64_t>(topLevelItem(i)) == item) return topLevelItem(i)->text(0);
+    if (topLevelItem(i)->data(0, kDragSerialRole).toULongLong() == item) return topLevelItem(i)->text(0);
   return QString();
 }
 
@@ -224,7 +228,7 @@ std::unique_ptr<QMimeData> CModuleGroupViewBase::MakeDragData(QTreeWidgetItem *i
   if (!item || item->parent()) return nullptr;
   CDragObject drag;
   if (!drag.Create(setup_.dragKind, 0, 0, nullptr)) return nullptr;
-  (void)drag.AddItem(reinterpret_cast<uint64_t>(item), 0);
+  (void)drag.AddItem(item->data(0, kDragSerialRole).toULongLong(), 0);
   return CDragObject::MakeMimeData(drag.Detach());
 }
 

@@ -198,6 +198,7 @@ HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedIm
   node->parent = owner;
   if (root_ == nullptr) {
     root_ = node;
+    rootLast_ = node;
   } else if (after == TviFirst()) {
     CKXTreeNode *first = owner ? owner->firstChild : root_;
     node->nextSibling = first;
@@ -210,10 +211,7 @@ HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedIm
     }
   } else {
     CKXTreeNode *prev = anchor;
-    if (!prev) {
-      prev = owner ? owner->lastChild : root_;
-      while (prev && prev->nextSibling) prev = prev->nextSibling;
-    }
+    if (!prev) prev = owner ? owner->lastChild : rootLast_;
     if (prev) {
       node->nextSibling = prev->nextSibling;
       if (prev->nextSibling) prev->nextSibling->prevSibling = node;
@@ -222,7 +220,7 @@ HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedIm
     } else if (owner) {
       owner->firstChild = node;
     }
-    if (owner && !node->nextSibling) owner->lastChild = node;
+    if (!node->nextSibling) (owner ? owner->lastChild : rootLast_) = node;
   }
   ++count_;
   node->text = text;
@@ -451,8 +449,9 @@ BOOL CKXTreeCtrl::DeleteItem(HTREEITEM item) {
   if (node->parent) {
     if (node->parent->firstChild == node) node->parent->firstChild = node->nextSibling;
     if (node->parent->lastChild == node) node->parent->lastChild = node->prevSibling;
-  } else if (root_ == node) {
-    root_ = node->nextSibling;
+  } else {
+    if (root_ == node) root_ = node->nextSibling;
+    if (rootLast_ == node) rootLast_ = node->prevSibling;
   }
   DestroyNode(node, &wasSelected, &wasTop);
   if (wasSelected) {

@@ -508,7 +508,9 @@ void TZormVT32::ApplyDateTimeFormats() {
 std::vector<std::string> TZormVT32::RegisteredMibModules() const {
   std::vector<std::string> names;
   char name[256];
-  for (int i = 0; VltEnumRegisteredModule(i, name, sizeof name); ++i) names.emplace_back(name);
+  // Index 0 opens the enumeration; the names are those of 1, 2, 3 ...
+  if (!VltEnumRegisteredModule(0, name, sizeof name)) return names;
+  for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) names.emplace_back(name);
   return names;
 }
 

@@ -106,6 +106,9 @@ class KXUI_API CModuleGroupViewBase : public QTreeWidget, public kx::docview::Co
 
   ModuleGroupViewSetup setup_;
   std::unique_ptr<kx::CListOfModuleGroups> groups_;
+  // Each group item gets a serial of its own when the tree is filled; drags name it by that.
+  static constexpr int kDragSerialRole = Qt::UserRole + 1;
+  uint64_t dragSerial_ = 0;
   bool focus_ = false;
 };
 

@@ -215,6 +215,9 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   int id_ = 0;
   bool created_ = false;
   CKXTreeNode *root_ = nullptr;
+  // The last top-level item, so that appending at the top level does not
+  // walk the whole chain of top-level items.
+  CKXTreeNode *rootLast_ = nullptr;
   CKXTreeNode *top_ = nullptr;
   CKXTreeNode *selected_ = nullptr;
   UINT count_ = 0;

@@ -83,7 +83,8 @@ TEST_F(SelectMibModules, ListsEveryModuleOfBothListsSortedFromModulesAnvilCompil
   const std::string output = kxtest::CompileWithAnvil(anvil, src, env_.Path("out"));
   std::vector<std::string> registered;
   char name[256];
-  for (int i = 0; VltEnumRegisteredModule(i, name, sizeof name); ++i) registered.push_back(name);
+  ASSERT_TRUE(VltEnumRegisteredModule(0, name, sizeof name));
+  for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) registered.push_back(name);
   ASSERT_GE(registered.size(), 6u) << output;
   EXPECT_NE(std::find(registered.begin(), registered.end(), "OTP-REG"), registered.end()) << output;
   EXPECT_NE(std::find(registered.begin(), registered.end(), "NET-SNMP-TC"), registered.end()) << output;
