@@ -8,12 +8,25 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 #include <thread>
 
 namespace kxtest {
 
 namespace {
+
+// Whether the process has ended: gone, or a zombie that its parent (the
+// system's first process, for a detached one) has not reaped yet.
+bool Ended(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The state follows the command's closing parenthesis.
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
+         text[close + 2] == 'X';
+}
 
 // Ends the trap services that engine processes of this test started on its
 // folders: they are started detached, to outlive their starter, and would
@@ -34,8 +47,8 @@ void EndServicesStartedIn(const std::filesystem::path &root) {
     if (kill(pid, SIGTERM) == 0) ended.push_back(pid);
   }
   for (pid_t pid : ended) {
-    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    (void)kill(pid, SIGKILL);
+    for (int i = 0; i < 100 && !Ended(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!Ended(pid)) (void)kill(pid, SIGKILL);
   }
 }
 

@@ -54,6 +54,20 @@ void BranchTexts(const QTreeWidgetItem *item, const QString &head, std::string &
   for (int i = 0; i < item->childCount(); ++i) BranchTexts(item->child(i), head, out);
 }
 
+// The last notification sent to a port, known by its request identifier.
+constexpr int32_t kMarkerRequestId = 0x4B584D;
+
+kxber::Bytes MarkerTrap() {
+  return kxber::CommunityMessage(
+      1, "public", 0xA7, kMarkerRequestId,
+      {kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(0, 0x43)),
+       kxber::VarBind("1.3.6.1.6.3.1.1.4.1.0", kxber::Oid("1.3.6.1.4.1.32473.98.0.99"))});
+}
+
+bool IsMarker(const TSnmpMessage &m) {
+  return m.m_dwRequestId == static_cast<uint32_t>(kMarkerRequestId);
+}
+
 }  // namespace
 
 void WriteNotificationUser() {
@@ -84,14 +98,17 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
   TKxListView *list = console->List();
   const int mainBefore = mainHook ? mainHook->DataCount() : 0;
   main.statusBar()->hide();
-  auto settle = [&](int rows, int ms) {
-    (void)kxtest::RunLoopUntil([&] { return list->Model().RowCount() >= rows; }, ms);
-  };
-  // The verification notification of the start arrives first, when it is sent.
-  settle(1, 3000);
-  const int start = list->Model().RowCount();
+  // The verification notifications of the start arrive first, when they
+  // are sent: the default port is ready once the console has taken one.
+  (void)kxtest::RunLoopUntil(
+      [&] {
+        return !core.Settings().bVerifyTrapOperation || (core.DefaultPortWord(1) & kPortReady) != 0 ||
+               list->Model().RowCount() > 0;
+      },
+      3000);
+  const int64_t takenBefore = core.MessagesTaken();
   Send({"snmptrap", "-v1", "-c", "public", At(port), "1.3.6.1.4.1.32473.98", "10.1.2.3", "6", "1", "77"});
-  settle(start + 1, 5000);
+  (void)kxtest::RunLoopUntil([&] { return core.MessagesTaken() > takenBefore; }, 5000);
   Send({"snmptrap", "-v2c", "-c", "public", At(port), "", "1.3.6.1.6.3.1.1.5.1"});
   Send({"snmpinform", "-v2c", "-c", "public", "-r0", "-t2", At(port), "", "1.3.6.1.6.3.1.1.5.2"});
   auto v3 = [](const char *tool, std::vector<std::string> tail) {
@@ -108,15 +125,28 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
   (void)sender.SendTo(kxber::CommunityMessage(1, "public", 0xA7, 99,
                                               {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("odd"))}),
                       static_cast<uint16_t>(port));
+  // What a port delivers arrives in the order it was sent: once the console
+  // has taken the marker sent last, listed or not, it has handled every
+  // notification before it (those the engine refuses, such as an unknown
+  // user's, never reach it).
+  auto sendMarker = [&](int to) {
+    (void)sender.SendTo(MarkerTrap(), static_cast<uint16_t>(to));
+    (void)kxtest::RunLoopUntil([&] { return core.LastTakenRequestId() == kMarkerRequestId; }, 5000);
+  };
+  sendMarker(port);
   Send({"snmptrap", "-v2c", "-c", "public", At(extraPort), "", "1.3.6.1.6.3.1.1.5.3"});
-  settle(start + 7, 5000);
+  uint32_t extraWord = 0;
+  if (core.IsPortListenning(static_cast<uint32_t>(extraPort), 1, &extraWord)) sendMarker(extraPort);
   // The beeper and the pop-up act on the next second's tick.
-  (void)kxtest::RunLoopUntil([] { return false; }, 1500);
-  std::string out = "rows " + std::to_string(list->Model().RowCount()) + "\n";
+  (void)kxtest::RunLoopUntil([&] { return core.BeeperUpToDate(); }, 1500);
+  int markers = 0;
+  for (int row = 0; row < list->Model().RowCount(); ++row)
+    if (TSnmpMessage *m = console->RowMessage(row); m && IsMarker(*m)) ++markers;
+  std::string out = "rows " + std::to_string(list->Model().RowCount() - markers) + "\n";
   int specific = -1;
   for (int row = 0; row < list->Model().RowCount(); ++row) {
     TSnmpMessage *m = console->RowMessage(row);
-    if (!m) continue;
+    if (!m || IsMarker(*m)) continue;
     const QColor color = RowTextColor(*m, core.Settings());
     out += std::to_string(m->m_nProtocolKind) + " " + (m->IsMemoryFull() ? "full" : m->GetTrapName()) + " " +
            (color.isValid() ? color.name().toStdString() : "-") + " port " +

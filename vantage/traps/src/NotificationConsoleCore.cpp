@@ -455,6 +455,8 @@ void TNotificationConsoleCore::OnSnmpEvent(WPARAM wParam) {
   smiINT32 id = 0;
   HSNMP_VBL vbl = 0;
   const bool havePdu = SnmpGetPduData(pdu, &type, &id, &status, &index, &vbl) == SNMPAPI_SUCCESS;
+  ++nMessagesTaken_;
+  nLastTakenRequestId_ = havePdu ? id : 0;
   bool keep = havePdu && status != 2;
   if (keep && type == SNMP_PDU_TRAP) {
     int transport = 0;

@@ -148,9 +148,19 @@ class TNotificationConsoleCore {
   // Takes every message waiting on the session's window (tests and the
   // window without a Qt loop).
   void PumpMessages();
+  // How many messages were taken from the session, listed or not (filtered,
+  // reception paused), and the request identifier of the last one: what
+  // tells a sender that the console has handled what it sent.
+  [[nodiscard]] int64_t MessagesTaken() const { return nMessagesTaken_; }
+  [[nodiscard]] int32_t LastTakenRequestId() const { return nLastTakenRequestId_; }
 
   // ---- the beeper, alarm and commands ----
   void BeeperTick();
+  // Whether the beeper's last tick saw every message of the live list (it
+  // has beeped, popped up and told the main window of them).
+  [[nodiscard]] bool BeeperUpToDate() const {
+    return nFLastUpdateCounter == static_cast<int>(FTrapsList.size());
+  }
   // The flash timer's tick; false when it stops.
   bool FlashTick();
   void AcknowledgeAllNotifications();
@@ -242,6 +252,8 @@ class TNotificationConsoleCore {
   std::vector<std::unique_ptr<TNotifyTabDataDescriptor>> FTabs;
   uint64_t tabsDestroyed_ = 0;
   int nFLastUpdateCounter = 0;
+  int64_t nMessagesTaken_ = 0;
+  int32_t nLastTakenRequestId_ = 0;
   bool bPauseBoxEnabled = true;
   int64_t nDroppedOldest_ = 0;
   std::string sStatusPanel4, sStatusPanel5;
