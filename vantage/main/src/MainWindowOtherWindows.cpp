@@ -229,7 +229,7 @@ void TZormVT32::TimerStartTipOfTheDayTimer() {
                                  preferences_.bGeneralCheckForUpdatesCheckEveryNDays(),
                                  preferences_.nGeneralCheckForUpdatesCheckEveryNDays(), false};
     if (SilentUpdateCheckDue(s, preferences_.nGeneralCheckForUpdatesLastCheckAt(), NowDays()))
-      (void)FAboutBox->CheckForUpdatesSilent();
+      silentUpdateCheckStarted_ = FAboutBox->CheckForUpdatesSilent() == 1;
   }
   if (preferences_.bShowSessionsOnStartup()) SpeedButtonSessionsClick();
 }

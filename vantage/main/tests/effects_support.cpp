@@ -524,8 +524,9 @@ std::string StoredDaysAgo(double days) {
 
 std::string UpdateCheck(TRun &run) {
   (void)wintest::RunUntil([&] { return run.w.StartupTimerDone(); }, 10000);
-  // The silent check's worker calls after the timer.
-  (void)wintest::RunUntil([] { return UpdateCalls().Count() > 0; }, 3000);
+  // The silent check's worker, when the timer started one, calls after it.
+  (void)wintest::RunUntil([&] { return !run.w.SilentUpdateCheckStarted() || UpdateCalls().Count() > 0; },
+                          3000);
   return std::to_string(UpdateCalls().Count()) + " " + UpdateCalls().Host();
 }
 

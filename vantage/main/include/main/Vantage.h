@@ -301,6 +301,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // agent profiles).
   void TimerStartTipOfTheDayTimer();
   [[nodiscard]] bool StartupTimerDone() const { return startupTimerDone_; }
+  // Whether that run started the silent update check's worker (it was due).
+  [[nodiscard]] bool SilentUpdateCheckStarted() const { return silentUpdateCheckStarted_; }
   void About1Click(bool ctrlHeld);
   void MenuTipOfTheDay1Click();
   void HelpSupportExecute();
@@ -609,6 +611,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   TMibPageState mibPage_;
   DialogExec dialogExec_;
   bool startupTimerDone_ = false;
+  bool silentUpdateCheckStarted_ = false;
   std::unique_ptr<TAboutBox> FAboutBox;
   std::unique_ptr<TMainWindowFind> mainFind_;
   TFormTableIndex *tableIndex_ = nullptr;  // a child of the window
