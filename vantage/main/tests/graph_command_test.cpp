@@ -65,7 +65,8 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
 // "Performance &Graph" opens an empty graph window for the window's agent,
 // a node chosen or not. "New Graph" with the object typed as a name
 // (sysUpTime, instance 0) names and types the series and polls sysUpTime.0;
-// "Poll every 5 seconds" puts 5 s between the requests on the wire.
+// "Poll every 2 seconds" (stored, not the default 5) puts 2 s between the
+// requests on the wire.
 TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   REQUIRE_SNMPD();
   KXTEST_REQUIRE_TOOL("tshark");
@@ -76,7 +77,7 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   const int port = Agent::Get()->Port();
   UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
   (void)TRegistryIniFile::VantageSettings().WriteString("Preferences\\Graph Console", "Polling Interval",
-                                                        "5");
+                                                        "2");
   w.SetMibNodeRClick("");
   w.Commands().Update();
   ASSERT_TRUE(w.Commands().Execute(cmToolsGraph));
@@ -85,7 +86,7 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->isVisible());
   EXPECT_TRUE(graph->LegendList().empty());
-  EXPECT_EQ(graph->EditPollingInterval->text(), "5");
+  EXPECT_EQ(graph->EditPollingInterval->text(), "2");
 
   std::string typeShown, nameShown;
   v.answerWindow = [&](QDialog &dialog) {
@@ -109,7 +110,7 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   EXPECT_EQ(series.sGraphLineTitle, "127.0.0.1:system.sysUpTime.0");
   EXPECT_EQ(series.sObject, "1.3.6.1.2.1.1.3");
 
-  // Four requests and their answers: the requests 5 s apart.
+  // Four requests and their answers: the requests 2 s apart.
   EXPECT_TRUE(RunUntil([&] { return series.Descriptor()->nPollCount() >= 4; }, 30000));
   std::vector<double> requests;
   for (const std::string &row : capture.Fields({"frame.time_relative", "snmp.data", "snmp.name"})) {
@@ -126,7 +127,7 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   }
   ASSERT_GE(requests.size(), 3u);
   for (size_t i = 1; i < requests.size(); ++i)
-    EXPECT_NEAR(requests[i] - requests[i - 1], 5.0, 0.6) << "between requests " << i - 1 << " and " << i;
+    EXPECT_NEAR(requests[i] - requests[i - 1], 2.0, 0.6) << "between requests " << i - 1 << " and " << i;
   graph->MarkModified(false);
   EXPECT_TRUE(graph->close());
 }
@@ -269,6 +270,9 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
   ASSERT_NE(hook, nullptr);
   ASSERT_TRUE(hook->DoRecord(true));
   const int port = Agent::Get()->Port();
+  // Polls a second apart: what counts is where they are traced, not when.
+  (void)TRegistryIniFile::VantageSettings().WriteString("Preferences\\Graph Console", "Polling Interval",
+                                                        "1");
   auto agentPackets = [&] {
     int count = 0;
     for (int i = 0; i < hook->GetDataCount(); ++i) {
