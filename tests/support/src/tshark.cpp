@@ -159,7 +159,12 @@ void TsharkCapture::Run(int packets, int seconds) {
   std::string buffer(65536, '\0');
   while (!stop_ && seen < packets && std::chrono::steady_clock::now() < until) {
     pollfd p{socket_, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
+    // Ending: the frames still waiting are taken, then the capture ends.
+    const bool ending = drain_;
+    if (poll(&p, 1, ending ? 0 : 50) <= 0) {
+      if (ending) break;
+      continue;
+    }
     sockaddr_ll from{};
     socklen_t length = sizeof from;
     const ssize_t n =

@@ -126,10 +126,12 @@ TEST_F(StatisticsWindowTest, AWalkGrowsOutGetNextByTheRequestsSent) {
   TSnmpStatisticsData &data = *w.StatisticsData();
   ASSERT_TRUE(data.ResetStatistics(true));
   kxtest::TsharkCapture capture;
-  // Every datagram of the walk (it ends well inside the capture's time).
+  // Every datagram of the walk (it ends well inside the capture's time):
+  // all were captured by the time the walk has its last answer.
   const bool capturing = capture.Start(port, 5000, 12);
   w.ClearQueryResults();
   ASSERT_TRUE(Walk(w));
+  capture.EndAfterWaitingFrames();
   ASSERT_TRUE(data.CalculateStatistics());
   TSnmpStatisticsData::Row row;
   ASSERT_TRUE(data.GetData(kOutGetNext, &row));

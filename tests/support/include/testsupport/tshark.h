@@ -29,6 +29,10 @@ class TsharkCapture {
   // With a data prefix, only echo requests whose data begins with it are
   // taken (other programs on the machine may ping too).
   [[nodiscard]] bool StartIcmpEchoRequests(int packets, int seconds, const std::string &dataPrefix = {});
+  // Ends the capture once it has taken the frames already waiting for it.
+  // A datagram on loopback reaches the capture before the socket it is sent
+  // to: whatever a program here has received so far is among them.
+  void EndAfterWaitingFrames() { drain_ = true; }
   // Waits for the capture to end and returns tshark's verbose dissection of
   // it; empty when tshark could not read it.
   std::string Dissect();
@@ -49,6 +53,7 @@ class TsharkCapture {
   std::string icmpDataPrefix_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> drain_{false};
   std::string frames_;  // pcap records, written by the capture thread
   std::string error_;
 };
