@@ -54,18 +54,20 @@ void BranchTexts(const QTreeWidgetItem *item, const QString &head, std::string &
   for (int i = 0; i < item->childCount(); ++i) BranchTexts(item->child(i), head, out);
 }
 
-// The last notification sent to a port, known by its request identifier.
+// The last notification sent to a port, known by its request identifier:
+// this one on the default port, the next on the extra port.
 constexpr int32_t kMarkerRequestId = 0x4B584D;
 
-kxber::Bytes MarkerTrap() {
+kxber::Bytes MarkerTrap(int32_t requestId) {
   return kxber::CommunityMessage(
-      1, "public", 0xA7, kMarkerRequestId,
+      1, "public", 0xA7, requestId,
       {kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(0, 0x43)),
        kxber::VarBind("1.3.6.1.6.3.1.1.4.1.0", kxber::Oid("1.3.6.1.4.1.32473.98.0.99"))});
 }
 
 bool IsMarker(const TSnmpMessage &m) {
-  return m.m_dwRequestId == static_cast<uint32_t>(kMarkerRequestId);
+  return m.m_dwRequestId == static_cast<uint32_t>(kMarkerRequestId) ||
+         m.m_dwRequestId == static_cast<uint32_t>(kMarkerRequestId + 1);
 }
 
 }  // namespace
@@ -129,14 +131,15 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
   // has taken the marker sent last, listed or not, it has handled every
   // notification before it (those the engine refuses, such as an unknown
   // user's, never reach it).
-  auto sendMarker = [&](int to) {
-    (void)sender.SendTo(MarkerTrap(), static_cast<uint16_t>(to));
-    (void)kxtest::RunLoopUntil([&] { return core.LastTakenRequestId() == kMarkerRequestId; }, 5000);
+  auto sendMarker = [&](int to, int32_t requestId) {
+    (void)sender.SendTo(MarkerTrap(requestId), static_cast<uint16_t>(to));
+    (void)kxtest::RunLoopUntil([&] { return core.LastTakenRequestId() == requestId; }, 5000);
   };
-  sendMarker(port);
+  sendMarker(port, kMarkerRequestId);
   Send({"snmptrap", "-v2c", "-c", "public", At(extraPort), "", "1.3.6.1.6.3.1.1.5.3"});
   uint32_t extraWord = 0;
-  if (core.IsPortListenning(static_cast<uint32_t>(extraPort), 1, &extraWord)) sendMarker(extraPort);
+  if (core.IsPortListenning(static_cast<uint32_t>(extraPort), 1, &extraWord))
+    sendMarker(extraPort, kMarkerRequestId + 1);
   // The beeper and the pop-up act on the next second's tick.
   (void)kxtest::RunLoopUntil([&] { return core.BeeperUpToDate(); }, 1500);
   int markers = 0;
