@@ -5,15 +5,24 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace kxtest {
 
 namespace {
+
+// The living environments, oldest first. Each saved the variables as the one
+// before it had set them, so only the newest may put its saved values back;
+// an older one that ends first gives them to its successor, which then
+// restores what the older one would have.
+std::mutex gLivingMutex;
+std::vector<TempEnvironment *> gLiving;  // guarded by gLivingMutex
 
 // Ends the trap services that engine processes of this test started on its
 // folders: they are started detached, to outlive their starter, and would
@@ -34,7 +43,8 @@ void EndServicesStartedIn(const std::filesystem::path &root) {
     if (kill(pid, SIGTERM) == 0) ended.push_back(pid);
   }
   for (pid_t pid : ended) {
-    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     (void)kill(pid, SIGKILL);
   }
 }
@@ -58,16 +68,27 @@ TempEnvironment::TempEnvironment() {
     setenv(d[0], (root_ / d[1]).c_str(), 1);
   }
   std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+  std::lock_guard lock(gLivingMutex);
+  gLiving.push_back(this);
 }
 
 TempEnvironment::~TempEnvironment() {
   // Later tests of the same program see the folders they had before, never
-  // the removed ones.
-  for (const auto &[name, value] : saved_) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
+  // the removed ones; while a newer environment lives, its folders stay set.
+  {
+    std::lock_guard lock(gLivingMutex);
+    const auto self = std::find(gLiving.begin(), gLiving.end(), this);
+    if (self + 1 < gLiving.end()) {
+      (*(self + 1))->saved_ = std::move(saved_);
+    } else {
+      for (const auto &[name, value] : saved_) {
+        if (value)
+          setenv(name.c_str(), value->c_str(), 1);
+        else
+          unsetenv(name.c_str());
+      }
+    }
+    gLiving.erase(self);
   }
   EndServicesStartedIn(root_);
   std::error_code ec;
