@@ -59,6 +59,7 @@ if(TARGET anvil)
             ${CMAKE_SOURCE_DIR}/platform/qt/tests/support/qt_test_environment.cpp
             ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
     LIBS kx_atlas_shell Qt6::Test TIMEOUT 600)
+  target_include_directories(atlas_shell_exports_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support)
   add_dependencies(atlas_shell_exports_tests anvil kx_xml_support kx_xsd_support)
 endif()
 

@@ -19,6 +19,7 @@
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlaslists/ExportDrivers.h"
 #include "atlasreports/DocWizardTemplate.h"
+#include "dialog_driver.h"
 #include "list_test_support.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/qt_wait.h"
@@ -477,7 +478,7 @@ TEST_F(ExportDriversTest, GuiDialogsRunOnTheGuiThread) {
       const bool save = files->acceptMode() == QFileDialog::AcceptSave;
       seen.push_back((save ? "save as" : "folder") + thread);
       files->setDirectory(QString::fromStdString(out_.string()));
-      files->selectFile(QString::fromStdString((save ? out_ / "chosen.xml" : out_).string()));
+      kxtest::TypeFileName(files, QString::fromStdString((save ? out_ / "chosen.xml" : out_).string()));
       static_cast<QDialog *>(files)->accept();
       return;
     }

@@ -37,6 +37,7 @@
 #include "atlasreportwizard/NodePropertyTree.h"
 #include "atlasreportwizard/ReportWizardPages.h"
 #include "atlasreportwizard/ReportWizardSheet.h"
+#include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/ListCommandHost.h"
@@ -105,7 +106,7 @@ class Answerer {
         offeredName = fs::path(files->selectedFiles().front().toStdString()).filename().string();
       const std::string answer = save ? saveAs : folder;
       files->setDirectory(QString::fromStdString(save ? fs::path(answer).parent_path().string() : answer));
-      files->selectFile(QString::fromStdString(answer));
+      kxtest::TypeFileName(files, QString::fromStdString(answer));
       static_cast<QDialog *>(files)->accept();
       return;
     }

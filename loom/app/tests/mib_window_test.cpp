@@ -310,7 +310,7 @@ TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
   kxtest::WhenModalShown([copy](QWidget *window) {
     auto *files = qobject_cast<QFileDialog *>(window);
     ASSERT_TRUE(files);
-    files->selectFile(QString::fromStdString(copy.string()));
+    kxtest::TypeFileName(files, QString::fromStdString(copy.string()));
     QMetaObject::invokeMethod(files, "accept");
   });
   app_->OnFileOpen();

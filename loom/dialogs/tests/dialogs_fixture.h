@@ -68,7 +68,7 @@ inline void AnswerFileDialog(const QString &path) {
       window->close();
       return;
     }
-    dialog->selectFile(path);
+    kxtest::TypeFileName(dialog, path);
     QMetaObject::invokeMethod(dialog, "accept");
   });
 }

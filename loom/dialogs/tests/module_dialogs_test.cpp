@@ -86,7 +86,7 @@ TEST_F(ModuleDialogs, CompiledModulesRowsAndSaveWithCancelInTheSecondSaveAs) {
           second->close();
         },
         60000);
-    files->selectFile(QString::fromStdString(target.string()));
+    kxtest::TypeFileName(files, QString::fromStdString(target.string()));
     QMetaObject::invokeMethod(files, "accept");
   });
   Control<QPushButton>(&dialog, 1135)->click();
@@ -285,7 +285,7 @@ TEST_F(ModuleDialogs, PropertiesBrowseStartFolders) {
       auto *files = qobject_cast<QFileDialog *>(window);
       ASSERT_TRUE(files);
       *started = files->directory().absolutePath();
-      files->selectFile(QString::fromStdString(file.string()));
+      kxtest::TypeFileName(files, QString::fromStdString(file.string()));
       QMetaObject::invokeMethod(files, "accept");
     });
   };

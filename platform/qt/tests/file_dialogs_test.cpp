@@ -142,4 +142,46 @@ TEST(FileDialogTest, MultiSelectReturnsEveryChosenFile) {
   EXPECT_EQ(files, (QStringList{dir.filePath("a.mib"), dir.filePath("b.mib")}));
 }
 
+// The name a test chooses reaches the dialog whether its name field has the
+// focus already or not, in the folder the dialog shows or another.
+TEST(FileDialogTest, TypedFileNameIsChosenWhateverHasTheFocus) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+  for (const QString name : {"here.mib", "other/there.mib"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char *what;
+    bool focused;
+    QString chosen;
+  } cases[] = {
+      {"unfocused, shown folder", false, dir.filePath("here.mib")},
+      {"focused, shown folder", true, dir.filePath("here.mib")},
+      {"focused, other folder", true, dir.filePath("other/there.mib")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QFileDialog dialog;
+    FileDialogRequest request;
+    request.initialDir = dir.path();
+    ConfigureFileDialog(dialog, request);
+    dialog.show();
+    auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    if (c.focused) {
+      dialog.activateWindow();
+      name->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([name] { return name->hasFocus(); }, 5000));
+    } else {
+      name->clearFocus();
+      ASSERT_FALSE(name->hasFocus());
+    }
+    kxtest::TypeFileName(&dialog, c.chosen);
+    EXPECT_EQ(dialog.selectedFiles().join('|').toStdString(), c.chosen.toStdString());
+    QMetaObject::invokeMethod(&dialog, "accept");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+}
+
 }  // namespace

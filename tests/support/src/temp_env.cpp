@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -27,6 +29,13 @@ bool Ended(pid_t pid) {
   return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
          text[close + 2] == 'X';
 }
+
+// The living environments, oldest first. Each saved the variables as the one
+// before it had set them, so only the newest may put its saved values back;
+// an older one that ends first gives them to its successor, which then
+// restores what the older one would have.
+std::mutex gLivingMutex;
+std::vector<TempEnvironment *> gLiving;  // guarded by gLivingMutex
 
 // Ends the trap services that engine processes of this test started on its
 // folders: they are started detached, to outlive their starter, and would
@@ -71,16 +80,27 @@ TempEnvironment::TempEnvironment() {
     setenv(d[0], (root_ / d[1]).c_str(), 1);
   }
   std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+  std::lock_guard lock(gLivingMutex);
+  gLiving.push_back(this);
 }
 
 TempEnvironment::~TempEnvironment() {
   // Later tests of the same program see the folders they had before, never
-  // the removed ones.
-  for (const auto &[name, value] : saved_) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
+  // the removed ones; while a newer environment lives, its folders stay set.
+  {
+    std::lock_guard lock(gLivingMutex);
+    const auto self = std::find(gLiving.begin(), gLiving.end(), this);
+    if (self + 1 < gLiving.end()) {
+      (*(self + 1))->saved_ = std::move(saved_);
+    } else {
+      for (const auto &[name, value] : saved_) {
+        if (value)
+          setenv(name.c_str(), value->c_str(), 1);
+        else
+          unsetenv(name.c_str());
+      }
+    }
+    gLiving.erase(self);
   }
   EndServicesStartedIn(root_);
   std::error_code ec;

@@ -27,6 +27,7 @@
 #include "atlashtml/Smidb2Html.h"
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlasjobs/ExportSettingsDlg.h"
+#include "dialog_driver.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessagePump.h"
 #include "mibhelpers/VaultHlp.h"
@@ -318,7 +319,7 @@ TEST_F(ExportSettingsTest, BrowseStoresItsFolderAtOnce) {
     ASSERT_NE(browser, nullptr);
     startFolder = browser->selectedFiles().value(0);
     browser->setDirectory(chosen);
-    browser->selectFile(chosen);
+    kxtest::TypeFileName(browser, chosen);
     static_cast<QDialog *>(browser)->accept();
   });
   dialog.BrowseButton()->click();

@@ -18,8 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace reporttest;
 
-::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new ReportEnvironment());
-
 // One page at a time, as the run builds it: loaded, described, built, released.
 struct PageBuilder {
   explicit PageBuilder(std::vector<std::string> modules) {

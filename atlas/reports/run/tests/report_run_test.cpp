@@ -33,8 +33,6 @@ using atlas::CDocWizard;
 using atlas::CDocWizardTemplate;
 using namespace reporttest;
 
-::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new ReportEnvironment());
-
 std::string Quote(const std::string &text) { return "'" + text + "'"; }
 
 const std::vector<std::string> kThree = {"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB"};

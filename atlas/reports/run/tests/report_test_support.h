@@ -42,6 +42,11 @@ class ReportEnvironment : public CompiledModules {
   }
 };
 
+// The program's one corpus environment, shared by every file of its tests: a
+// second would compile the corpus again into folders of its own.
+inline ::testing::Environment *const kReportModules =
+    ::testing::AddGlobalTestEnvironment(new ReportEnvironment());
+
 inline std::string ReadFile(const fs::path &path) {
   std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

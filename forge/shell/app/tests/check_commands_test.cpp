@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_driver.h"
 #include "forge_files_test_util.h"
 #include "forge_program_fixture.h"
 #include "forgechecks/MessageLog.h"
@@ -557,7 +558,7 @@ TEST_F(CheckCommands, ExportChecksWritesAndStartsTheCompiler) {
     ASSERT_NE(dialog, nullptr);
     proposed = dialog->selectedFiles().value(0);
     initial = dialog->directory().absolutePath();
-    dialog->selectFile(Q(target));
+    kxtest::TypeFileName(dialog, Q(target));
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
   };
   EXPECT_EQ(Run(ID_EXPORT, {{"QFileDialog", save}, {"CGenerateMibModuleBox", Continue(false)}}),
@@ -600,7 +601,7 @@ TEST_F(CheckCommands, ExportToHtmlWritesThePageAndStartsNoCompiler) {
     ASSERT_NE(dialog, nullptr);
     proposed = dialog->selectedFiles().value(0);
     filters = dialog->nameFilters();
-    dialog->selectFile(Q(target));
+    kxtest::TypeFileName(dialog, Q(target));
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
   };
   EXPECT_EQ(Run(ID_EXPORT_HTML, {{"QFileDialog", save}, {"CGenerateMibModuleBox", Continue(true)}}),

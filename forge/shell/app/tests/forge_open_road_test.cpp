@@ -254,7 +254,7 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
     auto *dialog = qobject_cast<QFileDialog *>(window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(compiledFolder).absolutePath());
-    dialog->selectFile(Q(xml));
+    kxtest::TypeFileName(dialog, Q(xml));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_FILE_OPEN));
@@ -282,7 +282,7 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
       auto *dialog = qobject_cast<QFileDialog *>(window);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import"));
-      dialog->selectFile(Q(chosen));
+      kxtest::TypeFileName(dialog, Q(chosen));
       QMetaObject::invokeMethod(dialog, "accept");
     });
     ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_IMPORT));

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -47,6 +49,17 @@ inline void WhenModalShown(std::function<void(QWidget *)> act, int timeoutMs = 1
 // A popup window.
 inline void WhenPopupShown(std::function<void(QWidget *)> act, int timeoutMs = 10000) {
   WhenShown([] { return QApplication::activePopupWidget(); }, std::move(act), timeoutMs);
+}
+
+// Chooses PATH in a file dialog as a user who types it: the dialog moves to
+// its folder and its name field holds PATH. QFileDialog::selectFile alone
+// leaves the name field as it is while the field has the focus (it does not
+// overwrite what a user is typing), and whether the field has it yet when a
+// test acts depends on when the window system activated the dialog: the
+// name was then dropped and accepting opened the folder instead.
+inline void TypeFileName(QFileDialog *dialog, const QString &path) {
+  dialog->selectFile(path);
+  if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) name->setText(path);
 }
 
 }  // namespace kxtest

@@ -1,5 +1,7 @@
 // A fresh temporary folder for one test, with every folder and registry
-// location of the suite pointed into it through the environment.
+// location of the suite pointed into it through the environment. Several may
+// live at once; whichever is destroyed, the variables go on naming the
+// newest that still lives (or their values before the first).
 #pragma once
 
 #include <filesystem>
@@ -22,7 +24,8 @@ class TempEnvironment {
 
  private:
   std::filesystem::path root_;
-  // The variables' values before, restored on destruction (nullopt: unset).
+  // The variables' values before, restored on destruction (nullopt: unset);
+  // handed to the next newer environment instead when one still lives.
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
