@@ -155,13 +155,29 @@ TEST(RealTraffic, EveryCapturedMessageAgreesWithTshark) {
   const std::string capture = env.Path("traffic.pcapng").string();
   kx::Process tshark;
   kx::ProcessOptions captureOptions;
+  captureOptions.pipeStdout = true;
   captureOptions.pipeStderr = true;
+  // Besides the file, a line per captured packet on standard output (-P,
+  // flushed at once with -l), so that the test sees what is captured.
   ASSERT_TRUE(tshark.Start(kxtest::FindTool("tshark"),
                            {"-i", "lo", "-f", "udp port " + agentPort + " or udp port " + trapPort, "-w",
-                            capture, "-a", "duration:120"},
+                            capture, "-l", "-P", "-d", "udp.port==" + agentPort + ",snmp", "-a",
+                            "duration:120"},
                            captureOptions));
-  std::string captureLog;
+  std::string captureLog, captured;
   ASSERT_TRUE(WaitForOutput(tshark.StderrFd(), "Capturing on", 60000, captureLog)) << captureLog;
+  // "Capturing on" comes before the capture takes packets: a request of its
+  // own, asked again until the capture shows it, makes sure the first of the
+  // exchanges is not missed; the same after them makes sure the last is in.
+  auto probe = [&](const std::string &oid) {
+    for (int i = 0; i < 60; ++i) {
+      (void)kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r", "0", "-t", "1", agent.Udp4(), oid}, 5000,
+                               nullptr, nullptr);
+      if (WaitForOutput(tshark.StdoutFd(), "get-request " + oid, 1000, captured)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(probe("1.3.6.1.2.1.1.7.0")) << captureLog << captured;
 
   for (const std::vector<std::string> &argv : Exchanges(agent.Udp4(), trapd.Udp4())) {
     // An error response (exit status 2) is an answer too; only a time-out is a fault.
@@ -169,7 +185,8 @@ TEST(RealTraffic, EveryCapturedMessageAgreesWithTshark) {
     int rc = kxtest::RunCommand(argv, 10000, nullptr, &err);
     EXPECT_TRUE(rc == 0 || rc == 2) << argv[0] << " " << argv.back() << ": " << err;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last datagrams reach the capture
+  // What goes through loopback is captured in the order it was sent.
+  ASSERT_TRUE(probe("1.3.6.1.2.1.1.6.0")) << captureLog << captured;
   tshark.Kill(SIGINT);
   ASSERT_TRUE(tshark.Wait(10000));
   agent.Stop();
