@@ -124,6 +124,7 @@ function(_kx_unity_target target)
   set_property(TARGET ${target} PROPERTY KX_UNITY_SOURCES "${batched}")
 endfunction()
 
+
 # Groups the sources of every target (see above). Runs once, at the end of
 # the configuration, after the checks that read the targets' own sources.
 function(kx_apply_unity_builds)
