@@ -33,7 +33,7 @@ using atlas::CDocWizard;
 using atlas::CDocWizardTemplate;
 using namespace reporttest;
 
-::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new ReportEnvironment());
+::testing::Environment *const kRunModules = ::testing::AddGlobalTestEnvironment(new ReportEnvironment());
 
 std::string Quote(const std::string &text) { return "'" + text + "'"; }
 

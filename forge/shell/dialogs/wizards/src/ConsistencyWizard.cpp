@@ -35,6 +35,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/Notify.h"
 #include "mibhelpers/NodeInfo.h"
+#include "kxqt/QtText.h"
 
 namespace forge {
 
@@ -47,9 +48,7 @@ namespace {
 
 constexpr const char *kCaption = "SMI Consistency Wizard";
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 QLabel *TextLabel(const char *text, QWidget *parent, bool bold = false) {
   auto *label = new QLabel(QString::fromUtf8(text), parent);
