@@ -44,7 +44,7 @@ TLogView *MakeLogView() {
     styles.Items[2] = {0x008000, 0xFFFFFF, 0, 55};
     if (index == 1) {
       styles.Count = 5;
-      styles.Items[2] = {0x0000FF, 0x80FFFF, fsBold, 18};
+      styles.Items[2] = {0x0000FF, 0x80FFFF, kLogBold, 18};
       styles.Items[3] = {0x800000, 0xFFFFFF, 0, 30};
       styles.Items[4] = {0x008000, 0xFFFFFF, 0, 55};
     }
