@@ -99,7 +99,6 @@ function(_kx_unity_target target)
   set(dir "${binary_dir}/kx_unity")
   file(MAKE_DIRECTORY "${dir}")
   set(index 0)
-  set(next 0)
   foreach(batch RANGE 1 ${batches})
     math(EXPR end "${count} * ${batch} / ${batches}")
     set(text "// Unity batch ${batch} of ${batches} of ${target} (cmake/Unity.cmake).\n")
@@ -123,7 +122,6 @@ function(_kx_unity_target target)
   set_property(TARGET ${target} PROPERTY SOURCES "${kept}")
   set_property(TARGET ${target} PROPERTY KX_UNITY_SOURCES "${batched}")
 endfunction()
-
 
 # Groups the sources of every target (see above). Runs once, at the end of
 # the configuration, after the checks that read the targets' own sources.
