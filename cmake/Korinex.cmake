@@ -336,3 +336,4 @@ function(kx_apply_precompiled_headers)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/LibraryDependencies.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Unity.cmake)

@@ -17,6 +17,9 @@ add_library(kx_atlas_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/SplashWnd.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp)
 set_target_properties(kx_atlas_shell PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Prism's header and the engine's both declare DllGetVersion: compiled alone,
+# outside the unity batches (cmake/Unity.cmake).
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(kx_atlas_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
 target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_reportwizard kx_atlas_customrepui kx_atlas_rfcui kx_atlas_report_progress kx_atlas_queryui kx_atlas_docs kx_atlas_depends atlas_modules kx_atlas_lists kx_atlas_compare_gui kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
                                             kxplatform Qt6::Widgets)

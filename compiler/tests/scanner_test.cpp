@@ -38,14 +38,14 @@ Scanned ScanAll(const std::string &input, bool strict, bool keep = false) {
   return out;
 }
 
-struct Case {
+struct TokenCase {
   std::string input;
   bool strict;
   const char *expected;
 };
 
 TEST(Scanner, TokenTable) {
-  const Case cases[] = {
+  const TokenCase cases[] = {
       {"-- a comment\nfoo", false, "1:foo"},
       {"-- a -- b", true, "1:b"},
       {"-- a -- b", false, ""},

@@ -31,4 +31,9 @@ struct BerLength {
 // False when there are more sub-identifiers or the last one is cut short.
 [[nodiscard]] bool DecodeBerOid(const uint8_t *content, size_t n, std::vector<uint32_t> &arcs);
 
+// A position in the packet as the decoder's records give it.
+inline uint32_t Pos(size_t position) {
+  return static_cast<uint32_t>(position);
+}
+
 }  // namespace sieve

@@ -10,10 +10,6 @@ namespace {
 
 constexpr size_t kMaxOidContent = 640;
 
-uint32_t Pos(size_t position) {
-  return static_cast<uint32_t>(position);
-}
-
 }  // namespace
 
 bool FieldReader::EnterItem(size_t position, size_t end, uint8_t tag, bool showObjectType, ItemHeader &item) {

@@ -21,10 +21,6 @@ PduForm PduFormFor(int64_t version, uint8_t tag) {
   return PduForm::kNone;
 }
 
-uint32_t Pos(size_t position) {
-  return static_cast<uint32_t>(position);
-}
-
 class MessageWalker {
  public:
   MessageWalker(PacketDecoder &decoder, const uint8_t *message) : reader_(decoder, message) {}

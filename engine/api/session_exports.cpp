@@ -8,8 +8,6 @@ using namespace conduit;
 
 namespace {
 
-constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SNMPAPI_NOTIFY_CALLBACK;
-
 // Whether a handle names a window that can receive posted messages.
 bool IsWindowTarget(HWND window) {
   return window != nullptr && IsWindow(window);

@@ -67,6 +67,11 @@ class CEngineTimeNotionMap {
 // since 1970).
 [[nodiscard]] uint32_t LocalEngineBoots();
 [[nodiscard]] uint32_t LocalEngineTime();
+
+// Seconds from since to now on the local engine clock; 0 when now is earlier.
+inline uint32_t ElapsedEngineTime(uint32_t now, uint32_t since) {
+  return now >= since ? now - since : 0;
+}
 // Replaces the clock that engine time is read from (seconds); none restores
 // the system clock. For tests.
 void SetEngineClockForTesting(std::function<uint32_t()> clock);

@@ -17,8 +17,6 @@ namespace conduit {
 
 namespace {
 
-constexpr uint8_t kReportableFlag = 4;
-
 // The authentication key a message uses: the user's key localised to the
 // engine, or a key given already localised.
 bool AuthKeyFor(uint32_t authProtocol, const Octets &key, const Octets &engineId, Octets *out,
@@ -45,10 +43,6 @@ bool PrivKeyFor(uint32_t authProtocol, uint32_t privProtocol, const Octets &key,
     return false;
   }
   return true;
-}
-
-uint32_t Elapsed(uint32_t now, uint32_t since) {
-  return now >= since ? now - since : 0;
 }
 
 }  // namespace
@@ -172,7 +166,7 @@ bool CSnmpSm1::GenerateRequest(int32_t msgId, uint8_t flags, const UsmUser &user
           map.FindOrCreate(user.engineId.data(), static_cast<uint32_t>(user.engineId.size()), &ignored);
       if (n != nullptr && !n->Empty()) {
         boots = n->boots;
-        time = n->time + Elapsed(LocalEngineTime(), n->localTime);
+        time = n->time + ElapsedEngineTime(LocalEngineTime(), n->localTime);
       }
     }
   }
@@ -194,7 +188,7 @@ bool CSnmpSm1::GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &use
       time = LocalEngineTime();
     } else {
       boots = entity->engineBoots;
-      time = Elapsed(LocalEngineTime(), entity->engineTimeBase);
+      time = ElapsedEngineTime(LocalEngineTime(), entity->engineTimeBase);
     }
   }
   return Build(msgId, flags, user, scopedPdu, boots, time, maxSize, out, diag, code);

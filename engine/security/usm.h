@@ -28,6 +28,8 @@ enum : uint32_t { kNoAuthNoPriv = 1, kAuthNoPriv = 2, kAuthPriv = 3 };
 enum : uint32_t { kAuthNone = 1, kAuthMd5 = 2, kAuthSha = 3 };
 enum : uint32_t { kPrivNone = 1, kPrivDes = 2, kPrivAes = 3 };
 constexpr uint32_t kKeyLocalised = 0x80000000u;
+// The bits of an SNMPv3 message's msgFlags.
+constexpr uint8_t kAuthFlag = 1, kPrivFlag = 2, kReportableFlag = 4;
 constexpr uint32_t kUsmModel = 3;
 constexpr uint32_t kTsmModel = 4;
 constexpr uint32_t kMsgMaxSize = 65520;

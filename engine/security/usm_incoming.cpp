@@ -31,8 +31,8 @@ bool KeyFor(uint32_t authProtocol, const Octets &key, const Octets &engineId, Oc
   return LocaliseKey(authProtocol, key, engineId, out, code);
 }
 
-bool PrivKeyFor(uint32_t authProtocol, uint32_t privProtocol, const Octets &key, const Octets &engineId,
-                Octets *out, int32_t *code) {
+bool IncomingPrivKeyFor(uint32_t authProtocol, uint32_t privProtocol, const Octets &key,
+                        const Octets &engineId, Octets *out, int32_t *code) {
   if (privProtocol & kKeyLocalised)
     *out = key;
   else if (!LocaliseKey(authProtocol, key, engineId, out, code))
@@ -44,10 +44,6 @@ bool OutsideWindow(uint32_t refBoots, uint32_t refTime, uint32_t boots, uint32_t
   if (refBoots == 0x7FFFFFFFu || refBoots != boots) return true;
   uint32_t diff = refTime > time ? refTime - time : time - refTime;
   return diff > kTimeWindowSeconds;
-}
-
-uint32_t Elapsed(uint32_t now, uint32_t since) {
-  return now >= since ? now - since : 0;
 }
 
 // A manager's notion of the authoritative engine's clock, learned and checked
@@ -68,7 +64,7 @@ int32_t CheckRemoteWindow(const CSecParams &p, uint32_t level, UsmDiagnostics *d
     n->time = n->latestTime = time;
     n->localTime = now;
   }
-  uint32_t estimate = n->time + Elapsed(now, n->localTime);
+  uint32_t estimate = n->time + ElapsedEngineTime(now, n->localTime);
   if (level >= kAuthNoPriv && (boots > n->boots || (boots == n->boots && time >= n->latestTime))) {
     n->boots = boots;
     n->time = n->latestTime = time;
@@ -240,8 +236,8 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
         out->privProtocol = in.request->privProtocol;
         out->userPrivProtocol = in.request->privProtocol;
         out->userPrivKey = in.request->privKey;
-        deciphered = PrivKeyFor(in.request->authProtocol, in.request->privProtocol, in.request->privKey,
-                                p.engineId, &out->privKey, &ignored) &&
+        deciphered = IncomingPrivKeyFor(in.request->authProtocol, in.request->privProtocol,
+                                        in.request->privKey, p.engineId, &out->privKey, &ignored) &&
                      Decipher(in.request->privProtocol, out->privKey, p, in, &out->scopedPdu, &ignored);
       }
     } else {
@@ -253,8 +249,8 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
             key != out->authKey)
           continue;
         Octets privKey;
-        if (!PrivKeyFor(n.authProtocol, n.privProtocol, ToOctets(c->PrivKey()), p.engineId, &privKey,
-                        &ignored) ||
+        if (!IncomingPrivKeyFor(n.authProtocol, n.privProtocol, ToOctets(c->PrivKey()), p.engineId, &privKey,
+                                &ignored) ||
             !Decipher(n.privProtocol, privKey, p, in, &out->scopedPdu, &ignored))
           continue;
         deciphered = true;
@@ -290,7 +286,8 @@ uint32_t CSnmpSm1::ReferenceBoots(const UsmIncoming &in) {
 }
 
 uint32_t CSnmpSm1::ReferenceTime(const UsmIncoming &in) {
-  return in.listening ? Elapsed(LocalEngineTime(), in.listening->engineTimeBase) : LocalEngineTime();
+  return in.listening ? ElapsedEngineTime(LocalEngineTime(), in.listening->engineTimeBase)
+                      : LocalEngineTime();
 }
 
 }  // namespace conduit

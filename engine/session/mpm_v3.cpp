@@ -29,8 +29,6 @@ using v3ber::Reader;
 using v3ber::ReadInt;
 using v3ber::ReadTlv;
 
-constexpr uint8_t kPrivFlag = 2, kReportableFlag = 4;
-
 Octets ToOctets(const smiOCTETS &o) {
   return o.ptr != nullptr && o.len != 0 ? Octets(o.ptr, o.ptr + o.len) : Octets();
 }

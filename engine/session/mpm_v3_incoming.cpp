@@ -18,8 +18,6 @@ namespace conduit {
 
 namespace {
 
-constexpr uint8_t kAuthFlag = 1, kPrivFlag = 2, kReportableFlag = 4;
-
 // The state reference of this session's outstanding request with msgID.
 std::shared_ptr<CStateReference> PendingState(CSnmpSession *session, int32_t msgId) {
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();

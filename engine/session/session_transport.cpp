@@ -13,8 +13,6 @@ namespace conduit {
 
 namespace {
 
-constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SNMPAPI_NOTIFY_CALLBACK;
-
 // The endpoint's own socket address, handed along with every message it
 // receives (the destination of received messages).
 void FillLocalTransport(CSnmpEndpoint &ep, bool ipv6, const char *text, uint32_t port) {

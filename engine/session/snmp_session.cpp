@@ -27,7 +27,6 @@ std::map<uint16_t, Ref<CSnmpSession>> &SessionsMap() {
   return *sessions;
 }
 
-constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SNMPAPI_NOTIFY_CALLBACK;
 constexpr DWORD kRequestBits = kNotifyBits | SNMPAPI_USE_SYSTEM_SNMPAPI;
 constexpr DWORD kEndpointBits = SNMPAPI_OPEN_IPV4 | SNMPAPI_OPEN_IPV6 | SNMPAPI_OPEN_IPX;
 

@@ -24,6 +24,9 @@
 
 namespace conduit {
 
+// The ways a session may be told of what arrives for it.
+constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SNMPAPI_NOTIFY_CALLBACK;
+
 class CSnmpEntity;
 class CSnmpContext;
 class CSnmpPdu;

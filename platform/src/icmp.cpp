@@ -34,19 +34,19 @@ struct IcmpSocket {
   }
 };
 
-struct Table {
+struct IcmpSocketTable {
   std::mutex lock;
   uintptr_t next = 0x1C6000;                                 // guarded by lock
   std::map<uintptr_t, std::shared_ptr<IcmpSocket>> sockets;  // guarded by lock
 };
 
-Table &Sockets() {
-  static Table table;
+IcmpSocketTable &Sockets() {
+  static IcmpSocketTable table;
   return table;
 }
 
 std::shared_ptr<IcmpSocket> Find(HANDLE handle) {
-  Table &t = Sockets();
+  IcmpSocketTable &t = Sockets();
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.sockets.find(reinterpret_cast<uintptr_t>(handle));
   return it == t.sockets.end() ? nullptr : it->second;
@@ -157,7 +157,7 @@ HANDLE Icmp6CreateFile() {
     int on = 1;
     setsockopt(s->fd, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on);
   }
-  Table &t = Sockets();
+  IcmpSocketTable &t = Sockets();
   std::lock_guard<std::mutex> guard(t.lock);
   const uintptr_t id = t.next++;
   s->identifier = static_cast<uint16_t>((getpid() ^ id) & 0xFFFF);
@@ -166,7 +166,7 @@ HANDLE Icmp6CreateFile() {
 }
 
 BOOL IcmpCloseHandle(HANDLE handle) {
-  Table &t = Sockets();
+  IcmpSocketTable &t = Sockets();
   std::lock_guard<std::mutex> guard(t.lock);
   if (t.sockets.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -12,13 +12,13 @@
 
 namespace {
 
-thread_local std::string tLastError;
+thread_local std::string tLoadErrorText;
 
 HMODULE Open(const std::string &path) {
   void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char *text = dlerror();
-    tLastError = text ? text : "cannot load " + path;
+    tLoadErrorText = text ? text : "cannot load " + path;
   }
   return static_cast<HMODULE>(handle);
 }
@@ -51,7 +51,7 @@ HMODULE LoadLibraryAbsolute(const char *name) {
     if (access(path.c_str(), R_OK) != 0) continue;
     if (HMODULE m = Open(path)) return m;
   }
-  if (tLastError.empty()) tLastError = std::string(name) + ": not found beside the program";
+  if (tLoadErrorText.empty()) tLoadErrorText = std::string(name) + ": not found beside the program";
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
@@ -74,13 +74,13 @@ HMODULE LoadSystemLibrary(const char *soname) {
     if (access(path.c_str(), R_OK) != 0) continue;
     if (HMODULE m = Open(path)) return m;
   }
-  tLastError = std::string(soname) + ": not found in the system library folders";
+  tLoadErrorText = std::string(soname) + ": not found in the system library folders";
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
 
 const char *LastLibraryError() {
-  return tLastError.c_str();
+  return tLoadErrorText.c_str();
 }
 
 }  // namespace kx

@@ -14,14 +14,11 @@
 #include "kxdocview/Profile.h"
 #include "platform/folders.h"
 #include "screens/Gallery.h"
+#include "executable_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProgramFolder() {
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 kx::docview::Profile &AtlasProfile() {
   static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
@@ -32,7 +29,7 @@ atlas::PreferencesContext &Context() {
   static atlas::PreferencesContext context = [] {
     atlas::PreferencesContext c;
     c.profile = &AtlasProfile();
-    c.programFile = QString::fromStdString(ProgramFolder() + "/atlas");
+    c.programFile = QString::fromStdString(ExecutableFolder() + "/atlas");
     c.exportsFolder = QString::fromStdString(kx::SharedDataDir() + "/Vantage/Exports");
     return c;
   }();

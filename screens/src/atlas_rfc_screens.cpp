@@ -14,6 +14,7 @@
 #include "atlasshell/PrefPages.h"
 #include "kxdocview/Profile.h"
 #include "screens/Gallery.h"
+#include "executable_folder.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 kx::docview::Profile &RfcProfile() {
   static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
   return profile;
-}
-
-std::string ProgramFolder() {
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
 
 // A folder of RFC texts (one module across a page break, two modules in the
@@ -82,7 +79,7 @@ class RfcWizard : public atlas::CRfcWizardSheet {
 std::unique_ptr<RfcWizard> MakeWizard(const fs::path &folder) {
   auto context = std::make_unique<atlas::RfcWizardContext>();
   context->profile = &RfcProfile();
-  context->programFolder = QString::fromStdString(ProgramFolder());
+  context->programFolder = QString::fromStdString(ExecutableFolder());
   // The gallery opens no file manager.
   context->openFolder = [](const QString &) {};
   context->chooseFiles = [folder](QWidget *, const QString &) {
@@ -146,7 +143,7 @@ KX_SCREEN(CRFCWizStep2Dlg, 0, 0) {
 KX_SCREEN(CRfcWizardAddFolderDlg, 0, 0) {
   static atlas::RfcWizardContext context;
   context.profile = &RfcProfile();
-  context.programFolder = QString::fromStdString(ProgramFolder());
+  context.programFolder = QString::fromStdString(ExecutableFolder());
   const QString history[] = {QStringLiteral("/srv/standards/rfc/*.txt"), QStringLiteral("/home/user/Documents/RFC/*.*"),
                              QStringLiteral("/usr/share/doc/rfc/*.txt")};
   for (int i = 0; i < 3; ++i)

@@ -25,14 +25,11 @@
 #include "kxui/GroupNameDlg.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
+#include "executable_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProgramFolder() {
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 }  // namespace
 
@@ -41,7 +38,7 @@ KX_SCREEN(CMainFrame_Atlas, 1000, 700) {
   (void)screens::CorpusModules();
   auto *app = new atlas::CAtlasApp;
   atlas::CAtlasApp::Options options;
-  options.programFile = QString::fromStdString(ProgramFolder() + "/atlas");
+  options.programFile = QString::fromStdString(ExecutableFolder() + "/atlas");
   options.show = false;
   options.copyTemplate = [](int *code) {
     *code = 1;
@@ -85,7 +82,7 @@ KX_SCREEN(CFileNewDlg_Atlas, 0, 0) {
 
 KX_SCREEN(CAtlasFileDlg, 0, 0) {
   return std::make_unique<atlas::CAtlasFileDlg>(
-      QString::fromStdString(ProgramFolder()),
+      QString::fromStdString(ExecutableFolder()),
       QStringLiteral("Vault Database Files (*.smidb);;MIB Source Files (*.mib *.smi *.mi2 *.sm2 *.my);;"
                      "MIB Compare Session Files (*.mibcs);;All Files (*.*)"));
 }
@@ -119,7 +116,7 @@ KX_SCREEN(CExportProgressDlg, 0, 0) {
 KX_SCREEN(CExportSettingsDlg, 0, 0) {
   static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
   return std::make_unique<atlas::CExportSettingsDlg>(2, profile, nullptr,
-                                                     QString::fromStdString(ProgramFolder()));
+                                                     QString::fromStdString(ExecutableFolder()));
 }
 
 // The Export MIB Tree dialog with its preview of the default templates.
@@ -135,13 +132,13 @@ KX_SCREEN(CExport2TreeDlg, 0, 0) {
 KX_SCREEN(DynamicHtmlTree, 0, 0) {
   QTemporaryDir scratch;
   const fs::path folder = scratch.path().toStdString();
-  const fs::path exports = fs::path(ProgramFolder()).parent_path() / "Exports";
+  const fs::path exports = fs::path(ExecutableFolder()).parent_path() / "Exports";
   std::error_code error;
   fs::copy(exports, folder, fs::copy_options::recursive, error);
   // The module is loaded from its database file: pictures before this one
   // may have pointed the registrations elsewhere.
   kxtest::CopyMibCorpus(folder / "src");
-  (void)kxtest::CompileWithAnvil((fs::path(ProgramFolder()) / "anvil").string(), folder / "src",
+  (void)kxtest::CompileWithAnvil((fs::path(ExecutableFolder()) / "anvil").string(), folder / "src",
                                  folder / "out");
   CSmidb2Html exporter;
   exporter.SetModules({"SNMPv2-MIB"});

@@ -15,7 +15,7 @@
 
 namespace {
 
-QGroupBox *Titled(const char *title, QWidget *inner) {
+QGroupBox *TitledBox(const char *title, QWidget *inner) {
   auto *box = new QGroupBox(QString::fromLatin1(title));
   auto *layout = new QVBoxLayout(box);
   layout->addWidget(inner);
@@ -44,7 +44,7 @@ TLogView *MakeLogView() {
     styles.Items[2] = {0x008000, 0xFFFFFF, 0, 55};
     if (index == 1) {
       styles.Count = 5;
-      styles.Items[2] = {0x0000FF, 0x80FFFF, fsBold, 18};
+      styles.Items[2] = {0x0000FF, 0x80FFFF, kLogBold, 18};
       styles.Items[3] = {0x800000, 0xFFFFFF, 0, 30};
       styles.Items[4] = {0x008000, 0xFFFFFF, 0, 55};
     }
@@ -102,15 +102,15 @@ KX_SCREEN(VantageChartsGallery, 1000, 720) {
   auto window = std::make_unique<QWidget>();
   window->setWindowTitle("Vantage log view and charts");
   auto *grid = new QGridLayout(window.get());
-  grid->addWidget(Titled("Log view: packet dump with coloured runs and a selection", MakeLogView()), 0, 0, 1,
-                  2);
-  grid->addWidget(Titled("Strip chart: three series, grids, locator", MakeStripChart()), 1, 0, 1, 2);
+  grid->addWidget(TitledBox("Log view: packet dump with coloured runs and a selection", MakeLogView()), 0, 0,
+                  1, 2);
+  grid->addWidget(TitledBox("Strip chart: three series, grids, locator", MakeStripChart()), 1, 0, 1, 2);
   auto *graphs = new QWidget;
   auto *graphRow = new QGridLayout(graphs);
   graphRow->addWidget(MakeGraph({"In", "Out"}, 400), 0, 0);
   graphRow->addWidget(MakeGraph({"In", "Out"}, 40), 0, 1);
   graphRow->addWidget(MakeGraph({"Get", "GetNext", "Set", "Trap", "Response"}, 30), 0, 2);
-  grid->addWidget(Titled("Activity graphs", graphs), 2, 0, 1, 2);
+  grid->addWidget(TitledBox("Activity graphs", graphs), 2, 0, 1, 2);
   grid->setRowStretch(0, 3);
   grid->setRowStretch(1, 4);
   grid->setRowStretch(2, 2);

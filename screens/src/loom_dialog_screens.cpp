@@ -15,14 +15,11 @@
 #include "loomdialogs/ScanSourceDlg.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
+#include "executable_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProgramFolder() {
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 // One main frame for every dialog picture, with the corpus registered; it
 // stays for the rest of the process.
@@ -32,11 +29,11 @@ loom::CMainFrame *Frame() {
     const fs::path root = scratch.path().toStdString();
     kxtest::CopyMibCorpus(root / "src");
     (void)kxtest::RunProgram(
-        {ProgramFolder() + "/anvil", (root / "src" / "*").string(), "-Lc", "-Rso", "-Pe"});
+        {ExecutableFolder() + "/anvil", (root / "src" / "*").string(), "-Lc", "-Rso", "-Pe"});
     if (!kx::qt::MessagePump::Instance()) new kx::qt::MessagePump;
     auto *app = new loom::CAnvilGUIApp;
     loom::CAnvilGUIApp::Options options;
-    options.programFile = ProgramFolder() + "/loom";
+    options.programFile = ExecutableFolder() + "/loom";
     options.singleInstance = false;
     options.show = false;
     (void)app->InitInstance({}, options);
@@ -60,7 +57,7 @@ std::unique_ptr<QWidget> Scan(int mode) {
   auto dialog =
       std::make_unique<loom::CScanSourceDlg>(nullptr, mode, frame->Build().Profile(),
                                              loom::ScanFolders{frame->SourceFolder(), frame->DatabaseFolder(),
-                                                               QString::fromStdString(ProgramFolder())});
+                                                               QString::fromStdString(ExecutableFolder())});
   return dialog;
 }
 

@@ -20,6 +20,7 @@
 #include "loomsource/MibSourceView.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
+#include "executable_folder.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ constexpr char kModule[] =
     "Planted OBJECT IDENTIFIER ::= { plantedMib 3 }\n"
     "END\n";
 
-std::string ProgramFolder() {
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
 // The planted module in a scratch folder, with the corpus registered so
 // that its imports resolve.
 std::string PlantedModule() {
@@ -60,7 +57,7 @@ std::string PlantedModule() {
     const fs::path root = scratch.path().toStdString();
     kxtest::CopyMibCorpus(root / "src");
     (void)kxtest::RunProgram(
-        {ProgramFolder() + "/anvil", (root / "src" / "*").string(), "-Lc", "-Rso", "-Pe"});
+        {ExecutableFolder() + "/anvil", (root / "src" / "*").string(), "-Lc", "-Rso", "-Pe"});
     const fs::path module = root / "PLANTED-MIB.mib";
     std::ofstream(module) << kModule;
     return module.string();
@@ -84,7 +81,7 @@ KX_SCREEN(CMainFrame_Loom, 1100, 760) {
   const std::string module = PlantedModule();
   auto *app = new loom::CAnvilGUIApp;
   loom::CAnvilGUIApp::Options options;
-  options.programFile = ProgramFolder() + "/loom";
+  options.programFile = ExecutableFolder() + "/loom";
   options.singleInstance = false;
   options.show = false;
   if (!app->InitInstance({"-c", QString::fromStdString(module)}, options)) {

@@ -67,7 +67,7 @@ struct TableScreenEnvironment {
   }
 };
 
-TableScreenEnvironment &Environment() {
+TableScreenEnvironment &TableEnvironment() {
   static auto *env = new TableScreenEnvironment();
   return *env;
 }
@@ -134,13 +134,13 @@ struct DiscoveryAgents {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "mimic";
     for (int i = 0; i < 3; ++i) {
       const std::string file =
-          Environment().folder.filePath(QString("agent-%1.asf").arg(i + 2)).toStdString();
+          TableEnvironment().folder.filePath(QString("agent-%1.asf").arg(i + 2)).toStdString();
       if (!WriteSystemSnapshot(file, groups[i])) continue;
       kx::ProcessOptions options;
       options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
       (void)mimics[i].Start(program.string(),
                             {"-g", "-u3600", "-b127.0.0." + std::to_string(i + 2),
-                             "-p" + std::to_string(Environment().port), file},
+                             "-p" + std::to_string(TableEnvironment().port), file},
                             options);
     }
   }
@@ -155,7 +155,7 @@ struct DiscoveryAgents {
 
 void UseMimic(TAgentProfile &ap) {
   ap.sFAgentAddress = "127.0.0.1";
-  ap.dwFAgentSnmpPort = static_cast<uint32_t>(Environment().port);
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(TableEnvironment().port);
   ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
   ap.bFUseGetBulk = true;
   ap.dwFTimeout = 2;
@@ -165,7 +165,7 @@ void UseMimic(TAgentProfile &ap) {
 }  // namespace
 
 KX_SCREEN(TFormTableQuery, 900, 300) {
-  (void)Environment();
+  (void)TableEnvironment();
   TTableWindowServices services;
   auto window = std::make_unique<TFormTableQuery>(nullptr, services, TTableWindowPreferences{});
   window->bFTableMarkIndexes = true;
@@ -178,7 +178,7 @@ KX_SCREEN(TFormTableQuery, 900, 300) {
 }
 
 KX_SCREEN(TFormTableIndex, 560, 360) {
-  (void)Environment();
+  (void)TableEnvironment();
   auto window = std::make_unique<TFormTableIndex>();
   window->SetRootOid("1.3.6.1.2.1.2.2.1.2");
   UseMimic(window->AgentProfile());
@@ -188,7 +188,7 @@ KX_SCREEN(TFormTableIndex, 560, 360) {
 }
 
 KX_SCREEN(TFormDiscover, 900, 300) {
-  (void)Environment();
+  (void)TableEnvironment();
   auto window = std::make_unique<TFormDiscover>();
   TAgentProfile &ap = window->Engine().ap;
   UseMimic(ap);
@@ -214,7 +214,7 @@ KX_SCREEN(TFormDiscover, 900, 300) {
 }
 
 KX_SCREEN(TFormDiscoverMibModules, 640, 300) {
-  (void)Environment();
+  (void)TableEnvironment();
   TMibScanServices services;
   services.registeredModules = [] {
     return std::vector<std::string>{"SNMPv2-SMI", "SNMPv2-TC",   "SNMPv2-CONF",

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr char kSignature[] = "VantageSnapshotFile";
-constexpr size_t kAddressBytes = 26;
+constexpr char kAsfSignature[] = "VantageSnapshotFile";
+constexpr size_t kAsfAddressBytes = 26;
 
 DWORD Get32(const unsigned char *p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
@@ -55,10 +55,10 @@ TSnapshotFileResult TAsfReader::ReadHeader(const std::string &name, TAsfHeader &
   if (!block) return Failed("Error reading file " + name + ".");
   if (!MarksSound(block, 348)) return Failed("File " + name + " is corrupted.");
   if (Get32(block + 4) != 1) return Failed("Bad file version " + name + ".");
-  if (memcmp(block + 8, kSignature, sizeof kSignature) != 0)
+  if (memcmp(block + 8, kAsfSignature, sizeof kAsfSignature) != 0)
     return Failed("Bad file signature " + name + ".");
   const char *address = reinterpret_cast<const char *>(block + 56);
-  header.agentAddress.assign(address, strnlen(address, kAddressBytes));
+  header.agentAddress.assign(address, strnlen(address, kAsfAddressBytes));
   header.count = Get32(block + 36);
   header.startTime = GetDouble(block + 40);
   header.endTime = GetDouble(block + 48);

@@ -27,11 +27,11 @@ namespace atlas {
 
 namespace {
 
-constexpr char kSmiFile[] = "SmiFile:";
+constexpr char kModuleListSmiFile[] = "SmiFile:";
 constexpr int kLoadNameRole = Qt::UserRole;
 
 bool IsFileLoadName(const std::string &loadName) {
-  return loadName.find(kSmiFile) != std::string::npos;
+  return loadName.find(kModuleListSmiFile) != std::string::npos;
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ void CMibGroupModuleList::RemoveSelected() {
     }
     std::string text = item->data(0, kLoadNameRole).toString().toStdString();
     const bool isFile = IsFileLoadName(text);
-    if (isFile) text.erase(0, sizeof kSmiFile - 1);
+    if (isFile) text.erase(0, sizeof kModuleListSmiFile - 1);
     (void)document->RemoveModule(text, false, isFile);
     delete item;
     --moduleCount_;

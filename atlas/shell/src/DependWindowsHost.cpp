@@ -12,6 +12,7 @@
 #include "atlasshell/MainFrame.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -19,9 +20,7 @@ using kx::docview::DocTemplate;
 
 namespace {
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 }  // namespace
 

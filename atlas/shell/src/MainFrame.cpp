@@ -37,6 +37,7 @@
 #include "kxqt/MessagePump.h"
 #include "kxqt/RichText.h"
 #include "kxui/SizingBar.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -44,9 +45,7 @@ using namespace kx::docview;
 
 namespace {
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 // The project's own tool-bar images by command.
 QString IconName(int id) {

@@ -16,14 +16,13 @@
 #include "atlasshell/MainFrame.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
 namespace {
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "vault/vault.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ using exporttest::CompiledModules;
 
 std::string Quote(const std::string &text) {
   return "'" + text + "'";
-}
-
-std::string ReadFile(const fs::path &path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // The database file anvil wrote for MODULE.
@@ -596,7 +592,7 @@ TEST_F(YangTranslationTest, BatchExportWritesTheYangFile) {
   kxtest::ProgramOutput run = kxtest::RunProgram(
       {(kxtest::BinaryDir() / "atlas").string(), "-m:SNMP-TARGET-MIB", "-e:yang", "-o:" + out.string()});
   EXPECT_EQ(run.exitCode, 1) << run.text;
-  const std::string text = ReadFile(out / "SNMP-TARGET-MIB.yang");
+  const std::string text = kxtest::ReadFileText(out / "SNMP-TARGET-MIB.yang");
   EXPECT_EQ(text.rfind("module SNMP-TARGET-MIB {\r\n", 0), 0u) << text.substr(0, 200);
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '}');
@@ -631,7 +627,7 @@ TEST_F(YangTranslationTest, CorpusPassesYanglintAndMatchesSmidump) {
     EXPECT_TRUE(translator.TranslateModule());
     EXPECT_TRUE(translator.WriteModule((folder / (module + ".yang")).string()));
     for (const YangImport &import : translator.module.imports) imports[module].push_back(import.module);
-    const std::string text = ReadFile(folder / (module + ".yang"));
+    const std::string text = kxtest::ReadFileText(folder / (module + ".yang"));
     EXPECT_EQ(text.find("<unresolved path>"), std::string::npos);
 
     fs::path source;

@@ -11,6 +11,7 @@
 
 #include "atlasyang/Smidb2Yang.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ YangNode Node(const std::string &keyword, const std::string &name) {
   node.keyword = keyword;
   node.name = name;
   return node;
-}
-
-std::string ReadFile(const fs::path &path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 TEST(YangWriterTest, ShortFormsKeysUnitsAndStatus) {
@@ -167,7 +163,7 @@ TEST(YangWriterTest, ModuleFile) {
   empty.module.namespaceUri = "urn:x";
   const fs::path path = env.Path("EMPTY-MIB.yang");
   ASSERT_TRUE(empty.WriteModule(path.string()));
-  EXPECT_EQ(ReadFile(path), "module EMPTY-MIB {\r\n    namespace \"urn:x\";\r\n    prefix empty;\r\n}");
+  EXPECT_EQ(kxtest::ReadFileText(path), "module EMPTY-MIB {\r\n    namespace \"urn:x\";\r\n    prefix empty;\r\n}");
   EXPECT_FALSE(empty.WriteModule(env.Path("no/such/folder/X.yang").string()));
 
   CSmidb2Yang full;
@@ -194,7 +190,7 @@ TEST(YangWriterTest, ModuleFile) {
   m.identities = {Node("identity", "i")};
   m.notifications = {Node("notification", "n")};
   ASSERT_TRUE(full.WriteModule(path.string()));
-  const std::string text = ReadFile(path);
+  const std::string text = kxtest::ReadFileText(path);
   EXPECT_EQ(text,
             "module A-MIB {\r\n"
             "    namespace \"urn:ietf:params:xml:ns:yang:smiv2:A-MIB\";\r\n"

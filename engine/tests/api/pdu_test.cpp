@@ -43,7 +43,7 @@ class PduExports : public StartedEngine {
   }
 };
 
-const std::vector<smiUINT32> kSysUpTime{1, 3, 6, 1, 2, 1, 1, 3, 0};
+const std::vector<smiUINT32> kSysUpTimeOid{1, 3, 6, 1, 2, 1, 1, 3, 0};
 const std::vector<smiUINT32> kTrapOid{1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
 const std::vector<smiUINT32> kEnterprise{1, 3, 6, 1, 6, 3, 1, 1, 4, 3, 0};
 
@@ -244,7 +244,7 @@ TEST_F(PduExports, V1TrapDataMapping) {
             SNMPAPI_SUCCESS);
   auto bindings = Bindings(vbl);
   ASSERT_EQ(bindings.size(), 5u);
-  EXPECT_EQ(bindings[0].first, kSysUpTime);
+  EXPECT_EQ(bindings[0].first, kSysUpTimeOid);
   EXPECT_EQ(bindings[0].second, static_cast<smiUINT32>(SNMP_SYNTAX_TIMETICKS));
   EXPECT_EQ(bindings[1].first, kTrapOid);
   EXPECT_EQ(OidValue(vbl, 2), (std::vector<smiUINT32>{1, 3, 6, 1, 6, 3, 1, 1, 5, 3}));

@@ -19,29 +19,14 @@
 #include "raw_v3.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
+#include "traffic_counters.h"
 
 namespace {
 
 using namespace nettest;
 
 constexpr size_t kQueueLimit = 10000;
-constexpr size_t kSlotInMessages = 2;   // 64-bit counters: messages received
-constexpr size_t kSlotQueueDrops = 58;  // messages dropped at a full receive queue
-constexpr size_t kTrafficCounters = 81;
-
-std::vector<uint64_t> EngineTraffic() {
-  void *group = nullptr, *security = nullptr, *traffic = nullptr;
-  EXPECT_EQ(KxSnmpCountersMonitor(&group, &security, &traffic), SNMPAPI_SUCCESS);
-  const auto *values = static_cast<const uint64_t *>(traffic);
-  return std::vector<uint64_t>(values, values + kTrafficCounters);
-}
-
-std::vector<uint64_t> SessionTraffic(HSNMP_SESSION session) {
-  std::vector<uint64_t> values(kTrafficCounters);
-  EXPECT_EQ(KxSnmpGetSessionMonitorCounters(session, 1, nullptr, 1, nullptr, 1, values.data()),
-            SNMPAPI_SUCCESS);
-  return values;
-}
+constexpr size_t kSlotInMessages = 2;  // 64-bit counters: messages received
 
 // Resident memory of this process in KiB.
 long ResidentKiB() {

@@ -17,30 +17,15 @@
 #include "manager.h"
 #include "raw_v3.h"
 #include "testsupport/temp_env.h"
+#include "traffic_counters.h"
 
 namespace {
 
 using namespace nettest;
 using rawv3::Bytes;
 
-constexpr size_t kTrafficCounters = 81;
-constexpr size_t kSlotQueueDrops = 58;
 constexpr size_t kSlotUnmatched = 61;       // Responses that answer no request, dropped
 constexpr size_t kSlotOtherCommunity = 62;  // Responses with another community than their request's
-
-std::vector<uint64_t> SessionTraffic(HSNMP_SESSION session) {
-  std::vector<uint64_t> values(kTrafficCounters);
-  EXPECT_EQ(KxSnmpGetSessionMonitorCounters(session, 1, nullptr, 1, nullptr, 1, values.data()),
-            SNMPAPI_SUCCESS);
-  return values;
-}
-
-std::vector<uint64_t> EngineTraffic() {
-  void *group = nullptr, *security = nullptr, *traffic = nullptr;
-  EXPECT_EQ(KxSnmpCountersMonitor(&group, &security, &traffic), SNMPAPI_SUCCESS);
-  const auto *values = static_cast<const uint64_t *>(traffic);
-  return std::vector<uint64_t>(values, values + kTrafficCounters);
-}
 
 // A Response to a Get of sysDescr.0 (version 0 SNMPv1, 1 SNMPv2c).
 Bytes Response(int version, const std::string &community, int32_t requestId) {

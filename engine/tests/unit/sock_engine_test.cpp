@@ -22,12 +22,12 @@
 #include "transport/sock_error.h"
 #include "transport/sock_thread.h"
 
-namespace kx = korinex::kxwsock6;
+namespace ks = korinex::kxwsock6;
 
 namespace {
 
-struct Event {
-  kx::SockHandle handle;
+struct SockEvent {
+  ks::SockHandle handle;
   uint32_t event;
   uint32_t number;
   std::vector<uint8_t> bytes;
@@ -35,20 +35,20 @@ struct Event {
   std::string arrivedAt;  // the local address a datagram arrived at
 };
 
-std::mutex gLock;
-std::vector<Event> gEvents;
-std::function<int(kx::SockHandle, uint32_t, uint32_t, const void *)> gHook;
+std::mutex gSockLock;
+std::vector<SockEvent> gSockEvents;
+std::function<int(ks::SockHandle, uint32_t, uint32_t, const void *)> gHook;
 
-int Record(kx::SockHandle h, uint32_t event, uint32_t number, const void *bytes, const kx::SockAddr *peer,
-           const kx::SockAddr *local) {
-  Event e{h, event, number, {}, 0, {}};
-  if (event == kx::kEventData && bytes)
+int RecordSockEvent(ks::SockHandle h, uint32_t event, uint32_t number, const void *bytes,
+                    const ks::SockAddr *peer, const ks::SockAddr *local) {
+  SockEvent e{h, event, number, {}, 0, {}};
+  if (event == ks::kEventData && bytes)
     e.bytes.assign(static_cast<const uint8_t *>(bytes), static_cast<const uint8_t *>(bytes) + number);
-  if (peer) e.peerPort = kx::SockAddrPort(*peer);
-  if (local) e.arrivedAt = kx::SockAddrText(*local);
+  if (peer) e.peerPort = ks::SockAddrPort(*peer);
+  if (local) e.arrivedAt = ks::SockAddrText(*local);
   {
-    std::lock_guard<std::mutex> g(gLock);
-    gEvents.push_back(e);
+    std::lock_guard<std::mutex> g(gSockLock);
+    gSockEvents.push_back(e);
   }
   if (gHook) return gHook(h, event, number, bytes);
   return 1;
@@ -56,10 +56,10 @@ int Record(kx::SockHandle h, uint32_t event, uint32_t number, const void *bytes,
 
 using kxtest::WaitFor;
 
-std::vector<Event> EventsOf(kx::SockHandle h, uint32_t event) {
-  std::lock_guard<std::mutex> g(gLock);
-  std::vector<Event> out;
-  for (auto &e : gEvents)
+std::vector<SockEvent> EventsOf(ks::SockHandle h, uint32_t event) {
+  std::lock_guard<std::mutex> g(gSockLock);
+  std::vector<SockEvent> out;
+  for (auto &e : gSockEvents)
     if (e.handle == h && e.event == event) out.push_back(e);
   return out;
 }
@@ -72,8 +72,8 @@ int CountFds() {
   return n;
 }
 
-kx::SocketParams Params(uint32_t family, uint32_t type, uint32_t proto, const char *addr = "127.0.0.1") {
-  kx::SocketParams p;
+ks::SocketParams Params(uint32_t family, uint32_t type, uint32_t proto, const char *addr = "127.0.0.1") {
+  ks::SocketParams p;
   p.family = family;
   p.type = type;
   p.protocol = proto;
@@ -81,24 +81,24 @@ kx::SocketParams Params(uint32_t family, uint32_t type, uint32_t proto, const ch
     p.localAddress = addr;
     p.hasLocalAddress = true;
   }
-  p.callback = &Record;
+  p.callback = &RecordSockEvent;
   return p;
 }
 
-uint16_t LocalPort(kx::CKXWSockEngine &e, kx::SockHandle h) {
+uint16_t LocalPort(ks::CKXWSockEngine &e, ks::SockHandle h) {
   auto inst = e.Local()->Find(h);
-  kx::SockAddr a{};
+  ks::SockAddr a{};
   socklen_t len = sizeof a;
   getsockname(inst->sock, reinterpret_cast<sockaddr *>(&a), &len);
-  return kx::SockAddrPort(a);
+  return ks::SockAddrPort(a);
 }
 
 class SockEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     {
-      std::lock_guard<std::mutex> g(gLock);
-      gEvents.clear();
+      std::lock_guard<std::mutex> g(gSockLock);
+      gSockEvents.clear();
     }
     gHook = nullptr;
     engine_.StartEngine();
@@ -109,65 +109,65 @@ class SockEngineTest : public ::testing::Test {
   }
   // A TCP listener whose callback keeps each accepted socket in kept and
   // never reads it (the test closes it).
-  kx::SockHandle ListenKeepingAccepted(std::atomic<int> &kept) {
-    auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ks::SockHandle ListenKeepingAccepted(std::atomic<int> &kept) {
+    auto l = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
     EXPECT_EQ(engine_.ListenInstance(l), 1);
-    gHook = [&kept, l](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
-      if (h == l && event == kx::kEventAccept) kept = static_cast<int>(number);
+    gHook = [&kept, l](ks::SockHandle h, uint32_t event, uint32_t number, const void *) {
+      if (h == l && event == ks::kEventAccept) kept = static_cast<int>(number);
       return 1;
     };
     return l;
   }
-  kx::CKXWSockEngine engine_;
+  ks::CKXWSockEngine engine_;
 };
 
 TEST_F(SockEngineTest, OpenWithoutCallbackOrWithSecureProtocolFails) {
-  auto p = Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp);
+  auto p = Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp);
   p.callback = nullptr;
-  EXPECT_EQ(engine_.OpenInstance(p), kx::kNoSocket);
-  for (uint32_t proto : {kx::kProtoTls, kx::kProtoDtls}) {
+  EXPECT_EQ(engine_.OpenInstance(p), ks::kNoSocket);
+  for (uint32_t proto : {ks::kProtoTls, ks::kProtoDtls}) {
     uint32_t err = 0;
-    EXPECT_EQ(engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, proto), &err), kx::kNoSocket);
+    EXPECT_EQ(engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, proto), &err), ks::kNoSocket);
     EXPECT_NE(err, 0u);
   }
 }
 
 TEST_F(SockEngineTest, OpenFailureReportsTheSystemError) {
-  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
-  ASSERT_NE(a, kx::kNoSocket);
+  auto a = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
+  ASSERT_NE(a, ks::kNoSocket);
   ASSERT_EQ(engine_.ListenInstance(a), 1);
-  auto p = Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp);
+  auto p = Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp);
   p.localPort = LocalPort(engine_, a);
   uint32_t err = 0;
-  EXPECT_EQ(engine_.OpenInstance(p, &err), kx::kNoSocket);
-  EXPECT_EQ(err, kx::kErrAddrInUse);
-  p = Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp, "not-an-address");
-  EXPECT_EQ(engine_.OpenInstance(p, &err), kx::kNoSocket);
+  EXPECT_EQ(engine_.OpenInstance(p, &err), ks::kNoSocket);
+  EXPECT_EQ(err, ks::kErrAddrInUse);
+  p = Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp, "not-an-address");
+  EXPECT_EQ(engine_.OpenInstance(p, &err), ks::kNoSocket);
   EXPECT_EQ(err, 10022u);
 }
 
 TEST_F(SockEngineTest, Ipv6WithoutAddressBindsAnyWithV6Only) {
-  auto h = engine_.OpenInstance(Params(kx::kFamilyIpv6, SOCK_DGRAM, kx::kProtoUdp, nullptr));
-  ASSERT_NE(h, kx::kNoSocket);
+  auto h = engine_.OpenInstance(Params(ks::kFamilyIpv6, SOCK_DGRAM, ks::kProtoUdp, nullptr));
+  ASSERT_NE(h, ks::kNoSocket);
   auto inst = engine_.Local()->Find(h);
   int v6only = 0;
   socklen_t len = sizeof v6only;
   ASSERT_EQ(engine_.GetInstanceSockOpt(h, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, &len), 0);
   EXPECT_EQ(v6only, 1);
-  kx::SockAddr a{};
+  ks::SockAddr a{};
   len = sizeof a;
   getsockname(inst->sock, reinterpret_cast<sockaddr *>(&a), &len);
-  EXPECT_EQ(kx::SockAddrText(a), "::");
-  EXPECT_EQ(inst->state.load(), kx::kStateOpen);
+  EXPECT_EQ(ks::SockAddrText(a), "::");
+  EXPECT_EQ(inst->state.load(), ks::kStateOpen);
 }
 
 TEST_F(SockEngineTest, UdpIsServedAtOnceAndTcpOnlyAfterConnectOrListen) {
-  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto u = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  auto t = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   auto ui = engine_.Local()->Find(u);
   auto ti = engine_.Local()->Find(t);
-  EXPECT_EQ(ui->state.load(), kx::kStateOpen);
-  EXPECT_EQ(ti->state.load(), kx::kStateOpened);
+  EXPECT_EQ(ui->state.load(), ks::kStateOpen);
+  EXPECT_EQ(ti->state.load(), ks::kStateOpened);
   EXPECT_TRUE(WaitFor([&] { return ui->thread->ServedCount() == 1; }));
   EXPECT_EQ(engine_.ListenInstance(t), 1);
   EXPECT_TRUE(WaitFor([&] { return ti->thread->ServedCount() == 2; }));
@@ -177,16 +177,16 @@ TEST_F(SockEngineTest, UdpIsServedAtOnceAndTcpOnlyAfterConnectOrListen) {
 // another thread wakes it: no passes while nothing happens, and a new
 // instance or a datagram is still handled at once.
 TEST_F(SockEngineTest, IdleLoopMakesNoPassesUntilWoken) {
-  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  ASSERT_NE(u, kx::kNoSocket);
+  auto u = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  ASSERT_NE(u, ks::kNoSocket);
   auto thread = engine_.Local()->Find(u)->thread;
   ASSERT_TRUE(WaitFor([&] { return thread->ServedCount() == 1; }));
   const uint64_t before = thread->Passes();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // A timed loop would have made about thirty passes meanwhile.
   EXPECT_LE(thread->Passes() - before, 2u);
-  auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
-  ASSERT_NE(t, kx::kNoSocket);
+  auto t = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
+  ASSERT_NE(t, ks::kNoSocket);
   ASSERT_EQ(engine_.ListenInstance(t), 1);
   EXPECT_TRUE(WaitFor([&] { return thread->ServedCount() == 2; }));
   int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -197,12 +197,12 @@ TEST_F(SockEngineTest, IdleLoopMakesNoPassesUntilWoken) {
   const uint8_t byte = 7;
   ASSERT_EQ(sendto(s, &byte, 1, 0, reinterpret_cast<sockaddr *>(&to), sizeof to), 1);
   close(s);
-  EXPECT_TRUE(WaitFor([&] { return EventsOf(u, kx::kEventData).size() == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return EventsOf(u, ks::kEventData).size() == 1; }));
 }
 
 TEST_F(SockEngineTest, WrongSendOperationsFailWith10045) {
-  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto u = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  auto t = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   EXPECT_EQ(engine_.SendInstance(u, "x", 1), 0);
   EXPECT_EQ(engine_.GetInstanceLastError(u), 10045);
   EXPECT_EQ(engine_.SendInstanceTo(t, "x", 1, "127.0.0.1", 9), 0);
@@ -214,8 +214,8 @@ TEST_F(SockEngineTest, WrongSendOperationsFailWith10045) {
 }
 
 TEST_F(SockEngineTest, DatagramsOfEverySizeArriveWholeWithTheirSource) {
-  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  auto b = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto a = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  auto b = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   uint16_t pb = LocalPort(engine_, b);
   // An empty datagram first: it must be taken off the socket, not block it.
   ASSERT_EQ(engine_.SendInstanceTo(a, "", 0, "127.0.0.1", pb), 1);
@@ -223,8 +223,8 @@ TEST_F(SockEngineTest, DatagramsOfEverySizeArriveWholeWithTheirSource) {
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   for (size_t size : {size_t{1}, size_t{1500}, big.size()})
     ASSERT_EQ(engine_.SendInstanceTo(a, big.data(), static_cast<int32_t>(size), "127.0.0.1", pb), 1);
-  ASSERT_TRUE(WaitFor([&] { return EventsOf(b, kx::kEventData).size() == 3; }));
-  auto ev = EventsOf(b, kx::kEventData);
+  ASSERT_TRUE(WaitFor([&] { return EventsOf(b, ks::kEventData).size() == 3; }));
+  auto ev = EventsOf(b, ks::kEventData);
   EXPECT_EQ(ev[0].bytes.size(), 1u);
   EXPECT_EQ(ev[1].bytes.size(), 1500u);
   EXPECT_EQ(ev[2].bytes, big);
@@ -238,15 +238,15 @@ TEST_F(SockEngineTest, DatagramsTellTheLocalAddressTheyArrivedAt) {
     uint32_t family;
     const char *loopback;
   };
-  for (const Case &c : {Case{kx::kFamilyIpv4, "127.0.0.1"}, Case{kx::kFamilyIpv6, "::1"}}) {
+  for (const Case &c : {Case{ks::kFamilyIpv4, "127.0.0.1"}, Case{ks::kFamilyIpv6, "::1"}}) {
     SCOPED_TRACE(c.loopback);
-    auto any = engine_.OpenInstance(Params(c.family, SOCK_DGRAM, kx::kProtoUdp, nullptr));
-    auto sender = engine_.OpenInstance(Params(c.family, SOCK_DGRAM, kx::kProtoUdp, nullptr));
-    ASSERT_NE(any, kx::kNoSocket);
-    ASSERT_NE(sender, kx::kNoSocket);
+    auto any = engine_.OpenInstance(Params(c.family, SOCK_DGRAM, ks::kProtoUdp, nullptr));
+    auto sender = engine_.OpenInstance(Params(c.family, SOCK_DGRAM, ks::kProtoUdp, nullptr));
+    ASSERT_NE(any, ks::kNoSocket);
+    ASSERT_NE(sender, ks::kNoSocket);
     ASSERT_EQ(engine_.SendInstanceTo(sender, "x", 1, c.loopback, LocalPort(engine_, any)), 1);
-    ASSERT_TRUE(WaitFor([&] { return EventsOf(any, kx::kEventData).size() == 1; }));
-    EXPECT_EQ(EventsOf(any, kx::kEventData)[0].arrivedAt, c.loopback);
+    ASSERT_TRUE(WaitFor([&] { return EventsOf(any, ks::kEventData).size() == 1; }));
+    EXPECT_EQ(EventsOf(any, ks::kEventData)[0].arrivedAt, c.loopback);
     std::string from;
     int32_t port = 0;
     ASSERT_EQ(engine_.Local()->GetInstanceSendingAddress(sender, c.loopback, &from, &port), 1);
@@ -256,45 +256,45 @@ TEST_F(SockEngineTest, DatagramsTellTheLocalAddressTheyArrivedAt) {
 }
 
 TEST_F(SockEngineTest, TcpConnectSendReceiveAndPeerClose) {
-  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto l = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ListenInstance(l), 1);
-  std::atomic<kx::SockHandle> accepted{kx::kNoSocket};
-  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
-    if (h == l && event == kx::kEventAccept) {
+  std::atomic<ks::SockHandle> accepted{ks::kNoSocket};
+  gHook = [&](ks::SockHandle h, uint32_t event, uint32_t number, const void *) {
+    if (h == l && event == ks::kEventAccept) {
       accepted = engine_.AcceptInstance(l, static_cast<int>(number));
-      return accepted != kx::kNoSocket ? 1 : 0;
+      return accepted != ks::kNoSocket ? 1 : 0;
     }
     return 1;
   };
-  auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto c = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
-  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty(); }));
-  ASSERT_TRUE(WaitFor([&] { return accepted != kx::kNoSocket; }));
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, ks::kEventConnected).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return accepted != ks::kNoSocket; }));
   ASSERT_EQ(engine_.SendInstance(c, "hello", 5), 1);
-  ASSERT_TRUE(WaitFor([&] { return !EventsOf(accepted, kx::kEventData).empty(); }));
-  auto data = EventsOf(accepted, kx::kEventData)[0].bytes;
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(accepted, ks::kEventData).empty(); }));
+  auto data = EventsOf(accepted, ks::kEventData)[0].bytes;
   EXPECT_EQ(std::string(data.begin(), data.end()), "hello");
   EXPECT_EQ(engine_.CloseInstance(c, 1), 1);
-  EXPECT_TRUE(WaitFor([&] { return !EventsOf(accepted, kx::kEventClosed).empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return !EventsOf(accepted, ks::kEventClosed).empty(); }));
 }
 
 TEST_F(SockEngineTest, RefusedConnectRaisesErrorEvent) {
-  auto probe = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto probe = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   uint16_t port = LocalPort(engine_, probe);
   engine_.CloseInstance(probe, 1);
-  auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto c = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", port), 1);
-  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventError).empty(); }));
-  EXPECT_EQ(EventsOf(c, kx::kEventError)[0].number, kx::kErrConnRefused);
-  EXPECT_EQ(engine_.GetInstanceLastError(c), kx::kErrConnRefused);
-  EXPECT_TRUE(EventsOf(c, kx::kEventConnected).empty());
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, ks::kEventError).empty(); }));
+  EXPECT_EQ(EventsOf(c, ks::kEventError)[0].number, ks::kErrConnRefused);
+  EXPECT_EQ(engine_.GetInstanceLastError(c), ks::kErrConnRefused);
+  EXPECT_TRUE(EventsOf(c, ks::kEventConnected).empty());
 }
 
 TEST_F(SockEngineTest, RefusedAcceptedSocketIsClosed) {
-  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto l = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ListenInstance(l), 1);
-  gHook = [&](kx::SockHandle, uint32_t event, uint32_t, const void *) {
-    return event == kx::kEventAccept ? 0 : 1;
+  gHook = [&](ks::SockHandle, uint32_t event, uint32_t, const void *) {
+    return event == ks::kEventAccept ? 0 : 1;
   };
   uint16_t port = LocalPort(engine_, l);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -319,11 +319,11 @@ TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
   // The accepted socket is never read, so the sender's buffers fill up.
   std::atomic<int> kept{-1};
   auto l = ListenKeepingAccepted(kept);
-  auto p = Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp);
+  auto p = Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp);
   p.outputLimit = 2;
   auto c = engine_.OpenInstance(p);
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
-  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, ks::kEventConnected).empty(); }));
   auto ci = engine_.Local()->Find(c);
   std::vector<uint8_t> chunk(256 * 1024, 0x55);
   for (int i = 0; i < 200; ++i) {
@@ -339,7 +339,7 @@ TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
     std::lock_guard<std::recursive_mutex> g(ci->sendLock);
     ASSERT_EQ(ci->sendQueue.size(), 2u);
     EXPECT_EQ(engine_.SendInstance(c, chunk.data(), 10), 0);
-    EXPECT_EQ(engine_.GetInstanceLastError(c), kx::kErrQueueFull);
+    EXPECT_EQ(engine_.GetInstanceLastError(c), ks::kErrQueueFull);
     EXPECT_EQ(ci->sendQueue.size(), 2u);
   }
   engine_.CloseInstance(c, 1);
@@ -352,9 +352,9 @@ TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
 TEST_F(SockEngineTest, QueuedStreamIsFlushedOnceThePeerReads) {
   std::atomic<int> kept{-1};
   auto l = ListenKeepingAccepted(kept);
-  auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto c = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
-  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty() && kept.load() >= 0; }));
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, ks::kEventConnected).empty() && kept.load() >= 0; }));
   auto ci = engine_.Local()->Find(c);
   // Enough to fill both sides' buffers, so that part of it is queued.
   std::vector<uint8_t> chunk(256 * 1024);
@@ -401,51 +401,52 @@ TEST_F(SockEngineTest, QueuedStreamIsFlushedOnceThePeerReads) {
 // may give the descriptor number of one just closed, is served, and so are
 // the ones that stayed.
 TEST_F(SockEngineTest, InstancesOpenedAfterOthersClosedAreServed) {
-  auto sender = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  auto stays = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto sender = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  auto stays = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   auto thread = engine_.Local()->Find(sender)->thread;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    auto gone = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+    auto gone = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
     ASSERT_TRUE(WaitFor([&] { return thread->ServedCount() == 3; }));
     const int goneFd = engine_.Local()->Find(gone)->sock;
     ASSERT_EQ(engine_.CloseInstance(gone, 1), 1);
     ASSERT_TRUE(WaitFor([&] { return thread->ServedCount() == 2; }));
     // Once its descriptor is closed, the next socket most likely gets its number.
     ASSERT_TRUE(WaitFor([&] { return fcntl(goneFd, F_GETFD) == -1; }));
-    auto fresh = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-    ASSERT_NE(fresh, kx::kNoSocket);
+    auto fresh = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+    ASSERT_NE(fresh, ks::kNoSocket);
     ASSERT_EQ(engine_.Local()->Find(fresh)->thread.get(), thread.get());
     for (auto to : {fresh, stays})
       ASSERT_EQ(engine_.SendInstanceTo(sender, "x", 1, "127.0.0.1", LocalPort(engine_, to)), 1);
-    EXPECT_TRUE(WaitFor([&] { return EventsOf(fresh, kx::kEventData).size() == 1; }));
-    EXPECT_TRUE(WaitFor([&] { return EventsOf(stays, kx::kEventData).size() == static_cast<size_t>(round + 1); }));
+    EXPECT_TRUE(WaitFor([&] { return EventsOf(fresh, ks::kEventData).size() == 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return EventsOf(stays, ks::kEventData).size() == static_cast<size_t>(round + 1); }));
     ASSERT_EQ(engine_.CloseInstance(fresh, 1), 1);
   }
 }
 
 TEST_F(SockEngineTest, CloseFromOwnCallbackDoesNotWaitAndStopsEvents) {
-  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  auto b = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto a = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  auto b = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   std::atomic<int> closes{0};
-  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t, const void *) {
-    if (h == b && event == kx::kEventData) closes += engine_.CloseInstance(b, 1);
+  gHook = [&](ks::SockHandle h, uint32_t event, uint32_t, const void *) {
+    if (h == b && event == ks::kEventData) closes += engine_.CloseInstance(b, 1);
     return 1;
   };
   uint16_t pb = LocalPort(engine_, b);
   for (int i = 0; i < 5; ++i) engine_.SendInstanceTo(a, "x", 1, "127.0.0.1", pb);
   ASSERT_TRUE(WaitFor([&] { return closes.load() == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(EventsOf(b, kx::kEventData).size(), 1u);
+  EXPECT_EQ(EventsOf(b, ks::kEventData).size(), 1u);
   EXPECT_EQ(engine_.CloseInstance(b, 1), 0);
 }
 
 TEST_F(SockEngineTest, CloseFromAnotherThreadWaitsForRunningCallback) {
-  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
-  auto b = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto a = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  auto b = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   std::atomic<bool> inside{false}, done{false};
-  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t, const void *) {
-    if (h == b && event == kx::kEventData) {
+  gHook = [&](ks::SockHandle h, uint32_t event, uint32_t, const void *) {
+    if (h == b && event == ks::kEventData) {
       inside = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       done = true;
@@ -459,9 +460,9 @@ TEST_F(SockEngineTest, CloseFromAnotherThreadWaitsForRunningCallback) {
 }
 
 TEST_F(SockEngineTest, SixtyFifthInstanceGetsASecondThread) {
-  std::vector<kx::SockHandle> hs;
+  std::vector<ks::SockHandle> hs;
   for (int i = 0; i < 65; ++i)
-    hs.push_back(engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp)));
+    hs.push_back(engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp)));
   EXPECT_EQ(engine_.Local()->ThreadCount(), 2u);
   EXPECT_NE(engine_.Local()->Find(hs[0])->thread.get(), engine_.Local()->Find(hs[64])->thread.get());
   engine_.CloseInstance(hs[64], 1);
@@ -474,14 +475,14 @@ TEST_F(SockEngineTest, UnknownHandlesAndLocalAddress) {
   socklen_t len = sizeof v;
   EXPECT_EQ(engine_.GetInstanceSockOpt(999999, SOL_SOCKET, SO_TYPE, &v, &len), -1);
   EXPECT_EQ(engine_.GetInstanceLastError(999999), -1);
-  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto u = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   char buf[8];
   std::memset(buf, 'z', sizeof buf);
   int32_t size = sizeof buf, port = 0;
   ASSERT_EQ(engine_.GetInstanceLocalAddress(u, buf, &size, &port), 1);
   EXPECT_EQ(port, LocalPort(engine_, u));
   EXPECT_LE(std::strlen(buf), 7u);
-  auto v6 = engine_.OpenInstance(Params(kx::kFamilyIpv6, SOCK_DGRAM, kx::kProtoUdp, "::1"));
+  auto v6 = engine_.OpenInstance(Params(ks::kFamilyIpv6, SOCK_DGRAM, ks::kProtoUdp, "::1"));
   char b6[64];
   size = sizeof b6;
   ASSERT_EQ(engine_.GetInstanceLocalAddress(v6, b6, &size, &port), 1);

@@ -27,7 +27,7 @@ namespace ks = korinex::kxwsock6;
 namespace {
 
 ks::CKXWSockEngine *gEngine = nullptr;
-std::mutex gLock;
+std::mutex gListenerLock;
 std::vector<ks::SockHandle> gAccepted;
 std::map<ks::SockHandle, uint32_t> gEnded;  // handle -> error code, or 1 for a close
 std::atomic<int> gServerReady{0};
@@ -35,7 +35,7 @@ std::atomic<int> gClientReady{0};
 
 int ServerEvents(ks::SockHandle h, uint32_t event, uint32_t number, const void *, const ks::SockAddr *,
                  const ks::SockAddr *) {
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<std::mutex> g(gListenerLock);
   switch (event) {
     case ks::kEventAccept: {
       ks::SockHandle conn = gEngine->AcceptInstance(h, static_cast<int>(number));
@@ -86,7 +86,7 @@ int Connect(int port) {
 }
 
 template <class F>
-bool WaitFor(F done, int ms = 5000) {
+bool WaitForListener(F done, int ms = 5000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -96,7 +96,7 @@ bool WaitFor(F done, int ms = 5000) {
 }
 
 size_t Ended() {
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<std::mutex> g(gListenerLock);
   return gEnded.size();
 }
 
@@ -137,9 +137,9 @@ TEST(TlsListener, MisbehavingClientsEndOnlyTheirOwnConnections) {
   ::close(leaver);
   // A client that connects and says nothing.
   int staller = Connect(port);
-  ASSERT_TRUE(WaitFor([] { return Ended() >= 2; }));
+  ASSERT_TRUE(WaitForListener([] { return Ended() >= 2; }));
   {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(gListenerLock);
     ASSERT_EQ(gAccepted.size(), 3u);
     EXPECT_EQ(gEnded[gAccepted[0]], ks::kErrTlsClosed);
     EXPECT_EQ(gEnded.count(gAccepted[2]), 0u);
@@ -152,15 +152,15 @@ TEST(TlsListener, MisbehavingClientsEndOnlyTheirOwnConnections) {
   ks::SockHandle client = engine.OpenTlsInstance(cp, clientContext);
   ASSERT_NE(client, ks::kNoSocket);
   ASSERT_EQ(engine.ConnectInstance(client, "127.0.0.1", port), 1);
-  ASSERT_TRUE(WaitFor([] { return gClientReady == 1 && gServerReady == 1; }));
+  ASSERT_TRUE(WaitForListener([] { return gClientReady == 1 && gServerReady == 1; }));
   // The staller is dropped once the handshake limit has passed.
   static std::atomic<uint64_t> offset{0};
   offset = 16000;
   kx::SetClockForTesting([] { return kx::RealMonotonicMs() + offset.load(); });
-  EXPECT_TRUE(WaitFor([] { return Ended() >= 3; }));
+  EXPECT_TRUE(WaitForListener([] { return Ended() >= 3; }));
   kx::ResetClockForTesting();
   {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(gListenerLock);
     EXPECT_EQ(gEnded[gAccepted[2]], ks::kErrTlsClosed);
     // The good connection is still up.
     EXPECT_EQ(gEnded.count(gAccepted[3]), 0u);

@@ -57,7 +57,7 @@ std::string HexValue(const std::string &text) {
   return s;
 }
 
-smiVALUE Octets(std::string &text) {
+smiVALUE OctetsValue(std::string &text) {
   smiVALUE v{};
   v.syntax = SNMP_SYNTAX_OCTETS;
   v.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
@@ -114,7 +114,7 @@ class SecureAgent {
     smiVALUE v{};
     v.syntax = syntax;
     std::string copy = text ? *text : std::string();
-    if (text) v = Octets(copy);
+    if (text) v = OctetsValue(copy);
     SnmpSetVb(out, 0, &oid, &v);
   }
   // One answer per asked name: the value, or the next one, under the lock.
@@ -273,7 +273,7 @@ TEST_F(TlsServerTest, EveryRequestKindAndWalkOverTlsAndDtls) {
     ASSERT_TRUE(bulk.ok);
     EXPECT_EQ(bulk.bindings.size(), 3u);
     std::string contact = domain == 3 ? "over tls" : "over dtls";
-    Answer set = Exchange(agent, SNMP_PDU_SET, {kSysContact}, {Octets(contact)});
+    Answer set = Exchange(agent, SNMP_PDU_SET, {kSysContact}, {OctetsValue(contact)});
     ASSERT_TRUE(set.ok);
     EXPECT_EQ(set.errorStatus, 0);
     std::vector<Binding> walked;

@@ -57,7 +57,7 @@ Seen SeenOf(ks::SockHandle h) {
   return gSeen[h];
 }
 
-bool WaitFor(const std::function<bool()> &done, int ms) {
+bool WaitForSocket(const std::function<bool()> &done, int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -106,7 +106,7 @@ class HealthyPeer {
   int Port() const { return port_; }
   // True once the text showed on the server's output.
   bool WaitForOutput(const std::string &text, int ms) {
-    return WaitFor(
+    return WaitForSocket(
         [&] {
           for (int fd : {server_.StdoutFd(), server_.StderrFd()}) {
             char area[4096];
@@ -171,7 +171,7 @@ bool RoundTrip(ks::CKXWSockEngine &engine, HealthyPeer &peer, ks::SockHandle h, 
   if (engine.SendInstance(h, line.data(), static_cast<int32_t>(line.size())) != 1) return false;
   if (!peer.WaitForOutput(line, 5000)) return false;
   std::string answer = "answer to " + line;
-  return peer.Say(answer) && WaitFor([&] { return SeenOf(h).data.find(answer) != std::string::npos; }, 5000);
+  return peer.Say(answer) && WaitForSocket([&] { return SeenOf(h).data.find(answer) != std::string::npos; }, 5000);
 }
 
 struct BadPeerCase {
@@ -208,27 +208,27 @@ TEST(TlsSocket, MisbehavingPeersAreDroppedWhileAHealthyOneIsServed) {
     // A healthy session, up before the misbehaving peers arrive.
     ks::SockHandle healthy = Connect(engine, context, protocol, healthyPeer.Port());
     ASSERT_NE(healthy, ks::kNoSocket);
-    ASSERT_TRUE(WaitFor([&] { return SeenOf(healthy).handshakeDone; }, 10000));
+    ASSERT_TRUE(WaitForSocket([&] { return SeenOf(healthy).handshakeDone; }, 10000));
     for (const BadPeerCase &c : kCases) {
       if (c.protocol != protocol) continue;
       SCOPED_TRACE(c.name);
       tlstest::BadPeer peer(datagram, c.what);
       ks::SockHandle bad = Connect(engine, context, protocol, peer.Port());
       ASSERT_NE(bad, ks::kNoSocket);
-      ASSERT_TRUE(WaitFor([&] { return peer.GotHello(); }, 5000));
+      ASSERT_TRUE(WaitForSocket([&] { return peer.GotHello(); }, 5000));
       auto dropped = [&] {
         Seen s = SeenOf(bad);
         return s.closed || s.error != 0;
       };
       if (c.droppedAtOnce) {
-        EXPECT_TRUE(WaitFor(dropped, 5000));
+        EXPECT_TRUE(WaitForSocket(dropped, 5000));
       } else {
         // Pending: the healthy session is served meanwhile, and the bad one
         // is still there afterwards.
         EXPECT_TRUE(RoundTrip(engine, healthyPeer, healthy, std::string(c.name) + " pending"));
         EXPECT_FALSE(dropped());
         gSkew += ks::kTlsHandshakeLimitMs + 1000;
-        EXPECT_TRUE(WaitFor(dropped, 3000));
+        EXPECT_TRUE(WaitForSocket(dropped, 3000));
       }
       Seen s = SeenOf(bad);
       EXPECT_FALSE(s.handshakeDone);
@@ -264,7 +264,7 @@ TEST(TlsSocket, RefusedServerIsToldByAnAlert) {
     ASSERT_TRUE(context);
     ks::SockHandle h = Connect(engine, context, protocol, server.Port());
     ASSERT_NE(h, ks::kNoSocket);
-    EXPECT_TRUE(WaitFor([&] { return SeenOf(h).error != 0; }, 5000));
+    EXPECT_TRUE(WaitForSocket([&] { return SeenOf(h).error != 0; }, 5000));
     EXPECT_EQ(SeenOf(h).error, ks::kErrTlsPeerRefused);
     EXPECT_TRUE(server.WaitForOutput("alert unknown ca", 5000));
     engine.CloseInstance(h, 1);

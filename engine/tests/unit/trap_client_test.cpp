@@ -65,7 +65,7 @@ Bytes Stored(CKxSerializable &packet) {
   return bytes;
 }
 
-Bytes Text(const char *text) {
+Bytes TextBytes(const char *text) {
   return Bytes(text, text + std::strlen(text) + 1);
 }
 
@@ -105,7 +105,7 @@ TEST(TrapFrames, ResponseIsByteExactBothWays) {
 TEST_F(EngineObjects, PortRegistrationIsByteExact) {
   CTrapPortRegistration packet(5, 3, 1, Entity("127.0.0.1", 1162));
   uint32_t version = packet.entity->ProtocolVersion();
-  Bytes body = Cat({U32(5), U32(3), {1}, U32(1162), U32(version), Text("127.0.0.1")});
+  Bytes body = Cat({U32(5), U32(3), {1}, U32(1162), U32(version), TextBytes("127.0.0.1")});
   EXPECT_EQ(Stored(packet), Frame(kFramePortRegistration, body));
 }
 
@@ -121,8 +121,8 @@ TEST_F(EngineObjects, UserRegistrationCarriesEveryAttachedUser) {
     return Cat({U32(0), U32(3), U32(3), U32(1), U32(1), U32(1), U32(1), U32(1), U32(0), U32(0),
                 U32(static_cast<uint32_t>(n.size())), n, U32(0), U32(0), U32(0)});
   };
-  Bytes body =
-      Cat({U32(6), U32(3), {1}, U32(2), U32(161), U32(3), Text("127.0.0.1"), user("bob"), user("alice")});
+  Bytes body = Cat(
+      {U32(6), U32(3), {1}, U32(2), U32(161), U32(3), TextBytes("127.0.0.1"), user("bob"), user("alice")});
   EXPECT_EQ(frame, Frame(kFrameUserRegistration, body));
 }
 

@@ -35,7 +35,7 @@ struct Event {
 std::mutex gEventsLock;
 std::vector<Event> gEvents;
 
-SNMPAPI_STATUS CALLBACK Record(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM lParam, LPVOID) {
+SNMPAPI_STATUS CALLBACK RecordTrap(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM lParam, LPVOID) {
   std::lock_guard lock(gEventsLock);
   gEvents.push_back({session, wParam, lParam});
   return SNMPAPI_SUCCESS;
@@ -71,7 +71,7 @@ class Registration : public ::testing::Test {
     service_.reset();
   }
   HSNMP_SESSION Open() {
-    HSNMP_SESSION s = SnmpCreateSession(nullptr, 0, &Record, nullptr);
+    HSNMP_SESSION s = SnmpCreateSession(nullptr, 0, &RecordTrap, nullptr);
     EXPECT_NE(s, 0u);
     return s;
   }

@@ -38,7 +38,7 @@ struct User {
   bool localised = false;
 };
 
-std::string Hex(const std::vector<uint8_t> &bytes) {
+std::string HexText(const std::vector<uint8_t> &bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string s;
   for (uint8_t b : bytes) s += {digits[b >> 4], digits[b & 15]};
@@ -180,7 +180,7 @@ class V3AgentTest : public ::testing::Test {
     if (!report.bindings.empty()) {
       EXPECT_EQ(report.bindings[0].name, kUnknownEngineIds);
     }
-    EXPECT_EQ(Hex(*engineId), suite_.agent->EngineIdHex());
+    EXPECT_EQ(HexText(*engineId), suite_.agent->EngineIdHex());
     EXPECT_TRUE(SetUser(ctx, u, *engineId));
     return ctx;
   }
@@ -316,7 +316,7 @@ TEST_F(V3AgentTest, SetThenGet) {
   Answer get = Exchange(*manager_, self_, agent, ctx, SNMP_PDU_GET, {kSysContact});
   ASSERT_TRUE(get.ok);
   ASSERT_EQ(get.bindings.size(), 1u);
-  EXPECT_EQ(get.bindings[0].value, "X:" + Hex(std::vector<uint8_t>(contact.begin(), contact.end())));
+  EXPECT_EQ(get.bindings[0].value, "X:" + HexText(std::vector<uint8_t>(contact.begin(), contact.end())));
   SnmpFreeContext(ctx);
 }
 

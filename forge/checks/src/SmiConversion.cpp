@@ -64,8 +64,8 @@ std::unique_ptr<CComponentNode> Retyped(const CComponentNode &source, int kind) 
 
 }  // namespace
 
-ImportEquivalences BuiltInImportEquivalences() {
-  ImportEquivalences table;
+ImportEquivalenceTable BuiltInImportEquivalences() {
+  ImportEquivalenceTable table;
   auto add = [&table](const char *name, const char *v1, const char *v2) {
     table[name] = CImportEquData{v1, v2, name, ""};
   };
@@ -106,7 +106,7 @@ struct CSmiConverter::Walk {
 };
 
 CSmiConverter::CSmiConverter(CForgeDoc &source, const ForgeOptions &options, CheckDriver *driver,
-                             const ImportEquivalences *equivalences, ConformanceProvider *provider)
+                             const ImportEquivalenceTable *equivalences, ConformanceProvider *provider)
     : source_(source), options_(options), driver_(driver), equivalences_(equivalences), provider_(provider) {}
 
 std::unique_ptr<CForgeDoc> CSmiConverter::OnSmiConversion(const DocumentFactory &factory) {

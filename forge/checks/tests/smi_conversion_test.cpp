@@ -32,7 +32,7 @@ ForgeOptions Quiet() {
 
 // Runs the command on d's document; the new document or null.
 std::unique_ptr<CForgeDoc> Convert(CheckDoc &d, const ForgeOptions &options,
-                                   const ImportEquivalences *equivalences = nullptr,
+                                   const ImportEquivalenceTable *equivalences = nullptr,
                                    ConformanceProvider *provider = nullptr) {
   CSmiConverter converter(d.doc, options, &d.driver, equivalences, provider);
   return converter.OnSmiConversion();
@@ -356,7 +356,7 @@ TEST(SmiConversion, ObjectIdentifiersDefinedHereBecomeObjectIdentities) {
 }
 
 TEST(SmiConversion, ImportsEquivalencesMoveRenameOrDefineImportedItems) {
-  ImportEquivalences table;
+  ImportEquivalenceTable table;
   table["enterprises"] = {"RFC1155-SMI", "SNMPv2-SMI", "enterprises", ""};
   table["private"] = {"RFC1155-SMI", "", "private", ""};
   table["dod"] = {"RFC1155-SMI", "SNMPv2-SMI", "dod", "dodNode"};

@@ -19,8 +19,8 @@ namespace forge {
 
 namespace {
 
-constexpr size_t kHeaderSize = 128;
-constexpr uint32_t kEndMarker = 0x00767912;
+constexpr size_t kLegacyHeaderSize = 128;
+constexpr uint32_t kLegacyEndMarker = 0x00767912;
 constexpr int kStoredVersion = 8;
 
 // Appends little-endian values and archive strings; a string too long for
@@ -252,7 +252,7 @@ int WriteLegacyDocumentBytes(const CForgeDoc &document, std::string *bytes) {
   Archive a(out);
   a.U32(kStoredVersion);
   a.U32((document.GetFlags() & CForgeDoc::kFlagConvertedToSmiV2) ? 1 : 0);
-  out.resize(kHeaderSize, '\0');
+  out.resize(kLegacyHeaderSize, '\0');
 
   const CBrokenMibInfo *broken = document.GetBrokenInfo();
   bool hasBroken = broken != nullptr && broken->HasBrokenItems();
@@ -267,7 +267,7 @@ int WriteLegacyDocumentBytes(const CForgeDoc &document, std::string *bytes) {
     if (component == nullptr || IsFolderKind(component->GetKind())) continue;
     StoreComponent(a, *component, tree.GetItemDepth(item));
   }
-  a.U32(kEndMarker);
+  a.U32(kLegacyEndMarker);
 
   // The types the document defines beyond the built-in ones.
   const TypeList &types = document.GetTypeList();

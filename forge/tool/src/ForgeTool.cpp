@@ -141,7 +141,7 @@ void RunCompiler(const std::vector<std::string> &request) {
 // messages go to stderr. Without a wizard no conformance statements are made.
 int Convert(CForgeDoc &doc, const ForgeOptions &options, const std::string &output, std::string *error) {
   RecordingDriver driver;
-  const ImportEquivalences equivalences = BuiltInImportEquivalences();
+  const ImportEquivalenceTable equivalences = BuiltInImportEquivalences();
   CSmiConverter converter(doc, options, &driver, &equivalences, nullptr);
   std::unique_ptr<CForgeDoc> made = converter.OnSmiConversion();
   if (!made) {

@@ -6,6 +6,7 @@
 #include "crypto/ciphers.h"
 #include "crypto/processor.h"
 #include "processor_blocks.h"
+#include "words.h"
 
 namespace korinexcrypt {
 
@@ -69,16 +70,6 @@ constexpr std::array<std::array<uint32_t, 256>, 4> MakeTe() {
 }
 
 constexpr auto kTe = MakeTe();
-
-inline uint32_t LoadBe32(const uint8_t *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-inline void StoreBe32(uint8_t *p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
 
 inline uint32_t SubWord(uint32_t w) {
   return uint32_t(kSbox[w >> 24]) << 24 | uint32_t(kSbox[(w >> 16) & 0xff]) << 16 |

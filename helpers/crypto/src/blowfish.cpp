@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crypto/ciphers.h"
+#include "words.h"
 
 namespace korinexcrypt {
 
@@ -145,16 +146,6 @@ const uint32_t kPi[18 + 4 * 256] = {
     0x01C36AE4u, 0xD6EBE1F9u, 0x90D4F869u, 0xA65CDEA0u, 0x3F09252Du, 0xC208E69Fu, 0xB74E6132u, 0xCE77E25Bu,
     0x578FDFE3u, 0x3AC372E6u,
 };
-
-inline uint32_t LoadBe32(const uint8_t *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-inline void StoreBe32(uint8_t *p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
 
 }  // namespace
 

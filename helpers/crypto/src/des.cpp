@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crypto/ciphers.h"
+#include "words.h"
 
 namespace korinexcrypt {
 
@@ -103,10 +104,6 @@ const DesTables &Tables() {
 inline uint64_t Permute8(const uint64_t (*t)[256], const uint8_t *in) {
   return t[0][in[0]] | t[1][in[1]] | t[2][in[2]] | t[3][in[3]] | t[4][in[4]] | t[5][in[5]] | t[6][in[6]] |
          t[7][in[7]];
-}
-
-inline uint32_t Rotl(uint32_t x, int n) {
-  return (x << n) | (x >> ((32 - n) & 31));
 }
 
 }  // namespace

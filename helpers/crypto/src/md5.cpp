@@ -3,17 +3,11 @@
 
 #include "crypto/hashes.h"
 #include "hash_blocks.h"
+#include "words.h"
 
 namespace korinexcrypt {
 
 namespace {
-
-inline uint32_t Rotl(uint32_t x, int n) {
-  return (x << n) | (x >> (32 - n));
-}
-inline uint32_t LoadLe32(const uint8_t *p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
   a += f(b, c, d) + (x) + (t);           \

@@ -5,19 +5,9 @@
 #include "crypto/processor.h"
 #include "hash_blocks.h"
 #include "processor_blocks.h"
+#include "words.h"
 
 namespace korinexcrypt {
-
-namespace {
-
-inline uint32_t Rotl(uint32_t x, int n) {
-  return (x << n) | (x >> (32 - n));
-}
-inline uint32_t LoadBe32(const uint8_t *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-}  // namespace
 
 void Sha1Context::Init() {
   state_[0] = 0x67452301u;

@@ -59,7 +59,7 @@ const SettingsValue kTable[] = {
     {kCloseSaveDialog, &S::closeSaveDialog},
 };
 
-bool IsFile(const std::string &path) {
+bool IsExistingFile(const std::string &path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
@@ -91,7 +91,7 @@ void CBuildSettings::Load(const CProfile &profile, const std::string &defaultCom
     }
     this->*field = profile.GetString(kSettingsSection, name, fallback);
     // A compiler that is not there is replaced by the one beside the program.
-    if (name == kCompilerPath && !IsFile(compilerPath)) compilerPath = defaultCompilerPath;
+    if (name == kCompilerPath && !IsExistingFile(compilerPath)) compilerPath = defaultCompilerPath;
   }
 }
 

@@ -25,14 +25,13 @@
 #include "loomdialogs/FileFilters.h"
 #include "roster/roster.h"
 #include "vault/vault.h"
+#include "kxqt/QtText.h"
 
 namespace loom {
 
 namespace {
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 }  // namespace
 

@@ -29,14 +29,13 @@
 #include "loomdialogs/FileFilters.h"
 #include "loomdialogs/ModuleEditDlg.h"
 #include "loomsource/TokenColors.h"
+#include "kxqt/QtText.h"
 
 namespace loom {
 
 namespace {
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 // A file chosen with the open dialog, or empty.
 QString BrowseFile(QWidget *parent, const QString &start, const char *filter, DWORD flags) {

@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/lasterror.h"
+#include "testsupport/file_text.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -21,13 +22,6 @@ std::string WriteFile(const kxtest::TempEnvironment &env, const std::string &nam
   std::string path = env.Path(name).string();
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct ParseCase {
@@ -119,14 +113,14 @@ TEST(DataFile, SavesRegistrationByteExact) {
   std::string path = env.Path("IF-MIB.ini").string();
   DWORD result = 0;
   ASSERT_TRUE(file.Save(path, &result));
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(kxtest::ReadFileText(path),
             "\r\n[Module]\r\nModule Identity=IF-MIB\r\nRoot OID=1.3.6.1.2.1.31\r\n"
             "Database Path=/db/IF-MIB.smidb\r\n\r\n");
 
   kx::CDataFile nameOnly;
   nameOnly.SetValue("Module", "Module Identity", "X", "");
   ASSERT_TRUE(nameOnly.Save(path, &result));
-  EXPECT_EQ(ReadAll(path), "\r\n[Module]\r\nModule Identity=X\r\n\r\n");
+  EXPECT_EQ(kxtest::ReadFileText(path), "\r\n[Module]\r\nModule Identity=X\r\n\r\n");
 }
 
 TEST(DataFile, SaveIntoMissingFolderFails) {
@@ -156,7 +150,7 @@ TEST(DataFile, FailedSaveKeepsOldFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save was reported as success";
-  EXPECT_EQ(ReadAll(path), "\r\n[Module]\r\nModule Identity=OLD\r\n\r\n");
+  EXPECT_EQ(kxtest::ReadFileText(path), "\r\n[Module]\r\nModule Identity=OLD\r\n\r\n");
   // No temporary file is left behind.
   size_t files = 0;
   for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(env.Root())) {

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "testsupport/file_text.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using kx::GroupChange;
-
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ModuleGroups : public testing::Test {
  protected:
@@ -91,7 +85,7 @@ TEST_F(ModuleGroups, WritesTheSharedFormatAndLeavesEmptyGroupsOut) {
   EXPECT_EQ(list.NewGroup("A", {"X", "Y"}), GroupChange::Done);
   EXPECT_EQ(list.NewGroup("Empty", {}), GroupChange::Done);
   EXPECT_EQ(list.NewGroup("B", {"Z"}), GroupChange::Done);
-  EXPECT_EQ(ReadAll(File()), "\r\n[A]\r\nMIB_1=X\r\nMIB_2=Y\r\n\r\n[B]\r\nMIB_1=Z\r\n\r\n");
+  EXPECT_EQ(kxtest::ReadFileText(File()), "\r\n[A]\r\nMIB_1=X\r\nMIB_2=Y\r\n\r\n[B]\r\nMIB_1=Z\r\n\r\n");
   EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B"}));
 
   kx::CListOfModuleGroups read = List();
@@ -129,7 +123,7 @@ TEST_F(ModuleGroups, NamesAreRefusedWhenEmptyOrTakenInAnyCase) {
   kx::CListOfModuleGroups list = List();
   ASSERT_EQ(list.NewGroup("Routers", {"IF-MIB"}), GroupChange::Done);
   ASSERT_EQ(list.NewGroup("Hosts", {"HOST-RESOURCES-MIB"}), GroupChange::Done);
-  const std::string before = ReadAll(File());
+  const std::string before = kxtest::ReadFileText(File());
 
   struct Case {
     const char *what;
@@ -158,7 +152,7 @@ TEST_F(ModuleGroups, NamesAreRefusedWhenEmptyOrTakenInAnyCase) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.change(), c.expected) << c.what;
-    EXPECT_EQ(ReadAll(File()), before) << c.what;
+    EXPECT_EQ(kxtest::ReadFileText(File()), before) << c.what;
   }
   EXPECT_EQ(list.FindGroup("hosts", nullptr, true), nullptr);
   EXPECT_NE(list.FindGroup("Hosts", nullptr, true), nullptr);
@@ -180,9 +174,9 @@ TEST_F(ModuleGroups, ChangesKeepWhatAnotherProgramWroteMeanwhile) {
   // Removing a group's last module removes the group from list and file.
   ASSERT_EQ(mine.RemoveModule("theirs", "B"), GroupChange::Done);
   EXPECT_EQ(Names(mine), (std::vector<std::string>{"Mine"}));
-  EXPECT_EQ(ReadAll(File()), "\r\n[Mine]\r\nMIB_1=A\r\nMIB_2=C\r\n\r\n");
+  EXPECT_EQ(kxtest::ReadFileText(File()), "\r\n[Mine]\r\nMIB_1=A\r\nMIB_2=C\r\n\r\n");
   ASSERT_EQ(mine.ReplaceGroup("MINE", {"D"}), GroupChange::Done);
-  EXPECT_EQ(ReadAll(File()), "\r\n[Mine]\r\nMIB_1=D\r\n\r\n");
+  EXPECT_EQ(kxtest::ReadFileText(File()), "\r\n[Mine]\r\nMIB_1=D\r\n\r\n");
   ASSERT_EQ(mine.RemoveGroup("mine"), GroupChange::Done);
   EXPECT_TRUE(mine.Groups().empty());
 }
@@ -190,7 +184,7 @@ TEST_F(ModuleGroups, ChangesKeepWhatAnotherProgramWroteMeanwhile) {
 TEST_F(ModuleGroups, AnExclusiveHolderMakesLoadAndChangesGiveUp) {
   kx::CListOfModuleGroups list = List();
   ASSERT_EQ(list.NewGroup("Kept", {"A"}), GroupChange::Done);
-  const std::string before = ReadAll(File());
+  const std::string before = kxtest::ReadFileText(File());
   {
     FlockHolder holder(Folder() / "lock.file", true);
     ASSERT_TRUE(holder.Held());
@@ -199,7 +193,7 @@ TEST_F(ModuleGroups, AnExclusiveHolderMakesLoadAndChangesGiveUp) {
     EXPECT_TRUE(reader.Groups().empty());
     EXPECT_EQ(list.NewGroup("New", {"B"}), GroupChange::LockFailed);
     EXPECT_EQ(list.RemoveGroup("Kept"), GroupChange::LockFailed);
-    EXPECT_EQ(ReadAll(File()), before);
+    EXPECT_EQ(kxtest::ReadFileText(File()), before);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Kept"}));
   }
   {

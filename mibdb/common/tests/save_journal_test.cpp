@@ -10,18 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "testsupport/file_text.h"
 #include "testsupport/temp_env.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteText(const fs::path &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -95,8 +89,8 @@ TEST(SaveJournal, TheNextProgramFinishesTheSaveOfARunThatDied) {
     int finished = kx::RecoverSaveJournals(
         root.string(), [&](const kx::JournalRegistration &r) { registered.push_back(r); }, [&] { ++writes; });
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(ReadAll(db / "a.smidb"), c.a);
-    EXPECT_EQ(ReadAll(db / "b.smidb"), c.b);
+    EXPECT_EQ(kxtest::ReadFileText(db / "a.smidb"), c.a);
+    EXPECT_EQ(kxtest::ReadFileText(db / "b.smidb"), c.b);
     EXPECT_EQ(Names(db), (std::vector<std::string>{"a.smidb", "b.smidb"}));  // no temporary left
     EXPECT_TRUE(Names(root).empty());
     EXPECT_EQ(registered, c.registers ? std::vector<kx::JournalRegistration>{kRegistration}
@@ -137,8 +131,8 @@ TEST(SaveJournal, OnlyTheJournalsOwnTemporariesAreTouched) {
   EXPECT_EQ(kx::RecoverSaveJournals(
                 root.string(), [](const kx::JournalRegistration &) {}, [] {}),
             1);
-  EXPECT_EQ(ReadAll(db / "precious"), "keep");
-  EXPECT_EQ(ReadAll(db / "target"), "old");
+  EXPECT_EQ(kxtest::ReadFileText(db / "precious"), "keep");
+  EXPECT_EQ(kxtest::ReadFileText(db / "target"), "old");
   EXPECT_TRUE(Names(root).empty());
 }
 

@@ -30,7 +30,7 @@ QRgb Rgb(const QColor &color) {
   return color.rgb();
 }
 
-QImage Render(CKXMetaFileBtn &button) {
+QImage RenderButton(CKXMetaFileBtn &button) {
   QImage image(button.size(), QImage::Format_RGB32);
   image.fill(Qt::magenta);
   button.render(&image);
@@ -59,7 +59,7 @@ TEST(MetaFileBtn, FrameAndPictureForEachState) {
   const QColor highlight = SystemColor(kx::qt::COLOR_BTNHIGHLIGHT),
                shadow = SystemColor(kx::qt::COLOR_BTNSHADOW);
 
-  QImage up = Render(button);
+  QImage up = RenderButton(button);
   EXPECT_EQ(Rgb(up.pixelColor(3, 0)), Rgb(text)) << "dark line along the top";
   EXPECT_EQ(Rgb(up.pixelColor(15, 8)), Rgb(text)) << "and down the right";
   EXPECT_EQ(Rgb(up.pixelColor(0, 8)), Rgb(highlight));
@@ -70,7 +70,7 @@ TEST(MetaFileBtn, FrameAndPictureForEachState) {
   EXPECT_EQ(Rgb(up.pixelColor(5, 10)), Rgb(face));
 
   button.setDown(true);
-  QImage down = Render(button);
+  QImage down = RenderButton(button);
   EXPECT_EQ(Rgb(down.pixelColor(0, 8)), Rgb(shadow)) << "shadow on the left when pressed";
   EXPECT_EQ(Rgb(down.pixelColor(8, 1)), Rgb(shadow)) << "and along the top inner edge";
   EXPECT_EQ(Rgb(down.pixelColor(15, 8)), Rgb(text));
@@ -78,17 +78,17 @@ TEST(MetaFileBtn, FrameAndPictureForEachState) {
   EXPECT_EQ(Rgb(down.pixelColor(6, 5)), Rgb(QColor(Qt::black)));
   EXPECT_EQ(Rgb(down.pixelColor(8, 10)), Rgb(QColor(Qt::black)));
   button.SetMetaFiles(normal.get(), pressed.get(), nullptr, disabled.get());
-  EXPECT_EQ(Rgb(Render(button).pixelColor(6, 5)), Rgb(QColor(Qt::red)))
+  EXPECT_EQ(Rgb(RenderButton(button).pixelColor(6, 5)), Rgb(QColor(Qt::red)))
       << "the pressed picture when there is one";
   button.setDown(false);
 
   button.setEnabled(false);
-  EXPECT_EQ(Rgb(Render(button).pixelColor(6, 6)), Rgb(QColor(128, 128, 128)));
+  EXPECT_EQ(Rgb(RenderButton(button).pixelColor(6, 6)), Rgb(QColor(128, 128, 128)));
   button.SetMetaFiles(normal.get(), nullptr, nullptr, nullptr);
-  EXPECT_EQ(Rgb(Render(button).pixelColor(6, 6)), Rgb(QColor(Qt::black)))
+  EXPECT_EQ(Rgb(RenderButton(button).pixelColor(6, 6)), Rgb(QColor(Qt::black)))
       << "no disabled picture: the normal one";
   button.SetMetaFiles(nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(Rgb(Render(button).pixelColor(6, 6)), Rgb(face)) << "no picture: only the frame";
+  EXPECT_EQ(Rgb(RenderButton(button).pixelColor(6, 6)), Rgb(face)) << "no picture: only the frame";
 }
 
 TEST(MetaFileBtn, ADoubleClickPressesTwice) {

@@ -131,12 +131,12 @@ struct Fixture {
   int maxPage = 0;
 };
 
-using Pages = std::vector<std::vector<QString>>;
+using PrintedPages = std::vector<std::vector<QString>>;
 
 TEST(PrintableTree, PagesHoldWholeRowsAndGoOnAfterTheSubtree) {
   struct Case {
     int rows;
-    Pages expected;
+    PrintedPages expected;
   } cases[] = {
       {20, {{"Alpha", "a1", "a2", "a3", "a3x", "Beta", "Gamma"}}},
       {7, {{"Alpha", "a1", "a2", "a3", "a3x", "Beta", "Gamma"}}},
@@ -160,7 +160,7 @@ TEST(PrintableTree, CollapsedTopLevelItemsPrintOneRowEach) {
   Fixture f;
   f.view.GetTreeCtrl().Expand(f.alpha, false);
   f.Run(20);
-  EXPECT_EQ(f.recorder->rows, (Pages{{"Alpha", "Beta", "Gamma"}}));
+  EXPECT_EQ(f.recorder->rows, (PrintedPages{{"Alpha", "Beta", "Gamma"}}));
 }
 
 TEST(PrintableTree, APageAfterTheLastDrawsNothing) {

@@ -11,14 +11,14 @@ void IQueryMainWindow::SnmpOutputValue(const smiOID &, const smiVALUE &, bool) {
 
 namespace {
 IQueryMainWindow gDefaultMainWindow;
-std::atomic<IQueryMainWindow *> gMainWindow{nullptr};
+std::atomic<IQueryMainWindow *> gQueryMainWindow{nullptr};
 }  // namespace
 
 void SetQueryMainWindow(IQueryMainWindow *mainWindow) {
-  gMainWindow.store(mainWindow);
+  gQueryMainWindow.store(mainWindow);
 }
 
 IQueryMainWindow &QueryMainWindow() {
-  IQueryMainWindow *installed = gMainWindow.load();
+  IQueryMainWindow *installed = gQueryMainWindow.load();
   return installed ? *installed : gDefaultMainWindow;
 }

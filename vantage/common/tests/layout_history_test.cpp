@@ -12,7 +12,7 @@
 
 namespace {
 
-class Services : public IMainWindowServices {
+class LayoutServices : public IMainWindowServices {
  public:
   bool shuffling = false;
   bool Shuffling() const override { return shuffling; }
@@ -20,7 +20,7 @@ class Services : public IMainWindowServices {
   int ScreenHeight() const override { return 1080; }
 };
 
-class Preferences : public IVantagePreferences {
+class LayoutPreferences : public IVantagePreferences {
  public:
   int size = 25;
   int MaxDropDownListSize() const override { return size; }
@@ -37,8 +37,8 @@ class LayoutHistory : public ::testing::Test {
     SetVantagePreferences(nullptr);
   }
   kxtest::TempEnvironment env_;
-  Services services_;
-  Preferences preferences_;
+  LayoutServices services_;
+  LayoutPreferences preferences_;
   TRegistryIniFile ini_ = TRegistryIniFile::VantageSettings();
 };
 

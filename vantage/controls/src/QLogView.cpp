@@ -21,10 +21,10 @@ constexpr COLORREF kClBtnFace = 0xFF000000u + kx::qt::COLOR_BTNFACE;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 QFont StyledFont(QFont font, std::uint8_t style) {
-  font.setBold(style & fsBold);
-  font.setItalic(style & fsItalic);
-  font.setUnderline(style & fsUnderline);
-  font.setStrikeOut(style & fsStrikeOut);
+  font.setBold(style & kLogBold);
+  font.setItalic(style & kLogItalic);
+  font.setUnderline(style & kLogUnderline);
+  font.setStrikeOut(style & kLogStrikeOut);
   return font;
 }
 

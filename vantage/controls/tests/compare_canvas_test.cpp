@@ -10,7 +10,7 @@
 
 namespace {
 
-const QColor kRed(0xFF, 0, 0);
+const QColor kCanvasRed(0xFF, 0, 0);
 const QColor kPink(0xFF, 0xF0, 0xF0);
 
 TEST(CompareCanvasRulesTest, FirstDifference) {
@@ -70,8 +70,8 @@ TEST(KxCompareCanvasTest, AbcOverAbdMarksPositionThreeRedOnPink) {
   CanvasFixture f("abc", "abd");
   const QColor base = f.canvas.palette().color(QPalette::WindowText);
   using Line = std::vector<std::pair<int, QColor>>;
-  EXPECT_EQ(f.Line(0), (Line{{1, base}, {2, base}, {3, kRed}}));
-  EXPECT_EQ(f.Line(1), (Line{{1, base}, {2, base}, {3, kRed}}));
+  EXPECT_EQ(f.Line(0), (Line{{1, base}, {2, base}, {3, kCanvasRed}}));
+  EXPECT_EQ(f.Line(1), (Line{{1, base}, {2, base}, {3, kCanvasRed}}));
   EXPECT_TRUE(f.canvas.PaintedMarked());
   const QImage image = f.Paint();
   const QRect first = f.canvas.PaintedChars().front().rect;
@@ -83,7 +83,7 @@ TEST(KxCompareCanvasTest, AbcOverAbcdeMarksPositionFourOfTheSecondLine) {
   const QColor base = f.canvas.palette().color(QPalette::WindowText);
   using Line = std::vector<std::pair<int, QColor>>;
   EXPECT_EQ(f.Line(0), (Line{{1, base}, {2, base}, {3, base}}));
-  EXPECT_EQ(f.Line(1), (Line{{1, base}, {2, base}, {3, base}, {4, kRed}, {5, kRed}}));
+  EXPECT_EQ(f.Line(1), (Line{{1, base}, {2, base}, {3, base}, {4, kCanvasRed}, {5, kCanvasRed}}));
   EXPECT_TRUE(f.canvas.PaintedMarked()) << "the first line still on pink";
 }
 
@@ -91,7 +91,7 @@ TEST(KxCompareCanvasTest, EqualOrEmptyTextsMarkNothing) {
   for (const auto &[left, right] : {std::pair{"abc", "abc"}, std::pair{"", "abc"}}) {
     CanvasFixture f(left, right);
     EXPECT_FALSE(f.canvas.PaintedMarked()) << left << "/" << right;
-    for (const auto &c : f.canvas.PaintedChars()) EXPECT_NE(c.color, kRed);
+    for (const auto &c : f.canvas.PaintedChars()) EXPECT_NE(c.color, kCanvasRed);
     const QImage image = f.Paint();
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) ASSERT_NE(image.pixelColor(x, y), kPink);

@@ -46,13 +46,13 @@ TEST(LogViewRulesTest, SplitAtSelectionMakesSelectedTextWhite) {
   EXPECT_EQ(items[1].Color, 0u);
 
   // One bold red run from 0: split at 2 and 5, only [2, 5) white, style kept.
-  items = {Item(0, 0x0000FF, fsBold)};
+  items = {Item(0, 0x0000FF, kLogBold)};
   SplitStylesAtSelection(items, 2, 5, 10);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].Color, 0x0000FFu);
   EXPECT_EQ(items[1].Pos, 2);
   EXPECT_EQ(items[1].Color, 0xFFFFFFu);
-  EXPECT_EQ(items[1].Style, fsBold);
+  EXPECT_EQ(items[1].Style, kLogBold);
   EXPECT_EQ(items[2].Pos, 5);
   EXPECT_EQ(items[2].Color, 0x0000FFu);
 
@@ -121,7 +121,7 @@ TEST(LogViewRulesTest, LineHtmlEscapesAndColours) {
       {"x & y", {}, "x &amp; y"},
       {"abcdef", {Item(2, 0x123456)}, "ab<font color=\"#563412\">cdef</font>"},
       {"abcdef",
-       {Item(1, 0x0000FF, fsBold | fsUnderline), Item(3, 0x00FF00, fsItalic)},
+       {Item(1, 0x0000FF, kLogBold | kLogUnderline), Item(3, 0x00FF00, kLogItalic)},
        "a<font color=\"#FF0000\"><b><u>bc</b></u></font><font color=\"#00FF00\"><i>def</i></font>"},
       {"abc", {Item(1), Item(0)}, "a<font color=\"#FF0000\">bc</font>"},
   };
@@ -211,7 +211,7 @@ TEST(LogViewTest, PositionXOfTheEndIsTheWidthBeyondIsZero) {
   EXPECT_EQ(f.view.PositionX(t, {}, t.size() + 1), 0);
   EXPECT_EQ(f.view.PositionX(t, {}, -1), 0);
   // Bold runs are wider than regular ones.
-  EXPECT_GT(f.view.PositionX(t, {Item(0, 0, fsBold)}, t.size()), f.view.PositionX(t, {}, t.size()));
+  EXPECT_GT(f.view.PositionX(t, {Item(0, 0, kLogBold)}, t.size()), f.view.PositionX(t, {}, t.size()));
 }
 
 TEST(LogViewTest, SelectionTextWithLineBreaksInBothDirections) {
@@ -398,7 +398,7 @@ TEST(LogViewTest, ExportToHtmlIsValidAndEscaped) {
   QTemporaryDir dir;
   LogFixture f(3);
   f.text = {QStringLiteral("if a<b && c>d"), QStringLiteral("coloured"), QStringLiteral("caf\u00e9")};
-  f.styles_ = {{}, {Item(2, 0x123456, fsBold)}, {}};
+  f.styles_ = {{}, {Item(2, 0x123456, kLogBold)}, {}};
   const QString file = dir.filePath(QStringLiteral("log.html"));
   ASSERT_TRUE(f.view.ExportToHTML(file, QStringLiteral("Deja\"Vu"), 3));
   QFile in(file);

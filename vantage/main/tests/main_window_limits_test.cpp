@@ -21,9 +21,6 @@ namespace {
 using namespace wintest;
 using kxtest::EndlessAgent;
 
-const std::vector<std::pair<std::string, uint32_t>> kSystemPath = {
-    {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
-
 size_t Lines(const std::string &text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }

@@ -392,9 +392,6 @@ TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
 
 // ---- walk -----------------------------------------------------------------------
 
-const std::vector<std::pair<std::string, uint32_t>> kSystemPath = {
-    {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
-
 TEST_F(MainWindowTest, WalkOfSystemEqualsNetSnmp) {
   REQUIRE_SNMPD();
   KXTEST_REQUIRE_TOOL("snmpwalk");

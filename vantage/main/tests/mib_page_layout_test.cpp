@@ -24,11 +24,11 @@ namespace {
 
 using namespace wintest;
 
-TMibModuleListView *List(TZormVT32 &w, const char *name) {
+TMibModuleListView *LayoutList(TZormVT32 &w, const char *name) {
   return w.findChild<TMibModuleListView *>(QString::fromUtf8(name));
 }
 
-std::vector<std::string> Rows(const TMibModuleListView *list) {
+std::vector<std::string> LayoutRows(const TMibModuleListView *list) {
   std::vector<std::string> rows;
   for (int i = 0; i < list->RowCount(); ++i) rows.push_back(list->RowText(i).toStdString());
   return rows;
@@ -80,9 +80,9 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
   (void)w().MibParts().GroupsFile().Save(longName, {"SNMPv2-SMI", "SNMPv2-TC"}, TGroupWrite::New);
   (void)w().MibParts().GroupsFile().Save("B", {"SNMPv2-MIB"}, TGroupWrite::New);
   w().MibParts().RefreshLists();
-  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
-  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
-  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
+  TMibModuleListView *loaded = LayoutList(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *registered = LayoutList(w(), "ListViewRegisteredMibModules");
+  TMibModuleListView *groups = LayoutList(w(), "ListViewRegisteredMibGroups");
   ASSERT_TRUE(loaded && registered && groups);
 
   // The group columns: caption or widest text, each followed by "AAAA".
@@ -100,17 +100,17 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
 
   // The first click on the registered list sorts it ascending, the second
   // descending; the loaded list is sorted descending by name.
-  const std::vector<std::string> registeredByName = Rows(registered);
+  const std::vector<std::string> registeredByName = LayoutRows(registered);
   ASSERT_GE(registeredByName.size(), 2u);
   emit registered->header()->sectionClicked(0);
   EXPECT_TRUE(registered->header()->isSortIndicatorShown());
   EXPECT_EQ(registered->header()->sortIndicatorOrder(), Qt::AscendingOrder);
-  EXPECT_EQ(Rows(registered), registeredByName);
+  EXPECT_EQ(LayoutRows(registered), registeredByName);
   emit registered->header()->sectionClicked(0);
-  EXPECT_EQ(Rows(registered).front(), registeredByName.back());
+  EXPECT_EQ(LayoutRows(registered).front(), registeredByName.back());
   emit loaded->header()->sectionClicked(0);
   emit loaded->header()->sectionClicked(0);
-  EXPECT_EQ(Rows(loaded).front(), "SNMPv2-TC");
+  EXPECT_EQ(LayoutRows(loaded).front(), "SNMPv2-TC");
   emit groups->header()->sectionClicked(1);
   EXPECT_TRUE(groups->header()->isSortIndicatorShown());
 
@@ -120,11 +120,11 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
     SCOPED_TRACE(list->objectName().toStdString());
     EXPECT_FALSE(list->header()->isSortIndicatorShown());
   }
-  EXPECT_EQ(Rows(loaded), (std::vector<std::string>{"SNMPv2-CONF", "SNMPv2-MIB", "SNMPv2-SMI", "SNMPv2-TC"}));
-  EXPECT_EQ(Rows(registered), registeredByName);
+  EXPECT_EQ(LayoutRows(loaded), (std::vector<std::string>{"SNMPv2-CONF", "SNMPv2-MIB", "SNMPv2-SMI", "SNMPv2-TC"}));
+  EXPECT_EQ(LayoutRows(registered), registeredByName);
   // After the refresh a click sorts ascending again.
   emit registered->header()->sectionClicked(0);
-  EXPECT_EQ(Rows(registered), registeredByName);
+  EXPECT_EQ(LayoutRows(registered), registeredByName);
 }
 
 TEST_F(MibPageLayoutTest, DoubleClickOnAnEmptyGroupListStartsTheCompiler) {
@@ -133,7 +133,7 @@ TEST_F(MibPageLayoutTest, DoubleClickOnAnEmptyGroupListStartsTheCompiler) {
   fs::remove(marker);
   w().Preferences().SetsCompilerFile("\"" + MarkerProgram("fake-compiler", marker).string() + "\" -x");
   w().MibParts().RefreshLists();
-  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
+  TMibModuleListView *groups = LayoutList(w(), "ListViewRegisteredMibGroups");
   ASSERT_EQ(groups->RowCount(), 0);
   auto doubleClick = [&] {
     QWidget *viewport = groups->viewport();

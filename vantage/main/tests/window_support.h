@@ -18,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/RegistryIniFile.h"
@@ -33,6 +34,10 @@
 #include "testsupport/temp_env.h"
 
 namespace wintest {
+
+// The names and arcs from the MIB tree's root down to the system group.
+inline const std::vector<std::pair<std::string, uint32_t>> kSystemPath = {
+    {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
 
 namespace fs = std::filesystem;
 

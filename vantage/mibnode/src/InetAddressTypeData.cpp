@@ -12,6 +12,7 @@
 #include "common/ValueRendering.h"
 #include "common/XmlAccess.h"
 #include "datafolders/data_file.h"
+#include "lower_ascii.h"
 #include "platform/text.h"
 
 namespace {
@@ -40,11 +41,6 @@ const TTypeName *FindType(int type) {
     if (t.type == type) return &t;
   }
   return nullptr;
-}
-
-std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void *TypeObject(int type) {
@@ -103,22 +99,22 @@ int TInetAddressTypeData::Type(int index) const {
 }
 
 int TInetAddressTypeData::TypeOf(const std::string &oid) const {
-  auto it = index_.find(Lower(oid));
+  auto it = index_.find(LowerAscii(oid));
   return it == index_.end() ? -1 : Type(it->second);
 }
 
 void TInetAddressTypeData::Append(const std::string &oid, int type) {
   const int line = FList.Add(oid, TypeObject(type));
-  index_.emplace(Lower(oid), line);
+  index_.emplace(LowerAscii(oid), line);
 }
 
 void TInetAddressTypeData::Reindex() {
   index_.clear();
-  for (int i = 0; i < FList.Count(); ++i) index_.emplace(Lower(FList[i]), i);
+  for (int i = 0; i < FList.Count(); ++i) index_.emplace(LowerAscii(FList[i]), i);
 }
 
 bool TInetAddressTypeData::Add(const std::string &oid, int type) {
-  auto it = index_.find(Lower(oid));
+  auto it = index_.find(LowerAscii(oid));
   if (it != index_.end()) {
     if (Type(it->second) == type) return true;
     FList.Delete(it->second);

@@ -9,17 +9,12 @@
 #include "common/StaticFunctions.h"
 #include "common/StringList.h"
 #include "common/ValueRendering.h"
+#include "lower_ascii.h"
 
 namespace {
 
 // The octets the BITS picker builds its result in.
 constexpr int kBitOctets = 1024;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -87,10 +82,10 @@ bool IsOidFindText(std::string_view text) {
 bool TreeFindMatches(std::string_view itemText, std::string_view findText, bool oidMode, bool matchCase,
                      bool wholeWord) {
   if (findText.empty()) return false;
-  if (wholeWord) return matchCase ? itemText == findText : Lower(itemText) == Lower(findText);
+  if (wholeWord) return matchCase ? itemText == findText : LowerAscii(itemText) == LowerAscii(findText);
   if (!oidMode) {
     if (matchCase) return itemText.find(findText) != std::string_view::npos;
-    return Lower(itemText).find(Lower(findText)) != std::string::npos;
+    return LowerAscii(itemText).find(LowerAscii(findText)) != std::string::npos;
   }
   if (itemText == findText) return true;
   const size_t at = itemText.find(findText);

@@ -18,8 +18,8 @@ constexpr DWORD kFirstRead = 2048;
 constexpr size_t kElementText = 1024;
 
 // Kinds of MODULE-COMPLIANCE components.
-constexpr int kComponentGroup = 39;
-constexpr int kComponentObject = 40;
+constexpr int kSimpleMibComponentGroup = 39;
+constexpr int kSimpleMibComponentObject = 40;
 
 std::string Numbered(int number, const std::string &rest) {
   char prefix[16];
@@ -375,9 +375,9 @@ bool TSimpleMib::VariationRow(hVltList element, int, bool, TStringList &list, TS
 bool TSimpleMib::ComponentRow(hVltList element, int, bool, TStringList &list, TStringList *list1) {
   LONG kind = 0;
   if (!ElementInt(element, VLT_ELEM_CLAUSE, kind)) return false;
-  const bool group = kind == kComponentGroup, object = kind == kComponentObject;
+  const bool group = kind == kSimpleMibComponentGroup, object = kind == kSimpleMibComponentObject;
   list.Add(group ? "Group" : object ? "Object" : "Unknown", element);
-  list1->Add("", IntObject(group ? kComponentGroup : object ? kComponentObject : 0));
+  list1->Add("", IntObject(group ? kSimpleMibComponentGroup : object ? kSimpleMibComponentObject : 0));
   return true;
 }
 

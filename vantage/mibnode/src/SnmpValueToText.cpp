@@ -9,6 +9,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/MibServices.h"
 #include "common/ValueRendering.h"
+#include "lower_ascii.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "mibnode/MibDisplayHint.h"
 #include "mibnode/OpaqueAsn1.h"
@@ -55,11 +56,6 @@ TValueText Plain(std::string text) {
   return v;
 }
 
-std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string DottedHex(const BYTE *bytes, size_t length) {
   std::string text;
   text.reserve(length * 3 + 6);
@@ -104,7 +100,7 @@ std::string SyntaxColumn(TBindingContext &c) {
     } else if (table && c.composed == kInetAddress) {
       (void)table->Find(c.oid, c.value, &c.inetTypeName, &c.inetTypeNode);
     }
-    if ((mode == 5 || mode == 6) && column.find(Lower(c.composed)) != std::string::npos) return column;
+    if ((mode == 5 || mode == 6) && column.find(LowerAscii(c.composed)) != std::string::npos) return column;
     const std::string inet = c.inetTypeName.empty() ? std::string() : ", " + c.inetTypeName;
     if (mode == 3) return c.composed + inet;
     if (filled) column += ", ";

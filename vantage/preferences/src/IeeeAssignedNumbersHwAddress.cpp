@@ -18,15 +18,15 @@ namespace an = assigned_numbers;
 
 namespace {
 
-constexpr char kTableFolder[] = "/Ieee/";
-constexpr char kTableFile[] = "IeeeAssignedNumbersHwAddresses.xml";
-constexpr char16_t kOrigin[] = u" Hardware MAC Addresses (From: https://standards-oui.ieee.org) ";
+constexpr char kIeeeTableFolder[] = "/Ieee/";
+constexpr char kIeeeTableFile[] = "IeeeAssignedNumbersHwAddresses.xml";
+constexpr char16_t kIeeeOrigin[] = u" Hardware MAC Addresses (From: https://standards-oui.ieee.org) ";
 // The short name of the registration authority's own 24-bit blocks, which
 // never replaces a 36-bit block that starts at the same address.
 constexpr char kRegistrationShortName[] = "IeeeRegistration";
 constexpr size_t kMaxRegisteredNameCharacters = 100;
 
-const an::TPhraseRule kPhraseRules[] = {
+const an::TPhraseRule kIeeePhraseRules[] = {
     {"Research In Motion ", "RIM"},   {"Hewlett ", "Hewlett-Packard"}, {"3 Com ", nullptr},
     {"Cisco Systems ", "Cisco"},      {"Texas Instruments ", nullptr}, {"Hon Hai Precision ", "Foxconn"},
     {"Juniper Networks ", "Juniper"}, {"Extreme Networks ", nullptr},  {"Silicon Graphics ", "SGI"},
@@ -143,7 +143,7 @@ std::string HexByte(int64_t value) {
 }  // namespace
 
 TIeeeAssignedNumbersHwAddress::TIeeeAssignedNumbersHwAddress()
-    : sFXmlFileName(GlobalParameters.szApplicationCurrentuserRootPath + kTableFolder + kTableFile),
+    : sFXmlFileName(GlobalParameters.szApplicationCurrentuserRootPath + kIeeeTableFolder + kIeeeTableFile),
       FHwAddrMap(CompareStarts, true) {}
 
 bool TIeeeAssignedNumbersHwAddress::Clear() {
@@ -167,7 +167,7 @@ std::string TIeeeAssignedNumbersHwAddress::ShortName(const std::string &register
   const std::string_view second =
       secondAt == std::string_view::npos ? name : name.substr(secondAt, name.find(' ', secondAt) - secondAt);
   std::string shortName = an::Capitalize(first);
-  if (auto phrase = an::ApplyPhraseRules(kPhraseRules, name)) {
+  if (auto phrase = an::ApplyPhraseRules(kIeeePhraseRules, name)) {
     shortName = *phrase;
   } else if (IsMatching(kSkipWords, shortName)) {
     shortName = an::Capitalize(second);
@@ -330,7 +330,7 @@ bool TIeeeAssignedNumbersHwAddress::SaveToFileXml(const std::string &sFileName) 
   TXmlDocument document = XmlCreateVantageDocument(vantage_xml::IeeeHardwareAddresses);
   if (!document) return false;
   HQUILLDOC doc = document.Doc();
-  if (!XmlAddComment(doc, document.Root(), kOrigin)) return false;
+  if (!XmlAddComment(doc, document.Root(), kIeeeOrigin)) return false;
   HQUILLNODE macs = XmlAddNode(doc, document.Root(), u"macs", u"");
   if (!macs) return false;
   for (auto *node = FHwAddrMap.First(); node; node = FHwAddrMap.Next(node)) {

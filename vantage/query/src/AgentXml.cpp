@@ -25,7 +25,7 @@ std::function<void(TAgentProfile &)> &VisualizeHook() {
 }
 
 // The maker's enterprise OID: what an unreadable trap enterprise reads as.
-constexpr char kMakerEnterpriseOid[] = "1.3.6.1.4.1.32473";
+constexpr char kDefaultEnterpriseOid[] = "1.3.6.1.4.1.32473";
 
 template <typename E>
 struct Word {
@@ -541,7 +541,7 @@ bool ReadPduXml(HQUILLDOC doc, HQUILLNODE pdu, TPduXmlValues *out, HSNMP_VBL vbl
   if (Find(doc, pdu, "v1_trap_enterprise_oid")) {
     const std::string text = Child(doc, pdu, "v1_trap_enterprise_oid");
     smiOID oid{0, nullptr};
-    if (!text.empty()) out->sEnterpriseOid = TextToOid(text, &oid) ? text : kMakerEnterpriseOid;
+    if (!text.empty()) out->sEnterpriseOid = TextToOid(text, &oid) ? text : kDefaultEnterpriseOid;
     FreeOid(&oid);
   }
   HQUILLNODE objects = Find(doc, pdu, "objects");

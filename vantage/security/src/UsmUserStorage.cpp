@@ -19,7 +19,7 @@
 
 namespace {
 
-std::u16string W(const std::string &text) {
+std::u16string ToU16(const std::string &text) {
   return kx::Utf8ToUtf16(text);
 }
 std::string N(const std::u16string &text) {
@@ -75,7 +75,7 @@ std::vector<BYTE> ParseHexOctets(const std::string &text) {
   return octets;
 }
 
-void AnsiBytes(std::vector<BYTE> &bytes, const std::string &text) {
+void StorageAnsiBytes(std::vector<BYTE> &bytes, const std::string &text) {
   const size_t n = std::min(text.size(), kUsmMaxNameOctets);
   bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -84,8 +84,8 @@ void AnsiBytes(std::vector<BYTE> &bytes, const std::string &text) {
 // in hex with format="hex", any other text form is written as it stands.
 HQUILLNODE AddOctetElement(HQUILLDOC doc, HQUILLNODE parent, const char16_t *name,
                            const std::string &textForm, const std::vector<BYTE> &octets) {
-  if (textForm != "#") return XmlAddNode(doc, parent, name, W(textForm));
-  HQUILLNODE node = XmlAddNode(doc, parent, name, W(HexForm(octets)));
+  if (textForm != "#") return XmlAddNode(doc, parent, name, ToU16(textForm));
+  HQUILLNODE node = XmlAddNode(doc, parent, name, ToU16(HexForm(octets)));
   if (node) XmlAddAttributeString(doc, node, u"format", u"hex");
   return node;
 }
@@ -95,7 +95,7 @@ HQUILLNODE AddOctetElement(HQUILLDOC doc, HQUILLNODE parent, const char16_t *nam
 HQUILLNODE AddOlderOctetElement(HQUILLDOC doc, HQUILLNODE parent, const char16_t *name,
                                 const std::vector<BYTE> &octets) {
   if (octets.empty() || OctetsArePrintable(octets.data(), octets.size()))
-    return XmlAddNode(doc, parent, name, W(std::string(octets.begin(), octets.end())));
+    return XmlAddNode(doc, parent, name, ToU16(std::string(octets.begin(), octets.end())));
   return AddOctetElement(doc, parent, name, "#", octets);
 }
 
@@ -117,12 +117,12 @@ OctetElement ReadOctetElement(HQUILLDOC doc, HQUILLNODE parent, const char16_t *
     e.text = "# " + content;
   } else {
     e.text = content;
-    AnsiBytes(e.octets, content);
+    StorageAnsiBytes(e.octets, content);
   }
   return e;
 }
 
-std::string ChildText(HQUILLDOC doc, HQUILLNODE parent, const char16_t *name, bool *present) {
+std::string StorageChildText(HQUILLDOC doc, HQUILLNODE parent, const char16_t *name, bool *present) {
   HQUILLNODE node = QuillFindChildW(doc, parent, name);
   *present = node != nullptr;
   return node ? XmlGetNodeText(doc, node, std::string()) : std::string();
@@ -244,13 +244,13 @@ bool TUsmUser::WriteUserToXmlProfile3(HQUILLDOC doc, HQUILLNODE parent, const st
       AddOctetElement(doc, parent, u"user_context_engine_id", "#", m_bytesUsmUserContextEngineId);
   if (engineId)
     XmlAddAttributeString(doc, engineId, u"enabled", m_bUsmUserContextEngineIdEnabled ? u"true" : u"false");
-  XmlAddNode(doc, parent, u"user_auth_protocol", W(AuthStorageText(m_nUsmUserAuthProtocol)));
+  XmlAddNode(doc, parent, u"user_auth_protocol", ToU16(AuthStorageText(m_nUsmUserAuthProtocol)));
   AddOctetElement(doc, parent, u"user_auth_data", "#", m_bytesUsmUserAuthKey);
-  XmlAddNode(doc, parent, u"user_priv_protocol", W(PrivStorageText(m_nUsmUserPrivProtocol)));
+  XmlAddNode(doc, parent, u"user_priv_protocol", ToU16(PrivStorageText(m_nUsmUserPrivProtocol)));
   AddOctetElement(doc, parent, u"user_priv_data", "#", m_bytesUsmUserPrivKey);
   AddOctetElement(doc, parent, u"user_flags", "#", GetAppFlagsAsBytes());
   AddOctetElement(doc, parent, u"user_public", "#", m_bytesUsmUserPublic);
-  XmlAddNode(doc, parent, u"user_transport_port", W(std::to_string(GetTransportPort())));
+  XmlAddNode(doc, parent, u"user_transport_port", ToU16(std::to_string(GetTransportPort())));
   return true;
 }
 
@@ -268,9 +268,9 @@ bool TUsmUser::ReadUserFromXmlProfile3(HQUILLDOC doc, HQUILLNODE parent, const s
     m_bytesUsmUserContextEngineId = std::move(e.octets);
   m_bUsmUserContextEngineIdEnabled = engineId && XmlReadAttributeBool(doc, engineId, u"enabled", false);
   bool present = false;
-  std::string text = ChildText(doc, parent, u"user_auth_protocol", &present);
+  std::string text = StorageChildText(doc, parent, u"user_auth_protocol", &present);
   if (present) m_nUsmUserAuthProtocol = AuthFromText(text);
-  text = ChildText(doc, parent, u"user_priv_protocol", &present);
+  text = StorageChildText(doc, parent, u"user_priv_protocol", &present);
   if (present) m_nUsmUserPrivProtocol = PrivFromText(text);
   if (OctetElement e = ReadOctetElement(doc, parent, u"user_auth_data"); e.present)
     m_bytesUsmUserAuthKey = std::move(e.octets);
@@ -280,7 +280,7 @@ bool TUsmUser::ReadUserFromXmlProfile3(HQUILLDOC doc, HQUILLNODE parent, const s
     m_bytesUsmUserPublic = std::move(e.octets);
   OctetElement flags = ReadOctetElement(doc, parent, u"user_flags");
   SetAppFlagsFromBytes(flags.present ? flags.octets : std::vector<BYTE>());
-  text = ChildText(doc, parent, u"user_transport_port", &present);
+  text = StorageChildText(doc, parent, u"user_transport_port", &present);
   if (present) SetTransportPort(ParseUnsigned(text), true);
   return true;
 }
@@ -289,13 +289,13 @@ bool TUsmUser::WriteUserToXmlProfile(HQUILLDOC doc, HQUILLNODE parent, const std
   AddOlderOctetElement(doc, parent, u"user_security_name", m_bytesUsmUserSecurityName);
   AddOlderOctetElement(doc, parent, u"user_context_name", m_bytesUsmUserContextName);
   AddOlderOctetElement(doc, parent, u"user_context_engine_id", m_bytesUsmUserContextEngineId);
-  XmlAddNode(doc, parent, u"user_auth_protocol", W(AuthStorageText(m_nUsmUserAuthProtocol)));
+  XmlAddNode(doc, parent, u"user_auth_protocol", ToU16(AuthStorageText(m_nUsmUserAuthProtocol)));
   AddOlderOctetElement(doc, parent, u"user_auth_data", m_bytesUsmUserAuthKey);
-  XmlAddNode(doc, parent, u"user_priv_protocol", W(PrivStorageText(m_nUsmUserPrivProtocol)));
+  XmlAddNode(doc, parent, u"user_priv_protocol", ToU16(PrivStorageText(m_nUsmUserPrivProtocol)));
   AddOlderOctetElement(doc, parent, u"user_priv_data", m_bytesUsmUserPrivKey);
   AddOlderOctetElement(doc, parent, u"user_flags", GetAppFlagsAsBytes());
   AddOlderOctetElement(doc, parent, u"user_public", m_bytesUsmUserPublic);
-  XmlAddNode(doc, parent, u"user_transport_port", W(std::to_string(GetTransportPort())));
+  XmlAddNode(doc, parent, u"user_transport_port", ToU16(std::to_string(GetTransportPort())));
   return true;
 }
 
@@ -313,11 +313,11 @@ bool TUsmUser::ReadUserFromXmlProfile(HQUILLDOC doc, HQUILLNODE parent, const st
   m_bytesUsmUserPublic = ReadOctetElement(doc, parent, u"user_public").octets;
   SetAppFlagsFromBytes(ReadOctetElement(doc, parent, u"user_flags").octets);
   bool present = false;
-  std::string text = ChildText(doc, parent, u"user_auth_protocol", &present);
+  std::string text = StorageChildText(doc, parent, u"user_auth_protocol", &present);
   if (!text.empty()) m_nUsmUserAuthProtocol = AuthFromText(text);
-  text = ChildText(doc, parent, u"user_priv_protocol", &present);
+  text = StorageChildText(doc, parent, u"user_priv_protocol", &present);
   if (!text.empty()) m_nUsmUserPrivProtocol = PrivFromText(text);
-  text = ChildText(doc, parent, u"user_transport_port", &present);
+  text = StorageChildText(doc, parent, u"user_transport_port", &present);
   if (!text.empty()) SetTransportPort(ParseUnsigned(text), true);
   return true;
 }
@@ -329,11 +329,11 @@ bool TUsmUser::WriteUserToUufxXmlFile(const std::string &sFileName, const std::s
   if (!document) return false;
   HQUILLDOC doc = document.Doc();
   HQUILLNODE root = document.Root();
-  if (!XmlAddComment(doc, root, W(" USM User: " + sUsmUserName + " "))) return false;
+  if (!XmlAddComment(doc, root, ToU16(" USM User: " + sUsmUserName + " "))) return false;
   HQUILLNODE user = XmlAddNode(doc, root, u"user", u"");
-  if (!user || !XmlAddNode(doc, user, u"user_name", W(sUsmUserName))) return false;
+  if (!user || !XmlAddNode(doc, user, u"user_name", ToU16(sUsmUserName))) return false;
   WriteUserToXmlProfile3(doc, user, std::string());
-  XmlAddNode(doc, user, u"security_level", W(SecurityLevelStorageText(GetSecurityLevel())));
+  XmlAddNode(doc, user, u"security_level", ToU16(SecurityLevelStorageText(GetSecurityLevel())));
   // The file carries keys: readable by its owner only.
   return XmlSaveDocument(document, sFileName, true);
 }
@@ -348,7 +348,7 @@ bool LoadUserFile(const std::string &fileName, TXmlDocument *document, HQUILLNOD
   *user = QuillFindChildW(document->Doc(), document->Root(), u"user");
   if (!*user) return false;
   bool present = false;
-  *name = ChildText(document->Doc(), *user, u"user_name", &present);
+  *name = StorageChildText(document->Doc(), *user, u"user_name", &present);
   return !name->empty();
 }
 

@@ -20,17 +20,11 @@
 #include "security/TlsPublicKeysDatabase.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TlsCertificatesTest : public ::testing::Test {
  protected:
@@ -129,7 +123,7 @@ std::string ReportTime(const std::string &opensslTime) {
 }
 
 // Hex octets in either notation, upper case, without leading zero octets.
-std::string Octets(std::string text) {
+std::string OctetText(std::string text) {
   text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ':' || std::isspace(c); }),
              text.end());
   std::transform(text.begin(), text.end(), text.begin(), [](char c) { return std::toupper(c); });
@@ -161,13 +155,13 @@ TEST_F(TlsCertificatesTest, ReportAgreesWithOpenssl) {
     // openssl writes "3 (0x2)", the report "3 (0x02)".
     EXPECT_EQ(ours["    Version:       "],
               theirs.at("version").substr(0, 5) + "0" + theirs.at("version").substr(5));
-    EXPECT_EQ(Octets(ours["    Serial number: "]), Octets(theirs.at("serial")));
+    EXPECT_EQ(OctetText(ours["    Serial number: "]), OctetText(theirs.at("serial")));
     EXPECT_EQ(ours["    Issuer:    "], "C=SI, O=Korinex Test, CN=agent.example");
     EXPECT_EQ(theirs.at("issuer"), "C=SI,O=Korinex Test,CN=agent.example");
     EXPECT_EQ(ours["    Subject:   "], ours["    Issuer:    "]);
     EXPECT_EQ(ours["      Not before: "], ReportTime(theirs.at("notBefore")));
     EXPECT_EQ(ours["      Not after:  "], ReportTime(theirs.at("notAfter")));
-    EXPECT_EQ(Octets(ours["signature"]), Octets(theirs.at("signature")));
+    EXPECT_EQ(OctetText(ours["signature"]), OctetText(theirs.at("signature")));
     if (kind == "ec") {
       EXPECT_EQ(ours["      Public key: "], "Not decoded");
       EXPECT_EQ(ours["    Public key algorithm: "], "Unknown");
@@ -177,7 +171,7 @@ TEST_F(TlsCertificatesTest, ReportAgreesWithOpenssl) {
     EXPECT_EQ(ours["      Public key: "], theirs.at("bits") + " bits");
     EXPECT_EQ(ours["      Public key: "], "1024 bits");
     EXPECT_EQ(ours["      Exponent:   "], theirs.at("exponent"));
-    EXPECT_EQ(Octets(ours["modulus"]), Octets(theirs.at("modulus")));
+    EXPECT_EQ(OctetText(ours["modulus"]), OctetText(theirs.at("modulus")));
     EXPECT_EQ(std::count(ours["modulus"].begin(), ours["modulus"].end(), '\n'), 7);  // eight lines of 16
     EXPECT_EQ(ours["    Public key algorithm: "], "rsaEncryption");
     EXPECT_EQ(ours["  Signature algorithm: "], "RSA_SHA256RSA");
@@ -188,7 +182,7 @@ TEST_F(TlsCertificatesTest, VersionIsStoredValuePlusOne) {
   KXTEST_REQUIRE_TOOL("openssl");
   ASSERT_TRUE(MakeCertificate("ec", Path("c.pem"), Path("c.key")));
   TReportLines lines;
-  ASSERT_TRUE(DecodeCertificateText(ReadText(Path("c.pem")), &lines));
+  ASSERT_TRUE(DecodeCertificateText(kxtest::ReadFileText(Path("c.pem")), &lines));
   EXPECT_EQ(lines[2].second, "3 (0x02)");
 }
 
@@ -198,7 +192,7 @@ TEST_F(TlsCertificatesTest, LoadingEmbedsAndSavingWritesTheTextByteForByte) {
   fs::create_directories(Path("Certs"));
   ASSERT_TRUE(MakeCertificate("ec", cert, key));
   // A last line without its line break gains CR LF.
-  std::string raw = ReadText(cert);
+  std::string raw = kxtest::ReadFileText(cert);
   raw.pop_back();
   std::ofstream(cert, std::ios::binary | std::ios::trunc) << raw;
   std::string fileName = "old", content = "old";
@@ -214,7 +208,7 @@ TEST_F(TlsCertificatesTest, LoadingEmbedsAndSavingWritesTheTextByteForByte) {
   EXPECT_EQ(TTlsSettings::DisplayText({fileName, content, format}), "Agent.PEM (Embedded)");
 
   ASSERT_TRUE(SaveTlsCredentialText(TTlsCredentialKind::Certificate, Path("out.crt"), content));
-  EXPECT_EQ(ReadText(Path("out.crt")), content);
+  EXPECT_EQ(kxtest::ReadFileText(Path("out.crt")), content);
   std::string keyText;
   ASSERT_TRUE(ReadTextFileLines(key, &keyText));
   ASSERT_TRUE(SaveTlsCredentialText(TTlsCredentialKind::PrivateKey, Path("out.key"), keyText));

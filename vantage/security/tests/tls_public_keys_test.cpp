@@ -13,15 +13,9 @@
 #include "quill/quill.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/file_text.h"
 
 namespace {
-
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TlsDatabaseTest : public ::testing::Test {
  protected:
@@ -65,7 +59,7 @@ TEST_F(TlsDatabaseTest, OnlyPersistentEntriesReachTheFileAndComeBack) {
     db.AddAcceptedFingerprint("::1", 10161, "", "EF:01", "sha1", false, "");
     ASSERT_TRUE(db.SaveToFileXml(file_));
   }
-  const std::string text = ReadText(file_);
+  const std::string text = kxtest::ReadFileText(file_);
   EXPECT_NE(text.find("<korinex_vantage_tls_public_keys_database"), std::string::npos);
   EXPECT_NE(text.find("<!-- Public Key: 1 -->"), std::string::npos);
   EXPECT_EQ(text.find("EF:01"), std::string::npos);
@@ -84,7 +78,7 @@ TEST_F(TlsDatabaseTest, OnlyPersistentEntriesReachTheFileAndComeBack) {
   EXPECT_TRUE(db.DeleteAcceptedFingerprint("127.0.0.1", 10161));
   EXPECT_TRUE(db.bModified());
   EXPECT_TRUE(db.SaveToFileXml(file_));
-  EXPECT_EQ(ReadText(file_).find("AB:CD"), std::string::npos);
+  EXPECT_EQ(kxtest::ReadFileText(file_).find("AB:CD"), std::string::npos);
   TTlsPublicKeysDatabase later;
   (void)later.LoadFromFileXml(file_);
   EXPECT_EQ(later.FindAcceptedFingerprint("127.0.0.1", 10161), "");
@@ -110,7 +104,7 @@ TEST_F(TlsDatabaseTest, FileEntriesOfEveryKind) {
   EXPECT_EQ(db.FindAcceptedFingerprint("c", 3), "F3");  // the first of a key stays
   db.AddAcceptedFingerprint("d", 4, "", "F5", "sha1", true, "");
   ASSERT_TRUE(db.SaveToFileXml(file_));
-  const std::string text = ReadText(file_);
+  const std::string text = kxtest::ReadFileText(file_);
   // "Accepted" with a capital letter was denied and stays so, without times.
   const size_t a = text.find("<addr>a</addr>");
   ASSERT_NE(a, std::string::npos);

@@ -20,6 +20,7 @@
 #include "quill/quill.h"
 #include "security/UsmUser.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ namespace fs = std::filesystem;
 
 Bytes Text(const std::string &s) {
   return Bytes(s.begin(), s.end());
-}
-
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void Fill(TUsmUser &user) {
@@ -92,7 +86,7 @@ TEST_F(UsmStorageTest, UserFileRoundTripsAndIsReadableByItsOwnerOnly) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_TRUE(TSnmpUsm::UserExists("lab router", false));
-  const std::string text = ReadText(path);
+  const std::string text = kxtest::ReadFileText(path);
   EXPECT_NE(text.find("<korinex_vantage_usm_user"), std::string::npos);
   EXPECT_NE(text.find("<security_level>auth-priv</security_level>"), std::string::npos);
   TUsmUser read;
@@ -113,7 +107,7 @@ TEST_F(UsmStorageTest, WriteTurnsPendingPasswordsIntoKeysAndStoresNoPassword) {
   user.SetAuthProtocol(apHmacMd5);
   user.m_sUsmUserAuthPassword = "md5password1";
   ASSERT_TRUE(user.WriteUser("md5", false));
-  const std::string text = ReadText(UsmUserFolder(false) + "/md5.uufx");
+  const std::string text = kxtest::ReadFileText(UsmUserFolder(false) + "/md5.uufx");
   EXPECT_EQ(text.find("md5password1"), std::string::npos);
   EXPECT_EQ(user.m_bytesUsmUserAuthKey.size(), 16u);
   EXPECT_FALSE(user.WriteUser("", false));
@@ -123,7 +117,7 @@ TEST_F(UsmStorageTest, EmptyKeysAreEmptyHexElements) {
   TUsmUser user;
   user.SetUserSecurityName("nokeys");
   ASSERT_TRUE(user.WriteUser("nokeys", false));
-  const std::string text = ReadText(UsmUserFolder(false) + "/nokeys.uufx");
+  const std::string text = kxtest::ReadFileText(UsmUserFolder(false) + "/nokeys.uufx");
   for (const char *name : {"user_auth_data", "user_priv_data", "user_public"})
     EXPECT_NE(text.find(std::string("<") + name + " format=\"hex\"/>"), std::string::npos) << name << "\n"
                                                                                            << text;
@@ -158,7 +152,7 @@ TEST_F(UsmStorageTest, FilesAreFoundByTheirUserName) {
   ASSERT_TRUE(read.ReadUser("alpha", false));
   EXPECT_EQ(read.m_sUsmUserSecurityName, "first");
   // A file of another version is not a user file.
-  std::string text = ReadText(folder + "/renamed.uufx");
+  std::string text = kxtest::ReadFileText(folder + "/renamed.uufx");
   text.replace(text.find("version=\"1.0\"", text.find("<korinex")), 13, "version=\"1.1\"");
   std::ofstream(folder + "/other.uufx") << text;
   std::vector<std::string> users, paths;
@@ -308,7 +302,7 @@ TEST_F(UsmStorageTest, DamagedFilesAreIgnoredOrReadAsNothing) {
   Fill(user);
   ASSERT_TRUE(user.WriteUser("good", false));
   const std::string folder = UsmUserFolder(false);
-  const std::string good = ReadText(folder + "/good.uufx");
+  const std::string good = kxtest::ReadFileText(folder + "/good.uufx");
   auto replaced = [&](const std::string &from, const std::string &to) {
     std::string text = good;
     const size_t at = text.find(from);
@@ -326,7 +320,7 @@ TEST_F(UsmStorageTest, DamagedFilesAreIgnoredOrReadAsNothing) {
   std::ofstream(folder + "/values.uufx")
       << replaced(element("user_auth_data"), "<user_auth_data format=\"hex\">0xZZ 0x100</user_auth_data>")
              .replace(good.find("<user_name>good"), 15, "<user_name>values");
-  std::string values = ReadText(folder + "/values.uufx");
+  std::string values = kxtest::ReadFileText(folder + "/values.uufx");
   const std::string port = element("user_transport_port");
   values.replace(values.find(port), port.size(),
                  "<user_transport_port>99999999999999999999</user_transport_port>");

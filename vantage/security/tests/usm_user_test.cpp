@@ -35,7 +35,7 @@ Bytes Rfc3414Key(const Bytes &password, bool sha) {
   return out;
 }
 
-Bytes Text(const std::string &s) {
+Bytes UserText(const std::string &s) {
   return Bytes(s.begin(), s.end());
 }
 
@@ -82,9 +82,9 @@ TEST_F(UsmUserTest, PasswordsBecomeRfc3414Keys) {
     Bytes keyOf;  // the octets whose key is expected
   } cases[] = {
       {"#0x01 0x02", apHmacMd5, Bytes{1, 2}},            // octet notation
-      {"##abc", apHmacSha, Text("##abc")},               // two "#": an ordinary text
-      {"#5", apHmacMd5, Text("#5")},                     // "#" and one digit: the two characters
-      {"  maplesyrup ", apHmacSha, Text("maplesyrup")},  // trimmed
+      {"##abc", apHmacSha, UserText("##abc")},               // two "#": an ordinary text
+      {"#5", apHmacMd5, UserText("#5")},                     // "#" and one digit: the two characters
+      {"  maplesyrup ", apHmacSha, UserText("maplesyrup")},  // trimmed
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.password);
@@ -120,7 +120,7 @@ TEST_F(UsmUserTest, PrivacyKeyUsesTheAuthenticationHash) {
   user.SetPrivProtocol(ppCbcDes);
   user.m_sUsmUserPrivPassword = "despassword1";
   ASSERT_TRUE(user.PasswordToKeyPriv());
-  EXPECT_EQ(user.m_bytesUsmUserPrivKey, Rfc3414Key(Text("despassword1"), true));
+  EXPECT_EQ(user.m_bytesUsmUserPrivKey, Rfc3414Key(UserText("despassword1"), true));
   EXPECT_EQ(user.m_bytesUsmUserPrivKey.size(), 20u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(UsmUserTest, ContextEngineIdEntry) {
   EXPECT_FALSE(user.SetUserContextEngineId("#qq", false));
   EXPECT_TRUE(user.m_bUsmUserContextEngineIdEnabled);
   ASSERT_TRUE(user.SetUserContextEngineId("engine", false));
-  EXPECT_EQ(user.m_bytesUsmUserContextEngineId, Text("engine"));
+  EXPECT_EQ(user.m_bytesUsmUserContextEngineId, UserText("engine"));
   EXPECT_EQ(user.GetUserContextEngineId(), "engine");
 }
 
@@ -241,7 +241,7 @@ TEST_F(UsmUserTest, CopyKeepsTheTransportPortAndRebuildsNameOctets) {
   target.SetTransportPort(0xA1, true);
   ASSERT_TRUE(target.Copy(source));
   EXPECT_EQ(target.m_dwUsmUserTransportPort, 0x800000A1u);
-  EXPECT_EQ(target.bytesUsmUserSecurityNameAsBytes(), Text("shauser"));
+  EXPECT_EQ(target.bytesUsmUserSecurityNameAsBytes(), UserText("shauser"));
   EXPECT_EQ(target.m_bytesUsmUserAuthKey, Bytes(20, 7));
   EXPECT_TRUE(target.IsDiffieHelmanUser());
   EXPECT_EQ(target.GetUserName(), "lab");
@@ -266,7 +266,7 @@ TEST_F(UsmUserTest, SecurityDumpLinesAndTheirColours) {
   user.SetUserSecurityName("shauser");
   user.SetAuthProtocol(apHmacSha);
   user.SetPrivProtocol(ppCfbAes128);
-  user.m_bytesUsmUserAuthKey = Text("AUTHKEYAUTHKEYAUTHKE");
+  user.m_bytesUsmUserAuthKey = UserText("AUTHKEYAUTHKEYAUTHKE");
   user.SetAuthPrivKeyNotLocalized(true);
   BYTE id[] = {0x80, 0x00, 0x1F, 0x88};
   smiOCTETS engineId{sizeof id, id};

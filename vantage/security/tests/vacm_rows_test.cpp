@@ -24,7 +24,7 @@ class VacmRows : public ::testing::Test {
   void TearDown() override { SnmpCleanup(); }
 };
 
-std::vector<BYTE> Bytes(const std::string &text) {
+std::vector<BYTE> BytesOf(const std::string &text) {
   return std::vector<BYTE>(text.begin(), text.end());
 }
 
@@ -70,15 +70,15 @@ TEST_F(VacmRows, AccessIndexesDecodeWhereTheyFit) {
 
 TEST_F(VacmRows, TreeFamilyAndSecurityToGroupIndexes) {
   TAgentVacmTreeFamilyDescriptor family({2, 118, 49, 4, 1, 3, 6, 1});
-  EXPECT_EQ(family.octetsViewName, Bytes("v1"));
+  EXPECT_EQ(family.octetsViewName, BytesOf("v1"));
   EXPECT_EQ(family.oidSubtree, (std::vector<smiUINT32>{1, 3, 6, 1}));
   TAgentVacmTreeFamilyDescriptor cut({2, 118, 49, 9, 1, 3});
-  EXPECT_EQ(cut.octetsViewName, Bytes("v1"));
+  EXPECT_EQ(cut.octetsViewName, BytesOf("v1"));
   EXPECT_TRUE(cut.oidSubtree.empty());
 
   TAgentVacmSecurityToGroupDescriptor member({3, 2, 97, 98});
   EXPECT_EQ(member.nSecurityModel, 3);
-  EXPECT_EQ(member.octetsSecurityName, Bytes("ab"));
+  EXPECT_EQ(member.octetsSecurityName, BytesOf("ab"));
   TAgentVacmSecurityToGroupDescriptor shortName({3, 5, 97});
   EXPECT_EQ(shortName.nSecurityModel, 3);
   EXPECT_TRUE(shortName.octetsSecurityName.empty());
@@ -138,14 +138,14 @@ TEST_F(VacmRows, OneProposedRowAndItsSet) {
   EXPECT_EQ(groups.Rows()[0]->sDisplayName,
             "Security-To-Group  Model:USM(3) Security name:shauser Group:grpshauser");
 
-  (void)groups.ProposeUsmMember(Bytes("bob"), Bytes("old"));
+  (void)groups.ProposeUsmMember(BytesOf("bob"), BytesOf("old"));
   const std::string name = "jos\xC3\xA9";  // five octets, four characters
-  const auto *row = groups.ProposeUsmMember(Bytes(name), Bytes("g1"));
+  const auto *row = groups.ProposeUsmMember(BytesOf(name), BytesOf("g1"));
   ASSERT_EQ(groups.Rows().size(), 2u);
   EXPECT_EQ(groups.Rows().back().get(), row);
   EXPECT_TRUE(row->bCreated);
   EXPECT_EQ(row->InstanceText(), "3.5.106.111.115.195.169");
-  EXPECT_EQ(row->octetsSecurityName, Bytes(name));
+  EXPECT_EQ(row->octetsSecurityName, BytesOf(name));
   groups.Build();
   groups.Clear();
   ASSERT_EQ(groups.Rows().size(), 1u);
@@ -155,14 +155,14 @@ TEST_F(VacmRows, OneProposedRowAndItsSet) {
   ASSERT_EQ(set.size(), 3u);
   EXPECT_EQ(set[0].oid, "1.3.6.1.6.3.16.1.2.1.3.3.5.106.111.115.195.169");
   EXPECT_EQ(set[0].syntax, smiUINT32(SNMP_SYNTAX_OCTETS));
-  EXPECT_EQ(set[0].octets, Bytes("g1"));
+  EXPECT_EQ(set[0].octets, BytesOf("g1"));
   EXPECT_EQ(set[1].oid, "1.3.6.1.6.3.16.1.2.1.4.3.5.106.111.115.195.169");
   EXPECT_EQ(set[1].integer, 3);  // nonVolatile: a later change can delete it
   EXPECT_EQ(set[2].oid, "1.3.6.1.6.3.16.1.2.1.5.3.5.106.111.115.195.169");
   EXPECT_EQ(set[2].integer, 4);  // createAndGo
 
   // Without a group there is nothing to write.
-  const auto *groupless = groups.ProposeUsmMember(Bytes("x"), {});
+  const auto *groupless = groups.ProposeUsmMember(BytesOf("x"), {});
   EXPECT_TRUE(VacmCreateBindings(*groupless).empty());
 }
 

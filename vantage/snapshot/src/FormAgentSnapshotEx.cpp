@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr char kLayout[] = "Layouts\\AgentSnapshotEx";
-constexpr char kPreferences[] = "Preferences\\AgentSnapshotEx";
+constexpr char kSnapshotExLayout[] = "Layouts\\AgentSnapshotEx";
+constexpr char kSnapshotExPreferences[] = "Preferences\\AgentSnapshotEx";
 const QString kSnapshotFilter = QStringLiteral(
     "Agent Snapshot File XML (*.asfx)|*.asfx|Agent Snapshot File (*.asf)|*.asf|All Files (*.*)|*.*");
 
@@ -438,10 +438,10 @@ void TFormAgentSnapshotEx::showEvent(QShowEvent *event) {
   if (shown_) return;
   shown_ = true;
   const auto ini = TRegistryIniFile::VantageSettings();
-  resize(ini.ReadInteger(kLayout, "Width", width()), ini.ReadInteger(kLayout, "Height", height()));
-  view_->SetColumnWidths({ini.ReadInteger(kLayout, "Col0", 300), ini.ReadInteger(kLayout, "Col1", 50),
-                          ini.ReadInteger(kLayout, "Col2", 300)});
-  range = ReadWalkRange(kPreferences);
+  resize(ini.ReadInteger(kSnapshotExLayout, "Width", width()), ini.ReadInteger(kSnapshotExLayout, "Height", height()));
+  view_->SetColumnWidths({ini.ReadInteger(kSnapshotExLayout, "Col0", 300), ini.ReadInteger(kSnapshotExLayout, "Col1", 50),
+                          ini.ReadInteger(kSnapshotExLayout, "Col2", 300)});
+  range = ReadWalkRange(kSnapshotExPreferences);
   SetAgentSnapshotState(ASS_IDLE);
   agentBox_->setEditText(Q(ap.sFAgentAddress));
   agent_->Copy(ap);
@@ -463,11 +463,11 @@ void TFormAgentSnapshotEx::hideEvent(QHideEvent *event) {
   }
   SpeedButtonAbortClick(false);
   const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kLayout, "Width", width());
-  ini.WriteInteger(kLayout, "Height", height());
+  ini.WriteInteger(kSnapshotExLayout, "Width", width());
+  ini.WriteInteger(kSnapshotExLayout, "Height", height());
   const auto widths = view_->ColumnWidths();
-  for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kLayout, "Col" + std::to_string(i), widths[i]);
-  WriteWalkRange(kPreferences, range);
+  for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kSnapshotExLayout, "Col" + std::to_string(i), widths[i]);
+  WriteWalkRange(kSnapshotExPreferences, range);
   QWidget::hideEvent(event);
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr char kLayout[] = "Layouts\\AgentSnapshotFileEditor";
+constexpr char kFileEditorLayout[] = "Layouts\\AgentSnapshotFileEditor";
 constexpr char kHistory[] = "HistoryLists\\AgentSnapshotFileEditor";
 
 }  // namespace
@@ -168,10 +168,10 @@ void TFormAgentSnapshotFileEditorDlg::showEvent(QShowEvent *event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   const auto ini = TRegistryIniFile::VantageSettings();
-  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(20, 20), size()));
+  ReadFormPlacement(*this, ini, kFileEditorLayout, QRect(QPoint(20, 20), size()));
   (void)MakeFormFullyVisible(this, false);
-  view_->SetColumnWidths({ini.ReadInteger(kLayout, "Col0", 300), ini.ReadInteger(kLayout, "Col1", 50),
-                          ini.ReadInteger(kLayout, "Col2", 300)});
+  view_->SetColumnWidths({ini.ReadInteger(kFileEditorLayout, "Col0", 300), ini.ReadInteger(kFileEditorLayout, "Col1", 50),
+                          ini.ReadInteger(kFileEditorLayout, "Col2", 300)});
   if (!LoadFile()) SnapshotError(this, Q("Error loading file " + sFFileName + "."));
   RestoreSelection();
 }
@@ -183,9 +183,9 @@ void TFormAgentSnapshotFileEditorDlg::hideEvent(QHideEvent *event) {
   const QModelIndex top = view_->TreeView()->indexAt(QPoint(1, 1));
   const std::string topOid = tree_.OidText(tree_.Model().ItemOf(top));
   if (!topOid.empty()) ini.WriteString(kHistory, sFFileName + "_TopItem", topOid);
-  WriteFormPlacement(*this, ini, kLayout);
+  WriteFormPlacement(*this, ini, kFileEditorLayout);
   const auto widths = view_->ColumnWidths();
-  for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kLayout, "Col" + std::to_string(i), widths[i]);
+  for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kFileEditorLayout, "Col" + std::to_string(i), widths[i]);
   QDialog::hideEvent(event);
 }
 

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr char kPreferences[] = "Preferences\\AgentSnapshotReport";
-constexpr char kLayout[] = "Layouts\\AgentSnapshotReport";
+constexpr char kReportPreferences[] = "Preferences\\AgentSnapshotReport";
+constexpr char kReportLayout[] = "Layouts\\AgentSnapshotReport";
 const QStringList kCaptions = {"Compare", "Left side", "Right side"};
 
 QString TimeText(double t) {
@@ -76,13 +76,13 @@ TFormAgentSnapshotReport::TFormAgentSnapshotReport(QWidget *owner) : QDialog(own
   bottom->addWidget(ok);
   layout->addLayout(bottom);
   const auto ini = TRegistryIniFile::VantageSettings();
-  resize(ini.ReadInteger(kLayout, "Width", 532), ini.ReadInteger(kLayout, "Height", 282));
+  resize(ini.ReadInteger(kReportLayout, "Width", 532), ini.ReadInteger(kReportLayout, "Height", 282));
 }
 
 TFormAgentSnapshotReport::~TFormAgentSnapshotReport() {
   const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kLayout, "Width", width());
-  ini.WriteInteger(kLayout, "Height", height());
+  ini.WriteInteger(kReportLayout, "Width", width());
+  ini.WriteInteger(kReportLayout, "Height", height());
 }
 
 void TFormAgentSnapshotReport::FillList() {
@@ -126,9 +126,9 @@ void TFormAgentSnapshotReport::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   layout()->activate();
   const auto ini = TRegistryIniFile::VantageSettings();
-  int name = ini.ReadInteger(kPreferences, "NameWidth", 100);
-  int left = ini.ReadInteger(kPreferences, "LeftWidth", 150);
-  int right = ini.ReadInteger(kPreferences, "RightWidth", 150);
+  int name = ini.ReadInteger(kReportPreferences, "NameWidth", 100);
+  int left = ini.ReadInteger(kReportPreferences, "LeftWidth", 150);
+  int right = ini.ReadInteger(kReportPreferences, "RightWidth", 150);
   FitColumns(list_->width(), name, left, right);
   list_->setColumnWidth(0, name);
   list_->setColumnWidth(1, left);
@@ -138,9 +138,9 @@ void TFormAgentSnapshotReport::showEvent(QShowEvent *event) {
 
 void TFormAgentSnapshotReport::hideEvent(QHideEvent *event) {
   const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kPreferences, "NameWidth", list_->columnWidth(0));
-  ini.WriteInteger(kPreferences, "LeftWidth", list_->columnWidth(1));
-  ini.WriteInteger(kPreferences, "RightWidth", list_->columnWidth(2));
+  ini.WriteInteger(kReportPreferences, "NameWidth", list_->columnWidth(0));
+  ini.WriteInteger(kReportPreferences, "LeftWidth", list_->columnWidth(1));
+  ini.WriteInteger(kReportPreferences, "RightWidth", list_->columnWidth(2));
   QDialog::hideEvent(event);
 }
 

@@ -39,7 +39,7 @@ using namespace mimicgui;
 
 namespace {
 
-void Pump(int ms) {
+void PumpFor(int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) {
@@ -48,12 +48,12 @@ void Pump(int ms) {
   }
 }
 
-bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
+bool MimicPumpUntil(const std::function<bool()> &done, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
     if (clock.elapsed() > timeoutMs) return false;
-    Pump(10);
+    PumpFor(10);
   }
   return true;
 }
@@ -115,7 +115,7 @@ class FormMimicTest : public ::testing::Test {
     return *window_;
   }
   bool WaitReady(int timeoutMs = 20000) {
-    return PumpUntil(
+    return MimicPumpUntil(
         [&] { return window_->MimicState() == MCS_READY && window_->Statistics().Rows().size() == 15; },
         timeoutMs);
   }
@@ -137,7 +137,7 @@ TEST_F(FormMimicTest, StartServesTheSnapshotStopAndRestart) {
   TFormMimic &w = Open();
   EXPECT_EQ(w.EditAgentSnapshot()->text().toStdString(), snapshot_);
   QTest::mouseClick(w.SpeedButtonStart(), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return Message() == "Mimic started." || w.MimicState() == MCS_READY; }, 10000));
+  ASSERT_TRUE(MimicPumpUntil([&] { return Message() == "Mimic started." || w.MimicState() == MCS_READY; }, 10000));
   ASSERT_TRUE(WaitReady()) << Message().toStdString();
   EXPECT_FALSE(w.SpeedButtonStart()->isEnabled());
   EXPECT_TRUE(w.SpeedButtonStop()->isEnabled());
@@ -145,7 +145,7 @@ TEST_F(FormMimicTest, StartServesTheSnapshotStopAndRestart) {
   EXPECT_EQ(Lines(Tool({"snmpwalk", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7"})),
             WalkLinesOf(SampleObjects()));
   QTest::mouseClick(w.SpeedButtonStop(), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return Message() == "Mimic stopped!"; }, 5000));
+  ASSERT_TRUE(MimicPumpUntil([&] { return Message() == "Mimic stopped!"; }, 5000));
   EXPECT_EQ(w.MimicState(), MCS_IDLE);
   EXPECT_EQ(w.RunnerCount(), 0u);
   EXPECT_TRUE(Tool({"snmpget", "-v2c", "-c", "public", "-t", "1", "-r", "0", "-Oqn", Target(port_),
@@ -159,7 +159,7 @@ TEST_F(FormMimicTest, StartServesTheSnapshotStopAndRestart) {
   // The run passes idle ("Mimic stopped!") and a new one serves.
   auto idleSeen = [&] { return std::find(states_.begin(), states_.end(), MCS_IDLE) != states_.end(); };
   ASSERT_TRUE(
-      PumpUntil([&] { return idleSeen() && states_.back() == MCS_READY && w.RunnerCount() == 1; }, 20000));
+      MimicPumpUntil([&] { return idleSeen() && states_.back() == MCS_READY && w.RunnerCount() == 1; }, 20000));
   ASSERT_TRUE(WaitReady());
   EXPECT_EQ(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}),
             ".1.3.6.1.4.1.32473.7.2.0 42\n");
@@ -272,7 +272,7 @@ TEST_F(FormMimicTest, StatisticsCountRequestsAndFillTheStatusBar) {
     ASSERT_FALSE(
         Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}).empty());
   // The next document after the requests counts them all.
-  ASSERT_TRUE(PumpUntil([&] { return w.PanelText(3).toInt() >= number + 2; }, 10000));
+  ASSERT_TRUE(MimicPumpUntil([&] { return w.PanelText(3).toInt() >= number + 2; }, 10000));
   EXPECT_EQ(getRequests(), start + n);
   EXPECT_TRUE(w.PanelText(5).startsWith("Last statistics update: "));
   EXPECT_TRUE(w.PanelText(5).endsWith(" sec."));
@@ -289,7 +289,7 @@ TEST_F(FormMimicTest, StatisticsCountRequestsAndFillTheStatusBar) {
   });
   w.SpeedButtonReportClick();
   w.SpeedButtonStopClick();
-  ASSERT_TRUE(PumpUntil([&] { return Message() == "Mimic stopped!"; }, 5000));
+  ASSERT_TRUE(MimicPumpUntil([&] { return Message() == "Mimic stopped!"; }, 5000));
   EXPECT_EQ(w.StatusReportRows()[2].value, "Stopped");
 }
 
@@ -299,7 +299,7 @@ TEST_F(FormMimicTest, KilledSimulatorIsShownAndTheWindowStaysUsable) {
   ASSERT_TRUE(WaitReady());
   ASSERT_NE(w.CurrentRunner(), nullptr);
   ASSERT_EQ(kill(w.CurrentRunner()->ChildPid(), SIGKILL), 0);
-  ASSERT_TRUE(PumpUntil([&] { return Message().startsWith("Mimic process terminated!"); }, 5000));
+  ASSERT_TRUE(MimicPumpUntil([&] { return Message().startsWith("Mimic process terminated!"); }, 5000));
   EXPECT_EQ(Message(), "Mimic process terminated! [Exit code: 137]");
   EXPECT_EQ(w.MimicState(), MCS_ERROR);
   EXPECT_EQ(w.RunnerCount(), 0u);
@@ -405,7 +405,7 @@ TEST_F(FormMimicTest, SavedEditWhileRunningRestartsWithTheEditedValue) {
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].title, "Restart Mimic?");
   EXPECT_EQ(dialogs_[0].mainInstruction, "Mimic configuration file has been changed.");
-  ASSERT_TRUE(PumpUntil([&] { return Message() == "Mimic stopped!"; }, 10000));
+  ASSERT_TRUE(MimicPumpUntil([&] { return Message() == "Mimic stopped!"; }, 10000));
   ASSERT_TRUE(WaitReady());
   EXPECT_EQ(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}),
             ".1.3.6.1.4.1.32473.7.2.0 4711\n");

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr size_t kNameCapacity = 2048;
-constexpr LONG kAccessWriteOnly = 3;
+constexpr LONG kIndexAccessWriteOnly = 3;
 constexpr LONG kAccessNotAccessible = 4;
 
 bool Flag(hVltNode node, int item) {
@@ -55,7 +55,7 @@ bool FindIndexColumn(const std::string &rootOid, const std::string &agentAddress
     for (hVltNode c = VltFindNodeChild(out->hEntry); c && !out->hColumn; c = VltFindNodeNextSibling(c)) {
       LONG access = -1;
       if (!ReadNodeInt(c, VLT_ITEM_ACCESS, &access) ||
-          (access != kAccessWriteOnly && access != kAccessNotAccessible))
+          (access != kIndexAccessWriteOnly && access != kAccessNotAccessible))
         out->hColumn = c;
     }
     if (!out->hColumn) return false;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr size_t kMibNameCapacity = 250;
-constexpr LONG kAccessWriteOnly = 3;
+constexpr LONG kLayoutAccessWriteOnly = 3;
 constexpr LONG kAccessNotAccessible = 4;
 
 bool ReadFlag(hVltNode node, int item) {
@@ -126,7 +126,7 @@ bool BuildTableLayout(hVltNode root, const TTableDisplayOptions &options, TTable
         oid.FromNode(child) && oid.oid.len > entryOid.oid.len ? oid.oid.ptr[entryOid.oid.len] : previous + 1;
     previous = column.nSubId;
     if (!ReadNodeInt(child, VLT_ITEM_ACCESS, &column.nAccess)) column.nAccess = -1;
-    if (column.nAccess == kAccessWriteOnly || column.nAccess == kAccessNotAccessible)
+    if (column.nAccess == kLayoutAccessWriteOnly || column.nAccess == kAccessNotAccessible)
       layout->notAccessible.push_back(position);
     layout->columns.push_back(std::move(column));
   }

@@ -46,7 +46,7 @@ const char *TransportText(int transport) {
 }
 
 int TransportOfWord(uint32_t word) {
-  return static_cast<int>((word & kPortTransportMask) >> 24);
+  return static_cast<int>((word & kTrapPortTransportMask) >> 24);
 }
 
 LRESULT ConsoleWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
@@ -177,12 +177,12 @@ void TNotificationConsoleCore::StartReception() {
 
   for (uint32_t word : settings_.ports) {
     const int transport = TransportOfWord(word);
-    if ((word & (kPortDefault | kPortDisabled)) || transport < 1 || transport > 3) continue;
+    if ((word & (kTrapPortDefault | kTrapPortDisabled)) || transport < 1 || transport > 3) continue;
     if (!IsTransportInstalled(transport)) {
-      FStartupErrorPorts.push_back((word & kPortStatusClear) | kPortNotInstalled);
+      FStartupErrorPorts.push_back((word & kTrapPortStatusClear) | kTrapPortNotInstalled);
       continue;
     }
-    HSNMP_ENTITY entity = MakePortEntity(transport, word & kPortNumberMask);
+    HSNMP_ENTITY entity = MakePortEntity(transport, word & kTrapPortNumberMask);
     if (!entity) {
       FStartupErrorPorts.push_back(word);
       continue;
@@ -213,11 +213,11 @@ bool TNotificationConsoleCore::FinishStartReception() {
     uint32_t *word = transport == 1   ? &nFDefaultPortDataIp
                      : transport == 2 ? &nFDefaultPortDataIpx
                                       : &nFDefaultPortDataIp6;
-    if (!IsTransportInstalled(transport)) *word = (*word & kPortStatusClear) | kPortNotInstalled;
+    if (!IsTransportInstalled(transport)) *word = (*word & kTrapPortStatusClear) | kTrapPortNotInstalled;
   }
   if (!settings_.bVerifyTrapOperation) return false;
   auto send = [&](const std::string &address, uint32_t word) {
-    const int port = static_cast<int>(word & kPortNumberMask);
+    const int port = static_cast<int>(word & kTrapPortNumberMask);
     if (host_.sendVerificationTrap)
       (void)host_.sendVerificationTrap(address, port);
     else
@@ -264,22 +264,22 @@ HSNMP_ENTITY TNotificationConsoleCore::MakePortEntity(int transport, uint32_t po
   const char *address = TransportAddress(transport);
   if (!address || !se.hSnmpSession) return 0;
   HSNMP_ENTITY entity = CreateAgentEntity(se.hSnmpSession, address, kSnmpVersionCodeV1);
-  if (entity) SnmpSetPort(entity, port & kPortNumberMask);
+  if (entity) SnmpSetPort(entity, port & kTrapPortNumberMask);
   return entity;
 }
 
 int TNotificationConsoleCore::AddPort(uint32_t port, int transport, uint32_t *portWord) {
-  uint32_t word = (port & kPortNumberMask) |
+  uint32_t word = (port & kTrapPortNumberMask) |
                   (transport >= 1 && transport <= 3 ? static_cast<uint32_t>(transport) << 24 : 0);
   HSNMP_ENTITY entity = transport >= 1 && transport <= 3 ? MakePortEntity(transport, port) : 0;
   if (entity && SnmpRegister(se.hSnmpSession, 0, entity, 0, nullptr, SNMPAPI_ON) == SNMPAPI_SUCCESS) {
     FDinvalePorts.push_back(entity);
-    word |= kPortReady;
+    word |= kTrapPortReady;
     if (portWord) *portWord = word;
     return 1;
   }
   FStartupErrorPorts.push_back(word);
-  word |= kPortDown;
+  word |= kTrapPortDown;
   if (entity) SnmpFreeEntity(entity);
   if (portWord) *portWord = word;
   return 0;
@@ -296,7 +296,7 @@ int TNotificationConsoleCore::DeletePort(uint32_t portWord) {
     smiUINT32 port = 0;
     smiUINT16 t = 0;
     if (SnmpGetPort(*it, &port) != SNMPAPI_SUCCESS || SnmpGetTransport(*it, &t) != SNMPAPI_SUCCESS) continue;
-    if (port != (portWord & kPortNumberMask) || t != transport) continue;
+    if (port != (portWord & kTrapPortNumberMask) || t != transport) continue;
     SnmpRegister(se.hSnmpSession, 0, *it, 0, nullptr, SNMPAPI_OFF);
     SnmpFreeEntity(*it);
     FDinvalePorts.erase(it);
@@ -307,28 +307,28 @@ int TNotificationConsoleCore::DeletePort(uint32_t portWord) {
 
 int TNotificationConsoleCore::IsPortListenning(uint32_t port, int transport, uint32_t *statusWord) const {
   if (!statusWord || !se.bInitialized) return 0;
-  *statusWord &= kPortStatusClear;
+  *statusWord &= kTrapPortStatusClear;
   if (!IsTransportInstalled(transport)) {
-    *statusWord |= kPortNotInstalled;
+    *statusWord |= kTrapPortNotInstalled;
     return 0;
   }
   for (HSNMP_ENTITY e : FDinvalePorts) {
     smiUINT32 p = 0;
     smiUINT16 t = 0;
     if (SnmpGetPort(e, &p) == SNMPAPI_SUCCESS && SnmpGetTransport(e, &t) == SNMPAPI_SUCCESS &&
-        p == (port & kPortNumberMask) && t == transport) {
-      *statusWord |= kPortReady;
+        p == (port & kTrapPortNumberMask) && t == transport) {
+      *statusWord |= kTrapPortReady;
       return 1;
     }
   }
-  *statusWord |= kPortDown;
+  *statusWord |= kTrapPortDown;
   return 0;
 }
 
 int TNotificationConsoleCore::IsDefaultPortListenning(uint32_t, int transport, uint32_t *statusWord) const {
   if (!statusWord) return 1;
-  const uint32_t status = DefaultPortWord(transport) & (kPortNotInstalled | kPortReady | kPortDown);
-  *statusWord = (*statusWord & kPortStatusClear) | status;
+  const uint32_t status = DefaultPortWord(transport) & (kTrapPortNotInstalled | kTrapPortReady | kTrapPortDown);
+  *statusWord = (*statusWord & kTrapPortStatusClear) | status;
   return 1;
 }
 
@@ -346,7 +346,7 @@ int TNotificationConsoleCore::GetStartupStatusPorts(int index, std::string *text
   if (!bTrapReceptionRegistered || index < 0 || index >= static_cast<int>(FStartupErrorPorts.size()))
     return 0;
   const uint32_t word = FStartupErrorPorts[static_cast<size_t>(index)];
-  *text = "Failed to register trap reception on port " + std::to_string(word & kPortNumberMask) +
+  *text = "Failed to register trap reception on port " + std::to_string(word & kTrapPortNumberMask) +
           ", transport " + TransportText(TransportOfWord(word));
   return 1;
 }
@@ -357,24 +357,24 @@ void TNotificationConsoleCore::SetDefaultPortStatus(int transport, uint32_t stat
                    : transport == 3 ? &nFDefaultPortDataIp6
                                     : nullptr;
   if (!word) return;
-  *word = (*word & kPortStatusClear) | status;
-  if (status == kPortReady && host_.setDefaultPortWord) host_.setDefaultPortWord(transport, *word);
+  *word = (*word & kTrapPortStatusClear) | status;
+  if (status == kTrapPortReady && host_.setDefaultPortWord) host_.setDefaultPortWord(transport, *word);
 }
 
 bool TNotificationConsoleCore::TimerDefaultPortVerification(bool splashShown) {
   if (splashShown) return false;
   for (int transport : {1, 3}) {
     const uint32_t word = DefaultPortWord(transport);
-    if (word & (kPortReady | kPortNotInstalled)) continue;
+    if (word & (kTrapPortReady | kTrapPortNotInstalled)) continue;
     if (host_.writeStartupError) {
       host_.writeStartupError("Failed to register trap reception on default port " +
-                                  std::to_string(word & kPortNumberMask) + ", transport " +
+                                  std::to_string(word & kTrapPortNumberMask) + ", transport " +
                                   TransportText(transport),
                               !bVerificationErrorWritten);
     }
     bVerificationErrorWritten = true;
     uint32_t *w = transport == 1 ? &nFDefaultPortDataIp : &nFDefaultPortDataIp6;
-    *w = (*w & kPortStatusClear) | kPortDown;
+    *w = (*w & kTrapPortStatusClear) | kTrapPortDown;
   }
   return true;
 }
@@ -461,7 +461,7 @@ void TNotificationConsoleCore::OnSnmpEvent(WPARAM wParam) {
   if (keep && type == SNMP_PDU_TRAP) {
     int transport = 0;
     if (IsVerifyTrap(source, vbl, &transport)) {
-      SetDefaultPortStatus(transport, kPortReady);
+      SetDefaultPortStatus(transport, kTrapPortReady);
       if (host_.verificationArrived) host_.verificationArrived(transport);
       if (settings_.bFilterVerifyTrap) keep = false;
     } else {

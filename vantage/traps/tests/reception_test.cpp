@@ -87,7 +87,7 @@ TEST_F(Reception, EveryVersionThroughTheServiceAndAnExtraPort) {
   EXPECT_EQ(word, 0x11000000u | static_cast<uint32_t>(extra));
   uint32_t st = 0;
   EXPECT_EQ(core.IsPortListenning(static_cast<uint32_t>(extra), 1, &st), 1);
-  EXPECT_EQ(st, kPortReady);
+  EXPECT_EQ(st, kTrapPortReady);
 
   const int trapPort = beacon_.Port();
   // SNMPv1 generic and enterprise-specific, SNMPv2c, each to the extra port.
@@ -194,7 +194,7 @@ TEST_F(Reception, EveryVersionThroughTheServiceAndAnExtraPort) {
   EXPECT_EQ(core.DeletePort(word), 1);
   EXPECT_EQ(core.DeletePort(word), 0);
   EXPECT_EQ(core.IsPortListenning(static_cast<uint32_t>(extra), 1, &st), 0);
-  EXPECT_EQ(st, kPortDown);
+  EXPECT_EQ(st, kTrapPortDown);
   EXPECT_EQ(core.DeletePort(static_cast<uint32_t>(extra)), 0);  // no transport bits
 }
 
@@ -357,13 +357,13 @@ TEST_F(Reception, VerificationMarksTheDefaultPortReadyAndNeverRaisesTheAlarm) {
     core.StartReception();
     EXPECT_TRUE(core.FinishStartReception());
     uint32_t status = 0;
-    for (int i = 0; i < 500 && (core.DefaultPortWord(1) & kPortReady) == 0; ++i) trapstest::PumpFor(core, 20);
+    for (int i = 0; i < 500 && (core.DefaultPortWord(1) & kTrapPortReady) == 0; ++i) trapstest::PumpFor(core, 20);
     if (!filter) EXPECT_TRUE(trapstest::WaitForCount(core, 1));
     EXPECT_EQ(core.IsDefaultPortListenning(0, 1, &status), 1);
-    EXPECT_EQ(status, kPortReady);
+    EXPECT_EQ(status, kTrapPortReady);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].first, 1);
-    EXPECT_EQ(copies[0].second & kPortReady, kPortReady);
+    EXPECT_EQ(copies[0].second & kTrapPortReady, kTrapPortReady);
     EXPECT_EQ(core.TrapsList().size(), filter ? 0u : 1u);
     core.BeeperTick();
     EXPECT_EQ(core.AlarmState(), TAS_NORMAL);
@@ -409,17 +409,17 @@ TEST_F(Reception, PortHeldByAnotherProgramAndStartupErrors) {
   EXPECT_EQ(word, 0x21000000u | static_cast<uint32_t>(port));
   uint32_t st = 0;
   EXPECT_EQ(core.IsPortListenning(36880, 2, &st), 0);
-  EXPECT_EQ(st, kPortNotInstalled);
+  EXPECT_EQ(st, kTrapPortNotInstalled);
   // No verification notification arrives (nobody listens on the default
   // port): the timer writes one error and marks the port down.
   EXPECT_FALSE(core.TimerDefaultPortVerification(true));  // splash still shown
   EXPECT_TRUE(core.TimerDefaultPortVerification(false));
   ASSERT_EQ(errors.size(), 1u);  // IPv6 is not installed: not checked
   EXPECT_EQ(errors[0].first, "Failed to register trap reception on default port " +
-                                 std::to_string(settings.nDefaultPortDataIp & kPortNumberMask) +
+                                 std::to_string(settings.nDefaultPortDataIp & kTrapPortNumberMask) +
                                  ", transport IP/UDP");
   EXPECT_TRUE(errors[0].second);
-  EXPECT_EQ(core.DefaultPortWord(1) & 0x38000000u, kPortDown);
+  EXPECT_EQ(core.DefaultPortWord(1) & 0x38000000u, kTrapPortDown);
   close(fd);
 }
 

@@ -29,7 +29,7 @@ void Add(TSnmpMessage &m, const std::string &name, smiVALUE value) {
   FreeOid(&oid);
 }
 
-void AddTicks(TSnmpMessage &m, uint32_t ticks, const std::string &name = "1.3.6.1.2.1.1.3.0",
+void AddTicksBinding(TSnmpMessage &m, uint32_t ticks, const std::string &name = "1.3.6.1.2.1.1.3.0",
               smiUINT32 syntax = SNMP_SYNTAX_TIMETICKS) {
   smiVALUE v{};
   v.syntax = syntax;
@@ -58,7 +58,7 @@ std::unique_ptr<TSnmpMessage> V2Trap(const std::string &trapOid, int version = 2
   m->m_nProtocolVersion = version;
   m->m_nPduType = SNMP_PDU_TRAP;
   m->m_nProtocolKind = ProtocolKindOf(version, SNMP_PDU_TRAP);
-  AddTicks(*m, 4200);
+  AddTicksBinding(*m, 4200);
   AddOidValue(*m, "1.3.6.1.6.3.1.1.4.1.0", trapOid);
   AddInt(*m, "1.3.6.1.4.1.32473.97.1.0", 7);
   return m;
@@ -118,14 +118,14 @@ TEST(SnmpMessage, Snmpv1DisplayNamesGenericAndSpecific) {
 TEST(SnmpMessage, MalformedBindingsReadInvalidFormat) {
   auto one = std::make_unique<TSnmpMessage>();
   one->m_nProtocolVersion = 1;
-  AddTicks(*one, 5);
+  AddTicksBinding(*one, 5);
   auto counter = std::make_unique<TSnmpMessage>();
   counter->m_nProtocolVersion = 1;
-  AddTicks(*counter, 5, "1.3.6.1.2.1.1.3.0", SNMP_SYNTAX_CNTR32);
+  AddTicksBinding(*counter, 5, "1.3.6.1.2.1.1.3.0", SNMP_SYNTAX_CNTR32);
   AddOidValue(*counter, "1.3.6.1.6.3.1.1.4.1.0", "1.3.6.1.6.3.1.1.5.3");
   auto wrongName = std::make_unique<TSnmpMessage>();
   wrongName->m_nProtocolVersion = 2;
-  AddTicks(*wrongName, 5, "1.3.6.1.2.1.1.3");
+  AddTicksBinding(*wrongName, 5, "1.3.6.1.2.1.1.3");
   AddOidValue(*wrongName, "1.3.6.1.6.3.1.1.4.1.0", "1.3.6.1.6.3.1.1.5.3");
   for (TSnmpMessage *m : {one.get(), counter.get(), wrongName.get()}) {
     EXPECT_FALSE(m->IsTrapConsistent());

@@ -4,7 +4,7 @@
 
 namespace atlas {
 
-enum ModuleListCommand : int {
+enum ModuleListCommandId : int {
   ID_MODULES_DEPENDENCY = 32771,
   ID_MODULES_COMPARE = 32772,
   ID_MODULES_VIEW_SOURCE = 32790,

@@ -37,6 +37,7 @@
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
 #include "kxui/ProgressDlg.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -47,9 +48,7 @@ constexpr char kFilterPath[] = "Filter Path";
 constexpr char kFilterFilter[] = "Filter files (*.aqx)|*.aqx|All Files (*.*)|*.*|";
 constexpr int kFilterRole = Qt::UserRole;
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 QComboBox *Combo(QWidget *parent, int id) {
   auto *box = new QComboBox(parent);

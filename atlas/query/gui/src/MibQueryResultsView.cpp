@@ -15,6 +15,7 @@
 #include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -22,16 +23,14 @@ const char CMibQueryResultsView::kNoResults[] = "Search is complete. There are n
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
+constexpr char kResultsSettings[] = "Settings";
 constexpr char kCsvPath[] = "CSV_Path";
 
 // One sort state for every results page of the program.
 int gSortColumn = 0;
 int gSortDirection = 1;
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 }  // namespace
 
@@ -296,13 +295,13 @@ void CMibQueryResultsView::SaveCsv(bool selectedOnly) {
   }
   if (chosen.empty()) return;
   auto *app = kx::docview::Application::Instance();
-  QString folder = app ? app->GetProfileString(QString::fromLatin1(kSettings), QString::fromLatin1(kCsvPath))
+  QString folder = app ? app->GetProfileString(QString::fromLatin1(kResultsSettings), QString::fromLatin1(kCsvPath))
                        : QString();
   if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
   const QString path = chooseCsvFile ? chooseCsvFile(folder) : QString();
   if (path.isEmpty()) return;
   if (app)
-    (void)app->WriteProfileString(QString::fromLatin1(kSettings), QString::fromLatin1(kCsvPath),
+    (void)app->WriteProfileString(QString::fromLatin1(kResultsSettings), QString::fromLatin1(kCsvPath),
                                   QFileInfo(path).absolutePath());
   std::string message;
   if (!atlas::SaveCsv(path.toStdString(), BuildCsv(chosen), message) && showError) showError(Q(message));

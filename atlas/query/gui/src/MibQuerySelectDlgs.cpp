@@ -20,6 +20,7 @@
 #include "kxdocview/Notify.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -28,9 +29,7 @@ namespace {
 constexpr char kFilePrefix[] = "SmiFile:";
 constexpr int kDataRole = Qt::UserRole;
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
+using kx::qt::Q;
 
 QTreeWidget *MakeList(QWidget *parent, int id, const QString &column) {
   auto *list = new QTreeWidget(parent);
@@ -52,7 +51,7 @@ void AddRow(QTreeWidget *list, const QString &text, int data, const QIcon &icon)
   item->setIcon(0, icon);
 }
 
-QPushButton *Button(QWidget *parent, int id, const QString &text) {
+QPushButton *SelectButton(QWidget *parent, int id, const QString &text) {
   auto *button = new QPushButton(text, parent);
   kx::docview::SetControlId(button, id);
   button->setObjectName(QStringLiteral("Button%1").arg(id));
@@ -91,9 +90,9 @@ CMibQueryMibModulesDlg::CMibQueryMibModulesDlg(std::vector<std::string> &modules
   chosen_ = MakeList(this, kChosenId, QStringLiteral("MIB Module"));
   sourceLabel->setBuddy(modules_);
   chosenLabel->setBuddy(chosen_);
-  auto *add = Button(this, kAddId, QStringLiteral("&>>"));
-  auto *remove = Button(this, kRemoveId, QStringLiteral("&<<"));
-  auto *addFile = Button(this, kAddFileId, QStringLiteral("&Add File"));
+  auto *add = SelectButton(this, kAddId, QStringLiteral("&>>"));
+  auto *remove = SelectButton(this, kRemoveId, QStringLiteral("&<<"));
+  auto *addFile = SelectButton(this, kAddFileId, QStringLiteral("&Add File"));
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
   auto *sources = new QStackedWidget(this);
@@ -262,8 +261,8 @@ CMibQueryFixedIntDlg::CMibQueryFixedIntDlg(uint32_t code, std::vector<uint32_t> 
   kx::docview::SetControlId(selected_, kSelectedId);
   available_->setObjectName(QStringLiteral("Available"));
   selected_->setObjectName(QStringLiteral("Selected"));
-  auto *add = Button(this, kAddId, QStringLiteral("&>>"));
-  auto *remove = Button(this, kRemoveId, QStringLiteral("&<<"));
+  auto *add = SelectButton(this, kAddId, QStringLiteral("&>>"));
+  auto *remove = SelectButton(this, kRemoveId, QStringLiteral("&<<"));
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
   auto *grid = new QGridLayout;

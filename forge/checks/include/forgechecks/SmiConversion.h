@@ -18,11 +18,11 @@
 namespace forge {
 
 // Where imported items live in each version, keyed by the item's name.
-using ImportEquivalences = std::map<std::string, CImportEquData>;
+using ImportEquivalenceTable = std::map<std::string, CImportEquData>;
 
 // The table a fresh installation starts with: the SMIv1 and SMIv2 homes of
 // the standard nodes and textual conventions.
-ImportEquivalences BuiltInImportEquivalences();
+ImportEquivalenceTable BuiltInImportEquivalences();
 
 // What the conformance wizard hands back after it ended.
 struct ConformanceAnswer {
@@ -67,7 +67,7 @@ class CSmiConverter {
   // driver, equivalences and provider may be null: then nothing is shown,
   // no equivalence applies and no conformance statements are generated.
   CSmiConverter(CForgeDoc &source, const ForgeOptions &options, CheckDriver *driver,
-                const ImportEquivalences *equivalences, ConformanceProvider *provider);
+                const ImportEquivalenceTable *equivalences, ConformanceProvider *provider);
 
   // The command: the check when asked for, a new document from the factory
   // (a plain document without one), the conversion by the source's
@@ -116,7 +116,7 @@ class CSmiConverter {
   CForgeDoc &source_;
   ForgeOptions options_;
   CheckDriver *driver_;
-  const ImportEquivalences *equivalences_;
+  const ImportEquivalenceTable *equivalences_;
   ConformanceProvider *provider_;
   std::vector<std::string> dropped_;
   std::string failure_;

@@ -326,7 +326,7 @@ TEST_F(ChecksCorpus, Rfc1213ToSmiV2WithConformanceCompilesAndKeepsItsObjects) {
   ASSERT_TRUE(LoadDocumentXml(doc, saved.string()));
   ForgeOptions options;
   options.performCheckBeforeConversion = 0;
-  const ImportEquivalences table = BuiltInImportEquivalences();
+  const ImportEquivalenceTable table = BuiltInImportEquivalences();
   ScriptedConformance wizard("mib-2");
   RecordingDriver driver;
   CSmiConverter converter(doc, options, &driver, &table, &wizard);

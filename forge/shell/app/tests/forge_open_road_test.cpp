@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const fs::path &path) { return QString::fromStdString(path.string()); }
+QString QPath(const fs::path &path) { return QString::fromStdString(path.string()); }
 
 TEST(ForgeCommandLine, OneTableOfForms) {
   struct Case {
@@ -183,19 +183,19 @@ TEST_F(ForgeOpenRoad, ClassesByExtensionAndFirstBytes) {
   const std::pair<fs::path, int> cases[] = {{legacy, kFileXmlDocument},   {xmlFrg, kFileSource},
                                             {tiny, kFileSource},          {compiled, kFileCompiledModule},
                                             {binary, kFileLegacyDocument}, {source, kFileSource}};
-  for (const auto &[path, expected] : cases) EXPECT_EQ(ClassifyFile(Q(path), frame), expected) << path;
+  for (const auto &[path, expected] : cases) EXPECT_EQ(ClassifyFile(QPath(path), frame), expected) << path;
   EXPECT_TRUE(told.Asked().empty());
 
   // A folder cannot be read as a file.
   fs::create_directories(env.Path("folder.mib"));
-  EXPECT_EQ(ClassifyFile(Q(env.Path("folder.mib")), frame), kFileUnreadable);
+  EXPECT_EQ(ClassifyFile(QPath(env.Path("folder.mib")), frame), kFileUnreadable);
   ASSERT_EQ(told.Asked().size(), 1u);
   EXPECT_EQ(told.Asked()[0].text, "Unable to open " + env.Path("folder.mib").string() + ".");
   EXPECT_EQ(told.Asked()[0].caption, "Error.");
-  EXPECT_EQ(app->OpenDocumentFile(Q(env.Path("folder.mib"))), nullptr);
+  EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("folder.mib"))), nullptr);
 
   told.Forget();
-  EXPECT_EQ(app->OpenDocumentFile(Q(env.Path("gone.frgx"))), nullptr);
+  EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("gone.frgx"))), nullptr);
   ASSERT_EQ(told.Asked().size(), 1u);
   EXPECT_EQ(told.Asked()[0].text, env.Path("gone.frgx").string() + " was not found.");
   EXPECT_EQ(told.Asked()[0].caption, "File not found.");
@@ -204,16 +204,16 @@ TEST_F(ForgeOpenRoad, ClassesByExtensionAndFirstBytes) {
   // SMI source, a ".frg" holding XML included, goes to the compiler.
   std::vector<std::pair<QString, int>> compiled_;
   app->SetSourceHandler([&](const QString &path, int mode) { compiled_.emplace_back(path, mode); });
-  EXPECT_EQ(app->OpenDocumentFile(Q(xmlFrg)), nullptr);
+  EXPECT_EQ(app->OpenDocumentFile(QPath(xmlFrg)), nullptr);
   ASSERT_EQ(compiled_.size(), 1u);
-  EXPECT_EQ(compiled_[0], std::make_pair(Q(xmlFrg), 0));
+  EXPECT_EQ(compiled_[0], std::make_pair(QPath(xmlFrg), 0));
   EXPECT_TRUE(Documents().empty());
 }
 
 TEST_F(ForgeOpenRoad, DocumentsOpenAgainAsNewDocuments) {
   const fs::path xml = SavedDocument("docs/road.frgx");
-  auto *first = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(Q(xml)));
-  auto *second = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(Q(xml)));
+  auto *first = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(xml)));
+  auto *second = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(xml)));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
@@ -229,18 +229,18 @@ TEST_F(ForgeOpenRoad, DocumentsOpenAgainAsNewDocuments) {
   const fs::path legacy = env.Path("old.frg.d/module.frg");
   fs::create_directories(legacy.parent_path());
   forgetest::WriteFile(legacy, bytes);
-  auto *fromLegacy = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(Q(legacy)));
+  auto *fromLegacy = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(legacy)));
   ASSERT_NE(fromLegacy, nullptr);
-  EXPECT_EQ(fromLegacy->GetPathName(), Q(env.Path("old.frg.d/module.frgx")));
+  EXPECT_EQ(fromLegacy->GetPathName(), QPath(env.Path("old.frg.d/module.frgx")));
   EXPECT_NE(fromLegacy->Model().GetTreeView()->FindItemByName("legacyNode"), kNoItem);
-  auto *again = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(Q(legacy)));
+  auto *again = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(legacy)));
   EXPECT_NE(again, nullptr);
   EXPECT_NE(again, fromLegacy);
   EXPECT_EQ(Documents().size(), 4u);
 
   // A damaged binary document leaves no document behind.
   forgetest::WriteFile(env.Path("bad.frg"), bytes.substr(0, bytes.size() / 2));
-  EXPECT_EQ(app->OpenDocumentFile(Q(env.Path("bad.frg"))), nullptr);
+  EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("bad.frg"))), nullptr);
   EXPECT_EQ(Documents().size(), 4u);
 }
 
@@ -254,15 +254,15 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
     auto *dialog = qobject_cast<QFileDialog *>(window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(compiledFolder).absolutePath());
-    kxtest::TypeFileName(dialog, Q(xml));
+    kxtest::TypeFileName(dialog, QPath(xml));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_FILE_OPEN));
   Flush();
   ASSERT_EQ(Documents().size(), 1u);
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Open Path")),
-            Q(env.Path("open here")));
-  EXPECT_EQ(app->InitialFolder(QStringLiteral("Open Path")), Q(env.Path("open here")));
+            QPath(env.Path("open here")));
+  EXPECT_EQ(app->InitialFolder(QStringLiteral("Open Path")), QPath(env.Path("open here")));
 
   // Import: a compiled database goes to a database window, anything else to
   // the compiler for import.
@@ -282,18 +282,18 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
       auto *dialog = qobject_cast<QFileDialog *>(window);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import"));
-      kxtest::TypeFileName(dialog, Q(chosen));
+      kxtest::TypeFileName(dialog, QPath(chosen));
       QMetaObject::invokeMethod(dialog, "accept");
     });
     ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_IMPORT));
     Flush();
   }
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], std::make_pair(Q(database), false));
+  EXPECT_EQ(shown[0], std::make_pair(QPath(database), false));
   ASSERT_EQ(compiled.size(), 1u);
-  EXPECT_EQ(compiled[0], std::make_pair(Q(source), 1));
+  EXPECT_EQ(compiled[0], std::make_pair(QPath(source), 1));
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Import Path")),
-            Q(env.Path("import here")));
+            QPath(env.Path("import here")));
 }
 
 // While an older revision is shown the document is read-only: Save and
@@ -329,7 +329,7 @@ TEST_F(ForgeOpenRoad, LaterStartsHandOverTheirCommandLine) {
   const fs::path xml = SavedDocument("handed over.frgx");
   EXPECT_EQ(LaterStart({xml.string()}), 0);
   ASSERT_EQ(Documents().size(), 1u);
-  EXPECT_EQ(Documents()[0]->GetPathName(), Q(xml));
+  EXPECT_EQ(Documents()[0]->GetPathName(), QPath(xml));
 
   EXPECT_EQ(LaterStart({"-s"}), 0);
   ASSERT_EQ(told.Asked().size(), 1u);

@@ -73,7 +73,7 @@ using kx::docview::ID_EDIT_CUT;
 using kx::docview::ID_EDIT_PASTE;
 using kx::docview::ID_HELP;
 
-void Flush() {
+void FlushEvents() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
@@ -109,16 +109,16 @@ class ForgeShell : public testing::Test {
   void Stop() {
     for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
     delete frame;
-    Flush();
+    FlushEvents();
     app->ExitInstance();
     app.reset();
-    Flush();
+    FlushEvents();
   }
   // Closes the main window as the user would and starts the program again.
   void Restart(const QString &prismPath = {}) {
     for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
     frame->close();
-    Flush();
+    FlushEvents();
     Stop();
     app = std::make_unique<CForgeApp>();
     if (!prismPath.isEmpty()) app->SetPrismPath(prismPath);
@@ -303,7 +303,7 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   child->setGeometry(10, 20, 700, 450);
   const QSize childSize = child->size();
   child->close();
-  Flush();
+  FlushEvents();
   const QRect mainRect = frame->geometry();
   Restart();
   EXPECT_EQ(frame->geometry(), mainRect);
@@ -316,14 +316,14 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
 
   child->showMaximized();
   child->close();
-  Flush();
+  FlushEvents();
   Restart();
   view = NewView(ID_NEW_SMIV1);
   child = static_cast<ForgeFrame *>(view->GetParentFrame());
   EXPECT_TRUE(child->isMaximized());
   // Closing it opens the next one maximised too, within the same run.
   child->close();
-  Flush();
+  FlushEvents();
   view = NewView(ID_NEW_SMIV1);
   EXPECT_TRUE(view->GetParentFrame()->isMaximized());
 
@@ -365,7 +365,7 @@ TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
   kxtest::WhenModalShown(*answer, 3000);
   ASSERT_TRUE(Enabled(ID_CLOSE_ALL));
   frame->ExecuteCommand(ID_CLOSE_ALL);
-  Flush();
+  FlushEvents();
   *answer = nullptr;  // breaks the cycle
   ASSERT_EQ(asked->size(), 3) << asked->join(QLatin1Char('|')).toStdString();
   std::vector<ForgeDocument *> left = Documents();
@@ -638,7 +638,7 @@ TEST_F(ForgeShell, BarsAreDockedAndTheirTogglesFollow) {
   NewView(ID_NEW_SMIV2);
   EXPECT_TRUE(Enabled(ID_CLOSE_ALL));
   EXPECT_TRUE(frame->ExecuteCommand(ID_CLOSE_ALL));
-  Flush();
+  FlushEvents();
   EXPECT_TRUE(frame->ChildFrames().empty());
 }
 
@@ -1138,7 +1138,7 @@ TEST_F(ForgeShell, RevisionBoxFollowsTheActiveDocument) {
   EXPECT_FALSE(box->isEnabled());
   for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
   frame->ExecuteCommand(ID_CLOSE_ALL);
-  Flush();
+  FlushEvents();
   EXPECT_EQ(box->count(), 0);
   EXPECT_FALSE(box->isEnabled());
 }
@@ -1340,7 +1340,7 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
 
   view->Doc()->SetModifiedFlag(false);
   view->GetParentFrame()->close();
-  Flush();
+  FlushEvents();
   EXPECT_TRUE(bar->PreviewText().isEmpty());
 }
 

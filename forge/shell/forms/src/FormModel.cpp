@@ -34,7 +34,7 @@ std::string Join(const std::vector<std::string> &names) {
   return text;
 }
 
-std::string Str(const char *text) { return text != nullptr ? text : ""; }
+std::string StrOrEmpty(const char *text) { return text != nullptr ? text : ""; }
 
 bool HasStatusList(int formView) {
   switch (formView) {
@@ -203,7 +203,7 @@ void FormModel::Refresh() {
 bool FormModel::ShowBase() {
   if (!IsValidComponent(component_)) return false;
   controls_ = FormControls{};
-  const std::string oid = Str(component_->GetOidString());
+  const std::string oid = StrOrEmpty(component_->GetOidString());
   const size_t dot = oid.rfind('.');
   if (dot != std::string::npos)
     fields.oidPrefix = oid.substr(0, dot + 1);
@@ -214,7 +214,7 @@ bool FormModel::ShowBase() {
   if (!component_->GetOid().Empty()) fields.subId = component_->GetOid().LastArc();
   fields.creationType = component_->GetCreationType();
   if (component_->IsImported()) {
-    fields.moduleName = Str(component_->GetModuleName());
+    fields.moduleName = StrOrEmpty(component_->GetModuleName());
     readOnly_ = true;
   } else {
     fields.moduleName.clear();
@@ -249,17 +249,17 @@ std::string FormModel::ListTextOf(const CComponentNode &component) const {
   std::vector<std::string> names;
   auto *self = const_cast<CComponentNode *>(&component);
   if (auto *group = As<CGroupComponent>(self)) {
-    for (int i = 0; i < group->GetObjectCount(); ++i) names.push_back(Str(group->GetObject(i)));
+    for (int i = 0; i < group->GetObjectCount(); ++i) names.push_back(StrOrEmpty(group->GetObject(i)));
   } else if (auto *notification = As<CNotificationTypeComponent>(self)) {
-    for (int i = 0; i < notification->GetObjectCount(); ++i) names.push_back(Str(notification->GetObject(i)));
+    for (int i = 0; i < notification->GetObjectCount(); ++i) names.push_back(StrOrEmpty(notification->GetObject(i)));
   } else if (auto *trap = As<CTrapComponent>(self)) {
-    for (int i = 0; i < trap->GetObjectCount(); ++i) names.push_back(Str(trap->GetObject(i)));
+    for (int i = 0; i < trap->GetObjectCount(); ++i) names.push_back(StrOrEmpty(trap->GetObject(i)));
   } else if (auto *ac = As<CAgentCapabilitiesComponent>(self)) {
-    for (int i = 0; i < ac->GetModuleCount(); ++i) names.push_back(Str(ac->GetModule(i)->GetModuleName()));
+    for (int i = 0; i < ac->GetModuleCount(); ++i) names.push_back(StrOrEmpty(ac->GetModule(i)->GetModuleName()));
   } else if (auto *mc = As<CModuleComplianceComponent>(self)) {
-    for (int i = 0; i < mc->GetModuleCount(); ++i) names.push_back(Str(mc->GetModule(i)->GetModuleName()));
+    for (int i = 0; i < mc->GetModuleCount(); ++i) names.push_back(StrOrEmpty(mc->GetModule(i)->GetModuleName()));
   } else if (auto *row = As<CObjectTypeComponent>(self)) {
-    for (int i = 0; i < row->GetIndexCount(); ++i) names.push_back(Str(row->GetIndex(i)));
+    for (int i = 0; i < row->GetIndexCount(); ++i) names.push_back(StrOrEmpty(row->GetIndex(i)));
   }
   return Join(names);
 }
@@ -287,8 +287,8 @@ bool FormModel::ShowComponent() {
       fields.subId = trap->GetSubId() >= 0 ? static_cast<uint32_t>(trap->GetSubId()) : 0;
       fields.creationType = trap->GetCreationType();
       readOnly_ = trap->IsImported();
-      fields.moduleName = readOnly_ ? Str(trap->GetModuleName()) : std::string();
-      fields.enterprise = Str(trap->GetEnterprise());
+      fields.moduleName = readOnly_ ? StrOrEmpty(trap->GetModuleName()) : std::string();
+      fields.enterprise = StrOrEmpty(trap->GetEnterprise());
       locked_ = false;
       if (!LockForRevision(trap->GetRevisionNumber())) {
         EnableControls(true);
@@ -315,7 +315,7 @@ bool FormModel::ShowComponent() {
       fields.access = object->GetAccess();
       fields.status = object->GetStatus();
       fields.augments = object->GetAugments() != 0 ? 1 : 0;
-      fields.units = Str(object->GetUnits());
+      fields.units = StrOrEmpty(object->GetUnits());
       controls_.accessItems.clear();
       const std::vector<int> access = v2 ? std::vector<int>{kAccessNotAccessible, kAccessForNotify, kAccessReadOnly,
                                                             kAccessReadWrite, kAccessReadCreate}
@@ -339,7 +339,7 @@ bool FormModel::ShowComponent() {
         controls_.nameReadOnly = true;
         if (!v2) controls_.indexComboEnabled = false;
       } else {
-        fields.defvalText = Str(object->GetDefVal());
+        fields.defvalText = StrOrEmpty(object->GetDefVal());
       }
       controls_.accessLabel = v2 ? "Max &Access" : "&Access";
       controls_.unitsVisible = v2 && (kind == kKindScalar || kind == kKindColumn);
@@ -374,7 +374,7 @@ bool FormModel::ShowComponent() {
       if (mi == nullptr) return false;
       fields.date = mi->GetLastUpdated();
       fields.time = mi->GetLastUpdated();
-      fields.organization = Str(mi->GetOrganization());
+      fields.organization = StrOrEmpty(mi->GetOrganization());
       std::vector<std::string> dates;
       for (int i = 0; i < mi->GetRevisionItemCount(); ++i)
         dates.push_back(RevisionDateText(mi->GetRevisionItem(i)->GetDate()));
@@ -497,12 +497,12 @@ void FormModel::OnCreationTypeChanged(int type) {
   if (editor == nullptr || component_ == nullptr || type == fields.creationType) return;
   ComponentTree &tree = editor->Tree();
   if (embedded_) {
-    fields.moduleName = Str(component_->GetModuleName());
+    fields.moduleName = StrOrEmpty(component_->GetModuleName());
   } else if (!(fields.creationType == kCreationImported && type == kCreationDefined)) {
     int count = 0;
     CountKindInSubtree(tree, item_, kKindModuleIdentity, &count, true);
     if (count > 0) tree.SetHasOwnModuleIdentity(false);
-    fields.moduleName = Str(component_->GetModuleName());
+    fields.moduleName = StrOrEmpty(component_->GetModuleName());
   } else {
     int count = 0;
     CountKindInSubtree(tree, item_, kKindModuleIdentity, &count, false);
@@ -892,7 +892,7 @@ bool FormModel::ApplyTrap() {
         auto *other = As<CTrapComponent>(tree.GetTreeItemComponent(at));
         if (other == nullptr || at == item_) continue;
         const auto number = static_cast<uint32_t>(other->GetSubId());
-        if (number == fields.subId && Str(other->GetEnterprise()) == enterprise) {
+        if (number == fields.subId && StrOrEmpty(other->GetEnterprise()) == enterprise) {
           char text[80];
           std::snprintf(text, sizeof text, "Trap with number %u is already in the tree.", fields.subId);
           Say(text, "Warning", QuestionIcon::kWarning);
@@ -927,7 +927,7 @@ bool FormModel::ApplyRoot() {
   const int mask = ModifiedBarTabs();
   if (component_ == nullptr) return false;
   if (!ValidateName(fields.moduleName, item_, true, false, kNoItem)) {
-    fields.moduleName = Str(component_->GetModuleName());
+    fields.moduleName = StrOrEmpty(component_->GetModuleName());
     return false;
   }
   component_->SetModuleName(fields.moduleName.c_str());
@@ -978,7 +978,7 @@ bool FormModel::OnListButton() {
     auto *owner = dynamic_cast<CNameListOwner *>(component_);
     if (owner == nullptr) return false;
     std::vector<std::string> current, chosen;
-    for (int i = 0; i < owner->GetObjectCount(); ++i) current.push_back(Str(owner->GetObject(i)));
+    for (int i = 0; i < owner->GetObjectCount(); ++i) current.push_back(StrOrEmpty(owner->GetObject(i)));
     const int mode = formView_ == kFormNg ? kSelectNotifications : kSelectObjects;
     int implied = 0;
     if (!dialogs->SelectNodes(mode, readOnly, current, SmiVersion(), &implied, &chosen) || readOnly) return false;
@@ -1032,7 +1032,7 @@ bool FormModel::OnSyntaxButton() {
     const int entry = tree.FindBaseTypeIndex(fields.name);
     if (entry >= 0) tree.SetTypeEntryNumber(entry, newBase);
   }
-  if (auto *object = As<CObjectTypeComponent>(component_)) fields.defvalText = Str(object->GetDefVal());
+  if (auto *object = As<CObjectTypeComponent>(component_)) fields.defvalText = StrOrEmpty(object->GetDefVal());
   host_.MarkDocumentModified();
   host_.RefreshPreviewBar();
   Changed();
@@ -1048,7 +1048,7 @@ bool FormModel::OnDefvalButton() {
   if (kind == kKindTable) return false;
   if (kind == kKindRow) {
     std::vector<std::string> current, chosen;
-    for (int i = 0; i < object->GetIndexCount(); ++i) current.push_back(Str(object->GetIndex(i)));
+    for (int i = 0; i < object->GetIndexCount(); ++i) current.push_back(StrOrEmpty(object->GetIndex(i)));
     int implied = object->GetImplied();
     const bool readOnly = readOnly_ || object->GetRevisionNumber() != 0;
     const int mode = fields.augments != 0 ? kSelectAugments : kSelectIndex;
@@ -1059,7 +1059,7 @@ bool FormModel::OnDefvalButton() {
     object->SetAugments(fields.augments);
     fields.defvalText = ListTextOf(*object);
   } else {
-    std::string text = Str(object->GetDefVal());
+    std::string text = StrOrEmpty(object->GetDefVal());
     int type = object->GetDefValType(), empty = object->GetDefValEmpty();
     if (!dialogs->EditDefval(object->GetSyntax(), readOnly_, &text, &type, &empty) || readOnly_) return false;
     fields.defvalText = text;
@@ -1096,7 +1096,7 @@ bool FormModel::OnEnterpriseButton() {
       chosen.empty())
     return false;
   trap->SetEnterprise(chosen.front().c_str());
-  fields.enterprise = Str(trap->GetEnterprise());
+  fields.enterprise = StrOrEmpty(trap->GetEnterprise());
   host_.MarkDocumentModified();
   host_.RefreshPreviewBar();
   Changed();
@@ -1109,7 +1109,7 @@ bool FormModel::OnVariablesButton() {
   auto *trap = As<CTrapComponent>(component_);
   if (dialogs == nullptr || trap == nullptr) return false;
   std::vector<std::string> current, chosen;
-  for (int i = 0; i < trap->GetObjectCount(); ++i) current.push_back(Str(trap->GetObject(i)));
+  for (int i = 0; i < trap->GetObjectCount(); ++i) current.push_back(StrOrEmpty(trap->GetObject(i)));
   int implied = 0;
   if (!dialogs->SelectNodes(kSelectVariables, readOnly_, current, SmiVersion(), &implied, &chosen) || readOnly_)
     return false;

@@ -18,7 +18,7 @@
 namespace forge::forms::test {
 namespace {
 
-QStringList ComboTexts(const QComboBox *combo) {
+QStringList KindComboTexts(const QComboBox *combo) {
   QStringList texts;
   for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
   return texts;
@@ -47,7 +47,7 @@ TEST(GroupForms, StatusUnderRevisionListsAndBarTexts) {
   h.tree().SetRevisionNumbers(2, 2);
   auto form = h.Form(group);
   EXPECT_EQ(form->ListEdit()->text(), QStringLiteral("firstValue"));
-  EXPECT_EQ(ComboTexts(form->StatusCombo()),
+  EXPECT_EQ(KindComboTexts(form->StatusCombo()),
             (QStringList{QStringLiteral("current"), QStringLiteral("deprecated"), QStringLiteral("obsolete")}));
   // The objects dialog opens read-only for a locked group; OK changes nothing.
   h.dialogs.names = {"secondValue"};
@@ -103,13 +103,13 @@ TEST(ObjectTypeForm, KindsVersionsAndTheRow) {
   EXPECT_FALSE(row->DefvalLabel()->isVisibleTo(row.get()));
   EXPECT_TRUE(row->IndexCombo()->isVisibleTo(row.get()));
   EXPECT_TRUE(row->NameEdit()->isReadOnly());
-  EXPECT_EQ(ComboTexts(row->AccessCombo()), QStringList{QStringLiteral("not-accessible")});
+  EXPECT_EQ(KindComboTexts(row->AccessCombo()), QStringList{QStringLiteral("not-accessible")});
   EXPECT_FALSE(row->AccessCombo()->isEnabled());
   EXPECT_FALSE(row->OidEdit()->isEnabled());
 
   auto scalar = h.Form(m.first);
   EXPECT_EQ(scalar->AccessLabel()->text(), QStringLiteral("Max &Access"));
-  EXPECT_EQ(ComboTexts(scalar->AccessCombo()),
+  EXPECT_EQ(KindComboTexts(scalar->AccessCombo()),
             (QStringList{QStringLiteral("not-accessible"), QStringLiteral("accessible-for-notify"),
                          QStringLiteral("read-only"), QStringLiteral("read-write"), QStringLiteral("read-create")}));
   EXPECT_TRUE(scalar->UnitsEdit()->isVisibleTo(scalar.get()));
@@ -123,8 +123,8 @@ TEST(ObjectTypeForm, KindsVersionsAndTheRow) {
   v1.As<CObjectTypeComponent>(value)->SetStatus(kStatusMandatory);
   auto v1Form = v1.Form(value);
   EXPECT_EQ(v1Form->AccessLabel()->text(), QStringLiteral("&Access"));
-  EXPECT_EQ(ComboTexts(v1Form->AccessCombo()).last(), QStringLiteral("write-only"));
-  EXPECT_EQ(ComboTexts(v1Form->StatusCombo()),
+  EXPECT_EQ(KindComboTexts(v1Form->AccessCombo()).last(), QStringLiteral("write-only"));
+  EXPECT_EQ(KindComboTexts(v1Form->StatusCombo()),
             (QStringList{QStringLiteral("mandatory"), QStringLiteral("deprecated"), QStringLiteral("obsolete"),
                          QStringLiteral("optional")}));
   EXPECT_FALSE(v1Form->UnitsEdit()->isVisibleTo(v1Form.get()));

@@ -11,7 +11,7 @@ namespace forge {
 
 namespace {
 
-bool IsTypeKind(int kind) {
+bool IsFindTypeKind(int kind) {
   return kind == kKindTypeAssignment || kind == kKindInvalidType || kind == kKindTextualConvention;
 }
 
@@ -149,7 +149,7 @@ bool TreeEditor::RemoveItem(ItemId item) {
   }
   if (Say(question, "Delete item", QuestionIcon::kWarning, QuestionButtons::kYesNo) == kAnswerNo)
     return false;
-  if (IsTypeKind(kind) && !tree.GetText(item).empty()) {
+  if (IsFindTypeKind(kind) && !tree.GetText(item).empty()) {
     int oldPosition = tree.FindBaseTypeIndex(tree.GetText(item));
     tree.RemoveTypeEntry(tree.GetText(item));
     ReplaceTypeReferences(oldPosition, -1);

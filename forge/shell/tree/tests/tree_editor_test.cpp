@@ -17,8 +17,8 @@ namespace forge {
 namespace {
 
 // One document with its view's editing rules; questions are kept.
-struct Doc {
-  explicit Doc(int version) { document.SetSmiVersion(version); }
+struct EditorDoc {
+  explicit EditorDoc(int version) { document.SetSmiVersion(version); }
   ComponentTree &tree() { return *document.GetTreeView(); }
   ItemId root() { return tree().GetRootItem(); }
   // A component of this module put in place directly (no numbering).
@@ -50,12 +50,12 @@ struct Doc {
   TreeEditor editor{document};
 };
 
-CSyntax *SyntaxOf(Doc &doc, ItemId item) {
+CSyntax *SyntaxOf(EditorDoc &doc, ItemId item) {
   return SyntaxesOf(doc.tree().GetTreeItemComponent(item)).at(0);
 }
 
 TEST(PaletteDrop, NumbersAfterThePreviousSiblingAndMovesFollowersOnlyAsFarAsNeeded) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
   ItemId seven = doc.Put(parent, kKindScalar, "a", "1.3.6.1.4.1.9999.7");
   ItemId eight = doc.Put(parent, kKindScalar, "b", "1.3.6.1.4.1.9999.8");
@@ -75,7 +75,7 @@ TEST(PaletteDrop, NumbersAfterThePreviousSiblingAndMovesFollowersOnlyAsFarAsNeed
 }
 
 TEST(PaletteDrop, AnImportedSiblingHoldingTheArcRefusesAndChangesNothing) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
   ItemId seven = doc.Put(parent, kKindScalar, "a", "1.3.6.1.4.1.9999.7");
   ItemId imported = doc.Put(parent, kKindScalar, "b", "1.3.6.1.4.1.9999.8", kCreationImported);
@@ -90,7 +90,7 @@ TEST(PaletteDrop, AnImportedSiblingHoldingTheArcRefusesAndChangesNothing) {
 }
 
 TEST(PaletteDrop, DefaultNamesFollowPrefixCounterAndTablePrefix) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   doc.document.SetNamePrefix("acme");
   ItemId table = doc.Put(doc.root(), kKindTable, "fooTable", "1.3.6.1.4.1.9999.1");
   ItemId row = doc.Put(table, kKindRow, "fooEntry", "1.3.6.1.4.1.9999.1.1");
@@ -118,7 +118,7 @@ TEST(PaletteDrop, DefaultNamesFollowPrefixCounterAndTablePrefix) {
 }
 
 TEST(PaletteDrop, ATableGetsItsRowAndColumnNamedAfterIt) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   doc.tree().SetDefaultNameCounter(3);
   ItemId last = doc.editor.DropPaletteKind(kKindTable, doc.root(), kDropInto);
   ASSERT_NE(last, kNoItem);
@@ -140,7 +140,7 @@ TEST(PaletteDrop, ATableGetsItsRowAndColumnNamedAfterIt) {
 }
 
 TEST(PaletteDrop, ASecondModuleIdentityIsRefused) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ASSERT_NE(doc.editor.DropPaletteKind(kKindModuleIdentity, doc.root(), kDropInto), kNoItem);
   EXPECT_TRUE(doc.tree().HasOwnModuleIdentity());
   EXPECT_EQ(doc.editor.DropPaletteKind(kKindModuleIdentity, doc.root(), kDropInto), kNoItem);
@@ -148,7 +148,7 @@ TEST(PaletteDrop, ASecondModuleIdentityIsRefused) {
 }
 
 TEST(DefaultNames, TooLongNamesAreRefusedNeverCut) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   doc.document.SetNamePrefix(std::string(125, 'a'));
   EXPECT_EQ(doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto), kNoItem);
   EXPECT_EQ(doc.Texts(), std::vector<std::string>{"Error creating node."});
@@ -163,7 +163,7 @@ class DragAndClipboard : public testing::Test {
     y = doc.Put(parent, kKindScalar, "y", "1.3.6.1.4.1.9999.2");
     z = doc.Put(parent, kKindOidNode, "z", "1.3.6.1.4.1.9999.3");
   }
-  Doc doc{kSmiV2};
+  EditorDoc doc{kSmiV2};
   ItemId parent = kNoItem, x = kNoItem, y = kNoItem, z = kNoItem;
 };
 
@@ -205,7 +205,7 @@ TEST_F(DragAndClipboard, AnSmiV2TableIntoAnSmiV1DocumentReportsEachChildItLacks)
   table = doc.tree().GetParent(row);
   ItemId identity = doc.Put(row, kKindObjectIdentity, "ident");
   (void)identity;
-  Doc v1(kSmiV1);
+  EditorDoc v1(kSmiV1);
   ItemId copy = v1.editor.DropTreeItems(doc.editor, table, v1.root(), kDropInto, kEffectCopy);
   ASSERT_NE(copy, kNoItem);
   EXPECT_EQ(v1.Texts(),
@@ -224,7 +224,7 @@ TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong
   syntax->Set(doc.tree().FindBaseTypeIndex("Speed"), kSyntaxSimple, "Speed");
   ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(syntax));
 
-  Doc other(kSmiV2);
+  EditorDoc other(kSmiV2);
   other.tree().AddTypeEntry("Other", 0);  // shifts the positions the copy must take
   ItemId copy = other.editor.DropTreeItems(doc.editor, x, other.root(), kDropInto, kEffectCopy);
   ASSERT_NE(copy, kNoItem);
@@ -269,7 +269,7 @@ TEST_F(DragAndClipboard, RecordsOfAnotherProcessOrAClosedViewAreRefused) {
 
   CClipboardData stale;
   {
-    Doc gone(kSmiV2);
+    EditorDoc gone(kSmiV2);
     ItemId item = gone.Put(gone.root(), kKindScalar, "z", "1.3.6.1.4.1.1");
     stale = *gone.editor.MakeRecord(item, CClipboardData::kOperationCopy);
     EXPECT_TRUE(doc.editor.CanPaste(stale, parent));
@@ -282,7 +282,7 @@ TEST_F(DragAndClipboard, RecordsOfAnotherProcessOrAClosedViewAreRefused) {
 
 TEST_F(DragAndClipboard, AFailedCopyLeavesBothTreesAsTheyWere) {
   // The target's next sibling is imported and holds the arc the copy needs.
-  Doc other(kSmiV2);
+  EditorDoc other(kSmiV2);
   ItemId base = other.Put(other.root(), kKindOidNode, "base", "1.3.6.1.4.1.5");
   ItemId a = other.Put(base, kKindScalar, "a", "1.3.6.1.4.1.5.1");
   other.Put(base, kKindScalar, "b", "1.3.6.1.4.1.5.2", kCreationImported);
@@ -298,7 +298,7 @@ TEST_F(DragAndClipboard, AFailedCopyLeavesBothTreesAsTheyWere) {
 
 // A subtree as the user builds it: an OID node below the MIB tree root with
 // OID nodes of up to 100 scalars each, numbered as the palette numbers them.
-ItemId FillSubtree(Doc &doc, const std::string &tag, int items) {
+ItemId FillSubtree(EditorDoc &doc, const std::string &tag, int items) {
   ComponentTree &tree = doc.tree();
   auto insert = [&](int kind, const std::string &name, ItemId parent) {
     std::unique_ptr<CComponentNode> c = doc.editor.CreateDefaultComponent(kind, kCreationDefined);
@@ -331,7 +331,7 @@ size_t SubtreeSize(ComponentTree &tree, ItemId item) {
 TEST(CopyBetweenDocuments, SubtreesOfEverySizeArriveWhole) {
   for (int items : {10, 100, 2000}) {
     SCOPED_TRACE(items);
-    Doc source(kSmiV2), target(kSmiV2);
+    EditorDoc source(kSmiV2), target(kSmiV2);
     ItemId top = FillSubtree(source, "src", items);
     ASSERT_EQ(SubtreeSize(source.tree(), top), static_cast<size_t>(items));
     FillSubtree(target, "dst", items);
@@ -348,7 +348,7 @@ TEST(CopyBetweenDocuments, SubtreesOfEverySizeArriveWhole) {
 // that fails without a refusal of its own (the sibling before the drop
 // position has no OID), and a child whose copy name would be too long.
 TEST_F(DragAndClipboard, ACopyThatCannotBeMadeSaysWhy) {
-  Doc other(kSmiV2);
+  EditorDoc other(kSmiV2);
   ItemId bare = other.Put(other.root(), kKindOidNode, "bare");
   size_t before = other.tree().GetCount();
   EXPECT_EQ(other.editor.DropTreeItems(doc.editor, x, bare, kDropLowerEdge, kEffectCopy), kNoItem);
@@ -358,7 +358,7 @@ TEST_F(DragAndClipboard, ACopyThatCannotBeMadeSaysWhy) {
 
   const std::string longName(kMaxItemName - 2, 'n');  // "copyOf" and it is too long
   doc.Put(z, kKindScalar, longName.c_str(), "1.3.6.1.4.1.9999.3.1");
-  Doc third(kSmiV2);
+  EditorDoc third(kSmiV2);
   third.Put(third.root(), kKindScalar, longName.c_str(), "1.7");
   before = third.tree().GetCount();
   EXPECT_EQ(third.editor.DropTreeItems(doc.editor, z, third.root(), kDropInto, kEffectCopy), kNoItem);
@@ -372,7 +372,7 @@ TEST_F(DragAndClipboard, ACopyThatCannotBeMadeSaysWhy) {
 // takes a number but keeps its arc; tables, folders and imported subtrees
 // are not renumbered.
 TEST(RenumberChild, AllChildrenOrTheDirectOnesRowsKeepTheirArc) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId acme = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
   ItemId a = doc.Put(acme, kKindOidNode, "a", "1.3.6.1.4.1.9999.4");
   ItemId a1 = doc.Put(a, kKindScalar, "a1", "1.3.6.1.4.1.9999.4.7");
@@ -412,7 +412,7 @@ TEST(RenumberChild, AllChildrenOrTheDirectOnesRowsKeepTheirArc) {
 }
 
 TEST(Find, ByNameByOidAndNotARowNeverEntered) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId iso = doc.Put(doc.root(), kKindOidNode, "iso", "1");
   ItemId org = doc.Put(iso, kKindOidNode, "org", "1.3");
   ItemId table = doc.Put(org, kKindTable, "tTable", "1.3.5");
@@ -434,7 +434,7 @@ TEST(Find, ByNameByOidAndNotARowNeverEntered) {
 // on a component), for siblings holding the same arc and for a tree whose
 // OIDs are not their parents' plus one arc.
 TEST(Find, TheOidIndexAnswersAsTheWalk) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId iso = doc.Put(doc.root(), kKindOidNode, "iso", "1");
   ItemId org = doc.Put(iso, kKindOidNode, "org", "1.3");
   ItemId twin = doc.Put(iso, kKindOidNode, "twin", "1.3");
@@ -471,7 +471,7 @@ TEST(Find, TheOidIndexAnswersAsTheWalk) {
 }
 
 TEST(Remove, ATableGoesWithItsRowAndColumnsAfterOneQuestion) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId column = doc.editor.DropPaletteKind(kKindTable, doc.root(), kDropInto);
   ItemId table = doc.tree().GetParent(doc.tree().GetParent(column));
   doc.questions.Forget();
@@ -486,7 +486,7 @@ TEST(Remove, ATableGoesWithItsRowAndColumnsAfterOneQuestion) {
 }
 
 TEST(Remove, TypesInUseAreRefusedAndLaterPositionsAreCorrected) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId first = doc.editor.DropPaletteKind(kKindTextualConvention, doc.tree().GetTcFolder(), kDropInto);
   ItemId second = doc.editor.DropPaletteKind(kKindTextualConvention, doc.tree().GetTcFolder(), kDropInto);
   ItemId scalar = doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto);
@@ -524,7 +524,7 @@ TEST(Remove, TypesInUseAreRefusedAndLaterPositionsAreCorrected) {
 }
 
 TEST(Remove, NoKeepsTheItem) {
-  Doc doc(kSmiV2);
+  EditorDoc doc(kSmiV2);
   ItemId scalar = doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto);
   doc.questions.SetPolicy(AlwaysAnswer(kAnswerNo));
   EXPECT_FALSE(doc.editor.RemoveItem(scalar));
@@ -538,7 +538,7 @@ TEST(Remove, NoKeepsTheItem) {
 // an unlinked node moved into the tree is linked and counts as a node; the
 // invalid folders go once the last broken item leaves them.
 TEST(InvalidFolders, BrokenTypesAndUnlinkedNodesAsDropTargets) {
-  Doc doc(kSmiV1);
+  EditorDoc doc(kSmiV1);
   auto brokenInfo = std::make_unique<CBrokenMibInfo>();
   brokenInfo->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("BrokenType", 0));
   brokenInfo->SetUnlinkedCount(0);

@@ -22,8 +22,8 @@ QImage StripOf(int count, int side, QColor background) {
 TEST(GlyphTest, TransparentColourComesFromTheCallerTheListOrOlive) {
   kx::qt::ImageList list(16, 16);
   EXPECT_EQ(GlyphTransparentColor(clNone, list), clOlive);
-  list.SetTag(clFuchsia);
-  EXPECT_EQ(GlyphTransparentColor(clNone, list), clFuchsia);
+  list.SetTag(clGlyphFuchsia);
+  EXPECT_EQ(GlyphTransparentColor(clNone, list), clGlyphFuchsia);
   EXPECT_EQ(GlyphTransparentColor(0x00112233, list), 0x00112233u);
 }
 
@@ -31,7 +31,7 @@ TEST(GlyphTest, AListTaggedFuchsiaGivesGlyphsWithoutFuchsia) {
   kx::qt::ImageList list(16, 16);
   QImage image = StripOf(1, 16, QColor(Qt::magenta));
   list.Add(image);  // the fuchsia is still in the image
-  list.SetTag(clFuchsia);
+  list.SetTag(clGlyphFuchsia);
   QToolButton button;
   ASSERT_TRUE(ApplySpeedButtonImage(&list, 0, &button, clNone));
   QImage glyph = button.icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);

@@ -51,7 +51,7 @@ class TFakeUi : public IMibResolvingUi {
   }
 };
 
-bool Contains(const TStringList &list, const std::string &name) {
+bool HasName(const TStringList &list, const std::string &name) {
   for (int i = 0; i < list.Count(); ++i)
     if (list[i] == name) return true;
   return false;
@@ -109,8 +109,8 @@ TEST_F(Resolving, WalkOfSnmpdLoadsTheDefiningModules) {
        {"SNMP-FRAMEWORK-MIB", "SNMP-USER-BASED-SM-MIB", "KX-RENDER-TEST-MIB", "SNMP-VIEW-BASED-ACM-MIB"}) {
     EXPECT_EQ(Count(mainWindow.log, std::string("[Loaded: <") + module + ">] "), 1u) << module << "\n"
                                                                                      << mainWindow.log;
-    EXPECT_TRUE(Contains(mainWindow.LoadedMibModules(), module)) << module;
-    EXPECT_FALSE(Contains(mainWindow.RegisteredMibModules(), module)) << module;
+    EXPECT_TRUE(HasName(mainWindow.LoadedMibModules(), module)) << module;
+    EXPECT_FALSE(HasName(mainWindow.RegisteredMibModules(), module)) << module;
   }
   // Every walked OID and OID value is now named by the loaded modules.
   for (const mibtest::TReceived &r : walk) {
@@ -176,7 +176,7 @@ TEST_F(Resolving, ADeletedRegistrationRefreshesTheLists) {
   Start({"SNMPv2-SMI", "SNMPv2-MIB"});
   const fs::path folder = mibtest::TMibEnvironment::Path("shared") / "SMI Modules" / "Module Registrations";
   const fs::path file = folder / "OTP-REG.ini", aside = mibtest::TMibEnvironment::Path("OTP-REG.ini.aside");
-  ASSERT_TRUE(Contains(mainWindow.RegisteredMibModules(), "OTP-REG"));
+  ASSERT_TRUE(HasName(mainWindow.RegisteredMibModules(), "OTP-REG"));
   fs::rename(file, aside);
   resolver.AddOid(*Oid("2.999"));
   Check("1.3.6.1.4.1.193.19.1");  // under OTP-REG's arcs

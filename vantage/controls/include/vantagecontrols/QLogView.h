@@ -18,7 +18,7 @@
 #include "vantagecontrols/ControlSupport.h"
 
 // Font style bits of a run.
-enum TLogFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TLogFontStyle : std::uint8_t { kLogBold = 1, kLogItalic = 2, kLogUnderline = 4, kLogStrikeOut = 8 };
 
 // A run that begins at Pos (0-based character index).
 struct TLineStyleItem {

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr char kLayout[] = "Layouts\\Node Properties";
-constexpr char kPreferences[] = "Preferences\\Node Properties";
+constexpr char kNodeInfoLayout[] = "Layouts\\Node Properties";
+constexpr char kNodeInfoPreferences[] = "Preferences\\Node Properties";
 const QEvent::Type kBringToFrontEvent =
     static_cast<QEvent::Type>(QEvent::User + kNodeInfoBringToFrontMessage);
 // The first tab stop, in twips.
@@ -154,16 +154,16 @@ TFormNodeInfo::~TFormNodeInfo() {
 
 void TFormNodeInfo::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  ReadFormPlacement(*this, ini, kLayout, QRect(20, 20, 480, 360));
-  SmartUpdateBox->setChecked(ini.ReadInteger(kPreferences, "Smart Update", 1) != 0);
-  BringToFrontBox->setChecked(ini.ReadInteger(kPreferences, "Bring To Front", 0) != 0);
+  ReadFormPlacement(*this, ini, kNodeInfoLayout, QRect(20, 20, 480, 360));
+  SmartUpdateBox->setChecked(ini.ReadInteger(kNodeInfoPreferences, "Smart Update", 1) != 0);
+  BringToFrontBox->setChecked(ini.ReadInteger(kNodeInfoPreferences, "Bring To Front", 0) != 0);
 }
 
 void TFormNodeInfo::WriteRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  WriteFormPlacement(*this, ini, kLayout);
-  ini.WriteInteger(kPreferences, "Smart Update", SmartUpdateBox->isChecked() ? 1 : 0);
-  ini.WriteInteger(kPreferences, "Bring To Front", BringToFrontBox->isChecked() ? 1 : 0);
+  WriteFormPlacement(*this, ini, kNodeInfoLayout);
+  ini.WriteInteger(kNodeInfoPreferences, "Smart Update", SmartUpdateBox->isChecked() ? 1 : 0);
+  ini.WriteInteger(kNodeInfoPreferences, "Bring To Front", BringToFrontBox->isChecked() ? 1 : 0);
 }
 
 bool TFormNodeInfo::SmartUpdate() const {

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr char kLayoutName[] = "Info Query Range";
+constexpr char kRangeLayoutName[] = "Info Query Range";
 
 constexpr const char *kModeTexts[6] = {
     "Query object with get-request",
@@ -75,12 +75,12 @@ TFormStartStopConditionDlg::TFormStartStopConditionDlg(QWidget *owner)
     return DefaultPrompt(this, caption, text);
   };
   int32_t top = 0, left = 0;
-  ReadFormPosition(kLayoutName, &top, &left, height(), width());
+  ReadFormPosition(kRangeLayoutName, &top, &left, height(), width());
   move(left, top);
 }
 
 TFormStartStopConditionDlg::~TFormStartStopConditionDlg() {
-  WriteFormPosition(kLayoutName, y(), x());
+  WriteFormPosition(kRangeLayoutName, y(), x());
 }
 
 void TFormStartStopConditionDlg::BuildWindow() {

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string &text) {
+std::vector<uint8_t> BytesOf(const std::string &text) {
   return {text.begin(), text.end()};
 }
 
@@ -48,10 +48,10 @@ std::unique_ptr<TMonitorHookData> V2cResponse() {
   auto p = std::make_unique<TMonitorHookData>();
   p->dwFDateTime = 0x5F5E1000;
   TMonitorHookData::AssignOctets(p->pFPacket, std::vector<uint8_t>{0x30, 0x03, 0x02, 0x01, 0x01});
-  TMonitorHookData::AssignOctets(p->pFCommunity, Bytes("public"));
-  TMonitorHookData::AssignOctets(p->pFDestAddress, Bytes("127.0.0.1"));
-  TMonitorHookData::AssignOctets(p->pFSourceAddress, Bytes("127.0.0.1"));
-  TMonitorHookData::AssignOctets(p->pFAuthKey, Bytes("SECRETKEY"));
+  TMonitorHookData::AssignOctets(p->pFCommunity, BytesOf("public"));
+  TMonitorHookData::AssignOctets(p->pFDestAddress, BytesOf("127.0.0.1"));
+  TMonitorHookData::AssignOctets(p->pFSourceAddress, BytesOf("127.0.0.1"));
+  TMonitorHookData::AssignOctets(p->pFAuthKey, BytesOf("SECRETKEY"));
   p->nFDirection = kMonitorDirectionReceived;
   p->nFSnmpProtocolVersion = 2;
   p->nFSnmpPacketType = 162;
@@ -71,17 +71,17 @@ std::unique_ptr<TMonitorHookData> V3Bulk() {
   TMonitorHookData::AssignOctets(p->pFPacket, std::vector<uint8_t>(300, 0xA5));
   TMonitorHookData::AssignOctets(p->pFEncryptedPdu, std::vector<uint8_t>{0x04, 0x02, 0xFF, 0x00});
   TMonitorHookData::AssignOctets(p->pFDecryptedPdu, std::vector<uint8_t>{0xA5, 0x00});
-  TMonitorHookData::AssignOctets(p->pFDestAddress, Bytes("::1"));
-  TMonitorHookData::AssignOctets(p->pFSourceAddress, Bytes("::1"));
-  TMonitorHookData::AssignOctets(p->pFContextName, Bytes("ctx"));
+  TMonitorHookData::AssignOctets(p->pFDestAddress, BytesOf("::1"));
+  TMonitorHookData::AssignOctets(p->pFSourceAddress, BytesOf("::1"));
+  TMonitorHookData::AssignOctets(p->pFContextName, BytesOf("ctx"));
   TMonitorHookData::AssignOctets(p->pFContextEngineId, std::vector<uint8_t>{0x80, 0, 0x1F, 0x88, 1});
-  TMonitorHookData::AssignOctets(p->pFSecurityName, Bytes("AuthUser"));  // case kept
+  TMonitorHookData::AssignOctets(p->pFSecurityName, BytesOf("AuthUser"));  // case kept
   TMonitorHookData::AssignOctets(p->pFSecurityEngineId, std::vector<uint8_t>{0x80, 0, 0x1F, 0x88, 2});
   TMonitorHookData::AssignOctets(p->pFLocalSecurityEngineId, std::vector<uint8_t>{0x80, 0, 0x1F, 0x88, 3});
-  TMonitorHookData::AssignOctets(p->pFAuthKey, Bytes("authkey"));
-  TMonitorHookData::AssignOctets(p->pFAuthKeyLocalized, Bytes("authloc"));
-  TMonitorHookData::AssignOctets(p->pFPrivKey, Bytes("privkey"));
-  TMonitorHookData::AssignOctets(p->pFPrivKeyLocalized, Bytes("privloc"));
+  TMonitorHookData::AssignOctets(p->pFAuthKey, BytesOf("authkey"));
+  TMonitorHookData::AssignOctets(p->pFAuthKeyLocalized, BytesOf("authloc"));
+  TMonitorHookData::AssignOctets(p->pFPrivKey, BytesOf("privkey"));
+  TMonitorHookData::AssignOctets(p->pFPrivKeyLocalized, BytesOf("privloc"));
   p->nFDecryptedPduOffset = 77;
   p->nFAuthPrivError = 3;
   p->nFDirection = kMonitorDirectionSent | kMonitorDirectionRetransmit;
@@ -110,7 +110,7 @@ std::unique_ptr<TMonitorHookData> V1Trap() {
   auto p = std::make_unique<TMonitorHookData>();
   p->dwFDateTime = 0x5F5E1002;
   TMonitorHookData::AssignOctets(p->pFPacket, std::vector<uint8_t>{0x30, 0x00});
-  TMonitorHookData::AssignOctets(p->pFCommunity, Bytes("Pub<&>"));
+  TMonitorHookData::AssignOctets(p->pFCommunity, BytesOf("Pub<&>"));
   TMonitorHookData::AssignOctets(p->pFTrapAddress, std::vector<uint8_t>{127, 0, 0, 1});
   const smiUINT32 enterprise[] = {1, 3, 6, 1, 4, 1, 4294967295u};
   TMonitorHookData::AssignOid(p->pFTrapEnterpriseOid, enterprise);
@@ -146,7 +146,7 @@ class CaptureFilesTest : public ::testing::Test {
 TEST_F(CaptureFilesTest, BinaryRecordsMatchTheGoldenFile) {
   auto second = std::make_unique<TMonitorHookData>();
   TMonitorHookData::AssignOctets(second->pFPacket, std::vector<uint8_t>{0x30, 0x01, 0x05});
-  TMonitorHookData::AssignOctets(second->pFCommunity, Bytes("pub"));
+  TMonitorHookData::AssignOctets(second->pFCommunity, BytesOf("pub"));
   const auto first = V2cResponse();
 
   std::vector<uint8_t> file = CaptureBinaryHeader(2);

@@ -51,7 +51,7 @@ QTreeWidget *List(QWidget *parent, const QStringList &headers) {
   return l;
 }
 
-const char *const kGenericNames[] = {
+const char *const kSetGenericNames[] = {
     "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
 
 void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bindings, bool checks,
@@ -337,8 +337,8 @@ void TFormSnmpMultiSet::hideEvent(QHideEvent *event) {
 
 namespace {
 
-constexpr char kLayout[] = "Layouts\\MultiOperations";
-constexpr char kPreferences[] = "Preferences\\MultiOperations";
+constexpr char kMultiSetLayout[] = "Layouts\\MultiOperations";
+constexpr char kMultiSetPreferences[] = "Preferences\\MultiOperations";
 
 struct TColumnSetting {
   const char *name;
@@ -355,37 +355,37 @@ constexpr TColumnSetting kResponseColumns[] = {{"Name width responses", 0, 170},
 
 void TFormSnmpMultiSet::ReadSettings() {
   const auto ini = TRegistryIniFile::VantageSettings();
-  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(20, 20), size()), QSize(200, 150));
+  ReadFormPlacement(*this, ini, kMultiSetLayout, QRect(QPoint(20, 20), size()), QSize(200, 150));
   kx::qt::MoveOntoVisibleScreen(this);
   auto columns = [&](QTreeWidget *list, const auto &table) {
     for (const TColumnSetting &c : table)
-      list->setColumnWidth(c.column, std::max(10, ini.ReadInteger(kPreferences, c.name, c.defaultWidth)));
+      list->setColumnWidth(c.column, std::max(10, ini.ReadInteger(kMultiSetPreferences, c.name, c.defaultWidth)));
   };
   columns(ListViewSets, kOperationColumns);
   columns(ListViewBindings, kRequestColumns);
   columns(ListViewBindingsResponses, kResponseColumns);
   // A stored size larger than the window takes half of it.
-  int operations = ini.ReadInteger(kPreferences, "PanelOperationsWidth", 250);
+  int operations = ini.ReadInteger(kMultiSetPreferences, "PanelOperationsWidth", 250);
   if (operations <= 0 || operations >= width()) operations = width() / 2;
   split_->setSizes({operations, std::max(1, width() - operations)});
-  int requests = ini.ReadInteger(kPreferences, "PanelIBindingsHeight", 180);
+  int requests = ini.ReadInteger(kMultiSetPreferences, "PanelIBindingsHeight", 180);
   if (requests <= 0 || requests >= height()) requests = height() / 2;
   right_->setSizes({requests, std::max(1, height() - requests)});
 }
 
 void TFormSnmpMultiSet::WriteSettings() const {
   const auto ini = TRegistryIniFile::VantageSettings();
-  WriteFormPlacement(*this, ini, kLayout);
+  WriteFormPlacement(*this, ini, kMultiSetLayout);
   auto columns = [&](const QTreeWidget *list, const auto &table) {
-    for (const TColumnSetting &c : table) ini.WriteInteger(kPreferences, c.name, list->columnWidth(c.column));
+    for (const TColumnSetting &c : table) ini.WriteInteger(kMultiSetPreferences, c.name, list->columnWidth(c.column));
   };
   columns(ListViewSets, kOperationColumns);
   columns(ListViewBindings, kRequestColumns);
   columns(ListViewBindingsResponses, kResponseColumns);
-  ini.WriteInteger(kPreferences, "Value width", ListViewBindings->columnWidth(2));
-  ini.WriteInteger(kPreferences, "Value width responses", ListViewBindingsResponses->columnWidth(2));
-  ini.WriteInteger(kPreferences, "PanelOperationsWidth", split_->sizes().value(0));
-  ini.WriteInteger(kPreferences, "PanelIBindingsHeight", right_->sizes().value(0));
+  ini.WriteInteger(kMultiSetPreferences, "Value width", ListViewBindings->columnWidth(2));
+  ini.WriteInteger(kMultiSetPreferences, "Value width responses", ListViewBindingsResponses->columnWidth(2));
+  ini.WriteInteger(kMultiSetPreferences, "PanelOperationsWidth", split_->sizes().value(0));
+  ini.WriteInteger(kMultiSetPreferences, "PanelIBindingsHeight", right_->sizes().value(0));
 }
 
 QString TFormSnmpMultiSet::Caption() const {
@@ -503,7 +503,7 @@ void TFormSnmpMultiSet::ShowOperationBindings(int index) {
     if (op.nSetOperation == SMSO_OPERATION_V1TRAP) {
       const int g = op.nFSnmpV1TrapGenericTrap;
       trapTypeLabel_->setText(g >= 0 && g <= 5 ? "Type (Generic):" : "Type (Specific):");
-      trapLabels_[0]->setText(g >= 0 && g <= 5 ? QString(kGenericNames[g])
+      trapLabels_[0]->setText(g >= 0 && g <= 5 ? QString(kSetGenericNames[g])
                                                : QString::number(op.nFSnmpV1TrapSpecificTrap));
       trapLabels_[1]->setText(QString::fromStdString(op.sFSnmpV1TrapAgentAddress));
       trapLabels_[2]->setText(QString::fromStdString(op.sFSnmpV1TrapEnterpriseOid));

@@ -67,7 +67,7 @@ TExitFiles &ExitFiles() {
   return *files;
 }
 
-bool FileExists(const std::string &path) {
+bool PathExists(const std::string &path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
@@ -192,10 +192,10 @@ std::optional<std::string> CreateReportFile(const std::string &folder) {
     return true;
   };
   const std::string first = folder + "/" + kSupportReportFileName;
-  if (!FileExists(first) && create(first)) return first;
+  if (!PathExists(first) && create(first)) return first;
   for (int i = 1; i <= 10000; ++i) {
     const std::string path = folder + "/VantageSupportInformation_" + std::to_string(i) + ".txt";
-    if (!FileExists(path) && create(path)) return path;
+    if (!PathExists(path) && create(path)) return path;
   }
   std::string pattern = folder + "/SupXXXXXX";
   const int fd = mkstemp(pattern.data());

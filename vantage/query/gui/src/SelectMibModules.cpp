@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr char kLayoutName[] = "SelectMibModules";
+constexpr char kSelectModulesLayoutName[] = "SelectMibModules";
 constexpr char kPreferencesSection[] = "Preferences\\SelectMibModules";
 constexpr int kModuleImage = 16;
 constexpr int kPrintImage = 18;
@@ -170,14 +170,14 @@ TFormSelectMibModules::TFormSelectMibModules(QWidget *owner) : QDialog(owner) {
   ScaleFormToScreenDpi(this, false);
   setMinimumSize(ScaleForDpi(400), ScaleForDpi(150));
   int32_t top = y(), left = x(), h = height(), w = width();
-  ReadFormLayout(kLayoutName, &top, &left, &h, &w);
+  ReadFormLayout(kSelectModulesLayoutName, &top, &left, &h, &w);
   resize(w, h);
   list_->Model().SetRowCount(0);
   CreateLiveSearch();
 }
 
 TFormSelectMibModules::~TFormSelectMibModules() {
-  WriteFormLayout(kLayoutName, y(), x(), height(), width());
+  WriteFormLayout(kSelectModulesLayoutName, y(), x(), height(), width());
   // The search and the list call back into this dialog: they go first.
   delete search_;
   search_ = nullptr;

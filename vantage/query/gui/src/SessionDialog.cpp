@@ -42,7 +42,7 @@ using kx::qt::TreeItem;
 
 namespace {
 
-constexpr char kCaption[] = "Korinex Vantage";
+constexpr char kSessionCaption[] = "Korinex Vantage";
 constexpr int kModuleImage = 16;
 // The characters a profile name cannot hold (it names a file).
 constexpr char kForbiddenNameChars[] = "\\/:*?\"<>|";
@@ -104,7 +104,7 @@ void DropLayoutText(HQUILLDOC doc, HQUILLNODE element) {
   for (HQUILLNODE node : layout) (void)QuillRemoveNode(doc, node);
 }
 
-std::u16string W(const std::string &text) {
+std::u16string U16(const std::string &text) {
   return kx::Utf8ToUtf16(text);
 }
 
@@ -659,7 +659,7 @@ bool TFormSessionDlg::ParseNumber(const QLineEdit *edit, uint32_t *value, const 
 }
 
 void TFormSessionDlg::ShowError(const QString &text) {
-  kx::qt::MessageBox(this, text, kCaption, kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+  kx::qt::MessageBox(this, text, kSessionCaption, kx::qt::MB_OK | kx::qt::MB_ICONERROR);
 }
 
 // ---- buttons ---------------------------------------------------------------------
@@ -734,12 +734,12 @@ bool TFormSessionDlg::RenameAgentProfileXml3(const std::string &sFileName,
   localtime_r(&now.tv_sec, &local);
   const int64_t unixUtc = now.tv_sec;
   const int64_t unixLocal = unixUtc + local.tm_gmtoff;
-  if (!XmlFindChildSetText(doc, general, u"time", W(DateTimeToText(UnixToDateTime(unixLocal)))) ||
+  if (!XmlFindChildSetText(doc, general, u"time", U16(DateTimeToText(UnixToDateTime(unixLocal)))) ||
       !XmlFindChildSetInt64(doc, general, u"time_unix", unixLocal) ||
       !XmlFindChildSetInt64(doc, general, u"time_unix_utc", unixUtc))
     return false;
   HQUILLNODE profile = QuillFindChildW(doc, document.Root(), u"profile");
-  if (!profile || !XmlFindChildSetText(doc, profile, u"name", W(sNewAgentProfileName))) return false;
+  if (!profile || !XmlFindChildSetText(doc, profile, u"name", U16(sNewAgentProfileName))) return false;
   DropLayoutText(doc, document.Root());
   // Written beside the old file and renamed over it; owner-only as every profile.
   return XmlSaveDocument(document, sFileName, true);

@@ -46,7 +46,7 @@ namespace {
 constexpr char kLayoutSection[] = "Layouts\\AgentProfiles";
 constexpr char kPreferencesSection[] = "Preferences\\AgentProfiles";
 constexpr COLORREF kMaskColor = 32896;
-constexpr char kCaption[] = "Korinex Vantage";
+constexpr char kSessionsCaption[] = "Korinex Vantage";
 
 ISessionsPreferences &DefaultPreferences() {
   static ISessionsPreferences preferences;
@@ -555,7 +555,7 @@ void TFormSessionsDlg::ToggleUserArrangedTree() {
 }
 
 void TFormSessionsDlg::ShowError(const QString &text) {
-  kx::qt::MessageBox(this, text, kCaption, kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+  kx::qt::MessageBox(this, text, kSessionsCaption, kx::qt::MB_OK | kx::qt::MB_ICONERROR);
 }
 
 // ---- in-place editing -----------------------------------------------------------

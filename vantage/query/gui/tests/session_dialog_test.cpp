@@ -18,17 +18,11 @@
 #include "sessions_support.h"
 #include "testsupport/peers.h"
 #include "vantagecontrols/KxCheckGroupBox.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
 using namespace sessionstest;
-
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class SessionDialog : public SessionsTest {
  protected:
@@ -334,9 +328,9 @@ TEST_F(SessionDialog, SecurityPagesComeThroughTheInstaller) {
 
 TEST_F(SessionDialog, RenameInPlaceChangesOnlyTheNameAndTimesAndLeavesAWrongFileUntouched) {
   const std::string file = Profile("p.apfx", "Before", [](TAgentProfile &ap) { ap.sFCommunity = "kept-c"; });
-  std::string before = ReadText(file);
+  std::string before = kxtest::ReadFileText(file);
   ASSERT_TRUE(TFormSessionDlg::RenameAgentProfileXml3(file, "After"));
-  std::string after = ReadText(file);
+  std::string after = kxtest::ReadFileText(file);
   TAgentProfile ap;
   ASSERT_TRUE(ap.LoadAgentProfileXml3(file));
   EXPECT_EQ(ap.sFAgentProfileName, "After");
@@ -356,11 +350,11 @@ TEST_F(SessionDialog, RenameInPlaceChangesOnlyTheNameAndTimesAndLeavesAWrongFile
   EXPECT_EQ(st.st_mode & 0077, 0u);
   // Wrong files: untouched and false.
   const std::string wrongVersion = Path("v1.apfx");
-  std::ofstream(wrongVersion) << ReadText(file).replace(ReadText(file).find("version=\"2.0\""), 13,
+  std::ofstream(wrongVersion) << kxtest::ReadFileText(file).replace(kxtest::ReadFileText(file).find("version=\"2.0\""), 13,
                                                         "version=\"1.0\"");
   const std::string noProfile = Path("np.apfx");
   {
-    std::string text = ReadText(file);
+    std::string text = kxtest::ReadFileText(file);
     const size_t at = text.find("<profile>");
     text.replace(at, 9, "<profilx>");
     const size_t end = text.find("</profile>");
@@ -370,9 +364,9 @@ TEST_F(SessionDialog, RenameInPlaceChangesOnlyTheNameAndTimesAndLeavesAWrongFile
   const std::string notXml = Path("nx.apfx");
   std::ofstream(notXml) << "<korinex_vantage_agent_profiles";
   for (const std::string &wrong : {wrongVersion, noProfile, notXml}) {
-    const std::string original = ReadText(wrong);
+    const std::string original = kxtest::ReadFileText(wrong);
     EXPECT_FALSE(TFormSessionDlg::RenameAgentProfileXml3(wrong, "X")) << wrong;
-    EXPECT_EQ(ReadText(wrong), original) << wrong;
+    EXPECT_EQ(kxtest::ReadFileText(wrong), original) << wrong;
   }
   EXPECT_FALSE(TFormSessionDlg::RenameAgentProfileXml3(Path("missing.apfx"), "X"));
 }

@@ -14,6 +14,7 @@
 #include "common/RegistryIniFile.h"
 #include "query/SessionsCache.h"
 #include "sessions_support.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
@@ -22,20 +23,13 @@ using kx::qt::TreeItem;
 
 class SessionsWindow : public SessionsTest {};
 
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST_F(SessionsWindow, EmptyRootShowsTheRootItemAndGetsAFolderDataFile) {
   Open();
   EXPECT_EQ(Texts(), std::vector<std::string>{"SNMP Agent Profiles"});
   EXPECT_EQ(window_->windowTitle(), "SNMP Agent Profiles");
   const std::string data = Path("__kxfolderdata__.xml");
   ASSERT_TRUE(fs::exists(data));
-  const std::string text = ReadText(data);
+  const std::string text = kxtest::ReadFileText(data);
   EXPECT_NE(text.find("<korinex_vantage_agent_profiles_folder_data"), std::string::npos);
   EXPECT_NE(text.find("<expanded>true</expanded>"), std::string::npos);
   // A second read of the folder does not rewrite the file.
@@ -194,11 +188,11 @@ TEST_F(SessionsWindow, ConfirmingTheSameNameChangesNothingAndATakenNameIsRefused
   Profile("router.apfx", "router");
   Profile("switch.apfx", "switch");
   Open();
-  const std::string before = ReadText(Path("router.apfx"));
+  const std::string before = kxtest::ReadFileText(Path("router.apfx"));
   window_->EndEdit(Item("router.apfx"), "router");
   Pump(30);
   EXPECT_TRUE(shown_.empty());
-  EXPECT_EQ(ReadText(Path("router.apfx")), before);
+  EXPECT_EQ(kxtest::ReadFileText(Path("router.apfx")), before);
   Answer(kx::qt::IDOK);
   window_->EndEdit(Item("router.apfx"), " switch ");
   EXPECT_TRUE(Shown("Agent profile or folder \"switch\" already exist."));

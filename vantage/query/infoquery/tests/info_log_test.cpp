@@ -6,17 +6,11 @@
 #include "infoquery/InfoLog.h"
 #include "query_fixture.h"
 #include "testsupport/peers.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class InfoLog : public qtest::QueryTest {};
 
@@ -62,7 +56,7 @@ TEST_F(InfoLog, PythonReadsTheLogBack) {
   ASSERT_TRUE(log.WriteRun({}, "2026-12-14 17:00:10", "127.0.0.1", "161"));  // an empty run ends its line
   EXPECT_EQ(log.RunCount(), 3);
   ASSERT_TRUE(log.Close());
-  const std::string text = ReadAll(path);
+  const std::string text = kxtest::ReadFileText(path);
   EXPECT_EQ(text.find("public"), std::string::npos);
   if (!kxtest::RequireTool("python3")) return;
   std::string out, err;
@@ -90,7 +84,7 @@ TEST_F(InfoLog, SwitchedFileGetsDataLinesOnly) {
   ASSERT_TRUE(log.Open(path.string()));
   ASSERT_TRUE(log.WriteRun({{"a", "b", "1"}}, "t", "h", "1"));
   ASSERT_TRUE(log.Close());
-  EXPECT_EQ(ReadAll(path), "\"t\",\"1\"\r\n");
+  EXPECT_EQ(kxtest::ReadFileText(path), "\"t\",\"1\"\r\n");
   EXPECT_FALSE(log.Open(env_.Path("INFO_02.CSV/not-a-folder/x.CSV").string()));
   EXPECT_FALSE(log.IsOpen());
   EXPECT_FALSE(log.WriteRun({}, "t", "h", "1"));

@@ -8,17 +8,11 @@
 #include "infoquery/QuerySetFiles.h"
 #include "query_fixture.h"
 #include "testsupport/peers.h"
+#include "testsupport/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteAll(const fs::path &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -85,7 +79,7 @@ TEST_F(QuerySetFiles, FactorySetAsXml) {
   ASSERT_TRUE(AddStandardQueryEntries(list_));
   const std::string path = Path("factory.mqsx");
   ASSERT_TRUE(SaveQueryListXml(path, list_));
-  const std::string text = ReadAll(path);
+  const std::string text = kxtest::ReadFileText(path);
   std::vector<std::string> modes, idx;
   for (size_t at = 0; (at = text.find("<mode>", at)) != std::string::npos; ++at)
     modes.push_back(text.substr(at + 6, text.find('<', at + 6) - at - 6));
@@ -182,7 +176,7 @@ TEST_F(QuerySetFiles, EmptyListWritesNothingAndDeleteCountsMissingFiles) {
   const std::string path = Path("keep.mqsx");
   WriteAll(path, "old");
   EXPECT_FALSE(SaveQueryListXml(path, list_));
-  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(kxtest::ReadFileText(path), "old");
   EXPECT_TRUE(DeleteQueryListFile(path));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(DeleteQueryListFile(path));
@@ -306,7 +300,7 @@ TEST_F(QuerySetFiles, ChosenNamesAreLoweredAndMqsIsBinary) {
   const std::string path = Path(QuerySetFileName("Sets.MQS"));
   ASSERT_TRUE(SaveMqsFile(path, list_));
   EXPECT_TRUE(fs::exists(Path("sets.mqs")));
-  EXPECT_EQ(At32(ReadAll(path), 0), kMqsMagicBegin);
+  EXPECT_EQ(At32(kxtest::ReadFileText(path), 0), kMqsMagicBegin);
 }
 
 }  // namespace

@@ -34,12 +34,12 @@
 namespace {
 
 constexpr char kCaption[] = "Scan Agent For Implemented MIB Modules";
-constexpr char kLayoutSection[] = "Layouts\\MibScan";
-constexpr char kPreferencesSection[] = "Preferences\\MibScan";
-constexpr int kImageStart = 57, kImageAbort = 2, kImageProtocol = 34, kImageProfiles = 63,
-              kImagePreferences = 10, kImageClear = 6, kImageGoto = 7;
-constexpr int kImageCheckAll = 55, kImageUncheckAll = 56, kImageLoad = 37, kImageCopy = 23,
-              kImageProperties = 9;
+constexpr char kScanLayoutSection[] = "Layouts\\MibScan";
+constexpr char kMibScanPreferencesSection[] = "Preferences\\MibScan";
+constexpr int kScanImageStart = 57, kScanImageAbort = 2, kScanImageProtocol = 34, kScanImageProfiles = 63,
+              kScanImagePreferences = 10, kScanImageClear = 6, kScanImageGoto = 7;
+constexpr int kScanImageCheckAll = 55, kScanImageUncheckAll = 56, kScanImageLoad = 37, kScanImageCopy = 23,
+              kScanImageProperties = 9;
 const char *const kWidthKeys[] = {"ModuleIdentityWidth", "RootOidWidth", "NodesWidth", "SizeWidth",
                                   "PathWidth"};
 constexpr int kDefaultWidths[] = {170, 80, 80, 50, 80};
@@ -157,17 +157,17 @@ TFormDiscoverMibModules::TFormDiscoverMibModules(QWidget *owner, TMibScanService
   auto *row = new QHBoxLayout(bar);
   row->setContentsMargins(2, 2, 2, 2);
   start_ = ToolButton(bar, QStringLiteral("Start Scanning Agent For Implemented MIB Modules"), actionImages_,
-                      kImageStart);
-  abort_ = ToolButton(bar, QStringLiteral("Abort"), actionImages_, kImageAbort);
-  clear_ = ToolButton(bar, QStringLiteral("Clear Scanning Results"), buttonImages, kImageClear);
-  prefs_ = ToolButton(bar, QStringLiteral("Preferences"), actionImages_, kImagePreferences);
+                      kScanImageStart);
+  abort_ = ToolButton(bar, QStringLiteral("Abort"), actionImages_, kScanImageAbort);
+  clear_ = ToolButton(bar, QStringLiteral("Clear Scanning Results"), buttonImages, kScanImageClear);
+  prefs_ = ToolButton(bar, QStringLiteral("Preferences"), actionImages_, kScanImagePreferences);
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
   agentBox_->setMinimumWidth(140);
   protocolPrefs_ =
-      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImageProtocol);
-  profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kImageProfiles);
-  gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), buttonImages, kImageGoto);
+      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kScanImageProtocol);
+  profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kScanImageProfiles);
+  gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), buttonImages, kScanImageGoto);
   for (QWidget *w :
        std::initializer_list<QWidget *>{start_, abort_, clear_, prefs_, agentBox_, protocolPrefs_, profiles_})
     row->addWidget(w);
@@ -272,18 +272,18 @@ void TFormDiscoverMibModules::BuildPopupMenu() {
     connect(a, &QAction::triggered, this, fn);
     return a;
   };
-  add(QStringLiteral("Ch&eck All"), kImageCheckAll, [this] { CheckAll(true); });
-  add(QStringLiteral("&Uncheck All"), kImageUncheckAll, [this] { CheckAll(false); });
+  add(QStringLiteral("Ch&eck All"), kScanImageCheckAll, [this] { CheckAll(true); });
+  add(QStringLiteral("&Uncheck All"), kScanImageUncheckAll, [this] { CheckAll(false); });
   popup_->addSeparator();
   QAction *load =
-      add(QStringLiteral("&Load Checked Modules..."), kImageLoad, [this] { LoadCheckedModules(); });
+      add(QStringLiteral("&Load Checked Modules..."), kScanImageLoad, [this] { LoadCheckedModules(); });
   QAction *save = add(QStringLiteral("&Save MIB Group..."), -1, [this] { SaveMibGroup(); });
   popup_->addSeparator();
-  QAction *copy = add(QStringLiteral("&Copy"), kImageCopy, [this] { CopyToClipboard(); });
+  QAction *copy = add(QStringLiteral("&Copy"), kScanImageCopy, [this] { CopyToClipboard(); });
   copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
   popup_->addSeparator();
   QAction *properties =
-      add(QStringLiteral("&Properties"), kImageProperties, [this] { ShowProperties(true); });
+      add(QStringLiteral("&Properties"), kScanImageProperties, [this] { ShowProperties(true); });
   connect(popup_, &QMenu::aboutToShow, this, [this, load, save, properties] {
     const bool checked = !CheckedNames().empty();
     load->setEnabled(checked);
@@ -651,13 +651,13 @@ void TFormDiscoverMibModules::ShowProperties(bool bringToFront) {
 
 void TFormDiscoverMibModules::showEvent(QShowEvent *event) {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  const int width = ini.ReadInteger(kLayoutSection, "Width", this->width());
-  const int height = ini.ReadInteger(kLayoutSection, "Height", this->height());
+  const int width = ini.ReadInteger(kScanLayoutSection, "Width", this->width());
+  const int height = ini.ReadInteger(kScanLayoutSection, "Height", this->height());
   resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
   for (int c = 0; c < 5; ++c)
-    list_->setColumnWidth(c, std::max(8, ini.ReadInteger(kLayoutSection, kWidthKeys[c], kDefaultWidths[c])));
+    list_->setColumnWidth(c, std::max(8, ini.ReadInteger(kScanLayoutSection, kWidthKeys[c], kDefaultWidths[c])));
   bFOnlyFirstModuleThatResolvesTheOid =
-      ini.ReadInteger(kPreferencesSection, "DisplayOnlyFirstModule", 0) != 0;
+      ini.ReadInteger(kMibScanPreferencesSection, "DisplayOnlyFirstModule", 0) != 0;
   SetDiscoveryState(DMM_IDLE);
   agentBox_->setEditText(Q(ap_->sFAgentAddress));
   Agent->Copy(*ap_);
@@ -671,10 +671,10 @@ void TFormDiscoverMibModules::showEvent(QShowEvent *event) {
 void TFormDiscoverMibModules::hideEvent(QHideEvent *event) {
   if (PendingQuery) SpeedButtonAbortClick();
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  (void)ini.WriteInteger(kLayoutSection, "Width", width());
-  (void)ini.WriteInteger(kLayoutSection, "Height", height());
-  for (int c = 0; c < 5; ++c) (void)ini.WriteInteger(kLayoutSection, kWidthKeys[c], list_->columnWidth(c));
-  (void)ini.WriteInteger(kPreferencesSection, "DisplayOnlyFirstModule", bFOnlyFirstModuleThatResolvesTheOid);
+  (void)ini.WriteInteger(kScanLayoutSection, "Width", width());
+  (void)ini.WriteInteger(kScanLayoutSection, "Height", height());
+  for (int c = 0; c < 5; ++c) (void)ini.WriteInteger(kScanLayoutSection, kWidthKeys[c], list_->columnWidth(c));
+  (void)ini.WriteInteger(kMibScanPreferencesSection, "DisplayOnlyFirstModule", bFOnlyFirstModuleThatResolvesTheOid);
   QWidget::hideEvent(event);
 }
 

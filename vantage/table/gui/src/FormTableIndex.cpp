@@ -38,11 +38,11 @@ namespace {
 
 constexpr UINT kQueryThreadMessageFirst = 2024;
 constexpr UINT kQueryThreadMessageLast = 63512;
-constexpr char kLayoutName[] = "Table Index";
-constexpr char kPreferencesSection[] = "Preferences\\Table Index";
+constexpr char kIndexLayoutName[] = "Table Index";
+constexpr char kTableIndexPreferencesSection[] = "Preferences\\Table Index";
 constexpr int kDesignedWidths[] = {40, 100, 100, 50, 100};
-constexpr int kSearchCaseBit = 5, kSearchWholeWordBit = 6;
-constexpr int kImageUseSelected = 0, kImageRefresh = 11, kImagePreferences = 34, kImageProfiles = 63;
+constexpr int kIndexSearchCaseBit = 5, kIndexSearchWholeWordBit = 6;
+constexpr int kIndexImageUseSelected = 0, kIndexImageRefresh = 11, kIndexImagePreferences = 34, kIndexImageProfiles = 63;
 
 }  // namespace
 
@@ -229,14 +229,14 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
   auto *bar = new QWidget(this);
   auto *row = new QHBoxLayout(bar);
   row->setContentsMargins(2, 2, 2, 2);
-  use_ = ToolButton(bar, QStringLiteral("Use Selected Instances"), actionImages_, kImageUseSelected);
-  refresh_ = ToolButton(bar, QStringLiteral("Refresh Instances"), actionImages_, kImageRefresh);
+  use_ = ToolButton(bar, QStringLiteral("Use Selected Instances"), actionImages_, kIndexImageUseSelected);
+  refresh_ = ToolButton(bar, QStringLiteral("Refresh Instances"), actionImages_, kIndexImageRefresh);
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
   agentBox_->setMinimumWidth(140);
   prefsButton_ =
-      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImagePreferences);
-  profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kImageProfiles);
+      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kIndexImagePreferences);
+  profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kIndexImageProfiles);
   for (QWidget *w : std::initializer_list<QWidget *>{use_, refresh_, agentBox_, prefsButton_, profiles_})
     row->addWidget(w);
   row->addStretch(1);
@@ -329,21 +329,21 @@ TFormTableIndex::~TFormTableIndex() {
 
 void TFormTableIndex::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  const std::string layout = LayoutKeyPath(kLayoutName);
+  const std::string layout = LayoutKeyPath(kIndexLayoutName);
   ReadFormPlacement(*this, ini, layout, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()),
                     QSize(ScaleForDpi(150), ScaleForDpi(150)));
   for (int c = 0; c < 5; ++c)
     list_->setColumnWidth(
         c, std::max(0, ini.ReadInteger(layout, "C" + std::to_string(c), ScaleForDpi(kDesignedWidths[c]))));
-  if (search_) (void)search_->ReadRegIni(kPreferencesSection);
+  if (search_) (void)search_->ReadRegIni(kTableIndexPreferencesSection);
 }
 
 void TFormTableIndex::WriteRegIni() const {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  const std::string layout = LayoutKeyPath(kLayoutName);
+  const std::string layout = LayoutKeyPath(kIndexLayoutName);
   WriteFormPlacement(*this, ini, layout);
   for (int c = 0; c < 5; ++c) (void)ini.WriteInteger(layout, "C" + std::to_string(c), list_->columnWidth(c));
-  if (search_) (void)search_->WriteRegIni(kPreferencesSection);
+  if (search_) (void)search_->WriteRegIni(kTableIndexPreferencesSection);
 }
 
 void TFormTableIndex::InitializeLiveSearch() {
@@ -359,13 +359,13 @@ void TFormTableIndex::InitializeLiveSearch() {
   (void)search_->AddFilterItem("Syntax", "LiveSearch_04_Syntax", 3, true);
   (void)search_->AddFilterItem("Value", "LiveSearch_05_Value", 4, true);
   (void)search_->AddFilterItem("Search Options", QString(), -1, true);
-  (void)search_->AddFilterItem("Match Case", "LiveSearch_13_OPT_CaseSensitive", kSearchCaseBit, false);
+  (void)search_->AddFilterItem("Match Case", "LiveSearch_13_OPT_CaseSensitive", kIndexSearchCaseBit, false);
   (void)search_->AddFilterItem("Match Whole Word Only", "LiveSearch_14_OPT_WholeWordOnly",
-                               kSearchWholeWordBit, false);
+                               kIndexSearchWholeWordBit, false);
   search_->OnLiveSearch = [this](TLiveSearch *sender, const QString &pattern, const TBits &,
                                  TSearchList &found) {
-    const bool matchCase = sender->GetSearchFilterOption(kSearchCaseBit);
-    const bool wholeWord = sender->GetSearchFilterOption(kSearchWholeWordBit);
+    const bool matchCase = sender->GetSearchFilterOption(kIndexSearchCaseBit);
+    const bool wholeWord = sender->GetSearchFilterOption(kIndexSearchWholeWordBit);
     for (size_t i = 0; i < FIndexList.size(); ++i) {
       const TTableIndexRow &row = FIndexList[i];
       const std::string *texts[] = {&row.sInstance, &row.sName, &row.sSyntax, &row.sValue};

@@ -29,7 +29,7 @@ namespace {
 
 using namespace tabletest;
 
-bool Pump(const std::function<bool()> &done, int timeoutMs) {
+bool PumpUntilDone(const std::function<bool()> &done, int timeoutMs) {
   return RunLoopUntil(done, timeoutMs);
 }
 
@@ -94,7 +94,7 @@ TEST_F(TableIndexTest, InstancesEqualSnmpwalkAndTheChoiceComesBack) {
     SCOPED_TRACE(c.root);
     auto w = Window(c.root, port, c.bulk);
     w->show();
-    ASSERT_TRUE(Pump([&] { return !w->Running(); }, 30000));
+    ASSERT_TRUE(PumpUntilDone([&] { return !w->Running(); }, 30000));
     const std::vector<std::string> theirs = WalkInstances(port, c.column);
     ASSERT_FALSE(theirs.empty());
     std::vector<std::string> ours;
@@ -107,7 +107,7 @@ TEST_F(TableIndexTest, InstancesEqualSnmpwalkAndTheChoiceComesBack) {
   // Nothing selected: the message, and the window stays; two rows: both, the topmost first.
   auto w = Window("1.3.6.1.6.3.15.1.2.2", port, true);
   w->show();
-  ASSERT_TRUE(Pump([&] { return !w->Running(); }, 30000));
+  ASSERT_TRUE(PumpUntilDone([&] { return !w->Running(); }, 30000));
   ASSERT_GE(w->Rows().size(), 2u);
   w->UseSelectedInstances();
   EXPECT_EQ(messages, std::vector<std::string>{"Please select one or more instances."});
@@ -167,7 +167,7 @@ TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
     EXPECT_EQ(w->SearchEdit()->placeholderText(), "Search Instances");
     EXPECT_EQ(w->ListView()->columnWidth(3), ScaleForDpi(50));
     w->show();
-    ASSERT_TRUE(Pump([&] { return !w->Running(); }, 30000));
+    ASSERT_TRUE(PumpUntilDone([&] { return !w->Running(); }, 30000));
     ASSERT_GE(w->Rows().size(), 1u);
     const std::string last = w->Rows()[w->Rows().size() - 1].sInstance;
     TLiveSearch &search = *w->TableIndexLiveSearch();
@@ -242,7 +242,7 @@ TEST_F(TableIndexTest, AnUnreadableLastBindingDoesNotStallTheDiscovery) {
   w->AgentProfile().dwFTimeout = 2;
   kxtest::MakeLastBindingUnreadable(second);
   w->show();
-  const bool ended = Pump([&] { return !w->Running(); }, 30000);
+  const bool ended = PumpUntilDone([&] { return !w->Running(); }, 30000);
   EXPECT_GE(kxtest::ClearUnreadableBinding(), 1);
   ASSERT_TRUE(ended);
   std::vector<std::string> ours;

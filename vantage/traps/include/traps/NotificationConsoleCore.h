@@ -23,15 +23,15 @@
 class TUsmUser;
 class TMonitorHook;
 
-// Port word bits (shared with the preferences).
-inline constexpr uint32_t kPortNumberMask = 0x00FFFFFF;
-inline constexpr uint32_t kPortTransportMask = 0x03000000;
-inline constexpr uint32_t kPortDefault = 0x04000000;
-inline constexpr uint32_t kPortNotInstalled = 0x08000000;
-inline constexpr uint32_t kPortReady = 0x10000000;
-inline constexpr uint32_t kPortDown = 0x20000000;
-inline constexpr uint32_t kPortDisabled = 0x40000000;
-inline constexpr uint32_t kPortStatusClear = 0x87FFFFFF;
+// Port word bits (the same as the preferences' port words).
+inline constexpr uint32_t kTrapPortNumberMask = 0x00FFFFFF;
+inline constexpr uint32_t kTrapPortTransportMask = 0x03000000;
+inline constexpr uint32_t kTrapPortDefault = 0x04000000;
+inline constexpr uint32_t kTrapPortNotInstalled = 0x08000000;
+inline constexpr uint32_t kTrapPortReady = 0x10000000;
+inline constexpr uint32_t kTrapPortDown = 0x20000000;
+inline constexpr uint32_t kTrapPortDisabled = 0x40000000;
+inline constexpr uint32_t kTrapPortStatusClear = 0x87FFFFFF;
 
 // The console's window messages.
 inline constexpr UINT kNotificationConsoleMessage = 1026;

@@ -128,7 +128,7 @@ void ClearList(CSyntaxDlg &d) {
   if (d.RemoveButton()->isEnabled()) d.RemoveButton()->click();
 }
 
-void ChooseType(CSyntaxDlg &d, const char *name) {
+void ChooseExportType(CSyntaxDlg &d, const char *name) {
   const int index = d.TypeCombo()->findText(QString::fromUtf8(name));
   ASSERT_GE(index, 0) << name;
   d.TypeCombo()->setCurrentIndex(index);
@@ -159,7 +159,7 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   doc.EditDefval("snmpTargetAddrRetryCount", [](CDefvalDlg &d) { Kind(d, kDefValInteger, "3"); });
   // Unsigned32 ranges above 2147483647.
   doc.EditSyntax("snmpTargetAddrTimeout", [](CSyntaxDlg &d) {
-    ChooseType(d, "Unsigned32");
+    ChooseExportType(d, "Unsigned32");
     d.KindRadio(1)->click();
     Entry(d, "3000000000", "4294967295");
     Entry(d, "0", "100");
@@ -167,7 +167,7 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   doc.EditDefval("snmpTargetAddrTimeout", [](CDefvalDlg &d) { Kind(d, kDefValInteger, "50"); });
   // OCTET STRING sizes with a hexadecimal default.
   doc.EditSyntax("snmpTargetParamsSecurityName", [](CSyntaxDlg &d) {
-    ChooseType(d, "OCTET STRING");
+    ChooseExportType(d, "OCTET STRING");
     d.KindRadio(1)->click();
     Entry(d, "16", "16");
     Entry(d, "0", "8");
@@ -175,7 +175,7 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   doc.EditDefval("snmpTargetParamsSecurityName", [](CDefvalDlg &d) { Kind(d, kDefValHex, "0a0b"); });
   // An INTEGER enumeration with a named default.
   doc.EditSyntax("snmpTargetParamsMPModel", [](CSyntaxDlg &d) {
-    ChooseType(d, "INTEGER");
+    ChooseExportType(d, "INTEGER");
     d.KindRadio(2)->click();
     Entry(d, "v3", "3");
     Entry(d, "v1", "0");
@@ -186,7 +186,7 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   });
   // BITS: an enumerated list at once; the empty default.
   doc.EditSyntax("snmpTargetParamsSecurityLevel", [](CSyntaxDlg &d) {
-    ChooseType(d, "BITS");
+    ChooseExportType(d, "BITS");
     EXPECT_TRUE(d.KindRadio(2)->isChecked());
     Entry(d, "second", "1");
     Entry(d, "first", "0");
@@ -236,7 +236,7 @@ TEST_F(ClauseExport, SmiV1ModuleEditedThroughTheDialogsExportsClean) {
   });
   doc.EditDefval("ifMtu", [](CDefvalDlg &d) { Kind(d, kDefValInteger, "1500"); });
   doc.EditSyntax("atPhysAddress", [](CSyntaxDlg &d) {
-    ChooseType(d, "OCTET STRING");
+    ChooseExportType(d, "OCTET STRING");
     d.KindRadio(1)->click();
     Entry(d, "6", "6");
     Entry(d, "0", "0");

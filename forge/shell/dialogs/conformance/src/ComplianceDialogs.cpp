@@ -25,7 +25,7 @@ const std::vector<std::pair<const char *, int>> &MinAccess() {
   return names;
 }
 
-QString SyntaxName(const CSyntax *syntax) {
+QString ComplianceSyntaxName(const CSyntax *syntax) {
   return syntax != nullptr ? QString::fromStdString(syntax->TypeName()) : QString();
 }
 
@@ -229,8 +229,8 @@ CMCGroupDlg::CMCGroupDlg(const ClauseContext &context, bool readOnly, std::uniqu
   writeSyntaxRemove_ = write.remove;
 
   name_->setText(Q(item_->GetName()));
-  syntax_->setText(SyntaxName(item_->GetSyntax()));
-  writeSyntax_->setText(SyntaxName(item_->GetWriteSyntax()));
+  syntax_->setText(ComplianceSyntaxName(item_->GetSyntax()));
+  writeSyntax_->setText(ComplianceSyntaxName(item_->GetWriteSyntax()));
   (item_->GetItemType() == CMCGroupItem::kObject ? object_ : group_)->setChecked(true);
   detail::FillAccess(minAccess_, MinAccess(), item_->GetMinAccess());
   more_->setEnabled(context_.CanEditDescription());

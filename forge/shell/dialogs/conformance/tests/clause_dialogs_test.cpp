@@ -29,14 +29,14 @@ namespace {
 
 // The tree view's dialogs with the SUPPORTS and MODULE lists answered by
 // the real dialogs and the others by stand-ins.
-class Host : public forms::test::Host {
+class ClauseHost : public forms::test::Host {
  public:
-  explicit Host(int version) : forms::test::Host(version) {}
+  explicit ClauseHost(int version) : forms::test::Host(version) {}
   forms::FormDialogs *Dialogs() override { return &bridge; }
   ConformanceFormDialogs bridge{&tree(), &dialogs};
 };
 
-std::unique_ptr<CSyntax> SyntaxOf(Host &h, const char *type, int kind = kSyntaxSimple) {
+std::unique_ptr<CSyntax> SyntaxOf(ClauseHost &h, const char *type, int kind = kSyntaxSimple) {
   auto syntax = std::make_unique<CSyntax>();
   syntax->Set(h.tree().FindBaseTypeIndex(type), kind, type);
   return syntax;
@@ -45,7 +45,7 @@ std::unique_ptr<CSyntax> SyntaxOf(Host &h, const char *type, int kind = kSyntaxS
 // A module with one AGENT-CAPABILITIES and one MODULE-COMPLIANCE, each with
 // two clauses that carry every kind of value.
 struct Fixture {
-  explicit Fixture(Host &h) : h(h) {
+  explicit Fixture(ClauseHost &h) : h(h) {
     h.tree().GetRootComponent()->SetModuleName("CLAUSE-TEST-MIB");
     node = h.Put(h.root(), kKindOidNode, "clauseTest", "1.3.6.1.4.1.99992");
     acItem = h.Put(node, kKindAgentCapabilities, "testCapabilities", "1.3.6.1.4.1.99992.1");
@@ -95,7 +95,7 @@ struct Fixture {
     };
     return context;
   }
-  Host &h;
+  ClauseHost &h;
   ItemId node, acItem, mcItem;
   std::string description = "Edited.";
   bool descriptionReadOnly = false;
@@ -122,7 +122,7 @@ void SelectRow(QTreeWidget *list, int row) {
 
 class ClauseDialogs : public ::testing::Test {
  protected:
-  Host h{kSmiV2};
+  ClauseHost h{kSmiV2};
   Fixture f{h};
 };
 
@@ -422,7 +422,7 @@ TEST(ClauseDialogsExport, StatementsBuiltThroughTheDialogsExportClean) {
   const std::filesystem::path src = env.Path("src");
   forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.txt", "SNMPv2-TC.txt", "SNMPv2-CONF.txt", "SNMPv2-SMI.mib",
                                      "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
-  Host h(kSmiV2);
+  ClauseHost h(kSmiV2);
   h.questions.SetPolicy(forge::AlwaysAnswer(forge::kAnswerYes));
   TreeEditor &editor = h.editor;
   const ItemId enterprises = h.Put(h.root(), kKindOidNode, "enterprises", "1.3.6.1.4.1", kCreationImported);

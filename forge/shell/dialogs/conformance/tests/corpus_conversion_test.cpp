@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Libsmi(const std::string &command, const fs::path &dir) {
+std::string RunLibsmi(const std::string &command, const fs::path &dir) {
   return kxtest::RunProgram({"/bin/sh", "-c", command + " 2>&1"}, {"SMIPATH=" + dir.string()}).text;
 }
 
@@ -122,9 +122,9 @@ TEST_F(CorpusConversion, ToSmiV2WithTheWizardLintsCleanWithEveryNodeInAGroup) {
   EXPECT_TRUE(std::regex_search(imports, std::regex(R"(DisplayString(\s*,\s*[\w-]+)*\s+FROM\s+SNMPv2-TC)")))
       << imports;
   EXPECT_EQ(imports.find("RFC1213-MIB"), std::string::npos) << imports;
-  EXPECT_EQ(Libsmi("smilint -l 2 '" + out.string() + "'", src), "") << source;
+  EXPECT_EQ(RunLibsmi("smilint -l 2 '" + out.string() + "'", src), "") << source;
   // At level 4 smilint names every node that no conformance group holds.
-  const std::string level4 = Libsmi("smilint -l 4 '" + out.string() + "'", src);
+  const std::string level4 = RunLibsmi("smilint -l 4 '" + out.string() + "'", src);
   EXPECT_EQ(level4.find("conformance group"), std::string::npos) << level4;
 }
 
@@ -135,7 +135,7 @@ TEST_F(CorpusConversion, ToSmiV1TruthValueBecomesADefinition) {
   EXPECT_TRUE(std::regex_search(source, std::regex(R"(\n\s*TruthValue\s*::=)"))) << source;
   // Apart from the enumerations with a zero value that the conversion keeps
   // (SMIv1 does not allow them), nothing.
-  std::string lint = Libsmi("smilint -l 2 '" + out.string() + "'", src);
+  std::string lint = RunLibsmi("smilint -l 2 '" + out.string() + "'", src);
   lint = std::regex_replace(lint, std::regex(".*number enumeration contains zero value in SMIv1 MIB\n"), "");
   EXPECT_EQ(lint, "") << source;
 }

@@ -31,7 +31,7 @@ namespace {
 // The dark red of the revision the view shows.
 const QColor kShownRowColour(200, 0, 0);
 
-void ShowError(ForgeQuestions *questions, QWidget *parent, const char *text) {
+void ShowRevisionError(ForgeQuestions *questions, QWidget *parent, const char *text) {
   if (questions != nullptr) {
     (void)questions->Ask(Question{text, "Forge", QuestionIcon::kError, QuestionButtons::kOk});
     return;
@@ -212,13 +212,13 @@ COleDateTime CRevisionControlDlg::GetRevisionDate() const {
 void CRevisionControlDlg::accept() {
   const std::string name = Name();
   if (name.empty()) {
-    ShowError(questions_, this, "Enter the name of the revision.");
+    ShowRevisionError(questions_, this, "Enter the name of the revision.");
     name_->setFocus();
     return;
   }
   // Against the name held at opening, so a refused name stays refused.
   if (name != openingName_ && tree_.FindRevisionByName(name.c_str()) != nullptr) {
-    ShowError(questions_, this, "Revision with this name already exits.");
+    ShowRevisionError(questions_, this, "Revision with this name already exits.");
     name_->setFocus();
     return;
   }

@@ -1,40 +1,41 @@
 #include "forgewizards/ConsistencyWizard.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <algorithm>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "forgeclauses/ClauseDialogs.h"
+#include "forgeforms/FormViews.h"
+#include "forgeimport/SmallDialogs.h"
 #include "forgemodel/BrokenMibInfo.h"
-#include "kxdocview/CommandIds.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ComponentTree.h"
 #include "forgemodel/ForgeDocument.h"
 #include "forgemodel/TypeComponents.h"
 #include "forgemodel/VaultLookups.h"
 #include "forgetree/TreeEditor.h"
-#include "mibhelpers/NodeInfo.h"
-#include "forgeclauses/ClauseDialogs.h"
-#include "forgeimport/SmallDialogs.h"
-#include "forgeforms/FormViews.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/Notify.h"
+#include "mibhelpers/NodeInfo.h"
+#include "kxqt/QtText.h"
 
 namespace forge {
 
@@ -47,9 +48,9 @@ namespace {
 
 constexpr const char *kCaption = "SMI Consistency Wizard";
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+using kx::qt::Q;
 
-QLabel *Text(const char *text, QWidget *parent, bool bold = false) {
+QLabel *TextLabel(const char *text, QWidget *parent, bool bold = false) {
   auto *label = new QLabel(QString::fromUtf8(text), parent);
   label->setWordWrap(true);
   if (bold) {
@@ -60,7 +61,8 @@ QLabel *Text(const char *text, QWidget *parent, bool bold = false) {
   return label;
 }
 
-void Add(std::vector<NodeInfoLine> &lines, const char *label, const mibhelpers::NodeText &text, bool warn = false) {
+void Add(std::vector<NodeInfoLine> &lines, const char *label, const mibhelpers::NodeText &text,
+         bool warn = false) {
   if (text.ok) lines.push_back(NodeInfoLine{label, text.text, warn});
 }
 
@@ -71,7 +73,9 @@ const CSyntax *TypeSyntaxOf(const CComponentNode *component) {
   return nullptr;
 }
 
-std::string NeighbourName(hVltNode node) { return node != nullptr ? GetVaultNodeString(node, VLT_ITEM_NAME) : ""; }
+std::string NeighbourName(hVltNode node) {
+  return node != nullptr ? GetVaultNodeString(node, VLT_ITEM_NAME) : "";
+}
 
 }  // namespace
 
@@ -143,9 +147,12 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
     Add(lines, "          Composed syntax:", FormatComposedSyntax(nullptr, element));
     Add(lines, "          Size list:", FormatSizeList(nullptr, element));
     Add(lines, "          Value list:", FormatValueList(nullptr, element));
-    Add(lines, "          Numerical write syntax:", FormatNumericalSyntax(nullptr, element, VLT_ELEM_WRITE_SYNTAX));
-    Add(lines, "          Base write syntax:", FormatBaseSyntax(nullptr, element, VLT_ELEM_BASE_WRITE_SYNTAX));
-    Add(lines, "          Composed write syntax:", FormatComposedSyntax(nullptr, element, VLT_ELEM_WRITE_SYNTAX));
+    Add(lines,
+        "          Numerical write syntax:", FormatNumericalSyntax(nullptr, element, VLT_ELEM_WRITE_SYNTAX));
+    Add(lines,
+        "          Base write syntax:", FormatBaseSyntax(nullptr, element, VLT_ELEM_BASE_WRITE_SYNTAX));
+    Add(lines,
+        "          Composed write syntax:", FormatComposedSyntax(nullptr, element, VLT_ELEM_WRITE_SYNTAX));
     Add(lines, "          WSize list:", FormatSizeList(nullptr, element, VLT_LIST_WRITE_RANGES));
     Add(lines, "          WVal. list:", FormatValueList(nullptr, element, VLT_LIST_WRITE_NAMED_NUMBERS));
   };
@@ -159,9 +166,11 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
     NodeText component;
     LONG kind = 0;
     int components = 0;
-    for (hVltList c = nullptr, cn = nullptr; NextComplianceComponent(next, c, &cn, &kind, &component); c = cn) {
+    for (hVltList c = nullptr, cn = nullptr; NextComplianceComponent(next, c, &cn, &kind, &component);
+         c = cn) {
       if (components == 0) lines.push_back(NodeInfoLine{"      Components:", "", false});
-      lines.push_back(NodeInfoLine{"      " + std::to_string(++components) + ". Type:", component.text, false});
+      lines.push_back(
+          NodeInfoLine{"      " + std::to_string(++components) + ". Type:", component.text, false});
       Add(lines, kind == 39 ? "          Group:" : "          Object:", FormatListElementName(cn));
       if (kind == 40) {
         syntaxLines(cn);
@@ -182,7 +191,8 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
     int variations = 0;
     for (hVltList v = nullptr, vn = nullptr; NextVariation(next, v, &vn, &variation); v = vn) {
       if (variations == 0) lines.push_back(NodeInfoLine{"      Variations:", "", false});
-      lines.push_back(NodeInfoLine{"      " + std::to_string(++variations) + ". Variation:", variation.text, false});
+      lines.push_back(
+          NodeInfoLine{"      " + std::to_string(++variations) + ". Variation:", variation.text, false});
       syntaxLines(vn);
       Add(lines, "          Access:", FormatAccess(nullptr, vn));
       Add(lines, "          Creations:", FormatCreations(nullptr, vn));
@@ -196,7 +206,8 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
   NodeText comment = FormatNodeComment(node);
   Add(lines, "Comment:", comment);
   // Only a comment that could not be read whole says so.
-  if (!comment.ok && comment.error == VLT_ERR_TRUNCATED) lines.push_back(NodeInfoLine{"Comment truncated.", "", true});
+  if (!comment.ok && comment.error == VLT_ERR_TRUNCATED)
+    lines.push_back(NodeInfoLine{"Comment truncated.", "", true});
   return lines;
 }
 
@@ -204,13 +215,14 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
 
 CBrokenTaWizStep1Dlg::CBrokenTaWizStep1Dlg() : WizardPage(kPageWelcomeTa, kCaption) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Text("Welcome to the SMI Consistency Wizard!", this, true));
-  layout->addWidget(Text("The MIB module holds type assignments that could not be resolved when its source was "
-                         "compiled. This wizard repairs them one at a time: a mistyped name, a missing import or a "
-                         "type that the module has to define itself.",
-                         this));
+  layout->addWidget(TextLabel("Welcome to the SMI Consistency Wizard!", this, true));
+  layout->addWidget(
+      TextLabel("The MIB module holds type assignments that could not be resolved when its source was "
+                "compiled. This wizard repairs them one at a time: a mistyped name, a missing import or a "
+                "type that the module has to define itself.",
+                this));
   layout->addStretch();
-  layout->addWidget(Text("To continue, click Next.", this));
+  layout->addWidget(TextLabel("To continue, click Next.", this));
 }
 
 bool CBrokenTaWizStep1Dlg::OnActivate() {
@@ -221,13 +233,14 @@ bool CBrokenTaWizStep1Dlg::OnActivate() {
 CBrokenTaWizStep2Dlg::CBrokenTaWizStep2Dlg(ConsistencyState &state)
     : WizardPage(kPageChooseTa, kCaption), state_(state) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Text("Please select the broken Type Assignment that will be repaired.", this));
+  layout->addWidget(TextLabel("Please select the broken Type Assignment that will be repaired.", this));
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("1181"));
   layout->addWidget(list_);
   connect(list_, &QListWidget::currentRowChanged, this, [this] { OnItemChanged(); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
-    if (Sheet() != nullptr && list_->currentItem() != nullptr) Sheet()->Button(kx::docview::ID_WIZNEXT)->click();
+    if (Sheet() != nullptr && list_->currentItem() != nullptr)
+      Sheet()->Button(kx::docview::ID_WIZNEXT)->click();
   });
 }
 
@@ -235,7 +248,8 @@ void CBrokenTaWizStep2Dlg::OnInitDialog() {
   list_->clear();
   QListWidgetItem *selected = nullptr;
   for (ItemId item : BrokenTypeItems(state_.editor.Tree())) {
-    auto *row = new QListWidgetItem(ComponentIcon(48), Q(state_.editor.Tree().GetTreeItemComponent(item)->GetName()));
+    auto *row =
+        new QListWidgetItem(ComponentIcon(48), Q(state_.editor.Tree().GetTreeItemComponent(item)->GetName()));
     row->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(item));
     list_->insertItem(0, row);
     if (item == state_.current) selected = row;
@@ -256,16 +270,17 @@ bool CBrokenTaWizStep2Dlg::OnActivate() {
 
 CBrokenTaWizStep3Dlg::CBrokenTaWizStep3Dlg() : WizardPage(kPageRepair, kCaption) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(
-      Text("This wizard offers the below listed actions that can repair inconsistencies. Please select an action "
-           "with which the selected MIB module will be repaired.",
-           this));
+  layout->addWidget(TextLabel(
+      "This wizard offers the below listed actions that can repair inconsistencies. Please select an action "
+      "with which the selected MIB module will be repaired.",
+      this));
   choice_ = new QButtonGroup(this);
   const struct {
     const char *button, *text;
     int id;
   } choices[] = {
-      {"&Typing mismatch.", "A typing error occurred within a MIB module source file. Specify a correct value.", 0},
+      {"&Typing mismatch.",
+       "A typing error occurred within a MIB module source file. Specify a correct value.", 0},
       {"&Find import module.",
        "The specified node was not imported. Choose a valid native MIB module to import from.", 1},
       {"&Define a new type.", "Define a new definition for this type.", 2},
@@ -274,7 +289,7 @@ CBrokenTaWizStep3Dlg::CBrokenTaWizStep3Dlg() : WizardPage(kPageRepair, kCaption)
     auto *button = new QRadioButton(QString::fromUtf8(c.button), this);
     choice_->addButton(button, c.id);
     layout->addWidget(button);
-    auto *text = Text(c.text, this);
+    auto *text = TextLabel(c.text, this);
     text->setContentsMargins(20, 0, 0, 6);
     layout->addWidget(text);
   }
@@ -293,16 +308,19 @@ int CBrokenTaWizStep3Dlg::OnWizardNext() {
   return id >= 0 && id < 3 ? PageOf(kPages[id]) : kStay;
 }
 
-int CBrokenTaWizStep3Dlg::OnWizardBack() { return PageOf(kPageChooseTa); }
+int CBrokenTaWizStep3Dlg::OnWizardBack() {
+  return PageOf(kPageChooseTa);
+}
 
 CBrokenTaWizStep4Dlg::CBrokenTaWizStep4Dlg(ConsistencyState &state)
     : WizardPage(kPageMismatch, kCaption), state_(state) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Text("The selected broken Type Assignment was created because of a typing error within the MIB "
-                         "module source. In order to repair the selected Type Assignment, choose a valid SNMP type "
-                         "from the list.",
-                         this));
-  layout->addWidget(Text("Please choose a valid SNMP type from the list.", this));
+  layout->addWidget(
+      TextLabel("The selected broken Type Assignment was created because of a typing error within the MIB "
+                "module source. In order to repair the selected Type Assignment, choose a valid SNMP type "
+                "from the list.",
+                this));
+  layout->addWidget(TextLabel("Please choose a valid SNMP type from the list.", this));
   types_ = new QComboBox(this);
   types_->setObjectName(QStringLiteral("1186"));
   layout->addWidget(types_);
@@ -325,7 +343,9 @@ bool CBrokenTaWizStep4Dlg::OnActivate() {
   return true;
 }
 
-int CBrokenTaWizStep4Dlg::OnWizardBack() { return PageOf(kPageRepair); }
+int CBrokenTaWizStep4Dlg::OnWizardBack() {
+  return PageOf(kPageRepair);
+}
 
 bool CBrokenTaWizStep4Dlg::OnWizardFinish() {
   if (types_->currentIndex() < 0) return false;
@@ -495,14 +515,17 @@ void CBrokenTaWizStep5Dlg::ShowNode(hVltNode node) {
     cursor.insertText(Q(line.label), line.warning && line.value.empty() ? warning : label);
     if (line.value.empty()) continue;
     QString value = Q(line.value);
-    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QChar::LineSeparator);
     cursor.insertText(QStringLiteral("\t"), plain);
     cursor.insertText(value, line.warning ? warning : plain);
   }
   info_->moveCursor(QTextCursor::Start);
 }
 
-int CBrokenTaWizStep5Dlg::OnWizardBack() { return PageOf(kPageRepair); }
+int CBrokenTaWizStep5Dlg::OnWizardBack() {
+  return PageOf(kPageRepair);
+}
 
 bool CBrokenTaWizStep5Dlg::OnWizardFinish() {
   QTreeWidgetItem *item = list_->currentItem();
@@ -517,7 +540,11 @@ class CBrokenTaWizStep6Dlg::FormHostOfPage : public forms::FormHost {
  public:
   FormHostOfPage(ConsistencyState &state, QWidget *parent)
       : state_(state),
-        dialogs_([this] { return clauses::ClauseView{&state_.editor, state_.current}; }, parent) {}
+        dialogs_(
+            [this] {
+              return clauses::ClauseView{&state_.editor, state_.current};
+            },
+            parent) {}
   TreeEditor *HostEditor() override { return &state_.editor; }
   forms::FormDialogs *Dialogs() override { return &dialogs_; }
 
@@ -617,7 +644,9 @@ bool CBrokenTaWizStep6Dlg::OnActivate() {
   return true;
 }
 
-int CBrokenTaWizStep6Dlg::OnWizardBack() { return PageOf(kPageRepair); }
+int CBrokenTaWizStep6Dlg::OnWizardBack() {
+  return PageOf(kPageRepair);
+}
 
 bool CBrokenTaWizStep6Dlg::OnWizardFinish() {
   forms::CMibFormBaseView *form = ShownForm();

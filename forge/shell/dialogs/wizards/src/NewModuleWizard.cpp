@@ -34,6 +34,7 @@
 #include "forgewizards/IanaDialogs.h"
 #include "forgewizards/NewModuleNames.h"
 #include "mibhelpers/VaultHlp.h"
+#include "kxqt/QtText.h"
 
 namespace forge {
 
@@ -52,7 +53,7 @@ constexpr int kRootTreeId = 1223;
 constexpr int kPreviewTreeId = 1235;
 constexpr int kIndexRole = Qt::UserRole + 2;
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+using kx::qt::Q;
 
 QLabel *Text(const QString &text, QWidget *parent, bool bold = false) {
   auto *label = new QLabel(text, parent);

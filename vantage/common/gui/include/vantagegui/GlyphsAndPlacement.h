@@ -19,7 +19,7 @@ class QWidget;
 
 inline constexpr COLORREF clNone = 0x1FFFFFFFu;
 inline constexpr COLORREF clOlive = 0x00008080u;
-inline constexpr COLORREF clFuchsia = 0x00FF00FFu;
+inline constexpr COLORREF clGlyphFuchsia = 0x00FF00FFu;
 inline constexpr COLORREF clBtnFace = 0xFF00000Fu;
 
 // Whether speed buttons look flat (the preference "FlatSpeedButtons",

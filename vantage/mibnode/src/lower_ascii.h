@@ -1,0 +1,13 @@
+// The ASCII lower case of a text, for the node tools' comparisons of names
+// and keywords.
+#pragma once
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+inline std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
