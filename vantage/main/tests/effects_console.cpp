@@ -104,7 +104,7 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
   // are sent: the default port is ready once the console has taken one.
   (void)kxtest::RunLoopUntil(
       [&] {
-        return !core.Settings().bVerifyTrapOperation || (core.DefaultPortWord(1) & kPortReady) != 0 ||
+        return !core.Settings().bVerifyTrapOperation || (core.DefaultPortWord(1) & kTrapPortReady) != 0 ||
                list->Model().RowCount() > 0;
       },
       3000);
