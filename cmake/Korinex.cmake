@@ -319,7 +319,7 @@ endfunction()
 # Gives every target its shared precompiled header (see above). Runs once,
 # at the end of the configuration.
 function(kx_apply_precompiled_headers)
-  if(KX_FUZZ)
+  if(KX_FUZZ OR NOT KX_PCH)
     return()
   endif()
   kx_targets_below(${CMAKE_SOURCE_DIR} targets)

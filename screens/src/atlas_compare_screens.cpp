@@ -107,7 +107,8 @@ KX_SCREEN(CMibCompareChildFrm, 900, 560) {
 KX_SCREEN(CMibCompareOpenSMIDB, 0, 0) {
   // The histories live in folders of this picture's own.
   screens::FolderVariables restore;
-  screens::UsePrivateFolders("compare-open-");
+  static QTemporaryDir folders;
+  screens::UsePrivateFolders(folders.path().toStdString() + "/compare-open-");
   static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
   const char *left[] = {"/srv/mibs/2024/IF-MIB.smidb", "/srv/mibs/2023/IF-MIB.smidb", "/home/ops/vendor/ACME-MIB.smidb"};
   for (int i = 0; i < 3; ++i)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The main window's print setup dialog (MIB tree chosen, displayed tree)
 // and its page options dialog.
+#include <QLabel>
 #include <QPrinter>
 #include <memory>
 

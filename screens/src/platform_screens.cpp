@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>

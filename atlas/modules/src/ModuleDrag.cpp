@@ -2,6 +2,7 @@
 #include "atlasmodules/ModuleDrag.h"
 
 #include <QDrag>
+#include <QWidget>
 #include <cstring>
 
 #include "atlasmodules/ModuleCommands.h"

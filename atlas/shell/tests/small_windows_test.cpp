@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"

@@ -1,6 +1,7 @@
 // Open and save dialogs from the programs' filter strings and flags.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

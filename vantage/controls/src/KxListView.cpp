@@ -2,6 +2,7 @@
 // an empty list, on the adapter's owner-data list.
 #include "vantagecontrols/KxListView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>

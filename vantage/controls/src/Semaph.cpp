@@ -1,6 +1,7 @@
 // Status-bar drawing and the status light.
 #include "vantagecontrols/Semaph.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QStyleOption>
 #include <QWidget>

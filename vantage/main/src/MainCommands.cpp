@@ -1,5 +1,7 @@
 #include "main/MainCommands.h"
 
+#include <cstddef>
+
 namespace {
 
 TMenuEntry C(int id, const char *caption = nullptr, unsigned flags = mfNone) {

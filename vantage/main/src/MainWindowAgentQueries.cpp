@@ -1,6 +1,7 @@
 // The main window's conversations with the agent: the contact, the browser
 // state, the walk with its abort, and the single operations of the menus.
 #include <QComboBox>
+#include <QMenu>
 #include <QTreeWidget>
 #include <algorithm>
 #include <string>

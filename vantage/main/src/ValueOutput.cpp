@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "common/MibNodeHelpers.h"
 #include "common/ValueRendering.h"

@@ -1,5 +1,6 @@
 // The main window with its real MIB tree: the tree after the modules load,
 // the status text of a selection and the bookmark keys.
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "forgeforms/BalloonDlg.h"

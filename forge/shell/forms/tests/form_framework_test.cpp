@@ -1,6 +1,7 @@
 // What every form shares: the clean and dirty states, Apply and Escape,
 // the renaming rules, the creation type, the last arc and the revision lock.
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>

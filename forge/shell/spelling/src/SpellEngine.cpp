@@ -4,6 +4,7 @@
 #include <hunspell.hxx>
 
 #include <QChar>
+#include <QString>
 #include <algorithm>
 #include <filesystem>
 

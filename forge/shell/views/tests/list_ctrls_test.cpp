@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>

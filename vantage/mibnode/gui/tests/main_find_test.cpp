@@ -2,6 +2,7 @@
 // pane, with the Abort action's Esc shortcut handed to the find dialog
 // while it is open.
 #include <QAction>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QPlainTextEdit>

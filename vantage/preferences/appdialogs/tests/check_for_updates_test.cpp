@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <mutex>
 #include <thread>
 

@@ -5,8 +5,11 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 

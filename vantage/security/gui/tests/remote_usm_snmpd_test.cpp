@@ -3,8 +3,10 @@
 // enable, disable and delete are confirmed by snmpget and snmpwalk.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 

@@ -7,6 +7,7 @@
 // and later runs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include "dialog_driver.h"

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>

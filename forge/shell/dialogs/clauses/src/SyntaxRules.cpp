@@ -1,6 +1,7 @@
 // The SYNTAX dialog's rules on texts and numbers.
 #include "forgeclauses/SyntaxRules.h"
 
+#include <QList>
 #include <QString>
 #include <algorithm>
 #include <cerrno>

@@ -3,6 +3,7 @@
 // and after Delete, the index part, locked columns, the column pages.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,7 +78,7 @@ class CMibFormBaseView : public QWidget {
 
  private:
   void Build();
-  void BuildTop(class QGridLayout *grid, int *row);
+  void BuildTop(QGridLayout *grid, int *row);
   QLineEdit *AddRow(QGridLayout *grid, int *row, const QString &label, QPushButton **button, QLabel **labelOut);
   QComboBox *AddCombo(QGridLayout *grid, int *row, const QString &label, QLabel **labelOut);
   QPushButton *DotsButton();

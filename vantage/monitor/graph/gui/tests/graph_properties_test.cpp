@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
+#include <QWindow>
 
 #include "common/LayoutHistory.h"
 #include "common/QueryMainWindow.h"
