@@ -427,22 +427,11 @@ TEST_F(PdfExport, CorpusTextIsTheSource) {
     fs::path smi = CompiledModules::Path("corpus-text") / module;
     fs::create_directories(smi.parent_path());
     std::ofstream(smi, std::ios::binary) << SourceText(pdf);
-    // smilint says nothing of the export that it does not say of the source
-    // or of the SMI text export the clauses come from; the sections come
-    // before the node definitions, so the module identity is not the first
-    // declaration.
-    std::set<std::string> known = LintMessages(Smi("smilint -l 3", source.string()));
-    std::string clauses;
-    if (CSmidb2Txt().ExportModule(module, clauses, "", false) == 1) {
-      fs::path txt = CompiledModules::Path("corpus-smi") / module;
-      fs::create_directories(txt.parent_path());
-      std::ofstream(txt, std::ios::binary) << clauses;
-      for (const std::string &message : LintMessages(Smi("smilint -l 3", txt.string()))) known.insert(message);
-    }
-    for (const std::string &message : LintMessages(Smi("smilint -l 3", smi.string()))) {
-      if (message.find("MODULE-IDENTITY clause must be the first declaration") != std::string::npos) continue;
+    // smilint, at its most particular, says nothing of the export that it
+    // does not say of the source: the module identity comes first there too.
+    const std::set<std::string> known = LintMessages(Smi("smilint -l 6", source.string()));
+    for (const std::string &message : LintMessages(Smi("smilint -l 6", smi.string())))
       EXPECT_TRUE(known.count(message)) << module << ": " << message;
-    }
     std::string want = Smi("smidump -f identifiers", source.string());
     if (want.empty() || want.rfind("smidump:", 0) == 0 || want.find("error") != std::string::npos) continue;
     EXPECT_EQ(SortedLines(Smi("smidump -f identifiers", smi.string())), SortedLines(want)) << module;
