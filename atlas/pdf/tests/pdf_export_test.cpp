@@ -324,6 +324,14 @@ TEST_F(PdfExport, ClauseGoldenMarkup) {
           " " + R("OCTET STRING") + "\n      \\}\n\n",
   };
   for (const std::string &want : cases) EXPECT_NE(text.find(want), std::string::npos) << want;
+  // The MODULE-IDENTITY comes first, its header without a bookmark; the
+  // bookmark stands in the tree and leads to the definition.
+  const std::string identity = "   <kxlink [kxclausemib]>kxClauseMib" + R(" MODULE-IDENTITY ") + " \n";
+  const size_t identityAt = text.find(identity);
+  EXPECT_NE(identityAt, std::string::npos) << identity;
+  EXPECT_LT(identityAt, text.find("-- Node definitions"));
+  EXPECT_NE(text.find("<kxoutline 9 kxclausemib [kxClauseMib]>\n"), std::string::npos);
+  EXPECT_EQ(text.find("<outline 9 [kxClauseMib]>"), std::string::npos);
   // An SMIv2 module says MAX-ACCESS.
   EXPECT_NE(text.find(R("MAX-ACCESS ") + "read-only\n"), std::string::npos);
 }
