@@ -78,6 +78,13 @@ int GetNodeKind(hVltNode node) {
   return node && VltGetNodeInt(node, 1, &kind) ? static_cast<int>(kind) : kKindUnknown;
 }
 
+bool IsPredefinedRootNode(hVltNode node) {
+  if (!node || VltFindNodeParent(node)) return false;
+  std::string name, oid;
+  if (!GetNodeAttrString(node, 2, name) || !GetNodeAttrString(node, 3, oid)) return false;
+  return (name == "ccitt" && oid == "0") || (name == "iso" && oid == "1") || (name == "joint-iso-ccitt" && oid == "2");
+}
+
 bool GetStatusText(LONG status, std::string &text) {
   static constexpr const char *kStatus[] = {"mandatory", "optional", "obsolete", "deprecated", "current"};
   if (status < 1 || status > 5) return false;

@@ -284,8 +284,9 @@ void CSmidb2Pdf::OidLine(hVltNode node, std::string &text) const {
 void CSmidb2Pdf::HeaderLine(hVltNode node, const char *macro, std::string &text) {
   std::string name;
   if (!GetNodeAttrString(node, 2, name)) return;
-  text += "   " + MakeAnchor(name) + Colorize(macro, reserved_) + "<outline " +
-          std::to_string(GetOutlineLevel(node)) + " [" + Escape(name) + "]> \n";
+  text += "   " + MakeAnchor(name) + Colorize(macro, reserved_);
+  text += node == leadingIdentity_ ? " \n"
+                                   : "<outline " + std::to_string(GetOutlineLevel(node)) + " [" + Escape(name) + "]> \n";
 }
 
 void CSmidb2Pdf::KeywordClause(const char *keyword, const std::string &value, std::string &text,
@@ -809,7 +810,8 @@ void CSmidb2Pdf::RegisterAnchors() {
     if (VltIsNodeInModule(node, loadName_.c_str()) != 1) continue;
     hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
     std::string name;
-    if (own && atlas::GetNodeModuleName(own) == moduleName_ && GetNodeAttrString(node, 2, name))
+    if (own && atlas::GetNodeModuleName(own) == moduleName_ && !atlas::IsPredefinedRootNode(own) &&
+        GetNodeAttrString(node, 2, name))
       GetAnchorName(name, true);
   }
   for (atlas::VltEnumFunction enumerate : {VltEnumTrap, VltEnumTextualConvention, VltEnumTypeAssignments}) {
@@ -860,6 +862,22 @@ int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const 
   WriteImports(loadName_, out);
   RegisterAnchors();
 
+  // MODULE-IDENTITY must be the module's first declaration: it comes right
+  // after IMPORTS, before the sections and every node of the tree.
+  leadingIdentity_ = nullptr;
+  for (hVltNode node = VltMapStrToNode(nullptr); node && !leadingIdentity_; node = atlas::NextNodePreorder(node)) {
+    if (VltIsNodeInModule(node, loadName_.c_str()) != 1) continue;
+    hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
+    if (own && atlas::GetNodeModuleName(own) != moduleName_) continue;
+    if (own) node = own;
+    if (atlas::GetNodeKind(node) == atlas::kKindModuleIdentity) leadingIdentity_ = node;
+  }
+  if (leadingIdentity_) {
+    if (comments_ && GetNodeAttrString(leadingIdentity_, 63, comment) && !comment.empty())
+      AppendCommentLine(MakeCommentBlock(comment, true), out);
+    WriteModuleIdentity(leadingIdentity_, out);
+  }
+
   std::string trapMarks, conventionMarks, typeMarks;
   WriteTextualConventions(loadName_, out, conventionMarks);
   WriteTypeAssignments(loadName_, out, typeMarks);
@@ -880,6 +898,19 @@ int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const 
     }
     const int kind = atlas::GetNodeKind(node);
     if (kind == atlas::kKindUnknown) continue;
+    if (node == leadingIdentity_ || atlas::IsPredefinedRootNode(node)) {
+      // Written already, or predefined by the SMI: the bookmark alone keeps
+      // the tree whole, the identity's pointing at its definition.
+      std::string name;
+      if (GetNodeAttrString(node, 2, name)) {
+        const auto anchor = anchors_.find(name);
+        out += node == leadingIdentity_
+                   ? "<kxoutline " + std::to_string(GetOutlineLevel(node)) + " " +
+                         Escape(anchor != anchors_.end() ? anchor->second : Lower(name)) + " [" + Escape(name) + "]>\n"
+                   : "<outline " + std::to_string(GetOutlineLevel(node)) + " [" + Escape(name) + "]>\n";
+      }
+      continue;
+    }
     if (!headed) {
       AppendCommentLine("--", out);
       AppendCommentLine("-- Node definitions", out);
@@ -905,7 +936,8 @@ int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const 
     AppendCommentLine(MakeCommentBlock(comment, false), out);
     out += "\r\n";
   }
-  if (!headed) out += " <kxoutline 3 top [No nodes]>\r\n";
+  if (!headed && !leadingIdentity_) out += " <kxoutline 3 top [No nodes]>\r\n";
+  leadingIdentity_ = nullptr;
   out += trapMarks + conventionMarks + typeMarks;
   loader.UnloadModule(reference);
   out += Colorize("END", reserved_);

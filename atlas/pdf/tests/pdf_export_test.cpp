@@ -324,6 +324,14 @@ TEST_F(PdfExport, ClauseGoldenMarkup) {
           " " + R("OCTET STRING") + "\n      \\}\n\n",
   };
   for (const std::string &want : cases) EXPECT_NE(text.find(want), std::string::npos) << want;
+  // The MODULE-IDENTITY comes first, its header without a bookmark; the
+  // bookmark stands in the tree and leads to the definition.
+  const std::string identity = "   <kxlink [kxclausemib]>kxClauseMib" + R(" MODULE-IDENTITY ") + " \n";
+  const size_t identityAt = text.find(identity);
+  EXPECT_NE(identityAt, std::string::npos) << identity;
+  EXPECT_LT(identityAt, text.find("-- Node definitions"));
+  EXPECT_NE(text.find("<kxoutline 9 kxclausemib [kxClauseMib]>\n"), std::string::npos);
+  EXPECT_EQ(text.find("<outline 9 [kxClauseMib]>"), std::string::npos);
   // An SMIv2 module says MAX-ACCESS.
   EXPECT_NE(text.find(R("MAX-ACCESS ") + "read-only\n"), std::string::npos);
 }
@@ -427,22 +435,11 @@ TEST_F(PdfExport, CorpusTextIsTheSource) {
     fs::path smi = CompiledModules::Path("corpus-text") / module;
     fs::create_directories(smi.parent_path());
     std::ofstream(smi, std::ios::binary) << SourceText(pdf);
-    // smilint says nothing of the export that it does not say of the source
-    // or of the SMI text export the clauses come from; the sections come
-    // before the node definitions, so the module identity is not the first
-    // declaration.
-    std::set<std::string> known = LintMessages(Smi("smilint -l 3", source.string()));
-    std::string clauses;
-    if (CSmidb2Txt().ExportModule(module, clauses, "", false) == 1) {
-      fs::path txt = CompiledModules::Path("corpus-smi") / module;
-      fs::create_directories(txt.parent_path());
-      std::ofstream(txt, std::ios::binary) << clauses;
-      for (const std::string &message : LintMessages(Smi("smilint -l 3", txt.string()))) known.insert(message);
-    }
-    for (const std::string &message : LintMessages(Smi("smilint -l 3", smi.string()))) {
-      if (message.find("MODULE-IDENTITY clause must be the first declaration") != std::string::npos) continue;
+    // smilint, at its most particular, says nothing of the export that it
+    // does not say of the source: the module identity comes first there too.
+    const std::set<std::string> known = LintMessages(Smi("smilint -l 6", source.string()));
+    for (const std::string &message : LintMessages(Smi("smilint -l 6", smi.string())))
       EXPECT_TRUE(known.count(message)) << module << ": " << message;
-    }
     std::string want = Smi("smidump -f identifiers", source.string());
     if (want.empty() || want.rfind("smidump:", 0) == 0 || want.find("error") != std::string::npos) continue;
     EXPECT_EQ(SortedLines(Smi("smidump -f identifiers", smi.string())), SortedLines(want)) << module;

@@ -51,6 +51,11 @@ std::string GetNodeModuleName(hVltNode node);
 
 // The next node of a pre-order walk over the whole tree, or null at its end.
 hVltNode NextNodePreorder(hVltNode node);
+// Whether NODE is one of the roots that the SMI itself defines, ccitt(0),
+// iso(1) and joint-iso-ccitt(2) at the top of the tree: a module that hangs
+// its nodes under them has them in its database, but writing them back as
+// definitions would define them a second time.
+bool IsPredefinedRootNode(hVltNode node);
 
 // Every walk of a database enumeration, from its index-0 call to its last
 // entry, holds this lock: the enumerations are one process-wide snapshot.

@@ -539,7 +539,12 @@ class Marker {
     }
     if (parentNext_ || previous == Previous::kEnterprise) {
       parentNext_ = false;
-      AppendAnchorLink(FindAnchor(word), word);
+      const std::string *anchor = FindAnchor(word);
+      // A root that the SMI predefines is neither on the page nor imported.
+      if (!anchor && (word == "ccitt" || word == "iso" || word == "joint-iso-ccitt"))
+        out_ += word;
+      else
+        AppendAnchorLink(anchor, word);
       return;
     }
     if (noLinkList_ || clause_ == Clause::kPlain || clause_ == Clause::kDefval) {
@@ -765,7 +770,9 @@ void CSmidb2Html::RegisterAnchors() {
   }
   for (const CSmidb2Txt::ModuleNode &entry : walk_.nodes) {
     std::string name;
-    if (entry.inModule && entry.own && entry.definer == moduleName_ && GetNodeAttrString(entry.own, 2, name))
+    // The SMI's own roots are not written on the page: names stay unlinked.
+    if (entry.inModule && entry.own && entry.definer == moduleName_ && !atlas::IsPredefinedRootNode(entry.own) &&
+        GetNodeAttrString(entry.own, 2, name))
       GetAnchorName(name, true);
   }
   for (const auto *entries : {&walk_.traps, &walk_.conventions, &walk_.types}) {

@@ -479,11 +479,11 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
   out += moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
   ModuleWalk walked = WalkModule(loadName);
   WriteImports(loadName, out, walked);
-  WriteSection(walked.conventions, out, "-- Textual conventions", &CSmidb2Txt::WriteTextualConvention);
-  WriteSection(walked.types, out, "-- Type definitions", &CSmidb2Txt::WriteTypeAssignment);
-  WriteSection(walked.traps, out, "-- Trap definitions", &CSmidb2Txt::WriteTrap);
 
-  bool headed = false;
+  // The definitions this module writes, in tree order: its own version of
+  // every node it defines. The roots that the SMI predefines are left out.
+  std::vector<hVltNode> definitions;
+  hVltNode identity = nullptr;
   for (const ModuleNode &entry : walked.nodes) {
     if (!entry.inModule) continue;
     hVltNode node = entry.node;
@@ -492,7 +492,23 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
       node = entry.own;
     }
     const int kind = atlas::GetNodeKind(node);
-    if (kind == atlas::kKindUnknown) continue;
+    if (kind == atlas::kKindUnknown || atlas::IsPredefinedRootNode(node)) continue;
+    if (kind == atlas::kKindModuleIdentity && !identity) identity = node;
+    definitions.push_back(node);
+  }
+  // MODULE-IDENTITY must be the module's first declaration: it comes right
+  // after IMPORTS, before the conventions and every node of the tree.
+  if (identity) {
+    WriteNodeComment(identity, out);
+    WriteModuleIdentity(identity, out);
+  }
+  WriteSection(walked.conventions, out, "-- Textual conventions", &CSmidb2Txt::WriteTextualConvention);
+  WriteSection(walked.types, out, "-- Type definitions", &CSmidb2Txt::WriteTypeAssignment);
+  WriteSection(walked.traps, out, "-- Trap definitions", &CSmidb2Txt::WriteTrap);
+
+  bool headed = false;
+  for (hVltNode node : definitions) {
+    if (node == identity) continue;
     if (!headed) {
       AppendLine("--", out);
       AppendLine("-- Node definitions", out);
@@ -500,7 +516,7 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
       headed = true;
     }
     WriteNodeComment(node, out);
-    switch (kind) {
+    switch (atlas::GetNodeKind(node)) {
       case atlas::kKindModuleIdentity:
         WriteModuleIdentity(node, out);
         break;

@@ -178,7 +178,7 @@ TEST_F(SmiTextTest, SmiV2FixtureLayout) {
                       "\t\tInteger32, OBJECT-TYPE, MODULE-IDENTITY, OBJECT-IDENTITY,\r\n"
                       "\t\tNOTIFICATION-TYPE\r\n\t\t\tFROM SNMPv2-SMI\r\n"
                       "\t\tDisplayString, RowStatus, TEXTUAL-CONVENTION\r\n\t\t\tFROM SNMPv2-TC;\r\n\r\n"
-                      "--\r\n-- Textual conventions\r\n--\r\n"),
+                      "\t-- 1.3.6.1.4.1.99991\r\n\tkxExportTest MODULE-IDENTITY\r\n"),
             std::string::npos)
       << text.substr(0, 900);
   const char *fragments[] = {
@@ -221,6 +221,11 @@ TEST_F(SmiTextTest, SmiV2FixtureLayout) {
       "\tkxObjects OBJECT IDENTIFIER ::= { kxExportTest 1 }\r\n\r\n",
   };
   for (const char *fragment : fragments) EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
+  // MODULE-IDENTITY is the first declaration: right after IMPORTS, the
+  // conventions after it, and written once.
+  EXPECT_NE(text.find("\t::= { enterprises 99991 }\r\n\r\n--\r\n-- Textual conventions\r\n--\r\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("MODULE-IDENTITY\r\n"), text.rfind("MODULE-IDENTITY\r\n"));
   EXPECT_EQ(text.find("FROM KX-EXPORT-TEST-MIB"), std::string::npos);
   EXPECT_EQ(text.find("0..-1"), std::string::npos);
 
@@ -413,6 +418,70 @@ TEST_F(SmiTextTest, CorpusJudgedByLibsmi) {
     }
   }
   EXPECT_GT(compared, 0);
+}
+
+// smilint's messages without their file and line, "error: ..." or "warning: ...".
+std::set<std::string> LintMessageTexts(const std::string &lint) {
+  std::set<std::string> messages;
+  std::istringstream in(lint);
+  for (std::string line; std::getline(in, line);) {
+    const size_t kind = line.find(": ");
+    messages.insert(kind == std::string::npos ? line : line.substr(kind + 2));
+  }
+  return messages;
+}
+
+// Every corpus module, with its stored comments and without: at smilint's
+// most particular level the export draws no message that the source does
+// not draw (the module identity first, no predefined root defined again,
+// nothing imported that is not used). The smilint runs go side by side.
+TEST_F(SmiTextTest, CorpusExportLintsNoWorseThanItsSource) {
+  ASSERT_GT(CompiledModules::Corpus(), 0u) << "no MIB corpus";
+  struct Job {
+    std::string module, source, exported, sourceLint, exportLint;
+  };
+  std::vector<Job> jobs;
+  for (int comments : {1, 0}) {
+    comments_ = comments;
+    for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
+      if (entry.path().extension() != ".smidb") continue;
+      Job job;
+      job.module = entry.path().stem().string();
+      for (const char *ext : {".mib", ".txt", ""}) {
+        fs::path candidate = CompiledModules::Path("src") / (job.module + ext);
+        if (job.source.empty() && fs::is_regular_file(candidate)) job.source = candidate.string();
+      }
+      if (job.source.empty()) continue;
+      std::string text;
+      if (exporter_.ExportModule(job.module, text, "", false) != 1) {
+        ADD_FAILURE() << job.module << " was not exported";
+        continue;
+      }
+      EXPECT_NE(text.find(" DEFINITIONS ::= BEGIN"), std::string::npos) << job.module;
+      job.exported = Save(comments ? "lint-comments" : "lint-plain", job.module, text);
+      jobs.push_back(std::move(job));
+    }
+  }
+  ASSERT_FALSE(jobs.empty());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned n = 0; n < std::max(2u, std::min(8u, std::thread::hardware_concurrency())); ++n)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < jobs.size();) {
+        jobs[i].sourceLint = Smi("smilint -l 6", jobs[i].source);
+        jobs[i].exportLint = Smi("smilint -l 6", jobs[i].exported);
+      }
+    });
+  for (std::thread &worker : workers) worker.join();
+  bool identityChecked = false;
+  for (const Job &job : jobs) {
+    const std::set<std::string> known = LintMessageTexts(job.sourceLint);
+    for (const std::string &message : LintMessageTexts(job.exportLint))
+      EXPECT_TRUE(known.count(message)) << job.module << " (" << job.exported << "): " << message;
+    if (job.module == "SNMPv2-MIB") identityChecked = true;
+  }
+  // A module whose identity stands deep in the tree, after nodes of its own.
+  EXPECT_TRUE(identityChecked);
 }
 
 }  // namespace

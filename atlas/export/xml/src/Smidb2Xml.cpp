@@ -474,6 +474,7 @@ void CSmidb2Xml::WriteNodes(std::string &out) {
         WriteNotification(node, notifications);
         break;
       case atlas::kKindObjectGroup:
+      case atlas::kKindNotificationGroup:
         WriteGroup(node, groups);
         break;
       case atlas::kKindModuleCompliance:
@@ -616,7 +617,10 @@ void CSmidb2Xml::WriteNotification(hVltNode node, std::string &out) {
 
 void CSmidb2Xml::WriteGroup(hVltNode node, std::string &out) {
   if (!Opening(node, "group", out)) return;
-  if (hVltList members = FirstElement(node, 24)) {
+  // An object group's members are its OBJECTS, a notification group's its
+  // NOTIFICATIONS.
+  const int list = atlas::GetNodeKind(node) == atlas::kKindNotificationGroup ? 55 : 24;
+  if (hVltList members = FirstElement(node, list)) {
     Line(3, "<members>", out);
     for (hVltList e = members; e; e = VltFindNextListElement(e)) {
       std::string member;

@@ -104,8 +104,15 @@ TEST_F(XmlExportTest, ModuleAndNodesElements) {
       {"KX-XML-BARE-MIB", "\t<module name=\"KX-XML-BARE-MIB\" language=\"SMIv2\">\r\n", "<nodes>"},
       {"KX-XML-BARE-MIB", "\t\t<identity node=\"kxXmlBare\" />\r\n\t</module>\r\n\t<imports>\r\n", "Node definitions"},
       {"KX-XML-BARE-MIB", "\t</imports>\r\n</smi>", nullptr},
-      {"KX-XML-NGROUP-MIB", "\t</module>\r\n\t<imports>\r\n", "<groups>"},
-      {"KX-XML-NGROUP-MIB", "</imports>\r\n<!--Node definitions-->\r\n\t<nodes>\r\n\t</nodes>\r\n</smi>", nullptr},
+      {"KX-XML-NGROUP-MIB", "\t</module>\r\n\t<imports>\r\n", "<notifications>"},
+      // A notification group is a group, its members the notifications.
+      {"KX-XML-NGROUP-MIB",
+       "</imports>\r\n<!--Node definitions-->\r\n\t<nodes>\r\n\t</nodes>\r\n\t<groups>\r\n"
+       "\t\t<group name=\"kxXmlEventGroup\" oid=\"1.3.6.1.4.1.99994.1\" status=\"current\">\r\n"
+       "\t\t\t<members>\r\n\t\t\t\t<member module=\"KX-EXPORT-TEST-MIB\" name=\"kxEvent\" />\r\n"
+       "\t\t\t</members>\r\n",
+       nullptr},
+      {"KX-XML-NGROUP-MIB", "\t</groups>\r\n</smi>", nullptr},
   };
   for (const Case &c : cases) {
     const std::string document = Export(c.module);
@@ -212,38 +219,41 @@ TEST_F(XmlExportTest, BatchExportWritesTheDocumentAndTheDtd) {
   }
 }
 
-// The (element, name, oid) entries and the rows' (row, index or augments,
-// module, name) entries of a document.
+// The (element, name, oid) entries, the rows' (row, index or augments,
+// module, name) and the groups' (member, group, module, name) entries of a
+// document.
 using Entry = std::tuple<std::string, std::string, std::string, std::string>;
 std::multiset<Entry> Entries(const std::string &document) {
   static const std::regex element(
       "<(node|scalar|table|row|column|notification|group|compliance) name=\"([^\"]*)\" oid=\"([^\"]*)\"");
-  static const std::regex linkage("<(index|augments) module=\"([^\"]*)\" name=\"([^\"]*)\"");
+  static const std::regex linkage("<(index|augments|member) module=\"([^\"]*)\" name=\"([^\"]*)\"");
   std::multiset<Entry> entries;
-  std::string row;
+  std::string row, group;
   std::istringstream in(document);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
     if (std::regex_search(line, m, element)) {
       entries.insert({m[1], m[2], m[3], ""});
       if (m[1] == "row") row = m[2];
+      if (m[1] == "group") group = m[2];
     } else if (std::regex_search(line, m, linkage)) {
-      entries.insert({m[1], row, m[2], m[3]});
+      entries.insert({m[1], m[1] == "member" ? group : row, m[2], m[3]});
     }
   }
   return entries;
 }
 
 // Every corpus module: valid against "smi.dtd", and the elements that
-// libsmi's dump writes for the same source are the export's. libsmi also
-// writes the module identity, agent capabilities, notification groups and
-// traps as nodes, groups and notifications, which this document leaves out.
+// libsmi's dump writes for the same source are the export's, the groups of
+// both kinds with their members among them. libsmi also writes the module
+// identity, agent capabilities and traps as nodes, groups and
+// notifications, which this document leaves out.
 TEST_F(XmlExportTest, CorpusValidAndEqualToLibsmi) {
   if (CompiledModules::Corpus() == 0) {
     if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus";
     GTEST_SKIP() << "the MIB corpus is not installed";
   }
-  int compared = 0;
+  int compared = 0, notificationGroups = 0;
   for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
     if (entry.path().extension() != ".smidb") continue;
     const std::string module = entry.path().stem().string();
@@ -270,16 +280,20 @@ TEST_F(XmlExportTest, CorpusValidAndEqualToLibsmi) {
       if (atlas::EnumEntryModule(trap) == module) traps.insert(trap.substr(trap.rfind('.') + 1));
     });
     std::multiset<Entry> want;
+    std::set<std::string> leftOut;
     for (const Entry &e : Entries(dump)) {
       const std::string &kind = std::get<0>(e);
       if (kind == "notification" && traps.count(std::get<1>(e))) continue;
+      if (kind == "member" && leftOut.count(std::get<1>(e))) continue;
       if (kind == "node" || kind == "group") {
         hVltNode node = VltMapStrToNode((module + "." + std::get<1>(e)).c_str());
         if (!node) node = VltMapStrToNode(std::get<1>(e).c_str());
         const int nodeKind = atlas::GetNodeKind(node);
-        if (nodeKind == atlas::kKindModuleIdentity || nodeKind == atlas::kKindAgentCapabilities ||
-            nodeKind == atlas::kKindNotificationGroup)
+        if (nodeKind == atlas::kKindModuleIdentity || nodeKind == atlas::kKindAgentCapabilities) {
+          leftOut.insert(std::get<1>(e));
           continue;
+        }
+        if (kind == "group" && nodeKind == atlas::kKindNotificationGroup) ++notificationGroups;
       }
       want.insert(e);
     }
@@ -288,6 +302,7 @@ TEST_F(XmlExportTest, CorpusValidAndEqualToLibsmi) {
     ++compared;
   }
   EXPECT_GT(compared, 0);
+  EXPECT_GT(notificationGroups, 0);  // SNMPv2-MIB's, for one
 }
 
 }  // namespace

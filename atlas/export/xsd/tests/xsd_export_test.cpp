@@ -67,6 +67,11 @@ class XsdExportTest : public ::testing::Test {
     fs::create_directories(folder);
     fs::copy_file(SmiXsd(), folder / "smi.xsd", fs::copy_options::overwrite_existing);
     for (const std::string &module : modules) std::ofstream(folder / (module + ".xsd"), std::ios::binary) << Export(module);
+    return WriteCatalog(folder);
+  }
+  // A catalog in FOLDER that maps the namespace base (the schemas' import
+  // locations) there; gives its path.
+  static std::string WriteCatalog(const fs::path &folder) {
     const fs::path catalog = folder / "catalog.xml";
     std::ofstream(catalog) << "<?xml version=\"1.0\"?>\n"
                               "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
@@ -236,6 +241,76 @@ TEST_F(XsdExportTest, SchemaValidatesDataOffline) {
   const std::string smi = ReadFile(folder / "SNMPv2-SMI.xsd");
   for (const char *type : {"Counter32", "Gauge32", "TimeTicks", "IpAddress", "Opaque", "Counter64"})
     EXPECT_NE(smi.find(std::string("<xsd:simpleType name=\"") + type + "\">"), std::string::npos) << type;
+}
+
+// Every compiled corpus module, macro-only and type-only ones such as
+// SNMPv2-CONF, SNMPv2-SMI and SNMPv2-TC among them, exports to a schema
+// through the program's batch export, and the schemas written side by side
+// form a set that xmllint compiles: each one finds the schemas it imports
+// (only those of modules that are registered without a database, because
+// their own imports are missing, cannot be there). With SNMPv2-MIB's schema
+// and those of its imports, a data document validates and wrong values fail.
+TEST_F(XsdExportTest, CorpusSchemasFormACompleteSetThatValidatesData) {
+  ASSERT_GT(CompiledModules::Corpus(), 0u) << "no MIB corpus";
+  const fs::path folder = CompiledModules::Path("corpus-schemas");
+  fs::create_directories(folder);
+  std::set<std::string> compiled;
+  for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out")))
+    if (entry.path().extension() == ".smidb") compiled.insert(entry.path().stem().string());
+  for (const char *module : {"SNMPv2-CONF", "SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB"})
+    ASSERT_TRUE(compiled.count(module)) << module;
+  for (const std::string &module : compiled) {
+    const kxtest::ProgramOutput run = kxtest::RunProgram(
+        {(kxtest::BinaryDir() / "atlas").string(), "-m:" + module, "-e:xsd", "-o:" + folder.string()});
+    EXPECT_EQ(run.exitCode, 1) << module << ": " << run.text;
+    EXPECT_TRUE(fs::is_regular_file(folder / (module + ".xsd"))) << module;
+  }
+  ASSERT_TRUE(fs::is_regular_file(folder / "smi.xsd"));
+  const std::string catalog = WriteCatalog(folder);
+
+  const fs::path empty = folder / "empty.xml";
+  std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<empty/>\n";
+  static const std::regex missing("Failed to locate a schema at location '" + std::string(atlas::kSchemaNamespaceBase) +
+                                  "([^']*)\\.xsd'");
+  for (const std::string &module : compiled) {
+    const std::string result =
+        Lint(catalog, "--schema " + Quote((folder / (module + ".xsd")).string()) + " " + Quote(empty.string()));
+    EXPECT_EQ(result.find("failed to compile"), std::string::npos) << module << "\n" << result;
+    for (auto it = std::sregex_iterator(result.begin(), result.end(), missing); it != std::sregex_iterator(); ++it)
+      EXPECT_FALSE(compiled.count((*it)[1].str())) << module << " misses the schema of " << (*it)[1].str();
+  }
+
+  const std::string ns = std::string(atlas::kSchemaNamespaceBase) + "SNMPv2-MIB";
+  auto sample = [&](const std::string &authenTraps, const std::string &index) {
+    return "<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"" + ns +
+           "\">\n"
+           "  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\" time=\"2016-01-15T12:00:00Z\">\n"
+           "    <system><sysDescr>A test agent</sysDescr><sysObjectID>1.3.6.1.4.1.99991</sysObjectID>"
+           "<sysUpTime>4711</sysUpTime><sysServices>72</sysServices><sysORLastChange>5</sysORLastChange></system>\n"
+           "    <snmp><snmpInPkts>12</snmpInPkts><snmpEnableAuthenTraps>" +
+           authenTraps +
+           "</snmpEnableAuthenTraps></snmp>\n"
+           "    <sysOREntry sysORIndex=\"" +
+           index +
+           "\"><sysORID>1.3.6.1.6.3.1</sysORID><sysORDescr>534e4d50</sysORDescr>"
+           "<sysORUpTime>0</sysORUpTime></sysOREntry>\n"
+           "  </context>\n</snmp-data>\n";
+  };
+  const std::string schema = Quote((folder / "SNMPv2-MIB.xsd").string());
+  struct Case {
+    const char *name, *authenTraps, *index, *expected;
+  } cases[] = {
+      {"good.xml", "disabled", "1", " validates\n"},
+      {"bad-enumeration.xml", "maybe", "1", "[facet 'enumeration'] The value 'maybe'"},
+      {"bad-index.xml", "enabled", "0", "attribute 'sysORIndex': [facet 'minInclusive']"},
+  };
+  for (const Case &c : cases) {
+    const fs::path document = folder / c.name;
+    std::ofstream(document) << sample(c.authenTraps, c.index);
+    const std::string result = Lint(catalog, "--schema " + schema + " " + Quote(document.string()));
+    EXPECT_NE(result.find(c.expected), std::string::npos) << c.name << "\n" << result;
+    if (std::string(c.expected) == " validates\n") EXPECT_EQ(result, document.string() + c.expected);
+  }
 }
 
 // The context declarations and the complex types of a schema.

@@ -119,6 +119,9 @@ class CSmidb2Pdf : public CExportState {
   std::string reserved_, comment_, string_, number_;
   bool comments_ = false;
   int dialect_ = -1;
+  // The MODULE-IDENTITY written ahead of the sections: its header line
+  // carries no bookmark, which the tree walk adds where it stands.
+  hVltNode leadingIdentity_ = nullptr;
   std::vector<std::string> modules_;
 };
 
