@@ -357,6 +357,16 @@ bool CParser::ModuleHeader(int &status) {
   return ParseImports(status);
 }
 
+// A module name as modules spell it: a letter, then letters, digits,
+// hyphens and (in loosely written modules) underscores.
+bool CParser::IsModuleIdentifier(const std::string &name) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (name.empty() || !letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+  return true;
+}
+
 bool CParser::Definitions(int &status) {
   if (insideModule_) {
     Error(26, Line());
@@ -364,6 +374,12 @@ bool CParser::Definitions(int &status) {
   }
   int32_t line = Line();
   if (lastIdentCut_ && !Error(4, lastIdentLine_)) return false;
+  // The name becomes a database file name and a registration key: anything
+  // but an identifier (a path, "..", punctuation) is refused here.
+  if (!IsModuleIdentifier(lastIdent_)) {
+    Error(20, lastIdentLine_, "module name", lastIdent_.c_str());
+    return false;
+  }
   CheckInitialCase(false, nullptr, -1);
   Advance();
   if (code_ != kTokAssign) {

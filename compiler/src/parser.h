@@ -100,6 +100,7 @@ class CParser : public CMessageSink {
   // Module structure.
   bool ModuleHeader(int &status);
   bool Definitions(int &status);
+  static bool IsModuleIdentifier(const std::string &name);
   bool EndOperation(int &status);
   bool Dispatch(int &status);
   bool MarkChecksums();

@@ -572,3 +572,33 @@ TEST(AnvilRun, TheNextRunCleansUpAfterARunKilledWhileSaving) {
 }
 
 }  // namespace
+
+// A module name becomes a database file name and a registration key, so a
+// name that is not an identifier is an error: nothing is saved, registered or
+// left in the shared folder, and a proper name in the same place compiles.
+TEST(AnvilRun, ModuleNamesThatAreNotIdentifiersAreRefused) {
+  const char *const names[] = {"..", "../../x", "/x"};
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    kxtest::TempEnvironment env;
+    WriteFile(env.Path("src/a.mib"), std::string(name) + " DEFINITIONS ::= BEGIN\nEND\n");
+    fs::create_directories(env.Path("out"));
+    RunResult r = RunArgs({env.Path("src/a.mib").string(), "-Sc" + env.Path("out").string() + "/", "-Rdn", "-Rsn"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(" : Error 20 : Expected \"module name\" but found \""), std::string::npos) << r.output;
+    EXPECT_TRUE(NamesIn(env.Path("out")).empty());
+    const fs::path root = env.Path("shared") / "SMI Modules";
+    EXPECT_FALSE(fs::exists(root / "Module Registrations" / (std::string(name) + ".ini")));
+    if (fs::exists(root)) {
+      for (const auto &e : fs::recursive_directory_iterator(root))
+        EXPECT_TRUE(e.is_directory() || e.path().filename() == "lock.file") << e.path();
+    }
+    EXPECT_FALSE(fs::exists(env.Path("x.smidb")));
+  }
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/a.mib"), "Good_Name-9 DEFINITIONS ::= BEGIN\nEND\n");
+  fs::create_directories(env.Path("out"));
+  RunResult r = RunArgs({env.Path("src/a.mib").string(), "-Sc" + env.Path("out").string() + "/"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(fs::exists(env.Path("out/Good_Name-9.smidb"))) << r.output;
+}
