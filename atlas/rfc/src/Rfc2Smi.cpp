@@ -158,7 +158,19 @@ class ModuleScanner {
     if (closed) Close();
   }
 
+  // The text ended inside a module: it has no END, so it is not saved.
+  void End() {
+    if (inModule_) ReportUnterminated();
+  }
+
  private:
+  void ReportUnterminated() {
+    if (!refused_)
+      problems_.push_back("The module \"" + name_ + "\" has no END; the module is not saved.");
+    inModule_ = false;
+    text_.clear();
+  }
+
   void StartWhenDefinitions(const std::string &line) {
     size_t at = line.find(kDefinitions);
     if (at == std::string::npos) return;
@@ -171,6 +183,8 @@ class ModuleScanner {
     for (char c : before)
       if (c != ' ') name += c;
     if (name.empty()) return;
+    // A module that opens before the one in hand has ended leaves that one without its END.
+    if (inModule_) ReportUnterminated();
     inModule_ = true;
     inString_ = false;
     depth_ = 0;
@@ -262,6 +276,7 @@ int CRfc2Smi::Extract(const std::string &path) {
     pages.Line(std::move(line));
   }
   pages.End();
+  scanner.End();
   return 1;
 }
 

@@ -385,3 +385,19 @@ TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
 }
 
 }  // namespace
+
+// A module without its END is not saved, and the extraction says so: one cut
+// off by the next module's start and one cut off by the end of the text.
+TEST_F(RfcExtractTest, ModulesWithoutEndAreReported) {
+  fs::path path = Write("docs/rfc9999.txt",
+                        "CUT-MIB DEFINITIONS ::= BEGIN\nx OBJECT IDENTIFIER ::= { y 1 }\n\n"
+                        "WHOLE-MIB DEFINITIONS ::= BEGIN\nEND\n"
+                        "LAST-MIB DEFINITIONS ::= BEGIN\nz OBJECT IDENTIFIER ::= { y 2 }\n");
+  CRfc2Smi extractor;
+  ASSERT_EQ(extractor.Extract(path.string()), 1);
+  ASSERT_EQ(extractor.Modules().size(), 1u);
+  EXPECT_EQ(extractor.Modules()[0]->m_strModuleName, "WHOLE-MIB");
+  EXPECT_EQ(extractor.Problems(),
+            (std::vector<std::string>{"The module \"CUT-MIB\" has no END; the module is not saved.",
+                                      "The module \"LAST-MIB\" has no END; the module is not saved."}));
+}
