@@ -741,13 +741,21 @@ int ModuleImporter::FindParentByOid(const CComponentNode &component, ItemId *par
     }
     if (*parent == kNoItem) return 2;
   }
-  ItemId previous = kNoItem;
-  for (ItemId child = tree.GetFirstChild(*parent); child != kNoItem && child != tree.GetTrapFolder();
-       child = tree.GetNextSibling(child)) {
+  if (FollowsOrderedChildren(*parent, oid)) return 0;
+  ItemId previous = kNoItem, child = tree.GetFirstChild(*parent);
+  const smiOID *previousOid = nullptr;
+  bool ordered = true;
+  for (; child != kNoItem && child != tree.GetTrapFolder(); child = tree.GetNextSibling(child)) {
     const CComponentNode *c = tree.GetTreeItemComponent(child);
-    if (c == nullptr) continue;
     int cmp = 0;
-    if (!CompareOids(c->GetOid().Get(), oid, &cmp)) continue;
+    if (c == nullptr || !CompareOids(c->GetOid().Get(), oid, &cmp)) {
+      ordered = false;
+      continue;
+    }
+    int step = 0;
+    if (previousOid != nullptr && (!CompareOids(*previousOid, c->GetOid().Get(), &step) || step >= 0))
+      ordered = false;
+    previousOid = &c->GetOid().Get();
     if (cmp > 0) {
       *after = previous == kNoItem ? kInsertFirst : previous;
       return 0;
@@ -759,7 +767,36 @@ int ModuleImporter::FindParentByOid(const CComponentNode &component, ItemId *par
     }
     previous = child;
   }
+  // Every child had a smaller OID, in rising order: the next placements
+  // under this parent check only what was appended since.
+  if (ordered && child == kNoItem && previous != kNoItem) orderedThrough_[*parent] = previous;
   return 0;
+}
+
+bool ModuleImporter::FollowsOrderedChildren(ItemId parent, const smiOID &oid) {
+  auto known = orderedThrough_.find(parent);
+  if (known == orderedThrough_.end()) return false;
+  const ComponentTree &tree = *document_.GetTreeView();
+  const ItemId last = tree.GetLastChild(parent);
+  ItemId &through = known->second;
+  auto oidOf = [&tree](ItemId item) -> const smiOID * {
+    const CComponentNode *c = tree.GetTreeItemComponent(item);
+    return c != nullptr ? &c->GetOid().Get() : nullptr;
+  };
+  const smiOID *lastOid = oidOf(last);
+  int cmp = 0;
+  if (last != through) {
+    // One child appended after the known ordered ones keeps the order when it is larger.
+    const smiOID *throughOid = oidOf(through);
+    if (!tree.Exists(through) || tree.GetPrevSibling(last) != through || throughOid == nullptr ||
+        lastOid == nullptr || !CompareOids(*throughOid, *lastOid, &cmp) || cmp >= 0) {
+      orderedThrough_.erase(known);
+      return false;
+    }
+    through = last;
+  }
+  if (lastOid == nullptr || !CompareOids(*lastOid, oid, &cmp) || cmp >= 0) return false;
+  return true;
 }
 
 int ModuleImporter::FindTrapPosition(int number, const char *enterprise, ItemId *parent, ItemId *after) {

@@ -8,6 +8,7 @@
 #include "forge_files_test_util.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
+#include "forgemodel/ComponentFactory.h"
 #include "forgemodel/GroupComponents.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
@@ -208,6 +209,44 @@ TEST_F(ModuleImportTest, SmiV2ModuleWithOwnAndImportedTypes) {
   EXPECT_EQ(name->GetSyntax()->GetKind(), kSyntaxRange);
   EXPECT_EQ(questions.Asked().size(), 0u) << questions.Asked().front().text;
   EXPECT_FALSE(doc.IsModified());
+}
+
+// Placing by OID after a whole import: after the last child, before the
+// first, between two, and a duplicate refused, however often the parent's
+// ordered children were seen before.
+TEST_F(ModuleImportTest, PlacementsUnderAnImportedParent) {
+  ASSERT_TRUE(VltLoadModule("IMPORT-TEST-MIB")) << output_;
+  CForgeDoc doc;
+  ModuleImporter importer(doc);
+  ASSERT_EQ(importer.ImportModule("IMPORT-TEST-MIB"), 1);
+  const ComponentTree &tree = *doc.GetTreeView();
+  const ItemId objects = tree.FindItemByName("itObjects");
+  const ItemId name = tree.FindItemByName("itName");
+  const ItemId level = tree.FindItemByName("itLevel");
+  const std::string base = "1.3.6.1.4.1.99999.1.";
+  std::unique_ptr<CComponentNode> probe = CreateComponent(kKindOidNode, kCreationDefined, kFormViewFromKind);
+  struct Case {
+    const char *arcs;
+    int found;
+    ItemId after;
+  } cases[] = {{"3", 0, kInsertLast}, {"3", 0, kInsertLast}, {"2", 3, kNoItem}, {"0", 0, kInsertFirst},
+               {"1.5", 0, kInsertLast}, {"1", 3, kNoItem},    {"9", 0, kInsertLast}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arcs);
+    ASSERT_EQ(probe->SetOidString((base + c.arcs).c_str()), 1);
+    ItemId parent = kNoItem, after = kNoItem;
+    ASSERT_EQ(importer.FindParentByOid(*probe, &parent, &after), c.found);
+    if (c.found != 0) continue;
+    EXPECT_EQ(parent, std::string(c.arcs) == "1.5" ? level : objects);
+    EXPECT_EQ(after, c.after);
+  }
+  // Between the two children once one with a larger OID follows them.
+  ASSERT_EQ(probe->SetOidString((base + "1").c_str()), 1);
+  ItemId parent = kNoItem, after = kNoItem;
+  std::unique_ptr<CComponentNode> two = CreateComponent(kKindOidNode, kCreationDefined, kFormViewFromKind);
+  ASSERT_EQ(two->SetOidString((base + "2").c_str()), 1);
+  EXPECT_EQ(importer.FindParentByOid(*two, &parent, &after), 3);
+  EXPECT_EQ(tree.GetPrevSibling(name), level);
 }
 
 TEST_F(ModuleImportTest, SmiV1TrapsSortedByNumber) {

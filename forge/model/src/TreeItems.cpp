@@ -93,15 +93,47 @@ ItemId TreeItems::GetNextTreeItemPreorder(ItemId item, bool skipChildren) const 
 }
 
 int TreeItems::GetItemDepth(ItemId item) const {
-  int depth = 0;
-  for (ItemId p = GetParent(item); p != kNoItem; p = GetParent(p)) ++depth;
-  return depth;
+  const Item *i = Find(item);
+  return i ? i->depth : 0;
 }
 
 bool TreeItems::IsInSubtree(ItemId item, ItemId ancestor) const {
-  for (ItemId at = item; at != kNoItem; at = GetParent(at))
-    if (at == ancestor) return true;
-  return false;
+  if (item == ancestor) return item != kNoItem;
+  const Item *at = Find(item);
+  const Item *top = Find(ancestor);
+  if (at == nullptr || top == nullptr || at->depth < top->depth) return false;
+  // Near the ancestor the parent chain is short; deep below it (a walk over
+  // a deep subtree asks at every item) the preorder numbers answer at once.
+  constexpr int kShortClimb = 32;
+  if (at->depth - top->depth <= kShortClimb) {
+    ItemId id = item;
+    for (int steps = at->depth - top->depth; steps > 0; --steps) id = Find(id)->parent;
+    return id == ancestor;
+  }
+  NumberItems();
+  const auto &inner = order_[item - 1], &outer = order_[ancestor - 1];
+  return outer.first <= inner.first && inner.second <= outer.second;
+}
+
+void TreeItems::NumberItems() const {
+  if (numbered_ == shape_) return;
+  order_.assign(items_.size(), {0, 0});
+  uint32_t clock = 0;
+  // Depth first without recursion: an item is entered, then its children, then left.
+  std::vector<std::pair<ItemId, bool>> pending;
+  for (ItemId c = top_.lastChild; c != kNoItem; c = items_[c - 1].prev) pending.emplace_back(c, false);
+  while (!pending.empty()) {
+    auto [id, leaving] = pending.back();
+    pending.pop_back();
+    if (leaving) {
+      order_[id - 1].second = clock++;
+      continue;
+    }
+    order_[id - 1].first = clock++;
+    pending.emplace_back(id, true);
+    for (ItemId c = items_[id - 1].lastChild; c != kNoItem; c = items_[c - 1].prev) pending.emplace_back(c, false);
+  }
+  numbered_ = shape_;
 }
 
 void TreeItems::RemoveObserver(TreeObserver *observer) {
@@ -129,6 +161,7 @@ ItemId TreeItems::InsertItem(ItemId parent, ItemId after, const std::string &tex
   item.image = image;
   item.selectedImage = selectedImage;
   item.overlay = overlay;
+  item.depth = parent == kNoItem ? 0 : Find(parent)->depth + 1;
   Item &owner = Slot(parent);
   ItemId prev = after == kInsertFirst ? kNoItem : after == kInsertLast ? owner.lastChild : after;
   ItemId next = prev == kNoItem ? owner.firstChild : Slot(prev).next;
@@ -143,6 +176,7 @@ ItemId TreeItems::InsertItem(ItemId parent, ItemId after, const std::string &tex
   else
     Slot(next).prev = id;
   ++count_;
+  ++shape_;
   Notify(&TreeObserver::ItemInserted, id);
   return id;
 }
@@ -164,6 +198,7 @@ void TreeItems::DeleteItem(ItemId id) {
   if (Find(id) == nullptr) return;
   Notify(&TreeObserver::ItemRemoving, id);
   Unlink(id);
+  ++shape_;
   // The subtree, depth first, without recursion.
   std::vector<ItemId> pending{id};
   while (!pending.empty()) {

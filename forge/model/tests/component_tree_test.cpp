@@ -224,6 +224,35 @@ TEST_F(TreeTest, PreorderWalkAndDepth) {
   EXPECT_EQ(tree.GetItemDepth(root), 0);
 }
 
+// Subtree tests deep below an ancestor agree with the parent chain, also
+// after the tree's shape changes between two questions.
+TEST_F(TreeTest, SubtreeTestsDeepBelowAgreeWithTheParentChain) {
+  std::vector<ItemId> chain{Enterprise()};
+  for (int i = 0; i < 150; ++i)
+    chain.push_back(Insert(chain.back(), Named(kKindOidNode, ("deep" + std::to_string(i)).c_str())));
+  ItemId side = Insert(chain[10], Named(kKindOidNode, "side"));
+  auto byChain = [&](ItemId item, ItemId ancestor) {
+    for (ItemId at = item; at != kNoItem; at = tree.GetParent(at))
+      if (at == ancestor) return true;
+    return false;
+  };
+  auto agree = [&] {
+    for (ItemId item : {chain[0], chain[5], chain[40], chain[149], chain[150], side})
+      for (ItemId ancestor : {tree.GetRootItem(), chain[0], chain[10], chain[11], chain[100], chain[150], side})
+        EXPECT_EQ(tree.IsInSubtree(item, ancestor), byChain(item, ancestor)) << item << " under " << ancestor;
+  };
+  agree();
+  EXPECT_EQ(tree.GetItemDepth(chain[150]), tree.GetItemDepth(chain[0]) + 150);
+  ItemId late = Insert(chain[150], Named(kKindOidNode, "late"));
+  EXPECT_TRUE(tree.IsInSubtree(late, chain[0]));
+  EXPECT_FALSE(tree.IsInSubtree(late, side));
+  tree.ReleaseItem(chain[120]);
+  EXPECT_FALSE(tree.IsInSubtree(late, chain[0]));
+  chain.resize(120);  // the items from 120 down are gone
+  chain.resize(151, chain[119]);
+  agree();
+}
+
 TEST_F(TreeTest, FirstChildIsNumberedOneBelowItsParent) {
   ItemId acme = Enterprise();
   ItemId item = Insert(acme, Named(kKindScalar, "first"));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "forgemodel/ForgeDocument.h"
@@ -78,6 +79,9 @@ class ModuleImporter {
   ItemId InsertAt(std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after);
   // The item of the OID among the last placed item and its ancestors.
   ItemId FindAmongLastAncestors(const smiOID &oid) const;
+  // Whether a node of the OID goes after every child of the parent, known
+  // from the parent's children being in rising OID order up to the last one.
+  bool FollowsOrderedChildren(ItemId parent, const smiOID &oid);
 
   // One step of the sliced import; false once every component is in.
   bool ImportNextNode();
@@ -105,6 +109,10 @@ class ModuleImporter {
   // The item placed last: the database hands out nodes in tree order, so
   // the parent of the next node is nearly always on its ancestor chain.
   ItemId lastPlaced_ = kNoItem;
+  // Per parent, the child up to which its children were seen in rising OID
+  // order (all of them, none without an OID): appending in OID order, as the
+  // database hands nodes out, then costs one comparison a node.
+  std::unordered_map<ItemId, ItemId> orderedThrough_;
   bool warnMissing_ = true;
   bool warnBase_ = true;
   std::vector<std::string> failures_;

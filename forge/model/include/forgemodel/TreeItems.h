@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forgemodel/ComponentNode.h"
@@ -90,6 +91,7 @@ class TreeItems {
     std::string text;
     std::unique_ptr<CComponentNode> component;
     int image = 0, selectedImage = 0, overlay = 0;
+    int depth = 0;  // items never change parents, so it is set once
     bool expanded = false;
   };
   Item *Find(ItemId item);
@@ -99,8 +101,15 @@ class TreeItems {
   void Unlink(ItemId item);
   void Notify(void (TreeObserver::*what)(ItemId), ItemId item);
 
+  // Numbers every live item in preorder (enter and leave), so that a subtree
+  // test is two comparisons until the tree's shape changes again.
+  void NumberItems() const;
+
   std::vector<Item> items_;  // item id n lives at index n - 1
   Item top_;
+  uint64_t shape_ = 0;  // changes with every insert and delete
+  mutable uint64_t numbered_ = ~uint64_t{0};
+  mutable std::vector<std::pair<uint32_t, uint32_t>> order_;  // per item: entered, left
   size_t count_ = 0;
   std::vector<TreeObserver *> observers_;
 };
