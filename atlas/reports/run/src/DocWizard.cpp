@@ -318,6 +318,13 @@ void CDocWizard::WriteIndexPage(CDocWizardTemplate &report) {
   WriteFileConfirmed(report.m_strFolder + "index.html", page);
 }
 
+void CDocWizard::ReportSkippedModules() {
+  if (skipped_.empty() || !hooks.showMessage) return;
+  std::string text = "The following modules could not be loaded; no files were written for them:";
+  for (const std::string &module : skipped_) text += "\n" + module;
+  hooks.showMessage(text, true);
+}
+
 void CDocWizard::ReportFailedFiles() {
   if (failed_.empty() || !hooks.showMessage) return;
   std::string text = "The following files could not be written:";
@@ -350,6 +357,7 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
     }
     if (!module) {
       // Skipped; the run goes on with the next module.
+      if (entryModule_[i] >= 0) skipped_.push_back(entry.m_strName);
       entryModule_[i] = -1;
       (void)progress.Send(kReportModuleText, HeapText("Skipping module " + entry.m_strName +
                                                       ": it cannot be loaded."));
@@ -402,6 +410,7 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
   const std::string exports = ExportsFolder();
   if (Selected(*report, kReport) || Selected(*report, kDhtml)) (void)CopyDhtmlSupportFiles(report->m_strFolder, exports);
   if (Selected(*report, kXml)) (void)CopySmiDtd(report->m_strFolder, exports);
+  ReportSkippedModules();
   ReportFailedFiles();
   if (report->m_bShowIndex == 1 && !indexPath.empty() && hooks.openIndex) hooks.openIndex(indexPath);
   return 1;
@@ -426,6 +435,7 @@ int CDocWizard::WriteHtmlReports(CDocWizardTemplate *report, ExportProgressSink 
       return 0;
     }
     if (!module) {
+      if (entryModule_[i] >= 0) skipped_.push_back(entry.m_strName);
       if (Cancelled(progress.SetText("Skipping module " + entry.m_strName + ": it cannot be loaded."))) {
         ReportFailedFiles();
         return 0;
@@ -447,6 +457,7 @@ int CDocWizard::WriteHtmlReports(CDocWizardTemplate *report, ExportProgressSink 
     (void)loader.UnloadModule(loadName);
   }
   (void)CopyDhtmlSupportFiles(report->m_strFolder, ExportsFolder());
+  ReportSkippedModules();
   ReportFailedFiles();
   return 1;
 }
