@@ -350,7 +350,6 @@ void CMainFrame::RunRfcExtractWizard() {
   auto wizardTemplate = std::make_unique<CRFCWizardTemplate>();
   RfcWizardContext context;
   context.profile = &app_.GetProfile();
-  context.programFolder = QFileInfo(programFile_).absolutePath();
   context.askOverwrite = [](QWidget *parent, const QString &question) {
     const int choice = AskYesNoYesToAll(parent, question);
     return choice < 0 ? static_cast<int>(kOverwriteClosed) : choice;

@@ -563,6 +563,69 @@ TEST_F(ListExportsTest, ReportWizardSelectedWritesEveryChosenModule) {
   }
 }
 
+// Where the program's report wizards start: with nothing chosen before, in
+// the user's documents folder (never the installed program's folder), and
+// then where the user went last.
+TEST_F(ListExportsTest, ReportWizardsStartInTheUsersFolderThenInTheLastOne) {
+  const QString documents = QString::fromStdString(env_->Path("documents").string());
+  const QString chosen = QString::fromStdString((out_ / "mine").string());
+  // Earlier tests of the suite chose folders of their own.
+  for (const char *value : {"Report Wizard Save Path", "Report Wizard Open Path", "HTML Report Export Path"})
+    (void)app_->GetProfile().DeleteEntry(QStringLiteral("Settings"), QString::fromLatin1(value));
+  ReportCommandContext &reports = Frame().ListCommands().ReportContext();
+  QStringList addFileStarts;
+  reports.pageServices = [&](ReportWizardContext &pages) {
+    pages.message = [](QWidget *, const QString &, unsigned) { return kx::qt::IDYES; };
+    pages.chooseFiles = [&](QWidget *, const QString &start) {
+      addFileStarts << start;
+      return QStringList();
+    };
+  };
+  QStringList locations;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    sheet.show();
+    auto next = [&] { sheet.Button(kx::docview::ID_WIZNEXT)->click(); };
+    next();
+    sheet.ModulePage()->Button(1086)->click();  // "&Add File"
+    next();
+    auto *mode = dynamic_cast<CDocWizardModeDlg *>(sheet.GetActivePage());
+    EXPECT_NE(mode, nullptr);
+    if (!mode) return static_cast<int>(kx::qt::IDCANCEL);
+    mode->AllFormats()->click();
+    next();
+    auto *location = dynamic_cast<CDocWStep3Dlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    locations << location->Folder()->text();
+    location->Folder()->setText(chosen);
+    next();  // remembers the folder
+    sheet.reject();
+    return sheet.result();
+  };
+  reports.runProgress = [](CWizardProgressDlg &) { ADD_FAILURE() << "cancelled sheets run nothing"; };
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(Frame().ExecuteCommand(ID_REPORT_WIZARD_ALL));
+  EXPECT_EQ(locations, (QStringList{documents, chosen}));
+  EXPECT_EQ(addFileStarts, (QStringList{documents, documents}));
+
+  // The HTML report's location page, the same way.
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
+  Select(doc, {0});
+  QStringList htmlLocations;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    sheet.show();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    auto *location = dynamic_cast<CDocWHTMLRepFilesLocationDlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    htmlLocations << location->Folder()->text();
+    sheet.reject();
+    return sheet.result();
+  };
+  RunEntry(doc, "Export to HTML Report");
+  EXPECT_EQ(htmlLocations, QStringList{documents});
+}
+
 // Export to HTML Report: the three-page sheet over the selected rows; on
 // Finish the module lists' progress window writes one report page each.
 TEST_F(ListExportsTest, HtmlReportFromTheMenuWritesAReportPagePerModule) {

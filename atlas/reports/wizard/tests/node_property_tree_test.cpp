@@ -217,7 +217,7 @@ TEST_F(NodePropertyTreeTest, OneContextMenuPerRightClick) {
     SCOPED_TRACE("keyboard");
     // What the menu key and Shift+F10 give the focused tree.
     expectOneMenu([&] {
-      QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0));
+      QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), tree_->mapToGlobal(QPoint(0, 0)));
       QApplication::sendEvent(tree_, &request);
     });
   }
