@@ -85,7 +85,8 @@ bool GetGrandparentFolder(std::string &path) {
 
 bool IsWritableFolder(const std::string &path) {
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         access(path.c_str(), W_OK) == 0;
 }
 
 std::string UserStartFolder() {

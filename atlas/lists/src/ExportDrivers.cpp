@@ -376,7 +376,7 @@ std::string ReadExportFolder(const ListExportEnvironment &env, int kind) {
     // The shared exports folder only while this user may write into it.
     const bool inDefault = kind == kListExportDhtml || kind == kListExportPdf;
     return inDefault || !IsWritableFolder(env.applicationExportFolder) ? DefaultFolderOf(env)
-                                                                        : env.applicationExportFolder;
+                                                                       : env.applicationExportFolder;
   }
   return IsFolder(stored) ? stored : DefaultFolderOf(env);
 }

@@ -168,7 +168,8 @@ TEST_F(ExportDriversTest, StartFoldersAreTheUsersWithoutARememberedOne) {
     env.applicationExportFolder = c.exports;
     env.defaultFolder = c.defaultFolder;
     if (c.stored.empty())
-      (void)profile_.DeleteEntry(QStringLiteral("Settings"), QString::fromLatin1(atlas::ExportFolderKey(c.kind)));
+      (void)profile_.DeleteEntry(QStringLiteral("Settings"),
+                                 QString::fromLatin1(atlas::ExportFolderKey(c.kind)));
     else
       atlas::StoreExportFolder(env, c.kind, c.stored);
     EXPECT_EQ(atlas::ReadExportFolder(env, c.kind), c.expected);

@@ -79,9 +79,9 @@ QString PlainText(const char *text) {
 constexpr int kMostNamedPanes = 8;
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32878, 32881, 32800, 32771,
-                                  32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
-                                  32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
+constexpr int kLaterCommands[] = {32878, 32881, 32800, 32771, 32772, 32790, 32831, 32896,
+                                  32901, 32804, 32931, 32850, 32851, 32837, 32986, 32935,
+                                  33002, 32798, 32796, 32797, 32815, 32795};
 
 }  // namespace
 

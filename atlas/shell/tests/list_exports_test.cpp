@@ -30,24 +30,24 @@
 #include "atlasdepends/DependViews.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
+#include "atlasjobs/ExportProgressDlg.h"
 #include "atlasmodules/ModuleBar.h"
 #include "atlasmodules/ModuleList.h"
 #include "atlasmodules/RegisteredModules.h"
-#include "atlasjobs/ExportProgressDlg.h"
 #include "atlasreports/DocWizardTemplate.h"
 #include "atlasreports/ProfileReportSettings.h"
 #include "atlasreports/WizardProgressDlg.h"
 #include "atlasreportwizard/NodePropertyTree.h"
 #include "atlasreportwizard/ReportWizardPages.h"
 #include "atlasreportwizard/ReportWizardSheet.h"
-#include "dialog_driver.h"
-#include "kxdocview/CommandIds.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/MainFrame.h"
 #include "atlastreeui/Export2TreeDlg.h"
 #include "atlasxsd/Smidb2Schema.h"
+#include "dialog_driver.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandTarget.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/MessagePump.h"
@@ -557,7 +557,8 @@ TEST_F(ListExportsTest, ReportWizardSelectedWritesEveryChosenModule) {
         EXPECT_FALSE(ReadFile(folder / (module + suffix)).empty()) << module << suffix;
         EXPECT_NE(index.find("<a href=\"" + module + suffix + "\""), std::string::npos) << module << suffix;
       }
-      EXPECT_NE(ReadFile(folder / (module + ".txt")).find(module + " DEFINITIONS ::= BEGIN"), std::string::npos)
+      EXPECT_NE(ReadFile(folder / (module + ".txt")).find(module + " DEFINITIONS ::= BEGIN"),
+                std::string::npos)
           << module;
     }
   }

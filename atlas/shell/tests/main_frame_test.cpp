@@ -1,6 +1,8 @@
 // Atlas's main frame: menu 101, tool bar 101 and keys, the status panes,
 // the placement and bars kept in the profile, dropped files, the overwrite
 // question of exports, the user manual command and the compare command.
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,24 +13,22 @@
 
 #include "atlas_shell_fixture.h"
 #include "atlascommon/ExportFiles.h"
+#include "atlascomparegui/CompareDialogs.h"
+#include "atlascomparegui/CompareDoc.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdetails/DetailsView.h"
 #include "atlasmodules/ModuleBar.h"
 #include "atlasqueryui/MibQueryDlg.h"
 #include "atlasqueryui/MibQueryResultsView.h"
 #include "atlasqueryui/QueryHost.h"
 #include "atlasshell/ListCommandHost.h"
-#include "atlasshell/QueryWindows.h"
-#include "kxui/FlatTabCtrl.h"
-#include "atlascomparegui/CompareDialogs.h"
-#include "atlascomparegui/CompareDoc.h"
-#include "atlascomparegui/CompareFrame.h"
 #include "atlasshell/MainCommands.h"
-#include <QComboBox>
-#include <QFontMetrics>
+#include "atlasshell/QueryWindows.h"
 #include "atlasshell/SmallDialogs.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
+#include "kxui/FlatTabCtrl.h"
 #include "kxui/SizingBar.h"
 
 namespace atlastest {

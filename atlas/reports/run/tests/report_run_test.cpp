@@ -377,8 +377,9 @@ TEST(ReportRun, HtmlReportOnlyWritesThePagesTheirDefinitionPagesAndSupportFiles)
   partialRun.hooks = partial.hooks;
   ASSERT_EQ(partialRun.WriteHtmlReports(&partial.report, partialSink), 1);
   EXPECT_TRUE(fs::exists(partial.folder / "SNMPv2-SMI_rep.html"));
-  EXPECT_EQ(partial.messages, std::vector<std::string>{"The following modules could not be loaded; no files were "
-                                                       "written for them:\nNO-SUCH-MODULE-MIB"});
+  EXPECT_EQ(partial.messages,
+            std::vector<std::string>{"The following modules could not be loaded; no files were "
+                                     "written for them:\nNO-SUCH-MODULE-MIB"});
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST(CustomReportCommandTest, TypeClickedWithTheMouseGivesAReportWithContent) {
   expectedTemplate.m_bAutoNewLine = 1;
   CSmidb2CustomRep generator;
   std::string expected;
-  ASSERT_EQ(generator.ExportModule("KX-EXPORT-TEST-MIB", {&expectedTemplate}, expected, "KX-EXPORT-TEST-MIB.txt", 0),
+  ASSERT_EQ(generator.ExportModule("KX-EXPORT-TEST-MIB", {&expectedTemplate}, expected,
+                                   "KX-EXPORT-TEST-MIB.txt", 0),
             1);
   EXPECT_EQ(report, expected);
 }
