@@ -77,6 +77,14 @@ intptr_t HeapText(const std::string &text) {
 
 bool Cancelled(intptr_t answer) { return answer == -1; }
 
+// A left-out module as the user is told of it: its name and, when the
+// database gives one, why it could not be loaded.
+std::string SkippedModuleText(const std::string &name, DWORD error) {
+  char reason[256] = {};
+  if (error == 0 || !VltGetErrorDescription(error, reason, sizeof reason) || !reason[0]) return name;
+  return name + " (" + reason + ")";
+}
+
 void EndWithSlash(std::string &folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
 }
@@ -160,7 +168,7 @@ int CDocWizard::CollectModuleNames(CDocWizardTemplate &report, int &error) {
     if (!module) {
       // A module that cannot be loaded is left out; the others are reported.
       error = loader.GetLastError();
-      skipped_.push_back(entry.m_strName);
+      skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(error)));
       continue;
     }
     const std::string ref = entry.m_bFile == 1 ? kSmiFilePrefixText + entry.m_strName : entry.m_strName;
@@ -169,7 +177,7 @@ int CDocWizard::CollectModuleNames(CDocWizardTemplate &report, int &error) {
       entryModule_[i] = static_cast<int>(m_arrReportModules.size());
       m_arrReportModules.push_back(RecordText(record.name, sizeof record.name));
     } else {
-      skipped_.push_back(entry.m_strName);
+      skipped_.push_back(SkippedModuleText(entry.m_strName, VltGetLastError()));
     }
     (void)loader.UnloadModule(module->loadName);
   }
@@ -357,7 +365,8 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
     }
     if (!module) {
       // Skipped; the run goes on with the next module.
-      if (entryModule_[i] >= 0) skipped_.push_back(entry.m_strName);
+      if (entryModule_[i] >= 0)
+        skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(loader.GetLastError())));
       entryModule_[i] = -1;
       (void)progress.Send(kReportModuleText, HeapText("Skipping module " + entry.m_strName +
                                                       ": it cannot be loaded."));
@@ -435,7 +444,8 @@ int CDocWizard::WriteHtmlReports(CDocWizardTemplate *report, ExportProgressSink 
       return 0;
     }
     if (!module) {
-      if (entryModule_[i] >= 0) skipped_.push_back(entry.m_strName);
+      if (entryModule_[i] >= 0)
+        skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(loader.GetLastError())));
       if (Cancelled(progress.SetText("Skipping module " + entry.m_strName + ": it cannot be loaded."))) {
         ReportFailedFiles();
         return 0;

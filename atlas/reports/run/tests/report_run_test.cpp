@@ -309,10 +309,12 @@ TEST(ReportRun, UnloadableModulesAreSkippedAndUnwritableFilesListedOnce) {
   for (const auto &message : run.sink.messages)
     skipped |= message.text == "Skipping module NO-SUCH-MODULE-MIB: it cannot be loaded.";
   EXPECT_TRUE(skipped);
-  // The left-out module is named to the user, then the unwritten file.
+  // The left-out module is named to the user with the database's reason,
+  // then the unwritten file.
   ASSERT_EQ(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[0],
-            "The following modules could not be loaded; no files were written for them:\nNO-SUCH-MODULE-MIB");
+            "The following modules could not be loaded; no files were written for them:\n"
+            "NO-SUCH-MODULE-MIB ([294] Module not registered)");
   EXPECT_EQ(run.messages[1],
             "The following files could not be written:\n" + (run.folder / "SNMPv2-SMI.xml").string());
   const std::string index = ReadFile(run.folder / "index.html");
@@ -379,7 +381,7 @@ TEST(ReportRun, HtmlReportOnlyWritesThePagesTheirDefinitionPagesAndSupportFiles)
   EXPECT_TRUE(fs::exists(partial.folder / "SNMPv2-SMI_rep.html"));
   EXPECT_EQ(partial.messages,
             std::vector<std::string>{"The following modules could not be loaded; no files were "
-                                     "written for them:\nNO-SUCH-MODULE-MIB"});
+                                     "written for them:\nNO-SUCH-MODULE-MIB ([294] Module not registered)"});
 }
 
 }  // namespace
