@@ -33,7 +33,7 @@ class ReportWizardScreen : public kx::docview::PropertySheet {
  public:
   explicit ReportWizardScreen(bool htmlOnly) : PropertySheet(QStringLiteral("Report Wizard")) {
     context_.profile = &ReportProfile();
-    context_.programFolder =
+    context_.defaultFolder =
         QString::fromStdString(fs::read_symlink("/proc/self/exe").parent_path().string());
     context_.moduleList =
         std::vector<ReportWizardModuleRow>{{"IF-MIB", "/db/IF-MIB.smidb"},

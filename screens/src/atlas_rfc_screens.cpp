@@ -79,7 +79,7 @@ class RfcWizard : public atlas::CRfcWizardSheet {
 std::unique_ptr<RfcWizard> MakeWizard(const fs::path &folder) {
   auto context = std::make_unique<atlas::RfcWizardContext>();
   context->profile = &RfcProfile();
-  context->programFolder = QString::fromStdString(ExecutableFolder());
+  context->defaultFolder = QString::fromStdString(ExecutableFolder());
   // The gallery opens no file manager.
   context->openFolder = [](const QString &) {};
   context->chooseFiles = [folder](QWidget *, const QString &) {
@@ -143,7 +143,7 @@ KX_SCREEN(CRFCWizStep2Dlg, 0, 0) {
 KX_SCREEN(CRfcWizardAddFolderDlg, 0, 0) {
   static atlas::RfcWizardContext context;
   context.profile = &RfcProfile();
-  context.programFolder = QString::fromStdString(ExecutableFolder());
+  context.defaultFolder = QString::fromStdString(ExecutableFolder());
   const QString history[] = {QStringLiteral("/srv/standards/rfc/*.txt"), QStringLiteral("/home/user/Documents/RFC/*.*"),
                              QStringLiteral("/usr/share/doc/rfc/*.txt")};
   for (int i = 0; i < 3; ++i)

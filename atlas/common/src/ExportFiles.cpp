@@ -83,6 +83,17 @@ bool GetGrandparentFolder(std::string &path) {
   return true;
 }
 
+bool IsWritableFolder(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         access(path.c_str(), W_OK) == 0;
+}
+
+std::string UserStartFolder() {
+  const std::string documents = kx::DocumentsDir();
+  return IsWritableFolder(documents) ? documents : kx::HomeDir();
+}
+
 std::string ProgramExportsFolder() {
   std::string folder = kx::ExecutableDir() + "/program";
   if (!GetGrandparentFolder(folder)) return {};

@@ -127,6 +127,20 @@ TEST_F(ExportFilesTest, ReadOnlyFolderAnswersFalseAndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "IF-MIB.txt"), "old contents");
 }
 
+// The start folder of choosers: the documents folder while it is one the
+// user can write to, else the home folder; never the program's folder.
+TEST_F(ExportFilesTest, UserStartFolderIsTheDocumentsFolderElseHome) {
+  const std::string documents = env_.Path("documents").string(), home = env_.Path("home").string();
+  EXPECT_EQ(atlas::UserStartFolder(), documents);
+  EXPECT_TRUE(atlas::IsWritableFolder(documents));
+  std::filesystem::remove(documents);
+  EXPECT_EQ(atlas::UserStartFolder(), home);
+  std::ofstream(documents) << "a file, not a folder";
+  EXPECT_FALSE(atlas::IsWritableFolder(documents));
+  EXPECT_EQ(atlas::UserStartFolder(), home);
+  EXPECT_FALSE(atlas::IsWritableFolder(""));
+}
+
 TEST_F(ExportFilesTest, GrandparentFolderCutsTwice) {
   struct Case {
     const char *path;

@@ -68,7 +68,7 @@ const DriverSpec &SpecOf(int kind) {
       {kListExportMosy, "-mosy.txt", "txt", std::string(kMosyFilter) + kAllFilter,
        "Error creating MOSY file.", true, OpenFailure::kEndRun, true, false, nullptr, false, false, true},
       {kListExportHtml, ".html", "html", std::string(kHtmlFilter) + kAllFilter, "Error creating HTML file.",
-       false, OpenFailure::kEndRun, false, false, nullptr, true, false, false},
+       false, OpenFailure::kEndRun, true, false, nullptr, true, false, false},
       {kListExportPdf, ".pdf", "pdf", kPdfFilter, "Error creating PDF file.", false,
        OpenFailure::kGoOnNamingFile, true, true, nullptr, true, true, false},
       {kListExportYang, ".yang", "yang", std::string(kYangFilter) + kAllFilter, kOpenFailed, true,
@@ -91,18 +91,12 @@ std::unique_ptr<ListExporter> ExporterOf(ListExportEnvironment &env, int kind) {
   return env.exporters ? env.exporters(kind) : MakeListExporter(kind);
 }
 
-std::string ProgramFolderOf(const ListExportEnvironment &env) {
-  return env.programFolder.empty() ? kx::ExecutableDir() : env.programFolder;
+std::string DefaultFolderOf(const ListExportEnvironment &env) {
+  return env.defaultFolder.empty() ? UserStartFolder() : env.defaultFolder;
 }
 
 std::string SupportFolderOf(const ListExportEnvironment &env) {
   return env.supportFolder.empty() ? ProgramExportsFolder() : env.supportFolder;
-}
-
-void StoreExportFolder(const ListExportEnvironment &env, int kind, const std::string &folder) {
-  const char *key = ExportFolderKey(kind);
-  if (env.profile && key)
-    (void)env.profile->WriteString(kSettings, QString::fromLatin1(key), QString::fromStdString(folder));
 }
 
 bool Cancelled(LRESULT reply) {
@@ -368,16 +362,23 @@ const char *ExportFolderKey(int kind) {
   }
 }
 
+void StoreExportFolder(const ListExportEnvironment &env, int kind, const std::string &folder) {
+  const char *key = ExportFolderKey(kind);
+  if (env.profile && key)
+    (void)env.profile->WriteString(kSettings, QString::fromLatin1(key), QString::fromStdString(folder));
+}
+
 std::string ReadExportFolder(const ListExportEnvironment &env, int kind) {
   const char *key = ExportFolderKey(kind);
   std::string stored;
   if (env.profile && key) stored = env.profile->GetString(kSettings, QString::fromLatin1(key)).toStdString();
   if (stored.empty()) {
-    const bool programFolder = kind == kListExportDhtml || kind == kListExportPdf;
-    return programFolder || env.applicationExportFolder.empty() ? ProgramFolderOf(env)
-                                                                : env.applicationExportFolder;
+    // The shared exports folder only while this user may write into it.
+    const bool inDefault = kind == kListExportDhtml || kind == kListExportPdf;
+    return inDefault || !IsWritableFolder(env.applicationExportFolder) ? DefaultFolderOf(env)
+                                                                       : env.applicationExportFolder;
   }
-  return IsFolder(stored) ? stored : ProgramFolderOf(env);
+  return IsFolder(stored) ? stored : DefaultFolderOf(env);
 }
 
 void ExportModulesToXml(ListExportEnvironment &env, const IModuleList &list, CExportProgressDlg &progress) {

@@ -52,8 +52,12 @@ void ExportModuleTreeFile(ListExportEnvironment &env, const IModuleList &list, C
   if (!path) return;
   if (progress.SetText("Saving MIB Tree...") == -1) return;
   if (progress.SetPos(n + 2) == -1) return;
-  if (!writer.SaveToFile(*path)) dialogs.ShowError(env.mainWindow, kTreeError);
-  // The folder stays as the preferences set it.
+  if (!writer.SaveToFile(*path)) {
+    dialogs.ShowError(env.mainWindow, kTreeError);
+    return;
+  }
+  // The next tree export starts where this one went, as every export does.
+  StoreExportFolder(env, kListExportMibTree, FolderOf(*path));
 }
 
 }  // namespace atlas

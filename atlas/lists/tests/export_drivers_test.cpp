@@ -44,7 +44,7 @@ class ExportDriversTest : public ::testing::Test {
     for (const fs::path &folder : {exports_, program_, support_, out_}) fs::create_directories(folder);
     env_.profile = &profile_;
     env_.applicationExportFolder = exports_.string();
-    env_.programFolder = program_.string();
+    env_.defaultFolder = program_.string();
     env_.supportFolder = support_.string();
     UseStandIns(dialogs_, exporter_);
   }
@@ -69,8 +69,8 @@ class ExportDriversTest : public ::testing::Test {
 };
 
 // One module: Save As asks (never the folder browser), with the kind's
-// name, filter and start folder, and the folder of the answer is kept
-// (HTML keeps only what its folder browser chose).
+// name, filter and start folder, and the folder of the answer is kept for
+// the next run of every kind.
 TEST_F(ExportDriversTest, OneModuleAsksSaveAsOnly) {
   const std::string all = "All Files (*.*)|*.*|";
   struct Case {
@@ -91,7 +91,7 @@ TEST_F(ExportDriversTest, OneModuleAsksSaveAsOnly) {
       {atlas::kListExportMosy, "-mosy.txt", "txt", "MOSY Files (*.defs.txt)|*.defs.txt|" + all, false,
        "MOSY Export Path", true},
       {atlas::kListExportHtml, ".html", "html", "Html Files (*.html)|*.html|" + all, false,
-       "HTML Export Path", false},
+       "HTML Export Path", true},
       {atlas::kListExportPdf, ".pdf", "pdf", "PDF Files (*.pdf)|*.pdf|", true, "PDF Export Path", true},
       {atlas::kListExportYang, ".yang", "yang", "YANG Files (*.yang)|*.yang|" + all, false,
        "YANG Export Path", true},
@@ -140,6 +140,40 @@ TEST_F(ExportDriversTest, OneModuleAsksSaveAsOnly) {
   dialogs_.folderAnswer = std::nullopt;
   listtest::RunDriver(atlas::kListExportDhtml, list, env_);
   EXPECT_EQ(dialogs_.Calls(), std::vector<std::string>{"folder Select Location " + program_.string()});
+}
+
+// Where a kind starts: the remembered folder while it exists; without one
+// the shared exports folder while the user may write there (Dynamic HTML
+// and PDF never); otherwise the default folder, which is the user's start
+// folder (the documents folder here), never the program's own folder.
+TEST_F(ExportDriversTest, StartFoldersAreTheUsersWithoutARememberedOne) {
+  const std::string documents = temp_.Path("documents").string(), missing = temp_.Path("gone").string();
+  struct Case {
+    int kind;
+    std::string stored, exports, defaultFolder, expected;
+  };
+  const Case cases[] = {
+      {atlas::kListExportTxt, "", exports_.string(), program_.string(), exports_.string()},
+      {atlas::kListExportTxt, "", missing, program_.string(), program_.string()},
+      {atlas::kListExportTxt, "", "", "", documents},
+      {atlas::kListExportPdf, "", exports_.string(), program_.string(), program_.string()},
+      {atlas::kListExportDhtml, "", exports_.string(), "", documents},
+      {atlas::kListExportXml, out_.string(), exports_.string(), "", out_.string()},
+      {atlas::kListExportXml, missing, exports_.string(), "", documents},
+      {atlas::kListExportMibTree, "", missing, "", documents},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + c.stored + " " + c.exports);
+    atlas::ListExportEnvironment env = env_;
+    env.applicationExportFolder = c.exports;
+    env.defaultFolder = c.defaultFolder;
+    if (c.stored.empty())
+      (void)profile_.DeleteEntry(QStringLiteral("Settings"),
+                                 QString::fromLatin1(atlas::ExportFolderKey(c.kind)));
+    else
+      atlas::StoreExportFolder(env, c.kind, c.stored);
+    EXPECT_EQ(atlas::ReadExportFolder(env, c.kind), c.expected);
+  }
 }
 
 TEST_F(ExportDriversTest, CancelledDialogsWriteNothing) {
@@ -427,7 +461,7 @@ TEST_F(ExportDriversTest, DynamicHtmlWritesItsSet) {
 }
 
 // The tree export: range n + 2, its texts in order, the file named after
-// the last module; the folder is not remembered.
+// the last module; its folder is remembered for the next one.
 TEST_F(ExportDriversTest, TreeExportPostsNPlusTwoAndNamesTheFileAfterTheLastModule) {
   atlas::InstallListExportJobs();
   atlas::ListExportJob job;
@@ -458,7 +492,7 @@ TEST_F(ExportDriversTest, TreeExportPostsNPlusTwoAndNamesTheFileAfterTheLastModu
   EXPECT_EQ(dialogs_.saveAsCalls[0].initialDir, exports_.string());
   EXPECT_EQ(dialogs_.saveAsCalls[0].defaultExt, "txt");
   EXPECT_TRUE(fs::exists(out_ / "tree.txt"));
-  EXPECT_EQ(Setting("MIB Tree Export Path"), "");
+  EXPECT_EQ(Setting("MIB Tree Export Path"), out_.string());
 }
 
 // The GUI dialogs (folder browser, overwrite question, Save As, export

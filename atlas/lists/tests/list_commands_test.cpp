@@ -76,7 +76,7 @@ class ListCommandsTest : public ::testing::Test {
     fs::create_directories(out_);
     env_.profile = &profile_;
     env_.applicationExportFolder = out_.string();
-    env_.programFolder = out_.string();
+    env_.defaultFolder = out_.string();
     env_.dialogs = &dialogs_;
     env_.exporters = [this](int) { return std::make_unique<listtest::ForwardingExporter>(exporter_); };
   }

@@ -53,7 +53,6 @@ CListCommandHost::CListCommandHost(CAtlasApp &app, CMainFrame &frame) : app_(app
   customReportContext_.profile = &app.GetProfile();
   commands_->customReport = [this, &frame] { return RunCustomReportCommand(&frame, customReportContext_); };
   reportContext_.profile = &app.GetProfile();
-  reportContext_.programFolder = QFileInfo(frame.ProgramFile()).absolutePath();
   reportContext_.registeredModules = [&frame] {
     std::vector<ReportWizardModuleRow> rows;
     if (!frame.ModuleBar()) return rows;

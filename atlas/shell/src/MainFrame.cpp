@@ -79,9 +79,9 @@ QString PlainText(const char *text) {
 constexpr int kMostNamedPanes = 8;
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32882, 32878, 32881, 32800, 32771,
-                                  32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
-                                  32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
+constexpr int kLaterCommands[] = {32878, 32881, 32800, 32771, 32772, 32790, 32831, 32896,
+                                  32901, 32804, 32931, 32850, 32851, 32837, 32986, 32935,
+                                  33002, 32798, 32796, 32797, 32815, 32795};
 
 }  // namespace
 
@@ -309,7 +309,10 @@ void CMainFrame::MapCommands() {
     ui.Enable(listCommands_->Commands().IsCommandAvailable(ID_REPORT_WIZARD_ALL));
   });
   OnCommand(ID_RFC_EXTRACT_WIZARD, [this] { RunRfcExtractWizard(); });
+  // MIB Query and its All: the query window over every module, whatever
+  // has the focus.
   OnCommand(ID_MIB_QUERY, [this] { (void)queryWindows_->Show(nullptr); });
+  OnCommand(ID_MIB_QUERY_ALL, [this] { (void)queryWindows_->Show(nullptr); });
   OnCommand(ID_FILE_COMPARE, [this] { app_.OnFileCompare(); });
 }
 
@@ -347,7 +350,6 @@ void CMainFrame::RunRfcExtractWizard() {
   auto wizardTemplate = std::make_unique<CRFCWizardTemplate>();
   RfcWizardContext context;
   context.profile = &app_.GetProfile();
-  context.programFolder = QFileInfo(programFile_).absolutePath();
   context.askOverwrite = [](QWidget *parent, const QString &question) {
     const int choice = AskYesNoYesToAll(parent, question);
     return choice < 0 ? static_cast<int>(kOverwriteClosed) : choice;

@@ -13,7 +13,7 @@ namespace {
 ReportWizardContext PageContext(const ReportCommandContext &context) {
   ReportWizardContext pages;
   pages.profile = context.profile;
-  pages.programFolder = context.programFolder;
+  pages.defaultFolder = context.defaultFolder;
   if (context.registeredModules) pages.moduleList = context.registeredModules();
   if (context.pageServices) context.pageServices(pages);
   return pages;

@@ -31,20 +31,23 @@
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
 #include "atlasjobs/ExportProgressDlg.h"
+#include "atlasmodules/ModuleBar.h"
+#include "atlasmodules/ModuleList.h"
+#include "atlasmodules/RegisteredModules.h"
 #include "atlasreports/DocWizardTemplate.h"
 #include "atlasreports/ProfileReportSettings.h"
 #include "atlasreports/WizardProgressDlg.h"
 #include "atlasreportwizard/NodePropertyTree.h"
 #include "atlasreportwizard/ReportWizardPages.h"
 #include "atlasreportwizard/ReportWizardSheet.h"
-#include "dialog_driver.h"
-#include "kxdocview/CommandIds.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/MainFrame.h"
 #include "atlastreeui/Export2TreeDlg.h"
 #include "atlasxsd/Smidb2Schema.h"
+#include "dialog_driver.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandTarget.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/MessagePump.h"
@@ -460,6 +463,168 @@ TEST_F(ListExportsTest, ReportWizardSelectedPreselectsAndCancelStartsNothing) {
   EXPECT_EQ(progressRuns, 0);
   ProfileReportSettings settings(app_->GetProfile());
   EXPECT_TRUE(settings.ReadBinary("Settings", "Report Scheme").has_value());
+}
+
+// Report Wizard, Selected with three modules, every format, through the
+// pages to Finish, from both places that offer it: a group window's list
+// menu and the module bar (the main menu's Modules, Report Wizard,
+// Selected). Each module gets every file, the index links all of them, and
+// the run has nothing to tell the user.
+TEST_F(ListExportsTest, ReportWizardSelectedWritesEveryChosenModule) {
+  const std::vector<std::string> chosen = {"SNMPv2-TC", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"};
+  CMibGroupDoc &doc = Open({"SNMPv2-TC", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"});
+  ReportCommandContext &reports = Frame().ListCommands().ReportContext();
+  reports.pageServices = [](ReportWizardContext &pages) {
+    pages.message = [](QWidget *, const QString &, unsigned) { return kx::qt::IDYES; };
+  };
+  fs::path folder;
+  std::vector<std::string> selected;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    sheet.show();
+    auto next = [&] { sheet.Button(kx::docview::ID_WIZNEXT)->click(); };
+    next();
+    selected = Texts(*sheet.ModulePage()->Selected());
+    next();
+    auto *mode = dynamic_cast<CDocWizardModeDlg *>(sheet.GetActivePage());
+    EXPECT_NE(mode, nullptr);
+    if (!mode) return static_cast<int>(kx::qt::IDCANCEL);
+    mode->AllFormats()->click();
+    next();
+    auto *location = dynamic_cast<CDocWStep3Dlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    location->Folder()->setText(QString::fromStdString(folder.string()));
+    next();
+    auto *finish = dynamic_cast<CDocWFinish *>(sheet.GetActivePage());
+    EXPECT_NE(finish, nullptr);
+    if (finish) finish->ShowIndex()->setChecked(false);
+    sheet.Button(kx::docview::ID_WIZFINISH)->click();
+    return sheet.result();
+  };
+  int runResult = -1;
+  std::vector<std::string> shown;
+  reports.runProgress = [&](CWizardProgressDlg &progress) {
+    progress.hooks.showMessage = [&](const std::string &text, bool) { shown.push_back(text); };
+    progress.hooks.askOverwrite = [&](const std::string &text) {
+      shown.push_back(text);
+      return 0;
+    };
+    (void)progress.exec();
+    runResult = progress.RunResult();
+  };
+
+  const auto fromGroup = [&] {
+    Select(doc, {0, 1, 2});
+    std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
+    QMenu *wizard = nullptr;
+    for (QMenu *popup : menu->findChildren<QMenu *>())
+      if (popup->title() == "Report Wizard") wizard = popup;
+    ASSERT_NE(wizard, nullptr);
+    QAction *entry = Entry(*wizard, "&Selected");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+  };
+  const auto fromModuleBar = [&] {
+    CModuleList &bar = Frame().ModuleBar()->ModuleList();
+    std::vector<int> rows;
+    for (int row = 0; row < bar.Rows().rowCount(); ++row)
+      if (std::count(chosen.begin(), chosen.end(), bar.Rows().Record(row)->name)) rows.push_back(row);
+    bar.SelectRows(rows);
+    EXPECT_TRUE(kx::docview::ExecuteRouted(bar, 32881));  // Report Wizard, Selected
+  };
+  const struct {
+    const char *road;
+    std::function<void()> start;
+  } roads[] = {{"group", fromGroup}, {"module bar", fromModuleBar}};
+  for (const auto &road : roads) {
+    SCOPED_TRACE(road.road);
+    folder = out_ / road.road;
+    selected.clear();
+    shown.clear();
+    runResult = -1;
+    road.start();
+    std::vector<std::string> sortedSelected = selected, sortedChosen = chosen;
+    std::sort(sortedSelected.begin(), sortedSelected.end());
+    std::sort(sortedChosen.begin(), sortedChosen.end());
+    EXPECT_EQ(sortedSelected, sortedChosen);
+    EXPECT_EQ(runResult, 1);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    const std::string index = ReadFile(folder / "index.html");
+    for (const std::string &module : chosen) {
+      for (const char *suffix :
+           {".html", "_d.html", "_rep.html", ".xml", ".xsd", ".txt", "-mosy.txt", ".pdf", ".yang"}) {
+        EXPECT_FALSE(ReadFile(folder / (module + suffix)).empty()) << module << suffix;
+        EXPECT_NE(index.find("<a href=\"" + module + suffix + "\""), std::string::npos) << module << suffix;
+      }
+      EXPECT_NE(ReadFile(folder / (module + ".txt")).find(module + " DEFINITIONS ::= BEGIN"),
+                std::string::npos)
+          << module;
+    }
+  }
+}
+
+// Where the program's report wizards start: with nothing chosen before, in
+// the user's documents folder (never the installed program's folder), and
+// then where the user went last.
+TEST_F(ListExportsTest, ReportWizardsStartInTheUsersFolderThenInTheLastOne) {
+  const QString documents = QString::fromStdString(env_->Path("documents").string());
+  const QString chosen = QString::fromStdString((out_ / "mine").string());
+  // Earlier tests of the suite chose folders of their own.
+  for (const char *value : {"Report Wizard Save Path", "Report Wizard Open Path", "HTML Report Export Path"})
+    (void)app_->GetProfile().DeleteEntry(QStringLiteral("Settings"), QString::fromLatin1(value));
+  ReportCommandContext &reports = Frame().ListCommands().ReportContext();
+  QStringList addFileStarts;
+  reports.pageServices = [&](ReportWizardContext &pages) {
+    pages.message = [](QWidget *, const QString &, unsigned) { return kx::qt::IDYES; };
+    pages.chooseFiles = [&](QWidget *, const QString &start) {
+      addFileStarts << start;
+      return QStringList();
+    };
+  };
+  QStringList locations;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    sheet.show();
+    auto next = [&] { sheet.Button(kx::docview::ID_WIZNEXT)->click(); };
+    next();
+    sheet.ModulePage()->Button(1086)->click();  // "&Add File"
+    next();
+    auto *mode = dynamic_cast<CDocWizardModeDlg *>(sheet.GetActivePage());
+    EXPECT_NE(mode, nullptr);
+    if (!mode) return static_cast<int>(kx::qt::IDCANCEL);
+    mode->AllFormats()->click();
+    next();
+    auto *location = dynamic_cast<CDocWStep3Dlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    locations << location->Folder()->text();
+    location->Folder()->setText(chosen);
+    next();  // remembers the folder
+    sheet.reject();
+    return sheet.result();
+  };
+  reports.runProgress = [](CWizardProgressDlg &) { ADD_FAILURE() << "cancelled sheets run nothing"; };
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(Frame().ExecuteCommand(ID_REPORT_WIZARD_ALL));
+  EXPECT_EQ(locations, (QStringList{documents, chosen}));
+  EXPECT_EQ(addFileStarts, (QStringList{documents, documents}));
+
+  // The HTML report's location page, the same way.
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
+  Select(doc, {0});
+  QStringList htmlLocations;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    sheet.show();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    auto *location = dynamic_cast<CDocWHTMLRepFilesLocationDlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    htmlLocations << location->Folder()->text();
+    sheet.reject();
+    return sheet.result();
+  };
+  RunEntry(doc, "Export to HTML Report");
+  EXPECT_EQ(htmlLocations, QStringList{documents});
 }
 
 // Export to HTML Report: the three-page sheet over the selected rows; on

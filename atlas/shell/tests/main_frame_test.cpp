@@ -1,6 +1,8 @@
 // Atlas's main frame: menu 101, tool bar 101 and keys, the status panes,
 // the placement and bars kept in the profile, dropped files, the overwrite
 // question of exports, the user manual command and the compare command.
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,23 +13,22 @@
 
 #include "atlas_shell_fixture.h"
 #include "atlascommon/ExportFiles.h"
+#include "atlascomparegui/CompareDialogs.h"
+#include "atlascomparegui/CompareDoc.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdetails/DetailsView.h"
+#include "atlasmodules/ModuleBar.h"
 #include "atlasqueryui/MibQueryDlg.h"
 #include "atlasqueryui/MibQueryResultsView.h"
 #include "atlasqueryui/QueryHost.h"
 #include "atlasshell/ListCommandHost.h"
-#include "atlasshell/QueryWindows.h"
-#include "kxui/FlatTabCtrl.h"
-#include "atlascomparegui/CompareDialogs.h"
-#include "atlascomparegui/CompareDoc.h"
-#include "atlascomparegui/CompareFrame.h"
 #include "atlasshell/MainCommands.h"
-#include <QComboBox>
-#include <QFontMetrics>
+#include "atlasshell/QueryWindows.h"
 #include "atlasshell/SmallDialogs.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
+#include "kxui/FlatTabCtrl.h"
 #include "kxui/SizingBar.h"
 
 namespace atlastest {
@@ -387,6 +388,52 @@ TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {
   ASSERT_TRUE(page1->hasFocus());
   ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
   EXPECT_EQ(page1->SelectedRows().size(), 2u);
+}
+
+// The main menu's Modules, MIB Query, All: enabled by the frame's command
+// update wherever the focus is (here away from the module bar), and it
+// shows the query window over every registered module, also after a list's
+// query had narrowed it.
+TEST_F(AtlasShellTest, MibQueryAllOfTheMainMenuIsTheFramesOwn) {
+  CMainFrame &frame = Start();
+  frame.show();
+  QApplication::setActiveWindow(&frame);
+  QApplication::processEvents();
+  if (QWidget *focus = QApplication::focusWidget()) focus->clearFocus();
+  ASSERT_FALSE(QApplication::focusWidget() && frame.ModuleBar()->isAncestorOf(QApplication::focusWidget()));
+
+  QAction *all = nullptr;
+  for (QAction *popup : frame.menuBar()->actions()) {
+    if (!popup->menu() || popup->text() != "&Modules") continue;
+    for (QAction *item : popup->menu()->actions())
+      if (item->menu() && item->text() == "MIB &Query") all = item->menu()->actions().value(0);
+  }
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->text(), "&All");
+  frame.UpdateCommands();
+  EXPECT_TRUE(all->isEnabled());
+  // Its neighbour belongs to the module list and waits for it.
+  EXPECT_FALSE(Enabled(frame, 32878));
+
+  struct OneRow : atlas::IModuleList {
+    int GetItemCount() const override { return 1; }
+    std::string GetItemText(int) const override { return "SNMPv2-MIB"; }
+    std::string GetItemLoadName(int) const override { return "SNMPv2-MIB"; }
+    bool IsFileModule(int) const override { return false; }
+    bool IsItemSelected(int) const override { return true; }
+  } row;
+  ASSERT_TRUE(frame.ListCommands().Commands().OnListCommand(32883, &row));
+  atlas::CMibQueryDlg *dialog = frame.QueryWindows().Dialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->Query(), nullptr);
+  EXPECT_EQ(dialog->Query()->scope, atlas::CMibQueryFilterContainer::kCustom);
+  dialog->reject();
+
+  all->trigger();
+  EXPECT_EQ(frame.QueryWindows().Dialog(), dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->Query()->scope, atlas::CMibQueryFilterContainer::kRegistered);
+  dialog->reject();
 }
 
 }  // namespace atlastest

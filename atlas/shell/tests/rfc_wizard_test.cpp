@@ -165,6 +165,7 @@ TEST_F(RfcWizardTest, MenuCommandRunsTheFivePagesToFilesOnDisk) {
     EXPECT_EQ(messages, QStringList{"Please select files you wish to extract."});
     EXPECT_EQ(sheet->GetActivePage(), &files);
     QTest::mouseClick(files.AddFilesButton(), Qt::LeftButton);
+    EXPECT_EQ(startFolders.value(0), Q(env_.Path("documents"))) << "nothing chosen before";
     EXPECT_EQ(files.Files(), chosenFiles);
     EXPECT_EQ(Setting("Settings", "RFC Path"), Q(rfc_.parent_path()) + "/");
     sheet->Button(ID_WIZNEXT)->click();
@@ -178,7 +179,8 @@ TEST_F(RfcWizardTest, MenuCommandRunsTheFivePagesToFilesOnDisk) {
     // The destination, typed with a trailing separator and not there yet.
     CRFCWizStep1Dlg &where = *sheet->DestinationPage();
     EXPECT_EQ(sheet->GetActivePage(), &where);
-    EXPECT_EQ(where.Destination()->text(), QFileInfo(QString::fromStdString(env_.Path("install/bin/atlas").string())).absolutePath());
+    // Nothing chosen before: the user's documents folder, not the program's.
+    EXPECT_EQ(where.Destination()->text(), Q(env_.Path("documents")));
     where.Destination()->setText(Q(destination) + "/");
     messages.clear();
     sheet->Button(ID_WIZNEXT)->click();
@@ -290,7 +292,7 @@ class RfcWizardPagesTest : public RfcWizardTest {
   void SetUp() override {
     RfcWizardTest::SetUp();
     context_.profile = &app_->GetProfile();
-    context_.programFolder = Q(env_.Path("install/bin"));
+    context_.defaultFolder = Q(env_.Path("install/bin"));
     Hook(context_);
     naming_ = std::make_unique<CPrefTab6Dlg>(prefs_);
     sheet_ = std::make_unique<CRfcWizardSheet>(context_, &template_, naming_.get());

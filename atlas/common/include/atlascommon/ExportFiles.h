@@ -29,6 +29,14 @@ bool GetGrandparentFolder(std::string &path);
 // The installation's "Exports" folder: beside the running program's folder.
 std::string ProgramExportsFolder();
 
+// Whether PATH is a folder that this user may create files in.
+bool IsWritableFolder(const std::string &path);
+
+// Where folder choosers and output folders start when the user has not
+// chosen one yet: the user's documents folder, else the home folder (the
+// installed program's own folder is no place to write after an install).
+std::string UserStartFolder();
+
 // Copies "smi.dtd" from EXPORTS into OUTPUTFOLDER unless one is there
 // already (never replacing it). False when the source is missing.
 bool CopySmiDtd(const std::string &outputFolder, const std::string &exports = ProgramExportsFolder());

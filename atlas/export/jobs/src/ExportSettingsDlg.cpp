@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "atlascommon/ExportFiles.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
 #include "kxui/FolderDialog.h"
@@ -48,11 +49,11 @@ ExportSettingsKind ExportSettingsKindOf(int kind) {
 }
 
 CExportSettingsDlg::CExportSettingsDlg(int kind, kx::docview::Profile &profile, QWidget *parent,
-                                       const QString &programFolder)
+                                       const QString &defaultFolder)
     : QDialog(parent),
       kind_(kind),
       profile_(profile),
-      programFolder_(programFolder.isEmpty() ? QString::fromStdString(kx::ExecutableDir()) : programFolder) {
+      defaultFolder_(defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder) {
   setObjectName(QStringLiteral("CExportSettingsDlg"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   auto *layout = new QGridLayout(this);
@@ -90,7 +91,7 @@ CExportSettingsDlg::CExportSettingsDlg(int kind, kx::docview::Profile &profile, 
 
 QString CExportSettingsDlg::StoredLocation() const {
   const QString stored = profile_.GetString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key));
-  return IsFolder(stored) ? stored : programFolder_;
+  return IsFolder(stored) ? stored : defaultFolder_;
 }
 
 void CExportSettingsDlg::OnBrowse() {

@@ -300,10 +300,13 @@ TEST_F(ExportSettingsTest, OpeningConfirmingAndRefusing) {
     EXPECT_EQ(dialog.LocationEdit()->text(), folder);
     EXPECT_FALSE(dialog.PromptBox()->isChecked());
   }
-  // A stored folder that has gone gives way to the program's.
+  // A stored folder that has gone gives way to the default one, which is
+  // the user's documents folder when the caller names none.
   QDir(folder).removeRecursively();
   CExportSettingsDlg dialog(2, profile_, nullptr, program_);
   EXPECT_EQ(dialog.LocationEdit()->text(), program_);
+  CExportSettingsDlg unnamed(2, profile_);
+  EXPECT_EQ(unnamed.LocationEdit()->text(), QString::fromStdString(env_.Path("documents").string()));
 }
 
 // "..." keeps the chosen folder at once, even when the dialog is cancelled.

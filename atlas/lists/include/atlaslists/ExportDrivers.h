@@ -33,7 +33,9 @@ struct ListExportEnvironment {
   QWidget *mainWindow = nullptr;
   kx::docview::Profile *profile = nullptr;  // the application profile ("Settings")
   std::string applicationExportFolder;      // the shared "Exports" folder
-  std::string programFolder;                // the running program's folder; empty: found
+  // Where a driver starts without a remembered folder, in place of the
+  // program's own folder; empty: the user's start folder (UserStartFolder).
+  std::string defaultFolder;
   std::string supportFolder;                // the installed support files; empty: the installation's
   ExportDialogs *dialogs = nullptr;         // null: the GUI dialogs
   // The exporter of a kind; empty: the real ones.
@@ -50,8 +52,11 @@ struct ListExportEnvironment {
 // The profile key of a kind's remembered folder, or null.
 const char *ExportFolderKey(int kind);
 // The folder a kind starts in: the remembered one, the fallback when none
-// is stored, the program folder when the stored one has gone.
+// is stored (the shared exports folder while the user may write there), the
+// default folder when the stored one has gone.
 std::string ReadExportFolder(const ListExportEnvironment &env, int kind);
+// Remembers FOLDER as the kind's folder, where its next run starts.
+void StoreExportFolder(const ListExportEnvironment &env, int kind, const std::string &folder);
 
 // The per-module drivers.
 void ExportModulesToXml(ListExportEnvironment &env, const IModuleList &list, CExportProgressDlg &progress);

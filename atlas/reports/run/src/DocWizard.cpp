@@ -77,6 +77,14 @@ intptr_t HeapText(const std::string &text) {
 
 bool Cancelled(intptr_t answer) { return answer == -1; }
 
+// A left-out module as the user is told of it: its name and, when the
+// database gives one, why it could not be loaded.
+std::string SkippedModuleText(const std::string &name, DWORD error) {
+  char reason[256] = {};
+  if (error == 0 || !VltGetErrorDescription(error, reason, sizeof reason) || !reason[0]) return name;
+  return name + " (" + reason + ")";
+}
+
 void EndWithSlash(std::string &folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
 }
@@ -160,7 +168,7 @@ int CDocWizard::CollectModuleNames(CDocWizardTemplate &report, int &error) {
     if (!module) {
       // A module that cannot be loaded is left out; the others are reported.
       error = loader.GetLastError();
-      skipped_.push_back(entry.m_strName);
+      skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(error)));
       continue;
     }
     const std::string ref = entry.m_bFile == 1 ? kSmiFilePrefixText + entry.m_strName : entry.m_strName;
@@ -169,7 +177,7 @@ int CDocWizard::CollectModuleNames(CDocWizardTemplate &report, int &error) {
       entryModule_[i] = static_cast<int>(m_arrReportModules.size());
       m_arrReportModules.push_back(RecordText(record.name, sizeof record.name));
     } else {
-      skipped_.push_back(entry.m_strName);
+      skipped_.push_back(SkippedModuleText(entry.m_strName, VltGetLastError()));
     }
     (void)loader.UnloadModule(module->loadName);
   }
@@ -318,6 +326,13 @@ void CDocWizard::WriteIndexPage(CDocWizardTemplate &report) {
   WriteFileConfirmed(report.m_strFolder + "index.html", page);
 }
 
+void CDocWizard::ReportSkippedModules() {
+  if (skipped_.empty() || !hooks.showMessage) return;
+  std::string text = "The following modules could not be loaded; no files were written for them:";
+  for (const std::string &module : skipped_) text += "\n" + module;
+  hooks.showMessage(text, true);
+}
+
 void CDocWizard::ReportFailedFiles() {
   if (failed_.empty() || !hooks.showMessage) return;
   std::string text = "The following files could not be written:";
@@ -350,6 +365,8 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
     }
     if (!module) {
       // Skipped; the run goes on with the next module.
+      if (entryModule_[i] >= 0)
+        skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(loader.GetLastError())));
       entryModule_[i] = -1;
       (void)progress.Send(kReportModuleText, HeapText("Skipping module " + entry.m_strName +
                                                       ": it cannot be loaded."));
@@ -402,6 +419,7 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
   const std::string exports = ExportsFolder();
   if (Selected(*report, kReport) || Selected(*report, kDhtml)) (void)CopyDhtmlSupportFiles(report->m_strFolder, exports);
   if (Selected(*report, kXml)) (void)CopySmiDtd(report->m_strFolder, exports);
+  ReportSkippedModules();
   ReportFailedFiles();
   if (report->m_bShowIndex == 1 && !indexPath.empty() && hooks.openIndex) hooks.openIndex(indexPath);
   return 1;
@@ -426,6 +444,8 @@ int CDocWizard::WriteHtmlReports(CDocWizardTemplate *report, ExportProgressSink 
       return 0;
     }
     if (!module) {
+      if (entryModule_[i] >= 0)
+        skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(loader.GetLastError())));
       if (Cancelled(progress.SetText("Skipping module " + entry.m_strName + ": it cannot be loaded."))) {
         ReportFailedFiles();
         return 0;
@@ -447,6 +467,7 @@ int CDocWizard::WriteHtmlReports(CDocWizardTemplate *report, ExportProgressSink 
     (void)loader.UnloadModule(loadName);
   }
   (void)CopyDhtmlSupportFiles(report->m_strFolder, ExportsFolder());
+  ReportSkippedModules();
   ReportFailedFiles();
   return 1;
 }

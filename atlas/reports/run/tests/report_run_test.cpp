@@ -309,8 +309,13 @@ TEST(ReportRun, UnloadableModulesAreSkippedAndUnwritableFilesListedOnce) {
   for (const auto &message : run.sink.messages)
     skipped |= message.text == "Skipping module NO-SUCH-MODULE-MIB: it cannot be loaded.";
   EXPECT_TRUE(skipped);
-  ASSERT_EQ(run.messages.size(), 1u);
+  // The left-out module is named to the user with the database's reason,
+  // then the unwritten file.
+  ASSERT_EQ(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[0],
+            "The following modules could not be loaded; no files were written for them:\n"
+            "NO-SUCH-MODULE-MIB ([294] Module not registered)");
+  EXPECT_EQ(run.messages[1],
             "The following files could not be written:\n" + (run.folder / "SNMPv2-SMI.xml").string());
   const std::string index = ReadFile(run.folder / "index.html");
   EXPECT_NE(index.find("\t<td>NO-SUCH-MODULE-<br>MIB.txt</td>\r\n"), std::string::npos);
@@ -362,6 +367,21 @@ TEST(ReportRun, HtmlReportOnlyWritesThePagesTheirDefinitionPagesAndSupportFiles)
   EXPECT_EQ(sink.log[2], "Generating\n" + (run.folder / "SNMP-TARGET-MIB_rep.html").string() + "...");
   EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
   ExpectLinksResolve(run.folder);
+  EXPECT_TRUE(run.messages.empty());
+
+  // A module that cannot be loaded is named to the user; the others are written.
+  ReportRunFixture partial({"NO-SUCH-MODULE-MIB", "SNMPv2-SMI"});
+  partial.report.m_nFormatMode = -1;
+  partial.report.m_bHtmlReportOnly = partial.report.m_bHtmlReport = 1;
+  partial.report.m_bBasicInfo = 1;
+  RecordingExportSink partialSink;
+  CDocWizard partialRun;
+  partialRun.hooks = partial.hooks;
+  ASSERT_EQ(partialRun.WriteHtmlReports(&partial.report, partialSink), 1);
+  EXPECT_TRUE(fs::exists(partial.folder / "SNMPv2-SMI_rep.html"));
+  EXPECT_EQ(partial.messages,
+            std::vector<std::string>{"The following modules could not be loaded; no files were "
+                                     "written for them:\nNO-SUCH-MODULE-MIB ([294] Module not registered)"});
 }
 
 }  // namespace

@@ -202,11 +202,17 @@ void CDocWCustomTreeCtrl::mousePressEvent(QMouseEvent *event) {
         (hit.flags == kx::qt::TVHT_ONITEMICON || hit.flags == kx::qt::TVHT_ONITEMLABEL))
       ToggleCheck(hit.item);
   } else if (event->button() == Qt::RightButton) {
+    menuShownByPress_ = false;
     const kx::qt::TreeHit hit = HitTest(event->position().toPoint());
     if (hit.item != kTreeNone &&
         (hit.flags & (kx::qt::TVHT_ONITEMICON | kx::qt::TVHT_ONITEMLABEL | kx::qt::TVHT_ONITEMINDENT |
                       kx::qt::TVHT_ONITEMBUTTON | kx::qt::TVHT_ONITEMRIGHT | kx::qt::TVHT_ONITEMSTATEICON))) {
       SelectItem(hit.item);
+      // The window system follows this press with a context-menu request
+      // (on the press or on the release, by platform); the menu is open
+      // already, so that request is the same click and opens nothing more.
+      menuShownByPress_ = true;
+      event->accept();
       ShowContextMenu(event->globalPosition().toPoint());
       return;
     }
@@ -215,6 +221,11 @@ void CDocWCustomTreeCtrl::mousePressEvent(QMouseEvent *event) {
 }
 
 void CDocWCustomTreeCtrl::contextMenuEvent(QContextMenuEvent *event) {
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Mouse && menuShownByPress_) {
+    menuShownByPress_ = false;
+    return;
+  }
   ShowContextMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : QPoint(-1, -1));
 }
 

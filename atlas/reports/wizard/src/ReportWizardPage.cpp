@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "atlascommon/ExportFiles.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
 #include "kxui/Dpi.h"
@@ -43,7 +44,8 @@ void ReportWizardContext::StoreInt(const char *value, int number) const {
 }
 QString ReportWizardContext::StartFolder(const char *value) const {
   const QString stored = ReadString(value);
-  return !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : programFolder;
+  if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;
+  return defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder;
 }
 int ReportWizardContext::Message(QWidget *parent, const QString &text, unsigned style) const {
   if (message) return message(parent, text, style);

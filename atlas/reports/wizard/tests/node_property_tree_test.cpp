@@ -6,8 +6,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +152,75 @@ TEST_F(NodePropertyTreeTest, ClicksOnLabelsIconsAndElsewhere) {
   EXPECT_EQ(Check(identity), 1);
   EXPECT_EQ(Check(contact), 1);
   EXPECT_FALSE(tree_->OnCmdMsg(1234));
+}
+
+// One menu per request: a right click on an item's row (the press opens it
+// and selects the item), a right click beside the items and a request from
+// the keyboard each open the menu once; its "&Unselect" acts on the item.
+TEST_F(NodePropertyTreeTest, OneContextMenuPerRightClick) {
+  QApplication::setActiveWindow(sheet_.get());
+  tree_->setFocus();
+  int menus = 0;
+  QString choose;  // the entry to trigger; empty: close the menu
+  QTimer answerer;
+  answerer.setInterval(1);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu || menu->objectName() != "Menu176" || menu->property("seen").toBool()) return;
+    menu->setProperty("seen", true);
+    ++menus;
+    for (QAction *action : menu->actions())
+      if (!choose.isEmpty() && action->text() == choose) menu->setActiveAction(action);
+    if (menu->activeAction() && !choose.isEmpty())
+      QTest::keyClick(menu, Qt::Key_Return);
+    else
+      menu->close();
+  });
+  answerer.start();
+  // The clicks go through the window, as the window system's do, so that
+  // the context-menu request that follows a right press comes too. Each
+  // request is followed by a bounded wait for a menu, and then by the events
+  // a second menu would come with.
+  QWindow *window = sheet_->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto rightClick = [&](const QPoint &inViewport) {
+    QTest::mouseClick(window, Qt::RightButton, {}, tree_->viewport()->mapTo(sheet_.get(), inViewport));
+  };
+  auto expectOneMenu = [&](const std::function<void()> &request) {
+    menus = 0;
+    request();
+    for (int i = 0; i < 200 && menus == 0; ++i) QTest::qWait(5);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(menus, 1);
+  };
+
+  const TreeItem trapType = Kind(9);
+  ASSERT_EQ(Check(trapType), 0);
+  choose = QStringLiteral("&Unselect");
+  {
+    SCOPED_TRACE("right click on an item");
+    const QPoint point = PointOf(trapType, kx::qt::TVHT_ONITEMLABEL);
+    expectOneMenu([&] { rightClick(point); });
+    EXPECT_EQ(tree_->CurrentItem(), trapType);
+    EXPECT_EQ(Check(trapType), 1);
+  }
+  choose.clear();
+  {
+    SCOPED_TRACE("right click beside the items");
+    const QPoint below(5, tree_->viewport()->height() - 5);
+    ASSERT_EQ(tree_->HitTest(below).item, kTreeNone);
+    expectOneMenu([&] { rightClick(below); });
+    EXPECT_EQ(Check(trapType), 1);
+  }
+  {
+    SCOPED_TRACE("keyboard");
+    // What the menu key and Shift+F10 give the focused tree.
+    expectOneMenu([&] {
+      QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), tree_->mapToGlobal(QPoint(0, 0)));
+      QApplication::sendEvent(tree_, &request);
+    });
+  }
 }
 
 TEST_F(NodePropertyTreeTest, NothingCheckedStays) {

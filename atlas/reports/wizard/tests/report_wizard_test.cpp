@@ -39,7 +39,7 @@ class ReportWizardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context_.profile = &profile_;
-    context_.programFolder = QString::fromStdString(temp_.Path("bin").string());
+    context_.defaultFolder = QString::fromStdString(temp_.Path("bin").string());
     fs::create_directories(temp_.Path("bin"));
     context_.moduleList = std::vector<ReportWizardModuleRow>{
         {"SNMPv2-MIB", "/db/SNMPv2-MIB.smidb"}, {"NO-DATABASE-MIB", ""}, {"IF-MIB", "/db/IF-MIB.smidb"}};
@@ -176,7 +176,7 @@ TEST_F(ReportWizardTest, HtmlReportOnlyWizard) {
   ASSERT_EQ(Current(), 191);
   EXPECT_TRUE(Shown(ID_WIZFINISH));
   auto *location = Active<CDocWHTMLRepFilesLocationDlg>();
-  EXPECT_EQ(location->Folder()->text(), context_.programFolder);  // nothing stored yet
+  EXPECT_EQ(location->Folder()->text(), context_.defaultFolder);  // nothing stored yet
   const QString folder = Temp("html");
   location->Folder()->setText(folder);
   answer_ = kx::qt::IDYES;
@@ -222,7 +222,7 @@ TEST_F(ReportWizardTest, ModulePageSelections) {
     return QStringList{files[0], files[1], files[2]};
   };
   modules_->Button(1086)->click();
-  EXPECT_EQ(start, context_.programFolder);
+  EXPECT_EQ(start, context_.defaultFolder);
   EXPECT_EQ(messages_.back(),
             "\"" + files[1].toStdString() +
                 "\" is not a valid file name. Please specify the correct file name and path.");

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "atlascommon/ExportFiles.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/FileDialogs.h"
@@ -76,7 +77,8 @@ QString Join(const QString &folder, const QString &name) {
 
 QString RfcWizardContext::StoredFolder(const char *value) const {
   const QString stored = profile ? profile->GetString(L(kSettings), L(value)) : QString();
-  return !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : programFolder;
+  if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;
+  return defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder;
 }
 
 void RfcWizardContext::StoreString(const char *section, const char *value, const QString &text) const {

@@ -26,7 +26,7 @@ class CWizardProgressDlg;
 
 struct ReportCommandContext {
   kx::docview::Profile *profile = nullptr;
-  QString programFolder;
+  QString defaultFolder;  // empty: the user's start folder
   // The main window's registered modules when the command runs.
   std::function<std::vector<ReportWizardModuleRow>()> registeredModules;
   // How the sheet and the progress window run (tests drive them): by

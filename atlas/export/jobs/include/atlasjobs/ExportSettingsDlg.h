@@ -25,10 +25,10 @@ ExportSettingsKind ExportSettingsKindOf(int kind);
 
 class CExportSettingsDlg : public QDialog {
  public:
-  // PROGRAMFOLDER stands in for an empty or vanished location (empty: the
-  // folder of the running program).
+  // DEFAULTFOLDER stands in for an empty or vanished location (empty: the
+  // user's start folder, UserStartFolder).
   CExportSettingsDlg(int kind, kx::docview::Profile &profile, QWidget *parent = nullptr,
-                     const QString &programFolder = {});
+                     const QString &defaultFolder = {});
 
   // The caller's result after OK.
   QString location;
@@ -47,7 +47,7 @@ class CExportSettingsDlg : public QDialog {
 
   int kind_;
   kx::docview::Profile &profile_;
-  QString programFolder_;
+  QString defaultFolder_;
   QLineEdit *location_;
   QCheckBox *prompt_;
   QPushButton *browse_;

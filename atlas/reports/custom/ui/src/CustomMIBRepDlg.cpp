@@ -202,7 +202,10 @@ CCustomMIBRepDlg::CCustomMIBRepDlg(CustomReportContext &context, QWidget *parent
   connect(saveAs_, &QPushButton::clicked, this, &CCustomMIBRepDlg::OnSaveAsPreset);
   connect(delete_, &QPushButton::clicked, this, &CCustomMIBRepDlg::OnDeletePreset);
   connect(presets_, &QComboBox::activated, this, [this](int) { OnPresetChanged(); });
-  connect(types_, &QListWidget::currentRowChanged, this, [this](int) {
+  // The selection, not the current row: a mouse press makes the row current
+  // before it selects it, so the current-row signal would find no selection
+  // yet and leave the previous type in the editor.
+  connect(types_, &QListWidget::itemSelectionChanged, this, [this] {
     if (!pushing_) OnNodeTypeChanged();
   });
   connect(types_, &QListWidget::itemChanged, this, &CCustomMIBRepDlg::OnItemChanged);

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -80,6 +81,54 @@ TEST(CustomReportCommandTest, FilesEqualTheGeneratorsTexts) {
       listtest::ReadFile(folder / "KX-EXPORT-V1-MIB.txt").find("kxV1Trap: $MAXACCESS (kxV1Count,kxV1Address)\r\n"),
       std::string::npos);
   SetExportClock(nullptr);
+}
+
+// The same command driven with the mouse, as a user picks a type in the
+// Node Types list: the report holds the objects the format names.
+TEST(CustomReportCommandTest, TypeClickedWithTheMouseGivesAReportWithContent) {
+  kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
+  CustomReportContext context;
+  context.profile = &profile;
+  context.message = [](QWidget *, const QString &, unsigned) { return 1; };
+  std::unique_ptr<CustomReportExporter> exporter =
+      RunCustomReportCommand(nullptr, context, [](CCustomMIBRepDlg &dialog) {
+        dialog.show();
+        QListWidget *types = dialog.NodeTypes();
+        QListWidgetItem *objects = types->findItems("OBJECT-TYPE", Qt::MatchExactly).value(0);
+        if (!objects) return 0;
+        QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualItemRect(objects).center());
+        QTest::mouseClick(dialog.EnableCheck(), Qt::LeftButton);
+        dialog.FormatEdit()->setPlainText(QStringLiteral("object $NAME"));
+        QTest::mouseClick(dialog.Button(1020), Qt::LeftButton);
+        QTest::mouseClick(dialog.Button(1), Qt::LeftButton);
+        return dialog.result();
+      });
+  ASSERT_NE(exporter, nullptr);
+
+  const fs::path folder = exporttest::CompiledModules::Path("mouse");
+  fs::create_directories(folder);
+  (void)profile.WriteString("Settings", "Custom Report Export Path", QString::fromStdString(folder.string()));
+  listtest::ScriptedDialogs dialogs;
+  dialogs.settingsAnswer = false;
+  dialogs.settingsFolder = folder.string();
+  ListExportEnvironment env;
+  env.profile = &profile;
+  env.dialogs = &dialogs;
+  const listtest::FakeList list = listtest::FakeList::Selected({"KX-EXPORT-TEST-MIB"});
+  listtest::RunDriver(kListExportCustomReport, list, env, exporter.get());
+  const std::string report = listtest::ReadFile(folder / "KX-EXPORT-TEST-MIB.txt");
+  EXPECT_NE(report.find("object "), std::string::npos) << report;
+  // Exactly what the generator gives for OBJECT-TYPE with that format.
+  CCustomMIBRepTemplate expectedTemplate;
+  expectedTemplate.m_nNodeType = 3;
+  expectedTemplate.m_strFormat = "object $NAME";
+  expectedTemplate.m_bAutoNewLine = 1;
+  CSmidb2CustomRep generator;
+  std::string expected;
+  ASSERT_EQ(generator.ExportModule("KX-EXPORT-TEST-MIB", {&expectedTemplate}, expected,
+                                   "KX-EXPORT-TEST-MIB.txt", 0),
+            1);
+  EXPECT_EQ(report, expected);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "atlascustomrep/CustomReportData.h"
 #include "atlascustomrepui/CustomMIBRepDlg.h"
 #include "atlascustomrepui/CustomPaperSizeDlg.h"
 #include "dialog_driver.h"
@@ -109,6 +110,48 @@ TEST_F(CustomReportDialogTest, ApplyQuestionOnTypeChange) {
     EXPECT_EQ(Text(dialog.FormatEdit()), answer == kx::qt::IDYES ? "$NAME typed" : "");
     EXPECT_EQ(messages_.size(), 1u);
   }
+}
+
+// The Node Types list followed with the mouse: a click on a row loads that
+// type into the Formatting panel, and Apply stores into the clicked type,
+// not the one shown before.
+TEST_F(CustomReportDialogTest, MouseClickOnATypeSwitchesThePanel) {
+  CCustomMIBRepDlg dialog(context_);
+  CCustomMIBRepDlg::TemplateList templates;
+  dialog.m_pTemplates = &templates;
+  dialog.show();
+  QListWidget *types = dialog.NodeTypes();
+  auto click = [&](const QString &label) {
+    QListWidgetItem *item = types->findItems(label, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualItemRect(item).center());
+  };
+  for (const char *type : {"OBJECT-TYPE", "TRAP-TYPE", "TEXTUAL-CONVENTION", "MODULE-IDENTITY"}) {
+    SCOPED_TRACE(type);
+    click(type);
+    ASSERT_EQ(types->currentItem()->text(), type);
+    EXPECT_EQ(dialog.TypeLabel()->text(), type);
+    // The Node property list is the clicked type's.
+    const std::vector<CustomReportProperty> offered =
+        PropertiesOfNodeType(types->currentItem()->data(Qt::UserRole).toInt());
+    ASSERT_EQ(dialog.Properties()->count(), static_cast<int>(offered.size()));
+    EXPECT_EQ(dialog.Properties()->itemText(0), QString::fromLatin1(offered.front().label));
+  }
+  EXPECT_TRUE(messages_.empty());
+
+  click("OBJECT-TYPE");
+  dialog.EnableCheck()->click();
+  dialog.FormatEdit()->setPlainText("$NAME");
+  dialog.Button(1020)->click();
+  click("MODULE-IDENTITY");
+  EXPECT_EQ(Text(dialog.FormatEdit()), "") << "the format went to OBJECT-TYPE";
+  click("OBJECT-TYPE");
+  EXPECT_EQ(Text(dialog.FormatEdit()), "$NAME");
+  EXPECT_TRUE(dialog.EnableCheck()->isChecked());
+  dialog.Button(1)->click();
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_EQ(templates[0]->m_nNodeType, 3);
+  EXPECT_EQ(templates[0]->m_strFormat, "$NAME");
 }
 
 TEST_F(CustomReportDialogTest, MacrosGoToTheEndUntilTheEditHadTheFocus) {

@@ -146,6 +146,9 @@ class CDocWizard {
   void EnumerationSection(CDocWizardTemplate &report, std::string &text, int kind);
   // The dependency walk of the current module, made once per page.
   const CDependence &Dependencies(CDocWizardTemplate &report);
+  // One message naming the modules the run left out, so that a report
+  // without them never looks complete.
+  void ReportSkippedModules();
   void ReportFailedFiles();
   std::string ExportsFolder() const;
   void MarkWritten(const std::string &path) { written_.insert(path); }

@@ -71,6 +71,8 @@ class CDocWCustomTreeCtrl : public kx::qt::TreeView {
   kx::qt::ImageList images_;
   std::map<kx::qt::TreeItem, CDocWTreeItemData> records_;
   kx::qt::TreeItem root_ = kx::qt::kTreeNone;
+  // The last right press on an item opened the menu itself.
+  bool menuShownByPress_ = false;
 };
 
 // "Report Wizard - HTML Report Node Properties" (dialog 171).

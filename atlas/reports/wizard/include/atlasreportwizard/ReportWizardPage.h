@@ -28,7 +28,9 @@ struct ReportWizardModuleRow {
 
 struct ReportWizardContext {
   kx::docview::Profile *profile = nullptr;
-  QString programFolder;  // where folders start when no stored one exists
+  // Where folders start when no stored one exists, in place of the
+  // program's own folder; empty: the user's start folder (UserStartFolder).
+  QString defaultFolder;
   // The main window's module list, or nothing when it has none.
   std::optional<std::vector<ReportWizardModuleRow>> moduleList;
   // Files to add (start folder); empty: cancelled.
@@ -45,7 +47,7 @@ struct ReportWizardContext {
   int ReadInt(const char *value, int fallback) const;
   void StoreInt(const char *value, int number) const;
   // The stored folder VALUE when it names an existing folder, else the
-  // program's folder.
+  // default folder.
   QString StartFolder(const char *value) const;
   int Message(QWidget *parent, const QString &text, unsigned style) const;
 };

@@ -34,7 +34,9 @@ namespace atlas {
 // the system dialogs; tests put their own in place.
 struct RfcWizardContext {
   kx::docview::Profile *profile = nullptr;
-  QString programFolder;  // where the choosers start when no stored folder exists
+  // Where the choosers start when no stored folder exists, in place of the
+  // program's own folder; empty: the user's start folder (UserStartFolder).
+  QString defaultFolder;
   // Files to extract (start folder); empty: cancelled.
   std::function<QStringList(QWidget *, const QString &)> chooseFiles;
   // A folder (title, start folder); empty: cancelled.
