@@ -476,7 +476,10 @@ int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
   if (walk.generateConformance && answer.node != kNoItem) {
     walk.generateConformance = false;
     const CComponentNode *chosen = sourceTree.GetTreeItemComponent(answer.node);
-    if (chosen != nullptr && sourceTree.GetTreeItemComponent(sourceTree.GetParent(answer.node)) != nullptr) {
+    // A node SNMPv2-SMI defines (mib-2) is imported in the new module and
+    // cannot be its MODULE-IDENTITY, whoever chose it.
+    if (CanBecomeModuleIdentity(chosen) &&
+        sourceTree.GetTreeItemComponent(sourceTree.GetParent(answer.node)) != nullptr) {
       std::unique_ptr<CComponentNode> made = NewComponent(kKindModuleIdentity, kCreationDefined);
       auto *identity = ComponentAs<CModuleIdentityComponent>(made.get());
       if (identity == nullptr) {
