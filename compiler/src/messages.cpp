@@ -65,6 +65,7 @@ const char *const kErrors[kErrorCount] = {
     "Too many errors. Stopping compilation",
     "Module \"%s\" already failed to compile. Skipping.",
     "Row object \"%s\" has no INDEX or AUGMENT clause defined.",
+    "Item \"%s\" from module \"%s\" is a type of the language itself and cannot be IMPORTed",
 };
 
 const char *const kWarnings[kWarningCount] = {

@@ -6,7 +6,7 @@
 
 namespace anvil {
 
-inline constexpr int kErrorCount = 55, kWarningCount = 33, kInfoCount = 8;
+inline constexpr int kErrorCount = 56, kWarningCount = 33, kInfoCount = 8;
 inline constexpr int kErrTooManyErrors = 52;
 inline constexpr size_t kMessageMax = 1023;
 

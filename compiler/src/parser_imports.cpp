@@ -137,6 +137,18 @@ bool CParser::FromOperation(int &status) {
   }
   std::string moduleName = TokText();
   descriptor_->SetModuleName(moduleName.c_str());
+  // BITS is a construct of the language, not a name some module defines:
+  // no IMPORTS clause may list it. The import is reported and dropped, so
+  // that the rest of the list still resolves.
+  for (size_t i = 0; i < descriptor_->ItemCount();) {
+    if (descriptor_->Item(i).Name() != KeywordText(kKwBITS)) {
+      ++i;
+      continue;
+    }
+    const int32_t line = descriptor_->Item(i).Line();
+    descriptor_->RemoveItem(i);
+    if (!Error(55, line, KeywordText(kKwBITS), moduleName.c_str())) return false;
+  }
   if (descriptor_->ItemCount() == 0) {
     Warning(1, Line(), moduleName.c_str());
     LogMessage(kOutSummary, "\nSkipping importing of %s", moduleName.c_str());

@@ -102,6 +102,7 @@ class CImportDescriptor {
   }
   size_t ItemCount() const { return items_.size(); }
   CImportItem &Item(size_t i) { return *items_[i]; }
+  void RemoveItem(size_t i) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i)); }
 
  private:
   std::vector<std::unique_ptr<CImportItem>> items_;

@@ -231,6 +231,14 @@ TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
        {},
        {"@/a.mib(14) : Error 28 : Item \"xB\" in sequence \"XEntry\" has conflicting syntax specified",
         "@/a.mib(25) : Error 31 : Item \"xC\" is not in sequence for Row \"XEntry\""}},
+      {"BITS imported",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n    OBJECT-TYPE, BITS, Integer32 FROM SNMPv2-SMI;\n"
+         "t OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n    SYNTAX BITS { a(0), b(1) }\n"
+         "    MAX-ACCESS read-only\n    STATUS current\n    DESCRIPTION \"Bits.\"\n    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(3) : Error 55 : Item \"BITS\" from module \"SNMPv2-SMI\" is a type of the language itself "
+        "and cannot be IMPORTed"}},
       {"circular import",
        {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS bObj FROM B-MIB;\nEND\n"},
         {"b.mib", "B-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n  aObj FROM A-MIB;\nEND\n"}},

@@ -68,7 +68,12 @@ int CForgeChecker::CheckModule(const char *caption, const char *question) {
   if (!log_.HasMessages()) return 0;
   int result = 1;
   if (caption != nullptr) {
-    result = driver_ != nullptr ? driver_->AskToContinue(log_, caption, Safe(question)) : 0;
+    // The question speaks of warnings or errors: a log of information
+    // messages alone (every standard module has some) goes on unasked.
+    bool serious = false;
+    for (const CLogData *m : log_.Messages())
+      serious = serious || m->severity == kSeverityWarning || m->severity == kSeverityError;
+    result = driver_ != nullptr && serious ? driver_->AskToContinue(log_, caption, Safe(question)) : 0;
   } else if (doc_.Options().showInfoMessage == 1 && driver_ != nullptr && driver_->ShowInconsistencyInfo()) {
     ForgeOptions options = doc_.Options();
     options.showInfoMessage = 0;

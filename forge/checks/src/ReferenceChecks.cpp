@@ -2,6 +2,7 @@
 // NOTIFICATION-TYPE, NOTIFICATION-GROUP, MODULE-COMPLIANCE and
 // AGENT-CAPABILITIES. The group and notification checks also record, on
 // each object or notification they name, who named it.
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,9 +126,24 @@ void CForgeChecker::CheckNotificationType(const CComponentNode &component, ItemI
              Fmt("Item \"%s\" specified in OBJECTS clause has access of \"not-accessible\".", name), found,
              item);
     if (stored != nullptr && stored->GetUsedAsIndex())
-      AddLog(kSeverityWarning, Fmt("Item \"%s\" specified in the VARIABLES clause is index item.", name),
+      AddLog(kSeverityWarning, Fmt("Item \"%s\" specified in the OBJECTS clause is index item.", name),
              item);
   }
+  // A notification maps back to an SMIv1 trap (ENTERPRISE the node above
+  // the 0, the last arc the trap number) only when it hangs below an arc 0;
+  // the generic traps below SNMPv2's snmpTraps node map to generic-trap
+  // numbers instead.
+  static constexpr smiUINT32 kGenericTrapsNodeForReverseMap[] = {1, 3, 6, 1, 6, 3, 1, 1, 5};
+  const EngineOid &oid = component.GetOid();
+  const uint32_t length = std::size(kGenericTrapsNodeForReverseMap);
+  bool generic = oid.Count() > length;
+  for (uint32_t i = 0; generic && i < length; ++i) generic = oid.Arcs()[i] == kGenericTrapsNodeForReverseMap[i];
+  if (oid.Count() >= 2 && !generic && oid.Arcs()[oid.Count() - 2] != 0)
+    AddLog(kSeverityWarning,
+           Fmt("NOTIFICATION-TYPE \"%s\" is not reverse mappable: it should be registered below an arc 0 (its "
+               "parent's sub-identifier is %u).",
+               component.GetName().c_str(), static_cast<unsigned>(oid.Arcs()[oid.Count() - 2])),
+           item);
 }
 
 void CForgeChecker::CheckNotificationGroup(const CComponentNode &component, ItemId item) {

@@ -6,6 +6,7 @@
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/GroupComponents.h"
+#include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
@@ -62,7 +63,185 @@ std::unique_ptr<CComponentNode> Retyped(const CComponentNode &source, int kind) 
   return made;
 }
 
+// The nodes SNMPv2-SMI defines, with their OIDs: an SMIv2 module imports
+// them and defines none of them again.
+struct SmiV2LanguageNode {
+  const char *name;
+  const char *oid;
+};
+constexpr SmiV2LanguageNode kSmiV2LanguageNodes[] = {
+    {"org", "1.3"},
+    {"dod", "1.3.6"},
+    {"internet", "1.3.6.1"},
+    {"directory", "1.3.6.1.1"},
+    {"mgmt", "1.3.6.1.2"},
+    {"mib-2", "1.3.6.1.2.1"},
+    {"transmission", "1.3.6.1.2.1.10"},
+    {"experimental", "1.3.6.1.3"},
+    {"private", "1.3.6.1.4"},
+    {"enterprises", "1.3.6.1.4.1"},
+    {"security", "1.3.6.1.5"},
+    {"snmpV2", "1.3.6.1.6"},
+    {"snmpDomains", "1.3.6.1.6.1"},
+    {"snmpProxys", "1.3.6.1.6.2"},
+    {"snmpModules", "1.3.6.1.6.3"},
+};
+
+const SmiV2LanguageNode *FindSmiV2LanguageNode(const std::string &name) {
+  for (const SmiV2LanguageNode &node : kSmiV2LanguageNodes)
+    if (name == node.name) return &node;
+  return nullptr;
+}
+
+// SMIv2 writes an integer index as one non-negative sub-identifier and
+// wants the range of an index object said: an index object of the module
+// that names INTEGER or Integer32 with neither range nor enumeration gets
+// the range 0..2147483647 (an SMIv1 module, RFC1213-MIB's ifIndex, often
+// gave none).
+void RangeIntegerIndexObjects(ComponentTree &tree) {
+  for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
+    const CComponentNode *row = tree.GetTreeItemComponent(at);
+    if (row == nullptr || row->GetKind() != kKindRow || row->IsImported()) continue;
+    const auto *entry = ComponentAs<CObjectTypeComponent>(row);
+    for (int i = 0; entry != nullptr && i < entry->GetIndexCount(); ++i) {
+      auto *index = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName(entry->GetIndex(i))));
+      if (index == nullptr || index->IsImported()) continue;
+      CSyntax *syntax = index->GetSyntax();
+      if (syntax == nullptr || syntax->RangeCount() != 0 || syntax->EnumCount() != 0) continue;
+      if (syntax->TypeName() != "INTEGER" && syntax->TypeName() != "Integer32") continue;
+      syntax->SetKind(kSyntaxRange);
+      syntax->AddRange(0, 2147483647);
+    }
+  }
+}
+
 }  // namespace
+
+bool CanBecomeModuleIdentity(const CComponentNode *component) {
+  return component != nullptr && component->GetKind() == kKindOidNode && !component->IsImported() &&
+         FindSmiV2LanguageNode(component->GetName()) == nullptr;
+}
+
+ItemId ProposedModuleIdentityNode(const CForgeDoc &source) {
+  const ComponentTree *tree = source.GetTreeView();
+  if (tree == nullptr || tree->GetRootItem() == kNoItem) return kNoItem;
+  for (ItemId at = tree->GetRootItem(); at != kNoItem; at = tree->GetNextTreeItemPreorder(at, false)) {
+    if (at != tree->GetRootItem() && tree->GetParent(at) == kNoItem) break;  // past the MIB tree
+    if (CanBecomeModuleIdentity(tree->GetTreeItemComponent(at))) return at;
+  }
+  return kNoItem;
+}
+
+std::string ConformanceNodeStem(const std::string &identityName) {
+  std::string stem;
+  return CForgeDoc::RemoveHyphens(identityName.c_str(), &stem) != 0 ? stem : identityName;
+}
+
+void GenerateConformanceStatements(const CForgeDoc &source, const ForgeOptions &options,
+                                   const std::string &moduleName, GeneratedConformance *made) {
+  *made = GeneratedConformance();
+  const ComponentTree *treePtr = source.GetTreeView();
+  if (treePtr == nullptr) return;
+  const ComponentTree &tree = *treePtr;
+  std::vector<ItemId> objects[3], traps;
+  for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
+    const CComponentNode *component = tree.GetTreeItemComponent(at);
+    if (component == nullptr || component->IsImported()) continue;
+    const int kind = component->GetKind();
+    if (kind == kKindTrap) {
+      traps.push_back(at);
+      continue;
+    }
+    if (kind != kKindScalar && kind != kKindColumn) continue;
+    const auto *object = dynamic_cast<const CObjectTypeComponent *>(component);
+    if (object == nullptr) continue;
+    if (object->GetAccess() == kAccessNotAccessible && tree.GetSmiVersion() == kSmiV1) continue;
+    switch (object->GetStatus()) {
+      case kStatusMandatory:
+        objects[0].push_back(at);
+        break;
+      case kStatusDeprecated:
+        objects[1].push_back(at);
+        break;
+      case kStatusObsolete:
+        objects[2].push_back(at);
+        break;
+      case kStatusOptional:
+        objects[options.changeStatus == 0 ? 2 : 0].push_back(at);
+        break;
+      default:
+        break;
+    }
+  }
+  auto memberName = [&](ItemId item) {
+    std::string name = tree.GetText(item);
+    if (options.removeHyphens == 1) {
+      std::string converted;
+      if (CForgeDoc::RemoveHyphens(name.c_str(), &converted) != 0) name = converted;
+    }
+    return name;
+  };
+  std::vector<std::string> groupNames;
+  auto makeGroup = [&](int kind, const char *name, int status, const char *description,
+                       const std::vector<ItemId> &members) -> std::unique_ptr<CComponentNode> {
+    std::unique_ptr<CComponentNode> component = CreateComponent(kind, kCreationDefined, kFormViewFromKind);
+    auto *group = ComponentAs<CGroupComponent>(component.get());
+    if (group == nullptr) return nullptr;
+    group->SetName(name);
+    group->SetStatus(status);
+    group->SetDescription(description);
+    groupNames.emplace_back(name);
+    for (ItemId member : members) group->AddObject(memberName(member).c_str());
+    return component;
+  };
+  static const struct {
+    const char *name;
+    int status;
+  } kObjectGroups[3] = {{"currentObjectGroup", kStatusCurrent},
+                        {"deprecatedObjectGroup", kStatusDeprecated},
+                        {"obsoleteObjectGroup", kStatusObsolete}};
+  for (int i = 0; i < 3; ++i) {
+    if (objects[i].empty()) continue;
+    made->objectGroups[i] = makeGroup(kKindObjectGroup, kObjectGroups[i].name, kObjectGroups[i].status,
+                                      "Enter the description of the created OBJECT-GROUP.", objects[i]);
+    if (!made->objectGroups[i]) return;
+    made->objectMembers[i] = objects[i];
+  }
+  if (!traps.empty()) {
+    made->notificationGroup = makeGroup(kKindNotificationGroup, "currentNotificationGroup", kStatusCurrent,
+                                        "Enter the description of the created NOTIFICATION-GROUP.", traps);
+    if (!made->notificationGroup) return;
+    made->notificationMembers = traps;
+  }
+  std::unique_ptr<CComponentNode> compliance =
+      CreateComponent(kKindModuleCompliance, kCreationDefined, kFormViewFromKind);
+  auto *mc = ComponentAs<CModuleComplianceComponent>(compliance.get());
+  if (mc == nullptr) return;
+  mc->SetName("basicCompliance");
+  mc->SetStatus(kStatusCurrent);
+  mc->SetDescription("Enter the description of the created MODULE-COMPLIANCE.");
+  if (!groupNames.empty()) {
+    auto module = std::make_unique<CMCModuleItem>();
+    // The module's own name: the writer prints it as "this module".
+    module->SetModuleName(moduleName.c_str());
+    for (const std::string &name : groupNames) module->AddMandatoryGroup(name.c_str());
+    mc->AddModule(std::move(module));
+  }
+  made->compliance = std::move(compliance);
+}
+
+void ProposedConformance::Run(const CForgeDoc &source, const std::string &presetModuleName,
+                              ConformanceAnswer *answer) {
+  answer->finished = true;
+  answer->moduleName = presetModuleName;
+  answer->doNotCreate = false;
+  answer->node = ProposedModuleIdentityNode(source);
+  GeneratedConformance made;
+  GenerateConformanceStatements(source, options_, presetModuleName, &made);
+  for (int i = 0; i < 3; ++i) answer->objectGroups[i] = std::move(made.objectGroups[i]);
+  answer->notificationGroup = std::move(made.notificationGroup);
+  answer->compliance = std::move(made.compliance);
+}
 
 ImportEquivalenceTable BuiltInImportEquivalences() {
   ImportEquivalenceTable table;
@@ -297,7 +476,10 @@ int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
   if (walk.generateConformance && answer.node != kNoItem) {
     walk.generateConformance = false;
     const CComponentNode *chosen = sourceTree.GetTreeItemComponent(answer.node);
-    if (chosen != nullptr && sourceTree.GetTreeItemComponent(sourceTree.GetParent(answer.node)) != nullptr) {
+    // A node SNMPv2-SMI defines (mib-2) is imported in the new module and
+    // cannot be its MODULE-IDENTITY, whoever chose it.
+    if (CanBecomeModuleIdentity(chosen) &&
+        sourceTree.GetTreeItemComponent(sourceTree.GetParent(answer.node)) != nullptr) {
       std::unique_ptr<CComponentNode> made = NewComponent(kKindModuleIdentity, kCreationDefined);
       auto *identity = ComponentAs<CModuleIdentityComponent>(made.get());
       if (identity == nullptr) {
@@ -309,7 +491,14 @@ int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
       identity->SetDescription("Enter the description for this MIB module.");
       identity->SetContactInfo("Your contact info");
       identity->SetOrganization("Your organization");
-      identity->SetLastUpdated(COleDateTime::Now());
+      const COleDateTime now = COleDateTime::Now();
+      identity->SetLastUpdated(now);
+      // SMIv2 wants a REVISION for the LAST-UPDATED date.
+      auto revision = std::make_unique<CRevisionItem>();
+      revision->SetDate(now);
+      revision->SetDescription(
+          Fmt("Converted from the SMIv1 module %s.", Safe(sourceRoot->GetModuleName())).c_str());
+      identity->AddRevisionItem(std::move(revision));
       walk.moduleIdentity = std::move(made);
       walk.anchor = answer.node;
       walk.generateConformance = true;
@@ -327,6 +516,7 @@ int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
       PlaceConformance(walk, answer) == 0)
     return 0;
 
+  RangeIntegerIndexObjects(tree);
   ItemId first = tree.GetFirstChild(tree.GetRootItem());
   if (first == kNoItem) return 1;
   // Index objects that stay not-accessible leave the generated groups.
@@ -378,6 +568,14 @@ int CSmiConverter::ConvertOneToSmiV2(Walk &walk, ItemId item, ItemId newParent, 
                 .c_str());
       } else {
         to = from->CopyToNew();
+        // A node that SNMPv2-SMI defines (mib-2, transmission) is imported
+        // from there, not defined again, when the SMIv1 module defined it.
+        const SmiV2LanguageNode *language = FindSmiV2LanguageNode(from->GetName());
+        if (to && from->GetCreationType() == kCreationDefined && language != nullptr &&
+            std::string(Safe(from->GetOidString())) == language->oid) {
+          to->SetCreationType(kCreationImported);
+          to->SetModuleName("SNMPv2-SMI");
+        }
       }
       break;
     case kKindScalar:
@@ -555,7 +753,7 @@ int CSmiConverter::PlaceConformance(Walk &walk, ConformanceAnswer &answer) {
     Fail(Fmt(kNotPlacedText, name, Safe(walk.tree.GetRootComponent()->GetModuleName())));
     return 0;
   }
-  const std::string identityName = walk.placedIdentity->GetName();
+  const std::string identityName = ConformanceNodeStem(walk.placedIdentity->GetName());
   auto node = [&](ItemId parent, const char *format, ItemId *item) {
     std::unique_ptr<CComponentNode> made = NewComponent(kKindOidNode, kCreationDefined);
     std::string name = Fmt(format, identityName.c_str());

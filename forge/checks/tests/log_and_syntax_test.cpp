@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -115,6 +116,43 @@ TEST(MessageLog, GenerationCancelWritesNothingAndContinueWritesAndReports) {
     EXPECT_EQ(outcome.result, answer == 0 ? 1 : 0);
     EXPECT_THAT(d.driver.Events(),
                 Contains(std::string("256 ") + kGenerationCaption + ": " + kGenerationQuestion));
+    EXPECT_FALSE(d.driver.Report().empty());
+  }
+}
+
+// The generation asks its question only for warnings or errors: a module
+// whose check finds information alone is written unasked, and its
+// messages still reach the report.
+TEST(MessageLog, GenerationAsksOnlyWhenThereAreWarningsOrErrors) {
+  kxtest::TempEnvironment env;
+  const struct {
+    const char *what;
+    int version;
+    bool asked;
+  } cases[] = {{"information only", kSmiV1, false}, {"warnings and errors", kSmiV2, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckDoc d(c.version);
+    if (c.version == kSmiV1)
+      d.Scalar("acmeLevel", 1)->SetDefVal("5", kDefValInteger, 0);
+    else
+      Mixed(d);
+    d.driver.SetAnswer(1);
+    ForgeOptions options;
+    options.runAnvil = 0;
+    const std::string path = env.Path(std::string(c.what) + ".my").string();
+    ExportOutcome outcome = ExportToFile(d.doc, options, path, false, GenerationCheck(d.checker));
+    bool serious = false;
+    for (const std::string &line : d.Messages()) serious = serious || line.rfind("INFO ", 0) != 0;
+    ASSERT_EQ(serious, c.asked) << testing::PrintToString(d.Messages());
+    ASSERT_FALSE(d.Messages().empty());
+    const bool asked = std::find(d.driver.Events().begin(), d.driver.Events().end(),
+                                 std::string("256 ") + kGenerationCaption + ": " + kGenerationQuestion) !=
+                       d.driver.Events().end();
+    EXPECT_EQ(asked, c.asked);
+    // Asked, the answer is Cancel and nothing is written; unasked it goes on.
+    EXPECT_EQ(outcome.result, c.asked ? 0 : 1);
+    EXPECT_EQ(std::filesystem::exists(path), !c.asked);
     EXPECT_FALSE(d.driver.Report().empty());
   }
 }
@@ -430,6 +468,53 @@ TEST(GroupCheck, ComplianceClauses) {
           "INFO For conditional group  \"ifStackGroup\" specified as variation for module \"IF-MIB\" full "
           "check will "
           "not be performed. @acmeCompliance"));
+}
+
+// A notification maps back to an SMIv1 trap only below an arc 0 (or below
+// SNMPv2's generic traps node); elsewhere the check says so, as libsmi does.
+TEST(GroupCheck, NotificationsThatCannotMapBackToATrap) {
+  GroupDoc d;
+  ItemId events = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.acme, kKindOidNode, "acmeEvents", 0, &events);
+  ItemId at = d.Tree().FindItemByName("internet");
+  for (auto [name, arc] : {std::pair{"snmpV2", 6}, {"snmpModules", 3}, {"snmpMIB", 1}, {"snmpMIBObjects", 1},
+                           {"snmpTraps", 5}}) {
+    CComponentNode *c = forgetest::Node<CComponentNode>(d.doc, at, kKindOidNode, name, arc, &at);
+    c->SetCreationType(kCreationImported);
+    c->SetModuleName("SNMPv2-MIB");
+  }
+  const struct {
+    ItemId parent;
+    const char *name;
+    int arc;
+    bool mappable;
+  } cases[] = {{events, "acmeUnderZero", 1, true},
+               {d.acme, "acmeDirect", 8, false},
+               {at, "acmeGeneric", 9, true}};
+  for (const auto &c : cases) {
+    auto *nt = forgetest::Node<CNotificationTypeComponent>(d.doc, c.parent, kKindNotificationType, c.name, c.arc);
+    nt->SetStatus(kStatusCurrent);
+    nt->SetDescription("n");
+  }
+  EXPECT_THAT(d.Check("reverse mappable"),
+              ElementsAre("WARNING NOTIFICATION-TYPE \"acmeDirect\" is not reverse mappable: it should be "
+                          "registered below an arc 0 (its parent's sub-identifier is 9999). @acmeDirect"));
+}
+
+// The OBJECTS of a NOTIFICATION-TYPE are named as such, an index among them too.
+TEST(GroupCheck, NotificationObjectsSpeakOfTheObjectsClause) {
+  GroupDoc d;
+  ItemId table = kNoItem, row = kNoItem;
+  d.Table("acmeTable", 5, &table, &row, "acmeEntry")->InsertIndex("acmeIndex", -1);
+  d.Object(row, kKindColumn, "acmeIndex", 1, forgetest::Ranged(d.doc, "Integer32", {{1, 10}}),
+           kAccessReadOnly);
+  auto *nt = forgetest::Node<CNotificationTypeComponent>(d.doc, d.acme, kKindNotificationType, "acmeEvent", 8);
+  nt->SetStatus(kStatusCurrent);
+  nt->SetDescription("n");
+  nt->AddObject("acmeIndex");
+  const std::vector<std::string> lines = d.Check("acmeEvent");
+  EXPECT_THAT(lines, Contains("WARNING Item \"acmeIndex\" specified in the OBJECTS clause is index item. @acmeEvent"));
+  for (const std::string &line : lines) EXPECT_EQ(line.find("VARIABLES"), std::string::npos) << line;
 }
 
 TEST(GroupCheck, CapabilityVariations) {

@@ -19,6 +19,7 @@
 #include "forgemodel/SmiUtcTime.h"
 #include "forgemodel/TypeComponents.h"
 #include "forgemodel/VaultLookups.h"
+#include "smidb/smidb_format.h"
 
 namespace forge {
 
@@ -708,6 +709,17 @@ int ModuleImporter::DetectSmiVersion(const std::string &module) {
       if (next == nullptr) node = VltFindNodeParent(node);
     }
     node = next;
+  }
+  // Neither traps nor SMIv2 constructs (RFC1213-MIB, a module of OBJECT-TYPEs
+  // and OBJECT IDENTIFIERs): the language the compiler read from the
+  // module's imports of the SMI's own modules (RFC1155-SMI and RFC-1212, or
+  // SNMPv2-SMI and its companions) and kept in the database header decides.
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (VltGetModuleInfo(module.c_str(), &info)) {
+    const bool v1 = (info.flags & smidb::module_header::kFlagSmiV1) != 0;
+    const bool v2 = (info.flags & smidb::module_header::kFlagSmiV2) != 0;
+    if (v1 != v2) return v1 ? kSmiV1 : kSmiV2;
   }
   return -1;
 }

@@ -82,6 +82,25 @@ const char *kTrapModule =
     "ttSecond TRAP-TYPE ENTERPRISE trapTest ::= 2\n"
     "END\n";
 
+// Neither traps nor SMIv2 constructs: only the imports tell the language.
+const char *kV1ObjectsModule =
+    "V1-OBJECTS-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises, Counter, Gauge FROM RFC1155-SMI\n"
+    "        OBJECT-TYPE FROM RFC-1212;\n"
+    "v1Objects OBJECT IDENTIFIER ::= { enterprises 99996 }\n"
+    "v1Packets OBJECT-TYPE SYNTAX Counter ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"Packets.\" ::= { v1Objects 1 }\n"
+    "v1Load OBJECT-TYPE SYNTAX Gauge ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"Load.\" ::= { v1Objects 2 }\n"
+    "END\n";
+const char *kV2ObjectsModule =
+    "V2-OBJECTS-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises, Counter32, OBJECT-TYPE FROM SNMPv2-SMI;\n"
+    "v2Objects OBJECT IDENTIFIER ::= { enterprises 99995 }\n"
+    "v2Packets OBJECT-TYPE SYNTAX Counter32 MAX-ACCESS read-only STATUS current\n"
+    "    DESCRIPTION \"Packets.\" ::= { v2Objects 1 }\n"
+    "END\n";
+
 const char *kUndecidedModule =
     "UNDECIDED-TEST-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS enterprises FROM RFC1155-SMI;\n"
@@ -139,6 +158,8 @@ class ModuleImportTest : public testing::Test {
     forgetest::WriteFile(src / "IMPORT-TEST-MIB.mib", ImportTestModule());
     forgetest::WriteFile(src / "TRAP-TEST-MIB.mib", kTrapModule);
     forgetest::WriteFile(src / "UNDECIDED-TEST-MIB.mib", kUndecidedModule);
+    forgetest::WriteFile(src / "V1-OBJECTS-TEST-MIB.mib", kV1ObjectsModule);
+    forgetest::WriteFile(src / "V2-OBJECTS-TEST-MIB.mib", kV2ObjectsModule);
     forgetest::WriteFile(src / "TEXT-LENGTH-MIB.mib", TextLengthModule());
     output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
   }
@@ -294,7 +315,9 @@ TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
   const struct {
     const char *module;
     int version;
-  } cases[] = {{"IMPORT-TEST-MIB", kSmiV2}, {"TRAP-TEST-MIB", kSmiV1}, {"UNDECIDED-TEST-MIB", -1}};
+  } cases[] = {{"IMPORT-TEST-MIB", kSmiV2},     {"TRAP-TEST-MIB", kSmiV1},
+               {"V1-OBJECTS-TEST-MIB", kSmiV1}, {"V2-OBJECTS-TEST-MIB", kSmiV2},
+               {"UNDECIDED-TEST-MIB", -1}};
   for (const auto &c : cases) {
     const std::string load = "SmiFile:" + (env_->Path("out") / (std::string(c.module) + ".smidb")).string();
     ASSERT_TRUE(VltLoadModule(load.c_str())) << load << "\n" << output_;
@@ -306,6 +329,15 @@ TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
     EXPECT_EQ(questions.Asked().size(), c.version < 0 ? 1u : 0u) << c.module;
     if (c.version >= 0) {
       EXPECT_EQ(doc.GetSmiVersion(), c.version) << c.module;
+    }
+    // An SMIv1 module told by its imports keeps its SMIv1 types.
+    if (std::string(c.module) == "V1-OBJECTS-TEST-MIB") {
+      for (const auto &[name, type] : {std::pair{"v1Packets", "Counter"}, std::pair{"v1Load", "Gauge"}}) {
+        const auto *object = ComponentAs<CObjectTypeComponent>(Named(doc, name));
+        ASSERT_NE(object, nullptr) << name;
+        ASSERT_NE(object->GetSyntax(), nullptr) << name;
+        EXPECT_EQ(object->GetSyntax()->TypeName(), type) << name;
+      }
     }
     VltUnloadModule(load.c_str());
   }

@@ -138,11 +138,13 @@ void RunCompiler(const std::vector<std::string> &request) {
 }
 
 // The conversion into a new document saved as OUTPUT; the conversion's
-// messages go to stderr. Without a wizard no conformance statements are made.
+// messages go to stderr. The conformance statements and the MODULE-IDENTITY
+// that "Generate Conformance" asks for are those the wizard proposes.
 int Convert(CForgeDoc &doc, const ForgeOptions &options, const std::string &output, std::string *error) {
   RecordingDriver driver;
   const ImportEquivalenceTable equivalences = BuiltInImportEquivalences();
-  CSmiConverter converter(doc, options, &driver, &equivalences, nullptr);
+  ProposedConformance proposed(options);
+  CSmiConverter converter(doc, options, &driver, &equivalences, &proposed);
   std::unique_ptr<CForgeDoc> made = converter.OnSmiConversion();
   if (!made) {
     *error = converter.Failure().empty() ? "cannot convert the module" : converter.Failure();

@@ -43,7 +43,15 @@ class ForgeToolTest : public testing::Test {
     fs::path src = env_->Path("src");
     forgetest::CopyCorpusModules(
         src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
-              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib"});
+              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib",
+              "NET-SNMP-MIB.txt", "NET-SNMP-AGENT-MIB.txt"});
+    // Neither traps, nor SMIv2 constructs, nor an import that tells the language.
+    forgetest::WriteFile(src / "UNDECIDED-TOOL-MIB.mib",
+                         "UNDECIDED-TOOL-MIB DEFINITIONS ::= BEGIN\n"
+                         "IMPORTS enterprises FROM RFC1155-SMI;\n"
+                         "undecidedTool OBJECT IDENTIFIER ::= { enterprises 99994 }\n"
+                         "undecidedToolChild OBJECT IDENTIFIER ::= { undecidedTool 1 }\n"
+                         "END\n");
     kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
   }
   static void TearDownTestSuite() { delete env_; }
@@ -91,17 +99,23 @@ TEST_F(ForgeToolTest, CompiledDatabaseFileImportsItsModule) {
   const forge::CComponentNode *table = tree.GetTreeItemComponent(tree.FindItemByName("snmpTargetAddrTable"));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetCreationType(), forge::kCreationDefined);
-  // An SMIv1 module by its file still asks for its version.
+  // An SMIv1 module by its file is told by its imports, as by its name.
   std::string rfc1213 = (env_->Path("db") / "RFC1213-MIB.smidb").string();
   fs::path out = env_->Path("rfc1213-file.my");
   r = Tool({"export", "-o", "Run Anvil=0", rfc1213, out.string()});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.text,
-            "forgetool: Could not determine the SMI version of RFC1213-MIB MIB module. Please select the SMI "
-            "version.\n");
-  r = Tool({"export", "-v1", "-o", "Run Anvil=0", rfc1213, out.string()});
   ASSERT_EQ(r.exitCode, 0) << r.text;
   EXPECT_NE(forgetest::ReadFile(out).find("ifTable"), std::string::npos);
+  EXPECT_NE(forgetest::ReadFile(out).find("FROM RFC1155-SMI"), std::string::npos);
+  // One that nothing tells still asks.
+  std::string undecided = (env_->Path("db") / "UNDECIDED-TOOL-MIB.smidb").string();
+  r = Tool({"export", "-o", "Run Anvil=0", undecided, out.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text,
+            "forgetool: Could not determine the SMI version of UNDECIDED-TOOL-MIB MIB module. Please select the "
+            "SMI version.\n");
+  r = Tool({"export", "-v1", "-o", "Run Anvil=0", undecided, out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(forgetest::ReadFile(out).find("undecidedToolChild"), std::string::npos);
   // A file that is no database, and one that does not exist.
   fs::path bogus = env_->Path("bogus.smidb");
   forgetest::WriteFile(bogus, "not a database");
@@ -134,17 +148,149 @@ TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads
 }
 
 TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {
-  // RFC1213-MIB has neither traps nor SMIv2 constructs.
-  fs::path out = env_->Path("rfc1213.my");
-  kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "RFC1213-MIB", out.string()});
+  // UNDECIDED-TOOL-MIB has neither traps, nor SMIv2 constructs, nor an
+  // import of the SMI's own items.
+  fs::path out = env_->Path("undecided.my");
+  kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "UNDECIDED-TOOL-MIB", out.string()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.text,
-            "forgetool: Could not determine the SMI version of RFC1213-MIB MIB module. Please select the SMI "
-            "version.\n");
+            "forgetool: Could not determine the SMI version of UNDECIDED-TOOL-MIB MIB module. Please select the "
+            "SMI version.\n");
   EXPECT_FALSE(fs::exists(out));
-  r = Tool({"export", "-v1", "-o", "Run Anvil=0", "RFC1213-MIB", out.string()});
+  r = Tool({"export", "-v1", "-o", "Run Anvil=0", "UNDECIDED-TOOL-MIB", out.string()});
   EXPECT_EQ(r.exitCode, 0) << r.text;
   EXPECT_NE(forgetest::ReadFile(out).find("FROM RFC1155-SMI"), std::string::npos);
+}
+
+// The SYNTAX of an object of a saved document, or "" when there is none.
+std::string SyntaxOfSaved(const fs::path &frgx, const char *object) {
+  forge::CForgeDoc doc;
+  if (!forge::LoadDocumentXml(doc, frgx.string())) return "<not loaded>";
+  const auto *found = forge::ComponentAs<forge::CObjectTypeComponent>(
+      doc.GetTreeView()->GetTreeItemComponent(doc.GetTreeView()->FindItemByName(object)));
+  return found != nullptr && found->GetSyntax() != nullptr ? found->GetSyntax()->TypeName() : "";
+}
+
+int SmiVersionOfSaved(const fs::path &frgx) {
+  forge::CForgeDoc doc;
+  return forge::LoadDocumentXml(doc, frgx.string()) ? doc.GetSmiVersion() : -1;
+}
+
+// RFC1213-MIB (OBJECT-TYPE from RFC-1212, Counter and Gauge from
+// RFC1155-SMI, no traps) is SMIv1 by every road, without a question, and
+// keeps its SMIv1 types.
+TEST_F(ForgeToolTest, AnSmiV1ModuleIsToldByItsImportsOnEveryRoad) {
+  const fs::path saved = env_->Path("rfc1213-saved.frgx"), opened = env_->Path("rfc1213-opened.frgx");
+  kxtest::ProgramOutput r = Tool({"save", "RFC1213-MIB", saved.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(r.text, "");
+  // The windowed program's road from the source: compiled, then imported.
+  forgetest::WriteFile(env_->Path("shared/SMI Modules/Global Aliases/aliases.ini"), "[Aliases]\n");
+  r = Tool({"open", env_->Path("src/RFC1213-MIB.mib").string(), opened.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(r.text.find("SMI Version"), std::string::npos) << r.text;
+  EXPECT_EQ(r.text.find("Syntax not found"), std::string::npos) << r.text;
+  for (const fs::path &frgx : {saved, opened}) {
+    SCOPED_TRACE(frgx.filename().string());
+    EXPECT_EQ(SmiVersionOfSaved(frgx), forge::kSmiV1);
+    EXPECT_EQ(SyntaxOfSaved(frgx, "ifInOctets"), "Counter");
+    EXPECT_EQ(SyntaxOfSaved(frgx, "ifOutQLen"), "Gauge");
+    EXPECT_EQ(SyntaxOfSaved(frgx, "sysUpTime"), "TimeTicks");
+  }
+  const fs::path exported = env_->Path("rfc1213-v1.my");
+  r = Tool({"export", "-o", "Run Anvil=0", "RFC1213-MIB", exported.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  const std::string text = forgetest::ReadFile(exported);
+  EXPECT_NE(text.find("SYNTAX Counter\r\n"), std::string::npos);
+  EXPECT_NE(text.find("FROM RFC1155-SMI"), std::string::npos);
+}
+
+// libsmi's verdict on a module file of the fixture's src folder.
+std::string Smilint(const std::string &level, const fs::path &file, const fs::path &src) {
+  return kxtest::RunProgram({"/bin/sh", "-c", "exec smilint -l \"$0\" \"$1\" 2>&1", level, file.string()},
+                            {"SMIPATH=" + src.string()})
+      .text;
+}
+
+// The lines of smilint's report that are errors, without file and line.
+std::set<std::string> SmilintErrors(const std::string &report) {
+  static const std::regex kPrefix(R"(^[^:]*:[0-9]+: )");
+  std::set<std::string> errors;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    line = std::regex_replace(line, kPrefix, "");
+    if (!line.empty() && line.rfind("warning: ", 0) != 0 && line.rfind("info: ", 0) != 0) errors.insert(line);
+  }
+  return errors;
+}
+
+// convert of RFC1213-MIB, asked nothing, gives an SMIv2 module with a
+// MODULE-IDENTITY and conformance statements that smilint and anvil accept:
+// the MODULE-IDENTITY is none of SNMPv2-SMI's nodes, the names hold no
+// hyphen, mib-2 is imported.
+TEST_F(ForgeToolTest, ConvertOfAnSmiV1ModuleGivesSmiV2ThatLibsmiAccepts) {
+  const fs::path converted = env_->Path("rfc1213-v2.frgx");
+  kxtest::ProgramOutput r = Tool({"convert", "RFC1213-MIB", converted.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  forge::CForgeDoc doc;
+  ASSERT_TRUE(forge::LoadDocumentXml(doc, converted.string()));
+  EXPECT_EQ(doc.GetSmiVersion(), forge::kSmiV2);
+  const forge::ComponentTree &tree = *doc.GetTreeView();
+  const forge::CComponentNode *identity = nullptr;
+  for (forge::ItemId at = tree.GetFirstChild(forge::kNoItem); at != forge::kNoItem;
+       at = tree.GetNextTreeItemPreorder(at, false)) {
+    const forge::CComponentNode *c = tree.GetTreeItemComponent(at);
+    if (c == nullptr || c->IsImported() || forge::IsFolderKind(c->GetKind())) continue;
+    EXPECT_EQ(c->GetName().find('-'), std::string::npos) << c->GetName();
+    if (c->GetKind() == forge::kKindModuleIdentity) identity = c;
+  }
+  ASSERT_NE(identity, nullptr);
+  EXPECT_EQ(identity->GetName(), "system");
+  for (const char *node : {"systemConformance", "systemGroups", "systemCompliances", "currentObjectGroup",
+                           "basicCompliance"})
+    EXPECT_NE(tree.FindItemByName(node), forge::kNoItem) << node;
+  const forge::CComponentNode *mib2 = tree.GetTreeItemComponent(tree.FindItemByName("mib-2"));
+  ASSERT_NE(mib2, nullptr);
+  EXPECT_TRUE(mib2->IsImported());
+  EXPECT_STREQ(mib2->GetModuleName(), "SNMPv2-SMI");
+
+  const fs::path src = env_->Path("src"), mib = env_->Path("v2/RFC1213-MIB-V2.my");
+  fs::create_directories(mib.parent_path());
+  r = Tool({"export", "-o", "Run Anvil=0", converted.string(), mib.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(Smilint("3", mib, src), "");
+  EXPECT_TRUE(SmilintErrors(Smilint("6", mib, src)).empty()) << Smilint("6", mib, src);
+  // anvil too, with the imports from the registered sources.
+  const fs::path db = env_->Path("v2/RFC1213-MIB-V2.smidb");
+  const kxtest::ProgramOutput compiled = kxtest::RunProgram(
+      {(kxtest::BinaryDir() / "anvil").string(), mib.string(), "-Rr", "-Rf", "-Sc" + db.string(), "-Pe"});
+  EXPECT_TRUE(fs::exists(db)) << compiled.text;
+}
+
+// An export never imports BITS: NET-SNMP-AGENT-MIB uses it, and its export
+// gives smilint no error that the original does not give.
+TEST_F(ForgeToolTest, ExportOfAModuleUsingBitsImportsOnlyWhatSmiV2Allows) {
+  const fs::path src = env_->Path("src"), out = env_->Path("agent-export/NET-SNMP-AGENT-MIB.my");
+  fs::create_directories(out.parent_path());
+  for (const char *include : {"1", "0"}) {
+    SCOPED_TRACE(include);
+    kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "-o", std::string("Include BITS=") + include,
+                                    "NET-SNMP-AGENT-MIB", out.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+    const std::string text = forgetest::ReadFile(out);
+    ASSERT_NE(text.find("SYNTAX BITS"), std::string::npos);
+    const std::string imports = text.substr(text.find("IMPORTS"), text.find(';') - text.find("IMPORTS"));
+    EXPECT_FALSE(std::regex_search(imports, std::regex("\\bBITS\\b"))) << imports;
+    const std::string report = Smilint("6", out, src);
+    EXPECT_EQ(report.find("cannot be imported"), std::string::npos) << report;
+    const std::set<std::string> before = SmilintErrors(Smilint("6", src / "NET-SNMP-AGENT-MIB.txt", src));
+    for (const std::string &error : SmilintErrors(report)) EXPECT_EQ(before.count(error), 1u) << error;
+    // smidump reads it without being forced on.
+    kxtest::ProgramOutput dump = kxtest::RunProgram(
+        {"/bin/sh", "-c", "exec smidump -f identifiers \"$0\" 2>&1", out.string()}, {"SMIPATH=" + src.string()});
+    EXPECT_EQ(dump.exitCode, 0) << dump.text;
+    EXPECT_NE(dump.text.find("nsModuleModes"), std::string::npos);
+  }
 }
 
 TEST_F(ForgeToolTest, SmiExportStartsTheCompilerWithThePathWhole) {

@@ -954,7 +954,9 @@ int SmiWriter::WriteImports(std::string &out) {
       baseType(smi, kTypeGauge32, "Gauge32");
       baseType(smi, kTypeCounter32, "Counter32");
       baseType(smi, kTypeCounter64, "Counter64");
-      if (options_.includeBits == 1) baseType(smi, kTypeBits, "BITS");
+      // BITS is never imported, whatever "Include BITS" says: it is a
+      // construct of the language, and an IMPORTS clause that lists it is
+      // refused by every SMIv2 compiler.
       construct(smi, counted(kKindScalar) || counted(kKindTable), "OBJECT-TYPE");
       construct(smi, counted(kKindModuleIdentity), "MODULE-IDENTITY");
       construct(smi, counted(kKindObjectIdentity), "OBJECT-IDENTITY");

@@ -51,6 +51,45 @@ class ConformanceProvider {
                    ConformanceAnswer *answer) = 0;
 };
 
+// What the wizard's third page generates from the source's own objects and
+// traps: OBJECT-GROUPs of current, deprecated and obsolete objects (by
+// STATUS), a NOTIFICATION-GROUP of the traps and a MODULE-COMPLIANCE whose
+// MODULE clause, for moduleName, makes every generated group mandatory;
+// null where nothing was made. The members' source items are listed for a
+// preview.
+struct GeneratedConformance {
+  std::unique_ptr<CComponentNode> objectGroups[3];
+  std::vector<ItemId> objectMembers[3];
+  std::unique_ptr<CComponentNode> notificationGroup;
+  std::vector<ItemId> notificationMembers;
+  std::unique_ptr<CComponentNode> compliance;
+};
+void GenerateConformanceStatements(const CForgeDoc &source, const ForgeOptions &options,
+                                   const std::string &moduleName, GeneratedConformance *made);
+
+// Whether a source node may become the MODULE-IDENTITY: an OBJECT
+// IDENTIFIER the module defines that is not one of the nodes SNMPv2-SMI
+// itself defines (an SMIv1 module such as RFC1213-MIB defines mib-2, which
+// an SMIv2 module imports and must not define again).
+bool CanBecomeModuleIdentity(const CComponentNode *component);
+// The node the wizard proposes: the first such node in tree order, or kNoItem.
+ItemId ProposedModuleIdentityNode(const CForgeDoc &source);
+// The name the conformance nodes are made from: the MODULE-IDENTITY's name
+// without hyphens, which SMIv2 names may not hold.
+std::string ConformanceNodeStem(const std::string &identityName);
+
+// The wizard finished as its pages propose, without asking: the preset
+// module name, statements wanted, the proposed node, the generated
+// statements. forgetool converts with it.
+class ProposedConformance : public ConformanceProvider {
+ public:
+  explicit ProposedConformance(const ForgeOptions &options) : options_(options) {}
+  void Run(const CForgeDoc &source, const std::string &presetModuleName, ConformanceAnswer *answer) override;
+
+ private:
+  ForgeOptions options_;
+};
+
 // Texts of the conversion's own messages.
 constexpr const char *kDroppedTrapText = "TRAP-TYPE \"%s\" was not converted: ENTERPRISE \"%s\" not found.";
 constexpr const char *kNotPlacedText =

@@ -285,7 +285,7 @@ void ExpectSameModule(const kxtest::TempEnvironment &env, const fs::path &frgx, 
   const fs::path original = CorpusFile(module.substr(0, module.size() - 3));
   std::set<std::pair<std::string, std::string>> mine = Identifiers(text);
   for (const auto &id : Identifiers(original))
-    EXPECT_TRUE(mine.count(id) != 0) << id.first << " " << id.second;
+    if (differing.count(id.first) == 0) EXPECT_TRUE(mine.count(id) != 0) << id.first << " " << id.second;
   std::map<std::string, std::string> want = Syntaxes(original, format), got = Syntaxes(text, format);
   EXPECT_GT(want.size(), 10u);
   for (const auto &[name, syntax] : want) {
@@ -327,14 +327,17 @@ TEST_F(ChecksCorpus, Rfc1213ToSmiV2WithConformanceCompilesAndKeepsItsObjects) {
   ForgeOptions options;
   options.performCheckBeforeConversion = 0;
   const ImportEquivalenceTable table = BuiltInImportEquivalences();
-  ScriptedConformance wizard("mib-2");
+  ScriptedConformance wizard("system");
   RecordingDriver driver;
   CSmiConverter converter(doc, options, &driver, &table, &wizard);
   std::unique_ptr<CForgeDoc> made = converter.OnSmiConversion();
   ASSERT_TRUE(made) << converter.Failure();
   ASSERT_TRUE(SaveDocumentXml(*made, converted.string()));
-  // NetworkAddress becomes IpAddress with an INTEGER index in front of it.
-  ExpectSameModule(*env_, converted, "RFC1213-MIB-V2", "smiv2", {"atNetAddress"});
+  // NetworkAddress becomes IpAddress with an INTEGER index in front of it;
+  // the integer index objects get their non-negative range; mib-2 and
+  // transmission, SNMPv2-SMI's nodes in SMIv2, are imported from there.
+  ExpectSameModule(*env_, converted, "RFC1213-MIB-V2", "smiv2",
+                   {"atNetAddress", "ifIndex", "atIfIndex", "ipNetToMediaIfIndex", "mib-2", "transmission"});
 }
 
 TEST_F(ChecksCorpus, SnmpTargetMibToSmiV1ByForgetoolCompilesAndKeepsItsObjects) {
@@ -363,9 +366,8 @@ std::multiset<std::string> LintErrors(const fs::path &file) {
 // Where the conversion's rules carry a fault into the other version, the
 // module that comes out has exactly that fault: libsmi finds no other error
 // than the original's and the named ones, and the check of the converted
-// document reports each at its object. INTEGER index objects without a
-// range become Integer32 without one (the original has the same fault);
-// enumerations keep their numbers, zero included, which SMIv1 refuses.
+// document reports each at its object. Enumerations keep their numbers,
+// zero included, which SMIv1 refuses.
 TEST_F(ChecksCorpus, ConversionCarriesOnlyTheFaultsItsRulesKeep) {
   struct Case {
     const char *module;
@@ -377,15 +379,13 @@ TEST_F(ChecksCorpus, ConversionCarriesOnlyTheFaultsItsRulesKeep) {
   };
   const Case cases[] = {
       {"RFC1213-MIB",
-       "-v1",
+       "",
        "-V2",
-       // Without the conformance wizard the conversion makes no MODULE-IDENTITY.
-       {"{module-identity-missing} missing MODULE-IDENTITY clause in SMIv2 MIB"},
-       {"ERROR\tifIndex\tIndex item \"ifIndex\" must be defined with syntax that includes a range.",
-        "ERROR\tatIfIndex\tIndex item \"atIfIndex\" must be defined with syntax that includes a range.",
-        "ERROR\tipNetToMediaIfIndex\tIndex item \"ipNetToMediaIfIndex\" must be defined with syntax that "
-        "includes a range."},
-       {"\t\tifIndex OBJECT-TYPE\r\n\t\t\tSYNTAX Integer32\r\n"}},
+       // The proposed conformance gives the MODULE-IDENTITY; the integer
+       // index objects get the range SMIv2 asks for.
+       {},
+       {"INFO\tifIndex\tThe use of zero as value for index item \"ifIndex\" should be avoided."},
+       {"\t\tifIndex OBJECT-TYPE\r\n\t\t\tSYNTAX Integer32 (0..2147483647)\r\n", "system MODULE-IDENTITY"}},
       {"NET-SNMP-AGENT-MIB",
        "",
        "-V1",
@@ -491,18 +491,17 @@ END
   EXPECT_THAT(forgetest::ReadFile(v1), testing::HasSubstr("DEFVAL { {1 3 6 1 4 1 32473 1} }"));
   for (const std::string &line : SplitLines(Libsmi({"smilint", "-m", "-l", "6", v2.string()})))
     EXPECT_THAT(line, testing::Not(testing::HasSubstr("default"))) << line;
-  // Without the conformance wizard the conversion makes no MODULE-IDENTITY.
-  EXPECT_THAT(LintErrors(v2),
-              testing::ElementsAre("{module-identity-missing} missing MODULE-IDENTITY clause in SMIv2 MIB"));
+  // The conformance the wizard proposes gives the MODULE-IDENTITY: no error.
+  EXPECT_THAT(LintErrors(v2), testing::IsEmpty());
   const std::string compiled =
       kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), out, local.Path("db-v2"));
   EXPECT_TRUE(fs::exists(local.Path("db-v2") / "FORGE-DEFVAL-MIB-V2.smidb")) << compiled;
 }
 
-// "Include BITS" (on by default) imports BITS from SNMPv2-SMI, which that
-// module does not export, so libsmi refuses the import; off, the same module
-// is written without it and libsmi finds no error.
-TEST(ChecksCorpusDefVal, IncludeBitsDecidesTheImportOfBits) {
+// BITS is a construct of the language, which no IMPORTS clause may list:
+// whatever "Include BITS" says, the module is written without importing it
+// and libsmi finds no error.
+TEST(ChecksCorpusDefVal, BitsIsNeverImportedWhateverIncludeBitsSays) {
   kxtest::TempEnvironment local;
   CompileOwnModule(local, "FORGE-BITS-MIB.mib", R"(FORGE-BITS-MIB DEFINITIONS ::= BEGIN
 IMPORTS
@@ -535,28 +534,17 @@ fbGroup OBJECT-GROUP
 
 END
 )");
-  struct Case {
-    const char *option;
-    bool imported;
-  };
-  const Case cases[] = {{"Include BITS=1", true}, {"Include BITS=0", false}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.option);
-    const fs::path out = local.Path(std::string("out") + (c.imported ? "1" : "0"));
+  for (const char *option : {"Include BITS=1", "Include BITS=0"}) {
+    SCOPED_TRACE(option);
+    const fs::path out = local.Path(std::string("out") + option[13]);
     fs::create_directories(out);
     const fs::path file = out / "FORGE-BITS-MIB.my";
-    kxtest::ProgramOutput r =
-        Tool({"export", "-o", "Run Anvil=0", "-o", c.option, "FORGE-BITS-MIB", file.string()});
+    kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "-o", option, "FORGE-BITS-MIB", file.string()});
     ASSERT_EQ(r.exitCode, 0) << r.text;
     const std::string text = forgetest::ReadFile(file);
     const std::string imports = text.substr(text.find("IMPORTS"), text.find(';') - text.find("IMPORTS"));
-    EXPECT_EQ(std::regex_search(imports, std::regex(R"(\bBITS\b)")), c.imported) << imports;
-    std::multiset<std::string> errors = LintErrors(file);
-    if (c.imported)
-      EXPECT_THAT(errors, testing::ElementsAre(
-                              "{import-failed} identifier `BITS' cannot be imported from module `SNMPv2-SMI'"));
-    else
-      EXPECT_THAT(errors, testing::IsEmpty());
+    EXPECT_FALSE(std::regex_search(imports, std::regex(R"(\bBITS\b)"))) << imports;
+    EXPECT_THAT(LintErrors(file), testing::IsEmpty());
     EXPECT_THAT(text, testing::HasSubstr("SYNTAX BITS"));
   }
 }

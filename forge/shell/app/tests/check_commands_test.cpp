@@ -28,6 +28,7 @@
 #include "dialog_driver.h"
 #include "forge_files_test_util.h"
 #include "forge_program_fixture.h"
+#include "forgechecks/ConsistencyCheck.h"
 #include "forgechecks/MessageLog.h"
 #include "forgeimport/SmallDialogs.h"
 #include "forgemodel/BrokenMibInfo.h"
@@ -195,6 +196,12 @@ class CheckCommands : public forgetest::ForgeProgramTest {
     findings = Replaced(findings, "DESCRIPTION \"A count.\"", "DESCRIPTION \"\"");
     findings = Replaced(findings, "DESCRIPTION \"The first version.\"", "DESCRIPTION \"\"");
     forgetest::WriteFile(src / "HA-FINDINGS-MIB.mib", findings);
+    // One finding, an information: the OBJECT-TYPE without a DESCRIPTION text.
+    std::string info = Replaced(kCleanModule, "HA-CLEAN-MIB", "HA-INFO-MIB");
+    info = Replaced(info, "haClean", "haInfo");
+    info = Replaced(info, "enterprises 99991", "enterprises 99990");
+    info = Replaced(info, "DESCRIPTION \"A count.\"", "DESCRIPTION \"\"");
+    forgetest::WriteFile(src / "HA-INFO-MIB.mib", info);
     compiled_ = new std::string(
         kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, suite_->Path("db")));
   }
@@ -534,6 +541,18 @@ TEST_F(CheckCommands, ExportPreviewChecksFirst) {
   broken->SetUnlinkedCount(2);
   doc->Model().SetBrokenInfo(std::move(broken));
   EXPECT_FALSE(Enabled(ID_EXPORT_PREVIEW));
+}
+
+// The question speaks of warnings or errors: a module whose check finds
+// only an information is previewed unasked, and the report still lists it.
+TEST_F(CheckCommands, InformationAloneIsNotAskedAbout) {
+  ForgeDocument *doc = Open("HA-INFO-MIB");
+  ASSERT_NE(doc, nullptr);
+  frame->Options().performCheck = 1;
+  EXPECT_EQ(Run(ID_EXPORT_PREVIEW), std::vector<std::string>{"CSourceDlg"});
+  const std::vector<const CLogData *> messages = doc->Checker().Log().Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]->severity, kSeverityInformation);
 }
 
 // Export: the save dialog proposes the module's name in "Export Path";

@@ -36,10 +36,9 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
   forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
   forgetest::WriteFile(src / "SHELL-TEST-MIB.mib",
                        "SHELL-TEST-MIB DEFINITIONS ::= BEGIN\n"
-                       "IMPORTS enterprises, OBJECT-TYPE, Integer32 FROM SNMPv2-SMI;\n"
+                       "IMPORTS enterprises FROM SNMPv2-SMI;\n"
                        "shellTest OBJECT IDENTIFIER ::= { enterprises 99990 }\n"
-                       "shellValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
-                       "  DESCRIPTION \"A value.\" ::= { shellTest 3 }\n"
+                       "shellValue OBJECT IDENTIFIER ::= { shellTest 3 }\n"
                        "END\n");
   const std::string output = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, out);
   std::filesystem::path database;
@@ -74,7 +73,8 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
         20000);
     app.ProcessForgeCommandLine({QStringLiteral("-s"), QString::fromStdString(database.string())});
     ASSERT_EQ(app.AllDocuments().size(), 1u) << asked->toStdString();
-    // Without a MODULE-IDENTITY the version is asked for in the version dialog.
+    // Nothing tells the version (no SMIv2 construct, no import of the
+    // SMI's own items): it is asked for in the version dialog.
     EXPECT_TRUE(asked->contains(QStringLiteral("Could not determine the SMI version of SHELL-TEST-MIB")))
         << asked->toStdString();
     auto *doc = dynamic_cast<ForgeDocument *>(app.AllDocuments().front());
@@ -144,13 +144,20 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
 }
 
 // A compiled SMIv1 module opens as SMIv1 with its traps in number order and
-// unmodified; a module that cannot tell its version asks, and Cancel leaves
-// no document; Yes on the first "Syntax not found" silences the rest.
+// unmodified, by its traps or by its imports; a module that cannot tell its
+// version asks, and Cancel leaves no document.
 TEST(ForgeCompiledModule, VersionTrapsAndQuestionsOfTheImport) {
   kxtest::TempEnvironment env;
   const std::filesystem::path src = env.Path("src"), out = env.Path("out");
   forgetest::CopyCorpusModules(src, {"RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib", "RFC1213-MIB.mib",
                                      "STANDARD-MIB.mib"});
+  // Nothing tells its version: neither traps, nor SMIv2 constructs, nor an
+  // import of the SMI's own items.
+  forgetest::WriteFile(src / "RUNS-UNDECIDED-MIB.mib",
+                       "RUNS-UNDECIDED-MIB DEFINITIONS ::= BEGIN\n"
+                       "IMPORTS enterprises FROM RFC1155-SMI;\n"
+                       "runsUndecided OBJECT IDENTIFIER ::= { enterprises 99987 }\n"
+                       "END\n");
   const std::string output = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, out);
   const auto database = [&](const std::string &module) { return QString::fromStdString((out / (module + ".smidb")).string()); };
   ASSERT_TRUE(std::filesystem::exists(out / "STANDARD-MIB.smidb")) << output;
@@ -173,23 +180,22 @@ TEST(ForgeCompiledModule, VersionTrapsAndQuestionsOfTheImport) {
   EXPECT_GE(numbers.size(), 2u);
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
 
+  // RFC1213-MIB has no traps either: its imports from RFC1155-SMI and
+  // RFC-1212 tell SMIv1, and nothing is asked.
   told.SetPolicy(AlwaysAnswer(kAnswerCancel));
-  EXPECT_EQ(app.OpenCompiledModule(database("RFC1213-MIB")), nullptr);
-  ASSERT_EQ(told.Asked().size(), 1u);
-  EXPECT_EQ(told.Asked()[0].text.rfind("Could not determine the SMI version of RFC1213-MIB", 0), 0u);
-  EXPECT_EQ(app.AllDocuments().size(), 1u);
+  ForgeDocument *v1 = app.OpenCompiledModule(database("RFC1213-MIB"));
+  ASSERT_NE(v1, nullptr);
+  EXPECT_TRUE(told.Asked().empty()) << told.Asked().front().text;
+  EXPECT_EQ(v1->Model().GetSmiVersion(), kSmiV1);
+  EXPECT_FALSE(v1->IsModified());
+  EXPECT_EQ(app.AllDocuments().size(), 2u);
 
-  // Yes: SMIv2, where SMIv1 types are not found; Yes to the first
-  // "Syntax not found" asks no more of them.
   told.Forget();
-  told.SetPolicy(AlwaysAnswer(kAnswerYes));
-  ForgeDocument *v2 = app.OpenCompiledModule(database("RFC1213-MIB"));
-  ASSERT_NE(v2, nullptr);
-  EXPECT_EQ(v2->Model().GetSmiVersion(), kSmiV2);
-  EXPECT_FALSE(v2->IsModified());
-  int syntaxNotFound = 0;
-  for (const Question &q : told.Asked()) syntaxNotFound += q.caption == "Syntax not found" ? 1 : 0;
-  EXPECT_EQ(syntaxNotFound, 1);
+  EXPECT_EQ(app.OpenCompiledModule(database("RUNS-UNDECIDED-MIB")), nullptr);
+  ASSERT_EQ(told.Asked().size(), 1u);
+  EXPECT_EQ(told.Asked()[0].text.rfind("Could not determine the SMI version of RUNS-UNDECIDED-MIB", 0), 0u);
+  EXPECT_EQ(app.AllDocuments().size(), 2u);
+
   MessageBoxQuestions::SetAnswerer(nullptr);
   for (kx::docview::Document *doc : app.AllDocuments()) doc->SetModifiedFlag(false);
   delete frame;

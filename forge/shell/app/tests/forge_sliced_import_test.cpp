@@ -20,6 +20,7 @@
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeimport/SmallDialogs.h"
+#include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
@@ -96,6 +97,16 @@ class ForgeSlicedImport : public forgetest::ForgeProgramTest {
     forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "RFC1155-SMI.mib",
                                        "RFC-1212.mib", "RFC-1215.mib", "RFC1213-MIB.mib"});
     forgetest::WriteFile(src / "SLICED-TEST-MIB.mib", SlicedModule());
+    // Nothing tells its SMI version, so its import asks; big enough for the
+    // import to take many slices.
+    std::string undecided =
+        "SLICED-UNDECIDED-MIB DEFINITIONS ::= BEGIN\n"
+        "IMPORTS enterprises FROM RFC1155-SMI;\n"
+        "slicedUndecided OBJECT IDENTIFIER ::= { enterprises 99989 }\n";
+    for (int i = 1; i <= 150; ++i)
+      undecided += "slicedUndecided" + std::to_string(i) + " OBJECT IDENTIFIER ::= { slicedUndecided " +
+                   std::to_string(i) + " }\n";
+    forgetest::WriteFile(src / "SLICED-UNDECIDED-MIB.mib", undecided + "END\n");
     output_ = new std::string(
         kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out")));
   }
@@ -206,19 +217,38 @@ TEST_F(ForgeSlicedImport, TheOpenTurnsTheLoopAndEndsAsTheImportInOneGo) {
 }
 
 // A fresh open is not modified; the saved file and questions of a module
-// that asks (its version, its SMIv1 syntaxes) match the import in one go.
+// that asks (its version) match the import in one go.
 TEST_F(ForgeSlicedImport, AModuleThatAsksEndsAsTheImportInOneGo) {
   told.SetPolicy(AlwaysAnswer(kAnswerYes));
-  ForgeDocument *doc = app->OpenCompiledModule(Database("RFC1213-MIB"));
+  ForgeDocument *doc = app->OpenCompiledModule(Database("SLICED-UNDECIDED-MIB"));
   ASSERT_NE(doc, nullptr);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_FALSE(doc->Model().IsModified());
   const std::vector<Question> asked = told.Asked();
   ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.front().text.rfind("Could not determine the SMI version of RFC1213-MIB", 0), 0u);
+  EXPECT_EQ(asked.front().text.rfind("Could not determine the SMI version of SLICED-UNDECIDED-MIB", 0), 0u);
+  EXPECT_EQ(doc->Model().GetSmiVersion(), kSmiV2);
   std::string bytes;
   ASSERT_TRUE(WriteDocumentXmlBytes(doc->Model(), &bytes));
-  EXPECT_EQ(bytes, ImportedInOneGo(Database("RFC1213-MIB"), kAnswerYes));
+  EXPECT_EQ(bytes, ImportedInOneGo(Database("SLICED-UNDECIDED-MIB"), kAnswerYes));
+}
+
+// RFC1213-MIB tells its SMI version by its imports: it opens unasked, as
+// SMIv1 with its SMIv1 types, as the import in one go gives it.
+TEST_F(ForgeSlicedImport, AnSmiV1ModuleOpensUnaskedWithItsTypes) {
+  told.SetPolicy(AlwaysAnswer(kAnswerCancel));
+  ForgeDocument *doc = app->OpenCompiledModule(Database("RFC1213-MIB"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(told.Asked().empty()) << told.Asked().front().text;
+  EXPECT_EQ(doc->Model().GetSmiVersion(), kSmiV1);
+  const ComponentTree &tree = *doc->Model().GetTreeView();
+  const auto *octets = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName("ifInOctets")));
+  ASSERT_NE(octets, nullptr);
+  ASSERT_NE(octets->GetSyntax(), nullptr);
+  EXPECT_EQ(octets->GetSyntax()->TypeName(), "Counter");
+  std::string bytes;
+  ASSERT_TRUE(WriteDocumentXmlBytes(doc->Model(), &bytes));
+  EXPECT_EQ(bytes, ImportedInOneGo(Database("RFC1213-MIB"), kAnswerCancel));
 }
 
 // The version question in its own dialog; every other question Yes.
@@ -272,7 +302,7 @@ TEST_F(ForgeSlicedImport, InputWaitsAndWindowsStayOpenWhileTheImportRuns) {
     frame->removeEventFilter(&counter);
   });
   ticker.start(0);
-  ForgeDocument *doc = app->OpenCompiledModule(Database("RFC1213-MIB"));
+  ForgeDocument *doc = app->OpenCompiledModule(Database("SLICED-UNDECIDED-MIB"));
   ticker.stop();
   ASSERT_TRUE(tried);
   EXPECT_FALSE(frameClosed);

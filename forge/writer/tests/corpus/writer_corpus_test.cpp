@@ -140,10 +140,9 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
     ASSERT_EQ(LoadDocumentXml(reopened, first.string()), 1) << module;
     ASSERT_EQ(SaveDocumentXml(reopened, second.string()), 1) << module;
     EXPECT_EQ(forgetest::ReadFile(first), forgetest::ReadFile(second)) << module;
-    // BITS is a construct of the language that libsmi refuses to import;
-    // the export runs with "Include BITS" 0 as a user of libsmi would.
+    // The default settings: BITS, a construct of the language, is never
+    // imported whatever "Include BITS" says.
     ForgeOptions options;
-    options.includeBits = 0;
     // The SMI of a document at a fixed clock; empty when it cannot be made.
     auto smiOf = [&](CForgeDoc &d) {
       SmiWriter writer(d, options, false);

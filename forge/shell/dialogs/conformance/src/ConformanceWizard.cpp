@@ -161,14 +161,9 @@ void CConfWizPage2::CopyTreeItems() {
   };
   copy(tree->GetRootItem(), nullptr);
   tree_->expandToDepth(0);
-  for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
-    const CComponentNode *component = tree->GetTreeItemComponent(ItemOf(*it));
-    if (component != nullptr && component->GetKind() == kKindOidNode &&
-        component->GetCreationType() == kCreationDefined) {
-      tree_->setCurrentItem(*it);
-      tree_->scrollToItem(*it);
-      break;
-    }
+  if (QTreeWidgetItem *proposed = EntryOf(ProposedModuleIdentityNode(source_))) {
+    tree_->setCurrentItem(proposed);
+    tree_->scrollToItem(proposed);
   }
 }
 
@@ -184,8 +179,7 @@ void CConfWizPage2::UpdateButtons() {
   const QList<QTreeWidgetItem *> selected = tree_->selectedItems();
   const CComponentNode *component =
       tree != nullptr && !selected.isEmpty() ? tree->GetTreeItemComponent(ItemOf(selected.front())) : nullptr;
-  const bool usable =
-      component != nullptr && component->GetKind() == kKindOidNode && !component->IsImported();
+  const bool usable = CanBecomeModuleIdentity(component);
   Sheet()->SetWizardButtons(usable ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
 }
 
@@ -232,7 +226,8 @@ bool CConfWizPage3::OnSetActive() {
 void CConfWizPage3::BuildPreview() {
   const ComponentTree &tree = *source_.GetTreeView();
   const ItemId chosen = page2_.ChosenItem();
-  const QString node = chosen != kNoItem ? QString::fromStdString(tree.GetText(chosen)) : QString();
+  const QString node =
+      chosen != kNoItem ? QString::fromStdString(ConformanceNodeStem(tree.GetText(chosen))) : QString();
   auto *conformance = new QTreeWidgetItem(tree_, {node + QStringLiteral("Conformance")});
   groups_ = new QTreeWidgetItem(conformance, {node + QStringLiteral("Groups")});
   compliances_ = new QTreeWidgetItem(conformance, {node + QStringLiteral("Compliances")});
@@ -249,109 +244,32 @@ void CConfWizPage3::ClearSlots() {
 
 void CConfWizPage3::GenerateConformance(const std::string &moduleName) {
   ClearSlots();
-  const ComponentTree *treePtr = source_.GetTreeView();
-  if (treePtr == nullptr) return;
-  const ComponentTree &tree = *treePtr;
-  std::vector<ItemId> objects[3], traps;
-  for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
-    const CComponentNode *component = tree.GetTreeItemComponent(at);
-    if (component == nullptr || component->IsImported()) continue;
-    const int kind = component->GetKind();
-    if (kind == kKindTrap) {
-      traps.push_back(at);
-      continue;
+  const ComponentTree *tree = source_.GetTreeView();
+  if (tree == nullptr) return;
+  GeneratedConformance made;
+  GenerateConformanceStatements(source_, options_, moduleName, &made);
+  // The preview: each group with its members under "Groups", the
+  // compliance under "Compliances".
+  auto preview = [&](const CComponentNode *component, const std::vector<ItemId> &members, int icon) {
+    const auto *group = ComponentAs<CGroupComponent>(component);
+    if (group == nullptr || groups_ == nullptr) return;
+    auto *entry = new QTreeWidgetItem(groups_, {QString::fromStdString(group->GetName())});
+    entry->setIcon(0, IconOf(icons_, icon));
+    for (size_t i = 0; i < members.size() && static_cast<int>(i) < group->GetObjectCount(); ++i) {
+      auto *shown = new QTreeWidgetItem(entry, {QString::fromUtf8(group->GetObject(static_cast<int>(i)))});
+      shown->setIcon(0, IconOf(icons_, tree->GetImage(members[i])));
     }
-    if (kind != kKindScalar && kind != kKindColumn) continue;
-    const auto *object = dynamic_cast<const CObjectTypeComponent *>(component);
-    if (object == nullptr) continue;
-    if (object->GetAccess() == kAccessNotAccessible && tree.GetSmiVersion() == kSmiV1) continue;
-    switch (object->GetStatus()) {
-      case kStatusMandatory:
-        objects[0].push_back(at);
-        break;
-      case kStatusDeprecated:
-        objects[1].push_back(at);
-        break;
-      case kStatusObsolete:
-        objects[2].push_back(at);
-        break;
-      case kStatusOptional:
-        objects[options_.changeStatus == 0 ? 2 : 0].push_back(at);
-        break;
-      default:
-        break;
-    }
-  }
-  auto memberName = [&](ItemId item) {
-    std::string name = tree.GetText(item);
-    if (options_.removeHyphens == 1) {
-      std::string converted;
-      if (CForgeDoc::RemoveHyphens(name.c_str(), &converted) != 0) name = converted;
-    }
-    return name;
   };
-  std::vector<std::string> made;
-  auto makeGroup = [&](int kind, const char *name, const char *description, int icon,
-                       const std::vector<ItemId> &members) -> std::unique_ptr<CComponentNode> {
-    std::unique_ptr<CComponentNode> component = CreateComponent(kind, kCreationDefined, kFormViewFromKind);
-    auto *group = ComponentAs<CGroupComponent>(component.get());
-    if (group == nullptr) return nullptr;
-    group->SetName(name);
-    group->SetStatus(kStatusCurrent);
-    group->SetDescription(description);
-    made.emplace_back(name);
-    QTreeWidgetItem *entry = nullptr;
-    if (groups_ != nullptr) {
-      entry = new QTreeWidgetItem(groups_, {QString::fromLatin1(name)});
-      entry->setIcon(0, IconOf(icons_, icon));
-    }
-    for (ItemId member : members) {
-      const std::string memberText = memberName(member);
-      group->AddObject(memberText.c_str());
-      if (entry != nullptr) {
-        auto *shown = new QTreeWidgetItem(entry, {QString::fromStdString(memberText)});
-        shown->setIcon(0, IconOf(icons_, tree.GetImage(member)));
-      }
-    }
-    return component;
-  };
-  static const struct {
-    const char *name;
-    int status;
-  } kObjectGroups[3] = {{"currentObjectGroup", kStatusCurrent},
-                        {"deprecatedObjectGroup", kStatusDeprecated},
-                        {"obsoleteObjectGroup", kStatusObsolete}};
-  for (int i = 0; i < 3; ++i) {
-    if (objects[i].empty()) continue;
-    objectGroups[i] = makeGroup(kKindObjectGroup, kObjectGroups[i].name,
-                                "Enter the description of the created OBJECT-GROUP.", 31, objects[i]);
-    if (!objectGroups[i]) return;
-    static_cast<CDescribedComponent *>(objectGroups[i].get())->SetStatus(kObjectGroups[i].status);
-  }
-  if (!traps.empty()) {
-    notificationGroup = makeGroup(kKindNotificationGroup, "currentNotificationGroup",
-                                  "Enter the description of the created NOTIFICATION-GROUP.", 32, traps);
-    if (!notificationGroup) return;
-  }
-  compliance = CreateComponent(kKindModuleCompliance, kCreationDefined, kFormViewFromKind);
-  auto *mc = ComponentAs<CModuleComplianceComponent>(compliance.get());
-  if (mc == nullptr) {
-    compliance.reset();
-    return;
-  }
-  mc->SetName("basicCompliance");
-  mc->SetStatus(kStatusCurrent);
-  mc->SetDescription("Enter the description of the created MODULE-COMPLIANCE.");
-  if (made.empty()) return;
-  auto module = std::make_unique<CMCModuleItem>();
-  // The module's own name: the writer prints it as "this module".
-  module->SetModuleName(moduleName.c_str());
-  for (const std::string &name : made) module->AddMandatoryGroup(name.c_str());
-  mc->AddModule(std::move(module));
-  if (compliances_ != nullptr) {
+  for (int i = 0; i < 3; ++i) preview(made.objectGroups[i].get(), made.objectMembers[i], 31);
+  preview(made.notificationGroup.get(), made.notificationMembers, 32);
+  const auto *mc = ComponentAs<CModuleComplianceComponent>(made.compliance.get());
+  if (mc != nullptr && mc->GetModuleCount() > 0 && compliances_ != nullptr) {
     auto *entry = new QTreeWidgetItem(compliances_, {QStringLiteral("basicCompliance")});
     entry->setIcon(0, IconOf(icons_, 35));
   }
+  for (int i = 0; i < 3; ++i) objectGroups[i] = std::move(made.objectGroups[i]);
+  notificationGroup = std::move(made.notificationGroup);
+  compliance = std::move(made.compliance);
 }
 
 void CConfWizPage3::OnCancel() {

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "dialog_driver.h"
 #include "forge_files_test_util.h"
@@ -126,6 +127,58 @@ TEST_F(CorpusConversion, ToSmiV2WithTheWizardLintsCleanWithEveryNodeInAGroup) {
   // At level 4 smilint names every node that no conformance group holds.
   const std::string level4 = RunLibsmi("smilint -l 4 '" + out.string() + "'", src);
   EXPECT_EQ(level4.find("conformance group"), std::string::npos) << level4;
+}
+
+// RFC1213-MIB defines mib-2, which SNMPv2-SMI defines for SMIv2: the
+// wizard neither proposes nor accepts it as the MODULE-IDENTITY, the result
+// imports it, and the conformance nodes have names without hyphens.
+TEST_F(CorpusConversion, ToSmiV2OfRfc1213MibKeepsSnmpV2SmiNodesImported) {
+  using kx::docview::ID_WIZFINISH;
+  using kx::docview::ID_WIZNEXT;
+  ForgeOptions options;
+  ConformanceWizard wizard(options);
+  std::string proposed;
+  bool mib2Refused = false, proposedAccepted = false;
+  wizard.onShow = [&](kx::docview::PropertySheet &sheet) {
+    kxtest::WhenShown([&sheet]() -> QWidget * { return &sheet; },
+                      [&](QWidget *) {
+                        sheet.Button(ID_WIZNEXT)->click();
+                        auto *page2 = dynamic_cast<CConfWizPage2 *>(sheet.GetPage(1));
+                        QTreeWidgetItem *first = page2->Tree()->currentItem();
+                        if (first != nullptr) proposed = first->text(0).toStdString();
+                        const QList<QTreeWidgetItem *> mib2 =
+                            page2->Tree()->findItems(QStringLiteral("mib-2"), Qt::MatchExactly | Qt::MatchRecursive);
+                        if (!mib2.isEmpty()) {
+                          page2->Tree()->setCurrentItem(mib2.front());
+                          mib2Refused = !sheet.Button(ID_WIZNEXT)->isEnabled();
+                        }
+                        page2->Tree()->setCurrentItem(first);
+                        proposedAccepted = sheet.Button(ID_WIZNEXT)->isEnabled();
+                        sheet.Button(ID_WIZNEXT)->click();
+                        sheet.Button(ID_WIZFINISH)->click();
+                      },
+                      10000);
+  };
+  const fs::path src = env_->Path("src"), out = src / "RFC1213-MIB-V2.mib";
+  const std::string source = Convert("RFC1213-MIB", kSmiV1, out, &wizard);
+  EXPECT_EQ(proposed, "system");
+  EXPECT_TRUE(mib2Refused);
+  EXPECT_TRUE(proposedAccepted);
+  EXPECT_NE(source.find("system MODULE-IDENTITY"), std::string::npos);
+  EXPECT_NE(source.find("systemConformance OBJECT IDENTIFIER"), std::string::npos);
+  EXPECT_EQ(source.find("mib-2Conformance"), std::string::npos);
+  EXPECT_EQ(source.find("mib-2 OBJECT IDENTIFIER"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(ImportsOf(source), std::regex(R"(mib-2(\s*,\s*[\w-]+)*\s+FROM\s+SNMPv2-SMI)")))
+      << ImportsOf(source);
+  EXPECT_EQ(RunLibsmi("smilint -l 3 '" + out.string() + "'", src), "") << source;
+  const std::string level6 = RunLibsmi("smilint -l 6 '" + out.string() + "'", src);
+  EXPECT_EQ(level6.find("redefinition"), std::string::npos) << level6;
+  // The enumeration labels keep their hyphens ("Remove Hypens" is off); no
+  // descriptor has one.
+  std::istringstream lines(level6);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("hyphen") != std::string::npos) EXPECT_NE(line.find("named number"), std::string::npos) << line;
+  fs::remove(out);
 }
 
 TEST_F(CorpusConversion, ToSmiV1TruthValueBecomesADefinition) {

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "forgemodel/ComponentTree.h"
 #include "kxqt/MessageBox.h"
 
 namespace forge::dialogs {
@@ -80,7 +81,28 @@ CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Message")});
+  // A message is shown whole: it wraps within its column, and its row's
+  // tip holds it too.
+  list_->setWordWrap(true);
+  list_->setUniformRowHeights(false);
+  list_->setTextElideMode(Qt::ElideNone);
+  list_->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Item"), QStringLiteral("Message")});
+  list_->header()->setStretchLastSection(true);
+  // The first record names the tree the messages' items belong to, as the
+  // report list reads it.
+  const ComponentTree *tree =
+      log.Size() > MessageLog::kTreeEntry
+          ? reinterpret_cast<const ComponentTree *>(static_cast<uintptr_t>(log.At(MessageLog::kTreeEntry).item))
+          : nullptr;
+  auto itemName = [tree](uint64_t item) {
+    if (tree == nullptr) return QString();
+    const ItemId live = LiveItem(*tree, item);
+    if (live == kNoItem) return QString();
+    const CComponentNode *component = tree->GetTreeItemComponent(live);
+    const std::string name = component != nullptr && !component->GetName().empty() ? component->GetName()
+                                                                                    : tree->GetText(live);
+    return QString::fromStdString(name);
+  };
   const QIcon images[] = {style()->standardIcon(QStyle::SP_MessageBoxInformation),
                           style()->standardIcon(QStyle::SP_MessageBoxWarning),
                           style()->standardIcon(QStyle::SP_MessageBoxCritical)};
@@ -102,11 +124,13 @@ CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &
       default:
         break;
     }
-    auto *row = new QTreeWidgetItem(list_, {type, QString::fromStdString(entry->text)});
+    const QString text = QString::fromStdString(entry->text);
+    auto *row = new QTreeWidgetItem(list_, {type, itemName(entry->item), text});
     row->setIcon(0, images[image]);
+    row->setToolTip(2, text);
   }
   setMinimumWidth(460);
-  resize(480, 320);
+  resize(640, 360);
 }
 
 int CGenerateMibModuleBox::CollapsedHeight() const {
@@ -120,7 +144,8 @@ void CGenerateMibModuleBox::showEvent(QShowEvent *event) {
   laidOut_ = true;
   layout()->activate();
   fullHeight_ = height();
-  list_->setColumnWidth(0, list_->viewport()->width() / 4);
+  list_->resizeColumnToContents(0);
+  list_->resizeColumnToContents(1);
   collapsed_ = false;
   OnDetails();
 }

@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 
 #include "forgeimport/SmallDialogs.h"
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ComponentTree.h"
+#include "forgemodel/ForgeDocument.h"
 
 namespace forge::dialogs {
 namespace {
@@ -42,12 +45,43 @@ TEST(GenerateMibModuleBox, RowsFollowTheRunsMessagesAfterItsTwoStartRecords) {
   const char *texts[] = {"note", "careful", "broken", "zero", "odd"};
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(list->topLevelItem(row)->text(0), QString::fromLatin1(types[row])) << row;
-    EXPECT_EQ(list->topLevelItem(row)->text(1), QString::fromLatin1(texts[row])) << row;
+    EXPECT_EQ(list->topLevelItem(row)->text(1), QString()) << row;
+    EXPECT_EQ(list->topLevelItem(row)->text(2), QString::fromLatin1(texts[row])) << row;
   }
 
   MessageLog one = LogWith({{2, "only"}});
   CGenerateMibModuleBox single(nullptr, one, QStringLiteral("SMI Conversion"), QStringLiteral("Go on?"));
   EXPECT_EQ(single.List()->topLevelItemCount(), 1);
+}
+
+// Each row names the item its message concerns, as the tree calls it now,
+// and holds the message whole: wrapped, never elided, and in its tip.
+TEST(GenerateMibModuleBox, RowsNameTheirItemAndHoldTheWholeMessage) {
+  CForgeDoc doc;
+  ComponentTree &tree = *doc.GetTreeView();
+  std::unique_ptr<CComponentNode> made = CreateComponent(kKindOidNode, kCreationDefined, kFormViewFromKind);
+  made->SetName("acmeNode");
+  made->SetOidString("1.3.6.1.4.1.9999");
+  const ItemId node = tree.InsertComponent(std::move(made), tree.GetRootItem(), kInsertLast, false, false, false).item;
+  ASSERT_NE(node, kNoItem);
+  const std::string longText = "Status of the object \"acmeNode\" specified in the OBJECTS clause must conform " +
+                               std::string(300, 'x') + " end.";
+  MessageLog log;
+  log.Append(0, nullptr, reinterpret_cast<uintptr_t>(&tree), 0);
+  log.Append(0, nullptr, 1, 0);
+  log.Append(3, longText.c_str(), node, 0);
+  log.Append(2, "This MIB module doesn't contain any MODULE-IDENTIY construct.", 0, 0);
+  CGenerateMibModuleBox box(nullptr, log, QStringLiteral("Code generation"), QStringLiteral("Continue anyway?"));
+  QTreeWidget *list = box.List();
+  ASSERT_EQ(list->columnCount(), 3);
+  EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Item"));
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("acmeNode"));
+  EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), longText);
+  EXPECT_EQ(list->topLevelItem(0)->toolTip(2).toStdString(), longText);
+  EXPECT_EQ(list->topLevelItem(1)->text(1), QString());
+  EXPECT_TRUE(list->wordWrap());
+  EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
 }
 
 TEST(GenerateMibModuleBox, OpensCollapsedAndTheDetailsButtonTogglesTheHeight) {
