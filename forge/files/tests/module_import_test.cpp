@@ -236,6 +236,7 @@ TEST_F(ModuleImportTest, SmiV2ModuleWithOwnAndImportedTypes) {
 // first, between two, and a duplicate refused, however often the parent's
 // ordered children were seen before.
 TEST_F(ModuleImportTest, PlacementsUnderAnImportedParent) {
+  (void)VltUnloadModule("IMPORT-TEST-MIB");
   ASSERT_TRUE(VltLoadModule("IMPORT-TEST-MIB")) << output_;
   CForgeDoc doc;
   ModuleImporter importer(doc);
