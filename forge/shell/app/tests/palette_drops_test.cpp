@@ -10,7 +10,11 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <QMimeData>
 #include <QWindow>
 #include <filesystem>
@@ -28,7 +32,12 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/Questions.h"
+#include "forgemodel/TypeComponents.h"
+#include "dialog_driver.h"
+#include "forgeforms/FormViews.h"
+#include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/ComponentPalette.h"
+#include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeView.h"
@@ -43,9 +52,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// smilint's lines of severity 0 to 3 (its errors); warnings and notes pass.
+// smilint's lines (printed with -s) of severity 0 to 3, its errors; the
+// warnings and notes of the higher levels pass.
 std::string LintErrorsOf(const std::string &output) {
-  static const std::regex error(R"(:[0-9]+: \[[0-3]\])");
+  static const std::regex error(R"(: \[[0-3]\] )");
   std::string errors;
   size_t start = 0;
   while (start < output.size()) {
@@ -57,6 +67,9 @@ std::string LintErrorsOf(const std::string &output) {
   }
   return errors;
 }
+
+void GiveRevision(CModuleIdentityComponent &identity);
+void MakeIndexColumn(ComponentTree &tree, ItemId column);
 
 class PaletteDrops : public forgetest::ForgeProgramTest {
  protected:
@@ -124,7 +137,9 @@ class PaletteDrops : public forgetest::ForgeProgramTest {
     tree.RenameItem(table, "pdTable");
     ASSERT_TRUE(ActiveView()->Editor()->NameRowAfterTable(row));
     ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(row))->InsertIndex("pdIndex", -1);
-    ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(column))->SetAccess(kAccessNotAccessible);
+    MakeIndexColumn(tree, column);
+    if (auto *identity = ComponentAs<CModuleIdentityComponent>(tree.GetTreeItemComponent(root)))
+      GiveRevision(*identity);
     if (withBareTable) {
       const ItemId bare = tree.GetParent(tree.GetParent(Made(root, kKindTable, "pdBareIndex")));
       tree.ReleaseItem(tree.GetFirstChild(bare));
@@ -199,7 +214,7 @@ class PaletteDrops : public forgetest::ForgeProgramTest {
         if (line.find(module + ".mib(") != std::string::npos) problems += line + "\n";
     }
     const std::string lint =
-        kxtest::RunProgram({"/bin/sh", "-c", "smilint -l 6 \"$0\" 2>&1", file.string()}, {"SMIPATH=" + dir.string()})
+        kxtest::RunProgram({"/bin/sh", "-c", "smilint -s -l 6 \"$0\" 2>&1", file.string()}, {"SMIPATH=" + dir.string()})
             .text;
     problems += LintErrorsOf(lint);
     return problems;
@@ -214,12 +229,19 @@ kxtest::TempEnvironment *PaletteDrops::suite_ = nullptr;
 
 // What a new component of a kind needs besides its default clauses to be
 // valid SMI: the default members "object1" and "notification1" of the
-// groups stand for the user's choice, and a new row takes its first column
-// as its INDEX.
+// groups and a trap's ENTERPRISE "snmp" stand for the user's choice, a new
+// row takes its first column as its INDEX and a MODULE-IDENTITY a REVISION.
 void CompleteDefaults(ComponentTree &tree, ItemId item) {
   CComponentNode *c = tree.GetTreeItemComponent(item);
   if (c == nullptr) return;
   switch (c->GetKind()) {
+    case kKindModuleIdentity:
+      GiveRevision(*ComponentAs<CModuleIdentityComponent>(c));
+      break;
+    case kKindTrap:
+      // The default ENTERPRISE "snmp" is a node this module does not import.
+      ComponentAs<CTrapComponent>(c)->SetEnterprise("pdModule");
+      break;
     case kKindObjectGroup: {
       auto *group = ComponentAs<CObjectGroupComponent>(c);
       group->RemoveAllObjects();
@@ -247,13 +269,34 @@ void CompleteDefaults(ComponentTree &tree, ItemId item) {
       const ItemId column = tree.GetFirstChild(item);
       if (row->GetIndexCount() == 0 && column != kNoItem) {
         row->InsertIndex(tree.GetText(column).c_str(), -1);
-        ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(column))->SetAccess(kAccessNotAccessible);
+        MakeIndexColumn(tree, column);
       }
       break;
     }
     default:
       break;
   }
+}
+
+// A MODULE-IDENTITY's REVISION for its LAST-UPDATED, as SMIv2 asks.
+void GiveRevision(CModuleIdentityComponent &identity) {
+  identity.SetLastUpdatedText("202601010000Z");
+  if (identity.GetRevisionItemCount() > 0) return;
+  auto revision = std::make_unique<CRevisionItem>();
+  revision->SetDate(COleDateTime(2026, 1, 1, 0, 0, 0));
+  revision->SetDescription("The first version.");
+  identity.AddRevisionItem(std::move(revision));
+}
+
+// An index column: not accessible, its integer values in a range.
+void MakeIndexColumn(ComponentTree &tree, ItemId column) {
+  auto *object = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(column));
+  object->SetAccess(kAccessNotAccessible);
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(tree.FindBaseTypeIndex(tree.GetSmiVersion() == kSmiV2 ? "Integer32" : "INTEGER"), kSyntaxRange,
+              tree.GetSmiVersion() == kSmiV2 ? "Integer32" : "INTEGER");
+  syntax->AddRange(1, 100);
+  object->SetSyntax(std::move(syntax));
 }
 
 struct DropCase {
@@ -352,6 +395,227 @@ TEST_F(PaletteDrops, EveryKindLandsWhereTheRulesTakeItAndExportsClean) {
     ActiveView()->GetParentFrame()->close();
     Flush();
   }
+}
+
+// --- A whole module made in the windows ------------------------------------
+
+// Clicks the first push button of the window whose text (without its
+// mnemonic) is the given one.
+void ClickButton(QWidget *window, const QString &text) {
+  for (QPushButton *button : window->findChildren<QPushButton *>())
+    if (button->text().remove(QLatin1Char('&')) == text && button->isVisible()) {
+      ASSERT_TRUE(button->isEnabled()) << text.toStdString();
+      button->click();
+      return;
+    }
+  ADD_FAILURE() << "no button " << text.toStdString() << " in " << window->objectName().toStdString();
+}
+
+// Answers the node selection dialog that comes up next: the named rows of
+// its available list go over with "->", then OK.
+void WhenSelectionShown(const std::vector<QString> &names, QWidget *except = nullptr) {
+  kxtest::WhenModalShown(
+      [names](QWidget *window) {
+        auto *dialog = dynamic_cast<select::CIndexSelectionDlg *>(window);
+        ASSERT_NE(dialog, nullptr) << window->objectName().toStdString();
+        dialog->Available()->clearSelection();
+        for (const QString &name : names) {
+          const QList<QTreeWidgetItem *> rows = dialog->Available()->findItems(name, Qt::MatchExactly, 0);
+          ASSERT_EQ(rows.size(), 1) << name.toStdString();
+          rows.front()->setSelected(true);
+        }
+        dialog->UpdateButtons();
+        dialog->AddButton()->click();
+        ClickButton(dialog, QStringLiteral("OK"));
+      },
+      10000, except);
+}
+
+class WindowsModule : public PaletteDrops {
+ protected:
+  CMibFormBaseView *Select(ItemId item) {
+    ForgeView *view = ActiveView();
+    view->SelectItem(item);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+    Flush();
+    auto *child = dynamic_cast<ForgeFrame *>(view->GetParentFrame());
+    return child != nullptr ? child->Form() : nullptr;
+  }
+  // Types the name into the item's form and applies it as the user would.
+  void Rename(ItemId item, const QString &name) {
+    CMibFormBaseView *form = Select(item);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->NameEdit(), nullptr);
+    form->NameEdit()->setFocus();
+    form->NameEdit()->selectAll();
+    QTest::keyClicks(form->NameEdit(), name);
+    QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+    ASSERT_EQ(Tree().GetText(item), name.toStdString()) << (told.Asked().empty() ? "" : told.Asked().back().text);
+  }
+  // Drops a palette entry into the item; answers the item it made (the
+  // last one: a table's column).
+  ItemId Drop(const char *entry, ItemId target) {
+    EXPECT_TRUE(DragFromPalette(QString::fromLatin1(entry), target, target, kDropInto)) << entry;
+    return ActiveView()->SelectedItem();
+  }
+};
+
+TEST_F(WindowsModule, MandatoryGroupsAndTheWholeModuleReachLibsmi) {
+  ASSERT_TRUE(fs::exists("/usr/bin/smidump"));
+  const std::string module = "PD-WHOLE-MIB";
+  ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_SMIV2));
+  Flush();
+  ComponentTree &tree = Tree();
+  // The module's name typed into the MIB tree's form.
+  {
+    CMibFormBaseView *form = Select(tree.GetRootItem());
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->ModuleEdit(), nullptr);
+    form->ModuleEdit()->setFocus();
+    form->ModuleEdit()->selectAll();
+    QTest::keyClicks(form->ModuleEdit(), QString::fromStdString(module));
+    QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+    ASSERT_STREQ(tree.GetRootComponent()->GetModuleName(), module.c_str());
+  }
+  // The node the module hangs under, as an import from a compiled module gives it.
+  std::unique_ptr<CComponentNode> imported = CreateComponent(kKindOidNode, kCreationImported, kFormViewFromKind);
+  imported->SetName("enterprises");
+  imported->SetOidString("1.3.6.1.4.1");
+  imported->SetModuleName("SNMPv2-SMI");
+  const ItemId enterprises =
+      tree.InsertComponent(std::move(imported), tree.GetRootItem(), kInsertLast, true, true, true).item;
+  ASSERT_NE(enterprises, kNoItem);
+  Flush();
+
+  const ItemId identity = Drop("MODULE-IDENTITY", enterprises);
+  ASSERT_NO_FATAL_FAILURE(Rename(identity, QStringLiteral("pdWhole")));
+  const ItemId tc = Drop("TEXTUAL-CONVENTION", tree.GetTcFolder());
+  ASSERT_NO_FATAL_FAILURE(Rename(tc, QStringLiteral("PdLevel")));
+  const ItemId scalar = Drop("OBJECT-TYPE (Scalar)", identity);
+  ASSERT_NO_FATAL_FAILURE(Rename(scalar, QStringLiteral("pdCount")));
+  const ItemId column = Drop("OBJECT-TYPE (Table)", identity);
+  const ItemId row = tree.GetParent(column), table = tree.GetParent(row);
+  ASSERT_NO_FATAL_FAILURE(Rename(table, QStringLiteral("pdPortTable")));
+  ASSERT_NO_FATAL_FAILURE(Rename(row, QStringLiteral("pdPortEntry")));
+  ASSERT_NO_FATAL_FAILURE(Rename(column, QStringLiteral("pdPortIndex")));
+  // The row's INDEX through its form's "..." and the node selection.
+  {
+    CMibFormBaseView *form = Select(row);
+    ASSERT_NE(form, nullptr);
+    QPushButton *index = nullptr;
+    for (QPushButton *button : form->findChildren<QPushButton *>())
+      if (button->text() == QStringLiteral("...") && button->isEnabled() && button->isVisible()) index = button;
+    ASSERT_NE(index, nullptr);
+    WhenSelectionShown({QStringLiteral("pdPortIndex")});
+    index->click();
+    Flush();
+    if (form->IsDirty()) QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+    ASSERT_EQ(ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(row))->GetIndexCount(), 1);
+  }
+  const ItemId event = Drop("NOTIFICATION-TYPE", identity);
+  ASSERT_NO_FATAL_FAILURE(Rename(event, QStringLiteral("pdAlarm")));
+  // The groups' members through their forms' "...".
+  const ItemId objects = Drop("OBJECT-GROUP", identity);
+  ASSERT_NO_FATAL_FAILURE(Rename(objects, QStringLiteral("pdObjectGroup")));
+  const ItemId events = Drop("NOTIFICATION-GROUP", identity);
+  ASSERT_NO_FATAL_FAILURE(Rename(events, QStringLiteral("pdEventGroup")));
+  const struct {
+    ItemId group;
+    std::vector<QString> members;
+  } groups[] = {
+      {objects, {QStringLiteral("pdCount"), QStringLiteral("pdPortIndex")}},
+      {events, {QStringLiteral("pdAlarm")}},
+  };
+  for (const auto &g : groups) {
+    CMibFormBaseView *form = Select(g.group);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->ListButton(), nullptr);
+    // The default member goes; the chosen ones come.
+    kxtest::WhenModalShown([&g](QWidget *window) {
+      auto *dialog = dynamic_cast<select::CIndexSelectionDlg *>(window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Selected()->selectAll();
+      dialog->UpdateButtons();
+      if (dialog->RemoveButton()->isEnabled()) dialog->RemoveButton()->click();
+      dialog->Available()->clearSelection();
+      for (const QString &name : g.members) {
+        const QList<QTreeWidgetItem *> rows = dialog->Available()->findItems(name, Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1) << name.toStdString();
+        rows.front()->setSelected(true);
+      }
+      dialog->UpdateButtons();
+      dialog->AddButton()->click();
+      ClickButton(dialog, QStringLiteral("OK"));
+    });
+    form->ListButton()->click();
+    Flush();
+    if (form->IsDirty()) QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+  }
+
+  // MODULE-COMPLIANCE: Modules, Add..., the "..." of "Mandatory groups:"
+  // with the Group Selection, then OK in each dialog.
+  const ItemId compliance = Drop("MODULE-COMPLIANCE", identity);
+  ASSERT_NO_FATAL_FAILURE(Rename(compliance, QStringLiteral("pdCompliance")));
+  CMibFormBaseView *form = Select(compliance);
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->ListButton(), nullptr);
+  QString shownGroups;
+  bool detailsSeen = false;
+  kxtest::WhenModalShown([&](QWidget *modules) {
+    ASSERT_EQ(modules->objectName(), QStringLiteral("CMCModuleDlg"));
+    kxtest::WhenModalShown(
+        [&](QWidget *details) {
+          ASSERT_EQ(details->objectName(), QStringLiteral("CMCModuleDetailsDlg"));
+          detailsSeen = true;
+          QPushButton *dots = nullptr;
+          for (QPushButton *button : details->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("...")) dots = button;
+          ASSERT_NE(dots, nullptr);
+          EXPECT_TRUE(dots->isEnabled());
+          WhenSelectionShown({QStringLiteral("pdObjectGroup"), QStringLiteral("pdEventGroup")}, details);
+          dots->click();
+          for (QLineEdit *edit : details->findChildren<QLineEdit *>())
+            if (edit->isReadOnly()) shownGroups = edit->text();
+          ClickButton(details, QStringLiteral("OK"));
+        },
+        10000, modules);
+    ClickButton(modules, QStringLiteral("Add..."));
+    ClickButton(modules, QStringLiteral("OK"));
+  });
+  form->ListButton()->click();
+  Flush();
+  ASSERT_TRUE(detailsSeen);
+  EXPECT_EQ(shownGroups, QStringLiteral("pdObjectGroup, pdEventGroup"));
+  const auto *mc = ComponentAs<CModuleComplianceComponent>(tree.GetTreeItemComponent(compliance));
+  ASSERT_EQ(mc->GetModuleCount(), 1);
+  ASSERT_EQ(mc->GetModule(0)->GetMandatoryGroupCount(), 2);
+
+  // The export: no error from smilint, and smidump reads the names the
+  // module defines.
+  std::string source;
+  EXPECT_EQ(ExportAndCheck(module, &source), "") << source;
+  EXPECT_NE(source.find("MANDATORY-GROUPS"), std::string::npos) << source;
+  const fs::path dir = env.Path("export-" + module);
+  const std::string dump = kxtest::RunProgram({"/bin/sh", "-c", "smidump -k -f identifiers \"$0\" 2>&1",
+                                               (dir / (module + ".mib")).string()},
+                                              {"SMIPATH=" + dir.string()})
+                               .text;
+  std::set<std::string> dumped, defined;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string owner, name;
+    if (words >> owner >> name && owner == module) dumped.insert(name);
+  }
+  for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
+    const CComponentNode *c = tree.GetTreeItemComponent(at);
+    if (c != nullptr && c->GetKind() >= kKindOidNode && !c->IsImported()) defined.insert(c->GetName());
+  }
+  EXPECT_EQ(dumped, defined) << dump << source;
 }
 
 }  // namespace
