@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -35,6 +40,8 @@
 #include "forgemodel/TypeComponents.h"
 #include "dialog_driver.h"
 #include "forgeforms/FormViews.h"
+#include "forgeclauses/SyntaxDlg.h"
+#include "forgerevisions/RevisionClauseDialogs.h"
 #include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeFrame.h"
@@ -411,6 +418,16 @@ void ClickButton(QWidget *window, const QString &text) {
   ADD_FAILURE() << "no button " << text.toStdString() << " in " << window->objectName().toStdString();
 }
 
+// Chooses the entry of a drop-down list with the arrow keys, as a user
+// without a mouse does.
+void ChooseWithKeys(QComboBox *combo, const QString &text) {
+  ASSERT_GE(combo->findText(text), 0) << text.toStdString();
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < combo->count() && combo->currentText() != text; ++i) QTest::keyClick(combo, Qt::Key_Down);
+  ASSERT_EQ(combo->currentText(), text);
+}
+
 // Answers the node selection dialog that comes up next: the named rows of
 // its available list go over with "->", then OK.
 void WhenSelectionShown(const std::vector<QString> &names, QWidget *except = nullptr) {
@@ -491,6 +508,40 @@ TEST_F(WindowsModule, MandatoryGroupsAndTheWholeModuleReachLibsmi) {
 
   const ItemId identity = Drop("MODULE-IDENTITY", enterprises);
   ASSERT_NO_FATAL_FAILURE(Rename(identity, QStringLiteral("pdWhole")));
+  // LAST-UPDATED set in the form, and the REVISION of that date through
+  // the Revisions dialog and its details.
+  {
+    const QDate day(2026, 1, 1);
+    CMibFormBaseView *form = Select(identity);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->DatePicker(), nullptr);
+    form->DatePicker()->setDate(day);
+    form->TimePicker()->setTime(QTime(0, 0));
+    QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+    ASSERT_NE(form->RevisionButton(), nullptr);
+    kxtest::WhenModalShown([&](QWidget *list) {
+      auto *revisions = dynamic_cast<revisions::CRevisionDlg *>(list);
+      ASSERT_NE(revisions, nullptr);
+      kxtest::WhenModalShown(
+          [&](QWidget *window) {
+            auto *details = dynamic_cast<revisions::CRevisionDetailsDlg *>(window);
+            ASSERT_NE(details, nullptr);
+            details->DateBox()->setDate(day);
+            details->TimeBox()->setTime(QTime(0, 0));
+            details->DescriptionBox()->setPlainText(QStringLiteral("The first version."));
+            ClickButton(details, QStringLiteral("OK"));
+          },
+          10000, list);
+      revisions->AddButton()->click();
+      ClickButton(revisions, QStringLiteral("OK"));
+    });
+    form->RevisionButton()->click();
+    Flush();
+    if (form->IsDirty()) QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+    ASSERT_EQ(ComponentAs<CModuleIdentityComponent>(tree.GetTreeItemComponent(identity))->GetRevisionItemCount(), 1);
+  }
   const ItemId tc = Drop("TEXTUAL-CONVENTION", tree.GetTcFolder());
   ASSERT_NO_FATAL_FAILURE(Rename(tc, QStringLiteral("PdLevel")));
   const ItemId scalar = Drop("OBJECT-TYPE (Scalar)", identity);
@@ -500,6 +551,32 @@ TEST_F(WindowsModule, MandatoryGroupsAndTheWholeModuleReachLibsmi) {
   ASSERT_NO_FATAL_FAILURE(Rename(table, QStringLiteral("pdPortTable")));
   ASSERT_NO_FATAL_FAILURE(Rename(row, QStringLiteral("pdPortEntry")));
   ASSERT_NO_FATAL_FAILURE(Rename(column, QStringLiteral("pdPortIndex")));
+  // The index column: not accessible, its values the range 1..100 built in
+  // the SYNTAX dialog.
+  {
+    CMibFormBaseView *form = Select(column);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->SyntaxButton(), nullptr);
+    kxtest::WhenModalShown([](QWidget *window) {
+      auto *dialog = dynamic_cast<clauses::CSyntaxDlg *>(window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->KindRadio(1)->click();
+      dialog->FromEdit()->setText(QStringLiteral("1"));
+      dialog->ToEdit()->setText(QStringLiteral("100"));
+      dialog->AddButton()->click();
+      dialog->OkButton()->click();
+    });
+    form->SyntaxButton()->click();
+    Flush();
+    ASSERT_NO_FATAL_FAILURE(ChooseWithKeys(form->AccessCombo(), QStringLiteral("not-accessible")));
+    QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+    Flush();
+    const auto *object = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(column));
+    ASSERT_EQ(object->GetAccess(), kAccessNotAccessible);
+    ASSERT_EQ(object->GetSyntax()->RangeCount(), 1);
+  }
+  const ItemId value = Drop("OBJECT-TYPE (Columnar)", row);
+  ASSERT_NO_FATAL_FAILURE(Rename(value, QStringLiteral("pdPortLoad")));
   // The row's INDEX through its form's "..." and the node selection.
   {
     CMibFormBaseView *form = Select(row);
@@ -526,7 +603,7 @@ TEST_F(WindowsModule, MandatoryGroupsAndTheWholeModuleReachLibsmi) {
     ItemId group;
     std::vector<QString> members;
   } groups[] = {
-      {objects, {QStringLiteral("pdCount"), QStringLiteral("pdPortIndex")}},
+      {objects, {QStringLiteral("pdCount"), QStringLiteral("pdPortLoad")}},
       {events, {QStringLiteral("pdAlarm")}},
   };
   for (const auto &g : groups) {
