@@ -4,7 +4,8 @@
 // on its way does) and is dropped. Each kind lands where the insertion rules
 // take it in SMIv1 and SMIv2 documents, and the module exported afterwards
 // is one that anvil compiles and smilint -l 6 finds no error in; where a
-// spot refuses the kind the status bar says why.
+// spot refuses the kind the status bar says why. A whole module is then
+// made in the windows and read back by smidump.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -478,6 +479,11 @@ class WindowsModule : public PaletteDrops {
   }
 };
 
+// A module made through the palette, the forms and their dialogs (the row's
+// INDEX, the groups' members, a MODULE-COMPLIANCE whose MANDATORY-GROUPS
+// come from the Modules and Module Details dialogs' Group Selection): the
+// export has no smilint error and smidump reads exactly the names the
+// document defines.
 TEST_F(WindowsModule, MandatoryGroupsAndTheWholeModuleReachLibsmi) {
   ASSERT_TRUE(fs::exists("/usr/bin/smidump"));
   const std::string module = "PD-WHOLE-MIB";
