@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtEndian>
@@ -245,8 +246,14 @@ ForgeView::ForgeView(QWidget *parent)
 // rest goes on to NEXT.
 class ForgeView::SelectionDialogs : public forms::FormDialogs {
  public:
+  static constexpr int kNodeSelectionButton = 1070;
   SelectionDialogs(ForgeView &view, forms::FormDialogs *next) : view_(view), next_(next) {}
-  bool Has(int button) const override { return next_ != nullptr && next_->Has(button); }
+  // The node selection is this link's own: the list buttons (1070) of the
+  // clause dialogs ask for it, as the MANDATORY-GROUPS, INCLUDES and
+  // CREATION-REQUIRES "..." of the conformance dialogs do.
+  bool Has(int button) const override {
+    return button == kNodeSelectionButton || (next_ != nullptr && next_->Has(button));
+  }
   bool SelectNodes(int mode, bool readOnly, const std::vector<std::string> &preselected, int smiVersion,
                    int *implied, std::vector<std::string> *chosen) override {
     if (view_.Editor() == nullptr) return false;
@@ -958,6 +965,34 @@ void ForgeView::ShowDropMarker(const QPoint &point, bool allowed) {
   marker_->update();
 }
 
+std::string ForgeView::DropRefusal(int source, int kind, uint64_t item, uint64_t view, const QPoint &point) const {
+  if (!editor_) return std::string();
+  if (revisions_ && !revisions_->Control().ShowsCurrentState())
+    return "An older revision is shown: it cannot be changed.";
+  ItemId target = kNoItem;
+  const int mode = PositionMode(point, &target);
+  if (source == kFromForgeTree) {
+    TreeEditor *from = TreeEditor::FromViewId(view);
+    if (from == nullptr || !from->Tree().Exists(item)) return std::string();
+    // Within its own document a locked item can be copied (Ctrl) but not moved.
+    if (from == editor_.get() && editor_->DropRefusal(source, kind, target, mode).empty())
+      return "An item under revision control cannot be moved; hold Ctrl to copy it.";
+  }
+  return editor_->DropRefusal(source, kind, target, mode);
+}
+
+// The status bar says why the spot under a drag refuses it, and goes back
+// to its idle text when the spot takes it or the drag ends.
+void ForgeView::ShowDropRefusal(const std::string &reason) {
+  if (reason.empty() && !refusalShown_) return;
+  refusalShown_ = !reason.empty();
+  CMainFrame *frame =
+      GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
+  if (frame == nullptr) return;
+  QStatusTipEvent tip(QString::fromStdString(reason));
+  QApplication::sendEvent(frame, &tip);
+}
+
 void ForgeView::HideDropMarker() {
   markRect_ = QRect();
   markY_ = -1;
@@ -998,10 +1033,23 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto *drag = static_cast<QDragMoveEvent *>(event);
-      if (DecodeDrag(*drag->mimeData())) TrackAutoScroll(drag->position().toPoint());
+      std::optional<DragData> decoded = DecodeDrag(*drag->mimeData());
+      if (decoded) TrackAutoScroll(drag->position().toPoint());
       Qt::DropAction action = DragOver(*drag->mimeData(), drag->position().toPoint(), drag->modifiers());
       ShowDropMarker(drag->position().toPoint(), action != Qt::IgnoreAction);
-      if (action == Qt::IgnoreAction) {
+      const bool ours = decoded && decoded->stamp == ThisProcessStamp();
+      ShowDropRefusal(action == Qt::IgnoreAction && ours
+                          ? DropRefusal(decoded->source, decoded->kind, decoded->item, decoded->view,
+                                        drag->position().toPoint())
+                          : std::string());
+      if (event->type() == QEvent::DragEnter && ours) {
+        // A drag of this program is taken in wherever it enters: a refused
+        // enter would end the moves over the tree, so a component entering
+        // over a place it cannot go could never reach the place it can.
+        // Each move then answers for its own spot.
+        drag->setDropAction(action == Qt::IgnoreAction ? Qt::CopyAction : action);
+        drag->accept();
+      } else if (action == Qt::IgnoreAction) {
         drag->ignore();
       } else {
         drag->setDropAction(action);
@@ -1012,10 +1060,12 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::DragLeave:
       StopAutoScroll();
       HideDropMarker();
+      ShowDropRefusal(std::string());
       break;
     case QEvent::Drop: {
       StopAutoScroll();
       HideDropMarker();
+      ShowDropRefusal(std::string());
       auto *drop = static_cast<QDropEvent *>(event);
       Qt::DropAction action = DragOver(*drop->mimeData(), drop->position().toPoint(), drop->modifiers());
       if (Drop(*drop->mimeData(), drop->position().toPoint(), drop->modifiers())) {

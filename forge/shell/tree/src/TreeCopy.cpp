@@ -234,6 +234,83 @@ int TreeEditor::DragOverEffect(int sourceMode, int kind, TreeEditor *source, Ite
   return component != nullptr && component->GetRevisionNumber() != 0 ? kEffectNone : kEffectMove;
 }
 
+namespace {
+
+// The names the refusals give the kinds, as the Components palette shows them.
+const char *RefusedKindCaption(int kind) {
+  switch (kind) {
+    case kKindOidNode: return "OBJECT IDENTIFIER";
+    case kKindScalar: return "OBJECT-TYPE (Scalar)";
+    case kKindTable: return "OBJECT-TYPE (Table)";
+    case kKindRow: return "OBJECT-TYPE (Row)";
+    case kKindColumn: return "OBJECT-TYPE (Columnar)";
+    case kKindTrap: return "TRAP-TYPE";
+    case kKindTypeAssignment: return "Type assignment";
+    case kKindModuleIdentity: return "MODULE-IDENTITY";
+    case kKindObjectIdentity: return "OBJECT-IDENTITY";
+    case kKindObjectGroup: return "OBJECT-GROUP";
+    case kKindAgentCapabilities: return "AGENT-CAPABILITIES";
+    case kKindModuleCompliance: return "MODULE-COMPLIANCE";
+    case kKindNotificationType: return "NOTIFICATION-TYPE";
+    case kKindNotificationGroup: return "NOTIFICATION-GROUP";
+    case kKindTextualConvention: return "TEXTUAL-CONVENTION";
+    case kKindInvalidType: return "Invalid type assignment";
+    default: return "This component";
+  }
+}
+
+}  // namespace
+
+std::string TreeEditor::DropRefusal(int sourceMode, int kind, ItemId target, int mode) {
+  ComponentTree &tree = Tree();
+  const std::string caption = RefusedKindCaption(kind);
+  if (tree.GetShownRevision() != tree.GetNextRevisionNumber())
+    return "An older revision is shown: it cannot be changed.";
+  const int version = tree.GetSmiVersion();
+  if (!IsKindAllowed(version, kind))
+    return caption + " is not part of SMIv" + (version == kSmiV1 ? "1" : "2") + " modules.";
+  if (sourceMode == kFromDatabase || !tree.Exists(target) || mode == kDropNone)
+    return "Drop onto an item of the tree.";
+  tree.SetDragSource(sourceMode, tree.GetTreeItemComponent(target));
+  const CComponentNode *component = tree.GetTreeItemComponent(target);
+  if (tree.CanInsert(mode, component, kind, target)) return std::string();
+  // The folder or parent a component of the kind goes into, as the tree names it.
+  auto quoted = [&](ItemId item) { return "\"" + tree.GetText(item) + "\""; };
+  std::string home;
+  switch (kind) {
+    case kKindTextualConvention:
+      home = "It goes into " + quoted(tree.GetTcFolder()) + ".";
+      break;
+    case kKindTypeAssignment:
+      home = "It goes into " + quoted(tree.GetTaFolder()) + ".";
+      break;
+    case kKindTrap:
+      home = "It goes into " + quoted(tree.GetTrapFolder()) + ".";
+      break;
+    case kKindRow:
+      home = "It goes into a table that has no row yet.";
+      break;
+    case kKindColumn:
+      home = "It goes into a row, or next to a column.";
+      break;
+    default:
+      home = "It goes under " + quoted(tree.GetRootItem()) + " or an item that takes children.";
+      break;
+  }
+  if (kind == kKindModuleIdentity && tree.HasOwnModuleIdentity())
+    return "The module has a MODULE-IDENTITY already.";
+  if (target == tree.GetUnlinkedFolder() || (component != nullptr && component->IsUnlinked()))
+    return "Nothing can be linked under an unlinked item.";
+  if (component == nullptr) {
+    ItemId folder = tree.GetParent(target);
+    return quoted(target) + " only holds the place of an empty folder: drop onto " +
+           (folder != kNoItem ? quoted(folder) : std::string("its folder")) + " itself. " + home;
+  }
+  if (kind == kKindRow && component->GetKind() == kKindTable && tree.HasChildren(target))
+    return "A table holds one row only.";
+  return caption + " cannot go " + (mode == kDropInto ? "into " : "next to ") + quoted(target) + ". " + home;
+}
+
 bool TreeEditor::CanCopy(ItemId item) const {
   const CComponentNode *component = Tree().GetTreeItemComponent(item);
   return CanCut(item) && !component->IsUnlinked();

@@ -175,6 +175,11 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void TrackAutoScroll(const QPoint &point);
   void ShowDropMarker(const QPoint &point, bool allowed);
   void HideDropMarker();
+  // Why the spot under a drag refuses it (empty when it takes it), and its
+  // showing in the status bar.
+  std::string DropRefusal(int source, int kind, uint64_t item, uint64_t view, const QPoint &point) const;
+  void ShowDropRefusal(const std::string &reason);
+  bool refusalShown_ = false;
   void StopAutoScroll();
   void OnAutoScroll();
   // The kind of spot a drag waits over: 1 top edge, 2 bottom edge, 3 a

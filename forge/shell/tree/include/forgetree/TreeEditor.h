@@ -120,6 +120,9 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   // The drop effect a drag would have over target in mode.
   int DragOverEffect(int sourceMode, int kind, TreeEditor *source, ItemId dragged, ItemId target, int mode,
                      bool ctrl);
+  // Why a drop of the kind on target in mode is refused, in a sentence for
+  // the status bar (where the kind can go); empty when it is allowed.
+  std::string DropRefusal(int sourceMode, int kind, ItemId target, int mode);
   // Whether a drag may start at the item.
   bool CanDrag(ItemId item) const;
 
