@@ -73,6 +73,8 @@ class CMainFrame : public kx::docview::MdiFrame,
   void RestoreBars();
   // "Main Window" (saveGeometry bytes) and the bars under "Bars".
   void SaveWindowState();
+  // The keyboard focus to the registered-module list (the end of start-up).
+  void FocusModuleList();
 
   // --- Status bar ---
   void SetStatusText(const QString &text) override;
