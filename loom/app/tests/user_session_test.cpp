@@ -78,11 +78,16 @@ class SessionAnswers {
   QStringList otherTexts;
 
  private:
+  // Each window is answered once, from a call of its own: the answer may
+  // open the next modal window, whose loop this timer must be free to serve.
   void Answer() {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == last_) return;
+    if (!modal || !modal->isVisible() || modal->property("sessionAnswered").toBool()) return;
+    modal->setProperty("sessionAnswered", true);
+    QTimer::singleShot(0, modal, [this, modal] { Act(modal); });
+  }
+  void Act(QWidget *modal) {
     if (auto found = byName.find(modal->objectName()); found != byName.end()) {
-      last_ = modal;
       found->second(modal);
       return;
     }
@@ -108,9 +113,9 @@ class SessionAnswers {
       button->click();
       return;
     }
+    otherTexts << text;
   }
   QTimer timer_;
-  QWidget *last_ = nullptr;
 };
 
 class LoomSession : public loomtest::LoomTest {
@@ -270,6 +275,149 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
     EXPECT_EQ(results.compiled, c.compiled) << c.output;
     EXPECT_EQ(results.failed, c.failed) << c.output;
   }
+}
+
+// Save All and Save, with and without "Store modules to group", through the
+// Save MIBs command after a batch compile: each saved module's registration
+// file keeps every key (Root OID, Source Path, Module Identity) and only its
+// database path changes; a group stored on the way shows at once.
+TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
+  InstallModules();
+  const std::vector<std::string> modules = {"LOOM-OWN-MIB", "SNMP-TARGET-MIB", "SNMPv2-MIB"};
+  for (const char *name : {"LOOM-OWN-MIB.mib", "SNMPv2-MIB.mib", "SNMP-TARGET-MIB.mib"})
+    fs::copy_file(env_.Path("src") / name, (fs::create_directories(env_.Path("batch")), env_.Path("batch") / name));
+  (void)loom::CProfile().WriteInt(loom::kSettingsSection, "Warn Overwrite", 0);
+  Start({});
+  ASSERT_TRUE(Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, false, false, false));
+  ASSERT_TRUE(WaitReady());
+  ASSERT_EQ(Frame().Build().Jobs().Databases().GetCount(), 3) << OutputText().toStdString();
+  std::map<std::string, std::map<std::string, std::string>> before;
+  for (const std::string &module : modules) {
+    before[module] = Keys(module);
+    ASSERT_FALSE(before[module]["Root OID"].empty()) << module;
+  }
+  EXPECT_EQ(before["LOOM-OWN-MIB"]["Root OID"], "1.3.6.1.4.1.99998");
+
+  struct Choice {
+    const char *name;
+    bool saveAll;
+    bool toGroup;
+  };
+  for (const Choice choice : {Choice{"all", true, false}, Choice{"all-group", true, true},
+                              Choice{"each", false, false}, Choice{"each-group", false, true}}) {
+    SCOPED_TRACE(choice.name);
+    const fs::path folder = env_.Path(std::string("saved/") + choice.name);
+    fs::create_directories(folder);
+    (void)Frame().Build().Profile().WriteString(loom::kSettingsSection, "Save Path", folder.string());
+    SessionAnswers answers;
+    answers.groupName = QString::fromLatin1(choice.name);
+    bool acted = false;
+    answers.byName["CModulesListDlg"] = [&](QWidget *dialog) {
+      acted = true;
+      Control<QRadioButton>(dialog, 1077)->click();  // "All compiled": saved ones stay listed
+      if (Control<QCheckBox>(dialog, 1136)->isChecked() != choice.toGroup) Control<QCheckBox>(dialog, 1136)->click();
+      if (!Control<QCheckBox>(dialog, 1128)->isChecked()) Control<QCheckBox>(dialog, 1128)->click();
+      if (choice.saveAll) {
+        Control<QPushButton>(dialog, 1057)->click();
+      } else {
+        Control<QTreeWidget>(dialog, 1036)->selectAll();
+        Control<QPushButton>(dialog, 1135)->click();
+      }
+    };
+    Run(ID_SAVE_MIBS);
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(answers.browsers, choice.saveAll ? 1 : 3);
+    EXPECT_TRUE(answers.otherTexts.isEmpty()) << answers.otherTexts.join('\n').toStdString();
+    for (const std::string &module : modules) {
+      SCOPED_TRACE(module);
+      const fs::path saved = folder / (choice.saveAll ? module : QString::fromStdString(module).toUpper().toStdString()) += ".smidb";
+      EXPECT_TRUE(fs::exists(saved));
+      std::map<std::string, std::string> expected = before[module];
+      expected["Database Path"] = saved.string();
+      EXPECT_EQ(Keys(module), expected);
+      // The module list shows the root OID as well.
+      const CMibModule *record = Frame().ModuleBar().ModuleList().Rows().Records().Find(module);
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record->RootOid(), before[module]["Root OID"]);
+      EXPECT_EQ(record->DatabasePath(), saved.string());
+    }
+    // The group just made is in the group view without a refresh.
+    EXPECT_EQ(answers.groupPrompts, choice.toGroup ? 1 : 0);
+    if (choice.toGroup) {
+      const CModuleGroupView &view = Frame().ModuleBar().GroupView();
+      QStringList shown;
+      for (int i = 0; i < view.topLevelItemCount(); ++i)
+        if (view.topLevelItem(i)->text(0) == answers.groupName)
+          for (int m = 0; m < view.topLevelItem(i)->childCount(); ++m)
+            shown << view.topLevelItem(i)->child(m)->text(0);
+      shown.sort();
+      EXPECT_EQ(shown, QStringList({"LOOM-OWN-MIB", "SNMP-TARGET-MIB", "SNMPv2-MIB"}));
+    }
+  }
+  EXPECT_TRUE(Frame().isVisible());
+}
+
+// The window starts with the registered modules and the groups listed, the
+// module list has the focus so the Modules menu's commands are on, and the
+// frame's size and place come back at the next start.
+TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
+  InstallModules();
+  ASSERT_EQ(kx::CListOfModuleGroups().ReplaceGroup("Agents", {"SNMPv2-MIB", "SNMP-TARGET-MIB"}),
+            kx::GroupChange::Done);
+  Start({});
+  CModuleList &list = Frame().ModuleBar().ModuleList();
+  EXPECT_GT(list.Rows().rowCount(), 20);
+  const CMibModule *record = list.Rows().Records().Find("SNMPv2-MIB");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->RootOid(), "1.3.6.1.2.1.1");
+  const CModuleGroupView &groups = Frame().ModuleBar().GroupView();
+  ASSERT_EQ(groups.topLevelItemCount(), 1);
+  EXPECT_EQ(groups.topLevelItem(0)->text(0), "Agents");
+  EXPECT_EQ(groups.topLevelItem(0)->childCount(), 2);
+  ASSERT_TRUE(PumpUntil([&] { return list.HasFocusFlag(); }, 5000));
+  Frame().UpdateCommands();
+  for (const int id : {int(ID_MODULE_COMPILE_ALL), int(ID_MODULE_REFRESH), int(ID_SELECT_COMPILED)}) {
+    QAction *action = MenuAction(QStringLiteral("&Modules"), id);
+    ASSERT_NE(action, nullptr) << id;
+    EXPECT_TRUE(action->isEnabled()) << id;
+  }
+
+  Frame().setGeometry(QRect(QPoint(70, 50), QSize(830, 590)));
+  ASSERT_TRUE(PumpUntil([&] { return Frame().geometry() == QRect(QPoint(70, 50), QSize(830, 590)); }, 5000));
+  Frame().Build().settings.warnNotSaved = 0;
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+  Start({});
+  EXPECT_EQ(Frame().geometry(), QRect(QPoint(70, 50), QSize(830, 590)));
+}
+
+// A log-out (SIGTERM) ends the real program with its placement saved.
+TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
+  const kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"));
+  ASSERT_TRUE(profile.WriteBinary(kLayoutSection, kMainWindowValue, QByteArray("unreadable")));
+  QProcess loom;
+  loom.setProcessChannelMode(QProcess::MergedChannels);
+  loom.start(QString::fromStdString((kxtest::BinaryDir() / "loom").string()), {});
+  ASSERT_TRUE(loom.waitForStarted(10000));
+  // Start-up has written the help paths once the frame stands.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+            .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
+            .size() > 0;
+      },
+      30000));
+  ::kill(static_cast<pid_t>(loom.processId()), SIGTERM);
+  ASSERT_TRUE(loom.waitForFinished(30000));
+  EXPECT_EQ(loom.exitStatus(), QProcess::NormalExit) << loom.readAll().toStdString();
+  const std::optional<QByteArray> saved =
+      kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+          .GetBinary(kLayoutSection, kMainWindowValue);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_NE(*saved, QByteArray("unreadable"));
+  QWidget probe;
+  EXPECT_TRUE(probe.restoreGeometry(*saved));
 }
 
 }  // namespace
