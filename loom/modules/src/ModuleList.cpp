@@ -281,9 +281,12 @@ void CModuleList::OnAddToMibWindow(int index) {
 void CModuleList::OnProperties() {
   const std::vector<int> rows = SelectedRows();
   if (rows.size() != 1) return;
-  CMibModule *record = rows_->Record(rows.front());
-  CMibModule edited = *record;
+  CMibModule edited = *rows_->Record(rows.front());
   if (!host_.EditModule(edited, false)) return;
+  // The dialog runs the compiler over a source; the list may have been
+  // reloaded meanwhile, so the record is looked up again.
+  CMibModule *record = rows_->Records().Find(edited.Name());
+  if (!record) return;
   if (edited.DatabasePath().empty())
     record->ClearDatabasePath();
   else
