@@ -124,8 +124,8 @@ TEST_F(LoomWindow, CompileOutputAndMessageWalk) {
   // a selection, showing what it says; the next step goes on past it.
   edit.Clear();
   edit.ResetMessageLine();
-  edit.AppendOutput("header\n/nowhere/GONE-MIB.mib(3) : Error 1 : gone\n" +
-                    source.string() + "(17) : Error 2 : later\n");
+  edit.AppendOutput("header\n/nowhere/GONE-MIB.mib(3) : Error 1 : gone\n" + source.string() +
+                    "(17) : Error 2 : later\n");
   Run(ID_NEXT_ERROR);
   EXPECT_EQ(Frame().beeps, 1);
   EXPECT_EQ(edit.CurrentMessageLine(), 1);

@@ -170,7 +170,8 @@ TEST_F(LoomSession, MessageWalkVisitsEachKindInOutputOrderAcrossFiles) {
   for (const char *name : {"SNMPv2-MIB.mib", "SNMP-TARGET-MIB.mib"})
     fs::copy_file(env_.Path("src") / name, env_.Path("batch") / name);
   Start({});
-  ASSERT_TRUE(Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, false, false, false));
+  ASSERT_TRUE(
+      Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, false, false, false));
   ASSERT_TRUE(WaitReady());
   CBuildRichEdit &edit = Frame().OutputView();
 
@@ -266,7 +267,8 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
       {"", 0, 0},
       {"Compiling \"/a/A.mib\".\r\n/a/A.mib(3) : Warning 6 : x\r\nCompiled OK.\r\n", 1, 0},
       {"Compiling \"/a/A.mib\".\n/a/B.mib(9) : Error 23 : x\nCompiling \"/a/C.mib\".\nDone.\n", 2, 1},
-      {"Compiling \"/a/A.mib\".\nCompilation failed.\nCompiling \"/a/B.mib\".\n/b/B.mib(1) : Error 5 : y\n", 2, 2},
+      {"Compiling \"/a/A.mib\".\nCompilation failed.\nCompiling \"/a/B.mib\".\n/b/B.mib(1) : Error 5 : y\n",
+       2, 2},
       // An error before any file belongs to none.
       {"/x(1) : Error 1 : z\nCompiling \"/a/A.mib\".\n", 1, 0},
   };
@@ -285,10 +287,15 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
   InstallModules();
   const std::vector<std::string> modules = {"LOOM-OWN-MIB", "SNMP-TARGET-MIB", "SNMPv2-MIB"};
   for (const char *name : {"LOOM-OWN-MIB.mib", "SNMPv2-MIB.mib", "SNMP-TARGET-MIB.mib"})
-    fs::copy_file(env_.Path("src") / name, (fs::create_directories(env_.Path("batch")), env_.Path("batch") / name));
+    fs::copy_file(env_.Path("src") / name,
+                  (fs::create_directories(env_.Path("batch")), env_.Path("batch") / name));
   (void)loom::CProfile().WriteInt(loom::kSettingsSection, "Warn Overwrite", 0);
   Start({});
-  ASSERT_TRUE(Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, false, false, false));
+  // The compiled modules shown in a MIB tree window, a tab each: saving
+  // takes each out of the window first.
+  Frame().Build().settings.createNewTab = 1;
+  ASSERT_TRUE(
+      Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, false, false, true));
   ASSERT_TRUE(WaitReady());
   ASSERT_EQ(Frame().Build().Jobs().Databases().GetCount(), 3) << OutputText().toStdString();
   std::map<std::string, std::map<std::string, std::string>> before;
@@ -315,7 +322,8 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
     answers.byName["CModulesListDlg"] = [&](QWidget *dialog) {
       acted = true;
       Control<QRadioButton>(dialog, 1077)->click();  // "All compiled": saved ones stay listed
-      if (Control<QCheckBox>(dialog, 1136)->isChecked() != choice.toGroup) Control<QCheckBox>(dialog, 1136)->click();
+      if (Control<QCheckBox>(dialog, 1136)->isChecked() != choice.toGroup)
+        Control<QCheckBox>(dialog, 1136)->click();
       if (!Control<QCheckBox>(dialog, 1128)->isChecked()) Control<QCheckBox>(dialog, 1128)->click();
       if (choice.saveAll) {
         Control<QPushButton>(dialog, 1057)->click();
@@ -331,7 +339,9 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
     EXPECT_TRUE(answers.otherTexts.isEmpty()) << answers.otherTexts.join('\n').toStdString();
     for (const std::string &module : modules) {
       SCOPED_TRACE(module);
-      const fs::path saved = folder / (choice.saveAll ? module : QString::fromStdString(module).toUpper().toStdString()) += ".smidb";
+      const fs::path saved =
+          folder / (choice.saveAll ? module : QString::fromStdString(module).toUpper().toStdString()) +=
+          ".smidb";
       EXPECT_TRUE(fs::exists(saved));
       std::map<std::string, std::string> expected = before[module];
       expected["Database Path"] = saved.string();
@@ -404,8 +414,8 @@ TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
   ASSERT_TRUE(PumpUntil(
       [&] {
         return kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
-            .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
-            .size() > 0;
+                   .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
+                   .size() > 0;
       },
       30000));
   ::kill(static_cast<pid_t>(loom.processId()), SIGTERM);
