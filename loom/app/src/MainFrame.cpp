@@ -240,6 +240,15 @@ void CMainFrame::FocusModuleList() {
   if (moduleBar_) moduleBar_->ModuleList().setFocus(Qt::OtherFocusReason);
 }
 
+bool CMainFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
+  // The usual routing asks only the bar that holds the keyboard focus, which
+  // the menu bar takes while its menus are worked by keys.
+  if (moduleBar_ && (moduleBar_->ModuleList().HasFocusFlag() || moduleBar_->GroupView().HasFocusFlag()) &&
+      moduleBar_->OnCmdMsg(id, code, ui))
+    return true;
+  return MdiFrame::OnCmdMsg(id, code, ui);
+}
+
 void CMainFrame::BuildToolBar() {
   toolBar_ = addToolBar(QStringLiteral("Standard"));
   toolBar_->setObjectName(QStringLiteral("ToolBar128"));

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <map>
@@ -386,12 +387,39 @@ TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
   EXPECT_EQ(groups.topLevelItem(0)->text(0), "Agents");
   EXPECT_EQ(groups.topLevelItem(0)->childCount(), 2);
   ASSERT_TRUE(PumpUntil([&] { return list.HasFocusFlag(); }, 5000));
-  Frame().UpdateCommands();
-  for (const int id : {int(ID_MODULE_COMPILE_ALL), int(ID_MODULE_REFRESH), int(ID_SELECT_COMPILED)}) {
-    QAction *action = MenuAction(QStringLiteral("&Modules"), id);
-    ASSERT_NE(action, nullptr) << id;
-    EXPECT_TRUE(action->isEnabled()) << id;
+  // The Modules menu opened as a user opens it, by its key and from the
+  // menu bar: its commands reach the list (the menu taking the keyboard for
+  // a while does not change that).
+  QAction *modules = nullptr;
+  for (QAction *top : Frame().menuBar()->actions())
+    if (top->text() == QLatin1String("&Modules")) modules = top;
+  ASSERT_NE(modules, nullptr);
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey);
+    if (byKey)
+      QTest::keyClick(&Frame(), Qt::Key_M, Qt::AltModifier);
+    else
+      Frame().menuBar()->setActiveAction(modules);
+    ASSERT_TRUE(PumpUntil([&] { return modules->menu()->isVisible(); }, 5000));
+    for (const int id : {int(ID_MODULE_COMPILE_ALL), int(ID_MODULE_REFRESH), int(ID_SELECT_COMPILED),
+                         int(ID_MODULE_NEW)}) {
+      QAction *action = MenuAction(QStringLiteral("&Modules"), id);
+      ASSERT_NE(action, nullptr) << id;
+      EXPECT_TRUE(action->isEnabled()) << id;
+    }
+    modules->menu()->close();
+    Frame().menuBar()->setActiveAction(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !modules->menu()->isVisible(); }, 5000));
+    PumpUntil([] { return false; }, 30);
   }
+  // A command of the menu runs on the list.
+  QAction *selectCompiled = MenuAction(QStringLiteral("&Modules"), ID_SELECT_COMPILED);
+  Frame().menuBar()->setActiveAction(modules);
+  ASSERT_TRUE(PumpUntil([&] { return modules->menu()->isVisible(); }, 5000));
+  modules->menu()->setActiveAction(selectCompiled);
+  QTest::keyClick(modules->menu(), Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([&] { return !list.SelectedRows().empty(); }, 5000));
+  EXPECT_TRUE(list.AllCompiled());
 
   Frame().setGeometry(QRect(QPoint(70, 50), QSize(830, 590)));
   ASSERT_TRUE(PumpUntil([&] { return Frame().geometry() == QRect(QPoint(70, 50), QSize(830, 590)); }, 5000));

@@ -481,7 +481,10 @@ void CModuleList::focusInEvent(QFocusEvent *event) {
 }
 
 void CModuleList::focusOutEvent(QFocusEvent *event) {
-  focus_ = false;
+  // A menu that opens (from the menu bar, by its key or as a pop-up) takes
+  // the keyboard for a while only: the list stays the target of the
+  // commands it offers.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason) focus_ = false;
   QTreeView::focusOutEvent(event);
 }
 

@@ -75,6 +75,9 @@ class CMainFrame : public kx::docview::MdiFrame,
   void SaveWindowState();
   // The keyboard focus to the registered-module list (the end of start-up).
   void FocusModuleList();
+  // The Modules window is offered every command before the usual routing;
+  // it answers by the focus flags of its list and group view.
+  bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
 
   // --- Status bar ---
   void SetStatusText(const QString &text) override;
