@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "editor/MibLex.h"
+#include "editor/SourceQtUi.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/DocTemplate.h"
@@ -31,7 +32,13 @@ CAnvilGUIApp::CAnvilGUIApp() : Application(QStringLiteral("Korinex"), QStringLit
 }
 
 CAnvilGUIApp::~CAnvilGUIApp() {
+  if (sourceUi_ && kx::editor::GetSourceUi() == sourceUi_.get()) kx::editor::SetSourceUi(nullptr);
   if (!ownedByFrame_) delete frame_.data();
+}
+
+void CAnvilGUIApp::EndSession() {
+  if (frame_) frame_->SaveWindowState();
+  QCoreApplication::exit(0);
 }
 
 void CAnvilGUIApp::HandOwnershipToFrame() {
@@ -75,6 +82,9 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
                                                QString::fromLatin1(CMibSourceView::kRuntimeClassName)));
 
   frame_ = new CMainFrame(*this, options.programFile);
+  // Asked when a source has lines longer than the editor takes, among others.
+  sourceUi_ = std::make_unique<kx::editor::CSourceQtUi>(frame_);
+  kx::editor::SetSourceUi(sourceUi_.get());
   // The source views' options: printed wrap marks, auto indent, the margin
   // that stays when the text scrolls sideways, line numbers on printouts as set.
   for (uint32_t option :
@@ -97,6 +107,8 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     kx::editor::CTipDlg tip(frame_);
     (void)tip.ShowIfAvailable();
   }
+  // So that the Modules menu's commands reach the list from the start.
+  if (focusModules && frame_) frame_->FocusModuleList();
   return true;
 }
 

@@ -182,6 +182,8 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
                      kModuleBarId, Qt::LeftDockWidgetArea);
   moduleBar_->setObjectName(QStringLiteral("ModuleBar"));
   ConnectModuleDialogs();
+  // The list's initial update: the registered modules from the start.
+  (void)moduleBar_->ModuleList().RefreshList();
 
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
@@ -232,6 +234,19 @@ void CMainFrame::SaveWindowState() {
   (void)app_.WriteProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue),
                                 saveGeometry());
   kx::ui::CKXSCBar::GlobalSaveState(this, QString::fromLatin1(kBarsProfile));
+}
+
+void CMainFrame::FocusModuleList() {
+  if (moduleBar_) moduleBar_->ModuleList().setFocus(Qt::OtherFocusReason);
+}
+
+bool CMainFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
+  // The usual routing asks only the bar that holds the keyboard focus, which
+  // the menu bar takes while its menus are worked by keys.
+  if (moduleBar_ && (moduleBar_->ModuleList().HasFocusFlag() || moduleBar_->GroupView().HasFocusFlag()) &&
+      moduleBar_->OnCmdMsg(id, code, ui))
+    return true;
+  return MdiFrame::OnCmdMsg(id, code, ui);
 }
 
 void CMainFrame::BuildToolBar() {
@@ -1093,6 +1108,8 @@ void CMainFrame::ConnectModuleDialogs() {
       kx::CListOfModuleGroups list;
       if (list.ReplaceGroup(name.toStdString(), names) != kx::GroupChange::Done)
         ShowError(QString::fromLatin1(kGroupsBusyText));
+      // The group view shows the file as it is now, the new group among them.
+      if (moduleBar_) moduleBar_->GroupView().Refresh();
     };
     return StoreRowsToGroup(this, groups, modules);
   };
@@ -1155,7 +1172,7 @@ int CMainFrame::SaveModuleDatabase(const std::string &module, const std::string 
           target,
           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
           ec);
-      (void)PrismRegisterMibModule(module.c_str(), nullptr, target.c_str(), nullptr, nullptr, 0, 1);
+      (void)CModuleList::RegisterDatabasePath(module, target);
       (void)PrismWriteToRegistry();
       RefreshModuleList();
       return 0;

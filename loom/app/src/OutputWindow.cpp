@@ -115,11 +115,13 @@ int CBuildRichEdit::OpenMessageLine(const QString &text, int kinds) {
     navigator_.PostBuildStatus(QStringLiteral("No message"), 0);
     return 0;
   }
-  if (navigator_.OpenMessageSource(parser.fileName, parser.lineNumber) != 1) return 2;
+  const int opened = navigator_.OpenMessageSource(parser.fileName, parser.lineNumber) == 1 ? 1 : 2;
   // Status colours: information green (3), warning yellow (2), error red (1).
+  // A message whose file is gone still shows what it says rather than the
+  // "No message" of the lines before it.
   const int colour = parser.kind == kMessageError ? 1 : parser.kind == kMessageWarning ? 2 : 3;
   navigator_.PostBuildStatus(parser.messageText, colour);
-  return 1;
+  return opened;
 }
 
 void CBuildRichEdit::GoToMessage(bool forward, int kinds) {
@@ -137,7 +139,11 @@ void CBuildRichEdit::GoToMessage(bool forward, int kinds) {
       currentLine_ = line;
       return;
     }
-    if (result == 2) return;
+    if (result == 2) {
+      // The walk stops here; the next one goes on past this message.
+      currentLine_ = line;
+      return;
+    }
   }
   QTextCursor cursor(document());
   setTextCursor(cursor);

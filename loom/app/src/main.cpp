@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "kxqt/MessagePump.h"
+#include "kxqt/TerminationSignals.h"
 #include "loomapp/AnvilApp.h"
 
 int main(int argc, char **argv) {
@@ -11,6 +12,21 @@ int main(int argc, char **argv) {
   loom::CAnvilGUIApp app;
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
+  // A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the program with
+  // its window layout kept; one that comes during start-up ends it once the
+  // start is done.
+  bool running = false, endRequested = false;
+  kx::qt::TerminationSignals endSignals([&](int) {
+    if (running)
+      app.EndSession();
+    else
+      endRequested = true;
+  });
   if (!app.InitInstance(arguments)) return 0;
+  if (endRequested) {
+    app.EndSession();
+    return 0;
+  }
+  running = true;
   return QApplication::exec();
 }

@@ -120,13 +120,21 @@ TEST_F(LoomWindow, CompileOutputAndMessageWalk) {
                      edit.cursorRect(QTextCursor(edit.document())).center());
   EXPECT_EQ(Frame().beeps, 1);
 
-  // A message whose file cannot be opened stops the walk without a beep.
+  // A message whose file cannot be opened stops the walk without a beep or
+  // a selection, showing what it says; the next step goes on past it.
   edit.Clear();
   edit.ResetMessageLine();
-  edit.AppendOutput("header\n/nowhere/GONE-MIB.mib(3) : Error 1 : gone\nT-MIB.mib(5) : Error 2 : later\n");
+  edit.AppendOutput("header\n/nowhere/GONE-MIB.mib(3) : Error 1 : gone\n" + source.string() +
+                    "(17) : Error 2 : later\n");
   Run(ID_NEXT_ERROR);
   EXPECT_EQ(Frame().beeps, 1);
-  EXPECT_EQ(edit.CurrentMessageLine(), 0);
+  EXPECT_EQ(edit.CurrentMessageLine(), 1);
+  EXPECT_FALSE(edit.textCursor().hasSelection());
+  EXPECT_EQ(StatusText(), "gone");
+  Run(ID_NEXT_ERROR);
+  EXPECT_EQ(edit.CurrentMessageLine(), 2);
+  EXPECT_EQ(CaretLine(), 16);
+  EXPECT_EQ(Frame().beeps, 1);
 
   // With no error: a beep, the caret at the start, "No message".
   edit.Clear();

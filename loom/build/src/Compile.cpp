@@ -299,7 +299,33 @@ void CBatchCompile::SetBatchOptions(bool batch, bool includeSubfolders, bool sto
 
 bool CBatchCompile::Prepare() {
   produced_.Clear();
+  results_ = {};
   return true;
+}
+
+CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view output) {
+  FileResults results;
+  bool inFile = false, failed = false;
+  auto endFile = [&] {
+    if (inFile && failed) ++results.failed;
+  };
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = output.size();
+    std::string_view line = output.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("Compiling \"", 0) == 0) {
+      endFile();
+      inFile = true;
+      failed = false;
+      ++results.compiled;
+    } else if (inFile && (line.find(") : Error ") != std::string_view::npos || line == "Compilation failed.")) {
+      failed = true;
+    }
+  }
+  endFile();
+  return results;
 }
 
 bool CCheckSourceCompile::Prepare() {
@@ -422,6 +448,9 @@ bool CModuleCompile::OnCompileDone(int exitCode, bool goOn) {
 }
 
 bool CBatchCompile::OnCompileDone(int exitCode, bool goOn) {
+  const FileResults run = CountFileResults(build_.OutputText());
+  results_.compiled += run.compiled;
+  results_.failed += run.failed;
   CCompile::OnCompileDone(exitCode, goOn);
   return true;
 }
@@ -537,6 +566,10 @@ void CModuleCompile::Finish() {
 }
 
 void CBatchCompile::Finish() {
+  // The compiler's output gives the failures file by file; the batch's count
+  // closes the output.
+  Host().AppendOutput("\r\n" + std::to_string(results_.failed) + " of " + std::to_string(results_.compiled) +
+                      " MIB modules failed to compile.\r\n");
   if (showResults_ && produced_.GetCount() > 0) ShowResults();
   Host().RefreshMibWindows(true);
   Host().RefreshModuleList();

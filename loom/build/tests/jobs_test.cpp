@@ -458,7 +458,12 @@ TEST_F(RealJobs, CompileAllOverAListFile) {
     build.Jobs().Clear();
     ASSERT_TRUE(RunJob(job));
     EXPECT_EQ(host_.LastStatus(), loom::CCompileList::kCompletionText);
-    EXPECT_TRUE(host_.output.ends_with("Finished.\n\n")) << host_.output;
+    // The compiler's output, then the batch's count of failed modules.
+    std::string output = host_.output;
+    std::erase(output, '\r');
+    EXPECT_TRUE(output.ends_with("Finished.\n\n\n0 of " + std::to_string(sources.size()) +
+                                 " MIB modules failed to compile.\n"))
+        << host_.output;
     if (!empty) {
       EXPECT_NE(build.Jobs().Databases().FindByName("SNMPv2-MIB"), nullptr);
       EXPECT_NE(build.Jobs().Databases().FindByName("SNMP-FRAMEWORK-MIB"), nullptr) << host_.output;

@@ -36,6 +36,17 @@ QString Q(const std::string &text) {
   return QString::fromStdString(text);
 }
 
+// One text of the registration of NAME as the registration library holds it
+// now; empty when the module or the text is not there.
+std::string ModuleListRegisteredText(const std::string &name, int item) {
+  const int32_t index = PrismFindMibModule(name.c_str());
+  if (index < 0) return {};
+  char buffer[1024] = {};
+  int32_t flags = 0;
+  if (!PrismEnumMibModule(index, item, buffer, sizeof buffer - 1, &flags)) return {};
+  return buffer;
+}
+
 QIcon ModuleIcon(int image, int overlay) {
   return kx::ui::ModuleListIcon(image == kImageCompiled, overlay == kOverlayNoSource);
 }
@@ -119,10 +130,22 @@ void CModuleList::UpdateStatusPanes(bool all) {
 }
 
 bool CModuleList::RegisterModule(const CMibModule &record, bool write) {
+  // With both flags set a missing root OID would clear the registered one.
+  std::string rootOid = record.RootOid();
+  if (rootOid.empty()) rootOid = ModuleListRegisteredText(record.Name(), ROSTER_ITEM_ROOT_OID);
   if (!PrismRegisterMibModule(record.Name().c_str(), Or(record.SourcePath()), Or(record.DatabasePath()),
-                              Or(record.RootOid()), nullptr, 1, 1))
+                              Or(rootOid), nullptr, 1, 1))
     return false;
   return !write || PrismWriteToRegistry();
+}
+
+bool CModuleList::RegisterDatabasePath(const std::string &name, const std::string &databasePath) {
+  // The registration library replaces the root OID together with the
+  // database path, so both keys that stay go along as they are registered.
+  const std::string sourcePath = ModuleListRegisteredText(name, ROSTER_ITEM_SOURCE_PATH);
+  const std::string rootOid = ModuleListRegisteredText(name, ROSTER_ITEM_ROOT_OID);
+  return PrismRegisterMibModule(name.c_str(), Or(sourcePath), databasePath.c_str(), Or(rootOid), nullptr, 0,
+                                1) != 0;
 }
 
 std::vector<int> CModuleList::SelectedRows() const {
@@ -258,9 +281,12 @@ void CModuleList::OnAddToMibWindow(int index) {
 void CModuleList::OnProperties() {
   const std::vector<int> rows = SelectedRows();
   if (rows.size() != 1) return;
-  CMibModule *record = rows_->Record(rows.front());
-  CMibModule edited = *record;
+  CMibModule edited = *rows_->Record(rows.front());
   if (!host_.EditModule(edited, false)) return;
+  // The dialog runs the compiler over a source; the list may have been
+  // reloaded meanwhile, so the record is looked up again.
+  CMibModule *record = rows_->Records().Find(edited.Name());
+  if (!record) return;
   if (edited.DatabasePath().empty())
     record->ClearDatabasePath();
   else
@@ -455,7 +481,10 @@ void CModuleList::focusInEvent(QFocusEvent *event) {
 }
 
 void CModuleList::focusOutEvent(QFocusEvent *event) {
-  focus_ = false;
+  // A menu that opens (from the menu bar, by its key or as a pop-up) takes
+  // the keyboard for a while only: the list stays the target of the
+  // commands it offers.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason) focus_ = false;
   QTreeView::focusOutEvent(event);
 }
 

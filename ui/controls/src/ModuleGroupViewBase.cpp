@@ -251,7 +251,9 @@ void CModuleGroupViewBase::focusInEvent(QFocusEvent *event) {
 }
 
 void CModuleGroupViewBase::focusOutEvent(QFocusEvent *event) {
-  focus_ = false;
+  // A menu takes the keyboard for a while only: the view stays the target
+  // of the commands it offers.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason) focus_ = false;
   QTreeWidget::focusOutEvent(event);
 }
 

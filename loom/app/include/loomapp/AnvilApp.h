@@ -15,6 +15,9 @@
 namespace kx::docview {
 class SingleInstance;
 }
+namespace kx::editor {
+class CSourceQtUi;
+}
 
 namespace loom {
 
@@ -72,13 +75,20 @@ class CAnvilGUIApp : public kx::docview::Application {
   QString pendingFile;
   int pendingLine = 0;
   bool requestFlag = true;
-  bool focusModules = false;
+  // When still set at the end of start-up, the module list takes the keyboard focus.
+  bool focusModules = true;
+
+  // A log-out or a closed terminal: the window layout is saved and the
+  // program ends, asking nothing.
+  void EndSession();
 
  private:
   void OnSecondInstance(const QStringList &arguments) override;
 
   kx::editor::CSourceEditorState editorState_;
   std::unique_ptr<kx::docview::SingleInstance> instance_;
+  // The source documents' questions (long lines) and messages.
+  std::unique_ptr<kx::editor::CSourceQtUi> sourceUi_;
   QPointer<CMainFrame> frame_;
   bool ownedByFrame_ = false;
 };

@@ -73,6 +73,11 @@ class CMainFrame : public kx::docview::MdiFrame,
   void RestoreBars();
   // "Main Window" (saveGeometry bytes) and the bars under "Bars".
   void SaveWindowState();
+  // The keyboard focus to the registered-module list (the end of start-up).
+  void FocusModuleList();
+  // The Modules window is offered every command before the usual routing;
+  // it answers by the focus flags of its list and group view.
+  bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
 
   // --- Status bar ---
   void SetStatusText(const QString &text) override;

@@ -172,7 +172,19 @@ class CBatchCompile : public CFileCompile {
   // Returns its path, empty when it could not be written.
   static std::string WriteListFile(const std::string &folder, const std::vector<std::string> &paths);
 
+  // What one compiler run reports of its files: every "Compiling" line
+  // starts a file, which failed when an error message or "Compilation
+  // failed." follows before the next one.
+  struct FileResults {
+    int compiled = 0;
+    int failed = 0;
+  };
+  static FileResults CountFileResults(std::string_view output);
+  // The files of this job's runs so far.
+  [[nodiscard]] const FileResults &Results() const { return results_; }
+
  private:
+  FileResults results_;
   bool batch_ = false;
   bool includeSubfolders_ = false;
   bool stopOnFailure_ = false;

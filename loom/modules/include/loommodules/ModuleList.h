@@ -29,8 +29,13 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   // With ALL: the four panes "Modules:", "Compiled:" and "Selected:"; else
   // only the last is new.
   void UpdateStatusPanes(bool all);
-  // Registers the record (and, with WRITE, writes the registrations).
+  // Registers the record (and, with WRITE, writes the registrations). The
+  // record's paths replace the registered ones; a record without a root OID
+  // keeps the registered root OID, which Loom never edits.
   static bool RegisterModule(const CMibModule &record, bool write);
+  // Registers a new database file for a registered module; its source path
+  // and root OID stay as registered. Nothing is written.
+  static bool RegisterDatabasePath(const std::string &name, const std::string &databasePath);
 
   [[nodiscard]] CModuleRows &Rows() const { return *rows_; }
   [[nodiscard]] std::vector<int> SelectedRows() const;
