@@ -7,14 +7,17 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "archive/trap_packets.h"
+#include "platform/folders.h"
 #include "platform/registry.h"
 #include "server/peer_check.h"
 
@@ -62,6 +65,8 @@ bool CServer::Start(const char *name) {
   if (wake_ < 0) return false;
   name_ = name;
   stopping_ = false;
+  unpublished_ = false;
+  watch_ = WatchPublication();
   thread_ = std::thread([this] { ServerThread(); });
   return true;
 }
@@ -98,6 +103,10 @@ void CServer::Stop() {
   if (listen_ >= 0) {
     close(listen_);
     listen_ = -1;
+  }
+  if (watch_ >= 0) {
+    close(watch_);
+    watch_ = -1;
   }
   if (wake_ >= 0) {
     close(wake_);
@@ -154,6 +163,7 @@ void CServer::ServerThread() {
     // poll skips a negative descriptor: while accepting pauses, the pending
     // connections do not wake the thread.
     fds.push_back({accepting ? listen_ : -1, POLLIN, 0});
+    fds.push_back({watch_, POLLIN, 0});
     {
       std::lock_guard lock(clientLock_);
       for (const auto &[socket, record] : clients_)
@@ -170,7 +180,8 @@ void CServer::ServerThread() {
       (void)!read(wake_, &count, sizeof count);
     }
     if (fds[1].revents != 0) Accept();
-    for (size_t i = 2; i < fds.size(); ++i) {
+    if (fds[2].revents != 0) TakePublicationChanges();
+    for (size_t i = 3; i < fds.size(); ++i) {
       short events = fds[i].revents;
       if (events == 0) continue;
       int socket = fds[i].fd;
@@ -185,7 +196,62 @@ void CServer::ServerThread() {
         if (found != clients_.end() && FlushPending(found->second) < 0) Drop(socket);
       }
     }
+    // A service no client can find again ends once the last one has left.
+    if (unpublished_ && unreachable_) {
+      bool alone = false;
+      {
+        std::lock_guard lock(clientLock_);
+        alone = clients_.empty();
+      }
+      if (alone) std::exchange(unreachable_, nullptr)();
+    }
   }
+}
+
+int CServer::WatchPublication() {
+  const std::string folder = kx::MachineDir();
+  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return -1;
+  // The store is rewritten by renaming a new file over it; the folder going
+  // (a removed installation or test folder) takes the publication with it.
+  const uint32_t events = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+  if (inotify_add_watch(fd, folder.c_str(), events) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CServer::TakePublicationChanges() {
+  alignas(inotify_event) char buffer[4096];
+  bool folderGone = false, changed = false;
+  for (;;) {
+    const ssize_t got = read(watch_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+      if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0) folderGone = true;
+      changed = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  if (folderGone) {
+    // Nothing more comes from a watch whose folder went.
+    close(watch_);
+    watch_ = -1;
+  }
+  if (folderGone || (changed && !PortStillPublished())) unpublished_ = true;
+}
+
+bool CServer::PortStillPublished() const {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  BYTE bytes[2] = {};
+  DWORD size = sizeof bytes, type = 0;
+  const bool read = RegQueryValueEx(key, "kxtrapd ipc port", nullptr, &type, bytes, &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return read && size == 2 && (static_cast<uint16_t>(bytes[0]) << 8 | bytes[1]) == port_;
 }
 
 void CServer::Accept() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,10 @@ class CServer {
   bool Send(ClientRecord &record, const SByteValuePtr &frame);
 
   uint16_t Port() const { return port_; }
+  // Called once, on the server thread, when clients can no longer find the
+  // service (the published port names another one, or the folder holding it
+  // is gone) and no client is connected any more. Set before Start.
+  void SetUnreachableHandler(std::function<void()> handler) { unreachable_ = std::move(handler); }
   // The first port tried; each failed bind moves 8 higher, 100 tries.
   static constexpr uint16_t kFirstPort = 8888;
 
@@ -112,6 +117,11 @@ class CServer {
   int FlushPending(ClientRecord &record);
   void Drop(int socket);
   void Wake();
+  // Watches the folder of the published port; -1 when it cannot be watched.
+  int WatchPublication();
+  // Reads what the folder's changes say; sets unpublished_ when the port is gone.
+  void TakePublicationChanges();
+  bool PortStillPublished() const;
 
   int listen_ = -1;
   int wake_ = -1;
@@ -122,6 +132,9 @@ class CServer {
   std::string name_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  int watch_ = -1;
+  bool unpublished_ = false;  // server thread only
+  std::function<void()> unreachable_;
 };
 
 // Publishes the port as "kxtrapd ipc port" (two bytes, network order) under

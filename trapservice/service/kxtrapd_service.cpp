@@ -44,6 +44,13 @@ void CKxTrapdService::DiscardThreadMessage(WPARAM wParam, LPARAM) {
 BOOL CKxTrapdService::OnInit(int, char **) {
   gTrapServer = std::make_unique<CSnmpTrapServer>();
   gTrapServer->SetServiceThread(GetCurrentThreadId());
+  // A service that no client can find any more (another one published its
+  // port, or the folder of the publication was removed) ends when its last
+  // client has gone, instead of running on unseen.
+  gTrapServer->SetUnreachableHandler([this] {
+    std::fprintf(stderr, "%s: the published port is no longer this service's; ending.\n", kServiceName);
+    RequestStop();
+  });
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before any client can post
   return TRUE;

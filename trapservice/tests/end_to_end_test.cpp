@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "testsupport/peers.h"
@@ -252,6 +253,53 @@ ThreadActivity ActivityOf(pid_t pid) {
 // itself (a loop polling every few milliseconds would wake hundreds of
 // times), and its CPU time stays under a tenth of a second per ten idle
 // minutes, scaled to the seconds watched.
+// A service that clients can no longer find ends, once its last client has
+// gone: when another service's port replaces its publication, and when the
+// folder holding the publication is removed. A client still connected keeps
+// it serving until that client ends.
+TEST_F(BeaconEndToEnd, EndsOnceNoClientCanFindIt) {
+  EngineProcess client({"all"});
+  ASSERT_TRUE(client.Ready()) << client.Greeting();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  // Another port than the service's own, which is often the first one tried.
+  BYTE other[2] = {};
+  DWORD size = sizeof other, type = 0;
+  ASSERT_EQ(RegQueryValueEx(key, "kxtrapd ipc port", nullptr, &type, other, &size), ERROR_SUCCESS);
+  other[1] = static_cast<BYTE>(other[1] ^ 1);
+  ASSERT_EQ(RegSetValueEx(key, "kxtrapd ipc port", 0, REG_BINARY, other, 2), ERROR_SUCCESS);
+  RegCloseKey(key);
+  // Still serving the client it has.
+  EXPECT_FALSE(beacon_.Wait(300));
+  (void)client.Finish();
+  EXPECT_TRUE(beacon_.Wait(10000)) << "the service ran on after its port was replaced";
+}
+
+TEST(BeaconUnreachable, EndsWhenTheFolderOfItsPublicationIsRemoved) {
+  kxtest::TempEnvironment env;
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  kx::Process beacon;
+  ASSERT_TRUE(beacon.Start((kxtest::BinaryDir() / "beacon").string(), {"c"}));
+  const std::filesystem::path store = std::filesystem::path(kx::MachineDir()) / "machine.reg";
+  for (int i = 0; i < 200 && !std::filesystem::exists(store); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(store));
+  {
+    // A client served shows the service's thread (and its watch) running.
+    EngineProcess client({"all"});
+    ASSERT_TRUE(client.Ready()) << client.Greeting();
+    (void)client.Finish();
+  }
+  std::filesystem::remove_all(kx::MachineDir());
+  const bool ended = beacon.Wait(10000);
+  EXPECT_TRUE(ended) << "the service ran on after its folder was removed";
+  if (!ended) {
+    beacon.Kill(SIGKILL);
+    (void)beacon.Wait(5000);
+  }
+  unsetenv("KORINEX_TRAP_PORT");
+}
+
 TEST_F(BeaconEndToEnd, IdleServiceSleeps) {
   constexpr int kWatchedSeconds = 3;
   constexpr double kCpuPerTenMinutes = 0.1;
