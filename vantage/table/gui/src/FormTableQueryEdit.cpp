@@ -351,7 +351,7 @@ void TFormTableQuery::UpdatePopupMenu(const QPoint &pos) {
   TSnmpTableEntryDescriptor *record = grid_.RecordAt(row, column);
   if (!record) return;
   (void)CellColors(row, column);  // marks writable cells as drawing does
-  actEdit_->setEnabled(record->m_bWritable && TableQueryState == TQS_EDIT);
+  actEdit_->setEnabled(record->m_bWritable && TableQueryState != TQS_EDIT_COMMIT);
   popupRecord_ = record;
   if (record->m_nRowGroupIndex > 0) actDeleteRow_->setEnabled(true);
   if (record->m_bEditChanged)
