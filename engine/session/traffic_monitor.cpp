@@ -242,8 +242,6 @@ CMonitorList::CMonitorList() {
   localtime_r(&now, &local);
   // Daylight saving time moves the local clock one hour ahead.
   daylightBias_ = local.tm_isdst > 0 ? -3600 : 0;
-  calendarBase_ = static_cast<int64_t>(now) - daylightBias_;
-  counterBase_ = kx::MonotonicMs();
 }
 
 CMonitorList *CMonitorList::Instance() {
@@ -301,11 +299,17 @@ std::shared_ptr<MonitorHook> CMonitorList::Find(const void *handle) {
 }
 
 void CMonitorList::TimeStamp(MonitorEntry *entry) {
-  // The bases are set once, when the list is made: no lock.
-  uint64_t now = kx::MonotonicMs();
-  uint64_t elapsed = now > counterBase_ ? now - counterBase_ : 0;
-  entry->timeStamp = calendarBase_ + static_cast<int64_t>(elapsed / 1000);
-  entry->milliseconds = static_cast<uint32_t>(elapsed % 1000) | 0x400;
+  // The message's own time, read from the wall clock to the millisecond when
+  // the message is recorded. (A whole-second calendar base plus a counter's
+  // elapsed milliseconds would put every stamp early by the fraction of the
+  // second at which the list was made, and drift from the wall clock.)
+  // The bias is set once, when the list is made: no lock.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 -
+                     static_cast<int64_t>(daylightBias_) * 1000;
+  entry->timeStamp = ms / 1000;
+  entry->milliseconds = static_cast<uint32_t>(ms % 1000) | 0x400;
 }
 
 // The spare entries' lock is never waited for: the engine's thread and the

@@ -225,9 +225,8 @@ class CMonitorList {
   std::vector<std::shared_ptr<MonitorHook>> hooks_;
   std::mutex spareLock_;
   std::vector<std::unique_ptr<MonitorEntry>> spare_;
-  int64_t calendarBase_ = 0;
+  // Subtracted from the wall clock's seconds: -3600 in daylight saving time.
   int32_t daylightBias_ = 0;
-  uint64_t counterBase_ = 0;
 };
 
 // The recorders the message paths call; they do nothing while no hook exists.

@@ -1,7 +1,9 @@
 // The traffic monitor's parts that need no engine: entry time stamps against
-// the millisecond clock, the bound on a hook's unread entries and the entries
+// the wall clock, the bound on a hook's unread entries and the entries
 // taken back from their owners.
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 #include "core/snmp_context.h"
 #include "platform/clock.h"
@@ -15,17 +17,40 @@ uint64_t TestClock() {
   return gNow;
 }
 
-TEST(TrafficMonitorUnit, TimeStampCountsFromTheListsCreation) {
+// The wall clock in milliseconds on the monitor's base (daylight saving
+// time one hour ahead).
+int64_t MonitorWallClockMs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + (local.tm_isdst > 0 ? 3600000 : 0);
+}
+
+int64_t EntryMs(const MonitorEntry &e) {
+  return e.timeStamp * 1000 + (e.milliseconds & 0x3FF);
+}
+
+// An entry is stamped with the wall clock's time to the millisecond when it
+// is built, whenever the list was made and whatever the millisecond counter
+// says (a test clock moved on by 1.5 s moves no stamp).
+TEST(TrafficMonitorUnit, TimeStampIsTheWallClocksMillisecond) {
   kx::SetClockForTesting(&TestClock);
   CMonitorList list;
   MonitoredMessage none;
+  const int64_t before = MonitorWallClockMs();
   std::unique_ptr<MonitorEntry> first = list.BuildEntry(none);
   gNow += 1500;
   std::unique_ptr<MonitorEntry> later = list.BuildEntry(none);
+  const int64_t after = MonitorWallClockMs();
   kx::ResetClockForTesting();
-  EXPECT_EQ(first->milliseconds, 0x400u);
-  EXPECT_EQ(later->milliseconds, 0x400u + 500);
-  EXPECT_EQ(later->timeStamp, first->timeStamp + 1);
+  for (const MonitorEntry *e : {first.get(), later.get()}) {
+    EXPECT_TRUE(e->milliseconds & 0x400u);
+    EXPECT_LT(e->milliseconds & 0x3FFu, 1000u);
+    EXPECT_GE(EntryMs(*e), before);
+    EXPECT_LE(EntryMs(*e), after);
+  }
+  EXPECT_LE(EntryMs(*first), EntryMs(*later));
   // A fresh entry's defaults.
   EXPECT_EQ(later->pduType, 0xA0u);
   EXPECT_EQ(later->destinationPort, -1);

@@ -324,6 +324,13 @@ void TZormVT32::CascadeWindows(bool upward) {
 // ---- windows of several kinds -----------------------------------------------------
 
 void TZormVT32::ToolsDiscoverExecute() {
+  // A hidden window starts from the agent in use: the main window's profile
+  // with the address in the agent box.
+  if (FormDiscover_ && !FormDiscover_->isVisible()) {
+    TAgentProfile profile;
+    WindowProfile(profile, true);
+    FormDiscover_->StartFromAgent(profile);
+  }
   BringWindowToFront(FormDiscover_);
 }
 

@@ -384,6 +384,30 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
   EXPECT_TRUE(MenuTexts("Agent &Snapshot Windows").empty());
 }
 
+// Discovery opened while hidden starts from the agent in use: the main
+// profile (version, community, port) with the typed address, whose network
+// is the range when none is stored.
+TEST_F(ToolWindowsTest, DiscoveryStartsFromTheAgentInUse) {
+  TZormVT32 &w = W();
+  w.AgentProfile().dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  w.AgentProfile().sFCommunity = "kxread";
+  TFormDiscover *discover = w.DiscoverForm();
+  ASSERT_NE(discover, nullptr);
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  for (const char *section : {"HistoryLists\\Start Discovery", "HistoryLists\\Stop Discovery"})
+    (void)ini.EraseSection(section);
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDiscover));
+  ASSERT_TRUE(discover->isVisible());
+  const TAgentProfile &ap = discover->Engine().ap;
+  EXPECT_EQ(ap.sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(ap.dwFAgentSnmpPort, 9u);
+  EXPECT_EQ(ap.dwFSnmpProtocolVersion, SPV_SNMPv2c);
+  EXPECT_EQ(ap.sFCommunity, "kxread");
+  EXPECT_EQ(discover->ComboBoxStartDiscover()->currentText(), "127.0.0.1");
+  EXPECT_EQ(discover->ComboBoxStopDiscover()->currentText(), "127.0.0.254");
+  discover->hide();
+}
+
 // A window the discovery window asks for gets the discovered agent's
 // parameters instead of the main window's; the whole-tree flag makes an info
 // window walk the whole tree. Without the request the main profile stays.

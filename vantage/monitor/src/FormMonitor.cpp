@@ -271,6 +271,7 @@ void TFormMonitor::BuildViews() {
   });
   connect(ListViewMonitor->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { ListViewMonitorSelectItem(); });
+  ListViewMonitor->installEventFilter(this);
   connect(ListViewMonitor->header(), &QHeaderView::sectionResized, this, [this](int section) {
     if (!sizingColumns_ && section < static_cast<int>(shownColumns_.size()))
       userSized_[static_cast<size_t>(shownColumns_[static_cast<size_t>(section)])] = true;

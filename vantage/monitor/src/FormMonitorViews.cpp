@@ -3,6 +3,7 @@
 // the views and the links between decoded lines and hex dump bytes.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSplitter>
@@ -192,6 +193,20 @@ void TFormMonitor::Navigate(TNavigate move) {
   const int row = NavigateRow(move, rows.empty() ? -1 : rows.front(), RowCount());
   if (row < 0) return;
   SelectRow(row);
+}
+
+bool TFormMonitor::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ListViewMonitor && event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    // The list alone would move its current row there and leave the
+    // selection, and with it the dumps, where they were.
+    if (key->modifiers() == Qt::ControlModifier &&
+        (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+      Navigate(key->key() == Qt::Key_Home ? TNavigate::First : TNavigate::Last);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFormMonitor::SpeedButtonFirstClick() {

@@ -84,6 +84,27 @@ TEST_F(MainFind, TreeByLabelAndOidWithoutWrap) {
   EXPECT_EQ(tree_.currentItem()->text(0), "sysDescr");
 }
 
+// A name loaded above the selected node: Down stops at the end of the tree
+// (no wrap-around) with the not-found message and the selection kept; Up
+// from the same node finds it.
+TEST_F(MainFind, DownFromBelowStopsAtTheEndUpFindsTheNameAbove) {
+  QTreeWidgetItem *interfaces = tree_.findItems("interfaces", Qt::MatchRecursive).value(0);
+  ASSERT_NE(interfaces, nullptr);
+  tree_.setCurrentItem(interfaces);
+  find_->Find1Click();
+  ASSERT_NE(find_->FindDialog(), nullptr);
+  find_->FindDialog()->SetFindText("system");
+  find_->EditFindNextExecute();
+  EXPECT_EQ(tree_.currentItem(), interfaces);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), "Search string 'system' not found.");
+  const size_t told = messages_.size();
+  find_->EditFindPrevExecute();
+  ASSERT_NE(tree_.currentItem(), nullptr);
+  EXPECT_EQ(tree_.currentItem()->text(0), "system");
+  EXPECT_EQ(messages_.size(), told);
+}
+
 TEST_F(MainFind, ResultsPaneForwardOnly) {
   resultsFocused_ = true;
   find_->Find1Click();

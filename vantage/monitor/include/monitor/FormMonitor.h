@@ -195,6 +195,9 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  // Ctrl+Home and Ctrl+End in the packet list select the first and the
+  // last packet (as Home and End do), so that the dumps follow.
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 
  private:

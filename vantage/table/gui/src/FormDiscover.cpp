@@ -301,6 +301,14 @@ void TFormDiscover::resizeEvent(QResizeEvent *event) {
   PlaceProgressBar();
 }
 
+void TFormDiscover::StartFromAgent(const TAgentProfile &profile) {
+  if (engine_->Pending()) return;
+  (void)engine_->ap.Copy(profile);
+  engine_->ap.sFAgentAddress = profile.sFAgentAddress;
+  engine_->ap.dwFAgentSnmpPort = profile.dwFAgentSnmpPort;
+  agentInUse_ = profile.sFAgentAddress;
+}
+
 void TFormDiscover::AgentPropertiesChanged() {
   engine_->ap.Copy(*Agent);
   const TAgentProfile &ap = engine_->ap;
@@ -339,7 +347,8 @@ void TFormDiscover::ReadRegIni() {
   fast_->setChecked(ini.ReadInteger(kPreferencesSection, "FastDiscovery", 1) != 0);
   engine_->bFFastDiscovery = fast_->isChecked();
   if (search_) (void)search_->ReadRegIni(kPreferencesSection);
-  const std::string local = services_.localAddress ? services_.localAddress() : engine_->prefs.sLocalAddress;
+  std::string local = services_.localAddress ? services_.localAddress() : engine_->prefs.sLocalAddress;
+  if (!agentInUse_.empty() && ParseDiscoveryAddress(agentInUse_) != 0xFFFFFFFFu) local = agentInUse_;
   ReadComboHistory(ini, kStartHistorySection, "StartIP_", *firstHistory_, LocalNetworkAddress(local, 1));
   ReadComboHistory(ini, kStopHistorySection, "StopIP_", *lastHistory_, LocalNetworkAddress(local, 254));
   settingsRead_ = true;
@@ -420,8 +429,9 @@ QString TFormDiscover::PanelText(int panel) const {
 
 void TFormDiscover::SpeedButtonStartDiscoverClick() {
   engine_->bFFastDiscovery = fast_->isChecked();
-  if (!engine_->Start(first_->currentText().toStdString(), last_->currentText().toStdString()) &&
-      engine_->MaxQueries() == 0) {
+  const bool started = engine_->Start(first_->currentText().toStdString(), last_->currentText().toStdString());
+  if (started) countsShown_ = true;
+  if (!started && engine_->MaxQueries() == 0) {
     kx::qt::TaskDialogSpec spec;
     spec.title = QStringLiteral("Discovery");
     spec.mainInstruction = QStringLiteral("Nothing to do!");
@@ -440,6 +450,7 @@ void TFormDiscover::SpeedButtonCancelDiscoverClick() {
 
 void TFormDiscover::SpeedButtonClearDiscoverListViewClick() {
   engine_->Clear();
+  countsShown_ = false;
   nLastUpdateItemsCounter = -1;
   UpdateDiscoverResults(false, false);
   statusBar_->SetPanelText(2, QString());
@@ -471,13 +482,16 @@ void TFormDiscover::UpdateStatusPanel() {
     progress_->setRange(0, static_cast<int>(std::max<uint32_t>(1, engine_->MaxQueries())));
     progress_->setValue(static_cast<int>(std::min(engine_->QueriesCounter(), engine_->MaxQueries())));
     panel(0, QString());
-    panel(2, QString("New: %1 /  Total discovered: %2")
-                 .arg(engine_->DiscoveredNodesCounter())
-                 .arg(engine_->DiscoverList().size()));
   } else {
     progress_->setValue(0);
     panel(0, QStringLiteral("Ready."));
   }
+  // The counters of the run stay when it ends: the answers that came last
+  // (a run ends at once after its last answer) are counted in them.
+  if (running || countsShown_)
+    panel(2, QString("New: %1 /  Total discovered: %2")
+                 .arg(engine_->DiscoveredNodesCounter())
+                 .arg(engine_->DiscoverList().size()));
   if (progress_->isVisible() != running) {
     progress_->setVisible(running);
     PlaceProgressBar();

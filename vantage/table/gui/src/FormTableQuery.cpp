@@ -114,15 +114,17 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
   list_->SetDisplayWatermark(false);
   ApplyListPreferences(*list_);
   list_->Model().SetTextCallback([this](int row, int column) { return Q(grid_.TextAt(row, column)); });
-  list_->Model().SetColorCallback([this](int row, int column) {
+  // The edit colours go through the list's custom-draw events: they are
+  // laid over the list's own colours (alternate lines, the sorted column),
+  // which a model colour would not survive.
+  list_->SetOnCustomDrawSubItem([this](TKxListView *, int row, int column, TCustomDrawCanvas &canvas) {
     const auto [text, background] = CellColors(row, column);
-    kx::qt::CellColors c;
-    c.text = text;
-    c.background = background;
-    return c;
+    if (text.isValid()) canvas.fontColor = text;
+    if (background.isValid()) canvas.brushColor = background;
   });
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
   list_->viewport()->installEventFilter(this);
+  list_->installEventFilter(this);
   layout->addWidget(list_, 1);
   BuildStatusBar(layout);
   BuildPopupMenu();
@@ -252,7 +254,7 @@ void TFormTableQuery::BuildPopupMenu() {
           [this] { AdjustCellWidth(); });
   popup_->addSeparator();
   actEdit_ = popup_->addAction(tableImages_.Icon(tiPencil), QStringLiteral("Edit"));
-  connect(actEdit_, &QAction::triggered, this, [this] { SpeedButtonEditClick(); });
+  connect(actEdit_, &QAction::triggered, this, [this] { PopupEditClick(); });
   actCancelEdit_ = popup_->addAction(tableImages_.Icon(tiDelete), QStringLiteral("Cancel Edit"));
   connect(actCancelEdit_, &QAction::triggered, this, [this] { SpeedButtonEditCancelClick(); });
   actCommit_ = popup_->addAction(tableImages_.Icon(tiSave), QStringLiteral("Commit"));
@@ -273,7 +275,7 @@ void TFormTableQuery::BuildPopupMenu() {
   list_->SetPopupMenu(popup_);
   list_->FSavePopupMenu = popup_;
   connect(popup_, &QMenu::aboutToShow, this,
-          [this] { UpdatePopupMenu(list_->viewport()->mapFromGlobal(QCursor::pos())); });
+          [this] { UpdatePopupMenu(list_->PopupMenuPoint()); });
 }
 
 QString TFormTableQuery::PanelText(int panel) const {

@@ -1,9 +1,11 @@
 // The table window's edit mode: cell colours, the in-place editor with its
 // value history, added rows, and the commit of the changes by Set requests
 // (a new row's cells in one request, every other changed cell alone).
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -139,11 +141,47 @@ void TFormTableQuery::AfterCellChange() {
 }
 
 bool TFormTableQuery::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+  if (list_ && watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     ListMouseDown(mouse->position().toPoint(), mouse->button());
+  } else if (list_ && watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // The list an editor opened at the button press drops down now: opened
+    // under the pressed button, it would take the release as a choice (or
+    // as a click outside it) and close with the editor.
+    if (popupAfterRelease_ && editor_ && editor_ == list_->EditControl()) editor_->showPopup();
+    popupAfterRelease_ = false;
+  } else if (list_ && watched == list_ && event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    // F2 opens the editor on the current cell, as a click on it does.
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && bFEditMode) {
+      (void)OpenCurrentCellEditor();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TFormTableQuery::OpenCurrentCellEditor() {
+  const QModelIndex current = list_->currentIndex();
+  const int row = current.isValid() ? current.row() : -1;
+  if (row < 0) return false;
+  // The current cell, else the row's first writable cell.
+  if (current.column() >= 1 && OpenCellEditor(row, current.column())) return true;
+  for (int column = 1; column < list_->ColumnCount(); ++column)
+    if (OpenCellEditor(row, column)) return true;
+  return false;
+}
+
+void TFormTableQuery::PopupEditClick() {
+  const int row = popupRow_, column = popupColumn_;
+  if (!bFEditMode) {
+    SpeedButtonEditClick();
+    if (!bFEditMode) return;
+  }
+  if (row >= 0 && column >= 1) {
+    list_->setCurrentIndex(list_->Model().index(row, column));
+    (void)OpenCellEditor(row, column);
+  }
 }
 
 void TFormTableQuery::ListMouseDown(const QPoint &pos, Qt::MouseButton button) {
@@ -158,6 +196,7 @@ void TFormTableQuery::ListMouseDown(const QPoint &pos, Qt::MouseButton button) {
 bool TFormTableQuery::OpenCellEditor(int row, int column) {
   list_->FreeEditControl();
   editor_ = nullptr;
+  popupAfterRelease_ = false;
   if (!bFEditMode || column < 1) return false;
   TSnmpTableEntryDescriptor *record = grid_.RecordAt(row, column);
   (void)CellColors(row, column);  // marks writable cells as drawing does
@@ -215,8 +254,13 @@ bool TFormTableQuery::OpenCellEditor(int row, int column) {
   editor->OnKeyDown = [this](TKxEditComboBox *e, int &key, Qt::KeyboardModifiers) { EditorKeyDown(e, key); };
   if (editor->count() > 0 &&
       ((record->m_nEditComboBoxDropDownType == kListNamedNumbers && prefs_.bAutoExpandComboBoxes) ||
-       (record->m_nEditComboBoxDropDownType == kListHistory && prefs_.bAutoExpandHistoryComboBoxes)))
-    editor->showPopup();
+       (record->m_nEditComboBoxDropDownType == kListHistory && prefs_.bAutoExpandHistoryComboBoxes))) {
+    // Under a pressed mouse button the list waits for the release.
+    if (QApplication::mouseButtons() != Qt::NoButton)
+      popupAfterRelease_ = true;
+    else
+      editor->showPopup();
+  }
   if (editor->lineEdit()) editor->lineEdit()->selectAll();
   return true;
 }
@@ -296,12 +340,18 @@ bool TFormTableQuery::EditorEnter(const std::string &text) {
 void TFormTableQuery::UpdatePopupMenu(const QPoint &pos) {
   for (QAction *a : {actDeleteRow_, actUndo_, actMark_}) a->setEnabled(false);
   popupRecord_ = nullptr;
-  if (!bFEditMode) return;
   const int row = list_->indexAt(pos).row();
   const int column = list_->ColumnAtX(pos.x());
+  popupRow_ = row;
+  popupColumn_ = row >= 0 ? column : -1;
+  if (!bFEditMode) return;
+  // In edit mode "Edit" opens the editor on the writable cell under the pointer.
+  actEdit_->setEnabled(false);
   if (row < 0 || column < 1) return;
   TSnmpTableEntryDescriptor *record = grid_.RecordAt(row, column);
   if (!record) return;
+  (void)CellColors(row, column);  // marks writable cells as drawing does
+  actEdit_->setEnabled(record->m_bWritable && TableQueryState != TQS_EDIT_COMMIT);
   popupRecord_ = record;
   if (record->m_nRowGroupIndex > 0) actDeleteRow_->setEnabled(true);
   if (record->m_bEditChanged)

@@ -20,6 +20,10 @@ constexpr int kSpeedButtonWidth = 24;
 
 TKxEditComboBox::TKxEditComboBox(QWidget *parent, bool extended) : QComboBox(parent), extended_(extended) {
   setEditable(true);
+  // Enter hands the typed text to the owner's key handler; the combo box
+  // adds nothing to its list (an added item would be "chosen" without the
+  // value the owner keeps with its items).
+  setInsertPolicy(QComboBox::NoInsert);
   // Each handler runs from a copy: a handler that releases the editor
   // detaches (destroys) the stored one while it runs.
   connect(this, &QComboBox::editTextChanged, this, [this] {
@@ -189,6 +193,9 @@ void TKxEditListView::scrollContentsBy(int dx, int dy) {
 }
 
 void TKxEditListView::contextMenuEvent(QContextMenuEvent *event) {
+  popupPoint_ = viewport()->mapFromGlobal(event->globalPos());
+  if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+    popupPoint_ = visualRect(currentIndex()).center();
   if (popup_) popup_->popup(event->globalPos());
 }
 

@@ -608,6 +608,52 @@ TEST_F(DiscoveryActionsTest, StatusBarShowsProgressCountersAndSecurity) {
   EXPECT_FALSE(w.DiscoverProgressBar()->isVisible());
 }
 
+// Opened from the main window, discovery starts from the agent in use: the
+// range is the agent's network (not the local host's), the probes go with
+// its version, community and port. A run over the agent's address alone
+// ends at once after its answer; the counters still count it and equal the
+// rows listed, and a second run over it adds nothing new.
+TEST_F(DiscoveryActionsTest, StartsFromTheAgentInUseAndCountsTheRowsListed) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(ReportAgent(), nullptr);
+  const int port = ReportAgent()->Port();
+  services_.localAddress = [] { return std::string("192.0.2.7"); };
+  TFormDiscover w(nullptr, services_);
+  TAgentProfile inUse;
+  inUse.sFAgentAddress = "127.0.0.1";
+  inUse.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+  inUse.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  inUse.sFCommunity = "public";
+  inUse.dwFTimeout = 1;
+  inUse.dwFRetransmits = 0;
+  w.StartFromAgent(inUse);
+  w.show();
+  EXPECT_EQ(w.ComboBoxStartDiscover()->currentText(), "127.0.0.1");
+  EXPECT_EQ(w.ComboBoxStopDiscover()->currentText(), "127.0.0.254");
+  const TAgentProfile &ap = w.Engine().ap;
+  EXPECT_EQ(ap.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+  EXPECT_EQ(ap.dwFSnmpProtocolVersion, SPV_SNMPv2c);
+  EXPECT_EQ(ap.sFCommunity, "public");
+  ASSERT_NE(w.VTSecureBar(), nullptr);
+  EXPECT_EQ(w.VTSecureBar()->dwSnmpProtocolVersion(), SPV_SNMPv2c);
+
+  w.ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  QToolButton *start = nullptr;
+  for (QToolButton *b : w.findChildren<QToolButton *>())
+    if (b->toolTip() == QStringLiteral("Start Remote SNMP Agent Discovery")) start = b;
+  ASSERT_NE(start, nullptr);
+  for (const char *expected : {"New: 1 /  Total discovered: 1", "New: 0 /  Total discovered: 1"}) {
+    SCOPED_TRACE(expected);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
+    ASSERT_TRUE(Wait([&] { return w.ListView()->Model().RowCount() == 1; }, 3000));
+    EXPECT_EQ(w.Engine().DiscoverList().size(), 1u);
+    EXPECT_EQ(w.PanelText(2).toStdString(), expected);
+  }
+  EXPECT_EQ(w.ListView()->Model().data(w.ListView()->Model().index(0, 3), Qt::DisplayRole).toString(),
+            QString::number(port));
+}
+
 // The go-to-main button keeps the start button's distance from the right
 // edge and stays right of the print button; the window is never narrower
 // than the tool bar needs nor lower than 150 pixels.

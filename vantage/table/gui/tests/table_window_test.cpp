@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -401,6 +403,176 @@ TEST_F(TableWindowTest, IfTableOfMimicEqualsNetSnmpAndAChangedCellIsReadBack) {
   EXPECT_NE(out.find("INTEGER: 2"), std::string::npos) << out;
 }
 
+// The tool button of the window with the hint.
+QToolButton *ToolButtonOf(QWidget &w, const QString &hint) {
+  for (QToolButton *b : w.findChildren<QToolButton *>())
+    if (b->toolTip() == hint) return b;
+  return nullptr;
+}
+
+QAction *PopupAction(QWidget &w, const QString &text) {
+  for (QMenu *menu : w.findChildren<QMenu *>())
+    for (QAction *a : menu->actions())
+      if (a->text() == text) return a;
+  return nullptr;
+}
+
+// Editing ifAdminStatus of mimic as a user does: the pencil, then a click
+// on the cell (its named numbers drop down once the button is released and
+// a click on one stores it), F2 on another row's cell (a typed value), and
+// the pop-up's "Edit" over a third; writable columns are painted in the
+// writable colour over the alternate lines, read-only ones are not. The
+// commit goes with the set community (mimic takes Sets only with it) and
+// the retrieval after it shows the new values.
+TEST_F(TableWindowTest, IfAdminStatusIsEditedByMouseKeyAndPopupAndCommitted) {
+  if (!kxtest::RequireTool("snmpget")) return;
+  const int port = Agents::MimicPort();
+  ASSERT_NE(port, 0) << "mimic did not start";
+  const auto agentValue = [port](int row) {
+    std::string out;
+    EXPECT_EQ(kxtest::RunCommand({"snmpget", "-On", "-Oe", "-v2c", "-c", "public", "-r1", "-t3",
+                                  "127.0.0.1:" + std::to_string(port),
+                                  ".1.3.6.1.2.1.2.2.1.7." + std::to_string(row)},
+                                 10000, &out),
+              0);
+    return out;
+  };
+  for (const char *instance : {"1", "2", "3"})
+    ASSERT_EQ(kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", "-r1", "-t3",
+                                  "127.0.0.1:" + std::to_string(port),
+                                  std::string(".1.3.6.1.2.1.2.2.1.7.") + instance, "i", "1"},
+                                 10000),
+              0);
+  TTableWindowPreferences prefs;
+  prefs.bAutoExpandComboBoxes = true;  // as the preferences start
+  auto w = Open("1.3.6.1.2.1.2.2", port, SPV_SNMPv2c, true, prefs);
+  w->AgentProfile().sFCommunity = "public";
+  w->AgentProfile().sFSetCommunity = "private";
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  TKxEditListView *list = w->ListViewTable();
+  list->SetUseAlternateLineColoring(true);
+  constexpr int kAdminStatus = 7, kDescr = 2;
+  ASSERT_EQ(w->Grid().Headers()[kAdminStatus], "ifAdminStatus");
+  QToolButton *pencil = ToolButtonOf(*w, QStringLiteral("Edit"));
+  ASSERT_NE(pencil, nullptr);
+  QTest::mouseClick(pencil, Qt::LeftButton);
+  ASSERT_TRUE(w->EditMode());
+  const QColor writable = kx::qt::ColorFromRef(w->Preferences().nColorWritableObject);
+  EXPECT_EQ(list->PaintedCellColors(1, kAdminStatus, false).text, writable);
+  EXPECT_NE(list->PaintedCellColors(1, kDescr, false).text, writable);
+  const auto cellCenter = [&](int row, int column) {
+    return list->visualRect(list->model()->index(row, column)).center();
+  };
+  const int row1 = w->Grid().FindInstance("1"), row2 = w->Grid().FindInstance("2"),
+            row3 = w->Grid().FindInstance("3");
+  ASSERT_GE(std::min({row1, row2, row3}), 0);
+
+  // A read-only cell opens nothing; the writable one opens its editor,
+  // whose list drops down after the release and stays.
+  // Clicks go to the window as the platform delivers them, so that an open
+  // list (a pop-up) takes them as it would.
+  const auto clickCell = [&](int row, int column) {
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                      list->viewport()->mapTo(w.get(), cellCenter(row, column)));
+  };
+  clickCell(row1, kDescr);
+  EXPECT_EQ(list->EditControl(), nullptr);
+  clickCell(row1, kAdminStatus);
+  QPointer<TKxEditComboBox> editor = list->EditControl();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(list->EditControlRow(), row1);
+  EXPECT_EQ(list->EditControlColumn(), kAdminStatus);
+  ASSERT_TRUE(RunUntil([&] { return editor && editor->view()->isVisible(); }, 5000));
+  const int down = editor->findText(QStringLiteral("down(2)"));
+  ASSERT_GE(down, 0);
+  QAbstractItemView *items = editor->view();
+  QWidget *dropDown = items->window();
+  ASSERT_NE(dropDown->windowHandle(), nullptr);
+  QTest::mouseClick(dropDown->windowHandle(), Qt::LeftButton, {},
+                    items->viewport()->mapTo(dropDown, items->visualRect(items->model()->index(down, 0)).center()));
+  ASSERT_TRUE(RunUntil([&] { return list->EditControl() == nullptr; }, 5000));
+  const TSnmpTableEntryDescriptor *cell1 = w->Grid().RecordAt(row1, kAdminStatus);
+  ASSERT_NE(cell1, nullptr);
+  EXPECT_TRUE(cell1->m_bEditChanged);
+  EXPECT_EQ(cell1->m_EditValue.value.sNumber, 2);
+  EXPECT_EQ(list->PaintedCellColors(row1, kAdminStatus, false).text,
+            kx::qt::ColorFromRef(w->Preferences().nColorEditObject));
+
+  // F2 on the current cell; a typed value and Enter.
+  list->setFocus();
+  list->setCurrentIndex(list->model()->index(row2, kAdminStatus));
+  QTest::keyClick(list, Qt::Key_F2);
+  editor = list->EditControl();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(list->EditControlRow(), row2);
+  static_cast<QComboBox *>(editor)->hidePopup();
+  ASSERT_NE(editor->lineEdit(), nullptr);
+  QTest::keyClicks(editor->lineEdit(), QStringLiteral("3"));
+  QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(RunUntil([&] { return list->EditControl() == nullptr; }, 5000));
+  EXPECT_TRUE(w->Grid().RecordAt(row2, kAdminStatus)->m_bEditChanged);
+
+  // The pop-up over a cell: "Edit" opens its editor (over a read-only cell
+  // it is disabled).
+  QAction *edit = PopupAction(*w, QStringLiteral("Edit"));
+  ASSERT_NE(edit, nullptr);
+  QMenu *menu = list->PopupMenu();
+  ASSERT_NE(menu, nullptr);
+  for (int column : {kDescr, kAdminStatus}) {
+    const QPoint at = cellCenter(row3, column);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+    EXPECT_EQ(edit->isEnabled(), column == kAdminStatus);
+    menu->close();
+  }
+  edit->trigger();
+  editor = list->EditControl();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(list->EditControlRow(), row3);
+  EXPECT_EQ(list->EditControlColumn(), kAdminStatus);
+  static_cast<QComboBox *>(editor)->hidePopup();
+  QTest::keyClicks(editor->lineEdit(), QStringLiteral("2"));
+  QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(RunUntil([&] { return list->EditControl() == nullptr; }, 5000));
+
+  // Commit: Sets with the set community; the retrieval after it shows them.
+  QToolButton *commit = ToolButtonOf(*w, QStringLiteral("Commit"));
+  ASSERT_NE(commit, nullptr);
+  QTest::mouseClick(commit, Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY && !w->EditMode(); }, 30000))
+      << w->PanelText(4).toStdString();
+  EXPECT_NE(agentValue(1).find("INTEGER: 2"), std::string::npos);
+  EXPECT_NE(agentValue(2).find("INTEGER: 3"), std::string::npos);
+  EXPECT_NE(agentValue(3).find("INTEGER: 2"), std::string::npos);
+  EXPECT_EQ(w->Grid().TextAt(w->Grid().FindInstance("1"), kAdminStatus), "down(2)");
+  EXPECT_EQ(w->Grid().TextAt(w->Grid().FindInstance("2"), kAdminStatus), "testing(3)");
+}
+
+// The poll box after editing: unticked unless "Restore poll settings after
+// edit" is on, then ticked again by Cancel editing.
+TEST_F(TableWindowTest, PollBoxAfterCancelEditingFollowsTheRestorePreference) {
+  const int port = Agents::MimicPort();
+  ASSERT_NE(port, 0) << "mimic did not start";
+  for (bool restore : {false, true}) {
+    SCOPED_TRACE(restore);
+    TTableWindowPreferences prefs;
+    prefs.bRestorePollAfterEdit = restore;
+    auto w = Open("1.3.6.1.2.1.2.2", port, SPV_SNMPv2c, true, prefs);
+    w->EnablePolling();
+    ASSERT_TRUE(Ended(*w));
+    ASSERT_TRUE(w->PollBox()->isChecked());
+    QTest::mouseClick(ToolButtonOf(*w, QStringLiteral("Edit")), Qt::LeftButton);
+    ASSERT_TRUE(w->EditMode());
+    EXPECT_FALSE(w->PollBox()->isChecked());
+    QTest::mouseClick(ToolButtonOf(*w, QStringLiteral("Cancel editing")), Qt::LeftButton);
+    EXPECT_FALSE(w->EditMode());
+    EXPECT_EQ(w->PollBox()->isChecked(), restore);
+    ASSERT_TRUE(Ended(*w));
+  }
+}
+
 // snmpwalk of snmpNotifyTable: OID to value.
 Cells NotifyTable(int port) {
   return NetSnmpCells({"snmpwalk", "-On", "-Ox", "-Oe", "-v2c", "-c", "private", "-r1", "-t3",
@@ -478,3 +650,4 @@ TEST_F(TableWindowTest, EditingSnmpNotifyTableAddsChangesRefusesAndDestroysARow)
 
 // The agents stop when the program ends (ctest waits for their output otherwise).
 }  // namespace
+

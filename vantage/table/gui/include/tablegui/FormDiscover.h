@@ -85,6 +85,12 @@ class TFormDiscover : public QWidget {
   [[nodiscard]] QTimer *TimerUpdate() const { return timerUpdate_; }
   [[nodiscard]] kx::qt::StatusPanels *StatusBar1() const { return statusBar_; }
 
+  // The agent in use when the window is opened: its settings (version,
+  // community or user, port, retries) become the probes' settings, and the
+  // address ranges that have no stored history are its network (its
+  // address with the last number 1 and 254) instead of the local host's.
+  void StartFromAgent(const TAgentProfile &profile);
+
   // The once-a-second list refresh: new agents show up, sorted and filtered.
   void TimerUpdateTimer();
   // Brings the view up to the list: re-sorts by the marked column and runs
@@ -196,6 +202,8 @@ class TFormDiscover : public QWidget {
   QLabel *searchStatus_ = nullptr;
   std::unique_ptr<TQtComboBoxHistory> firstHistory_, lastHistory_;
   bool settingsRead_ = false;
+  std::string agentInUse_;  // the address StartFromAgent gave, for the range's defaults
+  bool countsShown_ = false;  // a run's counters show until the list is cleared
   int sorted_ = -1;
   bool ascending_ = true;
   QTimer *timerUpdate_ = nullptr;

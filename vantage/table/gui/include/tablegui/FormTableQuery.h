@@ -134,6 +134,13 @@ class TFormTableQuery : public QWidget {
   // Opens the cell editor on a grid cell (row, column >= 1); false when the
   // cell is not writable or not in edit mode.
   bool OpenCellEditor(int row, int column);
+  // F2: the editor on the current cell, or on the current row's first
+  // writable cell; false when none opens.
+  bool OpenCurrentCellEditor();
+  // The pop-up's "Edit": outside edit mode it enters it (as the Edit
+  // button does); then it opens the editor on the writable cell under the
+  // pointer when the menu opened.
+  void PopupEditClick();
   // Stores a typed value in the open editor as Enter does; false when it failed.
   bool EditorEnter(const std::string &text);
   // The open editor's picker button (none without a picker) and its two kinds:
@@ -221,6 +228,9 @@ class TFormTableQuery : public QWidget {
   QAction *instanceAsText_ = nullptr, *actEdit_ = nullptr, *actCancelEdit_ = nullptr, *actCommit_ = nullptr,
           *actAddRow_ = nullptr, *actDeleteRow_ = nullptr, *actUndo_ = nullptr, *actMark_ = nullptr;
   TSnmpTableEntryDescriptor *popupRecord_ = nullptr;
+  int popupRow_ = -1, popupColumn_ = -1;
+  // The editor opened by a button press drops its list down at the release.
+  bool popupAfterRelease_ = false;
 
   bool bFTableGridLines = false;
   std::string sFRootOid;

@@ -75,6 +75,9 @@ class TKxEditListView : public TKxListView {
   // when the editor goes.
   void SetPopupMenu(QMenu *menu) { popup_ = menu; }
   [[nodiscard]] QMenu *PopupMenu() const { return popup_; }
+  // Where the last pop-up menu was asked for, in viewport coordinates (the
+  // pointer, or for the keyboard's menu key the current cell).
+  [[nodiscard]] QPoint PopupMenuPoint() const { return popupPoint_; }
   QPointer<QMenu> FSavePopupMenu;
   // The column under an x of the viewport (scrolling included), -1 when none.
   [[nodiscard]] int ColumnAtX(int x) const;
@@ -92,4 +95,5 @@ class TKxEditListView : public TKxListView {
   int nFDpiScalingFactor = 96;
   bool filterInstalled_ = false;
   QPointer<QMenu> popup_;
+  QPoint popupPoint_{-1, -1};
 };
