@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/RegistryIniFile.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 
 QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
   auto *button = new QToolButton(parent);
@@ -32,10 +33,25 @@ QToolButton *TextToolButton(QWidget *parent, const QString &hint, const QString 
   return button;
 }
 
+QPoint DefaultFormPosition(const QWidget &form, const QPoint &offset) {
+  // A window of the main window opens at the offset from its owner's
+  // client area, below the owner's menu bar: a tool window never hides the
+  // menu of the window it came from.
+  const QWidget *parent = form.parentWidget();
+  if (!parent) return offset;
+  const QWidget *owner = parent->window();
+  QPoint origin = owner->geometry().topLeft();
+  const QRect menu = OwnerMenuBarRect(form);
+  if (menu.isValid()) origin.setY(std::max(origin.y(), menu.bottom() + 1));
+  return origin + offset;
+}
+
 void ReadFormPlacement(QWidget &form, const TRegistryIniFile &ini, const std::string &section,
                        const QRect &defaults, const QSize &minimum) {
-  form.move(ini.ReadInteger(section, "Left", defaults.left()),
-            ini.ReadInteger(section, "Top", defaults.top()));
+  const bool saved = ini.ValueExists(section, "Left") && ini.ValueExists(section, "Top");
+  SetUserPlaced(form, saved);
+  const QPoint fallback = DefaultFormPosition(form, defaults.topLeft());
+  form.move(ini.ReadInteger(section, "Left", fallback.x()), ini.ReadInteger(section, "Top", fallback.y()));
   form.resize(std::max(minimum.width(), ini.ReadInteger(section, "Width", defaults.width())),
               std::max(minimum.height(), ini.ReadInteger(section, "Height", defaults.height())));
 }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -205,6 +206,14 @@ void TZormVT32::ApplyToolPreferences() {
 
 void TZormVT32::TimerStartTipOfTheDayTimer() {
   if (startupTimerDone_ || shutDown_) return;
+  // The start-up dialogs come one at a time, after what the first show
+  // started: a contact or walk still running, or a window it opened (the
+  // module search's prompt among them), goes first, so that no start-up
+  // dialog opens over another.
+  if (QApplication::activeModalWidget() || VantageState_ == VTS_CONTACTING || VantageState_ == VTS_BROWSING) {
+    QTimer::singleShot(200, this, [this] { TimerStartTipOfTheDayTimer(); });
+    return;
+  }
   startupTimerDone_ = true;
   const TAboutTexts texts = FAboutBox ? FAboutBox->Texts() : TAboutTexts{};
   if (preferences_.bAboutOnStartup()) {

@@ -17,6 +17,7 @@
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vault/vault.h"
 
 TVantageProgram::TVantageProgram(std::vector<std::string> args) : args_(std::move(args)) {}
@@ -48,6 +49,8 @@ bool TVantageProgram::Start() {
   const bool copyOlderSettings = TZormVT32::OnlyOlderSettingsExist();
   environment_ = CreateMainPreferencesEnvironment();
   preferences_ = std::make_unique<TPreferencesDlg>(*environment_);
+  // Every window and dialog opens on the screen and off its owner's menu.
+  InstallWindowPlacementGuard();
   window_ = std::make_unique<TZormVT32>(*preferences_);
   splashWanted_ = ReadRegIniSplashOnStartup();
   if (splashWanted_) CreateSplash();

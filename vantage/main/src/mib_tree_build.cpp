@@ -384,11 +384,63 @@ void TMibArbor::InitializeTypeBranch(BOOL (*enumerate)(int, char *, DWORD), cons
   for (const auto &type : types) (void)InsertVltNodeIntoTV(type.second, branch, true);
 }
 
+namespace {
+
+// An item named by the labels from the top of the tree down to it.
+using TArborLabelPath = std::vector<std::string>;
+
+TArborLabelPath ArborLabelPathOf(const TMibArbor &arbor, const kx::qt::TreeModel &model, TreeItem item) {
+  TArborLabelPath path;
+  for (TreeItem i = item; i != kTreeNone; i = model.Parent(i)) path.push_back(arbor.Label(i));
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// The expanded items under parent, parents before their children; collapsed
+// branches are not entered.
+void CollectExpandedArborPaths(const TMibArbor &arbor, const kx::qt::TreeModel &model,
+                               const kx::qt::TreeView &view, TreeItem parent, TArborLabelPath &path,
+                               std::vector<TArborLabelPath> &out) {
+  for (TreeItem child = model.FirstChild(parent); child != kTreeNone; child = model.NextSibling(child)) {
+    if (!view.IsExpanded(child)) continue;
+    path.push_back(arbor.Label(child));
+    out.push_back(path);
+    CollectExpandedArborPaths(arbor, model, view, child, path, out);
+    path.pop_back();
+  }
+}
+
+// The item at the end of the path, none when a step has no such child.
+TreeItem FindArborLabelPath(const TMibArbor &arbor, const kx::qt::TreeModel &model, const TArborLabelPath &path) {
+  TreeItem item = kTreeRoot;
+  for (const std::string &label : path) {
+    TreeItem child = model.FirstChild(item);
+    while (child != kTreeNone && arbor.Label(child) != label) child = model.NextSibling(child);
+    if (child == kTreeNone) return kTreeNone;
+    item = child;
+  }
+  return item;
+}
+
+}  // namespace
+
 void TMibArbor::InitializeArborView() {
   const int64_t t0 = GetTimeStamp();
   counters_.ResetRebuild();
   std::string selected = "***";
-  if (view_ && view_->CurrentItem() != kTreeNone) selected = Label(view_->CurrentItem());
+  // A rebuild while the user works (modules loaded by a walk's module
+  // search, a preference changed) keeps the branches the user opened and the
+  // very item selected when they still exist.
+  TArborLabelPath selectedPath;
+  std::vector<TArborLabelPath> expandedPaths;
+  if (view_ && view_->CurrentItem() != kTreeNone) {
+    selected = Label(view_->CurrentItem());
+    selectedPath = ArborLabelPathOf(*this, model_, view_->CurrentItem());
+  }
+  if (view_) {
+    TArborLabelPath path;
+    CollectExpandedArborPaths(*this, model_, *view_, kTreeRoot, path, expandedPaths);
+  }
   int64_t t1 = 0, t2 = 0, t3 = 0, t4 = 0;
   {
     kx::qt::TreeModel::BulkUpdate bulk(model_);
@@ -412,7 +464,10 @@ void TMibArbor::InitializeArborView() {
     for (TreeItem top = mibTree; top != kTreeNone; top = model_.NextSibling(top))
       if (top != mibTree) view_->Expand(top);
     if (options.fullExpand) view_->expandAll();
-    TreeItem again = selected == "***" ? kTreeNone : FindLabel(selected);
+    for (const TArborLabelPath &path : expandedPaths)
+      if (const TreeItem item = FindArborLabelPath(*this, model_, path); item != kTreeNone) view_->Expand(item);
+    TreeItem again = selectedPath.empty() ? kTreeNone : FindArborLabelPath(*this, model_, selectedPath);
+    if (again == kTreeNone && selected != "***") again = FindLabel(selected);
     if (again == kTreeNone) again = mibTree;
     view_->SelectItem(again);
     view_->EnsureVisible(again);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,6 +25,41 @@
 namespace {
 
 constexpr char kSection[] = "Preferences\\VantagePrintSetup";
+
+// The printer's name as its label shows it: whole when it fits, else with
+// the middle of what follows "Print to File (PDF): " (the file's path) left
+// out, so that the kind and the file's name both stay in sight.
+QString PrintSetupShownPrinterText(const QString &text, const QFontMetrics &metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const int colon = text.indexOf(QStringLiteral(": "));
+  if (colon > 0) {
+    const QString kind = text.left(colon + 2);
+    const int room = width - metrics.horizontalAdvance(kind);
+    if (room > metrics.horizontalAdvance(QStringLiteral("...")) * 3)
+      return kind + metrics.elidedText(text.mid(colon + 2), Qt::ElideMiddle, room);
+  }
+  return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+// A label that keeps its whole text (the tests and the tool tip read it)
+// and paints it shortened to its width.
+class TPrintSetupPrinterLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  [[nodiscard]] QSize minimumSizeHint() const override {
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("Print to File (PDF)")),
+                 QLabel::minimumSizeHint().height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                     PrintSetupShownPrinterText(text(), fontMetrics(), area.width()));
+  }
+};
 
 // The five page options: caption, identifier, checked by default.
 struct TPageOption {
@@ -183,7 +219,7 @@ TFormVantagePrintSetupDlg::TFormVantagePrintSetupDlg(QPrinter &printer, QWidget 
   ImagePrinter = new QLabel(printerBox);
   printerGrid->addWidget(ImagePrinter, 0, 0);
   printerGrid->addWidget(new QLabel(QStringLiteral("Name"), printerBox), 0, 1);
-  LabelPrinterNameValue = new QLabel(QStringLiteral("No printer selected"), printerBox);
+  LabelPrinterNameValue = new TPrintSetupPrinterLabel(QStringLiteral("No printer selected"), printerBox);
   printerGrid->addWidget(LabelPrinterNameValue, 0, 2);
   ButtonPrintSetup = new QPushButton(QStringLiteral("Pr&int Setup"), printerBox);
   printerGrid->addWidget(ButtonPrintSetup, 0, 3);
@@ -399,4 +435,9 @@ void TFormVantagePrintSetupDlg::ButtonPrintSetupClick() {
   QPrintDialog dialog(&printer_, this);
   (void)RunDialog(dialog);
   UpdateCaptions();
+}
+
+QString TFormVantagePrintSetupDlg::PrinterNameShown() const {
+  return PrintSetupShownPrinterText(LabelPrinterNameValue->text(), LabelPrinterNameValue->fontMetrics(),
+                                    LabelPrinterNameValue->contentsRect().width());
 }

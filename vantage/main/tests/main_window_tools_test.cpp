@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include "appdialogs/AboutBox.h"
 #include "appdialogs/AboutDialogs.h"
@@ -89,6 +90,50 @@ TEST_F(MainWindowToolsTest, StartupTimerShowsWelcomeTipAndProfilesOnce) {
   };
   ASSERT_TRUE(RunUntil([&] { return v.Window().StartupTimerDone(); }, 30000));
   EXPECT_EQ(kinds, (std::vector<std::string>{"tip", "profiles"}));
+}
+
+// A window already open when the start-up dialogs are due (the module
+// search's prompt that a contact at the first show raises) goes first: the
+// welcome, the tip and the update question follow it one after the other,
+// none of them over it.
+TEST_F(MainWindowToolsTest, StartupDialogsWaitForAnOpenPromptAndComeOneAfterTheOther) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TPreferencesDlg &p = w.Preferences();
+  ASSERT_TRUE(p.bAboutOnStartup());
+  ASSERT_TRUE(p.bShowTipsOnStartup());
+  ASSERT_TRUE(p.bGeneralCheckForUpdatesFirstUse());
+  p.SetbGeneralCheckForUpdatesPermitted(true);
+  p.SetbGeneralCheckForUpdatesCheckOncePerDay(false);
+  p.SetbGeneralCheckForUpdatesCheckEveryNDays(false);
+  bool promptOpen = false;
+  std::vector<std::string> kinds;
+  v.answerWindow = [&](QDialog &d) {
+    EXPECT_FALSE(promptOpen) << Kind(d) << " opened over the open prompt";
+    kinds.push_back(Kind(d));
+    return int(QDialog::Rejected);
+  };
+  size_t questionsWhilePromptOpen = 0;
+  {
+    QDialog prompt(&w);
+    prompt.setWindowTitle(QStringLiteral("Search compiled MIB modules to resolve OID"));
+    QTimer::singleShot(0, &prompt, [&] {
+      // The start-up timer fires while the prompt is open.
+      w.TimerStartTipOfTheDayTimer();
+      questionsWhilePromptOpen = v.dialogs.size();
+      prompt.reject();
+    });
+    promptOpen = true;
+    (void)prompt.exec();
+    promptOpen = false;
+  }
+  EXPECT_EQ(questionsWhilePromptOpen, 0u);
+  EXPECT_TRUE(kinds.empty());
+  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 30000));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"about", "tip"}));
+  EXPECT_EQ(v.dialogs, std::vector<std::string>{"Korinex Vantage can automatically check for available updates."});
+  (void)v.Program().ShutDown();
 }
 
 TEST(SilentUpdateCheckTest, DueOncePerDayOrEveryNDays) {

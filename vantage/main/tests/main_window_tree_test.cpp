@@ -183,6 +183,39 @@ TEST(MainWindowTreeTest, FindCommandsSelectInTheWindowsTree) {
 
 // The MIB page lists what is loaded and registered; its buttons and
 // double-clicks load and unload.
+// A module the module search of a walk loads rebuilds the tree through
+// the lists (LoadModule with the rebuild, as the search calls it): the
+// branches the user opened stay open, a closed one stays closed, and the
+// selection stays on the same item.
+TEST(MainWindowTreeTest, ModuleLoadedDuringAWalkKeepsOpenBranchesAndSelection) {
+  MIBTEST_REQUIRE_CORPUS();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TMainMibParts &parts = w.MibParts();
+  parts.RefreshLists();
+  parts.Arbor().InitializeArborView();
+  TMibArbor &arbor = parts.Arbor();
+  kx::qt::TreeView &view = *w.TreeView();
+  const auto item = [&](const char *name) { return arbor.FindArborViewItem(name); };
+  ASSERT_NE(item("snmp"), kx::qt::kTreeNone);
+  ASSERT_NE(item("sysORTable"), kx::qt::kTreeNone);
+  view.Expand(item("snmp"));
+  view.Expand(item("sysORTable"));
+  view.Expand(item("sysORTable"), false);  // closed again by the user
+  parts.GoToItem(item("sysUpTime"));
+  ASSERT_TRUE(view.IsExpanded(item("system")));
+  ASSERT_TRUE(parts.Lists().LoadModule("SNMP-FRAMEWORK-MIB", true));
+  ASSERT_NE(item("snmpFrameworkMIB"), kx::qt::kTreeNone) << "the tree was not rebuilt";
+  EXPECT_EQ(arbor.Label(view.CurrentItem()), "sysUpTime");
+  EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.3");
+  EXPECT_TRUE(view.IsExpanded(item("system")));
+  EXPECT_TRUE(view.IsExpanded(item("snmp")));
+  EXPECT_FALSE(view.IsExpanded(item("sysORTable")));
+  EXPECT_FALSE(view.IsExpanded(item("snmpFrameworkMIB")));  // the new branch comes closed
+}
+
 TEST(MainWindowTreeTest, MibPageListsLoadAndUnload) {
   Vantage v;
   ASSERT_TRUE(v.Started());

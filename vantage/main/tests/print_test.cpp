@@ -339,6 +339,14 @@ TEST_F(MainPrintTest, PrintGoesToThePdfFileChosenInThePrinterSetupAtTheResultsFo
         if (!setupDone) setup->ButtonPrintSetup->click();
         setupDone = true;
         printerLabel = setup->LabelPrinterNameValue->text();
+        // A path longer than the label: the kind stays whole, the path is
+        // shortened to the label, and the tool tip holds all of it.
+        const QString shown = setup->PrinterNameShown();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Print to File (PDF): "))) << shown.toStdString();
+        EXPECT_LE(setup->LabelPrinterNameValue->fontMetrics().horizontalAdvance(shown),
+                  setup->LabelPrinterNameValue->contentsRect().width())
+            << shown.toStdString();
+        EXPECT_EQ(setup->LabelPrinterNameValue->toolTip(), file);
         setup->ButtonPrint->click();
         return setup->result();
       }

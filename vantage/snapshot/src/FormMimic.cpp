@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -713,6 +714,12 @@ bool TFormMimic::eventFilter(QObject *watched, QEvent *event) {
       const auto *key = static_cast<QKeyEvent *>(event);
       const QString t = key->text();
       const bool digit = t.size() == 1 && t[0].isDigit();
+      // The box's own editing commands (select all, copy, cut, paste, undo)
+      // stay the box's: what they leave is checked when the box is left.
+      if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy) ||
+          key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste) ||
+          key->matches(QKeySequence::Undo))
+        return QWidget::eventFilter(watched, event);
       const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left ||
                            key->key() == Qt::Key_Right || key->key() == Qt::Key_Tab ||
                            key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home ||

@@ -348,6 +348,22 @@ TEST_F(FormMimicTest, PortBoxAndStartChecks) {
   EXPECT_EQ(w.RunnerCount(), 0u);
 }
 
+// The port box takes digits and the editing keys only; Ctrl+A selects the
+// text, so a typed port replaces it instead of landing inside it.
+TEST_F(FormMimicTest, PortBoxSelectAllThenTypingReplacesThePort) {
+  TFormMimic &w = Open();
+  QLineEdit *edit = w.ComboBoxPort()->lineEdit();
+  w.ComboBoxPort()->setEditText(QStringLiteral("1161"));
+  edit->setFocus();
+  edit->setCursorPosition(2);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), "1161");
+  QTest::keyClicks(edit, "2x1");  // the letter is refused
+  EXPECT_EQ(w.ComboBoxPort()->currentText(), "21");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(w.ComboBoxPort()->currentText(), "2");
+}
+
 TEST_F(FormMimicTest, ContactPointsTheMainWindowAtTheSimulator) {
   KXTEST_REQUIRE_TOOL("snmpget");
   TAgentProfile mainProfile;

@@ -2,11 +2,15 @@
 #include "vantagegui/GlyphsAndPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 #include "kxqt/Colors.h"
 
@@ -237,4 +241,102 @@ bool MakeFormFullyVisibleOnMonitor(int monitor, QWidget *form, bool &done) {
   QRect placed = FullyOnMonitor(frame, work);
   form->move(form->pos() + (placed.topLeft() - frame.topLeft()));
   return true;
+}
+
+namespace {
+
+constexpr char kUserPlacedProperty[] = "kxUserPlaced";
+
+// Shows of top-level windows and dialogs pass through KeepWindowPlaced;
+// pop-ups, tool tips and menus place themselves. ShowToParent comes after
+// the window's own show handler, where many windows read their place.
+class TWindowPlacementGuardFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if ((event->type() != QEvent::Show && event->type() != QEvent::ShowToParent) || !watched->isWidgetType())
+      return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!widget->isWindow()) return false;
+    const Qt::WindowType type = widget->windowType();
+    if (type == Qt::Window || type == Qt::Dialog) KeepWindowPlaced(*widget);
+    return false;
+  }
+};
+
+}  // namespace
+
+QRect GuardedWindowPlacement(const QRect &frame, const QSize &minimum, const QRect &workArea,
+                             const QRect &ownerMenuBar, bool userPlaced) {
+  if (!workArea.isValid() || !frame.isValid()) return frame;
+  QRect placed = frame;
+  // No larger than the work area, as far as the window's minimum allows.
+  placed.setWidth(std::max(minimum.width(), std::min(placed.width(), workArea.width())));
+  placed.setHeight(std::max(minimum.height(), std::min(placed.height(), workArea.height())));
+  placed = FullyOnMonitor(placed, workArea);
+  if (userPlaced || !ownerMenuBar.isValid() || !placed.intersects(ownerMenuBar)) return placed;
+  // Below the menu bar, shortened to the room there when it does not fit;
+  // a window that cannot fit there at its minimum stays where it is.
+  const int room = workArea.bottom() - std::max(ownerMenuBar.bottom(), workArea.top() - 1);
+  if (room < minimum.height() || ownerMenuBar.bottom() >= workArea.bottom()) return placed;
+  const int height = std::min(placed.height(), room);
+  placed.moveTop(std::max(ownerMenuBar.bottom() + 1, workArea.top()));
+  placed.setHeight(height);
+  return placed;
+}
+
+void SetUserPlaced(QWidget &window, bool placed) {
+  window.setProperty(kUserPlacedProperty, placed);
+}
+
+bool UserPlaced(const QWidget &window) {
+  return window.property(kUserPlacedProperty).toBool();
+}
+
+QRect OwnerMenuBarRect(const QWidget &window) {
+  QWidget *parent = window.parentWidget();
+  if (!parent) return {};
+  QWidget *owner = parent->window();
+  for (QMenuBar *bar : owner->findChildren<QMenuBar *>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisible() || (!owner->isVisible() && !bar->isHidden()))
+      return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  return {};
+}
+
+void KeepWindowPlaced(QWidget &window) {
+  if (window.isMaximized() || window.isFullScreen() || window.isMinimized()) return;
+  const QRect inner = window.geometry();
+  QRect frame = window.frameGeometry();
+  QScreen *screen = QGuiApplication::screenAt(frame.center());
+  // A window the program placed opens on its owner's screen, at the same
+  // place within it: its default position is the same on every screen.
+  QScreen *ownerScreen = nullptr;
+  if (const QWidget *parent = window.parentWidget()) {
+    const QWidget *owner = parent->window();
+    ownerScreen = QGuiApplication::screenAt(owner->frameGeometry().center());
+    if (!ownerScreen) ownerScreen = owner->screen();
+  }
+  if (ownerScreen && !UserPlaced(window) && screen != ownerScreen) {
+    if (screen) frame.translate(ownerScreen->geometry().topLeft() - screen->geometry().topLeft());
+    screen = ownerScreen;
+  }
+  if (!screen) screen = ownerScreen ? ownerScreen : window.screen();
+  if (!screen) return;
+  // The window's minimum with the frame the system draws around it.
+  const QSize frameExtra = window.frameGeometry().size() - inner.size();
+  const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint().boundedTo(window.maximumSize()));
+  const QSize least = minimum.expandedTo(QSize(1, 1)) + frameExtra;
+  const QRect placed =
+      GuardedWindowPlacement(frame, least, screen->availableGeometry(), OwnerMenuBarRect(window), UserPlaced(window));
+  if (placed == window.frameGeometry()) return;
+  if (placed.size() != frame.size()) window.resize(placed.size() - frameExtra);
+  window.move(placed.topLeft());  // a window's position is its frame's
+}
+
+void InstallWindowPlacementGuard() {
+  static QPointer<QObject> installed;
+  auto *app = QCoreApplication::instance();
+  if (!app || installed) return;
+  installed = new TWindowPlacementGuardFilter(app);
+  app->installEventFilter(installed);
 }

@@ -3,6 +3,7 @@
 // stays alive while work it started runs in a nested event loop.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -27,9 +28,14 @@ QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::Imag
 QToolButton *ToolButton(QWidget *parent, const QString &hint, QStyle::StandardPixmap icon);
 QToolButton *TextToolButton(QWidget *parent, const QString &hint, const QString &text);
 
+// Where a window opens that was never placed: offset from its owner's
+// client area below the owner's menu bar (from the screen's corner for a
+// window without owner).
+QPoint DefaultFormPosition(const QWidget &form, const QPoint &offset);
 // The window's place and size as "Left", "Top", "Width" and "Height" of a
-// settings section; what was never saved comes from defaults, and a size
-// read back is at least minimum.
+// settings section; what was never saved comes from defaults (the position
+// through DefaultFormPosition), and a size read back is at least minimum.
+// A saved position marks the window as placed by the user.
 void ReadFormPlacement(QWidget &form, const TRegistryIniFile &ini, const std::string &section,
                        const QRect &defaults, const QSize &minimum = QSize(0, 0));
 void WriteFormPlacement(const QWidget &form, const TRegistryIniFile &ini, const std::string &section);

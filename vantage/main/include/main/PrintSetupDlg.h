@@ -93,6 +93,8 @@ class TFormVantagePrintSetupDlg : public QDialog {
   void UpdateCaptions();
   // The paper size and orientation texts of the printer.
   void GetPaperActive(QString *paperSize, QString *orientation);
+  // The printer's name as its label shows it, shortened to the label.
+  [[nodiscard]] QString PrinterNameShown() const;
 
   QComboBox *ComboBoxPrintWhat;
   QRadioButton *RadioButtonPrintAll;

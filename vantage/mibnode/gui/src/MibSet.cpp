@@ -29,6 +29,9 @@
 #include "querygui/ComboHistory.h"
 #include "querygui/SecureBar.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
+#include "vantagegui/DpiScaling.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
 
 namespace {
@@ -167,7 +170,9 @@ void TFormMibSet::BuildWindow() {
 
 void TFormMibSet::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
+  SetUserPlaced(*this, ini.ValueExists(kLayout, "Left") && ini.ValueExists(kLayout, "Top"));
+  const QPoint fallback = DefaultFormPosition(*this, QPoint(ScaleForDpi(20), ScaleForDpi(20)));
+  move(ini.ReadInteger(kLayout, "Left", fallback.x()), ini.ReadInteger(kLayout, "Top", fallback.y()));
   ReadComboHistory(ini, kHistory, "SetHistory_", *valueHistory_, "0");
   ReadComboHistory(ini, kHistory, "OidHistory_", *oidHistory_, "1.3.6.1.2.1.1.4.0");
 }

@@ -312,7 +312,11 @@ void TFormSnmpProtocolPreferencesDlg::Visualize() {
   Enable(true, {EditSnmpPort, ComboBoxTransport});
   Enable(l.communityEnabled, {EditCommunity, LabelCommunity});
   Enable(l.setCommunityEnabled, {ComboBoxSetCommunity, LabelSetCommunity});
+  // The whole USM group is live for the USM choice, the two user edits
+  // included (the show disabled them one by one, which the group alone
+  // would not undo), so the way to a user, "Load user profile...", shows.
   GroupBoxUsm->setEnabled(l.usmEnabled);
+  Enable(l.usmEnabled, {EditUserName, EditUserSecurityLevel, ButtonLoadUser});
   ButtonEditUser->setEnabled(l.editUserEnabled);
   GroupBoxTsm->setEnabled(l.tsmEnabled);
   EditCertificate->setText(Q(l.certificateText));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -569,6 +570,85 @@ TEST_F(SecurityWindowsTest, InstalledPagesEditTheProfileDialogsProfile) {
     EXPECT_EQ(dialog.Profile().FUsmUser->GetUserName(), "KorinexVantageAgentProfile:edge");
   }
   TFormSessionDlg::SetSecurityPagesInstaller({});
+  TFormSnmpProtocolPreferencesDlg::SetSecurityDialogs({});
+}
+
+// From "SNMPv3  USM" to a working user through the dialogs as a new user
+// meets them: the user boxes and "&Load user profile..." are live at once
+// ("&Edit user..." waits for a user); Load -> New -> the two password
+// dialogs -> OK -> Select; the user then shows, "&Edit user..." wakes, and
+// OK hands the profile an SNMPv3 user with both keys.
+TEST_F(SecurityWindowsTest, ProtocolPreferencesReachAWorkingSnmpV3User) {
+  TFormSnmpProtocolPreferencesDlg::SetSecurityDialogs(ProtocolSecurityDialogs());
+  TAgentProfile profile;
+  profile.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  TFormSnmpProtocolPreferencesDlg dialog;
+  ASSERT_TRUE(dialog.ReadFromAgentProfile(profile));
+  dialog.show();
+  EXPECT_FALSE(dialog.LoadUserButton()->isEnabled());  // not for SNMPv2c
+  dialog.VersionButton(CB_PV_SNMPv3_USM)->click();
+  EXPECT_TRUE(dialog.UserNameEdit()->isEnabled());
+  EXPECT_TRUE(dialog.UserLevelEdit()->isEnabled());
+  EXPECT_TRUE(dialog.UserNameEdit()->isReadOnly());
+  EXPECT_TRUE(dialog.LoadUserButton()->isEnabled());
+  EXPECT_FALSE(dialog.EditUserButton()->isEnabled());
+
+  std::vector<std::string> passwordTitles;
+  bool usersShown = false;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    auto *users = dynamic_cast<TFormUsmUsersDlg *>(w);
+    ASSERT_NE(users, nullptr);
+    usersShown = true;
+    kxtest::WhenModalShown(
+        [&, users](QWidget *s) {
+          auto *settings = dynamic_cast<TFormSnmpSecurityPreferencesDlg *>(s);
+          ASSERT_NE(settings, nullptr);
+          settings->EditUserName()->setText("lab md5");
+          settings->EditSecurityName()->setText("md5user");
+          const int md5 = settings->ComboBoxAuthProtocol()->findText("HMAC-MD5");
+          ASSERT_GE(md5, 0);
+          settings->ComboBoxAuthProtocol()->setCurrentIndex(md5);
+          settings->ComboBoxPrivProtocol()->setCurrentIndex(1);
+          const auto typePassword = [&](const char *password) {
+            kxtest::WhenModalShown(
+                [&, password](QWidget *p) {
+                  auto *dialogPassword = dynamic_cast<TFormPasswordDlg *>(p);
+                  ASSERT_NE(dialogPassword, nullptr);
+                  passwordTitles.push_back(dialogPassword->windowTitle().toStdString());
+                  dialogPassword->EditPassword()->setText(password);
+                  dialogPassword->EditPasswordConfirmation()->setText(password);
+                  dialogPassword->ButtonOk()->click();
+                },
+                10000, settings);
+          };
+          typePassword(kxtest::kMd5AuthPassword);
+          settings->ButtonChangeAuthPassword()->click();
+          typePassword(kxtest::kDesPassword);
+          settings->ButtonChangePrivPassword()->click();
+          settings->OKBtn()->click();
+        },
+        10000, users);
+    users->EditUser(true);
+    ASSERT_EQ(users->Model().Rows().size(), 1u);
+    EXPECT_EQ(users->SelectedRow(), 0);  // the new profile is the one selected
+    users->ButtonSelect()->click();
+  });
+  dialog.LoadUserButton()->click();
+  ASSERT_TRUE(usersShown);
+  EXPECT_EQ(passwordTitles,
+            (std::vector<std::string>{"Password For Authentication Protocol", "Password For Privacy Protocol"}));
+  EXPECT_EQ(dialog.UserNameEdit()->text(), "md5user");
+  EXPECT_EQ(dialog.UserLevelEdit()->text(), "Authentication and privacy");
+  EXPECT_TRUE(dialog.EditUserButton()->isEnabled());
+  dialog.OkButton()->click();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_TRUE(dialog.SaveToAgentProfile(profile));
+  EXPECT_EQ(profile.dwFSnmpProtocolVersion, SPV_SNMPv3);
+  EXPECT_EQ(profile.dwFSecurityModel, smUsm);
+  EXPECT_EQ(profile.dwFSecurityLevel, slAuthPriv);
+  EXPECT_EQ(profile.FUsmUser->GetUserSecurityName(), "md5user");
+  EXPECT_EQ(profile.FUsmUser->m_bytesUsmUserAuthKey.size(), 16u);
+  EXPECT_EQ(profile.FUsmUser->m_bytesUsmUserPrivKey.size(), 16u);
   TFormSnmpProtocolPreferencesDlg::SetSecurityDialogs({});
 }
 

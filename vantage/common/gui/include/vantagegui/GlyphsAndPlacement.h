@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -75,3 +76,22 @@ QRect FullyVisiblePlacement(const QRect &form, const QRect &area, const QList<QR
 QRect FullyOnMonitor(const QRect &form, const QRect &workArea);
 bool MakeFormFullyVisible(QWidget *form, bool primaryScreen);
 bool MakeFormFullyVisibleOnMonitor(int monitor, QWidget *form, bool &done);
+
+// Where a window goes when it is shown: inside the work area of its screen
+// and no larger than it (down to its minimum size), and, unless the user
+// put it where it is, below its owner's menu bar instead of over it when
+// there is room for it there.
+QRect GuardedWindowPlacement(const QRect &frame, const QSize &minimum, const QRect &workArea,
+                             const QRect &ownerMenuBar, bool userPlaced);
+// Marks a window whose position came from a place the user gave it (read
+// back from the settings): the guard keeps it on the screen, nothing more.
+void SetUserPlaced(QWidget &window, bool placed);
+[[nodiscard]] bool UserPlaced(const QWidget &window);
+// The owner's menu bar in screen coordinates; empty when the window has no
+// owner or the owner shows no menu bar.
+QRect OwnerMenuBarRect(const QWidget &window);
+// Applies GuardedWindowPlacement to a top-level window.
+void KeepWindowPlaced(QWidget &window);
+// From now on every window and dialog of the application goes through
+// KeepWindowPlaced whenever it is shown. Idempotent.
+void InstallWindowPlacementGuard();
