@@ -414,7 +414,12 @@ bool CCreateNewSmiModuleWizStep2Dlg::OnActivate() {
   return true;
 }
 
+int CCreateNewSmiModuleWizStep2Dlg::OnWizardBack() {
+  return searching_ ? kStay : WizardPage::OnWizardBack();
+}
+
 int CCreateNewSmiModuleWizStep2Dlg::OnWizardNext() {
+  if (searching_) return kStay;
   ReadFields();
   if (source_.mode != NewModuleSource::kVendor) return PageOf(kPageRoot);
   const std::string oid = EnterpriseOid(source_.enterprise);
@@ -426,8 +431,12 @@ int CCreateNewSmiModuleWizStep2Dlg::OnWizardNext() {
   cancel_->show();
   progress_->setRange(1, std::max<int>(1, static_cast<int>(source_.registered.size())));
   progress_->setValue(1);
+  // The sheet's buttons rest while the search runs; the page's own Cancel
+  // stays, and closing the wizard ends the search as Cancel does.
+  searching_ = true;
+  SetButtons(0);
   source_.found = SearchVendorModules(source_.registered, oid, [this](size_t index, const std::string &name) {
-    if (cancelled_) return false;
+    if (cancelled_ || !window()->isVisible()) return false;
     status_->setText(QStringLiteral("Searching for vendor's specific oid in %1...").arg(Q(name)));
     progress_->setValue(static_cast<int>(index) + 1);
     if (onSearchStep) onSearchStep(index, name);
@@ -435,6 +444,8 @@ int CCreateNewSmiModuleWizStep2Dlg::OnWizardNext() {
     QApplication::processEvents(QEventLoop::AllEvents, 1);
     return !cancelled_;
   });
+  searching_ = false;
+  SetButtons(PSWIZB_BACK | PSWIZB_NEXT);
   import_->show();
   modules_->show();
   progress_->hide();

@@ -72,7 +72,11 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   CCreateNewSmiModuleWizStep2Dlg(const kx::docview::Profile *profile, IanaVendorList &vendors);
   intptr_t OnQuerySiblings(int code, void *param) override;
   bool OnActivate() override;
+  // While the vendor search runs, Next and Back stay on the page: the search
+  // dispatches events between modules and must not be entered again.
   int OnWizardNext() override;
+  int OnWizardBack() override;
+  bool Searching() const { return searching_; }
   NewModuleSource &Source() { return source_; }
   QLineEdit *VendorName() const { return vendor_; }
   QSpinBox *Number() const { return number_; }
@@ -105,6 +109,7 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   QProgressBar *progress_;
   QLabel *status_, *link_;
   bool cancelled_ = false;
+  bool searching_ = false;
 };
 
 // Puts an Arbor tree in place of the page's placeholder label with the
