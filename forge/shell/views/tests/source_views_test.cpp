@@ -160,6 +160,9 @@ TEST(SourceDlg, ReadOnlyPreviewWithToolbarAndCopy) {
   } hovered[] = {{ID_SOURCE_SELECT_ALL, "Select the entire document"},
                  {ID_SOURCE_COPY, "Copy the selection and put it on the Clipboard"},
                  {ID_SOURCE_PRINT, "Print the active document"}};
+  // A button that an earlier test left pressed would make the moves a drag.
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    if (QGuiApplication::mouseButtons() & b) QTest::mouseRelease(&editor, b);
   for (const auto &h : hovered) {
     QWidget *button = dlg.ToolBar()->widgetForAction(dlg.Action(h.id));
     ASSERT_NE(button, nullptr);
