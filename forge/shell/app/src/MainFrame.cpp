@@ -48,6 +48,7 @@
 #include "kxqt/MessageBox.h"
 #include "kxqt/StatusPanels.h"
 #include "kxui/Folders.h"
+#include "kxui/StaticLink.h"
 #include "platform/registry.h"
 
 namespace forge::shell {
@@ -214,6 +215,12 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
     helpWindow_->raise();
   });
   OnUpdateCommand(ID_HELP, [this](kx::qt::CommandUi &ui) { ui.Enable(helpFound_); });
+  // The user manual, opened by the desktop as a double click would.
+  OnCommand(ID_USER_MANUAL, [this] {
+    if (CanShowManual(QStringLiteral(".pdf"))) (void)kx::ui::OpenWithShell(manualPath_);
+  });
+  OnUpdateCommand(ID_USER_MANUAL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(CanShowManual(QStringLiteral(".pdf"))); });
   OnCommand(ID_APP_ABOUT, [this] {
     CAboutDlg about(this);
     about.exec();
@@ -221,6 +228,7 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
 
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   LocateHelpFile();
+  LocateManual();
   imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
 }
 
@@ -533,6 +541,31 @@ void CMainFrame::LocateHelpFile() {
                          QStringLiteral(".html"));
   (void)App().WriteProfileString(settings, name, path);
   helpFound_ = QFileInfo(path).isFile();
+}
+
+void CMainFrame::LocateManual() {
+  const QString settings = QStringLiteral("Settings"), name = QStringLiteral("User manual file");
+  manualPath_ = App().GetProfileString(settings, name);
+  if (manualPath_.isEmpty() || !QFileInfo(manualPath_).isFile()) {
+    manualPath_ = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/Forge.pdf"));
+    (void)App().WriteProfileString(settings, name, manualPath_);
+  }
+  // The desktop's associations are read once here, not at every idle update.
+  manualExtension_ = QStringLiteral(".pdf");
+  manualViewer_ = FindFileAssociation(manualExtension_);
+}
+
+bool CMainFrame::CanShowManual(const QString &extension) const {
+  if (!QFileInfo(manualPath_).isFile()) return false;
+  if (extension.compare(manualExtension_, Qt::CaseInsensitive) == 0) return manualViewer_.has_value();
+  return FindFileAssociation(extension).has_value();
+}
+
+void CMainFrame::ShowManualTopic(const QString &topic) {
+  if (manualViewer_ &&
+      QProcess::startDetached(manualViewer_->program, ViewerArguments(*manualViewer_, manualPath_, topic)))
+    return;
+  (void)kx::ui::OpenWithShell(manualPath_);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

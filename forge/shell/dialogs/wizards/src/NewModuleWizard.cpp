@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTableView>
@@ -35,6 +36,7 @@
 #include "forgewizards/NewModuleNames.h"
 #include "mibhelpers/VaultHlp.h"
 #include "kxqt/QtText.h"
+#include "kxqt/TaskDialog.h"
 
 namespace forge {
 
@@ -833,6 +835,41 @@ CNewMibModuleWizard::CNewMibModuleWizard(QWidget *parent, const kx::docview::Pro
     page->setParent(this);
     AddPage(page);
   }
+}
+
+void CNewMibModuleWizard::SetManualHelp(std::function<void(const QString &topic)> show) {
+  const bool first = !showManual_;
+  showManual_ = std::move(show);
+  ShowHelpButton(static_cast<bool>(showManual_));
+  if (!first || !showManual_) return;
+  if (QPushButton *help = Button(kx::qt::IDHELP))
+    connect(help, &QPushButton::clicked, this, [this] { OnManualHelp(); });
+  auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::WindowShortcut);
+  connect(f1, &QShortcut::activated, this, [this] { OnManualHelp(); });
+}
+
+QString CNewMibModuleWizard::ManualTopic(int dialogId) {
+  switch (dialogId) {
+    case kPageWelcome:
+      return QStringLiteral("NewMIBwizard1");
+    case kPageSource:
+    case kPageFound:
+      return QStringLiteral("NewMIBwizard2");
+    case kPageRoot:
+      return QStringLiteral("NewMIBwizard3");
+    case kPageNames:
+    case kPagePreview:
+      return QStringLiteral("NewMIBwizard4");
+    default:
+      return {};
+  }
+}
+
+void CNewMibModuleWizard::OnManualHelp() {
+  auto *page = dynamic_cast<WizardPage *>(GetActivePage());
+  if (!showManual_ || page == nullptr) return;
+  showManual_(ManualTopic(page->DialogId()));
 }
 
 CNewMibModuleWizard::~CNewMibModuleWizard() {

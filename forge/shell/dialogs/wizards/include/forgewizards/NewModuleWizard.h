@@ -208,12 +208,21 @@ class CNewMibModuleWizard : public WizardSheet {
                       std::function<void(bool)> storeRunAtStartup,
                       std::function<bool(const SkeletonChoice &)> create, IanaVendorList &vendors);
   ~CNewMibModuleWizard() override;
+  // Gives the sheet its Help button (and F1): each opens the user manual at
+  // the active page's topic. Without it the wizard has no Help.
+  void SetManualHelp(std::function<void(const QString &topic)> show);
+  // The manual's named destination for a page of the wizard.
+  static QString ManualTopic(int dialogId);
   CCreateNewSmiModuleWizStep1Dlg *step1;
   CCreateNewSmiModuleWizStep2Dlg *step2;
   CCreateNewSmiModuleWizStep3Dlg *step3;
   CCreateNewSmiModuleWizStep4Dlg *step4;
   CCreateNewSmiModuleWizStep5Dlg *step5;
   CCreateNewSmiModuleWizStep6Dlg *step6;
+
+ private:
+  void OnManualHelp();
+  std::function<void(const QString &)> showManual_;
 };
 
 }  // namespace forge
