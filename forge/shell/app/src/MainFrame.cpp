@@ -578,6 +578,8 @@ CForgeApp::CForgeApp()
     : Application(QStringLiteral("Korinex"), QStringLiteral("Forge\\1.5")),
       prismPath_(QCoreApplication::applicationDirPath() + QStringLiteral("/libprism.so")) {
   RegisterForgeClasses();
+  // The profile name carries the version; the messages read "Forge".
+  SetAppTitle(QStringLiteral("Forge"));
   OnCommand(ID_FILE_IMPORT, [this] { OnFileImport(); });
   AddDocTemplate(std::make_unique<DocTemplate>(
       QStringLiteral("\nForge\nForge\nForge Files (*.frgx)\n.frgx\nForge.Document\nForge Document"),
