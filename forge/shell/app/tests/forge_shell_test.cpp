@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSplitterHandle>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QAbstractButton>
@@ -897,6 +898,69 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
 // The form pane follows the selection; a form with unapplied changes asks
 // "Apply data changes?" once when the selection moves: No discards, Yes
 // applies (a refused apply says why); the selection moves in every case.
+// A first document frame (no placement remembered) takes the free part of
+// the document area with the tree on its left half; the split the user
+// drags stays across selections of other kinds, and applying a rename of an
+// expanded table leaves it expanded.
+TEST_F(ForgeShell, TheDocumentFrameKeepsItsSizeSplitAndExpandedItems) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  QWidget *area = child->parentWidget();
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return child->isVisible(); }, 5000));
+  EXPECT_EQ(child->geometry().right(), area->rect().right());
+  EXPECT_EQ(child->geometry().bottom(), area->rect().bottom());
+  kx::docview::SplitterWindow *splitter = child->Splitter();
+  int treeWidth = 0, minimum = 0;
+  splitter->GetColumnInfo(0, treeWidth, minimum);
+  EXPECT_NEAR(treeWidth, splitter->width() / 2, splitter->handleWidth() + 2);
+
+  ComponentTree &tree = view->Editor()->Tree();
+  const ItemId root = tree.GetRootItem();
+  std::unique_ptr<QMimeData> table(CActiveComponentListView::MakeDragData(kKindTable));
+  ASSERT_TRUE(view->Drop(*table, PointIn(view, root, kDropInto), {}));
+  const ItemId column = view->SelectedItem();
+  const ItemId row = tree.GetParent(column), tableItem = tree.GetParent(row);
+  ASSERT_NE(tableItem, kNoItem);
+
+  // Drag the splitter 60 pixels to the left, then select items of other kinds.
+  QSplitterHandle *handle = splitter->handle(1);
+  ASSERT_NE(handle, nullptr);
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip - QPoint(60, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(60, 0));
+  int dragged = 0;
+  splitter->GetColumnInfo(0, dragged, minimum);
+  ASSERT_LT(dragged, treeWidth - 30);
+  for (ItemId item : {root, tableItem, column, row}) {
+    SelectAndSettle(view, item);
+    int now = 0;
+    splitter->GetColumnInfo(0, now, minimum);
+    EXPECT_EQ(now, dragged) << tree.GetText(item);
+  }
+
+  // Collapse, then expand the table with the mouse's keys; rename it through
+  // its form: it stays expanded, its row shown.
+  SelectAndSettle(view, tableItem);
+  const kx::qt::TreeItem tableHandle = view->HandleOf(tableItem);
+  view->Tree()->setFocus();
+  QTest::keyClick(view->Tree(), Qt::Key_Left);
+  ASSERT_FALSE(view->Tree()->IsExpanded(tableHandle));
+  QTest::keyClick(view->Tree(), Qt::Key_Right);
+  ASSERT_TRUE(view->Tree()->IsExpanded(tableHandle));
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->Item(), tableItem);
+  form->NameEdit()->setText(QStringLiteral("renamedTable"));
+  ASSERT_TRUE(form->ApplyButton()->isEnabled());
+  form->ApplyButton()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(tree.GetText(tableItem), "renamedTable");
+  EXPECT_TRUE(view->Tree()->IsExpanded(view->HandleOf(tableItem)));
+  EXPECT_TRUE(view->Tree()->IsVisibleItem(view->HandleOf(row)));
+}
+
 TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
   ForgeView *view = NewView(ID_NEW_SMIV2);
   ComponentTree &tree = view->Editor()->Tree();
