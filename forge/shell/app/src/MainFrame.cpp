@@ -173,6 +173,9 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnUpdateCommand(ID_VIEW_NODE_PREVIEW,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
+  // The toolbar shows and hides as the status bar does, checked while shown.
+  OnCommand(ID_VIEW_TOOLBAR, [this] { toolbar_->setVisible(toolbar_->isHidden()); });
+  OnUpdateCommand(ID_VIEW_TOOLBAR, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!toolbar_->isHidden()); });
   OnCommand(ID_TIP_OF_DAY, [this] { ShowTipOfTheDay(*this); });
   OnUpdateCommand(ID_VIEW_ADDITIONAL,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });

@@ -569,6 +569,51 @@ TEST_F(ForgeShell, PaletteFocusTakesCopyAndDisablesCutAndPaste) {
   EXPECT_TRUE(Enabled(ID_EDIT_CUT));
 }
 
+// Every command of every menu has a handler somewhere on the routing: the
+// frame, the active document and its views, or (Undo, Select All, Active
+// Tab) the clause edit that has the focus. Toolbar shows and hides the bar.
+TEST_F(ForgeShell, EveryMenuCommandHasItsHandler) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, view->Editor()->Tree().GetRootItem(), kDropInto), {}));
+  SelectAndSettle(view, view->SelectedItem());
+  std::map<QAction *, int> ids;
+  for (int id = 1; id < 65536; ++id)
+    for (QAction *action : frame->Commands().Actions(id)) ids[action] = id;
+  const auto missing = [&] {
+    std::vector<std::string> without;
+    for (const auto &[text, action] : MenuActions()) {
+      auto found = ids.find(action);
+      if (found == ids.end() || !frame->OnCmdMsg(found->second, kx::docview::CommandCode::kProbe, nullptr))
+        without.push_back(text.toStdString());
+    }
+    return without;
+  };
+  QApplication::setActiveWindow(frame);
+  view->Tree()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->Tree()->hasFocus(); }, 5000));
+  EXPECT_EQ(missing(), (std::vector<std::string>{"&Undo\tCtrl+Z", "Active &Tab\tF7", "Select &All\tCtrl+A"}));
+  forms::CDescriptionEditCtrl *edit = frame->AdditionalBar()->ActivateTab(forms::kTabDescription);
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+  EXPECT_EQ(missing(), std::vector<std::string>{});
+  // Undo there takes back what was typed.
+  QTest::keyClicks(edit, QStringLiteral("typed"));
+  ASSERT_TRUE(Enabled(kx::docview::ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_EDIT_UNDO));
+  EXPECT_FALSE(edit->toPlainText().contains(QStringLiteral("typed")));
+
+  ASSERT_TRUE(Enabled(kx::docview::ID_VIEW_TOOLBAR));
+  EXPECT_FALSE(frame->ToolBar()->isHidden());
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_VIEW_TOOLBAR));
+  EXPECT_TRUE(frame->ToolBar()->isHidden());
+  frame->UpdateCommands();
+  EXPECT_FALSE(frame->Commands().Actions(kx::docview::ID_VIEW_TOOLBAR).front()->isChecked());
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_VIEW_TOOLBAR));
+  EXPECT_FALSE(frame->ToolBar()->isHidden());
+}
+
 TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
   std::map<QString, QAction *> actions = MenuActions();
   const struct {
