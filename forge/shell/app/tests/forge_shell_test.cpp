@@ -1306,7 +1306,9 @@ TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
   ItemId row = tree.GetParent(column);
   ItemId tableItem = tree.GetParent(row);
   std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
-  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tableItem, kDropLowerEdge), {}));
+  // Into the root, after the table (the table is shown expanded, so its own
+  // lower edge would mean its first child).
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
   view->SelectItem(tree.GetTaFolder());
   QApplication::processEvents();
   const kx::qt::ImageList &images = ComponentImages();
