@@ -23,7 +23,7 @@ constexpr size_t kMaxDocumentBytes = 256u << 20;
 
 QString Caption() {
   auto *app = Application::Instance();
-  return app ? app->AppName() : QString();
+  return app ? app->AppTitle() : QString();
 }
 
 QWidget *DialogOwner() {

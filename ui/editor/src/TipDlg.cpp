@@ -198,6 +198,9 @@ int CTipDlg::ShowIfAvailable() {
 }
 
 void CTipDlg::OnNextTip() {
+  // The box is read before the controls are loaded again, so that a choice
+  // made before Next Tip stays.
+  showAtStartup = startup_->isChecked() ? 1 : 0;
   GetNextTipString(tipText);
   startup_->setChecked(showAtStartup != 0);
   update();

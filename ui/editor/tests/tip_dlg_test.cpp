@@ -89,6 +89,24 @@ TEST_F(TipTest, AnUntickedBoxWritesStartUpOneAndTheNextStartShowsNone) {
   EXPECT_EQ(Profile().GetInt("Tip", "StartUp", -1), 0);
 }
 
+// A choice made in the box survives Next Tip, whichever way it went, and
+// is what Close writes.
+TEST_F(TipTest, NextTipKeepsTheBoxAsTheUserLeftIt) {
+  WriteTips(kTips);
+  for (const bool ticked : {false, true}) {
+    Profile().WriteInt("Tip", "StartUp", ticked ? 1 : 0);
+    CTipDlg dialog;
+    ASSERT_EQ(dialog.StartupBox()->isChecked(), !ticked);
+    QTest::mouseClick(dialog.StartupBox(), Qt::LeftButton);
+    ASSERT_EQ(dialog.StartupBox()->isChecked(), ticked);
+    QTest::mouseClick(dialog.NextButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.StartupBox()->isChecked(), ticked);
+    dialog.OnOK();
+    EXPECT_EQ(Profile().GetInt("Tip", "StartUp", -1), ticked ? 0 : 1);
+  }
+}
+
 TEST_F(TipTest, FilePosResumesWhereTheLastShowingStopped) {
   WriteTips(kTips);
   {

@@ -41,8 +41,11 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   splitter_->RecalcLayout();
   setWidget(splitter_);
   SetActiveView(view_);
-  if (CForgeApp *app = ForgeApp())
-    openMaximized_ = app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName)) == 3;
+  if (CForgeApp *app = ForgeApp()) {
+    const int restored = app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName));
+    openMaximized_ = restored == 3;
+    sizeToArea_ = restored < 0;
+  }
   return true;
 }
 
@@ -55,9 +58,13 @@ void ForgeFrame::ShowForm(ItemId item) {
   const CComponentNode *component = view_->Editor()->Tree().GetTreeItemComponent(item);
   const bool hadFocus = form_ != nullptr && form_->isAncestorOf(QApplication::focusWidget());
   QWidget *next = forms::CreateFormView(forms::FormViewOfComponent(component), *view_, item);
+  // The tree keeps the width the user gave it: the new form takes the rest.
+  int treeWidth = 0, minimum = 0;
+  splitter_->GetColumnInfo(0, treeWidth, minimum);
   QWidget *old = splitter_->DetachPane(0, 1);
   splitter_->AttachPane(0, 1, next);
   form_ = next;
+  if (treeWidth > 0) splitter_->SetColumnInfo(0, treeWidth, minimum);
   splitter_->RecalcLayout();
   if (old != nullptr) old->deleteLater();
   if (hadFocus) form_->setFocus();
@@ -69,6 +76,20 @@ CForgeApp *ForgeFrame::ForgeApp() const {
 
 void ForgeFrame::showEvent(QShowEvent *event) {
   ChildFrame::showEvent(event);
+  // Without a remembered placement the first frame takes the free part of
+  // the document area (from where the area placed it), so that the tree and
+  // the form show their names whole; the tree gets half of it.
+  if (sizeToArea_) {
+    sizeToArea_ = false;
+    if (QWidget *area = parentWidget()) {  // the document area's viewport
+      const QSize free(area->width() - x(), area->height() - y());
+      if (free.width() > width() || free.height() > height()) resize(free.expandedTo(size()));
+      if (splitter_ != nullptr) {
+        splitter_->SetColumnInfo(0, std::max(0, splitter_->width() / 2), 0);
+        splitter_->RecalcLayout();
+      }
+    }
+  }
   if (openMaximized_) {
     openMaximized_ = false;
     showMaximized();

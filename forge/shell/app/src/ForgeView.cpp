@@ -229,6 +229,16 @@ ForgeView::ForgeView(QWidget *parent)
     PromptApplyChanges(true);
     selectionTimer_->start();
   });
+  // The component tree keeps each item's expanded state as the user left
+  // it, so that a later change of the item (a rename) shows it the same.
+  const auto keepExpanded = [this](const QModelIndex &index, bool expanded) {
+    if (!editor_ || busy_) return;
+    const ItemId item = ItemOf(model_->ItemOf(index));
+    if (item != kNoItem) editor_->Tree().SetExpanded(item, expanded);
+  };
+  connect(tree_, &QTreeView::expanded, this, [keepExpanded](const QModelIndex &index) { keepExpanded(index, true); });
+  connect(tree_, &QTreeView::collapsed, this,
+          [keepExpanded](const QModelIndex &index) { keepExpanded(index, false); });
   tree_->header()->hide();
   tree_->setRootIsDecorated(true);
   tree_->setAcceptDrops(true);

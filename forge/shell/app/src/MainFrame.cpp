@@ -48,6 +48,7 @@
 #include "kxqt/MessageBox.h"
 #include "kxqt/StatusPanels.h"
 #include "kxui/Folders.h"
+#include "kxui/StaticLink.h"
 #include "platform/registry.h"
 
 namespace forge::shell {
@@ -172,6 +173,9 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnUpdateCommand(ID_VIEW_NODE_PREVIEW,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
+  // The toolbar shows and hides as the status bar does, checked while shown.
+  OnCommand(ID_VIEW_TOOLBAR, [this] { toolbar_->setVisible(toolbar_->isHidden()); });
+  OnUpdateCommand(ID_VIEW_TOOLBAR, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!toolbar_->isHidden()); });
   OnCommand(ID_TIP_OF_DAY, [this] { ShowTipOfTheDay(*this); });
   OnUpdateCommand(ID_VIEW_ADDITIONAL,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
@@ -214,6 +218,12 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
     helpWindow_->raise();
   });
   OnUpdateCommand(ID_HELP, [this](kx::qt::CommandUi &ui) { ui.Enable(helpFound_); });
+  // The user manual, opened by the desktop as a double click would.
+  OnCommand(ID_USER_MANUAL, [this] {
+    if (CanShowManual(QStringLiteral(".pdf"))) (void)kx::ui::OpenWithShell(manualPath_);
+  });
+  OnUpdateCommand(ID_USER_MANUAL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(CanShowManual(QStringLiteral(".pdf"))); });
   OnCommand(ID_APP_ABOUT, [this] {
     CAboutDlg about(this);
     about.exec();
@@ -221,6 +231,7 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
 
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   LocateHelpFile();
+  LocateManual();
   imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
 }
 
@@ -535,6 +546,31 @@ void CMainFrame::LocateHelpFile() {
   helpFound_ = QFileInfo(path).isFile();
 }
 
+void CMainFrame::LocateManual() {
+  const QString settings = QStringLiteral("Settings"), name = QStringLiteral("User manual file");
+  manualPath_ = App().GetProfileString(settings, name);
+  if (manualPath_.isEmpty() || !QFileInfo(manualPath_).isFile()) {
+    manualPath_ = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/Forge.pdf"));
+    (void)App().WriteProfileString(settings, name, manualPath_);
+  }
+  // The desktop's associations are read once here, not at every idle update.
+  manualExtension_ = QStringLiteral(".pdf");
+  manualViewer_ = FindFileAssociation(manualExtension_);
+}
+
+bool CMainFrame::CanShowManual(const QString &extension) const {
+  if (!QFileInfo(manualPath_).isFile()) return false;
+  if (extension.compare(manualExtension_, Qt::CaseInsensitive) == 0) return manualViewer_.has_value();
+  return FindFileAssociation(extension).has_value();
+}
+
+void CMainFrame::ShowManualTopic(const QString &topic) {
+  if (manualViewer_ &&
+      QProcess::startDetached(manualViewer_->program, ViewerArguments(*manualViewer_, manualPath_, topic)))
+    return;
+  (void)kx::ui::OpenWithShell(manualPath_);
+}
+
 void CMainFrame::closeEvent(QCloseEvent *event) {
   (void)App().WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"), saveGeometry());
   MdiFrame::closeEvent(event);
@@ -545,6 +581,8 @@ CForgeApp::CForgeApp()
     : Application(QStringLiteral("Korinex"), QStringLiteral("Forge\\1.5")),
       prismPath_(QCoreApplication::applicationDirPath() + QStringLiteral("/libprism.so")) {
   RegisterForgeClasses();
+  // The profile name carries the version; the messages read "Forge".
+  SetAppTitle(QStringLiteral("Forge"));
   OnCommand(ID_FILE_IMPORT, [this] { OnFileImport(); });
   AddDocTemplate(std::make_unique<DocTemplate>(
       QStringLiteral("\nForge\nForge\nForge Files (*.frgx)\n.frgx\nForge.Document\nForge Document"),

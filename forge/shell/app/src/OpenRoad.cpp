@@ -171,6 +171,8 @@ ForgeDocument *CForgeApp::OpenCompiledModule(const QString &path, std::unique_pt
   }
   if (run) run->Close();
   if (loadedHere) (void)VltUnloadModule(loadName.c_str());
+  // The window shows the module's name, as the document's own title does.
+  if (doc != nullptr) doc->SetTitle(QString::fromStdString(doc->Model().GetTitle()));
   return doc;
 }
 
@@ -213,6 +215,8 @@ void CForgeApp::OnFileOpen() {
   ShowStatus(QStringLiteral("Opening..."));
   RememberFolder(QStringLiteral("Open Path"), chosen.files.front());
   (void)OpenDocumentFile(chosen.files.front());
+  // The open is over, whichever way it went.
+  ShowStatus(QStringLiteral("Ready"));
 }
 
 void CForgeApp::OnFileImport() {

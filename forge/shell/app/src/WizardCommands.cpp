@@ -62,6 +62,9 @@ void RegisterWizardCommands(CMainFrame &frame) {
         },
         [&frame](const SkeletonChoice &choice) { return CreateNewModule(frame, choice); },
         IanaVendorList::Instance());
+    // Help only while the manual can be shown.
+    if (frame.CanShowManual(QStringLiteral(".pdf")))
+      wizard.SetManualHelp([&frame](const QString &topic) { frame.ShowManualTopic(topic); });
     (void)wizard.DoModal();
   });
   frame.OnCommand(ID_CONSISTENCY_WIZARD, [&frame] {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSplitterHandle>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QAbstractButton>
@@ -568,6 +569,51 @@ TEST_F(ForgeShell, PaletteFocusTakesCopyAndDisablesCutAndPaste) {
   EXPECT_TRUE(Enabled(ID_EDIT_CUT));
 }
 
+// Every command of every menu has a handler somewhere on the routing: the
+// frame, the active document and its views, or (Undo, Select All, Active
+// Tab) the clause edit that has the focus. Toolbar shows and hides the bar.
+TEST_F(ForgeShell, EveryMenuCommandHasItsHandler) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, view->Editor()->Tree().GetRootItem(), kDropInto), {}));
+  SelectAndSettle(view, view->SelectedItem());
+  std::map<QAction *, int> ids;
+  for (int id = 1; id < 65536; ++id)
+    for (QAction *action : frame->Commands().Actions(id)) ids[action] = id;
+  const auto missing = [&] {
+    std::vector<std::string> without;
+    for (const auto &[text, action] : MenuActions()) {
+      auto found = ids.find(action);
+      if (found == ids.end() || !frame->OnCmdMsg(found->second, kx::docview::CommandCode::kProbe, nullptr))
+        without.push_back(text.toStdString());
+    }
+    return without;
+  };
+  QApplication::setActiveWindow(frame);
+  view->Tree()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->Tree()->hasFocus(); }, 5000));
+  EXPECT_EQ(missing(), (std::vector<std::string>{"&Undo\tCtrl+Z", "Active &Tab\tF7", "Select &All\tCtrl+A"}));
+  forms::CDescriptionEditCtrl *edit = frame->AdditionalBar()->ActivateTab(forms::kTabDescription);
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+  EXPECT_EQ(missing(), std::vector<std::string>{});
+  // Undo there takes back what was typed.
+  QTest::keyClicks(edit, QStringLiteral("typed"));
+  ASSERT_TRUE(Enabled(kx::docview::ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_EDIT_UNDO));
+  EXPECT_FALSE(edit->toPlainText().contains(QStringLiteral("typed")));
+
+  ASSERT_TRUE(Enabled(kx::docview::ID_VIEW_TOOLBAR));
+  EXPECT_FALSE(frame->ToolBar()->isHidden());
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_VIEW_TOOLBAR));
+  EXPECT_TRUE(frame->ToolBar()->isHidden());
+  frame->UpdateCommands();
+  EXPECT_FALSE(frame->Commands().Actions(kx::docview::ID_VIEW_TOOLBAR).front()->isChecked());
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_VIEW_TOOLBAR));
+  EXPECT_FALSE(frame->ToolBar()->isHidden());
+}
+
 TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
   std::map<QString, QAction *> actions = MenuActions();
   const struct {
@@ -897,6 +943,69 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
 // The form pane follows the selection; a form with unapplied changes asks
 // "Apply data changes?" once when the selection moves: No discards, Yes
 // applies (a refused apply says why); the selection moves in every case.
+// A first document frame (no placement remembered) takes the free part of
+// the document area with the tree on its left half; the split the user
+// drags stays across selections of other kinds, and applying a rename of an
+// expanded table leaves it expanded.
+TEST_F(ForgeShell, TheDocumentFrameKeepsItsSizeSplitAndExpandedItems) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  QWidget *area = child->parentWidget();
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return child->isVisible(); }, 5000));
+  EXPECT_EQ(child->geometry().right(), area->rect().right());
+  EXPECT_EQ(child->geometry().bottom(), area->rect().bottom());
+  kx::docview::SplitterWindow *splitter = child->Splitter();
+  int treeWidth = 0, minimum = 0;
+  splitter->GetColumnInfo(0, treeWidth, minimum);
+  EXPECT_NEAR(treeWidth, splitter->width() / 2, splitter->handleWidth() + 2);
+
+  ComponentTree &tree = view->Editor()->Tree();
+  const ItemId root = tree.GetRootItem();
+  std::unique_ptr<QMimeData> table(CActiveComponentListView::MakeDragData(kKindTable));
+  ASSERT_TRUE(view->Drop(*table, PointIn(view, root, kDropInto), {}));
+  const ItemId column = view->SelectedItem();
+  const ItemId row = tree.GetParent(column), tableItem = tree.GetParent(row);
+  ASSERT_NE(tableItem, kNoItem);
+
+  // Drag the splitter 60 pixels to the left, then select items of other kinds.
+  QSplitterHandle *handle = splitter->handle(1);
+  ASSERT_NE(handle, nullptr);
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip - QPoint(60, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(60, 0));
+  int dragged = 0;
+  splitter->GetColumnInfo(0, dragged, minimum);
+  ASSERT_LT(dragged, treeWidth - 30);
+  for (ItemId item : {root, tableItem, column, row}) {
+    SelectAndSettle(view, item);
+    int now = 0;
+    splitter->GetColumnInfo(0, now, minimum);
+    EXPECT_EQ(now, dragged) << tree.GetText(item);
+  }
+
+  // Collapse, then expand the table with the mouse's keys; rename it through
+  // its form: it stays expanded, its row shown.
+  SelectAndSettle(view, tableItem);
+  const kx::qt::TreeItem tableHandle = view->HandleOf(tableItem);
+  view->Tree()->setFocus();
+  QTest::keyClick(view->Tree(), Qt::Key_Left);
+  ASSERT_FALSE(view->Tree()->IsExpanded(tableHandle));
+  QTest::keyClick(view->Tree(), Qt::Key_Right);
+  ASSERT_TRUE(view->Tree()->IsExpanded(tableHandle));
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->Item(), tableItem);
+  form->NameEdit()->setText(QStringLiteral("renamedTable"));
+  ASSERT_TRUE(form->ApplyButton()->isEnabled());
+  form->ApplyButton()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(tree.GetText(tableItem), "renamedTable");
+  EXPECT_TRUE(view->Tree()->IsExpanded(view->HandleOf(tableItem)));
+  EXPECT_TRUE(view->Tree()->IsVisibleItem(view->HandleOf(row)));
+}
+
 TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
   ForgeView *view = NewView(ID_NEW_SMIV2);
   ComponentTree &tree = view->Editor()->Tree();
@@ -1197,7 +1306,9 @@ TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
   ItemId row = tree.GetParent(column);
   ItemId tableItem = tree.GetParent(row);
   std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
-  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tableItem, kDropLowerEdge), {}));
+  // Into the root, after the table (the table is shown expanded, so its own
+  // lower edge would mean its first child).
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
   view->SelectItem(tree.GetTaFolder());
   QApplication::processEvents();
   const kx::qt::ImageList &images = ComponentImages();

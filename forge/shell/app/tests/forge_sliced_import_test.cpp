@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +28,8 @@
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/ImportSlices.h"
 #include "forgeshell/MainFrame.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/StatusBar.h"
 #include "kxqt/TreeModel.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -214,6 +218,43 @@ TEST_F(ForgeSlicedImport, TheOpenTurnsTheLoopAndEndsAsTheImportInOneGo) {
   view->OnUpdate(nullptr, 0, nullptr);
   Flush();
   EXPECT_EQ(sliced, Shown(*view));
+}
+
+// File Open of a compiled module: the window is titled with the module's
+// name, the status bar is back on "Ready" afterwards, and the save question
+// of the changed document names the program, not its profile.
+TEST_F(ForgeSlicedImport, FileOpenTitlesTheModuleAndTheSaveQuestionReadsForge) {
+  const QString database = Database("SLICED-TEST-MIB");
+  kxtest::WhenModalShown([&](QWidget *window) {
+    auto *dialog = qobject_cast<QFileDialog *>(window);
+    ASSERT_NE(dialog, nullptr);
+    kxtest::TypeFileName(dialog, database);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_FILE_OPEN));
+  Flush();
+  ASSERT_EQ(Documents().size(), 1u);
+  ForgeDocument *doc = Documents().front();
+  EXPECT_EQ(doc->GetTitle(), QStringLiteral("SLICED-TEST-MIB"));
+  auto *child = dynamic_cast<ForgeFrame *>(frame->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->windowTitle().startsWith(QStringLiteral("SLICED-TEST-MIB"))) << child->windowTitle().toStdString();
+  EXPECT_EQ(frame->GetStatusBar()->GetPaneText(0), QStringLiteral("Ready"));
+
+  doc->SetModifiedFlag(true);
+  QString caption, text;
+  kxtest::WhenModalShown([&](QWidget *window) {
+    caption = window->windowTitle();
+    for (QLabel *label : window->findChildren<QLabel *>()) text += label->text();
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == QStringLiteral("No")) {
+        button->click();
+        return;
+      }
+  });
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_EQ(caption, QStringLiteral("Forge"));
+  EXPECT_TRUE(text.contains(QStringLiteral("SLICED-TEST-MIB"))) << text.toStdString();
 }
 
 // A fresh open is not modified; the saved file and questions of a module

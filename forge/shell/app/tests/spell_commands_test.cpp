@@ -5,7 +5,9 @@
 // its status-bar pane.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMovie>
@@ -205,6 +207,59 @@ TEST_F(ForgeWindow, AllTabsStopsOnEachTextToCorrectWithItsTabShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.stops.size() >= 2 + expected.size(); }, 20000));
     EXPECT_EQ(answerer.stops[2], expected[0]);
   }
+}
+
+// Corrections made in the walk are edits of the item's form: moving on to
+// the next item asks "Apply data changes?" and Yes writes them into the
+// clause; the last item's corrections wait in its form for Apply.
+TEST_F(ForgeWindow, AllTabsCorrectionsReachTheClausesThroughTheForm) {
+  const ItemId root = Tree().GetRootItem();
+  const ItemId first = Add(kKindScalar, root);
+  const ItemId second = Add(kKindScalar, root);
+  ASSERT_NE(second, kNoItem);
+  ClearTexts();
+  auto *a = ComponentAs<CObjectTypeComponent>(Tree().GetTreeItemComponent(first));
+  auto *b = ComponentAs<CObjectTypeComponent>(Tree().GetTreeItemComponent(second));
+  a->SetDescription("Count of teh packets.");
+  b->SetDescription("The nmber of octets.");
+  Settle(root);
+  std::vector<std::string> corrected, questions;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto *dialog = dynamic_cast<spelling::CSpellDlg *>(modal)) {
+      const QString word = dialog->WordField()->text();
+      corrected.push_back(word.toStdString());
+      dialog->ChangeToField()->setText(word == "teh" ? QStringLiteral("the") : QStringLiteral("number"));
+      dialog->Button(QStringLiteral("Change"))->click();
+      return;
+    }
+    QString text;
+    for (QLabel *label : modal->findChildren<QLabel *>()) text += label->text();
+    questions.push_back(text.toStdString());
+    for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
+  });
+  answer.start();
+  ASSERT_TRUE(frame_->ExecuteCommand(ID_SPELL_ALL));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return corrected.size() >= 2 && !view_->SpellCheck()->Pending(); }, 20000));
+  QTest::qWait(100);
+  answer.stop();
+  EXPECT_EQ(corrected, (std::vector<std::string>{"teh", "nmber"}));
+  EXPECT_EQ(questions, std::vector<std::string>{"Apply data changes?"});
+  EXPECT_STREQ(a->GetDescription(), "Count of the packets.");
+  // The walk ended on the second item: its correction is in the form, dirty.
+  auto *child = dynamic_cast<ForgeFrame *>(frame_->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(child->Form(), nullptr);
+  EXPECT_EQ(view_->SelectedItem(), second);
+  EXPECT_TRUE(child->Form()->IsDirty());
+  EXPECT_STREQ(b->GetDescription(), "The nmber of octets.");
+  child->Form()->ApplyButton()->click();
+  EXPECT_STREQ(b->GetDescription(), "The number of octets.");
+  EXPECT_FALSE(child->Form()->IsDirty());
 }
 
 TEST_F(ForgeWindow, AllTabsOverCorrectTextsShowsNoDialog) {

@@ -333,6 +333,11 @@ bool CDescriptionBar::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::Co
       if (update && ui != nullptr) ui->Enable(state.clipboardHasText && !state.readOnly);
       if (code == kx::docview::CommandCode::kExecute) edit->paste();
       return true;
+    case kx::docview::ID_EDIT_UNDO:
+      // Edit > Undo reaches the focused clause edit as Ctrl+Z does.
+      if (update && ui != nullptr) ui->Enable(state.canUndo && !state.readOnly);
+      if (code == kx::docview::CommandCode::kExecute) edit->undo();
+      return true;
     case kx::docview::ID_EDIT_SELECT_ALL:
       if (update && ui != nullptr) ui->Enable(!edit->document()->firstBlock().text().isEmpty());
       if (code == kx::docview::CommandCode::kExecute) edit->selectAll();

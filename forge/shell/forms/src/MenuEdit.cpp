@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QStyle>
 
 namespace forge::forms {
@@ -64,6 +66,51 @@ QMenu *BuildEditMenu(QWidget *parent, const EditMenuState &state, std::function<
     QObject::connect(action, &QAction::triggered, menu, [act, command] { act(command); });
   }
   return menu;
+}
+
+CMenuTextEdit::CMenuTextEdit(bool spellCheck, QWidget *parent) : QPlainTextEdit(parent), spellCheck_(spellCheck) {}
+
+EditMenuState CMenuTextEdit::MenuState() const {
+  EditMenuState state;
+  const QTextCursor cursor = textCursor();
+  state.canUndo = document()->isUndoAvailable();
+  state.readOnly = isReadOnly();
+  state.hasSelection = cursor.hasSelection();
+  const QClipboard *clipboard = QApplication::clipboard();
+  state.clipboardHasText = clipboard != nullptr && !clipboard->text().isEmpty();
+  state.textEmpty = document()->isEmpty();
+  state.wholeTextSelected = cursor.hasSelection() && cursor.selectionStart() == 0 &&
+                            cursor.selectionEnd() == document()->characterCount() - 1;
+  state.spellCheckOffered = spellCheck_;
+  return state;
+}
+
+QMenu *CMenuTextEdit::BuildContextMenu() {
+  return BuildEditMenu(this, MenuState(), [this](int command) { RunMenuCommand(command); });
+}
+
+void CMenuTextEdit::RunMenuCommand(int command) {
+  switch (command) {
+    case kCommandUndo: undo(); break;
+    case kCommandCut: cut(); break;
+    case kCommandCopy: copy(); break;
+    case kCommandPaste: paste(); break;
+    case kCommandClear: textCursor().removeSelectedText(); break;
+    case kCommandSelectAll: selectAll(); break;
+    case kCommandSpellCheck: SpellCheck(); break;
+    default: break;
+  }
+}
+
+void CMenuTextEdit::SpellCheck() {
+  if (spellCheck_ && !isReadOnly()) RunSpellCheck(this);
+}
+
+void CMenuTextEdit::contextMenuEvent(QContextMenuEvent *event) {
+  setFocus(Qt::OtherFocusReason);
+  QMenu *menu = BuildContextMenu();
+  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos());
+  delete menu;
 }
 
 CMenuEdit::CMenuEdit(bool spellCheck, QWidget *parent) : QLineEdit(parent), flags_(spellCheck ? 1 : 0) {}

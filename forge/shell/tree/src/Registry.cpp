@@ -1,6 +1,9 @@
 // The registry key class over the platform's registry.
 #include "forgetree/Registry.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/errors.h"
 #include "platform/registry_replace.h"
 
@@ -8,7 +11,7 @@ namespace forge {
 
 namespace {
 
-// Names and data are read with buffers of 1023 characters.
+// Names and data are read with buffers of at least 1023 characters.
 constexpr DWORD kBufferChars = 1023;
 
 class OpenKey {
@@ -71,22 +74,37 @@ bool CRegistry::ReadValues(const std::string &subKey,
                            std::vector<std::pair<std::string, std::string>> *values) const {
   OpenKey key(root_, subKey, KEY_READ, false);
   if (!key.ok()) return false;
-  DWORD count = 0;
-  if (RegQueryInfoKey(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
-                      nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+  DWORD count = 0, longestName = 0, largestData = 0;
+  if (RegQueryInfoKey(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName,
+                      &largestData, nullptr, nullptr) != ERROR_SUCCESS ||
       count == 0)
     return false;
+  // Buffers of the largest name and data the key holds, so that a long
+  // value neither ends the walk nor is cut; grown again should a value
+  // become larger while the key is read.
+  std::vector<char> name(std::max(longestName, kBufferChars) + 1);
+  std::vector<BYTE> data(std::max(largestData, kBufferChars) + 1);
   std::vector<std::pair<std::string, std::string>> read;
   for (DWORD i = 0; i < count; ++i) {
-    char name[kBufferChars + 1];
-    BYTE data[kBufferChars + 1];
-    DWORD nameLength = kBufferChars + 1, size = kBufferChars, type = 0;
-    if (RegEnumValue(key.get(), i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) {
+    LONG status = ERROR_MORE_DATA;
+    DWORD nameLength = 0, size = 0, type = 0;
+    for (int attempt = 0; attempt < 8 && status == ERROR_MORE_DATA; ++attempt) {
+      nameLength = static_cast<DWORD>(name.size());
+      size = static_cast<DWORD>(data.size() - 1);
+      status = RegEnumValue(key.get(), i, name.data(), &nameLength, nullptr, &type, data.data(), &size);
+      if (status == ERROR_MORE_DATA) {
+        name.resize(name.size() * 2);
+        data.resize(std::max<size_t>(data.size() * 2, size_t{size} + 1));
+      }
+    }
+    if (status != ERROR_SUCCESS) {
       if (i == 0) return false;
       break;
     }
-    data[size < kBufferChars ? size : kBufferChars] = 0;
-    read.emplace_back(std::string(name, nameLength), std::string(reinterpret_cast<const char *>(data)));
+    size = std::min<DWORD>(size, static_cast<DWORD>(data.size() - 1));
+    // String data ends at its terminating zero.
+    const auto *text = reinterpret_cast<const char *>(data.data());
+    read.emplace_back(std::string(name.data(), nameLength), std::string(text, strnlen(text, size)));
   }
   values->insert(values->end(), read.begin(), read.end());
   return true;

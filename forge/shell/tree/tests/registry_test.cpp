@@ -40,6 +40,27 @@ TEST(Registry, KeysWithoutValuesFailAndDeletionTakesTheWholeTree) {
   EXPECT_FALSE(registry.DeleteValueOrKey("Software\\Test\\Tree", nullptr));
 }
 
+// Values of any length are read whole, and the ones after a long value are
+// not lost: the walk neither stops nor cuts at the old 1,023-byte buffer.
+TEST(Registry, LongValuesAndNamesAreReadWholeWithTheValuesAfterThem) {
+  kxtest::TempEnvironment env;
+  CRegistry registry(HKEY_CURRENT_USER);
+  const std::string key = "Software\\Test\\Long";
+  const std::vector<std::pair<std::string, std::string>> written = {
+      {"1", std::string(1022, 'a')}, {"2", std::string(1023, 'b')},  {"3", std::string(1024, 'c')},
+      {"4", std::string(70000, 'd')}, {std::string(1500, 'n'), "x"}, {"6", "last"}};
+  for (const auto &[name, text] : written) ASSERT_TRUE(registry.WriteString(key, name, text));
+  std::vector<std::string> data, names;
+  ASSERT_TRUE(registry.ReadValueData(key, &data));
+  ASSERT_TRUE(registry.ReadValueNames(key, &names));
+  ASSERT_EQ(data.size(), written.size());
+  ASSERT_EQ(names.size(), written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(names[i], written[i].first) << i;
+    EXPECT_EQ(data[i], written[i].second) << i;
+  }
+}
+
 TEST(ImportEquivalences, BuiltInListAndItsIndex) {
   kxtest::TempEnvironment env;
   CRegistry registry(HKEY_CURRENT_USER);
@@ -55,6 +76,20 @@ TEST(ImportEquivalences, BuiltInListAndItsIndex) {
   EXPECT_EQ(equivalences.Find("DateAndTime")->smiV2Module, "SNMPv2-TC");
   EXPECT_EQ(equivalences.Find("DataAndTime"), nullptr);
   EXPECT_EQ(equivalences.Find("mib-2")->smiV1Module, "RFC1213-MIB");
+}
+
+TEST(ImportEquivalences, AnEntryAfterALongValueIsStillLoaded) {
+  kxtest::TempEnvironment env;
+  CRegistry registry(HKEY_CURRENT_USER);
+  const std::string longName(2000, 'L');
+  ASSERT_TRUE(registry.WriteString(kKey, "1", longName + ";RFC1155-SMI;SNMPv2-SMI;;"));
+  ASSERT_TRUE(registry.WriteString(kKey, "2", "Gauge;RFC1155-SMI;SNMPv2-SMI;Gauge32;"));
+  ImportEquivalences equivalences;
+  equivalences.Load(registry, kKey);
+  ASSERT_EQ(equivalences.Entries().size(), 2u);
+  ASSERT_NE(equivalences.Find(longName), nullptr);
+  ASSERT_NE(equivalences.Find("Gauge"), nullptr);
+  EXPECT_EQ(equivalences.Find("Gauge")->alternateItemName, "Gauge32");
 }
 
 TEST(ImportEquivalences, StoredValuesReplaceTheListInNumericOrder) {

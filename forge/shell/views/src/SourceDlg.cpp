@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -104,6 +105,17 @@ QAction *CSourceDlg::Action(int id) const {
 }
 
 void CSourceDlg::UpdateCommands() { Action(ID_SOURCE_COPY)->setEnabled(view_->HasSelection()); }
+
+bool CSourceDlg::event(QEvent *event) {
+  if (event->type() == QEvent::StatusTip) {
+    // An empty tip (the mouse left the button) brings the idle text back.
+    const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+    status_->showMessage(tip.isEmpty() ? QStringLiteral("Ready") : tip);
+    event->accept();
+    return true;
+  }
+  return QDialog::event(event);
+}
 
 void CSourceDlg::resizeEvent(QResizeEvent *event) { QDialog::resizeEvent(event); }
 

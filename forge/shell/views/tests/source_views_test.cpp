@@ -152,6 +152,26 @@ TEST(SourceDlg, ReadOnlyPreviewWithToolbarAndCopy) {
   EXPECT_EQ(dlg.Action(ID_SOURCE_PRINT)->toolTip(), "Print");
   EXPECT_EQ(dlg.Action(ID_SOURCE_COPY)->statusTip(), "Copy the selection and put it on the Clipboard");
   EXPECT_EQ(dlg.StatusBar()->currentMessage(), "Ready");
+  // Resting the mouse on a button shows its prompt in the dialog's status
+  // bar; moving off brings "Ready" back.
+  const struct {
+    int id;
+    const char *prompt;
+  } hovered[] = {{ID_SOURCE_SELECT_ALL, "Select the entire document"},
+                 {ID_SOURCE_COPY, "Copy the selection and put it on the Clipboard"},
+                 {ID_SOURCE_PRINT, "Print the active document"}};
+  // A button that an earlier test left pressed would make the moves a drag.
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    if (QGuiApplication::mouseButtons() & b) QTest::mouseRelease(&editor, b);
+  for (const auto &h : hovered) {
+    QWidget *button = dlg.ToolBar()->widgetForAction(dlg.Action(h.id));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button, button->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.StatusBar()->currentMessage() == h.prompt; }, 5000))
+        << h.prompt << " / " << dlg.StatusBar()->currentMessage().toStdString();
+    QTest::mouseMove(&editor, editor.rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.StatusBar()->currentMessage() == "Ready"; }, 5000));
+  }
   // Copy only with a selection: Ctrl+C without one leaves the clipboard.
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   dlg.UpdateCommands();

@@ -36,6 +36,11 @@ class KXDV_API Application : public QObject, public CommandTarget {
   static Application *Instance();
 
   const QString &AppName() const { return appName_; }
+  // The program's name as its messages show it in their title bar: the
+  // profile name unless set (a profile name may carry a version, as in
+  // "Forge\1.5").
+  const QString &AppTitle() const { return appTitle_.isEmpty() ? appName_ : appTitle_; }
+  void SetAppTitle(const QString &title) { appTitle_ = title; }
   Profile &GetProfile() { return profile_; }
   int GetProfileInt(const QString &section, const QString &entry, int fallback) const;
   bool WriteProfileInt(const QString &section, const QString &entry, int value) const;
@@ -92,7 +97,7 @@ class KXDV_API Application : public QObject, public CommandTarget {
   virtual std::unique_ptr<CommandLineInfo> MakeCommandLineInfo() const;
 
  private:
-  QString registryKey_, appName_;
+  QString registryKey_, appName_, appTitle_;
   Profile profile_;
   std::unique_ptr<RecentFileList> recentFiles_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;

@@ -44,6 +44,8 @@ class ForgeFrame : public kx::docview::ChildFrame {
   CForgeApp *ForgeApp() const;
 
   bool openMaximized_ = false;
+  // No placement was remembered: the first show sizes the frame to the area.
+  bool sizeToArea_ = false;
   kx::docview::SplitterWindow *splitter_ = nullptr;
   ForgeView *view_ = nullptr;
   QWidget *form_ = nullptr;

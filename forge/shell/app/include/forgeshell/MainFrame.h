@@ -11,8 +11,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "forgemodel/ForgeOptions.h"
+#include "forgeshell/ManualViewer.h"
 #include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandLine.h"
@@ -74,6 +76,18 @@ class CMainFrame : public kx::docview::MdiFrame {
   void LocateHelpFile();
   bool HelpFound() const { return helpFound_; }
   QTextBrowser *HelpWindow() const { return helpWindow_; }
+  // The user manual: the settings' "User manual file" when it names a file,
+  // else Forge.pdf in the "Doc" folder beside the program folder (written
+  // back). Also looks up the desktop's application for PDF files again.
+  void LocateManual();
+  const QString &ManualPath() const { return manualPath_; }
+  // The manual exists and the desktop has an application for the extension
+  // (".pdf"): User Manual is enabled and the new-module wizard has Help.
+  bool CanShowManual(const QString &extension) const;
+  // Opens the manual at a named destination with the desktop's PDF
+  // application; when there is none or it does not start, the desktop opens
+  // the manual itself.
+  void ShowManualTopic(const QString &topic);
   // The IMPORTS equivalences, loaded from the profile when the frame is made.
   const ImportEquivalences &Imports() const { return imports_; }
   static std::string ImportsKey();
@@ -127,6 +141,9 @@ class CMainFrame : public kx::docview::MdiFrame {
   ImportEquivalences imports_;
   ForgeOptions options_;
   bool helpFound_ = false;
+  QString manualPath_;
+  QString manualExtension_;  // the extension the cached viewer answers for
+  std::optional<DesktopViewer> manualViewer_;
   QPointer<views::CStatusbarAnimate> animate_;
   QPointer<QTextBrowser> helpWindow_;
 };

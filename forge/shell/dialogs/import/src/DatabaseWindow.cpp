@@ -328,6 +328,8 @@ int OpenDatabaseWindow(kx::docview::Application &app, const QString &path, bool 
   const QString module = view != nullptr ? view->LoadDatabase(path) : QString();
   if (module.isEmpty()) {
     doc->OnCloseDocument();
+    // A compile result that cannot be shown is not left behind either.
+    if (deleteOnClose) (void)QFile::remove(path);
     return 0;
   }
   doc->SetPathName(path, false);

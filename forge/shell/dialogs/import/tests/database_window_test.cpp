@@ -153,6 +153,14 @@ TEST_F(DatabaseWindow, ACompileResultIsDeletedWithItsWindowAndABadFileOpensNothi
   EXPECT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(junk.string()), false), 0);
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(app_->AllDocuments().empty());
+  EXPECT_TRUE(fs::exists(junk));
+  // A compile result that does not load is removed at once; a file the user
+  // opened stays, as above.
+  const fs::path badResult = env_->Path("tmp/Forge124.smitm");
+  forgetest::WriteFile(badResult, " kX not a database at all");
+  EXPECT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(badResult.string()), true), 0);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_FALSE(fs::exists(badResult));
 }
 
 TEST_F(DatabaseWindow, TrapsCopyButDoNotDragAndNothingDropsHere) {

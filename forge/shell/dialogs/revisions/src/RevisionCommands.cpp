@@ -98,11 +98,13 @@ bool RevisionCommands::Remove() {
   if (!Confirm(host_.Options().showRemoveRevisionMessage, kRemoveCaption, kRemoveHeadline, kRemoveBody))
     return false;
   CRevisionControlListDlg dialog(tree_, kRemoveMode, host_.Questions(), {}, host_.DialogParent());
-  const bool chosen = dialog.exec() == QDialog::Accepted && dialog.Result() != kNoRevision;
+  bool chosen = dialog.exec() == QDialog::Accepted && dialog.Result() != kNoRevision;
   if (chosen) {
+    // The options have no Cancel button, but Escape and the close box still
+    // end them: that leaves the revisions as they were.
     CRevisionControlRemoveDlg options(host_.DialogParent());
-    (void)options.exec();
-    control_.RemoveRevision(dialog.Result(), options.Value() == 1);
+    chosen = options.exec() == QDialog::Accepted;
+    if (chosen) control_.RemoveRevision(dialog.Result(), options.Value() == 1);
   }
   // The revision box is refilled whatever the list answered.
   host_.RevisionStateChanged();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <clocale>
 #include <cstdlib>
@@ -414,6 +415,38 @@ TEST(RevisionCommands, RemoveTakesTheRevisionAndEveryLaterOne) {
     EXPECT_EQ(left.size(), static_cast<size_t>(c.chosen - 1)) << c.chosen;
     EXPECT_EQ(d.tree().FindItemByName("later") != kNoItem, c.laterKept) << c.chosen;
     EXPECT_TRUE(d.document.IsModified()) << c.chosen;
+  }
+}
+
+// Escape or the close box on the options dialog cancels the removal: the
+// records, the numbers and the document stay as they were.
+TEST(RevisionCommands, RemoveOptionsClosedWithoutOkRemoveNothing) {
+  const std::function<void(QWidget *)> closers[] = {
+      [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); }, [](QWidget *w) { w->close(); }};
+  for (const auto &closeOptions : closers) {
+    V2Doc d;
+    d.options.showLockMessage = 0;
+    d.options.showRemoveRevisionMessage = 0;
+    for (int i = 1; i <= 3; ++i) {
+      d.tree().SetModifiedAfterRevision(true);
+      d.AddNamed(("R" + std::to_string(i)).c_str());
+    }
+    d.document.SetModifiedFlag(false);
+    Script script({[](QWidget *w) {
+                     auto *list = Script::As<CRevisionControlListDlg>(w);
+                     list->List()->setCurrentItem(list->List()->topLevelItem(1));
+                     Click(Button(w, "OK"));
+                   },
+                   [&closeOptions](QWidget *w) {
+                     auto *options = Script::As<CRevisionControlRemoveDlg>(w);
+                     options->Revert()->setChecked(true);
+                     closeOptions(w);
+                   }});
+    EXPECT_FALSE(d.commands.Remove());
+    EXPECT_EQ(d.control.GetNextRevisionNumber(), 4);
+    EXPECT_EQ(d.control.GetShownRevision(), 4);
+    EXPECT_EQ(d.tree().RevisionRecords().size(), 3u);
+    EXPECT_FALSE(d.document.IsModified());
   }
 }
 

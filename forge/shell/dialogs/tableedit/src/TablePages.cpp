@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
 #include "forgeforms/FormModel.h"
 #include "forgeforms/MaskedEdit.h"
+#include "forgeforms/MenuEdit.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgetableedit/TableEdit.h"
 #include "tableedit_internal.h"
@@ -21,10 +23,23 @@ namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text != nullptr ? text : ""); }
 
+// The Reference and Description fields: the edit menu with Spell Check.
 QPlainTextEdit *TextEdit(QWidget *parent) {
-  auto *edit = new QPlainTextEdit(parent);
+  auto *edit = new forms::CMenuTextEdit(true, parent);
   edit->setTabChangesFocus(true);
   return edit;
+}
+
+// F7 on a page checks the spelling of its Reference or Description field
+// when one of them has the focus; elsewhere on the page it does nothing.
+void AddTablePageSpellKey(QWidget *page, QPlainTextEdit *reference, QPlainTextEdit *description) {
+  auto *f7 = new QShortcut(QKeySequence(Qt::Key_F7), page);
+  f7->setContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(f7, &QShortcut::activated, page, [reference, description] {
+    for (QPlainTextEdit *edit : {reference, description})
+      if (edit->hasFocus())
+        if (auto *spelling = dynamic_cast<forms::CMenuTextEdit *>(edit)) spelling->SpellCheck();
+  });
 }
 
 QString AccessLabelOf(int smiVersion) {
@@ -83,6 +98,7 @@ void CTableViewColumnPP::OnInitDialog() {
   reference_ = TextEdit(this);
   description_ = TextEdit(this);
   reference_->setMaximumHeight(60);
+  AddTablePageSpellKey(this, reference_, description_);
   int r = 0;
   grid->addWidget(new QLabel(QStringLiteral("Name:"), this), r, 0);
   grid->addWidget(name_, r++, 1, 1, 3);
@@ -277,6 +293,7 @@ void CTableViewTablePP::OnInitDialog() {
   reference_ = TextEdit(this);
   description_ = TextEdit(this);
   reference_->setMaximumHeight(60);
+  AddTablePageSpellKey(this, reference_, description_);
   int r = 0;
   grid->addWidget(new QLabel(QStringLiteral("Name:"), this), r, 0);
   grid->addWidget(name_, r++, 1);
@@ -369,6 +386,7 @@ void CTableViewEntryPP::OnInitDialog() {
   reference_ = TextEdit(this);
   description_ = TextEdit(this);
   reference_->setMaximumHeight(60);
+  AddTablePageSpellKey(this, reference_, description_);
   int r = 0;
   grid->addWidget(new QLabel(QStringLiteral("Name:"), this), r, 0);
   grid->addWidget(name_, r++, 1);

@@ -1,10 +1,13 @@
 // The table editor driven through its sheet offscreen: opening on the parts
 // of a table or on a node, names and STATUS on apply, Cancel after Apply
 // and after Delete, the index part, locked columns, the column pages.
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "forgeforms/MaskedEdit.h"
+#include "forgeforms/MenuEdit.h"
 #include "forgeselect/IndexSelectionDlg.h"
 #include "forgetableedit/TableEdit.h"
 #include "forms_test_util.h"
@@ -327,6 +331,62 @@ TEST_F(TableEditTest, TableAndEntryPages) {
   EXPECT_EQ(session->EntryPage().NameEdit()->text(), QStringLiteral("barEntry"));
   EXPECT_EQ(session->EntryPage().OidEdit()->text(), QStringLiteral("1.3.6.1.4.1.9999.7.1"));
   EXPECT_EQ(session->EntryPage().StatusEdit()->text(), QStringLiteral("current"));
+}
+
+// F7 on the column, Table and Entry pages checks the spelling of the
+// Reference or Description field that has the focus, and of nothing else;
+// both fields offer Spell Check in their menu.
+TEST_F(TableEditTest, F7ChecksTheFocusedClauseFieldOfEachPage) {
+  std::vector<QWidget *> checked;
+  forms::SetSpellCheckHandler([&](QWidget *edit) { checked.push_back(edit); });
+  Open(m.table);
+  QApplication::setActiveWindow(&session->Sheet());
+  struct PageFields {
+    kx::docview::PropertyPage *page;
+    QWidget *name;
+    QPlainTextEdit *reference, *description;
+  };
+  CTableViewColumnPP *column = Page().GetColumnData(1);
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(column)));
+  ASSERT_TRUE(session->Sheet().SetActivePage(1));
+  ASSERT_TRUE(session->Sheet().SetActivePage(2));
+  const PageFields pages[] = {
+      {column, column->NameEdit(), column->ReferenceEdit(), column->DescriptionEdit()},
+      {&session->TablePage(), session->TablePage().NameEdit(), session->TablePage().ReferenceEdit(),
+       session->TablePage().DescriptionEdit()},
+      {&session->EntryPage(), session->EntryPage().NameEdit(), session->EntryPage().ReferenceEdit(),
+       session->EntryPage().DescriptionEdit()},
+  };
+  for (const PageFields &p : pages) {
+    SCOPED_TRACE(p.page->Caption().toStdString());
+    ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(p.page)));
+    for (QWidget *field : {p.name, static_cast<QWidget *>(p.reference), static_cast<QWidget *>(p.description)}) {
+      checked.clear();
+      field->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+      QTest::keyClick(field, Qt::Key_F7);
+      if (field == p.name)
+        EXPECT_TRUE(checked.empty());
+      else
+        EXPECT_EQ(checked, std::vector<QWidget *>{field});
+    }
+    for (QPlainTextEdit *edit : {p.reference, p.description}) {
+      auto *spelling = dynamic_cast<forms::CMenuTextEdit *>(edit);
+      ASSERT_NE(spelling, nullptr);
+      edit->setPlainText(QStringLiteral("Some text."));
+      std::unique_ptr<QMenu> menu(spelling->BuildContextMenu());
+      QAction *spell = nullptr;
+      for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("&Spell Check")) spell = action;
+      ASSERT_NE(spell, nullptr);
+      EXPECT_TRUE(spell->isEnabled());
+      checked.clear();
+      spell->trigger();
+      EXPECT_EQ(checked, std::vector<QWidget *>{edit});
+    }
+  }
+  forms::SetSpellCheckHandler({});
+  Cancel();
 }
 
 TEST(TableEditV1, AccessKeywordsAndLabels) {

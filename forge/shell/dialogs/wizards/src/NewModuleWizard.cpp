@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTableView>
@@ -35,6 +36,7 @@
 #include "forgewizards/NewModuleNames.h"
 #include "mibhelpers/VaultHlp.h"
 #include "kxqt/QtText.h"
+#include "kxqt/TaskDialog.h"
 
 namespace forge {
 
@@ -414,7 +416,12 @@ bool CCreateNewSmiModuleWizStep2Dlg::OnActivate() {
   return true;
 }
 
+int CCreateNewSmiModuleWizStep2Dlg::OnWizardBack() {
+  return searching_ ? kStay : WizardPage::OnWizardBack();
+}
+
 int CCreateNewSmiModuleWizStep2Dlg::OnWizardNext() {
+  if (searching_) return kStay;
   ReadFields();
   if (source_.mode != NewModuleSource::kVendor) return PageOf(kPageRoot);
   const std::string oid = EnterpriseOid(source_.enterprise);
@@ -426,8 +433,12 @@ int CCreateNewSmiModuleWizStep2Dlg::OnWizardNext() {
   cancel_->show();
   progress_->setRange(1, std::max<int>(1, static_cast<int>(source_.registered.size())));
   progress_->setValue(1);
+  // The sheet's buttons rest while the search runs; the page's own Cancel
+  // stays, and closing the wizard ends the search as Cancel does.
+  searching_ = true;
+  SetButtons(0);
   source_.found = SearchVendorModules(source_.registered, oid, [this](size_t index, const std::string &name) {
-    if (cancelled_) return false;
+    if (cancelled_ || !window()->isVisible()) return false;
     status_->setText(QStringLiteral("Searching for vendor's specific oid in %1...").arg(Q(name)));
     progress_->setValue(static_cast<int>(index) + 1);
     if (onSearchStep) onSearchStep(index, name);
@@ -435,6 +446,8 @@ int CCreateNewSmiModuleWizStep2Dlg::OnWizardNext() {
     QApplication::processEvents(QEventLoop::AllEvents, 1);
     return !cancelled_;
   });
+  searching_ = false;
+  SetButtons(PSWIZB_BACK | PSWIZB_NEXT);
   import_->show();
   modules_->show();
   progress_->hide();
@@ -822,6 +835,41 @@ CNewMibModuleWizard::CNewMibModuleWizard(QWidget *parent, const kx::docview::Pro
     page->setParent(this);
     AddPage(page);
   }
+}
+
+void CNewMibModuleWizard::SetManualHelp(std::function<void(const QString &topic)> show) {
+  const bool first = !showManual_;
+  showManual_ = std::move(show);
+  ShowHelpButton(static_cast<bool>(showManual_));
+  if (!first || !showManual_) return;
+  if (QPushButton *help = Button(kx::qt::IDHELP))
+    connect(help, &QPushButton::clicked, this, [this] { OnManualHelp(); });
+  auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::WindowShortcut);
+  connect(f1, &QShortcut::activated, this, [this] { OnManualHelp(); });
+}
+
+QString CNewMibModuleWizard::ManualTopic(int dialogId) {
+  switch (dialogId) {
+    case kPageWelcome:
+      return QStringLiteral("NewMIBwizard1");
+    case kPageSource:
+    case kPageFound:
+      return QStringLiteral("NewMIBwizard2");
+    case kPageRoot:
+      return QStringLiteral("NewMIBwizard3");
+    case kPageNames:
+    case kPagePreview:
+      return QStringLiteral("NewMIBwizard4");
+    default:
+      return {};
+  }
+}
+
+void CNewMibModuleWizard::OnManualHelp() {
+  auto *page = dynamic_cast<WizardPage *>(GetActivePage());
+  if (!showManual_ || page == nullptr) return;
+  showManual_(ManualTopic(page->DialogId()));
 }
 
 CNewMibModuleWizard::~CNewMibModuleWizard() {

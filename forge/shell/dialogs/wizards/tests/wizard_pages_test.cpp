@@ -147,6 +147,42 @@ kxtest::TempEnvironment *WizardPagesTest::env_ = nullptr;
 std::string WizardPagesTest::output_;
 IanaVendorList WizardPagesTest::vendors_;
 
+// Back and Next pressed while the vendor search dispatches events between
+// modules neither leave the page nor start a second search: the search
+// ends once and the wizard moves on by what it found.
+TEST_F(WizardPagesTest, NextAndBackDuringTheVendorSearchDoNotReenterIt) {
+  CNewMibModuleWizard wizard(nullptr, nullptr, false, nullptr, [](const SkeletonChoice &) { return true; },
+                             vendors_);
+  wizard.show();
+  ASSERT_TRUE(wizard.SetActivePage(0));
+  Press(wizard, ID_WIZNEXT);
+  ASSERT_EQ(Dialog(wizard), kPageSource);
+  wizard.step2->VendorName()->setText(QStringLiteral("Two Roots Inc"));
+  int steps = 0, reentered = 0;
+  wizard.step2->onSearchStep = [&](size_t, const std::string &) {
+    ++steps;
+    EXPECT_TRUE(wizard.step2->Searching());
+    EXPECT_FALSE(wizard.Button(ID_WIZNEXT)->isEnabled());
+    EXPECT_FALSE(wizard.Button(ID_WIZBACK)->isEnabled());
+    if (wizard.step2->OnWizardNext() != kx::docview::PropertyPage::kStay) ++reentered;
+    if (wizard.step2->OnWizardBack() != kx::docview::PropertyPage::kStay) ++reentered;
+    wizard.Button(ID_WIZBACK)->click();
+    wizard.Button(ID_WIZNEXT)->click();
+    EXPECT_EQ(Dialog(wizard), kPageSource);
+  };
+  Press(wizard, ID_WIZNEXT);
+  EXPECT_EQ(reentered, 0);
+  EXPECT_GT(steps, 1);
+  EXPECT_FALSE(wizard.step2->Searching());
+  ASSERT_EQ(Dialog(wizard), kPageFound);
+  EXPECT_EQ(wizard.step6->List()->topLevelItemCount(), 2);
+  // Back on the found list returns to the source page, whose buttons work again.
+  Press(wizard, ID_WIZBACK);
+  ASSERT_EQ(Dialog(wizard), kPageSource);
+  EXPECT_TRUE(wizard.Button(ID_WIZNEXT)->isEnabled());
+  EXPECT_TRUE(wizard.Button(ID_WIZBACK)->isEnabled());
+}
+
 TEST_F(WizardPagesTest, NewModulePageOrderFollowsTheVendorSearch) {
   struct Case {
     const char *vendor;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,25 @@ class CMenuEdit : public QLineEdit {
 
  private:
   int flags_ = 0;
+};
+
+// The multi-line edit with the same context menu, for the clause texts of
+// the dialogs; with spellCheck the menu offers Spell Check.
+class CMenuTextEdit : public QPlainTextEdit {
+ public:
+  explicit CMenuTextEdit(bool spellCheck, QWidget *parent = nullptr);
+  bool SpellCheckOffered() const { return spellCheck_; }
+  EditMenuState MenuState() const;
+  QMenu *BuildContextMenu();
+  void RunMenuCommand(int command);
+  // Runs the spelling check of the whole text (when offered).
+  void SpellCheck();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+ private:
+  bool spellCheck_;
 };
 
 class CNumEditCtrl : public QLineEdit {

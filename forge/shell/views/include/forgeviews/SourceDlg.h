@@ -46,6 +46,9 @@ class CSourceDlg : public QDialog {
   bool PrintTo(QPrinter &printer);
 
  protected:
+  // The status prompts of the toolbar and its buttons: a dialog has no
+  // frame to show them, so the dialog's own status bar takes them.
+  bool event(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
  private:

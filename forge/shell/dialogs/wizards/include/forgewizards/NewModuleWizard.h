@@ -72,7 +72,11 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   CCreateNewSmiModuleWizStep2Dlg(const kx::docview::Profile *profile, IanaVendorList &vendors);
   intptr_t OnQuerySiblings(int code, void *param) override;
   bool OnActivate() override;
+  // While the vendor search runs, Next and Back stay on the page: the search
+  // dispatches events between modules and must not be entered again.
   int OnWizardNext() override;
+  int OnWizardBack() override;
+  bool Searching() const { return searching_; }
   NewModuleSource &Source() { return source_; }
   QLineEdit *VendorName() const { return vendor_; }
   QSpinBox *Number() const { return number_; }
@@ -105,6 +109,7 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   QProgressBar *progress_;
   QLabel *status_, *link_;
   bool cancelled_ = false;
+  bool searching_ = false;
 };
 
 // Puts an Arbor tree in place of the page's placeholder label with the
@@ -203,12 +208,21 @@ class CNewMibModuleWizard : public WizardSheet {
                       std::function<void(bool)> storeRunAtStartup,
                       std::function<bool(const SkeletonChoice &)> create, IanaVendorList &vendors);
   ~CNewMibModuleWizard() override;
+  // Gives the sheet its Help button (and F1): each opens the user manual at
+  // the active page's topic. Without it the wizard has no Help.
+  void SetManualHelp(std::function<void(const QString &topic)> show);
+  // The manual's named destination for a page of the wizard.
+  static QString ManualTopic(int dialogId);
   CCreateNewSmiModuleWizStep1Dlg *step1;
   CCreateNewSmiModuleWizStep2Dlg *step2;
   CCreateNewSmiModuleWizStep3Dlg *step3;
   CCreateNewSmiModuleWizStep4Dlg *step4;
   CCreateNewSmiModuleWizStep5Dlg *step5;
   CCreateNewSmiModuleWizStep6Dlg *step6;
+
+ private:
+  void OnManualHelp();
+  std::function<void(const QString &)> showManual_;
 };
 
 }  // namespace forge
