@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -353,10 +354,17 @@ TEST_F(SmiTextTest, ConcurrentEnumerationWalksLeaveTheExportUnchanged) {
       ++walks;
     }
   });
-  for (int run = 0; run < 5; ++run) EXPECT_EQ(Export("KX-EXPORT-TEST-MIB"), quiet) << run;
+  // Exports go on until the walker has run alongside a few times: a fast
+  // export may otherwise end before the other thread starts.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int run = 0; run < 5 || (walks.load() < 3 && std::chrono::steady_clock::now() < deadline); ++run) {
+    const std::string text = Export("KX-EXPORT-TEST-MIB");
+    EXPECT_EQ(text, quiet) << run;
+    if (text != quiet) break;
+  }
   stop = true;
   walker.join();
-  EXPECT_GT(walks.load(), 0);
+  EXPECT_GE(walks.load(), 3);
 }
 
 // The program's batch export writes the text file named after the module.
