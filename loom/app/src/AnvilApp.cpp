@@ -108,7 +108,7 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     (void)tip.ShowIfAvailable();
   }
   // So that the Modules menu's commands reach the list from the start.
-  if (focusModules && frame_) frame_->FocusModuleList();
+  if (focusModules) frame_->FocusModuleList();
   return true;
 }
 

@@ -237,7 +237,9 @@ void CMainFrame::SaveWindowState() {
 }
 
 void CMainFrame::FocusModuleList() {
-  if (moduleBar_) moduleBar_->ModuleList().setFocus(Qt::OtherFocusReason);
+  if (!moduleBar_) return;
+  moduleBar_->ModuleList().setFocus(Qt::OtherFocusReason);
+  moduleBar_->ModuleList().TakeFocusFlag();
 }
 
 bool CMainFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -431,6 +432,40 @@ TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
 }
 
 // A log-out (SIGTERM) ends the real program with its placement saved.
+// A start in a window the system has not activated (no window manager)
+// gets no focus event: the list still takes the Modules commands, until
+// another widget takes the keyboard focus.
+TEST_F(LoomSession, ModulesCommandsReachTheListOfAWindowNotActivated) {
+  InstallModules();
+  Start({});
+  CModuleList &list = Frame().ModuleBar().ModuleList();
+  QLineEdit other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return !list.HasFocusFlag() && QApplication::focusWidget() == &other; }, 5000));
+  Frame().FocusModuleList();
+  EXPECT_TRUE(list.HasFocusFlag());
+  QAction *modules = nullptr;
+  for (QAction *top : Frame().menuBar()->actions())
+    if (top->text() == QLatin1String("&Modules")) modules = top;
+  ASSERT_NE(modules, nullptr);
+  Frame().menuBar()->setActiveAction(modules);
+  ASSERT_TRUE(PumpUntil([&] { return modules->menu()->isVisible(); }, 5000));
+  QAction *refresh = MenuAction(QStringLiteral("&Modules"), ID_MODULE_REFRESH);
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_TRUE(refresh->isEnabled());
+  modules->menu()->close();
+  Frame().menuBar()->setActiveAction(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !modules->menu()->isVisible(); }, 5000));
+  EXPECT_TRUE(list.HasFocusFlag());
+  QLineEdit second;
+  second.show();
+  second.activateWindow();
+  second.setFocus();
+  EXPECT_TRUE(PumpUntil([&] { return !list.HasFocusFlag(); }, 5000));
+}
+
 TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
   const kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"));
   ASSERT_TRUE(profile.WriteBinary(kLayoutSection, kMainWindowValue, QByteArray("unreadable")));

@@ -2,9 +2,11 @@
 // compile jobs, registration, deletion, menus and dragging.
 #include "loommodules/ModuleList.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,6 +82,13 @@ CModuleList::CModuleList(IModuleHost &host, QWidget *parent)
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
   setAllColumnsShowFocus(true);
+  // A flag taken without the keyboard focus goes when another widget gets it
+  // (no focus-out event comes to a list that never had the focus).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    if (now != nullptr && now != this && qobject_cast<QMenu *>(now) == nullptr &&
+        qobject_cast<QMenuBar *>(now) == nullptr)
+      focus_ = false;
+  });
   header()->setSectionsClickable(true);
   header()->setSortIndicatorShown(true);
   header()->setStretchLastSection(false);
@@ -472,6 +481,11 @@ void CModuleList::RestoreColumnWidths() {
 void CModuleList::resizeEvent(QResizeEvent *event) {
   QTreeView::resizeEvent(event);
   if (widthsPending_ && viewport()->width() > 0) RestoreColumnWidths();
+}
+
+void CModuleList::TakeFocusFlag() {
+  focus_ = true;
+  UpdateStatusPanes(true);
 }
 
 void CModuleList::focusInEvent(QFocusEvent *event) {

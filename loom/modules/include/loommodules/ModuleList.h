@@ -42,6 +42,10 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   [[nodiscard]] std::vector<std::string> SelectedModules() const;
   void SelectRows(const std::vector<int> &rows);
   [[nodiscard]] bool HasFocusFlag() const { return focus_; }
+  // Makes the list the target of the Modules commands, as the keyboard focus
+  // does; for a start in a window that the system has not activated (where
+  // no focus event comes) until another widget takes the focus.
+  void TakeFocusFlag();
   // Every selected module compiled / with a source (false without selection).
   [[nodiscard]] bool AllCompiled() const;
   [[nodiscard]] bool AllHaveSource() const;
