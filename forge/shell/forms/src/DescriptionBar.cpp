@@ -133,18 +133,7 @@ void CDescriptionEditCtrl::focusOutEvent(QFocusEvent *event) {
 }
 
 EditMenuState CDescriptionEditCtrl::MenuState() const {
-  EditMenuState state;
-  const QTextCursor cursor = textCursor();
-  state.canUndo = document()->isUndoAvailable();
-  state.readOnly = isReadOnly();
-  state.hasSelection = cursor.hasSelection();
-  const QClipboard *clipboard = QApplication::clipboard();
-  state.clipboardHasText = clipboard != nullptr && !clipboard->text().isEmpty();
-  state.textEmpty = document()->isEmpty();
-  state.wholeTextSelected = cursor.hasSelection() && cursor.selectionStart() == 0 &&
-                            cursor.selectionEnd() == document()->characterCount() - 1;
-  state.spellCheckOffered = true;
-  return state;
+  return PlainTextMenuState(*this, true);
 }
 
 QMenu *CDescriptionEditCtrl::BuildContextMenu() {
@@ -152,23 +141,11 @@ QMenu *CDescriptionEditCtrl::BuildContextMenu() {
 }
 
 void CDescriptionEditCtrl::RunMenuCommand(int command) {
-  switch (command) {
-    case 199: undo(); break;
-    case 768: cut(); break;
-    case 769: copy(); break;
-    case 770: paste(); break;
-    case 771: textCursor().removeSelectedText(); break;
-    case kCommandSelectAll: selectAll(); break;
-    case kCommandSpellCheck: RunSpellCheck(this); break;
-    default: break;
-  }
+  RunPlainTextMenuCommand(*this, command, [this] { RunSpellCheck(this); });
 }
 
 void CDescriptionEditCtrl::contextMenuEvent(QContextMenuEvent *event) {
-  setFocus(Qt::OtherFocusReason);
-  QMenu *menu = BuildContextMenu();
-  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos());
-  delete menu;
+  ExecEditContextMenu(*this, event, BuildContextMenu());
 }
 
 // --- The bar ----------------------------------------------------------------------

@@ -70,19 +70,43 @@ QMenu *BuildEditMenu(QWidget *parent, const EditMenuState &state, std::function<
 
 CMenuTextEdit::CMenuTextEdit(bool spellCheck, QWidget *parent) : QPlainTextEdit(parent), spellCheck_(spellCheck) {}
 
-EditMenuState CMenuTextEdit::MenuState() const {
+EditMenuState PlainTextMenuState(const QPlainTextEdit &edit, bool spellCheckOffered) {
   EditMenuState state;
-  const QTextCursor cursor = textCursor();
-  state.canUndo = document()->isUndoAvailable();
-  state.readOnly = isReadOnly();
+  const QTextCursor cursor = edit.textCursor();
+  state.canUndo = edit.document()->isUndoAvailable();
+  state.readOnly = edit.isReadOnly();
   state.hasSelection = cursor.hasSelection();
   const QClipboard *clipboard = QApplication::clipboard();
   state.clipboardHasText = clipboard != nullptr && !clipboard->text().isEmpty();
-  state.textEmpty = document()->isEmpty();
+  state.textEmpty = edit.document()->isEmpty();
   state.wholeTextSelected = cursor.hasSelection() && cursor.selectionStart() == 0 &&
-                            cursor.selectionEnd() == document()->characterCount() - 1;
-  state.spellCheckOffered = spellCheck_;
+                            cursor.selectionEnd() == edit.document()->characterCount() - 1;
+  state.spellCheckOffered = spellCheckOffered;
   return state;
+}
+
+void RunPlainTextMenuCommand(QPlainTextEdit &edit, int command, const std::function<void()> &spellCheck) {
+  switch (command) {
+    case kCommandUndo: edit.undo(); break;
+    case kCommandCut: edit.cut(); break;
+    case kCommandCopy: edit.copy(); break;
+    case kCommandPaste: edit.paste(); break;
+    case kCommandClear: edit.textCursor().removeSelectedText(); break;
+    case kCommandSelectAll: edit.selectAll(); break;
+    case kCommandSpellCheck: spellCheck(); break;
+    default: break;
+  }
+}
+
+void ExecEditContextMenu(QWidget &edit, QContextMenuEvent *event, QMenu *menu) {
+  edit.setFocus(Qt::OtherFocusReason);
+  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? edit.mapToGlobal(edit.rect().center())
+                                                            : event->globalPos());
+  delete menu;
+}
+
+EditMenuState CMenuTextEdit::MenuState() const {
+  return PlainTextMenuState(*this, spellCheck_);
 }
 
 QMenu *CMenuTextEdit::BuildContextMenu() {
@@ -90,16 +114,7 @@ QMenu *CMenuTextEdit::BuildContextMenu() {
 }
 
 void CMenuTextEdit::RunMenuCommand(int command) {
-  switch (command) {
-    case kCommandUndo: undo(); break;
-    case kCommandCut: cut(); break;
-    case kCommandCopy: copy(); break;
-    case kCommandPaste: paste(); break;
-    case kCommandClear: textCursor().removeSelectedText(); break;
-    case kCommandSelectAll: selectAll(); break;
-    case kCommandSpellCheck: SpellCheck(); break;
-    default: break;
-  }
+  RunPlainTextMenuCommand(*this, command, [this] { SpellCheck(); });
 }
 
 void CMenuTextEdit::SpellCheck() {
@@ -107,10 +122,7 @@ void CMenuTextEdit::SpellCheck() {
 }
 
 void CMenuTextEdit::contextMenuEvent(QContextMenuEvent *event) {
-  setFocus(Qt::OtherFocusReason);
-  QMenu *menu = BuildContextMenu();
-  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos());
-  delete menu;
+  ExecEditContextMenu(*this, event, BuildContextMenu());
 }
 
 CMenuEdit::CMenuEdit(bool spellCheck, QWidget *parent) : QLineEdit(parent), flags_(spellCheck ? 1 : 0) {}

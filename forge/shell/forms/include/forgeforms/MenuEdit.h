@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QContextMenuEvent;
 class QMenu;
 
 namespace forge::forms {
@@ -48,6 +49,13 @@ void RunSpellCheck(QWidget *edit);
 
 // Builds the popup menu for the edit; each chosen entry calls act(command).
 QMenu *BuildEditMenu(QWidget *parent, const EditMenuState &state, std::function<void(int)> act);
+
+// The menu's state of a multi-line text, and one of its commands run on it
+// (the spelling check through spellCheck).
+EditMenuState PlainTextMenuState(const QPlainTextEdit &edit, bool spellCheckOffered);
+void RunPlainTextMenuCommand(QPlainTextEdit &edit, int command, const std::function<void()> &spellCheck);
+// Shows an edit's context menu where the event asks for it and deletes it.
+void ExecEditContextMenu(QWidget &edit, QContextMenuEvent *event, QMenu *menu);
 
 class CMenuEdit : public QLineEdit {
  public:
