@@ -885,6 +885,7 @@ int SmiWriter::WriteImports(std::string &out) {
     for (const CSyntax *s : SyntaxesUsedBy(*Shown(c))) usedTypes.insert(s->TypeName());
   }
   std::set<int> kinds, baseTypes;
+  bool genericTraps = false;
   const int baseCount = BaseCount();
   for (ItemId item = tree_.GetFirstChild(kNoItem); item != kNoItem;
        item = tree_.GetNextTreeItemPreorder(item, false)) {
@@ -916,10 +917,18 @@ int SmiWriter::WriteImports(std::string &out) {
       const auto *row = ComponentAs<CObjectTypeComponent>(c);
       for (int i = 0; i < row->GetIndexCount(); ++i) addImported(row->GetIndex(i));
     }
-    if (kind == kKindTrap) addImported(ComponentAs<CTrapComponent>(c)->GetEnterprise());
+    if (kind == kKindTrap) {
+      const char *enterprise = ComponentAs<CTrapComponent>(c)->GetEnterprise();
+      addImported(enterprise);
+      // A generic trap's ENTERPRISE snmp is RFC1213-MIB's node unless the
+      // document has one of that name.
+      if (HasText(enterprise) && std::string(enterprise) == "snmp" && tree_.FindItemByName("snmp") == kNoItem)
+        genericTraps = true;
+    }
   }
   const CArborComponent *root = tree_.GetRootComponent();
   std::string own = root != nullptr ? Str(root->GetModuleName()) : "";
+  if (genericTraps && own != "RFC1213-MIB") add("RFC1213-MIB", "snmp");
   auto macro = [&](const std::string &name) {
     std::string m;
     Reserved(m, name);

@@ -249,7 +249,7 @@ void ExpectAnvilCompiles(const std::string &text, const char *module) {
   kxtest::TempEnvironment env;
   std::filesystem::path src = env.Path("src");
   forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "RFC1155-SMI.mib",
-                                     "RFC-1212.mib", "RFC-1215.mib"});
+                                     "RFC-1212.mib", "RFC-1215.mib", "RFC1213-MIB.mib"});
   forgetest::WriteFile(src / (std::string(module) + ".my"), text);
   std::string output =
       kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env.Path("out"));
@@ -270,6 +270,32 @@ TEST(SmiWriter, GoldenSmiV1DocumentCompiles) {
   std::string text = Generate(doc, ForgeOptions());
   ExpectGolden(text, "FORGE-V1-MIB.my");
   ExpectAnvilCompiles(text, "FORGE-V1-MIB");
+}
+
+// A generic trap (ENTERPRISE snmp, the new trap's default) imports snmp from
+// RFC1213-MIB, so that the module compiles and libsmi knows the name.
+TEST(SmiWriter, GenericTrapImportsSnmp) {
+  CForgeDoc doc;
+  BuildSmiV1(doc);
+  ComponentTree &tree = *doc.GetTreeView();
+  auto *trap = Node<CTrapComponent>(doc, tree.GetTrapFolder(), kKindTrap, "forgeReset", -1);
+  trap->SetSubId(0);
+  trap->SetEnterprise("snmp");
+  const std::string text = Generate(doc, ForgeOptions());
+  const size_t imports = text.find("IMPORTS"), end = text.find(';', imports);
+  ASSERT_NE(imports, std::string::npos);
+  const std::string clause = text.substr(imports, end - imports);
+  EXPECT_NE(clause.find("snmp"), std::string::npos) << clause;
+  EXPECT_NE(clause.find("FROM RFC1213-MIB"), std::string::npos) << clause;
+  ExpectAnvilCompiles(text, "FORGE-V1-MIB");
+  kxtest::TempEnvironment env;
+  const std::filesystem::path file = env.Path("FORGE-V1-MIB.my");
+  forgetest::WriteFile(file, text);
+  std::string path;
+  for (const std::string &f : kxtest::MibCorpusFolders()) path += (path.empty() ? "" : ":") + f;
+  const std::string lint =
+      kxtest::RunProgram({"/bin/sh", "-c", "smilint -l 3 '" + file.string() + "' 2>&1"}, {"SMIPATH=" + path}).text;
+  EXPECT_EQ(lint.find("snmp"), std::string::npos) << lint;
 }
 
 }  // namespace
