@@ -508,16 +508,19 @@ TEST_F(MainPrintTest, TreeFullOrDisplayedAndModules) {
   w.LoadedModulesList()->clearSelection();
   EXPECT_TRUE(Print(v, pwMibModules, prSelected).empty());
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
-  // Refills of the lists that are still pending go first: a refill rebuilds
-  // the rows and with them the selection.
-  Settle(300);
-  ASSERT_GE(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")), 0);
-  w.LoadedModulesList()->SelectRow(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")));
-  ASSERT_FALSE(w.LoadedModulesList()->SelectedRows().empty());
-  text = Print(v, pwMibModules, prSelected);
-  EXPECT_TRUE(Contains(text, "SNMPv2-TC"))
-      << text << "\nmessages: " << ::testing::PrintToString(messages_)
-      << "\nselected rows: " << w.LoadedModulesList()->SelectedRows().size();
+  // A refill of the lists still pending rebuilds the rows and with them the
+  // selection: the row is selected again until a print has it.
+  const bool printed = RunUntil(
+      [&] {
+        const int row = w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC"));
+        if (row < 0) return false;
+        if (w.LoadedModulesList()->SelectedRows().empty()) w.LoadedModulesList()->SelectRow(row);
+        text = Print(v, pwMibModules, prSelected);
+        return Contains(text, "SNMPv2-TC");
+      },
+      10000);
+  EXPECT_TRUE(printed) << text << "\nmessages: " << ::testing::PrintToString(messages_)
+                       << "\nselected rows: " << w.LoadedModulesList()->SelectedRows().size();
   EXPECT_FALSE(Contains(text, "SNMPv2-SMI")) << text;
 
   // An empty tree is nothing to print.
