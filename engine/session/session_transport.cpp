@@ -84,6 +84,14 @@ void CSnmpSession::SelectInterface(InterfaceKind kind, const char *text, bool re
 void CSnmpSession::CloseEndpoints() {
   for (auto &ep : endpoints_)
     if (ep) ep->Close();
+  // The endpoints that this session's entities listen on deliver to the
+  // session, and an entity can outlive it in another holder's hands: they
+  // let the session go now, after the deliveries in flight.
+  std::vector<std::shared_ptr<CSnmpEndpoint>> listening;
+  ForEachEntity([&](CSnmpEntity *entity) {
+    if (std::shared_ptr<CSnmpEndpoint> ep = ListeningEndpoint(*entity)) listening.push_back(std::move(ep));
+  });
+  for (const auto &ep : listening) ep->DetachOwner(this);
 }
 
 bool CSnmpSession::GetEndpointOption(uint32_t kind, int level, int option, void *value, uint32_t *length,

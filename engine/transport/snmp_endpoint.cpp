@@ -221,6 +221,18 @@ CSnmpEndpoint::~CSnmpEndpoint() {
   streams_.clear();
 }
 
+void CSnmpEndpoint::DetachOwner(const IEndpointOwner *owner) {
+  if (owner_ == nullptr || owner_ != owner) return;
+  Close();
+  int own = static_cast<int>(
+      std::count(tlInEndpointCallback.begin(), tlInEndpointCallback.end(), callbacks_.get()));
+  {
+    std::unique_lock<std::mutex> g(callbacks_->lock);
+    callbacks_->idle.wait(g, [&] { return callbacks_->active <= own; });
+  }
+  owner_ = nullptr;
+}
+
 bool CSnmpEndpoint::Open(const char *protocol, const char *port, const char *localAddress, bool ipv6) {
   ipv6_ = ipv6;
   ready_ = 1;

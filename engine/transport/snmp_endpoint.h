@@ -97,6 +97,10 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
   CSnmpEndpoint &operator=(const CSnmpEndpoint &) = delete;
 
   void SetOwner(IEndpointOwner *owner) { owner_ = owner; }
+  // When owner owns the endpoint: closes it, waits for the deliveries in
+  // flight on other threads and forgets the owner, which may then go while
+  // the endpoint itself lives on with a holder of it.
+  void DetachOwner(const IEndpointOwner *owner);
   // The entity whose own endpoint this is; handed along with every message.
   // The entity's destructor clears it (nullptr) before anything of the
   // entity goes: a delivery holds a reference to the entity from before it

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -140,6 +142,58 @@ TEST_F(EndpointTest, Ipv6DatagramsReachTheOwner) {
   EXPECT_EQ(tx.Send(m.data(), static_cast<uint32_t>(m.size()), "::1", PortOf(rx), 0), 1);
   ASSERT_TRUE(WaitFor([&] { return owner.MessageCount() == 1; }));
   EXPECT_EQ(owner.messages[0], m);
+}
+
+// An owner let go of while a delivery to it is under way: the detaching
+// thread waits for that delivery to end, and the endpoint delivers no more.
+class HeldOwner : public RecordingOwner {
+ public:
+  void OnEndpointReceive(const conduit::ReceivedDatagram &datagram, void *entity) override {
+    inside = true;
+    std::unique_lock<std::mutex> g(gateLock);
+    gate.wait(g, [this] { return released; });
+    RecordingOwner::OnEndpointReceive(datagram, entity);
+    returned = true;
+  }
+  std::atomic<bool> inside{false}, returned{false};
+  std::mutex gateLock;
+  std::condition_variable gate;
+  bool released = false;
+};
+
+TEST_F(EndpointTest, DetachingTheOwnerWaitsForTheDeliveryUnderWay) {
+  HeldOwner owner;
+  CSnmpEndpoint rx, tx;
+  rx.SetOwner(&owner);
+  ASSERT_TRUE(rx.Open("udp", nullptr, "127.0.0.1", false));
+  ASSERT_TRUE(tx.Open("udp", nullptr, "127.0.0.1", false));
+  auto m = Message(20, 3);
+  ASSERT_EQ(tx.Send(m.data(), static_cast<uint32_t>(m.size()), "127.0.0.1", PortOf(rx), 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return owner.inside.load(); }));
+  std::atomic<bool> detached{false}, deliveryEndedFirst{false};
+  std::thread detacher([&] {
+    rx.DetachOwner(&owner);
+    deliveryEndedFirst = owner.returned.load();
+    detached = true;
+  });
+  // A detach that did not wait would be done by now.
+  (void)WaitFor([&] { return detached.load(); }, 200);
+  {
+    std::lock_guard<std::mutex> g(owner.gateLock);
+    owner.released = true;
+  }
+  owner.gate.notify_all();
+  detacher.join();
+  EXPECT_TRUE(deliveryEndedFirst);
+  EXPECT_FALSE(rx.HasSocket());
+  EXPECT_EQ(owner.MessageCount(), 1u);
+  // Another owner is not let go of by mistake.
+  RecordingOwner other;
+  CSnmpEndpoint kept;
+  kept.SetOwner(&other);
+  ASSERT_TRUE(kept.Open("udp", nullptr, "127.0.0.1", false));
+  kept.DetachOwner(&owner);
+  EXPECT_TRUE(kept.HasSocket());
 }
 
 // A listening TCP endpoint and a raw client that writes chosen byte runs.
