@@ -421,10 +421,18 @@ TEST_F(FormMimicTest, SavedEditWhileRunningRestartsWithTheEditedValue) {
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].title, "Restart Mimic?");
   EXPECT_EQ(dialogs_[0].mainInstruction, "Mimic configuration file has been changed.");
-  ASSERT_TRUE(MimicPumpUntil([&] { return Message() == "Mimic stopped!"; }, 10000));
-  ASSERT_TRUE(WaitReady());
-  EXPECT_EQ(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}),
-            ".1.3.6.1.4.1.32473.7.2.0 4711\n");
+  // The stop's message lasts only until the restart's start replaces it, so
+  // the restart shows by the edited value served once the simulator is ready.
+  std::string served;
+  EXPECT_TRUE(MimicPumpUntil(
+      [&] {
+        if (w.MimicState() != MCS_READY) return false;
+        served = Tool({"snmpget", "-v2c", "-c", "public", "-t", "1", "-r", "0", "-Oqn", Target(port_),
+                       "1.3.6.1.4.1.32473.7.2.0"});
+        return served == ".1.3.6.1.4.1.32473.7.2.0 4711\n";
+      },
+      20000))
+      << served << Message().toStdString();
 }
 
 TEST_F(FormMimicTest, DocumentsFillTheListPanelsAndGraphs) {
