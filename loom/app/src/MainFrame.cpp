@@ -1040,8 +1040,9 @@ void CMainFrame::SetModulePanes(const QStringList &panes) {
   const QString message = GetStatusBar()->GetPaneText(0);
   (void)SetStatusIndicators({ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR});
   GetStatusBar()->SetPaneText(0, message);
+  // The width holds the text with the panes' padding (12) and frame.
   for (int i = 1; i < panes.size() && i < GetStatusBar()->PaneCount(); ++i) {
-    GetStatusBar()->SetPaneWidth(i, GetStatusBar()->fontMetrics().horizontalAdvance(panes[i]) + 8);
+    GetStatusBar()->SetPaneWidth(i, GetStatusBar()->fontMetrics().horizontalAdvance(panes[i]) + 16);
     GetStatusBar()->SetPaneText(i, panes[i]);
   }
   colorStatus_->Attach();
