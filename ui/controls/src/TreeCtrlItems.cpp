@@ -176,7 +176,44 @@ void CKXTreeCtrl::LinkShown(CKXTreeNode *node) {
   node->nextShown = succ;
   if (succ) succ->prevShown = node;
   ++shown_;
-  ForgetTopIndex();
+  ShiftTopIndex(node, true, 1);
+}
+
+bool CKXTreeCtrl::ShownBefore(const CKXTreeNode *a, const CKXTreeNode *b) {
+  // Up to the same level, then up to two siblings of one parent; an
+  // ancestor comes before its descendants.
+  const CKXTreeNode *x = a, *y = b;
+  while (x->level > y->level) x = x->parent;
+  if (x == y) return false;
+  while (y->level > x->level) y = y->parent;
+  if (x == y) return true;
+  while (x->parent != y->parent) {
+    x = x->parent;
+    y = y->parent;
+  }
+  // Step from x both ways at once: meeting y, or an end of the chain
+  // without it, tells the order. Near either end (appending, inserting
+  // first) this takes a step or two however long the chain is.
+  for (const CKXTreeNode *fwd = x, *back = x;;) {
+    fwd = fwd->nextSibling;
+    if (fwd == y) return true;
+    if (!fwd) return false;
+    back = back->prevSibling;
+    if (back == y) return false;
+    if (!back) return true;
+  }
+}
+
+void CKXTreeCtrl::ShiftTopIndex(const CKXTreeNode *node, bool withNode, int delta) {
+  if (!top_ || topIndexOf_ != top_) return ForgetTopIndex();
+  if (top_ == node) {
+    // Rows below the top item leave its index as it is.
+    if (withNode) ForgetTopIndex();
+    return;
+  }
+  for (const CKXTreeNode *p = top_->parent; p; p = p->parent)
+    if (p == node) return ForgetTopIndex();  // the top item itself comes or goes
+  if (ShownBefore(node, top_)) topIndex_ += delta;
 }
 
 HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedImage, DWORD_PTR data,
@@ -303,8 +340,9 @@ int CKXTreeCtrl::RelinkExpanded(CKXTreeNode *node) {
 void CKXTreeCtrl::AfterExpand(CKXTreeNode *node, UINT action, bool notify) {
   bool shown = IsShown(node);
   if (shown && (action == TVE_COLLAPSE || action == TVE_EXPAND)) {
-    shown_ -= ShownBelow(node);
-    ForgetTopIndex();
+    const int below = ShownBelow(node);
+    shown_ -= below;
+    ShiftTopIndex(node, false, -below);
   }
   if (action == TVE_COLLAPSE) {
     if (shown) RelinkCollapsed(node);
@@ -313,7 +351,11 @@ void CKXTreeCtrl::AfterExpand(CKXTreeNode *node, UINT action, bool notify) {
     if (selected_ && selected_->parent == node) SelectItem(node);
     if (!locked_) contentWidth_ = MeasureWidth(nullptr, nullptr, 0);
   } else if (action == TVE_EXPAND) {
-    if (shown) shown_ += RelinkExpanded(node);
+    if (shown) {
+      const int linked = RelinkExpanded(node);
+      shown_ += linked;
+      ShiftTopIndex(node, false, linked);
+    }
     if (!locked_ && shown) contentWidth_ = MeasureWidth(node, AfterSubtree(node), contentWidth_);
   }
   if (notify && (mask_ & KXTVN_MASK_ITEMEXPANDED)) NotifyTree(TVN_ITEMEXPANDED, action, node, node);
@@ -356,8 +398,9 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
   // the items, links them for display and measures them.
   const bool shown = IsShown(node);
   if (shown) {
-    shown_ -= ShownBelow(node);
-    ForgetTopIndex();
+    const int below = ShownBelow(node);
+    shown_ -= below;
+    ShiftTopIndex(node, false, -below);
   }
   const bool measure = shown && !locked_;
   int widest = measure ? std::max(contentWidth_, RowExtent(node)) : contentWidth_;
@@ -384,6 +427,7 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
     prev->nextShown = after;
     if (after) after->prevShown = prev;
     shown_ += linked;
+    ShiftTopIndex(node, false, linked);
   }
   if (measure) contentWidth_ = widest;
   Refresh();
@@ -436,8 +480,9 @@ BOOL CKXTreeCtrl::DeleteItem(HTREEITEM item) {
   bool shown = IsShown(node);
   // Unlink from display order while the subtree's links are still valid.
   if (shown) {
-    shown_ -= 1 + ShownBelow(node);
-    ForgetTopIndex();
+    const int gone = 1 + ShownBelow(node);
+    shown_ -= gone;
+    ShiftTopIndex(node, true, -gone);
     CKXTreeNode *pred = node->prevSibling ? LastShownOf(node->prevSibling) : node->parent;
     CKXTreeNode *after = AfterSubtree(node);
     if (pred) pred->nextShown = after;

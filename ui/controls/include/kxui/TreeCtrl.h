@@ -189,6 +189,13 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   void RelinkCollapsed(CKXTreeNode *node);
   static int ShownBelow(const CKXTreeNode *node);
   void ForgetTopIndex() { topIndexOf_ = nullptr; }
+  // Keeps the remembered top index right when DELTA rows come or go in the
+  // subtree of NODE (NODE's own row among them when WITHNODE), so that
+  // inserting, deleting and expanding do not make the next scroll update
+  // count every row above the top item again.
+  void ShiftTopIndex(const CKXTreeNode *node, bool withNode, int delta);
+  // Whether shown item A comes before shown item B in display order.
+  static bool ShownBefore(const CKXTreeNode *a, const CKXTreeNode *b);
   bool IsShown(const CKXTreeNode *node) const;
   void DestroyNode(CKXTreeNode *node, bool *wasSelected, bool *wasTop);
   void DeleteChildren(CKXTreeNode *node, bool *wasSelected, bool *wasTop);
