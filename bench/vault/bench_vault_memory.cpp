@@ -11,13 +11,25 @@
 //   bench_vault_memory [benchmark flags]     (KX_BENCH_PAIRS: pairs, 7 by default)
 //
 // The largest resident set counts the pages of the mapped databases that
-// were read (the tree touches every record), and the heap sluice makes
-// present at its start (4 MB with -a, which the nodes and tree of the larger
-// set still fit in).
+// were read (the tree touches every record; database_KB_per_module says how
+// many KB a module's database adds in whole pages), and the heap sluice
+// makes present at its start (4 MB with -a, which the nodes and tree of the
+// larger set still fit in, so the slope holds little of the heap).
+//
+// Measured on the shared 15-core machine (load average about 4; 29 and 229
+// modules, 5 to 7 pairs): sluice 9.7 -> 13.8 MB, 20.0-20.1 KB a module, of
+// which the databases' pages are 20 KB; snmptranslate 7.1 -> 9.8 MB,
+// 13.4 KB a module; ratio 1.46-1.51. Under massif the heap of the same runs
+// grows by 14.1 KB a module (0.38 -> 3.2 MB: the nodes 96 bytes and the tree
+// entries 96 bytes each, about 54 of each a generated module, the OID index,
+// the module records); a run without the heap made present at the start
+// grows by 34.7 KB a module (ratio 2.6), as a process that loads without it
+// (atlas-inspect, Vantage) does.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +52,7 @@ constexpr int kGeneratedModules = 200;
 struct ModuleSet {
   fs::path root;
   size_t modules = 0;
+  double databaseKb = 0;  // the compiled databases in whole pages, the pages a full read maps
 };
 
 struct Setup {
@@ -73,6 +86,10 @@ bool PrepareSet(ModuleSet &set, const fs::path &root, int generated, const fs::p
         line.find_first_not_of("0123456789") == colon)
       ++set.modules;
   }
+  const double page = static_cast<double>(sysconf(_SC_PAGESIZE));
+  for (const auto &entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.path().extension() == ".smidb")
+      set.databaseKb += std::ceil(static_cast<double>(entry.file_size()) / page) * page / 1024;
   return set.modules > 0;
 }
 
@@ -127,6 +144,8 @@ void BM_MemoryPerModule(benchmark::State &state) {
   slope.Remember();
   const char *names[4] = {"sluice_small_KB", "sluice_large_KB", "peer_small_KB", "peer_large_KB"};
   for (int i = 0; i < 4; ++i) state.counters[names[i]] = kxbench::SpreadOf(rss[i]).median;
+  // How much of a slope the mapped databases' pages make.
+  state.counters["database_KB_per_module"] = (g.large.databaseKb - g.small.databaseKb) / more;
   state.counters["modules_small"] = static_cast<double>(g.small.modules);
   state.counters["modules_large"] = static_cast<double>(g.large.modules);
 }
