@@ -78,6 +78,8 @@ QString CKXTreeCtrl::GetItemText(HTREEITEM item) const {
 BOOL CKXTreeCtrl::SetItemText(HTREEITEM item, const QString &text, int column) {
   if (!Valid(item) || column < 0 || column > 0xFFFF) return 0;
   if (column == 0) {
+    // A widest row that changes its text may no longer be one of them.
+    if (RowExtent(item) >= contentWidth_) widestRows_ = 0;
     item->text = text;
   } else if (text.isEmpty()) {
     item->cells.erase(static_cast<WORD>(column));
@@ -268,8 +270,7 @@ HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedIm
   LinkShown(node);
   if ((ctrlStyle_ & KXTVS_CASCADEMARKS) && owner && (owner->mark & 1)) node->mark = 1;
   if (!locked_) {
-    if (IsShown(node) && !node->Placeholder())
-      contentWidth_ = MeasureWidth(node, AfterSubtree(node), contentWidth_);
+    if (IsShown(node) && !node->Placeholder()) WidenRow(node);
     Refresh();
   }
   return node;
@@ -345,18 +346,23 @@ void CKXTreeCtrl::AfterExpand(CKXTreeNode *node, UINT action, bool notify) {
     ShiftTopIndex(node, false, -below);
   }
   if (action == TVE_COLLAPSE) {
+    // The rows going out of view are counted while their links still hold.
+    const int widest = shown && !locked_ ? WidestRowsIn(node->nextShown, AfterSubtree(node)) : 0;
     if (shown) RelinkCollapsed(node);
     // A top item inside the collapsed subtree gives way to the item.
     if (top_ && !IsShown(top_)) top_ = node;
     if (selected_ && selected_->parent == node) SelectItem(node);
-    if (!locked_) contentWidth_ = MeasureWidth(nullptr, nullptr, 0);
+    NarrowBy(widest);
   } else if (action == TVE_EXPAND) {
     if (shown) {
       const int linked = RelinkExpanded(node);
       shown_ += linked;
       ShiftTopIndex(node, false, linked);
     }
-    if (!locked_ && shown) contentWidth_ = MeasureWidth(node, AfterSubtree(node), contentWidth_);
+    if (!locked_ && shown) {
+      if (RowExtent(node) > contentWidth_) WidenRow(node);
+      WidenRows(node->nextShown, AfterSubtree(node));
+    }
   }
   if (notify && (mask_ & KXTVN_MASK_ITEMEXPANDED)) NotifyTree(TVN_ITEMEXPANDED, action, node, node);
   Refresh();
@@ -403,7 +409,11 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
     ShiftTopIndex(node, false, -below);
   }
   const bool measure = shown && !locked_;
-  int widest = measure ? std::max(contentWidth_, RowExtent(node)) : contentWidth_;
+  // The rows shown below it so far are linked again in the walk: they
+  // count against the widest rows first and are counted again as linked.
+  const int gone = measure ? WidestRowsIn(node->nextShown, AfterSubtree(node)) : 0;
+  widestRows_ -= gone;
+  if (measure && RowExtent(node) > contentWidth_) WidenRow(node);
   int linked = 0;
   CKXTreeNode *prev = node;
   for (CKXTreeNode *cur = node; cur;) {
@@ -413,7 +423,7 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
       cur->prevShown = prev;
       prev = cur;
       ++linked;
-      if (measure) widest = std::max(widest, RowExtent(cur));
+      if (measure) WidenRow(cur);
     }
     if (cur->firstChild) {
       cur = cur->firstChild;
@@ -429,7 +439,7 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
     shown_ += linked;
     ShiftTopIndex(node, false, linked);
   }
-  if (measure) contentWidth_ = widest;
+  if (gone > 0 && widestRows_ <= 0) Remeasure();
   Refresh();
 }
 
@@ -473,11 +483,11 @@ BOOL CKXTreeCtrl::DeleteItem(HTREEITEM item) {
   CKXTreeNode *successor = node->nextSibling   ? node->nextSibling
                            : node->prevSibling ? node->prevSibling
                                                : node->parent;
-  int measured = 0;
   bool track = !locked_ && !bulkDelete_;
-  if (track) measured = MeasureWidth(node, AfterSubtree(node), 0);
   bool wasSelected = false, wasTop = false;
   bool shown = IsShown(node);
+  // Its shown rows as wide as the content, counted while their links hold.
+  const int widest = track && shown ? WidestRowsIn(node, AfterSubtree(node)) : 0;
   // Unlink from display order while the subtree's links are still valid.
   if (shown) {
     const int gone = 1 + ShownBelow(node);
@@ -509,7 +519,7 @@ BOOL CKXTreeCtrl::DeleteItem(HTREEITEM item) {
   if (wasTop) top_ = selected_ ? selected_ : root_;
   if (selected_ && !IsShown(selected_) && wasTop) top_ = root_;
   if (track) {
-    if (measured >= contentWidth_) contentWidth_ = MeasureWidth(nullptr, nullptr, 0);
+    NarrowBy(widest);
     Refresh();
   }
   return 1;
@@ -525,6 +535,7 @@ BOOL CKXTreeCtrl::DeleteAllItems() {
   top_ = nullptr;
   selected_ = nullptr;
   contentWidth_ = 0;
+  widestRows_ = 0;
   if (!locked_) Refresh();
   return 1;
 }

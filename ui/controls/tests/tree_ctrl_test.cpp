@@ -727,6 +727,64 @@ TEST(TreeScroll, ThumbAtTheEndOfAHundredThousandRowsReachesTheLastPage) {
   EXPECT_EQ(tree.GetTopIndex(), 100000 - page) << "no further than the last page";
 }
 
+TEST(TreeScroll, TheContentWidthFollowsTheWidestShownRow) {
+  // Rows of a few widths, the widest ones among them twice, nested; after
+  // each change, alone and one after another, the width the control keeps
+  // is the widest shown row's as measured afresh.
+  struct Fixture {
+    Host host{400, 300};
+    std::vector<HTREEITEM> roots;
+    Fixture() {
+      CKXTreeCtrl &tree = host.tree();
+      tree.SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+      const QString texts[] = {"a", "a much longer label", "mid label", "a much longer label", "b"};
+      for (int r = 0; r < 5; ++r) {
+        roots.push_back(tree.InsertItem(texts[r]));
+        tree.InsertItem("child", roots.back());
+        tree.InsertItem(r == 2 ? "the widest label of them all, as a child" : "x", roots.back());
+        tree.Expand(roots.back(), TVE_EXPAND);
+      }
+    }
+  };
+  struct Case {
+    const char *what;
+    std::function<void(CKXTreeCtrl &, std::vector<HTREEITEM> &)> change;
+  } cases[] = {
+      {"collapse the widest row's parent", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[2], TVE_COLLAPSE); }},
+      // Two rows equally wide, one shortened, the other deleted: neither
+      // keeps the width (with the first change, they are the widest).
+      {"shorten one of two equal rows, delete the other",
+       [](CKXTreeCtrl &t, auto &r) {
+         t.SetItemText(r[3], "short");
+         t.DeleteItem(r[1]);
+       }},
+      {"delete a narrow row", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r[0]); }},
+      {"expand the widest row's parent", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[2], TVE_EXPAND); }},
+      {"delete the widest child",
+       [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(t.GetNextSiblingItem(t.GetChildItem(r[2]))); }},
+      {"add two equally wide rows, delete one",
+       [](CKXTreeCtrl &t, auto &r) {
+         r.push_back(t.InsertItem("wider than every other label shown here"));
+         t.DeleteItem(t.InsertItem("wider than every other label shown here"));
+       }},
+      {"collapse all below a root", [](CKXTreeCtrl &t, auto &r) { t.ExpandSubtree(r[4], TVE_COLLAPSE); }},
+      {"expand all below a root", [](CKXTreeCtrl &t, auto &r) { t.ExpandSubtree(r[4], TVE_EXPAND); }},
+      {"delete the last root", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r.back()); }},
+  };
+  for (const Case &c : cases) {
+    Fixture f;
+    CKXTreeCtrl &tree = f.host.tree();
+    c.change(tree, f.roots);
+    EXPECT_EQ(tree.GetContentWidth(), tree.MeasureWidth(nullptr, nullptr, 0)) << c.what;
+  }
+  Fixture f;
+  CKXTreeCtrl &tree = f.host.tree();
+  for (const Case &c : cases) {
+    c.change(tree, f.roots);
+    ASSERT_EQ(tree.GetContentWidth(), tree.MeasureWidth(nullptr, nullptr, 0)) << "after " << c.what;
+  }
+}
+
 // The top item's index counted row by row, against which the index the
 // control keeps while rows come and go is checked.
 int CountRowsAboveTop(CKXTreeCtrl &tree) {
