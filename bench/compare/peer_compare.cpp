@@ -98,6 +98,7 @@ ProcessCost RunProcess(const std::vector<std::string> &args, const std::string &
   cost.user = Seconds(usage.ru_utime);
   cost.cpu = cost.user + Seconds(usage.ru_stime);
   cost.switches = usage.ru_nvcsw + usage.ru_nivcsw;
+  cost.maxRssKb = usage.ru_maxrss;
   return cost;
 }
 

@@ -23,6 +23,7 @@ struct ProcessCost {
   double cpu = 0;     // user + system seconds, all its threads
   double user = 0;    // user seconds
   long switches = 0;  // voluntary and involuntary context switches
+  long maxRssKb = 0;  // its largest resident set, kilobytes
 };
 
 // Runs args[0] (a path) with args, standard output into stdoutPath and the

@@ -5,6 +5,15 @@
 // view under 5 ms, HitTest under 20 us, DeleteAllItems under 200 ms. Shapes:
 // 100 roots of 1,000 children ("wide"), and the same count five levels deep
 // ("deep": 10 roots, each level ten children, the last level 1,000).
+// Appending one item to a level that holds 10, 1,000 or 100,000 items, at
+// the top level and under an expanded item, with the view scrolled to the
+// end and the redraw lock off (every append updates the scroll bar): the
+// same cost at every size. Deleting the first of 10, 1,000 or 100,000 rows
+// of one width: the same cost too (the content width is measured afresh
+// only when no row as wide stays). Release build, shared machine: one
+// append 0.2-0.5 us at every size (before: 0.2 us, 2.5 us and 333 us at
+// 10, 1,000 and 100,000 with the view at the end); one delete 0.3 us
+// (before: 0.36 us, 18.5 us, 1.8 ms).
 //
 //   bench_tree_ctrl [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -13,6 +22,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QStyleFactory>
+#include <chrono>
 #include <memory>
 
 #include "kxui/TreeCtrl.h"
@@ -128,8 +138,63 @@ void BM_DeleteAllItems(benchmark::State &state) {
   }
 }
 
+// One append to a level of state.range(0) items (state.range(1): 0 the top
+// level, 1 under an expanded item followed by another root), measured
+// alone; the item is deleted again outside the measured time.
+void BM_AppendToLevel(benchmark::State &state) {
+  const int existing = static_cast<int>(state.range(0));
+  const bool child = state.range(1) != 0;
+  auto view = MakeView();
+  CKXTreeCtrl &tree = view->GetTreeCtrl();
+  tree.SetUpdateLock(1, 0);
+  HTREEITEM parent = child ? tree.InsertItem(QStringLiteral("parent")) : TviRoot();
+  for (int i = 0; i < existing; ++i) tree.InsertItem(QStringLiteral("item%1").arg(i), parent);
+  if (child) {
+    tree.Expand(parent, TVE_EXPAND);
+    HTREEITEM next = tree.InsertItem(QStringLiteral("next"));
+    for (int i = 0; i < 100; ++i) tree.InsertItem(QStringLiteral("tail%1").arg(i), next);
+    tree.Expand(next, TVE_EXPAND);
+  }
+  tree.SetUpdateLock(0, 1);
+  tree.OnVScroll(CKXTreeCtrl::SB_BOTTOM, 0);
+  tree.OnVScroll(CKXTreeCtrl::SB_THUMBTRACK, tree.VScroll().GetMax());
+  QApplication::processEvents();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    HTREEITEM item = tree.InsertItem(QStringLiteral("x"), parent);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    tree.DeleteItem(item);
+  }
+  state.counters["items"] = existing;
+}
+
+// Deleting the first of state.range(0) top-level items of one width (the
+// oldest line of a list that keeps its newest), the redraw lock off; one is
+// appended again outside the measured time.
+void BM_DeleteFirstOfEqualRows(benchmark::State &state) {
+  const int existing = static_cast<int>(state.range(0));
+  auto view = MakeView();
+  CKXTreeCtrl &tree = view->GetTreeCtrl();
+  tree.SetUpdateLock(1, 0);
+  for (int i = 0; i < existing; ++i) tree.InsertItem(QStringLiteral("row"));
+  tree.SetUpdateLock(0, 1);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    tree.DeleteItem(tree.GetRootItem());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    tree.InsertItem(QStringLiteral("row"));
+  }
+  state.counters["items"] = existing;
+}
+
 }  // namespace
 
+BENCHMARK(BM_DeleteFirstOfEqualRows)->Arg(10)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendToLevel)
+    ->ArgsProduct({{10, 1000, 100000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertLocked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertUnlocked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSubtreeAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

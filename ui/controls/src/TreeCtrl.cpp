@@ -161,6 +161,7 @@ DWORD CKXTreeCtrl::ModifyStyle(DWORD remove, DWORD add) {
 kx::qt::ImageList *CKXTreeCtrl::SetImageList(kx::qt::ImageList *list) {
   if (!list) return nullptr;
   images_ = list;
+  widestRows_ = 0;
   iconW_ = list->Width();
   iconH_ = list->Height();
   return list;
@@ -170,8 +171,10 @@ BOOL CKXTreeCtrl::SetUpdateLock(BOOL lock, BOOL refresh) {
   BOOL old = locked_ ? 1 : 0;
   locked_ = lock != 0;
   if (!lock && refresh) {
-    contentWidth_ = MeasureWidth(nullptr, nullptr, 0);
+    Remeasure();
     Refresh();
+  } else {
+    widestRows_ = 0;  // rows come and go unmeasured under the lock
   }
   return old;
 }
@@ -256,7 +259,10 @@ int CKXTreeCtrl::TextWidth(const QString &text) const {
 }
 
 void CKXTreeCtrl::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::FontChange) widthCache_.clear();
+  if (event->type() == QEvent::FontChange) {
+    widthCache_.clear();
+    widestRows_ = 0;
+  }
   QWidget::changeEvent(event);
 }
 
@@ -265,6 +271,39 @@ int CKXTreeCtrl::RowExtent(const CKXTreeNode *node) const {
   if (node->Placeholder()) return start;
   int w = start + (images_ ? iconW_ : 0) + iconGap_ + textMargin_;
   return w + TextWidth(node->text.isEmpty() ? QStringLiteral(" ") : node->text);
+}
+
+void CKXTreeCtrl::Remeasure() {
+  contentWidth_ = 0;
+  widestRows_ = 0;
+  WidenRows(root_, nullptr);
+}
+
+void CKXTreeCtrl::WidenRow(const CKXTreeNode *node) {
+  const int extent = RowExtent(node);
+  if (extent > contentWidth_) {
+    contentWidth_ = extent;
+    widestRows_ = 1;
+  } else if (extent == contentWidth_) {
+    ++widestRows_;
+  }
+}
+
+void CKXTreeCtrl::WidenRows(CKXTreeNode *first, CKXTreeNode *end) {
+  for (CKXTreeNode *node = first; node && node != end; node = node->nextShown) WidenRow(node);
+}
+
+int CKXTreeCtrl::WidestRowsIn(CKXTreeNode *first, CKXTreeNode *end) const {
+  int n = 0;
+  for (CKXTreeNode *node = first; node && node != end; node = node->nextShown)
+    if (RowExtent(node) >= contentWidth_) ++n;
+  return n;
+}
+
+void CKXTreeCtrl::NarrowBy(int widest) {
+  if (widest <= 0) return;
+  widestRows_ -= widest;
+  if (widestRows_ <= 0) Remeasure();
 }
 
 int CKXTreeCtrl::MeasureWidth(HTREEITEM first, HTREEITEM end, int start) const {

@@ -78,6 +78,8 @@ QString CKXTreeCtrl::GetItemText(HTREEITEM item) const {
 BOOL CKXTreeCtrl::SetItemText(HTREEITEM item, const QString &text, int column) {
   if (!Valid(item) || column < 0 || column > 0xFFFF) return 0;
   if (column == 0) {
+    // A widest row that changes its text may no longer be one of them.
+    if (RowExtent(item) >= contentWidth_) widestRows_ = 0;
     item->text = text;
   } else if (text.isEmpty()) {
     item->cells.erase(static_cast<WORD>(column));
@@ -176,7 +178,44 @@ void CKXTreeCtrl::LinkShown(CKXTreeNode *node) {
   node->nextShown = succ;
   if (succ) succ->prevShown = node;
   ++shown_;
-  ForgetTopIndex();
+  ShiftTopIndex(node, true, 1);
+}
+
+bool CKXTreeCtrl::ShownBefore(const CKXTreeNode *a, const CKXTreeNode *b) {
+  // Up to the same level, then up to two siblings of one parent; an
+  // ancestor comes before its descendants.
+  const CKXTreeNode *x = a, *y = b;
+  while (x->level > y->level) x = x->parent;
+  if (x == y) return false;
+  while (y->level > x->level) y = y->parent;
+  if (x == y) return true;
+  while (x->parent != y->parent) {
+    x = x->parent;
+    y = y->parent;
+  }
+  // Step from x both ways at once: meeting y, or an end of the chain
+  // without it, tells the order. Near either end (appending, inserting
+  // first) this takes a step or two however long the chain is.
+  for (const CKXTreeNode *fwd = x, *back = x;;) {
+    fwd = fwd->nextSibling;
+    if (fwd == y) return true;
+    if (!fwd) return false;
+    back = back->prevSibling;
+    if (back == y) return false;
+    if (!back) return true;
+  }
+}
+
+void CKXTreeCtrl::ShiftTopIndex(const CKXTreeNode *node, bool withNode, int delta) {
+  if (!top_ || topIndexOf_ != top_) return ForgetTopIndex();
+  if (top_ == node) {
+    // Rows below the top item leave its index as it is.
+    if (withNode) ForgetTopIndex();
+    return;
+  }
+  for (const CKXTreeNode *p = top_->parent; p; p = p->parent)
+    if (p == node) return ForgetTopIndex();  // the top item itself comes or goes
+  if (ShownBefore(node, top_)) topIndex_ += delta;
 }
 
 HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedImage, DWORD_PTR data,
@@ -231,8 +270,7 @@ HTREEITEM CKXTreeCtrl::InsertItem(const QString &text, int image, int selectedIm
   LinkShown(node);
   if ((ctrlStyle_ & KXTVS_CASCADEMARKS) && owner && (owner->mark & 1)) node->mark = 1;
   if (!locked_) {
-    if (IsShown(node) && !node->Placeholder())
-      contentWidth_ = MeasureWidth(node, AfterSubtree(node), contentWidth_);
+    if (IsShown(node) && !node->Placeholder()) WidenRow(node);
     Refresh();
   }
   return node;
@@ -303,18 +341,28 @@ int CKXTreeCtrl::RelinkExpanded(CKXTreeNode *node) {
 void CKXTreeCtrl::AfterExpand(CKXTreeNode *node, UINT action, bool notify) {
   bool shown = IsShown(node);
   if (shown && (action == TVE_COLLAPSE || action == TVE_EXPAND)) {
-    shown_ -= ShownBelow(node);
-    ForgetTopIndex();
+    const int below = ShownBelow(node);
+    shown_ -= below;
+    ShiftTopIndex(node, false, -below);
   }
   if (action == TVE_COLLAPSE) {
+    // The rows going out of view are counted while their links still hold.
+    const int widest = shown && !locked_ ? WidestRowsIn(node->nextShown, AfterSubtree(node)) : 0;
     if (shown) RelinkCollapsed(node);
     // A top item inside the collapsed subtree gives way to the item.
     if (top_ && !IsShown(top_)) top_ = node;
     if (selected_ && selected_->parent == node) SelectItem(node);
-    if (!locked_) contentWidth_ = MeasureWidth(nullptr, nullptr, 0);
+    NarrowBy(widest);
   } else if (action == TVE_EXPAND) {
-    if (shown) shown_ += RelinkExpanded(node);
-    if (!locked_ && shown) contentWidth_ = MeasureWidth(node, AfterSubtree(node), contentWidth_);
+    if (shown) {
+      const int linked = RelinkExpanded(node);
+      shown_ += linked;
+      ShiftTopIndex(node, false, linked);
+    }
+    if (!locked_ && shown) {
+      if (RowExtent(node) > contentWidth_) WidenRow(node);
+      WidenRows(node->nextShown, AfterSubtree(node));
+    }
   }
   if (notify && (mask_ & KXTVN_MASK_ITEMEXPANDED)) NotifyTree(TVN_ITEMEXPANDED, action, node, node);
   Refresh();
@@ -356,11 +404,16 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
   // the items, links them for display and measures them.
   const bool shown = IsShown(node);
   if (shown) {
-    shown_ -= ShownBelow(node);
-    ForgetTopIndex();
+    const int below = ShownBelow(node);
+    shown_ -= below;
+    ShiftTopIndex(node, false, -below);
   }
   const bool measure = shown && !locked_;
-  int widest = measure ? std::max(contentWidth_, RowExtent(node)) : contentWidth_;
+  // The rows shown below it so far are linked again in the walk: they
+  // count against the widest rows first and are counted again as linked.
+  const int gone = measure ? WidestRowsIn(node->nextShown, AfterSubtree(node)) : 0;
+  widestRows_ -= gone;
+  if (measure && RowExtent(node) > contentWidth_) WidenRow(node);
   int linked = 0;
   CKXTreeNode *prev = node;
   for (CKXTreeNode *cur = node; cur;) {
@@ -370,7 +423,7 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
       cur->prevShown = prev;
       prev = cur;
       ++linked;
-      if (measure) widest = std::max(widest, RowExtent(cur));
+      if (measure) WidenRow(cur);
     }
     if (cur->firstChild) {
       cur = cur->firstChild;
@@ -384,8 +437,9 @@ void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
     prev->nextShown = after;
     if (after) after->prevShown = prev;
     shown_ += linked;
+    ShiftTopIndex(node, false, linked);
   }
-  if (measure) contentWidth_ = widest;
+  if (gone > 0 && widestRows_ <= 0) Remeasure();
   Refresh();
 }
 
@@ -429,15 +483,16 @@ BOOL CKXTreeCtrl::DeleteItem(HTREEITEM item) {
   CKXTreeNode *successor = node->nextSibling   ? node->nextSibling
                            : node->prevSibling ? node->prevSibling
                                                : node->parent;
-  int measured = 0;
   bool track = !locked_ && !bulkDelete_;
-  if (track) measured = MeasureWidth(node, AfterSubtree(node), 0);
   bool wasSelected = false, wasTop = false;
   bool shown = IsShown(node);
+  // Its shown rows as wide as the content, counted while their links hold.
+  const int widest = track && shown ? WidestRowsIn(node, AfterSubtree(node)) : 0;
   // Unlink from display order while the subtree's links are still valid.
   if (shown) {
-    shown_ -= 1 + ShownBelow(node);
-    ForgetTopIndex();
+    const int gone = 1 + ShownBelow(node);
+    shown_ -= gone;
+    ShiftTopIndex(node, true, -gone);
     CKXTreeNode *pred = node->prevSibling ? LastShownOf(node->prevSibling) : node->parent;
     CKXTreeNode *after = AfterSubtree(node);
     if (pred) pred->nextShown = after;
@@ -464,7 +519,7 @@ BOOL CKXTreeCtrl::DeleteItem(HTREEITEM item) {
   if (wasTop) top_ = selected_ ? selected_ : root_;
   if (selected_ && !IsShown(selected_) && wasTop) top_ = root_;
   if (track) {
-    if (measured >= contentWidth_) contentWidth_ = MeasureWidth(nullptr, nullptr, 0);
+    NarrowBy(widest);
     Refresh();
   }
   return 1;
@@ -480,6 +535,7 @@ BOOL CKXTreeCtrl::DeleteAllItems() {
   top_ = nullptr;
   selected_ = nullptr;
   contentWidth_ = 0;
+  widestRows_ = 0;
   if (!locked_) Refresh();
   return 1;
 }

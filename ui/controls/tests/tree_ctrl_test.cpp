@@ -143,6 +143,55 @@ TEST(TreeItems, AppendAfterExpandedSiblingFollowsItsLastShownDescendant) {
   EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, a1, a11, a2, b}));
 }
 
+// The sibling chain of PARENT (TviRoot: the top level) read forwards, and
+// whether reading it backwards from its last item gives the same.
+std::vector<HTREEITEM> SiblingChain(CKXTreeCtrl &tree, HTREEITEM parent, bool *backwardsAgrees) {
+  std::vector<HTREEITEM> order;
+  for (HTREEITEM i = parent == TviRoot() ? tree.GetRootItem() : tree.GetChildItem(parent); i;
+       i = tree.GetNextSiblingItem(i))
+    order.push_back(i);
+  std::vector<HTREEITEM> back;
+  for (HTREEITEM i = order.empty() ? nullptr : order.back(); i; i = tree.GetPrevSiblingItem(i)) back.push_back(i);
+  *backwardsAgrees = std::equal(order.rbegin(), order.rend(), back.begin(), back.end());
+  return order;
+}
+
+TEST(TreeItems, AppendsAfterDeletingAtTheEndGoLastAtEveryLevel) {
+  for (bool topLevel : {true, false}) {
+    SCOPED_TRACE(topLevel ? "top level" : "child level");
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    HTREEITEM before = tree.InsertItem("before");
+    HTREEITEM parent = topLevel ? TviRoot() : tree.InsertItem("parent");
+    HTREEITEM after = topLevel ? nullptr : tree.InsertItem("after");
+    HTREEITEM a = tree.InsertItem("a", parent), b = tree.InsertItem("b", parent);
+    HTREEITEM c = tree.InsertItem("c", parent);
+    tree.DeleteItem(c);  // the last goes: b is last again
+    HTREEITEM d = tree.InsertItem("d", parent);
+    tree.DeleteItem(b);  // from the middle
+    HTREEITEM e = tree.InsertItem("e", parent, a);  // after a, before d
+    HTREEITEM f = tree.InsertItem("f", parent, TviFirst());
+    tree.DeleteItem(d);
+    HTREEITEM g = tree.InsertItem("g", parent);
+    bool agrees = false;
+    std::vector<HTREEITEM> expected =
+        topLevel ? std::vector<HTREEITEM>{f, before, a, e, g} : std::vector<HTREEITEM>{f, a, e, g};
+    EXPECT_EQ(SiblingChain(tree, parent, &agrees), expected);
+    EXPECT_TRUE(agrees);
+    // Emptying the level and filling it again starts a fresh chain.
+    for (HTREEITEM i : expected)
+      if (i != before) tree.DeleteItem(i);
+    HTREEITEM h = tree.InsertItem("h", parent), k = tree.InsertItem("k", parent);
+    expected = topLevel ? std::vector<HTREEITEM>{before, h, k} : std::vector<HTREEITEM>{h, k};
+    EXPECT_EQ(SiblingChain(tree, parent, &agrees), expected);
+    EXPECT_TRUE(agrees);
+    if (!topLevel) {
+      tree.Expand(parent, TVE_EXPAND);
+      EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{before, parent, h, k, after}));
+    }
+  }
+}
+
 TEST(TreeItems, CollapsingMovesASelectedChildButNotAGrandchild) {
   Host host;
   CKXTreeCtrl &tree = host.tree();
@@ -676,6 +725,129 @@ TEST(TreeScroll, ThumbAtTheEndOfAHundredThousandRowsReachesTheLastPage) {
   EXPECT_EQ(tree.GetVisibleRowCount(), page);
   tree.OnVScroll(CKXTreeCtrl::SB_LINEDOWN, 0);
   EXPECT_EQ(tree.GetTopIndex(), 100000 - page) << "no further than the last page";
+}
+
+TEST(TreeScroll, TheContentWidthFollowsTheWidestShownRow) {
+  // Rows of a few widths, the widest ones among them twice, nested; after
+  // each change, alone and one after another, the width the control keeps
+  // is the widest shown row's as measured afresh.
+  struct Fixture {
+    Host host{400, 300};
+    std::vector<HTREEITEM> roots;
+    Fixture() {
+      CKXTreeCtrl &tree = host.tree();
+      tree.SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+      const QString texts[] = {"a", "a much longer label", "mid label", "a much longer label", "b"};
+      for (int r = 0; r < 5; ++r) {
+        roots.push_back(tree.InsertItem(texts[r]));
+        tree.InsertItem("child", roots.back());
+        tree.InsertItem(r == 2 ? "the widest label of them all, as a child" : "x", roots.back());
+        tree.Expand(roots.back(), TVE_EXPAND);
+      }
+    }
+  };
+  struct Case {
+    const char *what;
+    std::function<void(CKXTreeCtrl &, std::vector<HTREEITEM> &)> change;
+  } cases[] = {
+      {"collapse the widest row's parent", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[2], TVE_COLLAPSE); }},
+      // Two rows equally wide, one shortened, the other deleted: neither
+      // keeps the width (with the first change, they are the widest).
+      {"shorten one of two equal rows, delete the other",
+       [](CKXTreeCtrl &t, auto &r) {
+         t.SetItemText(r[3], "short");
+         t.DeleteItem(r[1]);
+       }},
+      {"delete a narrow row", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r[0]); }},
+      {"expand the widest row's parent", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[2], TVE_EXPAND); }},
+      {"delete the widest child",
+       [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(t.GetNextSiblingItem(t.GetChildItem(r[2]))); }},
+      {"add two equally wide rows, delete one",
+       [](CKXTreeCtrl &t, auto &r) {
+         r.push_back(t.InsertItem("wider than every other label shown here"));
+         t.DeleteItem(t.InsertItem("wider than every other label shown here"));
+       }},
+      {"collapse all below a root", [](CKXTreeCtrl &t, auto &r) { t.ExpandSubtree(r[4], TVE_COLLAPSE); }},
+      {"expand all below a root", [](CKXTreeCtrl &t, auto &r) { t.ExpandSubtree(r[4], TVE_EXPAND); }},
+      {"delete the last root", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r.back()); }},
+  };
+  for (const Case &c : cases) {
+    Fixture f;
+    CKXTreeCtrl &tree = f.host.tree();
+    c.change(tree, f.roots);
+    EXPECT_EQ(tree.GetContentWidth(), tree.MeasureWidth(nullptr, nullptr, 0)) << c.what;
+  }
+  Fixture f;
+  CKXTreeCtrl &tree = f.host.tree();
+  for (const Case &c : cases) {
+    c.change(tree, f.roots);
+    ASSERT_EQ(tree.GetContentWidth(), tree.MeasureWidth(nullptr, nullptr, 0)) << "after " << c.what;
+  }
+}
+
+// The top item's index counted row by row, against which the index the
+// control keeps while rows come and go is checked.
+int CountRowsAboveTop(CKXTreeCtrl &tree) {
+  int n = 0;
+  for (HTREEITEM i = tree.GetPrevVisibleItem(tree.GetFirstVisibleItem()); i; i = tree.GetPrevVisibleItem(i)) ++n;
+  return n;
+}
+
+TEST(TreeScroll, TheTopIndexFollowsRowsComingAndGoingAboveAndBelowTheTop) {
+  // 40 roots of three children each, every other root expanded; the top at
+  // root 20. Each change leaves the index the control reports equal to the
+  // rows counted above the top item.
+  struct Fixture {
+    Host host{400, 300};
+    std::vector<HTREEITEM> roots;
+    Fixture() {
+      CKXTreeCtrl &tree = host.tree();
+      for (int r = 0; r < 40; ++r) {
+        roots.push_back(tree.InsertItem(QString("R%1").arg(r)));
+        for (int c = 0; c < 3; ++c) tree.InsertItem(QString("c%1").arg(c), roots.back());
+        if (r % 2 == 0) tree.Expand(roots.back(), TVE_EXPAND);
+      }
+      tree.SetFirstVisibleItem(roots[20], 0);
+      EXPECT_EQ(tree.GetTopIndex(), CountRowsAboveTop(tree));
+    }
+  };
+  struct Case {
+    const char *what;
+    std::function<void(CKXTreeCtrl &, std::vector<HTREEITEM> &)> change;
+  } cases[] = {
+      {"append a root", [](CKXTreeCtrl &t, auto &) { t.InsertItem("last"); }},
+      {"append under a root above", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", r[4]); }},
+      {"insert first under a root above", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", r[4], TviFirst()); }},
+      {"append under a collapsed root above", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", r[5]); }},
+      {"append under a root below", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", r[30]); }},
+      {"append under the top item", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", r[20]); }},
+      {"insert a root after one above", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", TviRoot(), r[3]); }},
+      {"insert a root just before the top", [](CKXTreeCtrl &t, auto &r) { t.InsertItem("x", TviRoot(), r[19]); }},
+      {"delete an expanded root above", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r[2]); }},
+      {"delete the first root", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r[0]); }},
+      {"delete a child above", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(t.GetChildItem(r[6])); }},
+      {"delete a root below", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r[25]); }},
+      {"delete the top item", [](CKXTreeCtrl &t, auto &r) { t.DeleteItem(r[20]); }},
+      {"collapse a root above", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[8], TVE_COLLAPSE); }},
+      {"expand a root above", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[9], TVE_EXPAND); }},
+      {"expand all below a root above", [](CKXTreeCtrl &t, auto &r) { t.ExpandSubtree(r[11], TVE_EXPAND); }},
+      {"collapse all below a root above", [](CKXTreeCtrl &t, auto &r) { t.ExpandSubtree(r[10], TVE_COLLAPSE); }},
+      {"expand the top item", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[21], TVE_EXPAND); }},
+      {"collapse a root below", [](CKXTreeCtrl &t, auto &r) { t.Expand(r[30], TVE_COLLAPSE); }},
+  };
+  for (const Case &c : cases) {
+    Fixture f;
+    CKXTreeCtrl &tree = f.host.tree();
+    c.change(tree, f.roots);
+    EXPECT_EQ(tree.GetTopIndex(), CountRowsAboveTop(tree)) << c.what;
+  }
+  // Changes one after another, the index carried through all of them.
+  Fixture f;
+  CKXTreeCtrl &tree = f.host.tree();
+  for (const Case &c : cases) {
+    c.change(tree, f.roots);
+    ASSERT_EQ(tree.GetTopIndex(), CountRowsAboveTop(tree)) << "after " << c.what;
+  }
 }
 
 TEST(TreeScroll, WheelLinesAndPages) {

@@ -54,7 +54,10 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   void ModifyExStyle(DWORD remove, DWORD add) { mask_ = (mask_ & ~remove) | add; }
   DWORD GetNotifyMask() const { return mask_; }
   DWORD GetWindowStyle() const { return style_; }
-  void SetWindowStyle(DWORD style) { style_ = style; }
+  void SetWindowStyle(DWORD style) {
+    style_ = style;
+    widestRows_ = 0;  // the rows' extents depend on the lines at the root
+  }
   kx::qt::ImageList *SetImageList(kx::qt::ImageList *list);
   BOOL SetUpdateLock(BOOL lock, BOOL refresh);
   void SetFocusState(BOOL focus);
@@ -189,12 +192,29 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   void RelinkCollapsed(CKXTreeNode *node);
   static int ShownBelow(const CKXTreeNode *node);
   void ForgetTopIndex() { topIndexOf_ = nullptr; }
+  // Keeps the remembered top index right when DELTA rows come or go in the
+  // subtree of NODE (NODE's own row among them when WITHNODE), so that
+  // inserting, deleting and expanding do not make the next scroll update
+  // count every row above the top item again.
+  void ShiftTopIndex(const CKXTreeNode *node, bool withNode, int delta);
+  // Whether shown item A comes before shown item B in display order.
+  static bool ShownBefore(const CKXTreeNode *a, const CKXTreeNode *b);
   bool IsShown(const CKXTreeNode *node) const;
   void DestroyNode(CKXTreeNode *node, bool *wasSelected, bool *wasTop);
   void DeleteChildren(CKXTreeNode *node, bool *wasSelected, bool *wasTop);
   void AfterExpand(CKXTreeNode *node, UINT action, bool collapsed);
   void ExpandAllBelow(CKXTreeNode *node);
   int RowExtent(const CKXTreeNode *node) const;
+  // The content width kept as shown rows come and go: rows coming into view
+  // widen it; rows going out count against the rows known to be as wide
+  // (widestRows_), and only when none of those stays are all rows measured
+  // again. Zero known rows means unknown (after a change of every row's
+  // extent, or under the redraw lock): the next widest row to go remeasures.
+  void Remeasure();
+  void WidenRows(CKXTreeNode *first, CKXTreeNode *end);
+  void WidenRow(const CKXTreeNode *node);
+  int WidestRowsIn(CKXTreeNode *first, CKXTreeNode *end) const;
+  void NarrowBy(int widest);
   // The advance of a label text in the control's font, through a small
   // cache of recent texts (trees repeat names, and measuring is the cost of
   // expanding many rows).
@@ -235,6 +255,7 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   kx::qt::ImageList *images_ = nullptr;
   int iconW_ = 0, iconH_ = 0;
   int contentWidth_ = 0;
+  int widestRows_ = 0;
   bool locked_ = false;
   bool bulkDelete_ = false;
   bool focus_ = false;
