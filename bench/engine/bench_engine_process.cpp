@@ -36,7 +36,17 @@
 // On a quiet machine (load average below 1, 9 pairs): CPU per request 0.92
 // of snmpwalk's from the callback (23.2 us against 28.1) and 1.22 with the
 // main thread waiting (37.9 us against 29.3); the system walk as a process
-// 0.77 of snmpwalk's wall time and 0.76 of its CPU.
+// 0.77 of snmpwalk's wall time and 0.76 of its CPU. Under a load average of
+// about 4 (15 pairs): 1.01 from the callback (34.4 us against 34.7) and 1.46
+// waiting (51.0 us against 33.8).
+// Where the waiting walk's extra CPU goes: the same whole-tree walk with the
+// walker held on one CPU (taskset -c N) costs 1.10 of snmpwalk's, against
+// 1.41 unpinned and 0.91 from the callback (means of 5 runs each, user +
+// system time). Most of it is the waiting thread being woken on another CPU
+// that had gone idle (the futex wake interrupts it, and the answer's objects
+// cross caches: 0.27 CPU migrations a request waiting, none from the
+// callback or in snmpwalk), not the second switch itself; the scheduler, not
+// the engine, picks that CPU, as the waiter's wait is the application's.
 //
 // Pairs: 21 for the short whole-process walks, 9 for the per-request
 // figures (four whole-tree and one-binding walks a pair); KX_BENCH_PAIRS
