@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "ForgeTool.h"
 #include "conduit/conduit.h"
@@ -23,6 +25,7 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/OpenRoad.h"
 #include "kxqt/MessagePump.h"
+#include "platform/library.h"
 #include "vault/vault.h"
 
 namespace forge {
@@ -68,6 +71,28 @@ class DialogCloser : public QObject {
   }
 };
 
+// The windows of the road are never shown, so the standard icons of its
+// tool bars are not read from the style's images (a third of building the
+// main frame); everything else comes from the platform's style.
+class IconlessStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap, const QStyleOption *, const QWidget *) const override { return {}; }
+};
+
+// The XML writer's library (and the libraries it pulls in) is loaded while
+// the main frame is built; the save then finds it loaded. It is never
+// unloaded, as the writer keeps it to the end.
+class WriterPreload {
+ public:
+  WriterPreload() : loader_([] { (void)kx::LoadLibraryAbsolute("libquill.so"); }) {}
+  ~WriterPreload() { loader_.join(); }
+  WriterPreload(const WriterPreload &) = delete;
+  WriterPreload &operator=(const WriterPreload &) = delete;
+
+ private:
+  std::thread loader_;
+};
+
 // MIB source as the program opens it: compiled by anvil with the broken
 // type assignments and unlinked nodes reported, then imported.
 shell::ForgeDocument *CompileToDocument(shell::CForgeApp &app, const QString &source, std::string *error) {
@@ -101,6 +126,9 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
   char name[] = "forgetool";
   char *argv[] = {name, nullptr};
   QApplication qapp(argc, argv);
+  // After the application, whose platform plugin the loader brings in first.
+  WriterPreload writer;
+  QApplication::setStyle(new IconlessStyle);
   kx::qt::MessagePump pump;
   if (shell::CForgeApp::InstanceRunning()) {
     *error = "Forge is running; close it before running forgetool open";
