@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "ForgeTool.h"
 #include "conduit/conduit.h"
@@ -25,7 +24,6 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/OpenRoad.h"
 #include "kxqt/MessagePump.h"
-#include "platform/library.h"
 #include "vault/vault.h"
 
 namespace forge {
@@ -79,20 +77,6 @@ class IconlessStyle : public QProxyStyle {
   QIcon standardIcon(StandardPixmap, const QStyleOption *, const QWidget *) const override { return {}; }
 };
 
-// The XML writer's library (and the libraries it pulls in) is loaded while
-// the main frame is built; the save then finds it loaded. It is never
-// unloaded, as the writer keeps it to the end.
-class WriterPreload {
- public:
-  WriterPreload() : loader_([] { (void)kx::LoadLibraryAbsolute("libquill.so"); }) {}
-  ~WriterPreload() { loader_.join(); }
-  WriterPreload(const WriterPreload &) = delete;
-  WriterPreload &operator=(const WriterPreload &) = delete;
-
- private:
-  std::thread loader_;
-};
-
 // MIB source as the program opens it: compiled by anvil with the broken
 // type assignments and unlinked nodes reported, then imported.
 shell::ForgeDocument *CompileToDocument(shell::CForgeApp &app, const QString &source, std::string *error) {
@@ -126,8 +110,6 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
   char name[] = "forgetool";
   char *argv[] = {name, nullptr};
   QApplication qapp(argc, argv);
-  // After the application, whose platform plugin the loader brings in first.
-  WriterPreload writer;
   QApplication::setStyle(new IconlessStyle);
   kx::qt::MessagePump pump;
   if (shell::CForgeApp::InstanceRunning()) {
