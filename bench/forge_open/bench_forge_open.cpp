@@ -12,6 +12,13 @@
 //                       source_over_database_s (what starting from the source
 //                       adds) and within_budget 1 when that is at most
 //                       anvil_s + 0.5;
+//   BM_ToolOpenVsPeers  forgetool open of a corpus module (RFC1213-MIB), whole
+//                       processes in turns with libsmi: from its compiled
+//                       database against smidump -f smiv2 of its source
+//                       (counter ratio, the goal: at most 3), and from its
+//                       source against smilint of the source plus one anvil
+//                       compile of it (counter source_ratio, the goal: at
+//                       most 3); medians of the pairs' ratios;
 //   BM_OpenInProgram    the program's own open of the database, from the
 //                       event loop until the tree shows the module; counters
 //                       seconds and longest_stall_ms (the longest wait
@@ -20,6 +27,14 @@
 //   BM_ImportWithoutView the same database imported into a document that no
 //                       view shows: the share of the open that the import
 //                       itself takes (counter seconds).
+//
+// BM_ToolOpenVsPeers measured (release build, 15 pairs each): from the
+// database 72.6 ms against smidump's 4.1 ms (17.8) before, 57.6 ms against
+// 3.8 ms (15.5) after; from the source 278.8 ms against smilint + anvil's
+// 7.9 ms (34.5) before, 63.0 ms against 6.8 ms (9.6) after. The compiler
+// run's worker looked for the compiler's end every 200 ms; it now wakes on
+// it. What is left is the start of a windowed program: a minimal offscreen
+// Qt program showing a QMainWindow alone takes 24 ms here.
 //
 //   bench_forge_open [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -40,6 +55,7 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
+#include "peer_compare.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -172,6 +188,60 @@ void BM_ToolOpenSourceVsAnvil(benchmark::State &state) {
   state.counters["within_budget"] = extra <= compile + 0.5 ? 1 : 0;
 }
 BENCHMARK(BM_ToolOpenSourceVsAnvil)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The corpus folders, for libsmi's search path.
+std::string CorpusSmiPath(const fs::path &first) {
+  std::string path = first.string();
+  for (const std::string &folder : kxtest::MibCorpusFolders()) path += ":" + folder;
+  return path;
+}
+
+// The wall seconds of one whole run, negative when it failed (exit status
+// above highestStatus).
+double RunSeconds(const std::vector<std::string> &args, int highestStatus = 0) {
+  const kxbench::ProcessCost cost = kxbench::RunProcess(args);
+  return cost.exitCode >= 0 && cost.exitCode <= highestStatus ? cost.wall : -1;
+}
+
+void BM_ToolOpenVsPeers(benchmark::State &state) {
+  const Setup &s = Prepare();
+  const std::string smidump = kxbench::FindProgram("smidump"), smilint = kxbench::FindProgram("smilint");
+  if (smidump.empty() || smilint.empty()) return state.SkipWithError("libsmi's smidump and smilint are not installed");
+  const fs::path source = s.root / "src" / "RFC1213-MIB.mib", database = s.root / "db" / "RFC1213-MIB.smidb";
+  if (!s.ok || !fs::exists(database)) return state.SkipWithError("the corpus did not compile");
+  setenv("SMIPATH", CorpusSmiPath(s.root / "src").c_str(), 1);
+  const std::string tool = (s.bin / "forgetool").string(), anvil = (s.bin / "anvil").string();
+  const std::string frgx = (s.root / "peers.frgx").string(), scratch = (s.root / "peers.smidb").string();
+  kxbench::PairedRatio fromDatabase("forgetool open of RFC1213-MIB.smidb against smidump -f smiv2", "ms", 1e3);
+  kxbench::PairedRatio fromSource("forgetool open of RFC1213-MIB.mib against smilint + anvil", "ms", 1e3);
+  for (auto _ : state) {
+    (void)kxbench::Alternate(
+        kxbench::Pairs(15), fromDatabase, [&] { return RunSeconds({tool, "open", database.string(), frgx}); },
+        [&] { return RunSeconds({smidump, "-k", "-f", "smiv2", source.string()}); });
+    (void)kxbench::Alternate(
+        kxbench::Pairs(15), fromSource, [&] { return RunSeconds({tool, "open", source.string(), frgx}); },
+        [&] {
+          // smilint reports its warnings with status 1 or more; anvil's
+          // successful compile exits with 1.
+          const double lint = RunSeconds({smilint, source.string()}, 255);
+          std::error_code ignored;
+          fs::remove(scratch, ignored);
+          const double compile = RunSeconds({anvil, "-rr", source.string(), "-sc" + scratch, "-ok"}, 1);
+          return lint < 0 || compile < 0 || !fs::exists(scratch) ? -1 : lint + compile;
+        });
+    state.SetIterationTime(fromDatabase.Ours().median);
+  }
+  fromDatabase.Report(state);
+  fromSource.Report(state, "source_");
+  fromDatabase.Remember();
+  fromSource.Remember();
+  state.counters["within_budget"] =
+      fromDatabase.Pairs() > 0 && fromSource.Pairs() > 0 && fromDatabase.Ratio().median <= 3 &&
+              fromSource.Ratio().median <= 3
+          ? 1
+          : 0;
+}
+BENCHMARK(BM_ToolOpenVsPeers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenInProgram(benchmark::State &state) {
   const Setup &s = Prepare();

@@ -51,6 +51,11 @@ class WaitableObject {
   // Takes the signal when set (clearing it for an auto-reset object).
   [[nodiscard]] bool TryAcquire();
   [[nodiscard]] bool IsSignalled();
+  // For objects whose state follows something outside (a child process):
+  // called by a wait before each look, so the object can set itself.
+  virtual void Refresh() {}
+  // What a wait polls while the object is not signalled.
+  virtual int PollFd() const { return wake_.Fd(); }
 
   // For waits on several objects at once: the caller holds Mutex().
   std::mutex &Mutex() { return mutex_; }

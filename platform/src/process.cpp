@@ -15,6 +15,7 @@
 #include <climits>
 #include <thread>
 
+#include "kernel_object.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -94,7 +95,42 @@ std::vector<char *> ArgumentVector(const std::string &program, const std::vector
   return argv;
 }
 
+// Signalled once its child has ended: the pidfd becomes readable then, and
+// a wait polls it until the object has set itself.
+class ProcessEndObject : public detail::WaitableObject {
+ public:
+  explicit ProcessEndObject(int pidfd) : WaitableObject(true, false), pidfd_(pidfd) {}
+  ~ProcessEndObject() override { close(pidfd_); }
+  void Refresh() override {
+    if (IsSignalled()) return;
+    pollfd p{pidfd_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) Set();
+  }
+  int PollFd() const override { return pidfd_; }
+
+ private:
+  int pidfd_;
+};
+
 }  // namespace
+
+HANDLE CreateProcessEndHandle(pid_t pid) {
+  if (pid <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) {
+    SetLastErrorFromErrno(errno);
+    return nullptr;
+  }
+  auto object = std::make_shared<ProcessEndObject>(pidfd);
+  if (!object->Valid()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return detail::RegisterObject(std::move(object));
+}
 
 Process::~Process() {
   if (pid_ > 0 && !ended_) {

@@ -151,6 +151,7 @@ DWORD WaitOnObjects(const std::vector<std::shared_ptr<WaitableObject>> &objects,
   const DWORD n = static_cast<DWORD>(objects.size());
   std::vector<pollfd> fds;
   for (;;) {
+    for (const auto &o : objects) o->Refresh();
     if (extra && extra->drain) extra->drain();
     bool extraReady = extra && extra->ready();
     if (waitAll) {
@@ -168,7 +169,7 @@ DWORD WaitOnObjects(const std::vector<std::shared_ptr<WaitableObject>> &objects,
       // With waitAll a set manual-reset object would keep poll() from sleeping;
       // wait only for those not signalled yet, then look at all again.
       if (waitAll && o->IsSignalled()) continue;
-      fds.push_back({o->Fd(), POLLIN, 0});
+      fds.push_back({o->PollFd(), POLLIN, 0});
     }
     if (extra && !(waitAll && extraReady)) fds.push_back({extra->fd, POLLIN, 0});
     if (fds.empty()) continue;  // all looked signalled but another waiter won: look again

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "platform/folders.h"
@@ -46,6 +47,50 @@ TEST(Process, WaitTimesOutAndKillEnds) {
   EXPECT_TRUE(child.Kill(SIGTERM));
   ASSERT_TRUE(child.Wait(5000));
   EXPECT_EQ(child.ExitCode(), 128 + SIGTERM);
+}
+
+// The end of a child as a handle: not signalled while the child runs (a
+// posted message still ends a message wait), signalled as soon as it ends
+// however long the wait would have lasted, and signalled for good; the
+// child is left for the caller to reap.
+TEST(ProcessEndHandle, TheEndOfAChildIsAnEventForEveryWait) {
+  kx::Process child;
+  kx::ProcessOptions options;
+  options.pipeStdin = true;  // the helper runs until its input ends
+  ASSERT_TRUE(child.Start(Helper(), {"echo"}, options));
+  HANDLE end = kx::CreateProcessEndHandle(child.Pid());
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(WaitForSingleObject(end, 0), WAIT_TIMEOUT);
+  MSG msg;
+  (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+  ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER + 7, 0, 0));
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &end, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &end, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
+
+  child.CloseStdin();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &end, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+  // Seen as the child ends, not when a look comes round or the wait runs out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  ASSERT_TRUE(child.Wait(0));
+  EXPECT_EQ(child.ExitCode(), 3);
+  EXPECT_EQ(WaitForSingleObject(end, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(CloseHandle(end));
+
+  // A child reaped before anyone looked counts as ended too.
+  kx::Process quick;
+  kx::ProcessOptions quiet;
+  quiet.pipeStderr = true;
+  ASSERT_TRUE(quick.Start(Helper(), {"echo"}, quiet));
+  HANDLE quickEnd = kx::CreateProcessEndHandle(quick.Pid());
+  ASSERT_NE(quickEnd, nullptr);
+  ASSERT_TRUE(quick.Wait(60000));
+  EXPECT_EQ(WaitForSingleObject(quickEnd, 60000), WAIT_OBJECT_0);
+  EXPECT_TRUE(CloseHandle(quickEnd));
+
+  EXPECT_EQ(kx::CreateProcessEndHandle(0), nullptr);
+  EXPECT_EQ(kx::CreateProcessEndHandle(-1), nullptr);
 }
 
 // Reads the child's standard output to its end.

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -68,6 +69,14 @@ class DialogCloser : public QObject {
   }
 };
 
+// The windows of the road are never shown, so the standard icons of its
+// tool bars are not read from the style's images (a third of building the
+// main frame); everything else comes from the platform's style.
+class IconlessStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap, const QStyleOption *, const QWidget *) const override { return {}; }
+};
+
 // MIB source as the program opens it: compiled by anvil with the broken
 // type assignments and unlinked nodes reported, then imported.
 shell::ForgeDocument *CompileToDocument(shell::CForgeApp &app, const QString &source, std::string *error) {
@@ -101,6 +110,7 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
   char name[] = "forgetool";
   char *argv[] = {name, nullptr};
   QApplication qapp(argc, argv);
+  QApplication::setStyle(new IconlessStyle);
   kx::qt::MessagePump pump;
   if (shell::CForgeApp::InstanceRunning()) {
     *error = "Forge is running; close it before running forgetool open";

@@ -23,7 +23,7 @@ namespace {
 
 int RunOpen(const std::string &input, const std::string &output, std::string *error) {
   const std::string library = kx::ExecutableDir() + "/libforgetoolopen.so";
-  void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char *why = dlerror();
     *error = "cannot load the open road: " + std::string(why != nullptr ? why : library);

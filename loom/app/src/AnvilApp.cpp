@@ -92,6 +92,11 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     editorState_.SetOption(option, true);
   editorState_.SetOption(kx::editor::PrintLineNumbers, frame_->Build().settings.printLineNumbers != 0);
 
+  // A compile from the command line starts before the frame is placed and
+  // shown, so that anvil already runs while the window comes up.
+  const bool compileFirst = info.mode == kModeCompile;
+  if (compileFirst && !ProcessShellCommand(info)) return false;
+
   // The stored placement; anything unreadable centres the frame.
   const std::optional<QByteArray> placement =
       GetProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue));
@@ -102,7 +107,7 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
   }
   if (options.show) frame_->show();
 
-  if (!ProcessShellCommand(info)) return false;
+  if (!compileFirst && !ProcessShellCommand(info)) return false;
   if (frame_->Build().settings.splashOnStartup == 0 && info.showSplash && options.show) {
     kx::editor::CTipDlg tip(frame_);
     (void)tip.ShowIfAvailable();

@@ -91,6 +91,15 @@ class KX_PLATFORM_API Process {
   bool ownGroup_ = false;
 };
 
+// A kernel-object handle (see platform/sync.h) that becomes signalled when
+// the child pid ends, and stays so: the waits of sync.h and
+// MsgWaitForMultipleObjects see the end as an event, together with other
+// handles and the thread's message queue. The child is not reaped, so the
+// caller's waitpid still reads its status. Null with the last error set when
+// the system cannot watch the child (no pidfd, no such child). Closed with
+// CloseHandle.
+[[nodiscard]] KX_PLATFORM_API HANDLE CreateProcessEndHandle(pid_t pid);
+
 // Starts program (an absolute path) with args as a process of its own that
 // outlives the caller (a viewer, a browser): standard input from /dev/null,
 // a session of its own, and reaped in the background so no zombie is left.

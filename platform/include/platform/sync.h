@@ -8,7 +8,9 @@
 // thread's message queue (whose own eventfd is written on every post). An
 // auto-reset event is consumed under its own lock: when several threads wait
 // on it, exactly one of them sees it. A thread handle is a manual-reset object
-// that the thread sets as it ends.
+// that the thread sets as it ends; a process-end handle (platform/process.h)
+// is one that sets itself once its child's pidfd is readable, which a wait
+// polls in the meantime.
 #pragma once
 
 #include "platform/errors.h"

@@ -26,6 +26,7 @@
 #include "kxqt/MessagePump.h"
 #include "kxui/Folders.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 
@@ -277,6 +278,10 @@ CompileOutcome CCompilerOptions::Run() {
   }
   int exitCode = 0;
   if (child > 0) {
+    // The compiler's end wakes the wait below as an event, as a record does;
+    // only where the system cannot watch a child does the wait look again
+    // every 200 ms.
+    HANDLE childEnd = kx::CreateProcessEndHandle(child);
     for (;;) {
       while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         auto payload = kx::qt::TakePayloadAs<RecordPayload>(msg);
@@ -289,8 +294,12 @@ CompileOutcome CCompilerOptions::Run() {
         exitCode = ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
         break;
       }
-      (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+      if (childEnd != nullptr)
+        (void)MsgWaitForMultipleObjects(1, &childEnd, FALSE, INFINITE, QS_ALLINPUT);
+      else
+        (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
     }
+    if (childEnd != nullptr) (void)CloseHandle(childEnd);
     {
       std::lock_guard<std::mutex> hold(gWorkersMutex);
       gWorkers.erase(thread);
