@@ -197,6 +197,7 @@ bool CParser::ParseConstraint(CSyntax &syntax, int mode, int32_t base) {
   Advance();
   bool size = false;
   if (code_ == kKwSIZE) {
+    // Mode 2 (a type not known yet) takes a size and a range alike.
     if (mode == 0 && !Error(17, Line(), "SIZE")) return false;
     size = true;
     Advance();
@@ -283,8 +284,12 @@ bool CParser::ParseSyntax(int &) {
       if (code_ == kKwIDENTIFIER) return s.SetType("OBJECT IDENTIFIER", kKwOBJECT);
       Error(19, Line(), "IDENTIFIER");
       return false;
-    case kKwOpaque:
     case kKwBITS:
+      // BITS is a construct of the language, like INTEGER: no module
+      // exports it, so it is never imported.
+      s.SetType(text.c_str(), ownCode);
+      return ParseNamedNumbers(s) && ParseConstraint(s, 0, base);
+    case kKwOpaque:
     case kKwGauge:
     case kKwCounter:
     case kKwGauge32:
@@ -295,7 +300,7 @@ bool CParser::ParseSyntax(int &) {
     case kKwInteger32:
     case kKwUnsigned32:
     case kKwNetworkAddress:
-      if (options_.Strict() && !sym && !Error(23, Line(), text.c_str())) return false;
+      if (!sym && !ReportNotImported(false, text)) return false;
       [[fallthrough]];
     case kKwINTEGER:
     case kKwUInteger32:
@@ -334,8 +339,13 @@ bool CParser::ParseSyntax(int &) {
     m->symbols.Add(std::move(placeholder));
     SendTypeAssignmentRecord(text, options_.editorThread);
     mode = 1;
-  } else if (!Error(23, Line(), text.c_str())) {
-    return false;
+  } else {
+    // A type may be defined after its use (ASN.1 puts no order on
+    // definitions): the name is looked up once more when the module ends,
+    // and error 23 is reported then for a name that is still unknown.
+    s.SetForward(true);
+    ++forwardTypes_;
+    mode = 2;
   }
   return ParseNamedNumbers(s) && ParseConstraint(s, mode, base);
 }
@@ -410,7 +420,7 @@ bool CParser::ParseTypeAssignment(int &status) {
   entry->name = name;
   if (typeAssignmentMode_ == 1) {
     CSymTabNode *tc = m->symbols.FindSymbol("TEXTUAL-CONVENTION");
-    if (options_.Strict() && !tc && !Error(24, Line(), "TEXTUAL-CONVENTION")) return false;
+    if (!tc && !ReportNotImported(true, "TEXTUAL-CONVENTION")) return false;
     entry->textualConvention = true;
     Advance();
     if (code_ == kKwDISPLAY_HINT) {
@@ -554,6 +564,23 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   }
   if (code_ != kTokRBrace && !Error(19, Line(), "}")) return false;
   Advance();
+  // A label that the enumeration does not hold: the default is kept as
+  // written (the object stays in the module), and reported: error 49 in
+  // strict mode, warning 20 otherwise.
+  if (dv.Kind() == kDvName && dv.ValueCount() == 1 && target.syntax->Code() == kKwINTEGER &&
+      !target.syntax->NamedNumbers().empty() && !options_.Builder()) {
+    const std::string label = dv.Value(0);
+    bool known = false;
+    for (const auto &e : target.syntax->NamedNumbers())
+      if (e.Name() && *e.Name() == label) known = true;
+    if (!known) {
+      if (options_.Strict())
+        return Error(49, Line(), target.objectName ? target.objectName : "<unknown>");
+      const Text &type = target.syntax->TypeName();
+      return Warning(20, Line(), label.c_str(),
+                     target.typeName ? target.typeName : (type ? type->c_str() : "INTEGER"));
+    }
+  }
   if (!options_.Strict()) return true;
   int32_t base = target.syntax->Code();
   int kind = dv.Kind();
@@ -593,6 +620,99 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   }
   if (accepted) return true;
   return Error(49, Line(), target.objectName ? target.objectName : "<unknown>");
+}
+
+// One syntax that named a type before the module defined it: once the type
+// is known it becomes a named type (code 1) whose base is the type's own
+// resolved syntax, as if it had been defined first. True when resolved; stop
+// is set when a type it depends on is itself still waiting.
+bool CParser::ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base, bool &stop) {
+  stop = false;
+  if (!syntax || !syntax->Forward() || !syntax->TypeName()) return false;
+  CMibModule *m = CurModule();
+  const CSymTabNode *sym = m ? m->symbols.FindSymbol(*syntax->TypeName()) : nullptr;
+  if (!sym || sym->declaredOnly || !sym->syntax) return false;
+  if (sym->syntax.get() == syntax || sym->syntax->Forward()) {
+    stop = true;
+    return false;
+  }
+  const CSyntax &resolved = sym->baseSyntax ? *sym->baseSyntax : *sym->syntax;
+  base = std::make_unique<CSyntax>(resolved);
+  syntax->SetType(syntax->TypeName()->c_str(), 1);
+  syntax->SetForward(false);
+  --forwardTypes_;
+  return true;
+}
+
+bool CParser::ResolveForwardTypes() {
+  if (forwardTypes_ <= 0) return true;
+  CMibModule *m = CurModule();
+  if (!m) return true;
+  bool stop = false;
+  // Types defined on types defined later: resolved in rounds, so that a chain
+  // of any order ends at its built-in type.
+  for (bool progress = true; progress && forwardTypes_ > 0;) {
+    progress = false;
+    for (const auto &sym : m->symbols.All())
+      if (sym->module == m && ResolveForwardType(sym->syntax.get(), sym->baseSyntax, stop)) progress = true;
+  }
+  for (const auto &seq : m->sequences.All())
+    for (const auto &entry : seq->entries) ResolveForwardType(entry->syntax.get(), entry->baseSyntax, stop);
+  for (CSmiNode *n = m->firstNode; n && forwardTypes_ > 0; n = NextNode(n)) {
+    if (n->module != m) continue;
+    if (n->kind == kNodeObjectType) {
+      auto *o = static_cast<CObjectType *>(n);
+      ResolveForwardType(o->syntax.get(), o->baseSyntax, stop);
+    } else if (n->kind == kNodeModuleCompliance) {
+      for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
+        for (auto &item : mc.items) {
+          ResolveForwardType(item.syntax.get(), item.baseSyntax, stop);
+          ResolveForwardType(item.writeSyntax.get(), item.baseWriteSyntax, stop);
+        }
+    } else if (n->kind == kNodeAgentCapabilities) {
+      for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
+        for (auto &v : ac.variations) {
+          ResolveForwardType(v.syntax.get(), v.baseSyntax, stop);
+          ResolveForwardType(v.writeSyntax.get(), v.baseWriteSyntax, stop);
+        }
+    }
+  }
+  if (forwardTypes_ <= 0) return true;
+  // What is left names no type of the module: error 23 at the clause's line.
+  auto report = [&](const CSyntax *syntax) {
+    if (!syntax || !syntax->Forward()) return true;
+    return Error(23, syntax->Line(), syntax->TypeName() ? syntax->TypeName()->c_str() : "");
+  };
+  std::vector<const CSyntax *> left;
+  for (const auto &sym : m->symbols.All())
+    if (sym->module == m) left.push_back(sym->syntax.get());
+  for (const auto &seq : m->sequences.All())
+    for (const auto &entry : seq->entries) left.push_back(entry->syntax.get());
+  for (CSmiNode *n = m->firstNode; n; n = NextNode(n)) {
+    if (n->module != m) continue;
+    if (n->kind == kNodeObjectType) {
+      left.push_back(static_cast<CObjectType *>(n)->syntax.get());
+    } else if (n->kind == kNodeModuleCompliance) {
+      for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
+        for (auto &item : mc.items) {
+          left.push_back(item.syntax.get());
+          left.push_back(item.writeSyntax.get());
+        }
+    } else if (n->kind == kNodeAgentCapabilities) {
+      for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
+        for (auto &v : ac.variations) {
+          left.push_back(v.syntax.get());
+          left.push_back(v.writeSyntax.get());
+        }
+    }
+  }
+  std::stable_sort(left.begin(), left.end(), [](const CSyntax *a, const CSyntax *b) {
+    return (a ? a->Line() : -1) < (b ? b->Line() : -1);
+  });
+  for (const CSyntax *syntax : left)
+    if (!report(syntax)) return false;
+  forwardTypes_ = 0;
+  return true;
 }
 
 }  // namespace anvil
