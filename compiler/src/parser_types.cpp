@@ -564,25 +564,32 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   }
   if (code_ != kTokRBrace && !Error(19, Line(), "}")) return false;
   Advance();
+  dv.SetLine(Line());
+  return CheckDefVal(dv, *target.syntax, target.objectName, target.typeName);
+}
+
+// The DEFVAL checks against the type. A type not defined yet is checked when
+// the module ends and the type is known.
+bool CParser::CheckDefVal(const CDefVal &dv, const CSyntax &syntax, const char *objectName,
+                          const char *typeName) {
+  if (syntax.Forward()) return true;
   // A label that the enumeration does not hold: the default is kept as
   // written (the object stays in the module), and reported: error 49 in
   // strict mode, warning 20 otherwise.
-  if (dv.Kind() == kDvName && dv.ValueCount() == 1 && target.syntax->Code() == kKwINTEGER &&
-      !target.syntax->NamedNumbers().empty() && !options_.Builder()) {
+  if (dv.Kind() == kDvName && dv.ValueCount() == 1 && syntax.Code() == kKwINTEGER &&
+      !syntax.NamedNumbers().empty() && !options_.Builder()) {
     const std::string label = dv.Value(0);
     bool known = false;
-    for (const auto &e : target.syntax->NamedNumbers())
+    for (const auto &e : syntax.NamedNumbers())
       if (e.Name() && *e.Name() == label) known = true;
     if (!known) {
-      if (options_.Strict())
-        return Error(49, Line(), target.objectName ? target.objectName : "<unknown>");
-      const Text &type = target.syntax->TypeName();
-      return Warning(20, Line(), label.c_str(),
-                     target.typeName ? target.typeName : (type ? type->c_str() : "INTEGER"));
+      if (options_.Strict()) return Error(49, dv.Line(), objectName ? objectName : "<unknown>");
+      const Text &type = syntax.TypeName();
+      return Warning(20, dv.Line(), label.c_str(), typeName ? typeName : (type ? type->c_str() : "INTEGER"));
     }
   }
   if (!options_.Strict()) return true;
-  int32_t base = target.syntax->Code();
+  int32_t base = syntax.Code();
   int kind = dv.Kind();
   bool accepted = true;
   switch (base) {
@@ -593,7 +600,7 @@ bool CParser::ParseDefVal(DefValTarget &target) {
       accepted = kind == 7 || kind == 8;
       break;
     case kKwINTEGER:
-      accepted = target.syntax->NamedNumbers().empty() ? (kind == 1 || kind == 5 || kind == 6) : kind == 8;
+      accepted = syntax.NamedNumbers().empty() ? (kind == 1 || kind == 5 || kind == 6) : kind == 8;
       break;
     case kKwGauge:
     case kKwGauge32:
@@ -604,7 +611,7 @@ bool CParser::ParseDefVal(DefValTarget &target) {
     case kKwCounter:
     case kKwCounter32:
     case kKwCounter64:
-      return Error(46, Line());
+      return Error(46, dv.Line());
     case kKwIpAddress:
     case kKwNetworkAddress:
       accepted = (kind == 1 && dv.ValueCount() > 0 && dv.Value(0)[0] == '0') || kind == 6;
@@ -619,7 +626,7 @@ bool CParser::ParseDefVal(DefValTarget &target) {
       break;
   }
   if (accepted) return true;
-  return Error(49, Line(), target.objectName ? target.objectName : "<unknown>");
+  return Error(49, dv.Line(), objectName ? objectName : "<unknown>");
 }
 
 // One syntax that named a type before the module defined it: once the type
@@ -662,7 +669,10 @@ bool CParser::ResolveForwardTypes() {
     if (n->module != m) continue;
     if (n->kind == kNodeObjectType) {
       auto *o = static_cast<CObjectType *>(n);
-      ResolveForwardType(o->syntax.get(), o->baseSyntax, stop);
+      if (ResolveForwardType(o->syntax.get(), o->baseSyntax, stop) && o->defVal &&
+          !CheckDefVal(*o->defVal, *o->Effective(), o->name ? o->name->c_str() : nullptr,
+                       o->syntax->TypeName()->c_str()))
+        return false;
     } else if (n->kind == kNodeModuleCompliance) {
       for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
         for (auto &item : mc.items) {
@@ -672,7 +682,10 @@ bool CParser::ResolveForwardTypes() {
     } else if (n->kind == kNodeAgentCapabilities) {
       for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
         for (auto &v : ac.variations) {
-          ResolveForwardType(v.syntax.get(), v.baseSyntax, stop);
+          if (ResolveForwardType(v.syntax.get(), v.baseSyntax, stop) && v.defVal &&
+              !CheckDefVal(*v.defVal, v.baseSyntax ? *v.baseSyntax : *v.syntax, v.name ? v.name->c_str() : nullptr,
+                           v.syntax->TypeName()->c_str()))
+            return false;
           ResolveForwardType(v.writeSyntax.get(), v.baseWriteSyntax, stop);
         }
     }
