@@ -134,7 +134,7 @@ class CParser : public CMessageSink {
   bool ParseDefVal(DefValTarget &target);
   bool CheckDefVal(const CDefVal &dv, const CSyntax &syntax, const char *objectName, const char *typeName);
   bool TakeSyntax(std::unique_ptr<CSyntax> &syntax, std::unique_ptr<CSyntax> &base);
-  bool ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base, bool &stop);
+  bool ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base);
   bool ResolveForwardTypes();
 
   // Macro constructs.

@@ -631,18 +631,13 @@ bool CParser::CheckDefVal(const CDefVal &dv, const CSyntax &syntax, const char *
 
 // One syntax that named a type before the module defined it: once the type
 // is known it becomes a named type (code 1) whose base is the type's own
-// resolved syntax, as if it had been defined first. True when resolved; stop
-// is set when a type it depends on is itself still waiting.
-bool CParser::ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base, bool &stop) {
-  stop = false;
+// resolved syntax, as if it had been defined first. True when resolved.
+bool CParser::ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base) {
   if (!syntax || !syntax->Forward() || !syntax->TypeName()) return false;
   CMibModule *m = CurModule();
   const CSymTabNode *sym = m ? m->symbols.FindSymbol(*syntax->TypeName()) : nullptr;
-  if (!sym || sym->declaredOnly || !sym->syntax) return false;
-  if (sym->syntax.get() == syntax || sym->syntax->Forward()) {
-    stop = true;
-    return false;
-  }
+  // A type whose own definition still waits is taken in a later round.
+  if (!sym || sym->declaredOnly || !sym->syntax || sym->syntax->Forward()) return false;
   const CSyntax &resolved = sym->baseSyntax ? *sym->baseSyntax : *sym->syntax;
   base = std::make_unique<CSyntax>(resolved);
   syntax->SetType(syntax->TypeName()->c_str(), 1);
@@ -651,80 +646,74 @@ bool CParser::ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base
   return true;
 }
 
+namespace {
+
+// Calls visit(syntax, base syntax, DEFVAL or null, owner's name) for every
+// syntax clause of the module's own SEQUENCE entries and OID-tree constructs
+// (objects, compliance refinements, capability variations); false as soon as
+// a visit answers false.
+template <typename Visit>
+bool VisitModuleSyntaxClauses(CMibModule &m, Visit visit) {
+  for (const auto &seq : m.sequences.All())
+    for (const auto &entry : seq->entries)
+      if (!visit(entry->syntax.get(), entry->baseSyntax, nullptr, entry->name)) return false;
+  for (CSmiNode *n = m.firstNode; n; n = NextNode(n)) {
+    if (n->module != &m) continue;
+    if (n->kind == kNodeObjectType) {
+      auto *o = static_cast<CObjectType *>(n);
+      if (!visit(o->syntax.get(), o->baseSyntax, o->defVal.get(), o->name)) return false;
+    } else if (n->kind == kNodeModuleCompliance) {
+      for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
+        for (auto &item : mc.items)
+          if (!visit(item.syntax.get(), item.baseSyntax, nullptr, item.name) ||
+              !visit(item.writeSyntax.get(), item.baseWriteSyntax, nullptr, item.name))
+            return false;
+    } else if (n->kind == kNodeAgentCapabilities) {
+      for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
+        for (auto &v : ac.variations)
+          if (!visit(v.syntax.get(), v.baseSyntax, v.defVal.get(), v.name) ||
+              !visit(v.writeSyntax.get(), v.baseWriteSyntax, nullptr, v.name))
+            return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CParser::ResolveForwardTypes() {
   if (forwardTypes_ <= 0) return true;
   CMibModule *m = CurModule();
   if (!m) return true;
-  bool stop = false;
   // Types defined on types defined later: resolved in rounds, so that a chain
-  // of any order ends at its built-in type.
+  // written in any order ends at its built-in type.
   for (bool progress = true; progress && forwardTypes_ > 0;) {
     progress = false;
     for (const auto &sym : m->symbols.All())
-      if (sym->module == m && ResolveForwardType(sym->syntax.get(), sym->baseSyntax, stop)) progress = true;
+      if (sym->module == m && ResolveForwardType(sym->syntax.get(), sym->baseSyntax)) progress = true;
   }
-  for (const auto &seq : m->sequences.All())
-    for (const auto &entry : seq->entries) ResolveForwardType(entry->syntax.get(), entry->baseSyntax, stop);
-  for (CSmiNode *n = m->firstNode; n && forwardTypes_ > 0; n = NextNode(n)) {
-    if (n->module != m) continue;
-    if (n->kind == kNodeObjectType) {
-      auto *o = static_cast<CObjectType *>(n);
-      if (ResolveForwardType(o->syntax.get(), o->baseSyntax, stop) && o->defVal &&
-          !CheckDefVal(*o->defVal, *o->Effective(), o->name ? o->name->c_str() : nullptr,
-                       o->syntax->TypeName()->c_str()))
-        return false;
-    } else if (n->kind == kNodeModuleCompliance) {
-      for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
-        for (auto &item : mc.items) {
-          ResolveForwardType(item.syntax.get(), item.baseSyntax, stop);
-          ResolveForwardType(item.writeSyntax.get(), item.baseWriteSyntax, stop);
-        }
-    } else if (n->kind == kNodeAgentCapabilities) {
-      for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
-        for (auto &v : ac.variations) {
-          if (ResolveForwardType(v.syntax.get(), v.baseSyntax, stop) && v.defVal &&
-              !CheckDefVal(*v.defVal, v.baseSyntax ? *v.baseSyntax : *v.syntax, v.name ? v.name->c_str() : nullptr,
-                           v.syntax->TypeName()->c_str()))
-            return false;
-          ResolveForwardType(v.writeSyntax.get(), v.baseWriteSyntax, stop);
-        }
-    }
-  }
+  // Then the clauses that use them; a DEFVAL is checked once its type is known.
+  bool ok = VisitModuleSyntaxClauses(
+      *m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &base, const CDefVal *dv, const Text &owner) {
+        if (!ResolveForwardType(syntax, base) || !dv) return true;
+        return CheckDefVal(*dv, base ? *base : *syntax, owner ? owner->c_str() : nullptr,
+                           syntax->TypeName()->c_str());
+      });
+  if (!ok) return false;
   if (forwardTypes_ <= 0) return true;
-  // What is left names no type of the module: error 23 at the clause's line.
-  auto report = [&](const CSyntax *syntax) {
-    if (!syntax || !syntax->Forward()) return true;
-    return Error(23, syntax->Line(), syntax->TypeName() ? syntax->TypeName()->c_str() : "");
-  };
+  // What is left names no type of the module: error 23 at each clause, in line order.
   std::vector<const CSyntax *> left;
   for (const auto &sym : m->symbols.All())
-    if (sym->module == m) left.push_back(sym->syntax.get());
-  for (const auto &seq : m->sequences.All())
-    for (const auto &entry : seq->entries) left.push_back(entry->syntax.get());
-  for (CSmiNode *n = m->firstNode; n; n = NextNode(n)) {
-    if (n->module != m) continue;
-    if (n->kind == kNodeObjectType) {
-      left.push_back(static_cast<CObjectType *>(n)->syntax.get());
-    } else if (n->kind == kNodeModuleCompliance) {
-      for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
-        for (auto &item : mc.items) {
-          left.push_back(item.syntax.get());
-          left.push_back(item.writeSyntax.get());
-        }
-    } else if (n->kind == kNodeAgentCapabilities) {
-      for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
-        for (auto &v : ac.variations) {
-          left.push_back(v.syntax.get());
-          left.push_back(v.writeSyntax.get());
-        }
-    }
-  }
-  std::stable_sort(left.begin(), left.end(), [](const CSyntax *a, const CSyntax *b) {
-    return (a ? a->Line() : -1) < (b ? b->Line() : -1);
+    if (sym->module == m && sym->syntax && sym->syntax->Forward()) left.push_back(sym->syntax.get());
+  VisitModuleSyntaxClauses(*m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &, const CDefVal *, const Text &) {
+    if (syntax && syntax->Forward()) left.push_back(syntax);
+    return true;
   });
-  for (const CSyntax *syntax : left)
-    if (!report(syntax)) return false;
+  std::stable_sort(left.begin(), left.end(),
+                   [](const CSyntax *a, const CSyntax *b) { return a->Line() < b->Line(); });
   forwardTypes_ = 0;
+  for (const CSyntax *syntax : left)
+    if (!Error(23, syntax->Line(), syntax->TypeName() ? syntax->TypeName()->c_str() : "")) return false;
   return true;
 }
 

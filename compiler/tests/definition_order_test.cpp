@@ -194,4 +194,26 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
   }
 }
 
+// An imported module whose node names a parent it never defines: strict mode
+// refuses the import as it refuses that module at top level; loose mode
+// imports what could be linked.
+TEST(DefinitionOrder, ImportedModuleWithAnUnknownParent) {
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "loose");
+    kxtest::TempEnvironment env;
+    std::ofstream(env.Path("b.mib")) << "B-MIB DEFINITIONS ::= BEGIN\nfine OBJECT IDENTIFIER ::= { iso 5 }\n"
+                                        "lost OBJECT IDENTIFIER ::= { nowhere 1 }\nEND\n";
+    std::ofstream(env.Path("a.mib")) << "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS fine FROM B-MIB;\n"
+                                        "mine OBJECT IDENTIFIER ::= { fine 2 }\nEND\n";
+    CapturedOutput out;
+    std::vector<std::string> args{env.Path("a.mib").string(), "-MB-MIB:" + env.Path("b.mib").string()};
+    if (strict) args.push_back("-Om0");
+    std::vector<const char *> argv{"anvil"};
+    for (const auto &a : args) argv.push_back(a.c_str());
+    EXPECT_EQ(anvil::RunAnvil(static_cast<int>(argv.size()), argv.data()), strict ? 0 : 1) << out.text;
+    const std::string error = env.Path("b.mib").string() + "(3) : Error 23 : Item \"nowhere\" is not defined or imported";
+    EXPECT_EQ(out.text.find(error) != std::string::npos, strict) << out.text;
+  }
+}
+
 }  // namespace
