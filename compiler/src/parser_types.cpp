@@ -327,27 +327,13 @@ bool CParser::ParseSyntax(int &) {
   if (named) return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOCTET ? 1 : 0, base);
   if (std::find(referencedSequences_.begin(), referencedSequences_.end(), text) != referencedSequences_.end())
     return true;
-  int mode = 0;
-  if (options_.Builder()) {
-    auto placeholder = std::make_unique<CSymTabNode>();
-    placeholder->name = text;
-    placeholder->module = m;
-    placeholder->line = Line();
-    placeholder->syntax = std::make_unique<CSyntax>();
-    placeholder->syntax->SetType("OCTET STRING", kKwOCTET);
-    resolvedSyntax_ = std::make_unique<CSyntax>(*placeholder->syntax);
-    m->symbols.Add(std::move(placeholder));
-    SendTypeAssignmentRecord(text, options_.editorThread);
-    mode = 1;
-  } else {
-    // A type may be defined after its use (ASN.1 puts no order on
-    // definitions): the name is looked up once more when the module ends,
-    // and error 23 is reported then for a name that is still unknown.
-    s.SetForward(true);
-    ++forwardTypes_;
-    mode = 2;
-  }
-  return ParseNamedNumbers(s) && ParseConstraint(s, mode, base);
+  // A type may be defined after its use (ASN.1 puts no order on
+  // definitions): the name is looked up once more when the module ends, and
+  // a name that is still unknown then is error 23 (in builder mode a
+  // placeholder type).
+  s.SetForward(true);
+  ++forwardTypes_;
+  return ParseNamedNumbers(s) && ParseConstraint(s, 2, base);
 }
 
 bool CParser::ParseSequence(int &status) {
@@ -701,6 +687,47 @@ bool CParser::ResolveForwardTypes() {
       });
   if (!ok) return false;
   if (forwardTypes_ <= 0) return true;
+  if (options_.Builder()) {
+    // The names no definition answered become placeholder types of the
+    // module (OCTET STRING), each sent to the builder once, and every clause
+    // that named one resolves to it.
+    std::vector<std::pair<std::string, int32_t>> missing;
+    auto note = [&](const CSyntax *syntax) {
+      if (!syntax || !syntax->Forward() || !syntax->TypeName()) return;
+      for (const auto &known : missing)
+        if (known.first == *syntax->TypeName()) return;
+      missing.emplace_back(*syntax->TypeName(), syntax->Line());
+    };
+    for (const auto &sym : m->symbols.All())
+      if (sym->module == m) note(sym->syntax.get());
+    VisitModuleSyntaxClauses(*m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &, const CDefVal *, const Text &) {
+      note(syntax);
+      return true;
+    });
+    for (const auto &[name, line] : missing) {
+      if (m->symbols.FindSymbol(name)) continue;
+      auto placeholder = std::make_unique<CSymTabNode>();
+      placeholder->name = name;
+      placeholder->module = m;
+      placeholder->line = line;
+      placeholder->syntax = std::make_unique<CSyntax>();
+      placeholder->syntax->SetType("OCTET STRING", kKwOCTET);
+      m->symbols.Add(std::move(placeholder));
+      SendTypeAssignmentRecord(name, options_.editorThread);
+    }
+    for (bool progress = true; progress && forwardTypes_ > 0;) {
+      progress = false;
+      for (const auto &sym : m->symbols.All())
+        if (sym->module == m && ResolveForwardType(sym->syntax.get(), sym->baseSyntax)) progress = true;
+    }
+    VisitModuleSyntaxClauses(*m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &base, const CDefVal *,
+                                     const Text &) {
+      ResolveForwardType(syntax, base);
+      return true;
+    });
+    forwardTypes_ = 0;
+    return true;
+  }
   // What is left names no type of the module: error 23 at each clause, in line order.
   std::vector<const CSyntax *> left;
   for (const auto &sym : m->symbols.All())

@@ -216,4 +216,27 @@ TEST(DefinitionOrder, ImportedModuleWithAnUnknownParent) {
   }
 }
 
+// Builder mode (the module editor's import): a type defined after its use is
+// that type; only a name the module never defines becomes a placeholder type
+// (OCTET STRING), once however often it is used.
+TEST(DefinitionOrder, BuilderModeResolvesLaterTypesAndPlacesTheRest) {
+  kxtest::TempEnvironment env;
+  fs::path src = env.Path("builder.mib");
+  std::ofstream(src) << "B-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\n"
+                        "x OBJECT-TYPE SYNTAX Later ACCESS read-only STATUS mandatory ::= { t 1 }\n"
+                        "y OBJECT-TYPE SYNTAX Missing (SIZE (0..4)) ACCESS read-only STATUS mandatory ::= { t 2 }\n"
+                        "z OBJECT-TYPE SYNTAX Missing ACCESS read-only STATUS mandatory ::= { t 3 }\n"
+                        "Later ::= INTEGER { up(1), down(2) }\nEND\n";
+  CapturedOutput out;
+  const std::string path = src.string();
+  const char *argv[] = {"anvil", path.c_str(), "-Ob0x10", "-Dt", "-Dnx"};
+  EXPECT_EQ(anvil::RunAnvil(5, argv), 1) << out.text;
+  EXPECT_NE(out.text.find("\n0 error(s)"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nLater ::= INTEGER {up(1), down(2)}"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nMissing ::= OCTET STRING"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("Missing ::=", out.text.find("Missing ::=") + 1), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("Warning 12"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nBase syntax: INTEGER {up(1), down(2)}"), std::string::npos) << out.text;
+}
+
 }  // namespace
