@@ -70,6 +70,7 @@ void CParser::PrepareForFile() {
   placeholderCounter_ = 1;
   pending_.clear();
   referencedSequences_.clear();
+  forwardTypes_ = 0;
   moduleNames_.clear();
   modulesBegun_ = 0;
   scanner_.comments.Clear();
@@ -394,6 +395,8 @@ bool CParser::Definitions(int &status) {
   }
   moduleName_ = lastIdent_;
   insideModule_ = true;
+  forwardTypes_ = 0;
+  notImportedWarned_.clear();
   CModuleList &list = CModuleList::Instance();
   if (options_.batch && topLevel_) {
     CMibModule *m = list.Find(moduleName_);
@@ -446,6 +449,10 @@ bool CParser::EndOperation(int &status) {
   CMibModule *m = CurModule();
   if (!m) return false;
   if (topLevel_) m->compiledTopLevel = true;
+  if (!ResolveForwardTypes()) return false;
+  // Strict mode refuses an imported module whose node names a parent it
+  // never defines, as it refuses the module compiled at top level.
+  if (nestedImport_ && options_.Strict() && !ResolvePending()) return false;
   if (hasDriver_ && Messages().errors == 0) m->loaded = true;
   if (nestedImport_) {
     continue_ = false;

@@ -49,6 +49,7 @@ struct CUnlinkedNode {
 struct DefValTarget {
   const CSyntax *syntax = nullptr;
   const char *objectName = nullptr;
+  const char *typeName = nullptr;  // the type as the SYNTAX clause names it, for messages
   std::unique_ptr<CDefVal> result;
 };
 
@@ -131,7 +132,10 @@ class CParser : public CMessageSink {
   bool ParseTypeAssignment(int &status);
   bool ParseBaseTypeDefinition(int32_t keyword);
   bool ParseDefVal(DefValTarget &target);
+  bool CheckDefVal(const CDefVal &dv, const CSyntax &syntax, const char *objectName, const char *typeName);
   bool TakeSyntax(std::unique_ptr<CSyntax> &syntax, std::unique_ptr<CSyntax> &base);
+  bool ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base);
+  bool ResolveForwardTypes();
 
   // Macro constructs.
   bool MacroFrame(const char *keyword, bool &isMacroDefinition);
@@ -141,6 +145,7 @@ class CParser : public CMessageSink {
   bool ReadString(Text &value);
   bool ReadNameList(std::vector<std::string> &list, bool lowerCase);
   bool ExpectKeyword(int32_t code, const char *text, int number = 19);
+  bool ReportNotImported(bool macro, const std::string &name);
   bool ObjectType(int &status);
   bool ParseIndex(CObjectType &object);
   bool TrapType(int &status);
@@ -184,6 +189,8 @@ class CParser : public CMessageSink {
   std::unique_ptr<CImportDescriptor> descriptor_;
   std::unique_ptr<CSyntax> currentSyntax_, resolvedSyntax_;
   std::vector<std::string> referencedSequences_;
+  int forwardTypes_ = 0;  // types of the module in hand named before their definition
+  std::set<std::string> notImportedWarned_;  // names of the module in hand warned as not imported
   std::vector<std::unique_ptr<CUnlinkedNode>> pending_;
   uint32_t placeholderCounter_ = 1;
   std::set<std::string> moduleNames_;

@@ -24,8 +24,17 @@ bool CParser::MacroFrame(const char *keyword, bool &isMacroDefinition) {
   CMibModule *m = CurModule();
   if (!m) return false;
   CheckInitialCase(true, nullptr, -1);
-  if (options_.Strict() && !m->symbols.FindSymbol(keyword) && !Error(24, Line(), keyword)) return false;
+  if (!m->symbols.FindSymbol(keyword) && !ReportNotImported(true, keyword)) return false;
   return true;
+}
+
+// A macro or a type of the base modules used without importing it: error 24
+// (macros) or 23 (types) in strict mode at every use; in loose mode warning
+// 32, once per name and module, as the module still compiles.
+bool CParser::ReportNotImported(bool macro, const std::string &name) {
+  if (options_.Strict()) return macro ? Error(24, Line(), name.c_str()) : Error(23, Line(), name.c_str());
+  if (options_.Builder() || !notImportedWarned_.insert(name).second) return true;
+  return Warning(32, Line(), name.c_str());
 }
 
 bool CParser::ParseAccessValue(int32_t &value) {
@@ -227,6 +236,7 @@ bool CParser::ObjectType(int &status) {
     DefValTarget target;
     target.syntax = obj->Effective();
     target.objectName = obj->name->c_str();
+    if (obj->syntax && obj->syntax->TypeName()) target.typeName = obj->syntax->TypeName()->c_str();
     if (!ParseDefVal(target)) return false;
     obj->defVal = std::move(target.result);
   }

@@ -27,6 +27,14 @@ bool ParentPresent(const CMibModule &m, const CSmiNode *n) {
   return FindByOid(m, parent) != nullptr || FindByOid(m, n->oid) != nullptr;
 }
 
+// The arc of a root name (ccitt 0, iso 1, joint-iso-ccitt 2), -1 for any other name.
+int OidRootArc(const std::string &name) {
+  if (name == "ccitt") return 0;
+  if (name == "iso") return 1;
+  if (name == "joint-iso-ccitt") return 2;
+  return -1;
+}
+
 }  // namespace
 
 bool CParser::ParseOidValue(CSmiNode *node, int &) {
@@ -75,18 +83,33 @@ bool CParser::ParseOidValue(CSmiNode *node, int &) {
       } else {
         PushBack();
       }
-      if (anchor) text = anchor->oidText + "." + number;
+      // name(number) gives the arc by its number wherever it stands; as the
+      // first arc the number alone is the OID so far.
+      if (anchor) {
+        text = anchor->oidText + "." + number;
+      } else if (!number.empty()) {
+        text = number;
+      }
       if (!number.empty()) lastNumber = number;
       Advance();
       if (code_ == kTokRBrace) break;
       CSmiNode *found = FindByName(*m, name, &moduleName_);
       if (!found) found = FindByName(*m, name);
       if (!found) {
-        if (options_.Strict()) {
-          Error(23, Line(), name.c_str());
-          return false;
+        // The roots (ccitt, iso, joint-iso-ccitt) are known to every module,
+        // and a name with its number defines its own arc: neither needs a
+        // definition or an import, in strict mode either. A root written with
+        // its own number is made as the root itself. Any other name may be
+        // defined later in the module: the node waits for it, and a name that
+        // the module never defines is error 23 when the module ends.
+        const int root = anchor ? -1 : OidRootArc(name);
+        const bool asRoot = root >= 0 && (number.empty() || number == std::to_string(root));
+        if (options_.Strict() && !asRoot && number.empty()) {
+          PushBack();
+          return AddUnlinked(node, name, number, true);
         }
-        found = CreateNode(*m, name.c_str(), text, !number.empty(), false, this, Replacing());
+        found = asRoot ? CreateNode(*m, name.c_str(), "", false, false, this, Replacing())
+                       : CreateNode(*m, name.c_str(), text, !number.empty(), false, this, Replacing());
         if (!found) {
           PushBack();
           return AddUnlinked(node, name, number, true);
@@ -249,11 +272,33 @@ bool CParser::ResolvePending() {
       break;
     }
   }
+  // A node left unlinked is missing from the database, so the compile fails:
+  // warning 11 names each such node, and an error names the cause: error 23
+  // for a parent name that no node of the module has (a node waiting for a
+  // parent that itself waits is explained by that parent's error), error 21
+  // when nothing else explains it (an OID whose parent arcs are missing, or
+  // parents waiting for each other).
   bool result = true;
+  int explained = 0;
+  const CUnlinkedNode *first = nullptr;
+  std::set<std::string> reported;
   for (const auto &rec : pending_) {
     if (!rec->node || !rec->node->name) continue;
+    if (!first) first = rec.get();
     if (!Warning(11, rec->node->line, rec->node->name->c_str())) result = false;
+    if (!rec->namedParent) continue;
+    bool waiting = false;
+    for (const auto &other : pending_)
+      if (other->node && other->node->name && *other->node->name == rec->parentName) waiting = true;
+    if (waiting) continue;
+    ++explained;
+    if (!reported.insert(rec->parentName).second) continue;
+    if (!Error(23, rec->node->line, rec->parentName.c_str())) {
+      pending_.clear();
+      return false;
+    }
   }
+  if (first && explained == 0 && !Error(21, first->node->line)) result = false;
   pending_.clear();
   return result;
 }

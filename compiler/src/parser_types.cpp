@@ -197,6 +197,7 @@ bool CParser::ParseConstraint(CSyntax &syntax, int mode, int32_t base) {
   Advance();
   bool size = false;
   if (code_ == kKwSIZE) {
+    // Mode 2 (a type not known yet) takes a size and a range alike.
     if (mode == 0 && !Error(17, Line(), "SIZE")) return false;
     size = true;
     Advance();
@@ -283,8 +284,12 @@ bool CParser::ParseSyntax(int &) {
       if (code_ == kKwIDENTIFIER) return s.SetType("OBJECT IDENTIFIER", kKwOBJECT);
       Error(19, Line(), "IDENTIFIER");
       return false;
-    case kKwOpaque:
     case kKwBITS:
+      // BITS is a construct of the language, like INTEGER: no module
+      // exports it, so it is never imported.
+      s.SetType(text.c_str(), ownCode);
+      return ParseNamedNumbers(s) && ParseConstraint(s, 0, base);
+    case kKwOpaque:
     case kKwGauge:
     case kKwCounter:
     case kKwGauge32:
@@ -295,7 +300,7 @@ bool CParser::ParseSyntax(int &) {
     case kKwInteger32:
     case kKwUnsigned32:
     case kKwNetworkAddress:
-      if (options_.Strict() && !sym && !Error(23, Line(), text.c_str())) return false;
+      if (!sym && !ReportNotImported(false, text)) return false;
       [[fallthrough]];
     case kKwINTEGER:
     case kKwUInteger32:
@@ -322,22 +327,13 @@ bool CParser::ParseSyntax(int &) {
   if (named) return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOCTET ? 1 : 0, base);
   if (std::find(referencedSequences_.begin(), referencedSequences_.end(), text) != referencedSequences_.end())
     return true;
-  int mode = 0;
-  if (options_.Builder()) {
-    auto placeholder = std::make_unique<CSymTabNode>();
-    placeholder->name = text;
-    placeholder->module = m;
-    placeholder->line = Line();
-    placeholder->syntax = std::make_unique<CSyntax>();
-    placeholder->syntax->SetType("OCTET STRING", kKwOCTET);
-    resolvedSyntax_ = std::make_unique<CSyntax>(*placeholder->syntax);
-    m->symbols.Add(std::move(placeholder));
-    SendTypeAssignmentRecord(text, options_.editorThread);
-    mode = 1;
-  } else if (!Error(23, Line(), text.c_str())) {
-    return false;
-  }
-  return ParseNamedNumbers(s) && ParseConstraint(s, mode, base);
+  // A type may be defined after its use (ASN.1 puts no order on
+  // definitions): the name is looked up once more when the module ends, and
+  // a name that is still unknown then is error 23 (in builder mode a
+  // placeholder type).
+  s.SetForward(true);
+  ++forwardTypes_;
+  return ParseNamedNumbers(s) && ParseConstraint(s, 2, base);
 }
 
 bool CParser::ParseSequence(int &status) {
@@ -410,7 +406,7 @@ bool CParser::ParseTypeAssignment(int &status) {
   entry->name = name;
   if (typeAssignmentMode_ == 1) {
     CSymTabNode *tc = m->symbols.FindSymbol("TEXTUAL-CONVENTION");
-    if (options_.Strict() && !tc && !Error(24, Line(), "TEXTUAL-CONVENTION")) return false;
+    if (!tc && !ReportNotImported(true, "TEXTUAL-CONVENTION")) return false;
     entry->textualConvention = true;
     Advance();
     if (code_ == kKwDISPLAY_HINT) {
@@ -554,8 +550,32 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   }
   if (code_ != kTokRBrace && !Error(19, Line(), "}")) return false;
   Advance();
+  dv.SetLine(Line());
+  return CheckDefVal(dv, *target.syntax, target.objectName, target.typeName);
+}
+
+// The DEFVAL checks against the type. A type not defined yet is checked when
+// the module ends and the type is known.
+bool CParser::CheckDefVal(const CDefVal &dv, const CSyntax &syntax, const char *objectName,
+                          const char *typeName) {
+  if (syntax.Forward()) return true;
+  // A label that the enumeration does not hold: the default is kept as
+  // written (the object stays in the module), and reported: error 49 in
+  // strict mode, warning 20 otherwise.
+  if (dv.Kind() == kDvName && dv.ValueCount() == 1 && syntax.Code() == kKwINTEGER &&
+      !syntax.NamedNumbers().empty() && !options_.Builder()) {
+    const std::string label = dv.Value(0);
+    bool known = false;
+    for (const auto &e : syntax.NamedNumbers())
+      if (e.Name() && *e.Name() == label) known = true;
+    if (!known) {
+      if (options_.Strict()) return Error(49, dv.Line(), objectName ? objectName : "<unknown>");
+      const Text &type = syntax.TypeName();
+      return Warning(20, dv.Line(), label.c_str(), typeName ? typeName : (type ? type->c_str() : "INTEGER"));
+    }
+  }
   if (!options_.Strict()) return true;
-  int32_t base = target.syntax->Code();
+  int32_t base = syntax.Code();
   int kind = dv.Kind();
   bool accepted = true;
   switch (base) {
@@ -566,7 +586,7 @@ bool CParser::ParseDefVal(DefValTarget &target) {
       accepted = kind == 7 || kind == 8;
       break;
     case kKwINTEGER:
-      accepted = target.syntax->NamedNumbers().empty() ? (kind == 1 || kind == 5 || kind == 6) : kind == 8;
+      accepted = syntax.NamedNumbers().empty() ? (kind == 1 || kind == 5 || kind == 6) : kind == 8;
       break;
     case kKwGauge:
     case kKwGauge32:
@@ -577,7 +597,7 @@ bool CParser::ParseDefVal(DefValTarget &target) {
     case kKwCounter:
     case kKwCounter32:
     case kKwCounter64:
-      return Error(46, Line());
+      return Error(46, dv.Line());
     case kKwIpAddress:
     case kKwNetworkAddress:
       accepted = (kind == 1 && dv.ValueCount() > 0 && dv.Value(0)[0] == '0') || kind == 6;
@@ -592,7 +612,136 @@ bool CParser::ParseDefVal(DefValTarget &target) {
       break;
   }
   if (accepted) return true;
-  return Error(49, Line(), target.objectName ? target.objectName : "<unknown>");
+  return Error(49, dv.Line(), objectName ? objectName : "<unknown>");
+}
+
+// One syntax that named a type before the module defined it: once the type
+// is known it becomes a named type (code 1) whose base is the type's own
+// resolved syntax, as if it had been defined first. True when resolved.
+bool CParser::ResolveForwardType(CSyntax *syntax, std::unique_ptr<CSyntax> &base) {
+  if (!syntax || !syntax->Forward() || !syntax->TypeName()) return false;
+  CMibModule *m = CurModule();
+  const CSymTabNode *sym = m ? m->symbols.FindSymbol(*syntax->TypeName()) : nullptr;
+  // A type whose own definition still waits is taken in a later round.
+  if (!sym || sym->declaredOnly || !sym->syntax || sym->syntax->Forward()) return false;
+  const CSyntax &resolved = sym->baseSyntax ? *sym->baseSyntax : *sym->syntax;
+  base = std::make_unique<CSyntax>(resolved);
+  syntax->SetType(syntax->TypeName()->c_str(), 1);
+  syntax->SetForward(false);
+  --forwardTypes_;
+  return true;
+}
+
+namespace {
+
+// Calls visit(syntax, base syntax, DEFVAL or null, owner's name) for every
+// syntax clause of the module's own SEQUENCE entries and OID-tree constructs
+// (objects, compliance refinements, capability variations); false as soon as
+// a visit answers false.
+template <typename Visit>
+bool VisitModuleSyntaxClauses(CMibModule &m, Visit visit) {
+  for (const auto &seq : m.sequences.All())
+    for (const auto &entry : seq->entries)
+      if (!visit(entry->syntax.get(), entry->baseSyntax, nullptr, entry->name)) return false;
+  for (CSmiNode *n = m.firstNode; n; n = NextNode(n)) {
+    if (n->module != &m) continue;
+    if (n->kind == kNodeObjectType) {
+      auto *o = static_cast<CObjectType *>(n);
+      if (!visit(o->syntax.get(), o->baseSyntax, o->defVal.get(), o->name)) return false;
+    } else if (n->kind == kNodeModuleCompliance) {
+      for (auto &mc : static_cast<CModuleCompliance *>(n)->modules)
+        for (auto &item : mc.items)
+          if (!visit(item.syntax.get(), item.baseSyntax, nullptr, item.name) ||
+              !visit(item.writeSyntax.get(), item.baseWriteSyntax, nullptr, item.name))
+            return false;
+    } else if (n->kind == kNodeAgentCapabilities) {
+      for (auto &ac : static_cast<CAgentCapabilities *>(n)->modules)
+        for (auto &v : ac.variations)
+          if (!visit(v.syntax.get(), v.baseSyntax, v.defVal.get(), v.name) ||
+              !visit(v.writeSyntax.get(), v.baseWriteSyntax, nullptr, v.name))
+            return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CParser::ResolveForwardTypes() {
+  if (forwardTypes_ <= 0) return true;
+  CMibModule *m = CurModule();
+  if (!m) return true;
+  // Types defined on types defined later: resolved in rounds, so that a chain
+  // written in any order ends at its built-in type.
+  for (bool progress = true; progress && forwardTypes_ > 0;) {
+    progress = false;
+    for (const auto &sym : m->symbols.All())
+      if (sym->module == m && ResolveForwardType(sym->syntax.get(), sym->baseSyntax)) progress = true;
+  }
+  // Then the clauses that use them; a DEFVAL is checked once its type is known.
+  bool ok = VisitModuleSyntaxClauses(
+      *m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &base, const CDefVal *dv, const Text &owner) {
+        if (!ResolveForwardType(syntax, base) || !dv) return true;
+        return CheckDefVal(*dv, base ? *base : *syntax, owner ? owner->c_str() : nullptr,
+                           syntax->TypeName()->c_str());
+      });
+  if (!ok) return false;
+  if (forwardTypes_ <= 0) return true;
+  if (options_.Builder()) {
+    // The names no definition answered become placeholder types of the
+    // module (OCTET STRING), each sent to the builder once, and every clause
+    // that named one resolves to it.
+    std::vector<std::pair<std::string, int32_t>> missing;
+    auto note = [&](const CSyntax *syntax) {
+      if (!syntax || !syntax->Forward() || !syntax->TypeName()) return;
+      for (const auto &known : missing)
+        if (known.first == *syntax->TypeName()) return;
+      missing.emplace_back(*syntax->TypeName(), syntax->Line());
+    };
+    for (const auto &sym : m->symbols.All())
+      if (sym->module == m) note(sym->syntax.get());
+    VisitModuleSyntaxClauses(*m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &, const CDefVal *, const Text &) {
+      note(syntax);
+      return true;
+    });
+    for (const auto &[name, line] : missing) {
+      if (m->symbols.FindSymbol(name)) continue;
+      auto placeholder = std::make_unique<CSymTabNode>();
+      placeholder->name = name;
+      placeholder->module = m;
+      placeholder->line = line;
+      placeholder->syntax = std::make_unique<CSyntax>();
+      placeholder->syntax->SetType("OCTET STRING", kKwOCTET);
+      m->symbols.Add(std::move(placeholder));
+      SendTypeAssignmentRecord(name, options_.editorThread);
+    }
+    for (bool progress = true; progress && forwardTypes_ > 0;) {
+      progress = false;
+      for (const auto &sym : m->symbols.All())
+        if (sym->module == m && ResolveForwardType(sym->syntax.get(), sym->baseSyntax)) progress = true;
+    }
+    VisitModuleSyntaxClauses(*m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &base, const CDefVal *,
+                                     const Text &) {
+      ResolveForwardType(syntax, base);
+      return true;
+    });
+    forwardTypes_ = 0;
+    return true;
+  }
+  // What is left names no type of the module: error 23 at each clause, in line order.
+  std::vector<const CSyntax *> left;
+  for (const auto &sym : m->symbols.All())
+    if (sym->module == m && sym->syntax && sym->syntax->Forward()) left.push_back(sym->syntax.get());
+  VisitModuleSyntaxClauses(*m, [&](CSyntax *syntax, std::unique_ptr<CSyntax> &, const CDefVal *, const Text &) {
+    if (syntax && syntax->Forward()) left.push_back(syntax);
+    return true;
+  });
+  std::stable_sort(left.begin(), left.end(),
+                   [](const CSyntax *a, const CSyntax *b) { return a->Line() < b->Line(); });
+  forwardTypes_ = 0;
+  for (const CSyntax *syntax : left)
+    if (!Error(23, syntax->Line(), syntax->TypeName() ? syntax->TypeName()->c_str() : "")) return false;
+  return true;
 }
 
 }  // namespace anvil

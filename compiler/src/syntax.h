@@ -41,6 +41,9 @@ class CSyntax {
   void AddNamedNumber(const CEnumeratedElement &e) { named_.push_back(e); }
   void AddRange(const CSize &r) { ranges_.push_back(r); }
   void SetLine(int32_t line) { line_ = line; }
+  // A type named before the module defines it: resolved when the module ends.
+  void SetForward(bool forward) { forward_ = forward; }
+  bool Forward() const { return forward_; }
 
   int32_t Code() const { return code_; }
   const Text &TypeName() const { return typeName_; }
@@ -63,6 +66,7 @@ class CSyntax {
   Text typeName_;
   Text elementType_;
   int32_t line_ = -1;
+  bool forward_ = false;
   std::vector<CEnumeratedElement> named_;
   std::vector<CSize> ranges_;
 };

@@ -26,6 +26,9 @@ class CDefVal {
   virtual ~CDefVal() = default;
   void SetKind(int32_t kind) { kind_ = kind; }
   int32_t Kind() const { return kind_; }
+  // The source line its checks report at.
+  void SetLine(int32_t line) { line_ = line; }
+  int32_t Line() const { return line_; }
   bool AddValue(const char *text) {
     if (!text) return false;
     values_.emplace_back(text);
@@ -43,6 +46,7 @@ class CDefVal {
 
  private:
   int32_t kind_ = 0;
+  int32_t line_ = -1;
   std::vector<std::string> values_;
 };
 

@@ -88,7 +88,13 @@ TEST_F(LoomWindow, CompileOutputAndMessageWalk) {
   EXPECT_EQ(CaretLine(), 21);
   EXPECT_EQ(PaneColor(), QColor(255, 255, 0));
   EXPECT_TRUE(StatusText().contains("must start with lowercase letter"));
-  // Every message: past the warning the walk wraps to the first information.
+  // Every message: past the warning and the two errors (unknown types are
+  // reported when the module ends, as a type may be defined after its use)
+  // the walk wraps to the first information.
+  Run(ID_NEXT_MESSAGE);
+  EXPECT_EQ(CaretLine(), 4);
+  Run(ID_NEXT_MESSAGE);
+  EXPECT_EQ(CaretLine(), 16);
   Run(ID_NEXT_MESSAGE);
   CBuildRichEdit &walked = Frame().OutputView();
   CLineParser info(walked.LineText(walked.CurrentMessageLine()));
