@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,11 +20,12 @@ const char *Given(const char *text) {
   return text && *text ? text : nullptr;
 }
 
-std::string Lowered(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+// The module identity a registration file holds; empty when it holds none.
+std::string RosterIdentityOfFile(const std::string &path) {
+  kx::CDataFile file;
+  DWORD result = 0;
+  if (!file.Load(path, &result, 1)) return std::string();
+  return file.GetValue(kx::kModuleSection, kx::kModuleIdentityKey);
 }
 
 }  // namespace
@@ -125,21 +127,23 @@ int CListOfMibModules::ReadRegistration(const char *name) {
     kx::LockFileHold hold(lock_);
     if (lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) loaded = record->LoadFromFile(path);
   }
-  if (!loaded || !kx::EqualsNoCase(*record->Name(), name)) return -1;
+  // Module names count with their letter case: a file that holds a module
+  // whose name differs from NAME in case only is that other module's.
+  if (!loaded || *record->Name() != name) return -1;
   if (record->DatabasePath()) ++compiledCount_;
   Append(std::move(record));
   return static_cast<int>(records_.size()) - 1;
 }
 
 void CListOfMibModules::Append(std::unique_ptr<CMibModule> record) {
-  positions_.emplace(Lowered(*record->Name()), static_cast<int>(records_.size()));
+  positions_.emplace(*record->Name(), static_cast<int>(records_.size()));
   records_.push_back(std::move(record));
 }
 
 void CListOfMibModules::Reindex() {
   positions_.clear();
   for (size_t i = 0; i < records_.size(); ++i)
-    positions_.emplace(Lowered(*records_[i]->Name()), static_cast<int>(i));
+    positions_.emplace(*records_[i]->Name(), static_cast<int>(i));
 }
 
 void CListOfMibModules::ReadAliases() {
@@ -162,7 +166,7 @@ void CListOfMibModules::ReadAliases() {
 
 int CListOfMibModules::FindRead(const char *name) const {
   if (!name) return -1;
-  auto it = positions_.find(Lowered(name));
+  auto it = positions_.find(name);
   return it == positions_.end() ? -1 : it->second;
 }
 
@@ -287,14 +291,23 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
   return TRUE;
 }
 
-bool CListOfMibModules::RemoveRegistrationFile(const std::string &name) {
+// Removes the record's own file and every other file of the folder that is
+// named after the module in any letter case and registers exactly this
+// module; the file of a module whose name differs in case only stays.
+bool CListOfMibModules::RemoveRegistrationFile(const CMibModule &record) {
   if (!lock_.WaitForWrite(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) {
     lock_.Release();
     return false;
   }
+  const std::string &name = *record.Name();
+  std::vector<std::string> files = kx::RegistrationFilesOf(registrationsFolder_, name);
   bool ok = true;
-  for (const std::string &file : kx::RegistrationFilesOf(registrationsFolder_, name)) {
+  for (const std::string &file : files) {
+    if (file != record.File() && RosterIdentityOfFile(file) != name) continue;
     if (unlink(file.c_str()) != 0 && errno != ENOENT) ok = false;
+  }
+  if (!record.File().empty() && std::find(files.begin(), files.end(), record.File()) == files.end()) {
+    if (unlink(record.File().c_str()) != 0 && errno != ENOENT) ok = false;
   }
   lock_.Release();
   return ok;
@@ -329,18 +342,18 @@ BOOL CListOfMibModules::Unregister(const char *name, DWORD kind) {
       return TRUE;
   }
   // A registration file that stays on disk would bring the module back.
-  if (!RemoveRegistrationFile(*record.Name())) return FALSE;
+  if (!RemoveRegistrationFile(record)) return FALSE;
   records_.erase(records_.begin() + index);
   Reindex();
   return TRUE;
 }
 
-// The file a record is written to: the module's name and ".ini". Only a list
-// that read the whole folder looks for such a file of another letter case,
-// which costs a listing of the folder.
+// The file a record is written to: the file it was read from (which may be
+// named after the module in another letter case), else the module's name
+// and ".ini". Two modules whose names differ in case only so keep two files.
 std::string CListOfMibModules::FileOf(const CMibModule &record) const {
   if (registrationsFolder_.empty() || !kx::IsSafeModuleName(*record.Name())) return std::string();
-  if (complete_) return kx::RegistrationFilePath(registrationsFolder_, *record.Name());
+  if (!record.File().empty()) return record.File();
   return registrationsFolder_ + "/" + *record.Name() + ".ini";
 }
 
@@ -356,6 +369,7 @@ bool CListOfMibModules::WriteRegistration(CMibModule &record) {
   DWORD result = 0;
   if (!file.Save(path, &result)) return false;
   kx::GrantEveryoneAccess(path.c_str());
+  record.SetFile(path);
   record.MarkUnchanged();
   return true;
 }
