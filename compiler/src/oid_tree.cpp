@@ -217,6 +217,18 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   }
   if (n->oid.empty()) return false;
   if (CSmiNode *t = FindByOid(tree, n->oid)) {
+    // A name the compiler made up for a node on the path to a definition
+    // (an OID value that named arcs below any known node) stands in only
+    // until the module names that node itself: the module's own name takes
+    // the node's place, so the tree, the database and every lookup by name
+    // or OID answer the name the module defines.
+    const bool standIn = t->generatedName && t->kind == kNodePlain && t->module == n->module &&
+                         n->name && !n->generatedName;
+    if (n->kind == kNodePlain && standIn) {
+      Replace(tree, t, n);
+      IndexName(tree, n);
+      return true;
+    }
     if (n->kind == kNodePlain) {
       Attach(t, n);
       IndexName(tree, n);
@@ -233,7 +245,7 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
         }
       }
     }
-    if (sink && replace) {
+    if ((sink && replace) || standIn) {
       Replace(tree, t, n);
     } else {
       Attach(t, n);

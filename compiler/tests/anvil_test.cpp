@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "module.h"
+#include "smidb/smidb_format.h"
 #include "test_output.h"
 #include "testsupport/temp_env.h"
 
@@ -640,6 +641,57 @@ END
     EXPECT_NE(r.output.find("Case-MIB imported OK."), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("CASE-MIB imported OK."), std::string::npos) << r.output;
   }
+}
+
+// The name and OID of every node record of a compiled database.
+std::vector<std::string> DatabaseNodes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
+  std::vector<std::string> nodes;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(data, bytes.size(), at);
+    if (!r.Valid()) break;
+    const uint32_t k = r.Kind();
+    if (k == smidb::kOidValue || k == smidb::kModuleIdentity) {
+      std::vector<uint32_t> oid;
+      r.Oid(oid);
+      std::string text;
+      for (size_t i = 0; i < oid.size(); ++i) text += (i ? "." : "") + std::to_string(oid[i]);
+      nodes.push_back(std::string(r.Text(16).value_or("")) + " " + text);
+    }
+    if (r.Next() == 0) break;
+    at = r.Next();
+  }
+  return nodes;
+}
+
+// The MODULE-IDENTITY of a module often sits below nodes the module defines
+// only later: the names the compiler made up for them meanwhile give way to
+// the module's own, in the database and in the tree print.
+TEST(AnvilRun, NodesTheModuleNamesAfterUseKeepTheirNames) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/impl.mib"), R"(IMPL-MIB DEFINITIONS ::= BEGIN
+implMIB MODULE-IDENTITY
+  LAST-UPDATED "202601010000Z" ORGANIZATION "o" CONTACT-INFO "c" DESCRIPTION "d"
+  ::= { iso 3 6 1 4 1 99997 1 1 }
+implRoot OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }
+implMid OBJECT IDENTIFIER ::= { implRoot 1 }
+implOther OBJECT IDENTIFIER ::= { implRoot 2 }
+END
+)");
+  const fs::path db = env.Path("impl.smidb");
+  RunResult r = RunArgs({env.Path("src/impl.mib").string(), "-Sc" + db.string(), "-DnimplRoot"});
+  ASSERT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("Warning 21 : Node \"isox3x6x1x4x1x99997\" with OID \"1.3.6.1.4.1.99997\" created"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("AGGREGATE: implRoot\nOID: 1.3.6.1.4.1.99997"), std::string::npos) << r.output;
+  std::vector<std::string> nodes = DatabaseNodes(db);
+  const std::vector<std::string> own(nodes.begin() + std::min<size_t>(nodes.size(), 6), nodes.end());
+  EXPECT_EQ(own, (std::vector<std::string>{"implRoot 1.3.6.1.4.1.99997", "implMid 1.3.6.1.4.1.99997.1",
+                                           "implMIB 1.3.6.1.4.1.99997.1.1", "implOther 1.3.6.1.4.1.99997.2"}))
+      << ::testing::PrintToString(nodes);
 }
 
 }  // namespace
