@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,14 +28,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Spawn(const std::vector<std::string> &args, const fs::path &output) {
+// Runs ARGS with standard output into OUTPUT (standard error too with bothStreams).
+int Spawn(const std::vector<std::string> &args, const fs::path &output, bool bothStreams = false) {
   std::vector<char *> argv;
   for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (bothStreams) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -228,15 +234,28 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
          (erlang.string() + ":" + (erlang / "v1").string() + ":" + netsnmp.string() + ":" + own.string())
              .c_str(),
          1);
+  const bool haveSmilint = HaveProgram("smilint");
+  if (!haveSmilint && ci) ADD_FAILURE() << "smilint is missing";
   int compared = 0;
+  // Modules libsmi reads (smilint reports nothing of severity 2 or worse) and
+  // modules anvil compiles with 0 errors, each import found through the
+  // registrations of the scan above.
+  std::set<std::string> libsmiReads, anvilCompiles;
   for (const auto &src : sources) {
     std::string file = src.filename().string();
     std::string module = file.substr(0, file.find('.'));
     SCOPED_TRACE(file);
     fs::path db = out / (file + ".smidb");
     fs::path log = out / (module + ".log");
+    if (haveSmilint) {
+      fs::path lint = out / (module + ".lint");
+      Spawn({"smilint", "-l", "2", src.string()}, lint, true);
+      std::ifstream lintText(lint);
+      if (lintText.peek() == std::ifstream::traits_type::eof()) libsmiReads.insert(module);
+    }
     int rc = Spawn({anvil, src.string(), "-Rr", "-Sc" + db.string(), "-Rdn"}, log);
     std::string text = ReadText(log);
+    if (rc == 1 && text.find("\n0 error(s)") != std::string::npos) anvilCompiles.insert(module);
     EXPECT_EQ(text.substr(text.size() >= 11 ? text.size() - 11 : 0), "\n\nFinished.");
     auto known = unavailable.find(module);
     if (known != unavailable.end()) {
@@ -263,6 +282,21 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   }
   if (haveSmidump) {
     EXPECT_GT(compared, 25);
+  }
+  if (haveSmilint) {
+    // Modules libsmi reads that anvil refuses, with the reason: each imports,
+    // through UCD-SNMP-MIB, HCNUM-TC, which no installed package ships. libsmi
+    // takes the names it wants from the broken UCD-SNMP-MIB all the same;
+    // anvil refuses a module whose import did not compile.
+    const std::set<std::string> libsmiOnly = {"UCD-DEMO-MIB", "UCD-DISKIO-MIB", "UCD-DLMOD-MIB",
+                                              "UCD-IPFWACC-MIB", "LM-SENSORS-MIB"};
+    std::set<std::string> refused;
+    for (const auto &m : libsmiReads)
+      if (!anvilCompiles.count(m)) refused.insert(m);
+    EXPECT_EQ(refused, libsmiOnly);
+    EXPECT_GE(anvilCompiles.size(), libsmiReads.size());
+    std::printf("installed modules: %zu, anvil compiles %zu with 0 errors, libsmi reads %zu\n", sources.size(),
+                anvilCompiles.size(), libsmiReads.size());
   }
   // The project's own modules compiled clean and match smidump (checked above).
   EXPECT_TRUE(fs::exists(out / "KORINEX-SYNTAX-ALIASES-MIB.mib.smidb"));
