@@ -271,6 +271,7 @@ CSmiNode *CreateNode(CMibModule &tree, const char *name, const std::string &oidT
   auto owned = std::make_unique<CSmiNode>(kNodePlain);
   CSmiNode *n = owned.get();
   n->module = &tree;
+  n->madeForPath = true;
   if (named) {
     if (name) n->name = name;
     if (!n->SetOidText(oidText, relative)) return nullptr;

@@ -186,6 +186,70 @@ std::set<std::string> SmidumpIdentifiers(const std::string &module, const fs::pa
   return ids;
 }
 
+// Small modules in forms that deployed modules use, each compiled against the
+// installed standard modules: the database holds the names and OIDs smidump
+// lists, credited to the module, and the registered root OID is the module's
+// own first node.
+TEST(AnvilCorpus, NodeNamesAndRootsOfSmallModulesMatchLibsmi) {
+  fs::path erlang = ErlangMibs();
+  const bool ci = getenv("CI") && std::string(getenv("CI")) == "true";
+  if (erlang.empty() || !HaveProgram("smidump")) {
+    if (ci) FAIL() << "erlang-snmp's MIB sources or smidump are missing";
+    GTEST_SKIP() << "erlang-snmp's MIB sources or smidump are not installed";
+  }
+  kxtest::TempEnvironment env;
+  const std::string anvil = (kxtest::BinaryDir() / "anvil").string();
+  fs::path out = env.Path("out"), src = env.Path("src");
+  fs::create_directories(out);
+  fs::create_directories(src);
+  Spawn({anvil, (erlang / "*.mib").string(), "-Lc", "-Rsn"}, out / "scan.txt");
+  struct Fixture {
+    const char *module, *text, *rootOid;
+  } fixtures[] = {
+      {"IMPL-MIB", R"(IMPL-MIB DEFINITIONS ::= BEGIN
+IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;
+implMIB MODULE-IDENTITY
+  LAST-UPDATED "202601010000Z" ORGANIZATION "o" CONTACT-INFO "c" DESCRIPTION "d"
+  REVISION "202601010000Z" DESCRIPTION "r"
+  ::= { enterprises 99997 1 1 }
+implRoot OBJECT IDENTIFIER ::= { enterprises 99997 }
+implMid OBJECT IDENTIFIER ::= { implRoot 1 }
+implValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "v"
+  ::= { implRoot 2 }
+END
+)",
+       "1.3.6.1.4.1.99997"},
+      {"ARCS-MIB", R"(ARCS-MIB DEFINITIONS ::= BEGIN
+arcsRoot OBJECT IDENTIFIER ::= { iso org(3) dod(6) internet(1) private(4) enterprises(1) 99996 }
+arcsIeee OBJECT IDENTIFIER ::= { iso(1) org(3) ieee(111) 99 }
+END
+)",
+       "1.3.6.1.4.1.99996"},
+      {"BARE-MIB", R"(BARE-MIB DEFINITIONS ::= BEGIN
+bareRoot OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99995 }
+bareSub OBJECT IDENTIFIER ::= { bareRoot 1 }
+END
+)",
+       "1.3.6.1.4.1.99995"},
+  };
+  setenv("SMIPATH", (erlang.string() + ":" + src.string()).c_str(), 1);
+  for (const Fixture &f : fixtures) {
+    SCOPED_TRACE(f.module);
+    fs::path file = src / f.module;
+    std::ofstream(file, std::ios::binary) << f.text;
+    fs::path db = out / (std::string(f.module) + ".smidb");
+    int rc = Spawn({anvil, file.string(), "-Rr", "-Sc" + db.string(), "-Rdn"}, out / "log.txt");
+    std::string text = ReadText(out / "log.txt");
+    ASSERT_EQ(rc, 1) << text;
+    EXPECT_NE(text.find("\n0 error(s)"), std::string::npos) << text;
+    std::string name;
+    EXPECT_EQ(DatabaseIdentifiers(db, name), SmidumpIdentifiers(f.module, out));
+    std::string reg = ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" /
+                               (std::string(f.module) + ".ini"));
+    EXPECT_NE(reg.find(std::string("Root OID=") + f.rootOid + "\r\n"), std::string::npos) << reg;
+  }
+}
+
 TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   fs::path erlang = ErlangMibs();
   fs::path netsnmp = "/usr/share/snmp/mibs";
