@@ -348,13 +348,17 @@ BOOL CListOfMibModules::Unregister(const char *name, DWORD kind) {
   return TRUE;
 }
 
-// The file a record is written to: the file it was read from (which may be
-// named after the module in another letter case), else the module's name
-// and ".ini". Two modules whose names differ in case only so keep two files.
+// The file a record is written to: the module's name and ".ini", or the file
+// the record was read from when that is named after the module in another
+// letter case. Two modules whose names differ in case only so keep a file
+// each, and neither is written over the other's.
 std::string CListOfMibModules::FileOf(const CMibModule &record) const {
   if (registrationsFolder_.empty() || !kx::IsSafeModuleName(*record.Name())) return std::string();
-  if (!record.File().empty()) return record.File();
-  return registrationsFolder_ + "/" + *record.Name() + ".ini";
+  const std::string own = *record.Name() + ".ini";
+  const std::string &read = record.File();
+  const size_t slash = read.rfind('/');
+  if (!read.empty() && kx::EqualsNoCase(std::string_view(read).substr(slash + 1), own)) return read;
+  return registrationsFolder_ + "/" + own;
 }
 
 bool CListOfMibModules::WriteRegistration(CMibModule &record) {
