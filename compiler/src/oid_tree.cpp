@@ -217,13 +217,15 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   }
   if (n->oid.empty()) return false;
   if (CSmiNode *t = FindByOid(tree, n->oid)) {
-    // A name the compiler made up for a node on the path to a definition
-    // (an OID value that named arcs below any known node) stands in only
-    // until the module names that node itself: the module's own name takes
-    // the node's place, so the tree, the database and every lookup by name
-    // or OID answer the name the module defines.
-    const bool standIn = t->generatedName && t->kind == kNodePlain && t->module == n->module &&
-                         n->name && !n->generatedName;
+    // A node the compiler made to complete an OID value's path stands in
+    // only until a definition of that node comes: a node the compiler named
+    // itself (enterprisesx99997) gives way to the first definition at its
+    // OID, and a name(number) arc to the definition of that name (an
+    // imported org, enterprises). So the tree, the database and every
+    // lookup answer the name the module defines, credited to the module
+    // that defines it.
+    const bool standIn = t->kind == kNodePlain && t->madeForPath && n->name && !n->madeForPath &&
+                         (t->generatedName || t->name == n->name);
     if (n->kind == kNodePlain && standIn) {
       Replace(tree, t, n);
       IndexName(tree, n);

@@ -74,8 +74,11 @@ std::string OidText(const std::vector<uint32_t> &oid) {
   return s;
 }
 
-// The (name, OID, kind) set of the module's own definitions, named as smidump names them.
-std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &module) {
+// The (name, OID, kind) set of the module's own definitions, named as smidump
+// names them; with FOREIGN, also the "module|name|OID" of every node record
+// credited to another module (the imported nodes and their ancestors).
+std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &module,
+                                          std::set<std::string> *foreign = nullptr) {
   std::string bytes = ReadText(path);
   const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
   std::vector<std::string> strings;
@@ -138,6 +141,7 @@ std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &mod
   for (const auto &o : objs)
     if (o.kind == 4 && o.marker == 2) rows.insert(o.oid);
   for (const auto &o : objs) {
+    if (foreign && o.module != module) foreign->insert(o.module + "|" + o.name + "|" + o.oid);
     if (o.module != module || o.line == 0xFFFFFFFF)
       continue;  // imported, or a node made only to complete a path
     std::string kind = "node";
@@ -190,6 +194,24 @@ std::set<std::string> SmidumpIdentifiers(const std::string &module, const fs::pa
 // installed standard modules: the database holds the names and OIDs smidump
 // lists, credited to the module, and the registered root OID is the module's
 // own first node.
+// Every "name|OID" smidump lists for the module, whatever its kind (the
+// nodes libsmi made for name(number) arcs, of kind "<unknown>", included).
+std::set<std::string> SmidumpNodes(const std::string &module, const fs::path &scratch) {
+  fs::path out = scratch / (module + ".nodes");
+  Spawn({"smidump", "-k", "-f", "identifiers", module}, out);
+  std::set<std::string> nodes;
+  std::istringstream in(ReadText(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    std::string mod, name, kind, oid;
+    f >> mod >> name >> kind >> oid;
+    if (!oid.empty()) nodes.insert(name + "|" + oid);
+  }
+  return nodes;
+}
+
 TEST(AnvilCorpus, NodeNamesAndRootsOfSmallModulesMatchLibsmi) {
   fs::path erlang = ErlangMibs();
   const bool ci = getenv("CI") && std::string(getenv("CI")) == "true";
@@ -205,6 +227,7 @@ TEST(AnvilCorpus, NodeNamesAndRootsOfSmallModulesMatchLibsmi) {
   Spawn({anvil, (erlang / "*.mib").string(), "-Lc", "-Rsn"}, out / "scan.txt");
   struct Fixture {
     const char *module, *text, *rootOid;
+    std::set<std::string> credited;  // module|name|OID of imported nodes the database must hold
   } fixtures[] = {
       {"IMPL-MIB", R"(IMPL-MIB DEFINITIONS ::= BEGIN
 IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;
@@ -231,19 +254,40 @@ bareSub OBJECT IDENTIFIER ::= { bareRoot 1 }
 END
 )",
        "1.3.6.1.4.1.99995"},
+      // Imports from ARCS-MIB (whose OID values only name the arcs org,
+      // dod ... enterprises) before SNMPv2-SMI, which defines them: the
+      // database credits each to SNMPv2-SMI all the same.
+      {"USES-ARCS-MIB", R"(USES-ARCS-MIB DEFINITIONS ::= BEGIN
+IMPORTS arcsRoot FROM ARCS-MIB enterprises, mgmt FROM SNMPv2-SMI;
+usesRoot OBJECT IDENTIFIER ::= { enterprises 99994 }
+usesSub OBJECT IDENTIFIER ::= { arcsRoot 1 }
+usesMgmt OBJECT IDENTIFIER ::= { mgmt 99 }
+END
+)",
+       "1.3.6.1.2.99",
+       {"SNMPv2-SMI|org|1.3", "SNMPv2-SMI|dod|1.3.6", "SNMPv2-SMI|internet|1.3.6.1", "SNMPv2-SMI|mgmt|1.3.6.1.2",
+        "SNMPv2-SMI|private|1.3.6.1.4", "SNMPv2-SMI|enterprises|1.3.6.1.4.1",
+        "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996"}},
   };
+  for (const Fixture &f : fixtures) std::ofstream(src / f.module, std::ios::binary) << f.text;
+  Spawn({anvil, (src / "*").string(), "-Lc", "-Rsn"}, out / "scan.txt");
   setenv("SMIPATH", (erlang.string() + ":" + src.string()).c_str(), 1);
   for (const Fixture &f : fixtures) {
     SCOPED_TRACE(f.module);
     fs::path file = src / f.module;
-    std::ofstream(file, std::ios::binary) << f.text;
     fs::path db = out / (std::string(f.module) + ".smidb");
     int rc = Spawn({anvil, file.string(), "-Rr", "-Sc" + db.string(), "-Rdn"}, out / "log.txt");
     std::string text = ReadText(out / "log.txt");
     ASSERT_EQ(rc, 1) << text;
     EXPECT_NE(text.find("\n0 error(s)"), std::string::npos) << text;
     std::string name;
-    EXPECT_EQ(DatabaseIdentifiers(db, name), SmidumpIdentifiers(f.module, out));
+    std::set<std::string> foreign;
+    EXPECT_EQ(DatabaseIdentifiers(db, name, &foreign), SmidumpIdentifiers(f.module, out));
+    for (const std::string &node : f.credited) EXPECT_TRUE(foreign.count(node)) << node;
+    // ARCS-MIB defines arcsRoot; of its arcs only the root iso (built in) stays its.
+    for (const std::string &node : foreign)
+      if (node.rfind("ARCS-MIB|", 0) == 0)
+        EXPECT_TRUE(node == "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996" || node == "ARCS-MIB|iso|1") << node;
     std::string reg = ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" /
                                (std::string(f.module) + ".ini"));
     EXPECT_NE(reg.find(std::string("Root OID=") + f.rootOid + "\r\n"), std::string::npos) << reg;
@@ -301,6 +345,7 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   const bool haveSmilint = HaveProgram("smilint");
   if (!haveSmilint && ci) ADD_FAILURE() << "smilint is missing";
   int compared = 0;
+  std::set<std::string> foreign;  // module|name|OID of the nodes databases credit to other modules
   // Modules libsmi reads (smilint reports nothing of severity 2 or worse) and
   // modules anvil compiles with 0 errors, each import found through the
   // registrations of the scan above.
@@ -335,7 +380,7 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
         ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" / (module + ".ini"));
     EXPECT_NE(reg.find("Database Path=" + db.string()), std::string::npos) << reg;
     std::string name;
-    std::set<std::string> ours = DatabaseIdentifiers(db, name);
+    std::set<std::string> ours = DatabaseIdentifiers(db, name, &foreign);
     EXPECT_EQ(name, module);
     if (!haveSmidump) {
       continue;
@@ -346,6 +391,20 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   }
   if (haveSmidump) {
     EXPECT_GT(compared, 25);
+  }
+  if (haveSmidump) {
+    // A node a database credits to another module is one that module
+    // defines (as smidump lists it), but for the roots, which libsmi builds
+    // in: the module whose OID values made them holds them.
+    std::map<std::string, std::set<std::string>> defined;
+    for (const std::string &entry : foreign) {
+      const size_t bar = entry.find('|');
+      const std::string owner = entry.substr(0, bar), node = entry.substr(bar + 1);
+      if (node.find('.') == std::string::npos) continue;
+      if (!defined.count(owner)) defined[owner] = SmidumpNodes(owner, out);
+      EXPECT_TRUE(defined[owner].count(node)) << node << " credited to " << owner;
+    }
+    EXPECT_GT(foreign.size(), 20u);
   }
   if (haveSmilint) {
     // Modules libsmi reads that anvil refuses, with the reason: each imports,
