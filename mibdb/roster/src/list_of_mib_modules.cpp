@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "datafolders/common_data_path.h"
 #include "datafolders/data_file.h"
@@ -291,9 +292,9 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
   return TRUE;
 }
 
-// Removes the record's own file and every other file of the folder that is
-// named after the module in any letter case and registers exactly this
-// module; the file of a module whose name differs in case only stays.
+// Removes every file that registers exactly this module: those named after
+// it in any letter case and the one the record was read from. The file of a
+// module whose name differs in case only stays.
 bool CListOfMibModules::RemoveRegistrationFile(const CMibModule &record) {
   if (!lock_.WaitForWrite(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) {
     lock_.Release();
@@ -301,13 +302,12 @@ bool CListOfMibModules::RemoveRegistrationFile(const CMibModule &record) {
   }
   const std::string &name = *record.Name();
   std::vector<std::string> files = kx::RegistrationFilesOf(registrationsFolder_, name);
+  if (!record.File().empty() && std::find(files.begin(), files.end(), record.File()) == files.end())
+    files.push_back(record.File());
   bool ok = true;
   for (const std::string &file : files) {
-    if (file != record.File() && RosterIdentityOfFile(file) != name) continue;
+    if (RosterIdentityOfFile(file) != name) continue;
     if (unlink(file.c_str()) != 0 && errno != ENOENT) ok = false;
-  }
-  if (!record.File().empty() && std::find(files.begin(), files.end(), record.File()) == files.end()) {
-    if (unlink(record.File().c_str()) != 0 && errno != ENOENT) ok = false;
   }
   lock_.Release();
   return ok;
@@ -356,8 +356,12 @@ std::string CListOfMibModules::FileOf(const CMibModule &record) const {
   if (registrationsFolder_.empty() || !kx::IsSafeModuleName(*record.Name())) return std::string();
   const std::string own = *record.Name() + ".ini";
   const std::string &read = record.File();
-  const size_t slash = read.rfind('/');
-  if (!read.empty() && kx::EqualsNoCase(std::string_view(read).substr(slash + 1), own)) return read;
+  const std::string_view readName = std::string_view(read).substr(read.rfind('/') + 1);
+  if (!read.empty() && kx::EqualsNoCase(readName, own)) {
+    // A file named after a module that is known itself is that module's.
+    const std::string stem(readName.substr(0, readName.size() - 4));
+    if (readName == own || FindRead(stem.c_str()) < 0) return read;
+  }
   return registrationsFolder_ + "/" + own;
 }
 

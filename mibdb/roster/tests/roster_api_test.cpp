@@ -171,6 +171,25 @@ TEST_F(Roster, NamesDifferingInCaseOnlyAreTwoModules) {
   EXPECT_EQ(Value("Case-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/mixed2.smidb");
 }
 
+// A file named after one module that registers its case twin (written by
+// hand, or by a program that took names ignoring case) is the named module's
+// once that module registers: the twin moves to a file named after itself,
+// and removing the twin leaves the named module's file.
+TEST_F(Roster, FileNamedAfterOneTwinHoldingTheOtherIsLeftToTheNamedOne) {
+  WriteRegistration("IF-MIB.ini", "[Module]\nModule Identity=if-mib\nDatabase Path=/db/lower.smidb\n");
+  ASSERT_TRUE(PrismMibReInit());
+  ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", nullptr, "/db/upper.smidb", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("if-mib", nullptr, "/db/lower2.smidb", nullptr, nullptr, 1, 1));
+  EXPECT_EQ(PrismGetNumberOfModules(), 2);
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(SortedFileNames(Registrations()), (std::vector<std::string>{"IF-MIB.ini", "if-mib.ini"}));
+  EXPECT_NE(ReadAll(Registrations() / "IF-MIB.ini").find("Module Identity=IF-MIB\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(Registrations() / "if-mib.ini").find("/db/lower2.smidb"), std::string::npos);
+  EXPECT_EQ(PrismUnregisterMibModule("if-mib", ROSTER_REMOVE_MODULE, nullptr), 1);
+  EXPECT_EQ(SortedFileNames(Registrations()), std::vector<std::string>{"IF-MIB.ini"});
+  EXPECT_EQ(Value("IF-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/upper.smidb");
+}
+
 TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
   for (const char *name : {"../escape", "a/b", "a\\b", "..", "x..y"}) {
     EXPECT_EQ(PrismRegisterMibModule(name, nullptr, "/db/x.smidb", nullptr, nullptr, 1, 1), 0) << name;
