@@ -204,6 +204,13 @@ void Attach(CSmiNode *t, CSmiNode *n) {
 
 }  // namespace
 
+bool GivesWayTo(const CSmiNode &there, const CSmiNode &definition) {
+  if (there.kind != kNodePlain || !there.madeForPath || !definition.name) return false;
+  if (!definition.madeForPath) return there.generatedName || there.name == definition.name;
+  return !there.generatedName && there.name == definition.name && definition.module &&
+         there.module != definition.module && definition.module->name == "SNMPv2-SMI";
+}
+
 bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   if (n->module == &tree && n->name && !n->name->empty()) {
     if (!tree.AddName(*n->name) && sink) sink->Warning(3, n->line, n->name->c_str());
@@ -217,15 +224,11 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   }
   if (n->oid.empty()) return false;
   if (CSmiNode *t = FindByOid(tree, n->oid)) {
-    // A node the compiler made to complete an OID value's path stands in
-    // only until a definition of that node comes: a node the compiler named
-    // itself (enterprisesx99997) gives way to the first definition at its
-    // OID, and a name(number) arc to the definition of that name (an
-    // imported org, enterprises). So the tree, the database and every
-    // lookup answer the name the module defines, credited to the module
-    // that defines it.
-    const bool standIn = t->kind == kNodePlain && t->madeForPath && n->name && !n->madeForPath &&
-                         (t->generatedName || t->name == n->name);
+    // A node the compiler made to complete a path stands in only until a
+    // definition of that node comes, so that the tree, the database and
+    // every lookup answer the name the module defines, credited to the
+    // module that defines it.
+    const bool standIn = GivesWayTo(*t, *n);
     if (n->kind == kNodePlain && standIn) {
       Replace(tree, t, n);
       IndexName(tree, n);

@@ -346,7 +346,7 @@ bool CParser::CopyNodes(CMibModule &importer, CMibModule &from) {
     // earlier import): the definition then takes its place (LinkNode).
     auto standsIn = [&importer](const CSmiNode *definition) {
       const CSmiNode *there = FindByOid(importer, definition->oid);
-      return there && there->madeForPath && !definition->madeForPath && there->name == definition->name;
+      return there && there->name == definition->name && GivesWayTo(*there, *definition);
     };
     CSmiNode *existing = FindByOid(importer, n->oid);
     if (!(existing && existing->name == n->name) || standsIn(n)) {

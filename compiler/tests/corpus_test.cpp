@@ -255,8 +255,8 @@ END
 )",
        "1.3.6.1.4.1.99995"},
       // Imports from ARCS-MIB (whose OID values only name the arcs org,
-      // dod ... enterprises) before SNMPv2-SMI, which defines them: the
-      // database credits each to SNMPv2-SMI all the same.
+      // dod ... enterprises, and make the root iso) before SNMPv2-SMI, which
+      // defines them: the database credits each to SNMPv2-SMI all the same.
       {"USES-ARCS-MIB", R"(USES-ARCS-MIB DEFINITIONS ::= BEGIN
 IMPORTS arcsRoot FROM ARCS-MIB enterprises, mgmt FROM SNMPv2-SMI;
 usesRoot OBJECT IDENTIFIER ::= { enterprises 99994 }
@@ -265,7 +265,7 @@ usesMgmt OBJECT IDENTIFIER ::= { mgmt 99 }
 END
 )",
        "1.3.6.1.2.99",
-       {"SNMPv2-SMI|org|1.3", "SNMPv2-SMI|dod|1.3.6", "SNMPv2-SMI|internet|1.3.6.1", "SNMPv2-SMI|mgmt|1.3.6.1.2",
+       {"SNMPv2-SMI|iso|1", "SNMPv2-SMI|org|1.3", "SNMPv2-SMI|dod|1.3.6", "SNMPv2-SMI|internet|1.3.6.1", "SNMPv2-SMI|mgmt|1.3.6.1.2",
         "SNMPv2-SMI|private|1.3.6.1.4", "SNMPv2-SMI|enterprises|1.3.6.1.4.1",
         "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996"}},
   };
@@ -284,10 +284,9 @@ END
     std::set<std::string> foreign;
     EXPECT_EQ(DatabaseIdentifiers(db, name, &foreign), SmidumpIdentifiers(f.module, out));
     for (const std::string &node : f.credited) EXPECT_TRUE(foreign.count(node)) << node;
-    // ARCS-MIB defines arcsRoot; of its arcs only the root iso (built in) stays its.
+    // ARCS-MIB defines arcsRoot only.
     for (const std::string &node : foreign)
-      if (node.rfind("ARCS-MIB|", 0) == 0)
-        EXPECT_TRUE(node == "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996" || node == "ARCS-MIB|iso|1") << node;
+      if (node.rfind("ARCS-MIB|", 0) == 0) EXPECT_EQ(node, "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996");
     std::string reg = ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" /
                                (std::string(f.module) + ".ini"));
     EXPECT_NE(reg.find(std::string("Root OID=") + f.rootOid + "\r\n"), std::string::npos) << reg;
