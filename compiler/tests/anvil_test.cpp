@@ -687,8 +687,10 @@ END
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("AGGREGATE: implRoot\nOID: 1.3.6.1.4.1.99997"), std::string::npos) << r.output;
-  std::vector<std::string> nodes = DatabaseNodes(db);
-  const std::vector<std::string> own(nodes.begin() + std::min<size_t>(nodes.size(), 6), nodes.end());
+  // Below the path iso, isox3 ... isox3x6x1x4x1 that { iso 3 6 1 4 1 ... } makes:
+  std::vector<std::string> nodes = DatabaseNodes(db), own;
+  for (const std::string &node : nodes)
+    if (node.rfind("iso", 0) != 0) own.push_back(node);
   EXPECT_EQ(own, (std::vector<std::string>{"implRoot 1.3.6.1.4.1.99997", "implMid 1.3.6.1.4.1.99997.1",
                                            "implMIB 1.3.6.1.4.1.99997.1.1", "implOther 1.3.6.1.4.1.99997.2"}))
       << ::testing::PrintToString(nodes);

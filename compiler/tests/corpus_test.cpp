@@ -241,19 +241,19 @@ implValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCR
   ::= { implRoot 2 }
 END
 )",
-       "1.3.6.1.4.1.99997"},
+       "1.3.6.1.4.1.99997", {}},
       {"ARCS-MIB", R"(ARCS-MIB DEFINITIONS ::= BEGIN
 arcsRoot OBJECT IDENTIFIER ::= { iso org(3) dod(6) internet(1) private(4) enterprises(1) 99996 }
 arcsIeee OBJECT IDENTIFIER ::= { iso(1) org(3) ieee(111) 99 }
 END
 )",
-       "1.3.6.1.4.1.99996"},
+       "1.3.6.1.4.1.99996", {}},
       {"BARE-MIB", R"(BARE-MIB DEFINITIONS ::= BEGIN
 bareRoot OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99995 }
 bareSub OBJECT IDENTIFIER ::= { bareRoot 1 }
 END
 )",
-       "1.3.6.1.4.1.99995"},
+       "1.3.6.1.4.1.99995", {}},
       // Imports from ARCS-MIB (whose OID values only name the arcs org,
       // dod ... enterprises, and make the root iso) before SNMPv2-SMI, which
       // defines them: the database credits each to SNMPv2-SMI all the same.
@@ -285,8 +285,11 @@ END
     EXPECT_EQ(DatabaseIdentifiers(db, name, &foreign), SmidumpIdentifiers(f.module, out));
     for (const std::string &node : f.credited) EXPECT_TRUE(foreign.count(node)) << node;
     // ARCS-MIB defines arcsRoot only.
-    for (const std::string &node : foreign)
-      if (node.rfind("ARCS-MIB|", 0) == 0) EXPECT_EQ(node, "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996");
+    for (const std::string &node : foreign) {
+      if (node.rfind("ARCS-MIB|", 0) == 0) {
+        EXPECT_EQ(node, "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996");
+      }
+    }
     std::string reg = ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" /
                                (std::string(f.module) + ".ini"));
     EXPECT_NE(reg.find(std::string("Root OID=") + f.rootOid + "\r\n"), std::string::npos) << reg;
