@@ -204,6 +204,13 @@ void Attach(CSmiNode *t, CSmiNode *n) {
 
 }  // namespace
 
+bool GivesWayTo(const CSmiNode &there, const CSmiNode &definition) {
+  if (there.kind != kNodePlain || !there.madeForPath || !definition.name) return false;
+  if (!definition.madeForPath) return there.generatedName || there.name == definition.name;
+  return !there.generatedName && there.name == definition.name && definition.module &&
+         there.module != definition.module && definition.module->name == "SNMPv2-SMI";
+}
+
 bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   if (n->module == &tree && n->name && !n->name->empty()) {
     if (!tree.AddName(*n->name) && sink) sink->Warning(3, n->line, n->name->c_str());
@@ -217,6 +224,16 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   }
   if (n->oid.empty()) return false;
   if (CSmiNode *t = FindByOid(tree, n->oid)) {
+    // A node the compiler made to complete a path stands in only until a
+    // definition of that node comes, so that the tree, the database and
+    // every lookup answer the name the module defines, credited to the
+    // module that defines it.
+    const bool standIn = GivesWayTo(*t, *n);
+    if (n->kind == kNodePlain && standIn) {
+      Replace(tree, t, n);
+      IndexName(tree, n);
+      return true;
+    }
     if (n->kind == kNodePlain) {
       Attach(t, n);
       IndexName(tree, n);
@@ -233,7 +250,7 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
         }
       }
     }
-    if (sink && replace) {
+    if ((sink && replace) || standIn) {
       Replace(tree, t, n);
     } else {
       Attach(t, n);
@@ -259,6 +276,7 @@ CSmiNode *CreateNode(CMibModule &tree, const char *name, const std::string &oidT
   auto owned = std::make_unique<CSmiNode>(kNodePlain);
   CSmiNode *n = owned.get();
   n->module = &tree;
+  n->madeForPath = true;
   if (named) {
     if (name) n->name = name;
     if (!n->SetOidText(oidText, relative)) return nullptr;

@@ -341,13 +341,20 @@ bool CParser::CopyNodes(CMibModule &importer, CMibModule &from) {
     CSmiNode *n = FindByName(from, item.Name(), nullptr, true);
     if (!n) continue;
     item.SetResolved();
+    // A node of that name and OID that is there already is not copied again,
+    // unless it only stands in for the definition (a name(number) arc of an
+    // earlier import): the definition then takes its place (LinkNode).
+    auto standsIn = [&importer](const CSmiNode *definition) {
+      const CSmiNode *there = FindByOid(importer, definition->oid);
+      return there && there->name == definition->name && GivesWayTo(*there, *definition);
+    };
     CSmiNode *existing = FindByOid(importer, n->oid);
-    if (!(existing && existing->name == n->name)) {
+    if (!(existing && existing->name == n->name) || standsIn(n)) {
       if (!named.count(n)) gathered.push_back(n);
       named[n] = true;
     }
     for (CSmiNode *a = n->Final()->parent; a; a = a->parent) {
-      if (FindByOid(importer, a->oid) || named.count(a)) continue;
+      if ((FindByOid(importer, a->oid) && !standsIn(a)) || named.count(a)) continue;
       named[a] = false;
       gathered.push_back(a);
     }

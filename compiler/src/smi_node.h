@@ -62,6 +62,9 @@ class CSmiNode {
   bool imported = false;
   bool pathOnly = false;
   bool generatedName = false;
+  // Made by the compiler to complete an OID value's path (a root made on
+  // demand, a name(number) arc, a generated name), not defined by the module.
+  bool madeForPath = false;
 
   bool HasOid() const { return !oid.empty(); }
   const char *NameOr(const char *fallback = "") const { return name ? name->c_str() : fallback; }

@@ -589,9 +589,13 @@ std::string ModuleBanner(const std::string &moduleName, time_t created) {
   return banner;
 }
 
+// The module's first own node in walk order. The nodes the compiler made to
+// complete a path (the roots iso and ccitt above all, made on demand in a
+// module that imports no SMI module) are passed over: a module's root is
+// where its definitions start, and a root of "1" would claim every OID.
 std::string RootOidText(const CMibModule &module) {
   for (CSmiNode *n = module.firstNode; n; n = NextNode(n))
-    if (n->module == &module) return n->oidText;
+    if (n->module == &module && !n->madeForPath) return n->oidText;
   return "None";
 }
 

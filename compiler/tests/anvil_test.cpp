@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "module.h"
+#include "smidb/smidb_format.h"
 #include "test_output.h"
 #include "testsupport/temp_env.h"
 
@@ -577,6 +579,121 @@ TEST(AnvilRun, TheNextRunCleansUpAfterARunKilledWhileSaving) {
   std::ifstream reg(Registration(env, "GOOD-MIB"));
   std::string text((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Database Path=" + db.string()), std::string::npos) << text;
+}
+
+// Runs the anvil program itself (a process of its own reads registrations as
+// the compile asks for them, by name) and returns its output.
+RunResult RunAnvilProgram(const std::vector<std::string> &args, const fs::path &output) {
+  std::string program = (kxtest::BinaryDir() / "anvil").string();
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    std::vector<char *> argv{program.data()};
+    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::ifstream in(output);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+}
+
+// Module names count with their letter case: two modules whose names differ
+// in case only both register, each in a file of its own, and each resolves as
+// an import, whether the registrations are read as the compile asks for them
+// (the program) or all at once (a second run in this process).
+TEST(AnvilRun, ModulesNamedAlikeButForCaseRegisterAndImportApart) {
+  kxtest::TempEnvironment env;
+  const char *twin = R"(%s DEFINITIONS ::= BEGIN
+%s OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 %d }
+END
+)";
+  char text[256];
+  std::snprintf(text, sizeof text, twin, "CASE-MIB", "upperRoot", 99901);
+  WriteFile(env.Path("src/upper.mib"), text);
+  std::snprintf(text, sizeof text, twin, "Case-MIB", "mixedRoot", 99902);
+  WriteFile(env.Path("src/mixed.mib"), text);
+  WriteFile(env.Path("user/user.mib"),
+            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS mixedRoot FROM Case-MIB upperRoot FROM CASE-MIB;\n"
+            "fromMixed OBJECT IDENTIFIER ::= { mixedRoot 1 }\n"
+            "fromUpper OBJECT IDENTIFIER ::= { upperRoot 1 }\nEND\n");
+  RunResult scan = RunArgs({env.Path("src/*.mib").string(), "-Lc", "-Rsn"});
+  ASSERT_EQ(scan.exitCode, 1) << scan.output;
+  for (const char *module : {"CASE-MIB", "Case-MIB"}) {
+    std::ifstream reg(Registration(env, module));
+    std::string registration((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(registration.find(std::string("Module Identity=") + module + "\r\n"), std::string::npos)
+        << module << ": " << registration;
+  }
+  EXPECT_NE(scan.output.find("Case-MIB"), std::string::npos) << scan.output;
+
+  const std::vector<std::string> compile{env.Path("user/user.mib").string(), "-Rr", "-Rf",
+                                         "-Sc" + env.Path("user/user.smidb").string()};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "the program" : "in process");
+    RunResult r = run == 0 ? RunAnvilProgram(compile, env.Path("user/out.txt")) : RunArgs(compile);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("\n0 error(s)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Case-MIB imported OK."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("CASE-MIB imported OK."), std::string::npos) << r.output;
+  }
+}
+
+// The name and OID of every node record of a compiled database.
+std::vector<std::string> DatabaseNodes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
+  std::vector<std::string> nodes;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(data, bytes.size(), at);
+    if (!r.Valid()) break;
+    const uint32_t k = r.Kind();
+    if (k == smidb::kOidValue || k == smidb::kModuleIdentity) {
+      std::vector<uint32_t> oid;
+      r.Oid(oid);
+      std::string text;
+      for (size_t i = 0; i < oid.size(); ++i) text += (i ? "." : "") + std::to_string(oid[i]);
+      nodes.push_back(std::string(r.Text(16).value_or("")) + " " + text);
+    }
+    if (r.Next() == 0) break;
+    at = r.Next();
+  }
+  return nodes;
+}
+
+// The MODULE-IDENTITY of a module often sits below nodes the module defines
+// only later: the names the compiler made up for them meanwhile give way to
+// the module's own, in the database and in the tree print.
+TEST(AnvilRun, NodesTheModuleNamesAfterUseKeepTheirNames) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/impl.mib"), R"(IMPL-MIB DEFINITIONS ::= BEGIN
+implMIB MODULE-IDENTITY
+  LAST-UPDATED "202601010000Z" ORGANIZATION "o" CONTACT-INFO "c" DESCRIPTION "d"
+  ::= { iso 3 6 1 4 1 99997 1 1 }
+implRoot OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }
+implMid OBJECT IDENTIFIER ::= { implRoot 1 }
+implOther OBJECT IDENTIFIER ::= { implRoot 2 }
+END
+)");
+  const fs::path db = env.Path("impl.smidb");
+  RunResult r = RunArgs({env.Path("src/impl.mib").string(), "-Sc" + db.string(), "-DnimplRoot"});
+  ASSERT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("Warning 21 : Node \"isox3x6x1x4x1x99997\" with OID \"1.3.6.1.4.1.99997\" created"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("AGGREGATE: implRoot\nOID: 1.3.6.1.4.1.99997"), std::string::npos) << r.output;
+  // Below the path iso, isox3 ... isox3x6x1x4x1 that { iso 3 6 1 4 1 ... } makes:
+  std::vector<std::string> nodes = DatabaseNodes(db), own;
+  for (const std::string &node : nodes)
+    if (node.rfind("iso", 0) != 0) own.push_back(node);
+  EXPECT_EQ(own, (std::vector<std::string>{"implRoot 1.3.6.1.4.1.99997", "implMid 1.3.6.1.4.1.99997.1",
+                                           "implMIB 1.3.6.1.4.1.99997.1.1", "implOther 1.3.6.1.4.1.99997.2"}))
+      << ::testing::PrintToString(nodes);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,14 +28,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Spawn(const std::vector<std::string> &args, const fs::path &output) {
+// Runs ARGS with standard output into OUTPUT (standard error too with bothStreams).
+int Spawn(const std::vector<std::string> &args, const fs::path &output, bool bothStreams = false) {
   std::vector<char *> argv;
   for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (bothStreams) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -68,8 +74,11 @@ std::string OidText(const std::vector<uint32_t> &oid) {
   return s;
 }
 
-// The (name, OID, kind) set of the module's own definitions, named as smidump names them.
-std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &module) {
+// The (name, OID, kind) set of the module's own definitions, named as smidump
+// names them; with FOREIGN, also the "module|name|OID" of every node record
+// credited to another module (the imported nodes and their ancestors).
+std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &module,
+                                          std::set<std::string> *foreign = nullptr) {
   std::string bytes = ReadText(path);
   const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
   std::vector<std::string> strings;
@@ -132,6 +141,7 @@ std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &mod
   for (const auto &o : objs)
     if (o.kind == 4 && o.marker == 2) rows.insert(o.oid);
   for (const auto &o : objs) {
+    if (foreign && o.module != module) foreign->insert(o.module + "|" + o.name + "|" + o.oid);
     if (o.module != module || o.line == 0xFFFFFFFF)
       continue;  // imported, or a node made only to complete a path
     std::string kind = "node";
@@ -178,6 +188,112 @@ std::set<std::string> SmidumpIdentifiers(const std::string &module, const fs::pa
     ids.insert(name + "|" + oid + "|" + kind);
   }
   return ids;
+}
+
+// Small modules in forms that deployed modules use, each compiled against the
+// installed standard modules: the database holds the names and OIDs smidump
+// lists, credited to the module, and the registered root OID is the module's
+// own first node.
+// Every "name|OID" smidump lists for the module, whatever its kind (the
+// nodes libsmi made for name(number) arcs, of kind "<unknown>", included).
+std::set<std::string> SmidumpNodes(const std::string &module, const fs::path &scratch) {
+  fs::path out = scratch / (module + ".nodes");
+  Spawn({"smidump", "-k", "-f", "identifiers", module}, out);
+  std::set<std::string> nodes;
+  std::istringstream in(ReadText(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    std::string mod, name, kind, oid;
+    f >> mod >> name >> kind >> oid;
+    if (!oid.empty()) nodes.insert(name + "|" + oid);
+  }
+  return nodes;
+}
+
+TEST(AnvilCorpus, NodeNamesAndRootsOfSmallModulesMatchLibsmi) {
+  fs::path erlang = ErlangMibs();
+  const bool ci = getenv("CI") && std::string(getenv("CI")) == "true";
+  if (erlang.empty() || !HaveProgram("smidump")) {
+    if (ci) FAIL() << "erlang-snmp's MIB sources or smidump are missing";
+    GTEST_SKIP() << "erlang-snmp's MIB sources or smidump are not installed";
+  }
+  kxtest::TempEnvironment env;
+  const std::string anvil = (kxtest::BinaryDir() / "anvil").string();
+  fs::path out = env.Path("out"), src = env.Path("src");
+  fs::create_directories(out);
+  fs::create_directories(src);
+  Spawn({anvil, (erlang / "*.mib").string(), "-Lc", "-Rsn"}, out / "scan.txt");
+  struct Fixture {
+    const char *module, *text, *rootOid;
+    std::set<std::string> credited;  // module|name|OID of imported nodes the database must hold
+  } fixtures[] = {
+      {"IMPL-MIB", R"(IMPL-MIB DEFINITIONS ::= BEGIN
+IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;
+implMIB MODULE-IDENTITY
+  LAST-UPDATED "202601010000Z" ORGANIZATION "o" CONTACT-INFO "c" DESCRIPTION "d"
+  REVISION "202601010000Z" DESCRIPTION "r"
+  ::= { enterprises 99997 1 1 }
+implRoot OBJECT IDENTIFIER ::= { enterprises 99997 }
+implMid OBJECT IDENTIFIER ::= { implRoot 1 }
+implValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "v"
+  ::= { implRoot 2 }
+END
+)",
+       "1.3.6.1.4.1.99997", {}},
+      {"ARCS-MIB", R"(ARCS-MIB DEFINITIONS ::= BEGIN
+arcsRoot OBJECT IDENTIFIER ::= { iso org(3) dod(6) internet(1) private(4) enterprises(1) 99996 }
+arcsIeee OBJECT IDENTIFIER ::= { iso(1) org(3) ieee(111) 99 }
+END
+)",
+       "1.3.6.1.4.1.99996", {}},
+      {"BARE-MIB", R"(BARE-MIB DEFINITIONS ::= BEGIN
+bareRoot OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99995 }
+bareSub OBJECT IDENTIFIER ::= { bareRoot 1 }
+END
+)",
+       "1.3.6.1.4.1.99995", {}},
+      // Imports from ARCS-MIB (whose OID values only name the arcs org,
+      // dod ... enterprises, and make the root iso) before SNMPv2-SMI, which
+      // defines them: the database credits each to SNMPv2-SMI all the same.
+      {"USES-ARCS-MIB", R"(USES-ARCS-MIB DEFINITIONS ::= BEGIN
+IMPORTS arcsRoot FROM ARCS-MIB enterprises, mgmt FROM SNMPv2-SMI;
+usesRoot OBJECT IDENTIFIER ::= { enterprises 99994 }
+usesSub OBJECT IDENTIFIER ::= { arcsRoot 1 }
+usesMgmt OBJECT IDENTIFIER ::= { mgmt 99 }
+END
+)",
+       "1.3.6.1.2.99",
+       {"SNMPv2-SMI|iso|1", "SNMPv2-SMI|org|1.3", "SNMPv2-SMI|dod|1.3.6", "SNMPv2-SMI|internet|1.3.6.1", "SNMPv2-SMI|mgmt|1.3.6.1.2",
+        "SNMPv2-SMI|private|1.3.6.1.4", "SNMPv2-SMI|enterprises|1.3.6.1.4.1",
+        "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996"}},
+  };
+  for (const Fixture &f : fixtures) std::ofstream(src / f.module, std::ios::binary) << f.text;
+  Spawn({anvil, (src / "*").string(), "-Lc", "-Rsn"}, out / "scan.txt");
+  setenv("SMIPATH", (erlang.string() + ":" + src.string()).c_str(), 1);
+  for (const Fixture &f : fixtures) {
+    SCOPED_TRACE(f.module);
+    fs::path file = src / f.module;
+    fs::path db = out / (std::string(f.module) + ".smidb");
+    int rc = Spawn({anvil, file.string(), "-Rr", "-Sc" + db.string(), "-Rdn"}, out / "log.txt");
+    std::string text = ReadText(out / "log.txt");
+    ASSERT_EQ(rc, 1) << text;
+    EXPECT_NE(text.find("\n0 error(s)"), std::string::npos) << text;
+    std::string name;
+    std::set<std::string> foreign;
+    EXPECT_EQ(DatabaseIdentifiers(db, name, &foreign), SmidumpIdentifiers(f.module, out));
+    for (const std::string &node : f.credited) EXPECT_TRUE(foreign.count(node)) << node;
+    // ARCS-MIB defines arcsRoot only.
+    for (const std::string &node : foreign) {
+      if (node.rfind("ARCS-MIB|", 0) == 0) {
+        EXPECT_EQ(node, "ARCS-MIB|arcsRoot|1.3.6.1.4.1.99996");
+      }
+    }
+    std::string reg = ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" /
+                               (std::string(f.module) + ".ini"));
+    EXPECT_NE(reg.find(std::string("Root OID=") + f.rootOid + "\r\n"), std::string::npos) << reg;
+  }
 }
 
 TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
@@ -228,15 +344,29 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
          (erlang.string() + ":" + (erlang / "v1").string() + ":" + netsnmp.string() + ":" + own.string())
              .c_str(),
          1);
+  const bool haveSmilint = HaveProgram("smilint");
+  if (!haveSmilint && ci) ADD_FAILURE() << "smilint is missing";
   int compared = 0;
+  std::set<std::string> foreign;  // module|name|OID of the nodes databases credit to other modules
+  // Modules libsmi reads (smilint reports nothing of severity 2 or worse) and
+  // modules anvil compiles with 0 errors, each import found through the
+  // registrations of the scan above.
+  std::set<std::string> libsmiReads, anvilCompiles;
   for (const auto &src : sources) {
     std::string file = src.filename().string();
     std::string module = file.substr(0, file.find('.'));
     SCOPED_TRACE(file);
     fs::path db = out / (file + ".smidb");
     fs::path log = out / (module + ".log");
+    if (haveSmilint) {
+      fs::path lint = out / (module + ".lint");
+      Spawn({"smilint", "-l", "2", src.string()}, lint, true);
+      std::ifstream lintText(lint);
+      if (lintText.peek() == std::ifstream::traits_type::eof()) libsmiReads.insert(module);
+    }
     int rc = Spawn({anvil, src.string(), "-Rr", "-Sc" + db.string(), "-Rdn"}, log);
     std::string text = ReadText(log);
+    if (rc == 1 && text.find("\n0 error(s)") != std::string::npos) anvilCompiles.insert(module);
     EXPECT_EQ(text.substr(text.size() >= 11 ? text.size() - 11 : 0), "\n\nFinished.");
     auto known = unavailable.find(module);
     if (known != unavailable.end()) {
@@ -252,7 +382,7 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
         ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" / (module + ".ini"));
     EXPECT_NE(reg.find("Database Path=" + db.string()), std::string::npos) << reg;
     std::string name;
-    std::set<std::string> ours = DatabaseIdentifiers(db, name);
+    std::set<std::string> ours = DatabaseIdentifiers(db, name, &foreign);
     EXPECT_EQ(name, module);
     if (!haveSmidump) {
       continue;
@@ -263,6 +393,35 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   }
   if (haveSmidump) {
     EXPECT_GT(compared, 25);
+  }
+  if (haveSmidump) {
+    // A node a database credits to another module is one that module
+    // defines (as smidump lists it), but for the roots, which libsmi builds
+    // in: the module whose OID values made them holds them.
+    std::map<std::string, std::set<std::string>> defined;
+    for (const std::string &entry : foreign) {
+      const size_t bar = entry.find('|');
+      const std::string owner = entry.substr(0, bar), node = entry.substr(bar + 1);
+      if (node.find('.') == std::string::npos) continue;
+      if (!defined.count(owner)) defined[owner] = SmidumpNodes(owner, out);
+      EXPECT_TRUE(defined[owner].count(node)) << node << " credited to " << owner;
+    }
+    EXPECT_GT(foreign.size(), 20u);
+  }
+  if (haveSmilint) {
+    // Modules libsmi reads that anvil refuses, with the reason: each imports,
+    // through UCD-SNMP-MIB, HCNUM-TC, which no installed package ships. libsmi
+    // takes the names it wants from the broken UCD-SNMP-MIB all the same;
+    // anvil refuses a module whose import did not compile.
+    const std::set<std::string> libsmiOnly = {"UCD-DEMO-MIB", "UCD-DISKIO-MIB", "UCD-DLMOD-MIB",
+                                              "UCD-IPFWACC-MIB", "LM-SENSORS-MIB"};
+    std::set<std::string> refused;
+    for (const auto &m : libsmiReads)
+      if (!anvilCompiles.count(m)) refused.insert(m);
+    EXPECT_EQ(refused, libsmiOnly);
+    EXPECT_GE(anvilCompiles.size(), libsmiReads.size());
+    std::printf("installed modules: %zu, anvil compiles %zu with 0 errors, libsmi reads %zu\n", sources.size(),
+                anvilCompiles.size(), libsmiReads.size());
   }
   // The project's own modules compiled clean and match smidump (checked above).
   EXPECT_TRUE(fs::exists(out / "KORINEX-SYNTAX-ALIASES-MIB.mib.smidb"));

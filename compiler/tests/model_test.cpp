@@ -208,6 +208,42 @@ TEST(OidTree, RootsSiblingsReplaceAttachAndGeneratedNames) {
   EXPECT_FALSE(anvil::CreateNode(m, nullptr, "9.9.9", true, false, nullptr, true));  // no parent
 }
 
+// A node the compiler named only because a definition below it came first
+// gives its place to the node the module names at that OID later, plain or
+// construct, in the top-level module or a nested one; two nodes the module
+// names still share the OID as before.
+TEST(OidTree, ANameTheModuleDefinesTakesTheGeneratedNodesPlace) {
+  CapturedOutput out;
+  anvil::CMibModule m("T-MIB");
+  Sink sink;
+  ASSERT_TRUE(anvil::CreateNode(m, nullptr, "1", false, false, &sink, true));
+  ASSERT_TRUE(anvil::LinkNode(m, m.Adopt(Node(m, "e", "1.3")), &sink, true));
+  ASSERT_TRUE(anvil::CreateNode(m, nullptr, "1.3.7", true, false, &sink, true));
+  ASSERT_TRUE(anvil::CreateNode(m, nullptr, "1.3.7.1", true, false, &sink, true));
+  ASSERT_TRUE(anvil::LinkNode(m, m.Adopt(Node(m, "leaf", "1.3.7.1.1")), &sink, true));
+  EXPECT_EQ(Walk(m), "iso e ex7 ex7x1 leaf");
+  sink.seen.clear();
+
+  anvil::CSmiNode *root = m.Adopt(Node(m, "root", "1.3.7"));
+  ASSERT_TRUE(anvil::LinkNode(m, root, &sink, false));
+  EXPECT_EQ(sink.seen, "");
+  EXPECT_EQ(anvil::FindByOidText(m, "1.3.7"), root);
+  EXPECT_EQ(anvil::FindByName(m, "root"), root);
+  EXPECT_EQ(anvil::FindByName(m, "ex7"), nullptr);
+  EXPECT_EQ(anvil::FindByOidText(m, "1.3.7.1")->parent, root);
+
+  anvil::CSmiNode *mid = m.Adopt(Node(m, "mid", "1.3.7.1", anvil::kNodeObjectType));
+  ASSERT_TRUE(anvil::LinkNode(m, mid, &sink, false));
+  EXPECT_EQ(anvil::FindByOidText(m, "1.3.7.1"), mid);
+  EXPECT_EQ(anvil::FindByOidText(m, "1.3.7.1.1")->parent, mid);
+  EXPECT_EQ(Walk(m), "iso e root mid leaf");
+
+  anvil::CSmiNode *second = m.Adopt(Node(m, "second", "1.3.7"));
+  ASSERT_TRUE(anvil::LinkNode(m, second, &sink, true));
+  EXPECT_EQ(anvil::FindByOidText(m, "1.3.7"), root);
+  EXPECT_EQ(Walk(m), "iso e root second mid leaf");
+}
+
 TEST(ConstructPrint, ObjectTypeGroupsIdentityAndCapabilities) {
   CapturedOutput out;
   anvil::CObjectType o;

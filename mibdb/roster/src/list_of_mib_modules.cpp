@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "datafolders/common_data_path.h"
 #include "datafolders/data_file.h"
@@ -19,11 +21,12 @@ const char *Given(const char *text) {
   return text && *text ? text : nullptr;
 }
 
-std::string Lowered(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+// The module identity a registration file holds; empty when it holds none.
+std::string RosterIdentityOfFile(const std::string &path) {
+  kx::CDataFile file;
+  DWORD result = 0;
+  if (!file.Load(path, &result, 1)) return std::string();
+  return file.GetValue(kx::kModuleSection, kx::kModuleIdentityKey);
 }
 
 }  // namespace
@@ -125,21 +128,23 @@ int CListOfMibModules::ReadRegistration(const char *name) {
     kx::LockFileHold hold(lock_);
     if (lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) loaded = record->LoadFromFile(path);
   }
-  if (!loaded || !kx::EqualsNoCase(*record->Name(), name)) return -1;
+  // Module names count with their letter case: a file that holds a module
+  // whose name differs from NAME in case only is that other module's.
+  if (!loaded || *record->Name() != name) return -1;
   if (record->DatabasePath()) ++compiledCount_;
   Append(std::move(record));
   return static_cast<int>(records_.size()) - 1;
 }
 
 void CListOfMibModules::Append(std::unique_ptr<CMibModule> record) {
-  positions_.emplace(Lowered(*record->Name()), static_cast<int>(records_.size()));
+  positions_.emplace(*record->Name(), static_cast<int>(records_.size()));
   records_.push_back(std::move(record));
 }
 
 void CListOfMibModules::Reindex() {
   positions_.clear();
   for (size_t i = 0; i < records_.size(); ++i)
-    positions_.emplace(Lowered(*records_[i]->Name()), static_cast<int>(i));
+    positions_.emplace(*records_[i]->Name(), static_cast<int>(i));
 }
 
 void CListOfMibModules::ReadAliases() {
@@ -162,7 +167,7 @@ void CListOfMibModules::ReadAliases() {
 
 int CListOfMibModules::FindRead(const char *name) const {
   if (!name) return -1;
-  auto it = positions_.find(Lowered(name));
+  auto it = positions_.find(name);
   return it == positions_.end() ? -1 : it->second;
 }
 
@@ -287,13 +292,21 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
   return TRUE;
 }
 
-bool CListOfMibModules::RemoveRegistrationFile(const std::string &name) {
+// Removes every file that registers exactly this module: those named after
+// it in any letter case and the one the record was read from. The file of a
+// module whose name differs in case only stays.
+bool CListOfMibModules::RemoveRegistrationFile(const CMibModule &record) {
   if (!lock_.WaitForWrite(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) {
     lock_.Release();
     return false;
   }
+  const std::string &name = *record.Name();
+  std::vector<std::string> files = kx::RegistrationFilesOf(registrationsFolder_, name);
+  if (!record.File().empty() && std::find(files.begin(), files.end(), record.File()) == files.end())
+    files.push_back(record.File());
   bool ok = true;
-  for (const std::string &file : kx::RegistrationFilesOf(registrationsFolder_, name)) {
+  for (const std::string &file : files) {
+    if (RosterIdentityOfFile(file) != name) continue;
     if (unlink(file.c_str()) != 0 && errno != ENOENT) ok = false;
   }
   lock_.Release();
@@ -329,19 +342,27 @@ BOOL CListOfMibModules::Unregister(const char *name, DWORD kind) {
       return TRUE;
   }
   // A registration file that stays on disk would bring the module back.
-  if (!RemoveRegistrationFile(*record.Name())) return FALSE;
+  if (!RemoveRegistrationFile(record)) return FALSE;
   records_.erase(records_.begin() + index);
   Reindex();
   return TRUE;
 }
 
-// The file a record is written to: the module's name and ".ini". Only a list
-// that read the whole folder looks for such a file of another letter case,
-// which costs a listing of the folder.
+// The file a record is written to: the module's name and ".ini", or the file
+// the record was read from when that is named after the module in another
+// letter case. Two modules whose names differ in case only so keep a file
+// each, and neither is written over the other's.
 std::string CListOfMibModules::FileOf(const CMibModule &record) const {
   if (registrationsFolder_.empty() || !kx::IsSafeModuleName(*record.Name())) return std::string();
-  if (complete_) return kx::RegistrationFilePath(registrationsFolder_, *record.Name());
-  return registrationsFolder_ + "/" + *record.Name() + ".ini";
+  const std::string own = *record.Name() + ".ini";
+  const std::string &read = record.File();
+  const std::string_view readName = std::string_view(read).substr(read.rfind('/') + 1);
+  if (!read.empty() && kx::EqualsNoCase(readName, own)) {
+    // A file named after a module that is known itself is that module's.
+    const std::string stem(readName.substr(0, readName.size() - 4));
+    if (readName == own || FindRead(stem.c_str()) < 0) return read;
+  }
+  return registrationsFolder_ + "/" + own;
 }
 
 bool CListOfMibModules::WriteRegistration(CMibModule &record) {
@@ -356,6 +377,7 @@ bool CListOfMibModules::WriteRegistration(CMibModule &record) {
   DWORD result = 0;
   if (!file.Save(path, &result)) return false;
   kx::GrantEveryoneAccess(path.c_str());
+  record.SetFile(path);
   record.MarkUnchanged();
   return true;
 }

@@ -61,7 +61,7 @@ class CListOfMibModules {
   [[nodiscard]] DWORD LastError() const { return lastError_; }
   void SetLastError(DWORD code) { lastError_ = code; }
 
-  // Index of the record named NAME (ignoring letter case), or -1.
+  // Index of the record named exactly NAME (letter case counts), or -1.
   [[nodiscard]] int Find(const char *name);
 
   BOOL Enumerate(int index, DWORD itemType, char *buffer, DWORD size, int *flags);
@@ -89,10 +89,10 @@ class CListOfMibModules {
   static bool Merge(CMibModule &existing, const CMibModule &added, bool replaceSource, bool replaceDatabase);
   [[nodiscard]] bool WriteRegistration(CMibModule &record);
   BOOL WriteAliasesExcept(const CMibModule *skipped);
-  [[nodiscard]] bool RemoveRegistrationFile(const std::string &name);
+  [[nodiscard]] bool RemoveRegistrationFile(const CMibModule &record);
 
   std::vector<std::unique_ptr<CMibModule>> records_;
-  std::unordered_map<std::string, int> positions_;  // lowered name -> first record of that name
+  std::unordered_map<std::string, int> positions_;  // name -> first record of that name
   bool complete_ = true;                            // every registration file has been read
   int compiledCount_ = 0;
   std::string rootFolder_;

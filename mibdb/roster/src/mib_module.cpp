@@ -88,6 +88,7 @@ bool CMibModule::LoadFromFile(const std::string &path) {
   if (!database.empty() && !SetDatabasePath(database.c_str())) return false;
   if (!source.empty() && !SetSourcePath(source.c_str())) return false;
   MarkUnchanged();
+  file_ = path;
   return true;
 }
 

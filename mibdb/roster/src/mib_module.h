@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/types.h"
 
@@ -41,6 +42,11 @@ class CMibModule {
   // read or names no module (or a module whose name cannot name a file).
   [[nodiscard]] bool LoadFromFile(const std::string &path);
 
+  // The registration file the record was read from or last written to;
+  // empty for a record that has none yet.
+  [[nodiscard]] const std::string &File() const { return file_; }
+  void SetFile(std::string path) { file_ = std::move(path); }
+
  private:
   bool Store(std::optional<std::string> &field, const char *text);
   void Clear(std::optional<std::string> &field);
@@ -51,6 +57,7 @@ class CMibModule {
   std::optional<std::string> sourcePath_;
   std::optional<std::string> databasePath_;
   std::optional<std::string> rootOid_;
+  std::string file_;
   bool isAlias_ = false;
   bool changed_ = false;
 };

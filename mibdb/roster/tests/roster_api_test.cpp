@@ -5,10 +5,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "roster/roster.h"
 #include "testsupport/temp_env.h"
@@ -116,18 +118,76 @@ TEST_F(Roster, ReadsRegistrationsWithTrimmingRules) {
   EXPECT_EQ(PrismGetCompiledMibModulesCount(), 1);
 }
 
-TEST_F(Roster, NamesCompareIgnoringCase) {
-  WriteRegistration("if-mib.ini", "[Module]\nModule Identity=if-mib\nDatabase Path=/old.smidb\n");
+// A registration file named after its module in another letter case is
+// rewritten in place rather than joined by a second one.
+TEST_F(Roster, FileNamedInAnotherCaseIsRewrittenInPlace) {
+  WriteRegistration("if-mib.ini", "[Module]\nModule Identity=IF-MIB\nDatabase Path=/old.smidb\n");
   ASSERT_TRUE(PrismMibReInit());
   ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", nullptr, "/new.smidb", nullptr, nullptr, 1, 1));
   EXPECT_EQ(PrismGetNumberOfModules(), 1);
-  EXPECT_EQ(PrismFindMibModule("If-Mib"), 0);
   ASSERT_TRUE(PrismWriteToRegistry());
-  // The existing file is rewritten rather than joined by a second one.
   std::vector<std::string> files;
   for (const auto &entry : fs::directory_iterator(Registrations())) files.push_back(entry.path().filename());
   EXPECT_EQ(files, std::vector<std::string>{"if-mib.ini"});
   EXPECT_NE(ReadAll(Registrations() / "if-mib.ini").find("Database Path=/new.smidb"), std::string::npos);
+}
+
+std::vector<std::string> SortedFileNames(const fs::path &folder) {
+  std::vector<std::string> files;
+  for (const auto &entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Module names count with their letter case: two modules whose names differ
+// in case only are two records with two registration files, registered in
+// memory or read back from the folder, and removing one leaves the other.
+// (The compiler's tests read such twins as asked for, by name.)
+TEST_F(Roster, NamesDifferingInCaseOnlyAreTwoModules) {
+  ASSERT_TRUE(PrismRegisterMibModule("CASE-MIB", nullptr, "/db/upper.smidb", "1.3.6.1.4.1.1", nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("Case-MIB", nullptr, "/db/mixed.smidb", "1.3.6.1.4.1.2", nullptr, 1, 1));
+  EXPECT_EQ(PrismGetNumberOfModules(), 2);
+  EXPECT_EQ(PrismFindMibModule("case-mib"), -1);
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(SortedFileNames(Registrations()), (std::vector<std::string>{"CASE-MIB.ini", "Case-MIB.ini"}));
+  EXPECT_NE(ReadAll(Registrations() / "Case-MIB.ini").find("Module Identity=Case-MIB\r\n"), std::string::npos);
+
+  ASSERT_TRUE(PrismMibDestroy());
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_EQ(Value("Case-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/mixed.smidb");
+  EXPECT_EQ(Value("CASE-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/upper.smidb");
+  EXPECT_EQ(PrismGetNumberOfModules(), 2);
+
+  // A merge reaches the record of exactly that name, and its file only.
+  ASSERT_TRUE(PrismRegisterMibModule("Case-MIB", nullptr, "/db/mixed2.smidb", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_NE(ReadAll(Registrations() / "Case-MIB.ini").find("/db/mixed2.smidb"), std::string::npos);
+  EXPECT_NE(ReadAll(Registrations() / "CASE-MIB.ini").find("/db/upper.smidb"), std::string::npos);
+
+  EXPECT_EQ(PrismUnregisterMibModule("case-mib", ROSTER_REMOVE_MODULE, nullptr), 0);
+  EXPECT_EQ(PrismUnregisterMibModule("CASE-MIB", ROSTER_REMOVE_MODULE, nullptr), 1);
+  EXPECT_EQ(SortedFileNames(Registrations()), std::vector<std::string>{"Case-MIB.ini"});
+  EXPECT_EQ(PrismFindMibModule("CASE-MIB"), -1);
+  EXPECT_EQ(Value("Case-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/mixed2.smidb");
+}
+
+// A file named after one module that registers its case twin (written by
+// hand, or by a program that took names ignoring case) is the named module's
+// once that module registers: the twin moves to a file named after itself,
+// and removing the twin leaves the named module's file.
+TEST_F(Roster, FileNamedAfterOneTwinHoldingTheOtherIsLeftToTheNamedOne) {
+  WriteRegistration("IF-MIB.ini", "[Module]\nModule Identity=if-mib\nDatabase Path=/db/lower.smidb\n");
+  ASSERT_TRUE(PrismMibReInit());
+  ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", nullptr, "/db/upper.smidb", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("if-mib", nullptr, "/db/lower2.smidb", nullptr, nullptr, 1, 1));
+  EXPECT_EQ(PrismGetNumberOfModules(), 2);
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(SortedFileNames(Registrations()), (std::vector<std::string>{"IF-MIB.ini", "if-mib.ini"}));
+  EXPECT_NE(ReadAll(Registrations() / "IF-MIB.ini").find("Module Identity=IF-MIB\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(Registrations() / "if-mib.ini").find("/db/lower2.smidb"), std::string::npos);
+  EXPECT_EQ(PrismUnregisterMibModule("if-mib", ROSTER_REMOVE_MODULE, nullptr), 1);
+  EXPECT_EQ(SortedFileNames(Registrations()), std::vector<std::string>{"IF-MIB.ini"});
+  EXPECT_EQ(Value("IF-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/upper.smidb");
 }
 
 TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
@@ -266,7 +326,10 @@ TEST_F(Roster, UnregisterKinds) {
   EXPECT_EQ(PrismUnregisterMibModule(nullptr, ROSTER_REMOVE_MODULE, nullptr), 0);
   EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_NO_NAME));
 
-  EXPECT_EQ(PrismUnregisterMibModule("m2", ROSTER_REMOVE_MODULE, nullptr), 1);
+  // Names count with their letter case.
+  EXPECT_EQ(PrismUnregisterMibModule("m2", ROSTER_REMOVE_MODULE, nullptr), 0);
+  EXPECT_TRUE(fs::exists(Registrations() / "M2.ini"));
+  EXPECT_EQ(PrismUnregisterMibModule("M2", ROSTER_REMOVE_MODULE, nullptr), 1);
   EXPECT_FALSE(fs::exists(Registrations() / "M2.ini"));
   EXPECT_EQ(PrismFindMibModule("M2"), -1);
   EXPECT_EQ(PrismUnregisterMibModule("AL", ROSTER_REMOVE_ALIAS, nullptr), 1);

@@ -253,6 +253,34 @@ TEST_F(VaultTest, EnumeratesRegisteredModulesInFileNameOrder) {
   EXPECT_EQ(std::u16string(wide), u"ALPHA-MIB");
 }
 
+// Two modules whose names differ in letter case only have a registration
+// file each: both are listed, and each registered name loads its own module.
+TEST_F(VaultTest, ModulesNamedAlikeButForCaseListAndLoadApart) {
+  DbBuilder upper("CASE-MIB", "1.3.6.1.2.1.97");
+  AddAncestors(upper);
+  upper.ObjectType("upperScalar", Under(kMib2, {97}), smidb::kSyntaxGauge, "Gauge32");
+  DbBuilder mixed("Case-MIB", "1.3.6.1.2.1.96");
+  AddAncestors(mixed);
+  mixed.ObjectType("mixedScalar", Under(kMib2, {96}), smidb::kSyntaxGauge, "Gauge32");
+  Register("CASE-MIB.ini", "CASE-MIB", Db(std::move(upper), "upper.smidb"));
+  Register("Case-MIB.ini", "Case-MIB", Db(std::move(mixed), "mixed.smidb"));
+  char name[64];
+  std::vector<std::string> listed;
+  ASSERT_TRUE(VltEnumRegisteredModule(0, name, sizeof name));
+  for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) listed.push_back(name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"CASE-MIB", "Case-MIB"}));
+  for (const char *module : {"Case-MIB", "CASE-MIB"}) {
+    SCOPED_TRACE(module);
+    ASSERT_TRUE(VltLoadModule(module)) << VltGetLastError();
+    ASSERT_TRUE(VltEnumLoadedModule(1, name, sizeof name));
+    EXPECT_STREQ(name, module);
+    const bool mixedOne = std::string(module) == "Case-MIB";
+    EXPECT_EQ(VltMapStrToNode("mixedScalar") != nullptr, mixedOne);
+    EXPECT_EQ(VltMapStrToNode("upperScalar") != nullptr, !mixedOne);
+    EXPECT_TRUE(VltUnloadModule(module));
+  }
+}
+
 TEST_F(VaultTest, ModuleInformation) {
   std::string name = Load(TestMib(), "test.smidb");
   VltModuleInfo info;

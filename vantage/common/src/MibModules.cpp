@@ -46,15 +46,29 @@ void TMib::EnumerateLoadedModules(TStringList &list) {
   AppendNames(VltEnumLoadedModule, list);
 }
 
+// A registered module counts as loaded when a loaded module bears its name,
+// in any letter case (a module loads by a name that differs in case only);
+// but a loaded name that is itself registered is that module's, so of two
+// modules whose names differ in case only, loading one leaves the other.
 void TMib::EnumerateNotLoadedModules(TStringList &list, bool refresh) {
   TStringList loaded, registered;
   EnumerateLoadedModules(loaded);
   EnumerateRegisteredModules(registered, refresh);
-  std::vector<std::string> sorted;
-  sorted.reserve(loaded.Count());
-  for (int i = 0; i < loaded.Count(); ++i) sorted.push_back(loaded[i]);
-  std::sort(sorted.begin(), sorted.end(), LessNoCase);
+  std::vector<std::string> names;
+  names.reserve(registered.Count());
+  for (int i = 0; i < registered.Count(); ++i) names.push_back(registered[i]);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> exact, otherCase;
+  for (int i = 0; i < loaded.Count(); ++i) {
+    const bool isRegistered = std::binary_search(names.begin(), names.end(), loaded[i]);
+    (isRegistered ? exact : otherCase).push_back(loaded[i]);
+  }
+  std::sort(exact.begin(), exact.end());
+  std::sort(otherCase.begin(), otherCase.end(), LessNoCase);
   for (int i = 0; i < registered.Count(); ++i) {
-    if (!std::binary_search(sorted.begin(), sorted.end(), registered[i], LessNoCase)) list.Add(registered[i]);
+    const std::string &name = registered[i];
+    if (std::binary_search(exact.begin(), exact.end(), name)) continue;
+    if (std::binary_search(otherCase.begin(), otherCase.end(), name, LessNoCase)) continue;
+    list.Add(name);
   }
 }

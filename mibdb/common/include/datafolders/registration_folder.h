@@ -32,9 +32,10 @@ inline constexpr unsigned kReaderLockRetries = 600;
 // and holds no "/", "\" or "..", so it can never lead out of the folder.
 [[nodiscard]] bool IsSafeModuleName(std::string_view name);
 
-// The registration file of NAME in FOLDER: an existing file whose name equals
-// NAME + ".ini" ignoring letter case, else FOLDER/NAME.ini. Empty for a name
-// that is not safe.
+// The registration file of NAME in FOLDER: FOLDER/NAME.ini when it exists,
+// else an existing file whose name equals NAME + ".ini" ignoring letter case,
+// else FOLDER/NAME.ini. (Of two modules whose names differ in case only,
+// each so finds its own file.) Empty for a name that is not safe.
 [[nodiscard]] std::string RegistrationFilePath(const std::string &folder, std::string_view name);
 
 // Every existing file of FOLDER named NAME + ".ini" ignoring letter case.

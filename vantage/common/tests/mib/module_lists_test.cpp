@@ -98,6 +98,32 @@ TEST_F(ModuleLists, CtrlReadsTheRegistrationsAfreshAndCaseIsIgnored) {
   EXPECT_TRUE(Contains(restored, "KX-RENDER-TEST-MIB"));
 }
 
+// Two registered modules whose names differ in letter case only: loading
+// one leaves the other in the list of modules not loaded.
+TEST_F(ModuleLists, ModulesNamedAlikeButForCaseAreLoadedApart) {
+  TMib mib;
+  const fs::path file = Registration("KX-RENDER-TEST-MIB");
+  std::ifstream in(file);
+  std::string twin((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  twin.replace(twin.find("KX-RENDER-TEST-MIB"), 18, "Kx-Render-Test-MIB");
+  const fs::path twinFile = Registration("Kx-Render-Test-MIB");
+  std::ofstream(twinFile, std::ios::binary) << twin;
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "INET-ADDRESS-MIB", "KX-RENDER-TEST-MIB"});
+  TStringList registered, notLoaded;
+  mib.EnumerateRegisteredModules(registered, true);
+  EXPECT_TRUE(Contains(registered, "KX-RENDER-TEST-MIB"));
+  EXPECT_TRUE(Contains(registered, "Kx-Render-Test-MIB"));
+  mib.EnumerateNotLoadedModules(notLoaded);
+  EXPECT_FALSE(Contains(notLoaded, "KX-RENDER-TEST-MIB"));
+  EXPECT_TRUE(Contains(notLoaded, "Kx-Render-Test-MIB"));
+  EXPECT_FALSE(Contains(notLoaded, "SNMPv2-TC"));
+  fs::remove(twinFile);
+  TStringList restored;
+  mib.EnumerateRegisteredModules(restored, true);
+  EXPECT_FALSE(Contains(restored, "Kx-Render-Test-MIB"));
+}
+
 TEST_F(ModuleLists, MainWindowListsMoveLoadedModules) {
   VltUnloadAllModules();
   mainWindow.SpeedButtonRefreshLoadedModulesClick();
