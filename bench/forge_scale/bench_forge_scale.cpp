@@ -21,8 +21,30 @@
 //
 //   bench_forge_scale [benchmark flags]   (--benchmark_filter=deep, ...)
 //
-// Figures on the development machine (15 cores, quiet; CPU seconds of
-// 5k / 20k / 100k wide and 5k / 20k / 50k deep), see the notes at the end.
+// Figures on the development machine (a 15-core virtual machine, load 5 to
+// 7 from other work), CPU seconds at 5k / 20k / 100k siblings:
+//   import 0.24 / 0.65 / 3.41   open 0.38 / 1.35 / 7.09   save 0.33 / 1.29 / 6.48
+//   export 0.21 / 0.74 / 3.77   html 0.22 / 0.82 / 4.02   check 0.20 / 0.72 / 3.78
+//   convert 0.47 / 1.34 / 6.88
+// and at 5k / 20k / 50k depth:
+//   open 0.27 / 0.70 / 1.76   save 0.25 / 0.68 / 1.75   export 0.16 / 0.38 / 0.92
+//   html 0.11 / 0.43 / 0.99   check 0.10 / 0.36 / 0.91  convert 0.18 / 0.66 / 1.63
+// The step from 20k to 100k siblings (five times the size) took 4.5 to 4.9
+// times the time on a quiet machine and 4.9 to 5.3 under that load. The work
+// itself grows linearly: callgrind counts 3.10 G, 12.27 G and 61.2 G
+// instructions for save at 5k, 20k and 100k (4.0 and 4.99 times), 3.33 G
+// and 12.6 G for open at 5k and 20k, and every road of both shapes 3.8 to
+// 4.0 times from 5k to 20k. What grows faster than the work is the cost of
+// memory: a 100k-sibling document takes about 1.1 GB while it is read or
+// written (the XML library's tree of the document: 11 KB a component, 89 %
+// of the heap), so more of the time goes to cache misses and page faults
+// (system time 0.37 s at 20k, 1.86 s at 100k); huge pages for malloc's
+// heap (glibc.malloc.hugetlb=1) halve the faults and change nothing else.
+// Half of the instructions of reading and writing a document are the XML
+// library's own dynamic_casts (with their type-name comparisons).
+// A 50,000-deep document went through every road on a 256 KB stack, except
+// convert, whose walk recursed once per level (a segmentation fault on that
+// stack; it now keeps its own).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
