@@ -8,8 +8,9 @@
 //         an SMI module cannot say it (an OID has at most 128 arcs), so the
 //         items carry no OID text of their own (which alone would make the
 //         file grow with the square of the depth) and there is no import.
-// The roads: import, open (`forgetool open`, the forge program's open road,
-// which saves the document again), save (`forgetool save` of the document:
+// The roads: import, opendb (`forgetool open` of the compiled database: the
+// forge program's road from a database to a new document, saved), open
+// (`forgetool open` of the document, which saves it again), save (`forgetool save` of the document:
 // reading and writing it), export (SMI text), html, check and convert.
 //
 // Each benchmark prints one line per size: CPU and wall seconds and the
@@ -23,7 +24,7 @@
 //
 // Figures on the development machine (a 15-core virtual machine, load 5 to
 // 7 from other work), CPU seconds at 5k / 20k / 100k siblings:
-//   import 0.24 / 0.65 / 3.41   open 0.38 / 1.35 / 7.09   save 0.33 / 1.29 / 6.48
+//   import 0.24 / 0.65 / 3.41   opendb 0.26 / 0.71 / 3.39   open 0.38 / 1.35 / 7.09   save 0.33 / 1.29 / 6.48
 //   export 0.21 / 0.74 / 3.77   html 0.22 / 0.82 / 4.02   check 0.20 / 0.72 / 3.78
 //   convert 0.47 / 1.34 / 6.88
 // and at 5k / 20k / 50k depth:
@@ -189,6 +190,10 @@ std::vector<std::string> RoadCommand(const Setup &s, const std::string &road, bo
     if (!wide) return {};
     return {tool, "save", "-v1", s.wideDb.at(n).string(), out + ".frgx"};
   }
+  if (road == "opendb") {
+    if (!wide) return {};
+    return {tool, "open", s.wideDb.at(n).string(), out + ".frgx"};
+  }
   if (road == "open") return {tool, "open", doc, out + ".frgx"};
   if (road == "save") return {tool, "save", doc, out + ".frgx"};
   if (road == "export" || road == "html") return {tool, road, "-o", "Run Anvil=0", doc, out + ".txt"};
@@ -243,8 +248,8 @@ void BM_Scale(benchmark::State &state, const std::string &road, bool wide) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   for (bool wide : {true, false}) {
-    for (const char *road : {"import", "open", "save", "export", "html", "check", "convert"}) {
-      if (!wide && std::string(road) == "import") continue;
+    for (const char *road : {"import", "opendb", "open", "save", "export", "html", "check", "convert"}) {
+      if (!wide && (std::string(road) == "import" || std::string(road) == "opendb")) continue;
       const std::string name = std::string("BM_Scale/") + (wide ? "wide/" : "deep/") + road;
       benchmark::RegisterBenchmark(name.c_str(),
                                    [road = std::string(road), wide](benchmark::State &state) {
