@@ -74,14 +74,17 @@ std::vector<std::string> &ScaleLines() {
   return lines;
 }
 
-std::string WideModuleName(int n) { return "BENCH-WIDE" + std::to_string(n) + "-MIB"; }
+std::string WideModuleName(int n) {
+  return "BENCH-WIDE" + std::to_string(n) + "-MIB";
+}
 
 // N scalars under the MODULE-IDENTITY, numbered 1 to N.
 std::string WideModule(int n) {
-  std::string m = WideModuleName(n) +
-                  " DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM "
-                  "SNMPv2-SMI;\nbenchWide MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" "
-                  "CONTACT-INFO \"bench\" DESCRIPTION \"Generated.\" ::= { enterprises 32473 902 }\n";
+  std::string m =
+      WideModuleName(n) +
+      " DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM "
+      "SNMPv2-SMI;\nbenchWide MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" "
+      "CONTACT-INFO \"bench\" DESCRIPTION \"Generated.\" ::= { enterprises 32473 902 }\n";
   m.reserve(static_cast<size_t>(n) * 130);
   for (int i = 1; i <= n; ++i) {
     std::string arc = std::to_string(i);
@@ -95,12 +98,12 @@ std::string WideModule(int n) {
 
 std::string DeepNode(int indent, const std::string &name, const std::string &module, const std::string &oid,
                      int kind, int formView, int creation, int subId, const std::string &inner = "") {
-  return "  <component_node comment_above=\"\" comment_below=\"\" creation_type=\"" + std::to_string(creation) +
-         "\" flags=\"0\" form_view=\"" + std::to_string(formView) + "\" indent=\"" + std::to_string(indent) +
-         "\" key=\"0\" module_name=\"" + module + "\" name=\"" + name + "\" no_of_childs=\"" +
-         std::to_string(subId) + "\" oid=\"" + oid + "\" type=\"" + std::to_string(kind) +
-         "\">\n    <revisions revision_count=\"0\" start_revision_number=\"0\"/>\n" + inner +
-         "  </component_node>\n\n";
+  return "  <component_node comment_above=\"\" comment_below=\"\" creation_type=\"" +
+         std::to_string(creation) + "\" flags=\"0\" form_view=\"" + std::to_string(formView) +
+         "\" indent=\"" + std::to_string(indent) + "\" key=\"0\" module_name=\"" + module + "\" name=\"" +
+         name + "\" no_of_childs=\"" + std::to_string(subId) + "\" oid=\"" + oid + "\" type=\"" +
+         std::to_string(kind) + "\">\n    <revisions revision_count=\"0\" start_revision_number=\"0\"/>\n" +
+         inner + "  </component_node>\n\n";
 }
 
 // The document forgetool saves for a module with d1 under its
@@ -108,12 +111,16 @@ std::string DeepNode(int indent, const std::string &name, const std::string &mod
 std::string DeepDocument(int n) {
   const std::string module = "BENCH-DEEP-MIB", smi = "SNMPv2-SMI";
   std::string d =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<forge_doc converted_to_smiv2=\"false\" "
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<forge_doc "
+      "converted_to_smiv2=\"false\" "
       "name_prefix=\"\" version=\"8\">\n\n";
   d += DeepNode(0, "", module, "", 1, 1, 0, -1, "    <mib_tree_componenet smi_version=\"1\"/>\n");
-  const char *chain[][3] = {{"iso", "1", "1"},           {"org", "1.3", "3"},
-                            {"dod", "1.3.6", "6"},        {"internet", "1.3.6.1", "1"},
-                            {"private", "1.3.6.1.4", "4"}, {"enterprises", "1.3.6.1.4.1", "1"}};
+  const char *chain[][3] = {{"iso", "1", "1"},
+                            {"org", "1.3", "3"},
+                            {"dod", "1.3.6", "6"},
+                            {"internet", "1.3.6.1", "1"},
+                            {"private", "1.3.6.1.4", "4"},
+                            {"enterprises", "1.3.6.1.4.1", "1"}};
   int indent = 1;
   for (const auto &link : chain) d += DeepNode(indent++, link[0], smi, link[1], 5, 2, 1, std::atoi(link[2]));
   d += DeepNode(indent++, "enterprisesx32473", module, "1.3.6.1.4.1.32473", 5, 2, 0, 32473);
@@ -130,8 +137,9 @@ std::string DeepDocument(int n) {
                 "defval_type=\"-1\" description=\"A value.\" implied=\"0\" reference=\"\" status=\"4\" "
                 "units=\"\">\n      <read_syntax syntax_id=\"1\" syntax_string=\"Integer32\" type=\"0\"/>\n"
                 "    </object_type_component>\n");
-  return d + "  <syntaxes/>\n\n  <revision_control last_revision_number=\"0\" modified_after_revision=\"0\"/>\n\n"
-             "</forge_doc>\n";
+  return d +
+         "  <syntaxes/>\n\n  <revision_control last_revision_number=\"0\" modified_after_revision=\"0\"/>\n\n"
+         "</forge_doc>\n";
 }
 
 struct Setup {
@@ -167,8 +175,8 @@ const Setup &Prepare() {
       s.wideDb[n] = db / (WideModuleName(n) + ".smidb");
       s.wideDoc[n] = s.root / ("wide" + std::to_string(n) + ".frgx");
       s.ok = s.ok && fs::exists(s.wideDb[n]) &&
-             kxtest::RunProgram({(s.bin / "forgetool").string(), "save", "-v1", s.wideDb[n].string(),
-                                 s.wideDoc[n].string()})
+             kxtest::RunProgram(
+                 {(s.bin / "forgetool").string(), "save", "-v1", s.wideDb[n].string(), s.wideDoc[n].string()})
                      .exitCode == 0;
     }
     for (int n : kDeep) {
@@ -251,10 +259,9 @@ void BM_Scale(benchmark::State &state, const std::string &road, bool wide) {
     for (const char *road : {"import", "opendb", "open", "save", "export", "html", "check", "convert"}) {
       if (!wide && (std::string(road) == "import" || std::string(road) == "opendb")) continue;
       const std::string name = std::string("BM_Scale/") + (wide ? "wide/" : "deep/") + road;
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [road = std::string(road), wide](benchmark::State &state) {
-                                     BM_Scale(state, road, wide);
-                                   })
+      benchmark::RegisterBenchmark(
+          name.c_str(),
+          [road = std::string(road), wide](benchmark::State &state) { BM_Scale(state, road, wide); })
           ->Iterations(1)
           ->UseManualTime()
           ->Unit(benchmark::kSecond);

@@ -61,12 +61,16 @@ std::string DeepToolNode(int indent, const std::string &name, const char *module
 // SMI module cannot say this (an OID has at most 128 arcs), so it is written
 // as the document; its items carry no OID text.
 void WriteDeepDocument(const fs::path &path, int depth) {
-  std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<forge_doc converted_to_smiv2=\"false\" "
-                  "name_prefix=\"\" version=\"8\">\n";
+  std::string d =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<forge_doc converted_to_smiv2=\"false\" "
+      "name_prefix=\"\" version=\"8\">\n";
   d += DeepToolNode(0, "", "DEEP-MIB", "", 1, 1, 0, -1, "<mib_tree_componenet smi_version=\"1\"/>");
-  const char *chain[][3] = {{"iso", "1", "1"},           {"org", "1.3", "3"},
-                            {"dod", "1.3.6", "6"},        {"internet", "1.3.6.1", "1"},
-                            {"private", "1.3.6.1.4", "4"}, {"enterprises", "1.3.6.1.4.1", "1"}};
+  const char *chain[][3] = {{"iso", "1", "1"},
+                            {"org", "1.3", "3"},
+                            {"dod", "1.3.6", "6"},
+                            {"internet", "1.3.6.1", "1"},
+                            {"private", "1.3.6.1.4", "4"},
+                            {"enterprises", "1.3.6.1.4.1", "1"}};
   int indent = 1;
   for (const auto &link : chain)
     d += DeepToolNode(indent++, link[0], "SNMPv2-SMI", link[1], 5, 2, 1, std::atoi(link[2]));
@@ -652,7 +656,8 @@ namespace {
 // with a stack of its own (it recursed once per level and overflowed).
 TEST_F(ForgeToolTest, ADocumentNestedFiftyThousandDeepConvertsBothWaysOnASmallStack) {
   constexpr int kDepth = 50000;
-  const fs::path deep = env_->Path("deep.frgx"), v1 = env_->Path("deep-v1.frgx"), v2 = env_->Path("deep-v2.frgx");
+  const fs::path deep = env_->Path("deep.frgx"), v1 = env_->Path("deep-v1.frgx"),
+                 v2 = env_->Path("deep-v2.frgx");
   WriteDeepDocument(deep, kDepth);
   kxtest::ProgramOutput r = ToolOnSmallStack({"convert", deep.string(), v1.string()});
   ASSERT_EQ(r.exitCode, 0) << r.text.substr(0, 2000);
