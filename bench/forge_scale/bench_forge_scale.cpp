@@ -33,9 +33,10 @@
 // The step from 20k to 100k siblings (five times the size) took 4.5 to 4.9
 // times the time on a quiet machine and 4.9 to 5.3 under that load. The work
 // itself grows linearly: callgrind counts 3.10 G, 12.27 G and 61.2 G
-// instructions for save at 5k, 20k and 100k (4.0 and 4.99 times), 3.33 G
-// and 12.6 G for open at 5k and 20k, and every road of both shapes 3.8 to
-// 4.0 times from 5k to 20k. What grows faster than the work is the cost of
+// instructions for save at 5k, 20k and 100k (4.0 and 4.99 times), 1.61 G,
+// 6.28 G and 31.2 G for import (3.9 and 4.97 times), 3.33 G and 12.6 G for
+// open at 5k and 20k, and every road of both shapes 3.8 to 4.0 times from
+// 5k to 20k. What grows faster than the work is the cost of
 // memory: a 100k-sibling document takes about 1.1 GB while it is read or
 // written (the XML library's tree of the document: 11 KB a component, 89 %
 // of the heap), so more of the time goes to cache misses and page faults
