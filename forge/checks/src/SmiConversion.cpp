@@ -2,6 +2,9 @@
 // new document's tree by fixed rules per component kind.
 #include "forgechecks/SmiConversion.h"
 
+#include <utility>
+#include <vector>
+
 #include "CheckText.h"
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgemodel/ComponentFactory.h"
@@ -363,12 +366,21 @@ int CSmiConverter::ConvertNodeToSmiV1(Walk &walk, ItemId item, ItemId newParent)
 int CSmiConverter::ConvertNodes(Walk &walk, ItemId item, ItemId newParent, OneRule rule) {
   // The item with its subtree, then its later siblings with theirs; the
   // children go into the item made, or where the item would have gone.
-  for (ItemId at = item; at != kNoItem; at = walk.sourceTree.GetNextSibling(at)) {
+  // Depth first with a stack of its own: a document may nest tens of
+  // thousands of items deep. Each entry is the next source item of a level
+  // and the target parent of that level.
+  std::vector<std::pair<ItemId, ItemId>> levels{{item, newParent}};
+  while (!levels.empty()) {
+    auto [at, parent] = levels.back();
+    if (at == kNoItem) {
+      levels.pop_back();
+      continue;
+    }
+    levels.back().first = walk.sourceTree.GetNextSibling(at);
     ItemId made = kNoItem;
-    if ((this->*rule)(walk, at, newParent, &made) == 0) return 0;
-    ItemId child = walk.sourceTree.GetFirstChild(at);
-    if (child != kNoItem && ConvertNodes(walk, child, made != kNoItem ? made : newParent, rule) == 0)
-      return 0;
+    if ((this->*rule)(walk, at, parent, &made) == 0) return 0;
+    if (ItemId child = walk.sourceTree.GetFirstChild(at); child != kNoItem)
+      levels.emplace_back(child, made != kNoItem ? made : parent);
   }
   return 1;
 }

@@ -1,6 +1,8 @@
 // OIDs and trap numbers of new and moved items and their following
 // siblings. A numbering changes the tree only when it succeeds as a whole:
 // the OIDs of everything it may touch are kept and put back on a refusal.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "forgemodel/ComponentTree.h"
@@ -65,117 +67,166 @@ int ComponentTree::NumberTrap(ItemId item) {
 }
 
 int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int number) {
-  CComponentNode *component = GetTreeItemComponent(item);
-  if (component == nullptr) return 0;
-  int kind = component->GetKind();
-  if (kind == kKindTrap) return NumberTrapOne(item);
-  if (kind == kKindTypeAssignment || kind == kKindTextualConvention || kind == kKindInvalidType) return 1;
-  const CComponentNode *parent = GetTreeItemComponent(GetParent(item));
-  if (parent == nullptr) return 0;
+  // Depth first with a stack of its own, as a subtree may nest, and a level
+  // hold, tens of thousands of items: a step numbers an item (its children
+  // come next), or, once the item's children are done, goes on to its
+  // following sibling.
+  struct Step {
+    ItemId item;
+    bool following, children;
+    int number;
+    bool siblingsNext;
+  };
+  std::vector<Step> pending{{item, following, children, number, false}};
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    CComponentNode *component = GetTreeItemComponent(step.item);
+    if (step.siblingsNext) {
+      ItemId next = GetNextSibling(step.item);
+      if (next == kNoItem) continue;
+      if (step.following) {
+        pending.push_back({next, true, true, -1, false});
+        continue;
+      }
+      const CComponentNode *nextComponent = GetTreeItemComponent(next);
+      smiINT order = 0;
+      if (!HasArcs(nextComponent) ||
+          SnmpOidCompare(&nextComponent->GetOid().Get(), &component->GetOid().Get(), 0, &order) !=
+              SNMPAPI_SUCCESS) {
+        Report("SnmpOidCompare Failed");
+        return 0;
+      }
+      // The following siblings move up only as far as their order needs.
+      if (order <= 0) pending.push_back({next, false, true, -1, false});
+      continue;
+    }
+    if (component == nullptr) return 0;
+    int kind = component->GetKind();
+    if (kind == kKindTrap) {
+      if (NumberTrapOne(step.item) == 0) return 0;
+      continue;
+    }
+    if (kind == kKindTypeAssignment || kind == kKindTextualConvention || kind == kKindInvalidType) continue;
+    const CComponentNode *parent = GetTreeItemComponent(GetParent(step.item));
+    if (parent == nullptr) return 0;
 
-  // The base OID and the first candidate for the last arc.
-  EngineOid base;
-  smiUINT32 candidate = 1;
-  if (ItemId prev = GetPrevSibling(item); prev != kNoItem) {
-    const CComponentNode *previous = GetTreeItemComponent(prev);
-    if (!HasArcs(previous) || !base.CopyFrom(previous->GetOid().Get())) return 0;
-    candidate = base.LastArc() + 1;
-  } else {
-    std::string text = parent->GetOidString() != nullptr ? std::string(parent->GetOidString()) + ".1" : "1";
-    if (!OidFromString(text.c_str(), base.Reset())) return 0;
-  }
-  if (number != -1) candidate = static_cast<smiUINT32>(number);
+    // The base OID and the first candidate for the last arc.
+    EngineOid base;
+    smiUINT32 candidate = 1;
+    if (ItemId prev = GetPrevSibling(step.item); prev != kNoItem) {
+      const CComponentNode *previous = GetTreeItemComponent(prev);
+      if (!HasArcs(previous) || !base.CopyFrom(previous->GetOid().Get())) return 0;
+      candidate = base.LastArc() + 1;
+    } else {
+      std::string text = parent->GetOidString() != nullptr ? std::string(parent->GetOidString()) + ".1" : "1";
+      if (!OidFromString(text.c_str(), base.Reset())) return 0;
+    }
+    if (step.number != -1) candidate = static_cast<smiUINT32>(step.number);
 
-  // A following sibling that holds the candidate must be free to move.
-  for (ItemId s = GetNextSibling(item); s != kNoItem; s = GetNextSibling(s)) {
-    const CComponentNode *sibling = GetTreeItemComponent(s);
-    if (!HasArcs(sibling)) return 0;
-    if (sibling->GetOid().LastArc() != candidate) continue;
-    if (sibling->IsImported()) {
-      Report(kImportedNodeText);
+    // A following sibling that holds the candidate must be free to move.
+    for (ItemId s = GetNextSibling(step.item); s != kNoItem; s = GetNextSibling(s)) {
+      const CComponentNode *sibling = GetTreeItemComponent(s);
+      if (!HasArcs(sibling)) return 0;
+      if (sibling->GetOid().LastArc() != candidate) continue;
+      if (sibling->IsImported()) {
+        Report(kImportedNodeText);
+        return 0;
+      }
+      if (!IsSubtreeUnlocked(s, 1, 0)) {
+        Report(kLockedNodeText);
+        return 0;
+      }
+    }
+
+    EngineOid renumbered;
+    if (!renumbered.CopyFrom(base.Get())) {
+      Report("SnmpOidCopy Failed");
       return 0;
     }
-    if (!IsSubtreeUnlocked(s, 1, 0)) {
-      Report(kLockedNodeText);
-      return 0;
+    renumbered.SetLastArc(candidate);
+    component->SetOid(&renumbered.Get());
+
+    // The following sibling after the children (pushed first, so taken last).
+    pending.push_back({step.item, step.following, false, 0, true});
+    if (ItemId first = GetFirstChild(step.item); first != kNoItem) {
+      if (step.children)
+        pending.push_back({first, true, true, -1, false});
+      else if (RebuildSubtreeOids(first, component) == 0)
+        return 0;
     }
   }
-
-  EngineOid renumbered;
-  if (!renumbered.CopyFrom(base.Get())) {
-    Report("SnmpOidCopy Failed");
-    return 0;
-  }
-  renumbered.SetLastArc(candidate);
-  component->SetOid(&renumbered.Get());
-
-  if (ItemId first = GetFirstChild(item); first != kNoItem) {
-    int below = children ? RenumberOne(first, true, true, -1) : RebuildSubtreeOids(first, component);
-    if (below == 0) return 0;
-  }
-  ItemId next = GetNextSibling(item);
-  if (next == kNoItem) return 1;
-  if (following) return RenumberOne(next, true, true, -1);
-  const CComponentNode *nextComponent = GetTreeItemComponent(next);
-  smiINT order = 0;
-  if (!HasArcs(nextComponent) || SnmpOidCompare(&nextComponent->GetOid().Get(), &component->GetOid().Get(), 0,
-                                                &order) != SNMPAPI_SUCCESS) {
-    Report("SnmpOidCompare Failed");
-    return 0;
-  }
-  // The following siblings move up only as far as their order needs.
-  return order <= 0 ? RenumberOne(next, false, true, -1) : 1;
+  return 1;
 }
 
 int ComponentTree::NumberTrapOne(ItemId item) {
-  CComponentNode *component = GetTreeItemComponent(item);
-  if (component == nullptr) return 0;
-  const CComponentNode *previous = GetTreeItemComponent(GetPrevSibling(item));
-  int number = previous != nullptr ? previous->GetSubId() + 1 : 1;
-  bool collision = false;
-  for (ItemId s = GetNextSibling(item); s != kNoItem; s = GetNextSibling(s)) {
-    const CComponentNode *sibling = GetTreeItemComponent(s);
-    if (sibling == nullptr) break;
-    if (sibling->GetSubId() != number) continue;
-    if (sibling->IsImported()) {
-      Report(kImportedTrapText);
-      return 0;
+  // A trap that takes a following sibling's number moves that one on, and so on.
+  for (ItemId at = item; at != kNoItem; at = GetNextSibling(at)) {
+    CComponentNode *component = GetTreeItemComponent(at);
+    if (component == nullptr) return 0;
+    const CComponentNode *previous = GetTreeItemComponent(GetPrevSibling(at));
+    int number = previous != nullptr ? previous->GetSubId() + 1 : 1;
+    bool collision = false;
+    for (ItemId s = GetNextSibling(at); s != kNoItem; s = GetNextSibling(s)) {
+      const CComponentNode *sibling = GetTreeItemComponent(s);
+      if (sibling == nullptr) break;
+      if (sibling->GetSubId() != number) continue;
+      if (sibling->IsImported()) {
+        Report(kImportedTrapText);
+        return 0;
+      }
+      if (sibling->GetRevisionNumber() != 0) {
+        Report(kLockedTrapText);
+        return 0;
+      }
+      collision = true;
     }
-    if (sibling->GetRevisionNumber() != 0) {
-      Report(kLockedTrapText);
-      return 0;
-    }
-    collision = true;
-  }
-  component->SetSubId(number);
-  if (collision) {
-    if (ItemId next = GetNextSibling(item); next != kNoItem) return NumberTrapOne(next);
+    component->SetSubId(number);
+    if (!collision) return 1;
   }
   return 1;
 }
 
 int ComponentTree::RebuildSubtreeOids(ItemId item, CComponentNode *parent) {
-  for (ItemId s = item; s != kNoItem; s = GetNextSibling(s)) {
+  // The items and their later siblings, depth first with a stack of its
+  // own: each level's next item and the component its OIDs build on.
+  std::vector<std::pair<ItemId, CComponentNode *>> levels{{item, parent}};
+  while (!levels.empty()) {
+    auto [s, given] = levels.back();
+    if (s == kNoItem) {
+      levels.pop_back();
+      continue;
+    }
+    levels.back().first = GetNextSibling(s);
     CComponentNode *component = GetTreeItemComponent(s);
     if (component == nullptr) return 0;
-    CComponentNode *above = parent;
+    CComponentNode *above = given;
     if (above == nullptr && GetParent(s) != root_) above = GetTreeItemComponent(GetParent(s));
     component->SetUnlinked(false);
     component->BuildOid(above, -1);
-    if (ItemId first = GetFirstChild(s); first != kNoItem && !RebuildSubtreeOids(first, component)) return 0;
+    if (ItemId first = GetFirstChild(s); first != kNoItem) levels.emplace_back(first, component);
   }
   return 1;
 }
 
 int ComponentTree::IsSubtreeUnlocked(ItemId item, int test, int depth) const {
   if (test == 0) return 1;
-  const CComponentNode *component = GetTreeItemComponent(item);
-  if (component != nullptr && component->GetRevisionNumber() != 0) return 0;
-  if (ItemId first = GetFirstChild(item); first != kNoItem && !IsSubtreeUnlocked(first, test, depth + 1))
-    return 0;
-  if (depth > 0) {
-    if (ItemId next = GetNextSibling(item); next != kNoItem && !IsSubtreeUnlocked(next, test, depth))
-      return 0;
+  // The item and everything below it; below the top (depth above 0) its
+  // following siblings with theirs too. Without recursion: a subtree may
+  // nest tens of thousands deep.
+  // No item stands for the top: its children are the top-level items.
+  if (item == kNoItem) {
+    item = GetFirstChild(kNoItem);
+    depth = 1;
+  }
+  std::vector<ItemId> pending;
+  for (ItemId s = item; s != kNoItem; s = depth > 0 ? GetNextSibling(s) : kNoItem) pending.push_back(s);
+  while (!pending.empty()) {
+    ItemId at = pending.back();
+    pending.pop_back();
+    const CComponentNode *component = GetTreeItemComponent(at);
+    if (component != nullptr && component->GetRevisionNumber() != 0) return 0;
+    for (ItemId c = GetFirstChild(at); c != kNoItem; c = GetNextSibling(c)) pending.push_back(c);
   }
   return 1;
 }

@@ -2,7 +2,9 @@
 // version switch, counters, insertion rules and the numbering of OIDs and
 // trap numbers, including refusals that must leave the tree unchanged.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -402,6 +404,66 @@ TEST_F(TreeTest, ComponentAtRevisionShowsTheCopyOfTheShownRevision) {
   tree.SetRevisionNumbers(4, 2);
   EXPECT_EQ(tree.GetComponentAtRevision(component, true), nullptr);
   EXPECT_EQ(tree.GetComponentAtRevision(component, false)->GetName(), "renamed");
+}
+
+// Runs work on a thread with a stack of the given size, which a walk that
+// recursed once per sibling of a long level or per level of a deep chain
+// overflows.
+void RunOnNumberingStack(size_t bytes, const std::function<void()> &work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  auto run = [](void *given) -> void * {
+    (*static_cast<const std::function<void()> *>(given))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()> *>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Numbering along a level of 5,000 siblings, and the lock test and the OID
+// rebuild down a chain 5,000 deep, on a stack of 128 KB: the walks keep
+// stacks of their own and give what the recursive walks gave.
+TEST_F(TreeTest, NumberingWalksLongLevelsAndDeepChainsOnASmallStack) {
+  constexpr int kCount = 5000;
+  ItemId acme = Enterprise();
+  std::vector<ItemId> level;
+  // Arcs 1 to 4,999, and 5,001 for the last, which is locked.
+  for (int i = 1; i <= kCount; ++i)
+    level.push_back(InsertWithArc(acme, ("w" + std::to_string(i)).c_str(), i < kCount ? i : kCount + 1));
+  ItemId added = Insert(acme, Named(kKindScalar, "added"), kInsertFirst);
+  tree.GetTreeItemComponent(level.back())->SetRevisionNumber(1);
+
+  auto top = Named(kKindOidNode, "chainTop");
+  top->SetOidString("1.3.6.1.4.1.9998");
+  std::vector<ItemId> chain{Insert(tree.GetRootItem(), std::move(top))};
+  for (int i = 0; i < kCount; ++i) {
+    auto node = Named(kKindOidNode, ("c" + std::to_string(i)).c_str());
+    node->SetSubId(1);
+    chain.push_back(Insert(chain.back(), std::move(node)));
+  }
+  tree.GetTreeItemComponent(chain.back())->SetRevisionNumber(1);
+
+  RunOnNumberingStack(128 * 1024, [&] {
+    // The lock on the last sibling counts only when the later siblings do.
+    EXPECT_EQ(tree.IsSubtreeUnlocked(level[0], 1, 1), 0);
+    EXPECT_EQ(tree.IsSubtreeUnlocked(level[0], 1, 0), 1);
+    EXPECT_EQ(tree.IsSubtreeUnlocked(chain[0], 1, 0), 0);
+    EXPECT_EQ(tree.IsSubtreeUnlocked(chain[1], 1, 1), 0);
+    EXPECT_EQ(tree.RebuildSubtreeOids(chain[1], tree.GetTreeItemComponent(chain[0])), 1);
+    // Every sibling moves up by one up to the locked last one, which is not in the way.
+    EXPECT_EQ(tree.RenumberItem(added, false, true, -1), 1);
+  });
+  const std::string base = "1.3.6.1.4.1.9999.";
+  EXPECT_EQ(Oid(added), base + "1");
+  EXPECT_EQ(Oid(level[0]), base + "2");
+  EXPECT_EQ(Oid(level[kCount - 2]), base + std::to_string(kCount));
+  EXPECT_EQ(Oid(level.back()), base + std::to_string(kCount + 1));
+  std::string below = "1.3.6.1.4.1.9998";
+  for (int i = 0; i < kCount; ++i) below += ".1";
+  EXPECT_EQ(Oid(chain.back()), below);
 }
 
 }  // namespace

@@ -36,6 +36,62 @@ kxtest::ProgramOutput Tool(const std::vector<std::string> &args,
   return kxtest::RunProgram(argv);
 }
 
+// The same on a stack of 1 MB, so that a walk recursing once per level of a
+// deep document overflows it in every build.
+kxtest::ProgramOutput ToolOnSmallStack(const std::vector<std::string> &args) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "ulimit -s 1024 && exec \"$0\" \"$@\" 2>&1",
+                                   (kxtest::BinaryDir() / "forgetool").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return kxtest::RunProgram(argv);
+}
+
+// One component_node element of a saved document.
+std::string DeepToolNode(int indent, const std::string &name, const char *module, const char *oid, int kind,
+                         int formView, int creation, int subId, const std::string &inner = "") {
+  return "<component_node comment_above=\"\" comment_below=\"\" creation_type=\"" + std::to_string(creation) +
+         "\" flags=\"0\" form_view=\"" + std::to_string(formView) + "\" indent=\"" + std::to_string(indent) +
+         "\" key=\"0\" module_name=\"" + module + "\" name=\"" + name + "\" no_of_childs=\"" +
+         std::to_string(subId) + "\" oid=\"" + oid + "\" type=\"" + std::to_string(kind) +
+         "\"><revisions revision_count=\"0\" start_revision_number=\"0\"/>" + inner + "</component_node>\n";
+}
+
+// An SMIv2 document whose OID nodes d1, d2 ... dN nest each under the one
+// before, below the MODULE-IDENTITY (under a node of the module's own, where
+// the conversion into SMIv2 puts the conformance statements beside it), with the scalar deepLeaf under dN. An
+// SMI module cannot say this (an OID has at most 128 arcs), so it is written
+// as the document; its items carry no OID text.
+void WriteDeepDocument(const fs::path &path, int depth) {
+  std::string d =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<forge_doc converted_to_smiv2=\"false\" "
+      "name_prefix=\"\" version=\"8\">\n";
+  d += DeepToolNode(0, "", "DEEP-MIB", "", 1, 1, 0, -1, "<mib_tree_componenet smi_version=\"1\"/>");
+  const char *chain[][3] = {{"iso", "1", "1"},
+                            {"org", "1.3", "3"},
+                            {"dod", "1.3.6", "6"},
+                            {"internet", "1.3.6.1", "1"},
+                            {"private", "1.3.6.1.4", "4"},
+                            {"enterprises", "1.3.6.1.4.1", "1"}};
+  int indent = 1;
+  for (const auto &link : chain)
+    d += DeepToolNode(indent++, link[0], "SNMPv2-SMI", link[1], 5, 2, 1, std::atoi(link[2]));
+  d += DeepToolNode(indent++, "deepEnterprise", "DEEP-MIB", "1.3.6.1.4.1.9999", 5, 2, 0, 9999);
+  d += DeepToolNode(indent++, "deepModule", "DEEP-MIB", "1.3.6.1.4.1.9999.1", 12, 6, 0, 1,
+                    "<module_identity_componenet contact_info=\"c\" description=\"d\" "
+                    "last_modified=\"2026-01-01\" organization=\"o\"/>");
+  for (int i = 1; i <= depth; ++i) {
+    std::string name = "d";
+    name += std::to_string(i);
+    d += DeepToolNode(indent++, name, "DEEP-MIB", "", 5, 2, 0, 1);
+  }
+  d += DeepToolNode(indent, "deepLeaf", "DEEP-MIB", "", 6, 3, 0, 2,
+                    "<object_type_component access=\"1\" augments=\"0\" defval=\"\" defval_empty=\"0\" "
+                    "defval_type=\"-1\" description=\"A value.\" implied=\"0\" reference=\"\" status=\"4\" "
+                    "units=\"\"><read_syntax syntax_id=\"1\" syntax_string=\"Integer32\" type=\"0\"/>"
+                    "</object_type_component>");
+  forgetest::WriteFile(path, d + "<syntaxes/><revision_control last_revision_number=\"0\" "
+                                 "modified_after_revision=\"0\"/></forge_doc>\n");
+}
+
 class ForgeToolTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -592,3 +648,32 @@ TEST_F(ForgeToolTest, OpenFailsWithTheMessageOnStandardError) {
   EXPECT_NE(r.text.find("Forge is running"), std::string::npos) << r.text;
   EXPECT_FALSE(fs::exists(out));
 }
+
+namespace {
+
+// A document nested 50,000 deep converts to SMIv1 and back on a stack of
+// 1 MB, and the conversions keep the nesting: the conversion walks the tree
+// with a stack of its own (it recursed once per level and overflowed).
+TEST_F(ForgeToolTest, ADocumentNestedFiftyThousandDeepConvertsBothWaysOnASmallStack) {
+  constexpr int kDepth = 50000;
+  const fs::path deep = env_->Path("deep.frgx"), v1 = env_->Path("deep-v1.frgx"),
+                 v2 = env_->Path("deep-v2.frgx");
+  WriteDeepDocument(deep, kDepth);
+  kxtest::ProgramOutput r = ToolOnSmallStack({"convert", deep.string(), v1.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text.substr(0, 2000);
+  r = ToolOnSmallStack({"convert", v1.string(), v2.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text.substr(0, 2000);
+  for (const fs::path &converted : {v1, v2}) {
+    SCOPED_TRACE(converted.filename().string());
+    forge::CForgeDoc doc;
+    ASSERT_TRUE(forge::LoadDocumentXml(doc, converted.string()));
+    const forge::ComponentTree &tree = *doc.GetTreeView();
+    const forge::ItemId first = tree.FindItemByName("d1"), last = tree.FindItemByName("d50000");
+    ASSERT_NE(first, forge::kNoItem);
+    ASSERT_NE(last, forge::kNoItem);
+    EXPECT_EQ(tree.GetItemDepth(last) - tree.GetItemDepth(first), kDepth - 1);
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName("deepLeaf")), last);
+  }
+}
+
+}  // namespace
