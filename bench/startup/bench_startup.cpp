@@ -9,9 +9,10 @@
 //   BM_Start/loom, BM_Start/atlas, BM_Start/forge  the program with no arguments.
 // Every run starts as a new user of its own: HOME, the XDG folders, the shared
 // and the machine folder are empty folders of the benchmark (Vantage's
-// "Splash on startup" set to 0 there), and the display is the offscreen
-// platform unless QT_QPA_PLATFORM names another (xcb, with DISPLAY set, for
-// an Xvfb server). KX_BENCH_PAIRS sets the pairs (15).
+// "Splash on startup" set to 0 there). The display is an Xvfb server the
+// benchmark starts (Debian's xvfb), as a user's X display would be; with
+// QT_QPA_PLATFORM set (offscreen, say), or without Xvfb, that platform (or
+// the offscreen one) is used instead. KX_BENCH_PAIRS sets the pairs (15).
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -46,6 +47,48 @@ fs::path StartupBinDir() {
   return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
+pid_t startupXvfbPid = -1;
+
+// Starts Xvfb on a display number it picks itself; the display (":N"), or
+// empty when there is no Xvfb or it did not come up.
+std::string StartupXvfb() {
+  const std::string program = kxbench::FindProgram("Xvfb");
+  if (program.empty()) return {};
+  int ready[2];
+  if (pipe(ready) != 0) return {};
+  const std::string fd = std::to_string(ready[1]);
+  const std::vector<std::string> args = {program, "-displayfd", fd, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"};
+  std::vector<char *> argv;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, ready[0]);
+  const int spawned = posix_spawn(&startupXvfbPid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ready[1]);
+  std::string number;
+  if (spawned == 0) {
+    // Xvfb writes the display number once it accepts clients.
+    pollfd p{ready[0], POLLIN, 0};
+    char buffer[32];
+    while (poll(&p, 1, 10000) > 0) {
+      const ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+      if (number.find('\n') != std::string::npos) break;
+    }
+  } else {
+    startupXvfbPid = -1;
+  }
+  close(ready[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  return number.empty() ? std::string() : ":" + number;
+}
+
 // The folders every run starts with, made once.
 struct StartupHome {
   fs::path root;
@@ -75,7 +118,17 @@ const StartupHome &Home() {
       setenv(name, dir.c_str(), 1);
     }
     const char *platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!platform || !*platform) {
+      const std::string display = StartupXvfb();
+      if (!display.empty()) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+      } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      }
+    }
+    std::fprintf(stderr, "bench_startup: display %s %s\n", std::getenv("QT_QPA_PLATFORM"),
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     setenv("KX_EXIT_AT_FIRST_PAINT", "1", 1);
     for (char **e = environ; *e; ++e) h.env.emplace_back(*e);
     // Vantage without its splash.
@@ -292,6 +345,11 @@ BENCHMARK_CAPTURE(BM_Start, forge, std::string("forge"))->Unit(benchmark::kMilli
 
 int main(int argc, char **argv) {
   const int status = kxbench::RunWithSummary(argc, argv);
+  if (startupXvfbPid > 0) {
+    kill(startupXvfbPid, SIGTERM);
+    int xvfbStatus = 0;
+    waitpid(startupXvfbPid, &xvfbStatus, 0);
+  }
   std::error_code error;
   fs::remove_all(fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid())), error);
   return status;
