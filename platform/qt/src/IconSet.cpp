@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <utility>
 
 namespace kx::qt {
 namespace {
@@ -81,13 +83,78 @@ QImage RenderIconStrip(const QStringList &names, int size) {
   return strip;
 }
 
-QIcon ProjectIcon(const QString &name) {
+namespace {
+
+// The icon of every size, drawn at once.
+QIcon DrawnProjectIcon(const QString &name) {
   QIcon icon;
   for (int size : {16, 20, 24, 32}) {
     QImage image = RenderIcon(name, size);
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
+}
+
+// A project icon drawn when it is first painted or measured: the icons of
+// menus and bars that a window builds at its start but never shows cost
+// nothing, and those it shows are drawn once. What it gives is what the
+// drawn icon gives; whether it is null is known from the name alone.
+class ProjectIconEngine : public QIconEngine {
+ public:
+  explicit ProjectIconEngine(QString name) : name_(std::move(name)) {}
+
+  void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    return Drawn().pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    // The size of the image the icon gives for that size (the nearest
+    // drawn size, scaled down to fit).
+    return Drawn().pixmap(size, 1.0, mode, state).size();
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Drawn().availableSizes(mode, state);
+  }
+  void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override {
+    Drawn().addPixmap(pixmap, mode, state);
+    extended_ = true;
+  }
+  void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    Drawn().addFile(fileName, size, mode, state);
+    extended_ = true;
+  }
+  bool isNull() override { return extended_ ? Drawn().isNull() : !HasIcon(name_); }
+  QString key() const override { return QStringLiteral("KxProjectIconEngine"); }
+  QIconEngine *clone() const override { return new ProjectIconEngine(*this); }
+
+ private:
+  QIcon &Drawn() {
+    if (!drawn_) {
+      icon_ = DrawnProjectIcon(name_);
+      drawn_ = true;
+    }
+    return icon_;
+  }
+
+  QString name_;
+  QIcon icon_;
+  bool drawn_ = false;
+  bool extended_ = false;
+};
+
+}  // namespace
+
+QIcon ProjectIcon(const QString &name) {
+  // One icon per name, shared by every menu and bar that shows it (a copy
+  // that is changed gets its own engine).
+  static QMutex mutex;
+  static auto *icons = new QHash<QString, QIcon>;
+  QMutexLocker lock(&mutex);
+  auto it = icons->find(name);
+  if (it == icons->end()) it = icons->insert(name, QIcon(new ProjectIconEngine(name)));
+  return it.value();
 }
 
 }  // namespace kx::qt

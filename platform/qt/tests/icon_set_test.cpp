@@ -1,6 +1,11 @@
 // The project's own icon set.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
 #include "kxqt/IconSet.h"
 
 namespace {
@@ -48,6 +53,46 @@ TEST(IconSetTest, BadgesAndUnknownNames) {
   EXPECT_EQ(qAlpha(strip.pixel(30, 10)), 0);
   EXPECT_EQ(strip.copy(40, 0, 20, 20), RenderIcon("table", 20));
   EXPECT_EQ(ProjectIcon("print").availableSizes().size(), 4);
+}
+
+// The icon a window gets is drawn on first use, and gives what an icon made
+// of the four drawn sizes gives: the same images at a drawn size, between
+// sizes and in other modes, the same sizes, the same painting; a name without
+// a drawing is a null icon.
+TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
+  QIcon drawn;
+  for (int size : {16, 20, 24, 32}) drawn.addPixmap(QPixmap::fromImage(RenderIcon("envelope+arrow-down", size)));
+  const QIcon icon = ProjectIcon("envelope+arrow-down");
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), drawn.availableSizes());
+  for (int size : {16, 18, 24, 40}) {
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+      const QSize want(size, size);
+      EXPECT_EQ(icon.actualSize(want, mode), drawn.actualSize(want, mode)) << size;
+      EXPECT_EQ(icon.pixmap(want, 1.0, mode).toImage(), drawn.pixmap(want, 1.0, mode).toImage())
+          << size << " mode " << mode;
+    }
+  }
+  auto painted = [](const QIcon &which) {
+    QImage canvas(40, 30, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    which.paint(&painter, QRect(3, 2, 30, 22));
+    painter.end();
+    return canvas;
+  };
+  EXPECT_EQ(painted(icon), painted(drawn));
+  // The same name gives the same icon; a copy given a picture of its own
+  // leaves the shared one as it was.
+  EXPECT_EQ(ProjectIcon("envelope+arrow-down").cacheKey(), icon.cacheKey());
+  QIcon changed = ProjectIcon("print");
+  changed.addPixmap(QPixmap::fromImage(RenderIcon("table", 48)));
+  EXPECT_EQ(changed.availableSizes().size(), 5);
+  EXPECT_EQ(ProjectIcon("print").availableSizes().size(), 4);
+  for (const char *missing : {"no-such-icon", "envelope+no-such-badge", ""}) {
+    EXPECT_TRUE(ProjectIcon(missing).isNull()) << missing;
+    EXPECT_TRUE(ProjectIcon(missing).pixmap(16, 16).isNull()) << missing;
+  }
 }
 
 }  // namespace
