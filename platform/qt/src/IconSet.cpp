@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <functional>
 #include <utility>
 
 namespace kx::qt {
@@ -95,52 +96,56 @@ QIcon DrawnProjectIcon(const QString &name) {
   return icon;
 }
 
-// A project icon drawn when it is first painted or measured: the icons of
-// menus and bars that a window builds at its start but never shows cost
-// nothing, and those it shows are drawn once. What it gives is what the
-// drawn icon gives; whether it is null is known from the name alone.
-class ProjectIconEngine : public QIconEngine {
+// An icon made when it is first painted or measured: the icons of menus,
+// bars and panes that a window builds at its start but does not show yet
+// cost nothing, and those it shows are made once. What it gives is what the
+// made icon gives. knownNull, when given, says whether the icon will be null
+// without making it.
+class DeferredIconEngine : public QIconEngine {
  public:
-  explicit ProjectIconEngine(QString name) : name_(std::move(name)) {}
+  DeferredIconEngine(std::function<QIcon()> make, std::function<bool()> knownNull)
+      : make_(std::move(make)), knownNull_(std::move(knownNull)) {}
 
   void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
-    Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    Made().paint(painter, rect, Qt::AlignCenter, mode, state);
   }
   QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-    return Drawn().pixmap(size, 1.0, mode, state);
+    return Made().pixmap(size, 1.0, mode, state);
   }
   QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
     // The size of the image the icon gives for that size (the nearest
-    // drawn size, scaled down to fit).
-    return Drawn().pixmap(size, 1.0, mode, state).size();
+    // size it has, scaled down to fit).
+    return Made().pixmap(size, 1.0, mode, state).size();
   }
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return Drawn().availableSizes(mode, state);
+    return Made().availableSizes(mode, state);
   }
   void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override {
-    Drawn().addPixmap(pixmap, mode, state);
+    Made().addPixmap(pixmap, mode, state);
     extended_ = true;
   }
   void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-    Drawn().addFile(fileName, size, mode, state);
+    Made().addFile(fileName, size, mode, state);
     extended_ = true;
   }
-  bool isNull() override { return extended_ ? Drawn().isNull() : !HasIcon(name_); }
-  QString key() const override { return QStringLiteral("KxProjectIconEngine"); }
-  QIconEngine *clone() const override { return new ProjectIconEngine(*this); }
+  bool isNull() override { return knownNull_ && !extended_ && !made_ ? knownNull_() : Made().isNull(); }
+  QString iconName() override { return Made().name(); }
+  QString key() const override { return QStringLiteral("KxDeferredIconEngine"); }
+  QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
 
  private:
-  QIcon &Drawn() {
-    if (!drawn_) {
-      icon_ = DrawnProjectIcon(name_);
-      drawn_ = true;
+  QIcon &Made() {
+    if (!made_) {
+      icon_ = make_ ? make_() : QIcon();
+      made_ = true;
     }
     return icon_;
   }
 
-  QString name_;
+  std::function<QIcon()> make_;
+  std::function<bool()> knownNull_;
   QIcon icon_;
-  bool drawn_ = false;
+  bool made_ = false;
   bool extended_ = false;
 };
 
@@ -153,8 +158,14 @@ QIcon ProjectIcon(const QString &name) {
   static auto *icons = new QHash<QString, QIcon>;
   QMutexLocker lock(&mutex);
   auto it = icons->find(name);
-  if (it == icons->end()) it = icons->insert(name, QIcon(new ProjectIconEngine(name)));
+  if (it == icons->end())
+    it = icons->insert(name, QIcon(new DeferredIconEngine([name] { return DrawnProjectIcon(name); },
+                                                          [name] { return !HasIcon(name); })));
   return it.value();
+}
+
+QIcon DeferredIcon(std::function<QIcon()> make) {
+  return QIcon(new DeferredIconEngine(std::move(make), nullptr));
 }
 
 }  // namespace kx::qt

@@ -96,3 +96,36 @@ TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
 }
 
 }  // namespace
+
+namespace {
+
+// An icon made on first use: nothing is made while it is only stored and
+// copied, it is made once for all copies, and it then gives what the made
+// icon gives.
+TEST(IconSetTest, DeferredIconIsMadeOnceWhenFirstMeasured) {
+  int made = 0;
+  QIcon source;
+  source.addPixmap(QPixmap::fromImage(RenderIcon("folder", 16)));
+  source.addPixmap(QPixmap::fromImage(RenderIcon("folder", 32)));
+  const QIcon icon = DeferredIcon([&] {
+    ++made;
+    return source;
+  });
+  const QIcon copy = icon;
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(copy.actualSize(QSize(24, 24)), source.actualSize(QSize(24, 24)));
+  EXPECT_EQ(icon.pixmap(QSize(20, 20), 1.0).toImage(), source.pixmap(QSize(20, 20), 1.0).toImage());
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), source.availableSizes());
+  EXPECT_EQ(made, 1);
+  int madeNull = 0;
+  const QIcon empty = DeferredIcon([&] {
+    ++madeNull;
+    return QIcon();
+  });
+  EXPECT_TRUE(empty.isNull());
+  EXPECT_TRUE(empty.pixmap(16, 16).isNull());
+  EXPECT_EQ(madeNull, 1);
+}
+
+}  // namespace
