@@ -65,23 +65,29 @@ TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
   const QIcon icon = ProjectIcon("envelope+arrow-down");
   EXPECT_FALSE(icon.isNull());
   EXPECT_EQ(icon.availableSizes(), drawn.availableSizes());
-  for (int size : {16, 18, 24, 40}) {
-    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
-      const QSize want(size, size);
-      EXPECT_EQ(icon.actualSize(want, mode), drawn.actualSize(want, mode)) << size;
-      EXPECT_EQ(icon.pixmap(want, 1.0, mode).toImage(), drawn.pixmap(want, 1.0, mode).toImage())
-          << size << " mode " << mode;
+  // The drawn sizes (taken from one drawing), sizes between and beyond them
+  // (from the icon of all sizes), and a size that is not square.
+  for (const QSize want : {QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32), QSize(18, 18),
+                           QSize(40, 40), QSize(24, 16)}) {
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+      for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+        EXPECT_EQ(icon.actualSize(want, mode, state), drawn.actualSize(want, mode, state)) << want.width();
+        EXPECT_EQ(icon.pixmap(want, 1.0, mode, state).toImage(), drawn.pixmap(want, 1.0, mode, state).toImage())
+            << want.width() << "x" << want.height() << " mode " << mode << " state " << state;
+      }
     }
   }
-  auto painted = [](const QIcon &which) {
+  auto painted = [](const QIcon &which, const QRect &box, QIcon::Mode mode) {
     QImage canvas(40, 30, QImage::Format_ARGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    which.paint(&painter, QRect(3, 2, 30, 22));
+    which.paint(&painter, box, Qt::AlignCenter, mode);
     painter.end();
     return canvas;
   };
-  EXPECT_EQ(painted(icon), painted(drawn));
+  for (const QRect &box : {QRect(3, 2, 30, 22), QRect(5, 4, 24, 24), QRect(1, 1, 16, 16)})
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+      EXPECT_EQ(painted(icon, box, mode), painted(drawn, box, mode)) << box.width() << " mode " << mode;
   // The same name gives the same icon; a copy given a picture of its own
   // leaves the shared one as it was.
   EXPECT_EQ(ProjectIcon("envelope+arrow-down").cacheKey(), icon.cacheKey());
