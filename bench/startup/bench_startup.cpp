@@ -1,8 +1,8 @@
 // Start-up of the windowed programs against the smallest Qt 6 program that
-// shows a QMainWindow (bench_startup_minimal_qt): each program runs as a
-// whole process, from its start to the first paint of its main window, where
-// KX_EXIT_AT_FIRST_PAINT ends it, in turns with the minimal program (ours,
-// minimal, minimal, ours, ...). Reported: the median of the pairs' wall-time
+// shows a QMainWindow (bench_startup_minimal_qt, among the test helpers):
+// each program runs as a whole process, from its start to the first paint of
+// its main window, where KX_EXIT_AT_FIRST_PAINT ends it, in turns with the
+// minimal program (ours, minimal, minimal, ours, ...). Reported: the median of the pairs' wall-time
 // ratios ours / minimal (counter ratio) and the CPU-time ratio (cpu_ratio).
 //   BM_Start/vantage  Vantage contacting mimic (-a 127.0.0.1 -p PORT -v 2 -c public -au),
 //                     its splash off: the first paint after the contact succeeded;
@@ -286,7 +286,7 @@ class StartupMimic {
 
 void BM_Start(benchmark::State &state, const std::string &program) {
   (void)Home();
-  const std::string minimal = (StartupBinDir() / "bench_startup_minimal_qt").string();
+  const std::string minimal = (StartupBinDir().parent_path() / "test-helpers" / "bench_startup_minimal_qt").string();
   std::vector<std::string> ours = {(StartupBinDir() / program).string()};
   StartupMimic mimic;
   if (program == "vantage") {
