@@ -16,7 +16,7 @@ namespace {
 
 // Catches paint events of every widget of the application, so that the main
 // window's first paint is seen whichever of its parts paints first.
-class FirstPaintFilter : public QObject {
+class StartupFirstPaintFilter : public QObject {
  public:
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType()) {
@@ -49,7 +49,7 @@ class FirstPaintFilter : public QObject {
   QPointer<QWidget> mainWindow;
 };
 
-FirstPaintFilter *filter = nullptr;
+StartupFirstPaintFilter *gStartupPaintFilter = nullptr;
 
 }  // namespace
 
@@ -62,21 +62,21 @@ bool Requested() {
 }
 
 void Arm() {
-  if (filter || !Requested() || !qApp) return;
-  filter = new FirstPaintFilter;
-  filter->setParent(qApp);
-  qApp->installEventFilter(filter);
+  if (gStartupPaintFilter || !Requested() || !qApp) return;
+  gStartupPaintFilter = new StartupFirstPaintFilter;
+  gStartupPaintFilter->setParent(qApp);
+  qApp->installEventFilter(gStartupPaintFilter);
 }
 
 void Hold() {
-  if (filter) ++filter->holds;
+  if (gStartupPaintFilter) ++gStartupPaintFilter->holds;
 }
 
 void Release() {
-  if (!filter || filter->holds == 0) return;
-  if (--filter->holds != 0) return;
+  if (!gStartupPaintFilter || gStartupPaintFilter->holds == 0) return;
+  if (--gStartupPaintFilter->holds != 0) return;
   // A window painted while held paints once more to show where the step left it.
-  if (filter->painted && filter->mainWindow) filter->mainWindow->update();
+  if (gStartupPaintFilter->painted && gStartupPaintFilter->mainWindow) gStartupPaintFilter->mainWindow->update();
 }
 
 }  // namespace kx::qt::startup_probe
