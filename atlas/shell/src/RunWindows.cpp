@@ -9,6 +9,7 @@
 #include "atlasbatch/BatchExport.h"
 #include "atlasshell/AtlasApp.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/StartupProbe.h"
 #include "platform/folders.h"
 
 namespace {
@@ -31,6 +32,7 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   QApplication qtApp(argc, argv);
   qInstallMessageHandler(previous);
   QApplication::setApplicationName(QStringLiteral("Atlas"));
+  kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;
   atlas::CAtlasApp app;
   QStringList arguments = QApplication::arguments();

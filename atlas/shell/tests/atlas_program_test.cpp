@@ -172,3 +172,12 @@ TEST_F(AtlasProgramTest, UnreachableDisplayEndsWithSeven) {
 }
 
 }  // namespace
+
+// KX_EXIT_AT_FIRST_PAINT, which the start-up benchmark times the program
+// with: the windows open, and the program ends by itself with status 0 once
+// the main window has painted, where it would otherwise stay open.
+TEST_F(AtlasProgramTest, ExitAtFirstPaintEndsTheWindowedRunWithZero) {
+  ProgramRun run = RunAtlas(Program(), {}, run_, {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.loaded.find("libatlasui"), std::string::npos);
+}

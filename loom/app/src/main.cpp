@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "kxqt/MessagePump.h"
+#include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
 #include "loomapp/AnvilApp.h"
 
 int main(int argc, char **argv) {
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Loom"));
+  kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;
   loom::CAnvilGUIApp app;
   QStringList arguments = QApplication::arguments();

@@ -2,11 +2,17 @@
 #include "kxqt/IconSet.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 namespace kx::qt {
 namespace {
@@ -81,13 +87,122 @@ QImage RenderIconStrip(const QStringList &names, int size) {
   return strip;
 }
 
-QIcon ProjectIcon(const QString &name) {
+namespace {
+
+constexpr int kProjectIconSizes[] = {16, 20, 24, 32};
+
+// The icon of every size, drawn at once.
+QIcon DrawnProjectIcon(const QString &name) {
   QIcon icon;
-  for (int size : {16, 20, 24, 32}) {
+  for (int size : kProjectIconSizes) {
     QImage image = RenderIcon(name, size);
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
+}
+
+// An icon made when it is first painted or measured: the icons of menus,
+// bars and panes that a window builds at its start but does not show yet
+// cost nothing, and those it shows are made once. What it gives is what the
+// made icon gives. knownNull, when given, says whether the icon will be null
+// without making it. drawOne, when given, draws the image of one of the
+// project icon sizes: an image asked for at exactly such a size (a menu's
+// 16, a tool bar's 24) is then taken from an icon of that one drawing, which
+// gives the same pixels in every mode and state as the icon of all sizes,
+// whose nearest size is that drawing too; any other size makes the icon of
+// all sizes.
+class DeferredIconEngine : public QIconEngine {
+ public:
+  DeferredIconEngine(std::function<QIcon()> make, std::function<bool()> knownNull,
+                     std::function<QImage(int)> drawOne = nullptr)
+      : make_(std::move(make)), knownNull_(std::move(knownNull)), drawOne_(std::move(drawOne)) {}
+
+  void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    const QPaintDevice *device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+    if (QIcon *one = OneSize(rect.size() * ratio))
+      one->paint(painter, rect, Qt::AlignCenter, mode, state);
+    else
+      Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    if (QIcon *one = OneSize(size)) return one->pixmap(size, 1.0, mode, state);
+    return Made().pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    // The size of the image the icon gives for that size (the nearest
+    // size it has, scaled down to fit).
+    return pixmap(size, mode, state).size();
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Made().availableSizes(mode, state);
+  }
+  void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override {
+    Made().addPixmap(pixmap, mode, state);
+    extended_ = true;
+  }
+  void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    Made().addFile(fileName, size, mode, state);
+    extended_ = true;
+  }
+  bool isNull() override { return knownNull_ && !extended_ && !made_ ? knownNull_() : Made().isNull(); }
+  QString iconName() override { return Made().name(); }
+  QString key() const override { return QStringLiteral("KxDeferredIconEngine"); }
+  QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+
+ private:
+  QIcon &Made() {
+    if (!made_) {
+      icon_ = make_ ? make_() : QIcon();
+      made_ = true;
+    }
+    return icon_;
+  }
+
+  // The icon of the one drawing of that size, when the size is one of the
+  // drawn sizes and nothing was added to the icon.
+  QIcon *OneSize(const QSize &size) {
+    if (!drawOne_ || extended_ || size.width() != size.height()) return nullptr;
+    const int side = size.width();
+    if (std::find(std::begin(kProjectIconSizes), std::end(kProjectIconSizes), side) == std::end(kProjectIconSizes))
+      return nullptr;
+    auto it = oneSize_.find(side);
+    if (it == oneSize_.end()) {
+      QIcon one;
+      const QImage image = drawOne_(side);
+      if (!image.isNull()) one.addPixmap(QPixmap::fromImage(image));
+      it = oneSize_.insert(side, one);
+    }
+    return &it.value();
+  }
+
+  std::function<QIcon()> make_;
+  std::function<bool()> knownNull_;
+  std::function<QImage(int)> drawOne_;
+  QIcon icon_;
+  QHash<int, QIcon> oneSize_;
+  bool made_ = false;
+  bool extended_ = false;
+};
+
+}  // namespace
+
+QIcon ProjectIcon(const QString &name) {
+  // One icon per name, shared by every menu and bar that shows it (a copy
+  // that is changed gets its own engine).
+  static QMutex mutex;
+  static auto *icons = new QHash<QString, QIcon>;
+  QMutexLocker lock(&mutex);
+  auto it = icons->find(name);
+  if (it == icons->end())
+    it = icons->insert(name, QIcon(new DeferredIconEngine([name] { return DrawnProjectIcon(name); },
+                                                          [name] { return !HasIcon(name); },
+                                                          [name](int size) { return RenderIcon(name, size); })));
+  return it.value();
+}
+
+QIcon DeferredIcon(std::function<QIcon()> make) {
+  return QIcon(new DeferredIconEngine(std::move(make), nullptr));
 }
 
 }  // namespace kx::qt

@@ -1,6 +1,11 @@
 // The project's own icon set.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
 #include "kxqt/IconSet.h"
 
 namespace {
@@ -48,6 +53,85 @@ TEST(IconSetTest, BadgesAndUnknownNames) {
   EXPECT_EQ(qAlpha(strip.pixel(30, 10)), 0);
   EXPECT_EQ(strip.copy(40, 0, 20, 20), RenderIcon("table", 20));
   EXPECT_EQ(ProjectIcon("print").availableSizes().size(), 4);
+}
+
+// The icon a window gets is drawn on first use, and gives what an icon made
+// of the four drawn sizes gives: the same images at a drawn size, between
+// sizes and in other modes, the same sizes, the same painting; a name without
+// a drawing is a null icon.
+TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
+  QIcon drawn;
+  for (int size : {16, 20, 24, 32}) drawn.addPixmap(QPixmap::fromImage(RenderIcon("envelope+arrow-down", size)));
+  const QIcon icon = ProjectIcon("envelope+arrow-down");
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), drawn.availableSizes());
+  // The drawn sizes (taken from one drawing), sizes between and beyond them
+  // (from the icon of all sizes), and a size that is not square.
+  for (const QSize want : {QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32), QSize(18, 18),
+                           QSize(40, 40), QSize(24, 16)}) {
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+      for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+        EXPECT_EQ(icon.actualSize(want, mode, state), drawn.actualSize(want, mode, state)) << want.width();
+        EXPECT_EQ(icon.pixmap(want, 1.0, mode, state).toImage(), drawn.pixmap(want, 1.0, mode, state).toImage())
+            << want.width() << "x" << want.height() << " mode " << mode << " state " << state;
+      }
+    }
+  }
+  auto painted = [](const QIcon &which, const QRect &box, QIcon::Mode mode) {
+    QImage canvas(40, 30, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    which.paint(&painter, box, Qt::AlignCenter, mode);
+    painter.end();
+    return canvas;
+  };
+  for (const QRect &box : {QRect(3, 2, 30, 22), QRect(5, 4, 24, 24), QRect(1, 1, 16, 16)})
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+      EXPECT_EQ(painted(icon, box, mode), painted(drawn, box, mode)) << box.width() << " mode " << mode;
+  // The same name gives the same icon; a copy given a picture of its own
+  // leaves the shared one as it was.
+  EXPECT_EQ(ProjectIcon("envelope+arrow-down").cacheKey(), icon.cacheKey());
+  QIcon changed = ProjectIcon("print");
+  changed.addPixmap(QPixmap::fromImage(RenderIcon("table", 48)));
+  EXPECT_EQ(changed.availableSizes().size(), 5);
+  EXPECT_EQ(ProjectIcon("print").availableSizes().size(), 4);
+  for (const char *missing : {"no-such-icon", "envelope+no-such-badge", ""}) {
+    EXPECT_TRUE(ProjectIcon(missing).isNull()) << missing;
+    EXPECT_TRUE(ProjectIcon(missing).pixmap(16, 16).isNull()) << missing;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An icon made on first use: nothing is made while it is only stored and
+// copied, it is made once for all copies, and it then gives what the made
+// icon gives.
+TEST(IconSetTest, DeferredIconIsMadeOnceWhenFirstMeasured) {
+  int made = 0;
+  QIcon source;
+  source.addPixmap(QPixmap::fromImage(RenderIcon("folder", 16)));
+  source.addPixmap(QPixmap::fromImage(RenderIcon("folder", 32)));
+  const QIcon icon = DeferredIcon([&] {
+    ++made;
+    return source;
+  });
+  const QIcon copy = icon;
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(copy.actualSize(QSize(24, 24)), source.actualSize(QSize(24, 24)));
+  EXPECT_EQ(icon.pixmap(QSize(20, 20), 1.0).toImage(), source.pixmap(QSize(20, 20), 1.0).toImage());
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), source.availableSizes());
+  EXPECT_EQ(made, 1);
+  int madeNull = 0;
+  const QIcon empty = DeferredIcon([&] {
+    ++madeNull;
+    return QIcon();
+  });
+  EXPECT_TRUE(empty.isNull());
+  EXPECT_TRUE(empty.pixmap(16, 16).isNull());
+  EXPECT_EQ(madeNull, 1);
 }
 
 }  // namespace

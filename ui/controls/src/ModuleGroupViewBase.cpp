@@ -2,24 +2,36 @@
 // its menus and the drag of a group.
 #include "kxui/ModuleGroupViewBase.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "kxui/CommandMenu.h"
+#include "kxqt/IconSet.h"
 #include "kxui/DragObject.h"
 
 namespace kx::ui {
 
 namespace {
 
+// The theme's icon, else the style's; looked up when the tree first paints
+// or measures an item, not while a window that has not shown the tree yet
+// starts.
+QIcon ThemeOrStyleIcon(QWidget *view, const QString &themeName, QStyle::StandardPixmap fallback) {
+  return kx::qt::DeferredIcon([view = QPointer<QWidget>(view), themeName, fallback] {
+    QStyle *style = view ? view->style() : QApplication::style();
+    return QIcon::fromTheme(themeName, style->standardIcon(fallback));
+  });
+}
 QIcon GroupIcon(QWidget *view) {
-  return QIcon::fromTheme(QStringLiteral("folder"), view->style()->standardIcon(QStyle::SP_DirIcon));
+  return ThemeOrStyleIcon(view, QStringLiteral("folder"), QStyle::SP_DirIcon);
 }
 QIcon ModuleItemIcon(QWidget *view) {
-  return QIcon::fromTheme(QStringLiteral("text-x-generic"), view->style()->standardIcon(QStyle::SP_FileIcon));
+  return ThemeOrStyleIcon(view, QStringLiteral("text-x-generic"), QStyle::SP_FileIcon);
 }
 
 // The label editor: a finished edit asks the view, which changes the label

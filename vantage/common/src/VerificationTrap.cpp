@@ -87,7 +87,11 @@ bool SendVerificationTrap(const std::string &address, int port) {
   HSNMP_PDU pdu = vbl ? SnmpCreatePdu(session, SNMP_PDU_TRAP, NewRequestId(), 0, 0, vbl) : 0;
   if (agent && local && context && pdu) {
     (void)SnmpSendMsg(session, local, agent, context, pdu);
-    Sleep(kWireDelayMs);  // lets the engine put the message on the wire
+    // A datagram endpoint hands the message to the system before the send
+    // returns, so closing the session at once loses nothing; any other
+    // transport may still hold it queued for its engine thread.
+    if (transport != kTransportUdpIpv4 && transport != kTransportUdpIpv6)
+      Sleep(kWireDelayMs);  // lets the engine put the message on the wire
   }
   FreePdu(&pdu, false);
   if (vbl) SnmpFreeVbl(vbl);

@@ -12,6 +12,7 @@
 #include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/Commands.h"
+#include "kxqt/StartupProbe.h"
 #include "kxqt/StatusPanels.h"
 #include "main/Vantage.h"
 #include "platform/clock.h"
@@ -95,6 +96,7 @@ void TZormVT32::SetVantageState(int state) {
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
   ComboBoxRSnmpAgent->setEnabled(view->agentBox);
   VantageState_ = static_cast<TVantageState>(state);
+  if (state == VTS_CONTACTED) kx::qt::startup_probe::Release();
   for (QAction *a : commands_->Actions(cmActionContact))
     if (a->parent() == PopupMenuMibNode) a->setVisible(view->contactItemVisible);
   for (QAction *a : commands_->Actions(cmActionAbort))

@@ -24,6 +24,7 @@
 #include "common/UnloadedMibResolving.h"
 #include "common/VantageServices.h"
 #include "kxqt/Commands.h"
+#include "kxqt/StartupProbe.h"
 #include "kxqt/StatusPanels.h"
 #include "main/MainMibParts.h"
 #include "main/PingPage.h"
@@ -491,7 +492,11 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   if (preferences_.bResultsAutoToggle() && MainFormSizeState_ == QSS_ARBOR_FULL)
     SpeedButtonSizeMibViewClick();
   MyCWriteLn1("Welcome to Korinex Vantage", 0xD00000);
-  if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) SpeedButtonContactClick();
+  if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) {
+    // A start timed from outside ends once this contact has succeeded.
+    kx::qt::startup_probe::Hold();
+    SpeedButtonContactClick();
+  }
   StatusBar1Resize();
   WriteConsoleStartupStatus();
   monitor_ = std::make_unique<TMonitorHookSetup>(

@@ -9,6 +9,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
 #include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
@@ -103,6 +104,7 @@ int RunVantage(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
   // The tool windows outlive a closed main window only until its run ends.
   QApplication::setQuitOnLastWindowClosed(false);
+  kx::qt::startup_probe::Arm();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   TVantageProgram program(args);

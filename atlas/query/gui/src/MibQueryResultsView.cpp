@@ -41,15 +41,21 @@ void LoadQueryNodeImages(kx::qt::ImageList &list) {
       {29, "bell-open"}, {30, "tag"}, {31, "group"}, {32, "bell-group"}, {34, "type"}, {35, "check-sheet"},
       {36, "agent-sheet"}, {37, "module"}, {48, "equals"},
   };
-  list = kx::qt::ImageList(16, 16);
-  for (int index = 0; index < 49; ++index) {
-    auto found = kIcons.find(index);
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (found != kIcons.end())
-      image = kx::qt::ProjectIcon(QString::fromLatin1(found->second)).pixmap(16, 16).toImage();
-    (void)list.Add(image);
-  }
+  // Drawn once for every results page of the program (the main frame makes
+  // two at its start).
+  static const kx::qt::ImageList drawn = [] {
+    kx::qt::ImageList images(16, 16);
+    for (int index = 0; index < 49; ++index) {
+      auto found = kIcons.find(index);
+      QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      if (found != kIcons.end())
+        image = kx::qt::ProjectIcon(QString::fromLatin1(found->second)).pixmap(16, 16).toImage();
+      (void)images.Add(image);
+    }
+    return images;
+  }();
+  list = drawn;
 }
 
 CMibQueryResultsView::CMibQueryResultsView(QWidget *parent)

@@ -8,10 +8,12 @@
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/StartupProbe.h"
 
 int main(int argc, char **argv) {
   QApplication qapp(argc, argv);
   kx::qt::MessagePump pump;
+  kx::qt::startup_probe::Arm();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 1;
   int result = 0;

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QStringList>
+#include <functional>
 
 #include "kxqt/Export.h"
 
@@ -19,7 +20,12 @@ KXQT_API bool HasIcon(const QString &name);
 KXQT_API QImage RenderIcon(const QString &name, int size);
 // The icons side by side, each size x size (unknown names stay empty).
 KXQT_API QImage RenderIconStrip(const QStringList &names, int size);
-// The icon at 16, 20, 24 and 32 pixels.
+// The icon at 16, 20, 24 and 32 pixels, drawn when it is first painted or
+// measured.
 KXQT_API QIcon ProjectIcon(const QString &name);
+// The icon make() gives, made only when it is first painted or measured (so
+// that a pane not shown yet does not look up a theme or load a style's
+// pictures at a window's start).
+KXQT_API QIcon DeferredIcon(std::function<QIcon()> make);
 
 }  // namespace kx::qt

@@ -1,0 +1,356 @@
+// Start-up of the windowed programs against the smallest Qt 6 program that
+// shows a QMainWindow (bench_startup_minimal_qt, among the test helpers):
+// each program runs as a whole process, from its start to the first paint of
+// its main window, where KX_EXIT_AT_FIRST_PAINT ends it, in turns with the
+// minimal program (ours, minimal, minimal, ours, ...). Reported: the median of the pairs' wall-time
+// ratios ours / minimal (counter ratio) and the CPU-time ratio (cpu_ratio).
+//   BM_Start/vantage  Vantage contacting mimic (-a 127.0.0.1 -p PORT -v 2 -c public -au),
+//                     its splash off: the first paint after the contact succeeded;
+//   BM_Start/loom, BM_Start/atlas, BM_Start/forge  the program with no arguments.
+// Every run starts as a new user of its own: HOME, the XDG folders, the shared
+// and the machine folder are empty folders of the benchmark (Vantage's
+// "Splash on startup" set to 0 there). The display is an Xvfb server the
+// benchmark starts (Debian's xvfb), as a user's X display would be; with
+// QT_QPA_PLATFORM set (offscreen, say), or without Xvfb, that platform (or
+// the offscreen one) is used instead. KX_BENCH_PAIRS sets the pairs (15).
+//
+//   bench_startup [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peer_compare.h"
+#include "platform/registry.h"
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path StartupBinDir() {
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+pid_t startupXvfbPid = -1;
+
+// Starts Xvfb on a display number it picks itself; the display (":N"), or
+// empty when there is no Xvfb or it did not come up.
+std::string StartupXvfb() {
+  const std::string program = kxbench::FindProgram("Xvfb");
+  if (program.empty()) return {};
+  int ready[2];
+  if (pipe(ready) != 0) return {};
+  const std::string fd = std::to_string(ready[1]);
+  const std::vector<std::string> args = {program, "-displayfd", fd, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"};
+  std::vector<char *> argv;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, ready[0]);
+  const int spawned = posix_spawn(&startupXvfbPid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ready[1]);
+  std::string number;
+  if (spawned == 0) {
+    // Xvfb writes the display number once it accepts clients.
+    pollfd p{ready[0], POLLIN, 0};
+    char buffer[32];
+    while (poll(&p, 1, 10000) > 0) {
+      const ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+      if (number.find('\n') != std::string::npos) break;
+    }
+  } else {
+    startupXvfbPid = -1;
+  }
+  close(ready[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  return number.empty() ? std::string() : ":" + number;
+}
+
+// The folders every run starts with, made once.
+struct StartupHome {
+  fs::path root;
+  std::vector<std::string> env;  // the children's environment
+};
+
+const StartupHome &Home() {
+  static const StartupHome home = [] {
+    StartupHome h;
+    h.root = fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid()));
+    const std::pair<const char *, const char *> folders[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"XDG_STATE_HOME", "home/.local/state"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        {"XDG_DOCUMENTS_DIR", "home/Documents"},
+        {"KORINEX_SHARED_DIR", "shared"},
+        {"KORINEX_MACHINE_DIR", "machine"},
+    };
+    for (const auto &[name, below] : folders) {
+      const fs::path dir = h.root / below;
+      fs::create_directories(dir);
+      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+      // This process too: the settings written below land in these folders.
+      setenv(name, dir.c_str(), 1);
+    }
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform) {
+      const std::string display = StartupXvfb();
+      if (!display.empty()) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+      } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      }
+    }
+    std::fprintf(stderr, "bench_startup: display %s %s\n", std::getenv("QT_QPA_PLATFORM"),
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    setenv("KX_EXIT_AT_FIRST_PAINT", "1", 1);
+    for (char **e = environ; *e; ++e) h.env.emplace_back(*e);
+    // Vantage without its splash.
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\Vantage", 0, nullptr, 0,
+                       KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      const DWORD off = 0;
+      (void)RegSetValueEx(key, "Splash on startup", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&off),
+                          sizeof off);
+      (void)RegCloseKey(key);
+    }
+    return h;
+  }();
+  return home;
+}
+
+double StartupSeconds(const timeval &t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+struct StartupRun {
+  double wall = -1, cpu = -1;
+};
+
+// Runs args to its exit, at most limit seconds (then it is killed and the run
+// failed); a run counts when it ended with status 0 after saying "first paint".
+StartupRun RunToFirstPaint(const std::vector<std::string> &args, double limit = 20) {
+  StartupRun run;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char *> argv, envp;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string &e : Home().env) envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const auto begin = std::chrono::steady_clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return run;
+  }
+  std::string text;
+  const auto deadline = begin + std::chrono::duration<double>(limit);
+  bool killed = false;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;  // the program has ended (or closed its output)
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  if (killed || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.find("first paint") == std::string::npos)
+    return run;
+  run.wall = wall;
+  run.cpu = StartupSeconds(usage.ru_utime) + StartupSeconds(usage.ru_stime);
+  return run;
+}
+
+int StartupFreeUdpPort() {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  int port = -1;
+  if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+// mimic on its built-in sample, for the length of the benchmark.
+class StartupMimic {
+ public:
+  ~StartupMimic() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  // False when it did not answer within a few seconds.
+  bool Start() {
+    port_ = StartupFreeUdpPort();
+    const std::string program = (StartupBinDir() / "mimic").string();
+    const std::vector<std::string> args = {program, "-g", "-u3600", "-p" + std::to_string(port_)};
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      pid_ = -1;
+      return false;
+    }
+    return Answers();
+  }
+  [[nodiscard]] int Port() const { return port_; }
+
+ private:
+  // A GetNext of sysUpTime answered: mimic is serving.
+  [[nodiscard]] bool Answers() const {
+    // SNMPv2c GetNext, community "public", request id 1, sysUpTime.
+    const unsigned char request[] = {0x30, 0x26, 0x02, 0x01, 0x01, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',
+                                     0xa1, 0x19, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0e,
+                                     0x30, 0x0c, 0x06, 0x08, 0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00, 0x05,
+                                     0x00};
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+      (void)sendto(s, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&a), sizeof a);
+      pollfd p{s, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+        unsigned char answer[1500];
+        answered = recv(s, answer, sizeof answer, 0) > 0;
+      }
+    }
+    close(s);
+    return answered;
+  }
+
+  pid_t pid_ = -1;
+  int port_ = -1;
+};
+
+void BM_Start(benchmark::State &state, const std::string &program) {
+  (void)Home();
+  const std::string minimal = (StartupBinDir().parent_path() / "test-helpers" / "bench_startup_minimal_qt").string();
+  std::vector<std::string> ours = {(StartupBinDir() / program).string()};
+  StartupMimic mimic;
+  if (program == "vantage") {
+    if (!mimic.Start()) {
+      state.SkipWithError("mimic did not answer");
+      return;
+    }
+    ours.insert(ours.end(), {"-a", "127.0.0.1", "-p", std::to_string(mimic.Port()), "-v", "2", "-c", "public", "-au"});
+  }
+  // One run of each first: the files they read are then in the page cache
+  // for both sides alike.
+  if (RunToFirstPaint(ours).wall < 0 || RunToFirstPaint({minimal}).wall < 0) {
+    state.SkipWithError((program + " or the minimal program did not reach its first paint").c_str());
+    return;
+  }
+  kxbench::PairedRatio wall(program + " start to first paint wall", "ms", 1000);
+  kxbench::PairedRatio cpu(program + " start to first paint cpu", "ms", 1000);
+  const int pairs = kxbench::Pairs(15);
+  int failed = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < pairs; ++i) {
+      StartupRun a, b;
+      // The two sides take turns at going first.
+      if (i % 2 == 0) {
+        a = RunToFirstPaint(ours);
+        b = RunToFirstPaint({minimal});
+      } else {
+        b = RunToFirstPaint({minimal});
+        a = RunToFirstPaint(ours);
+      }
+      if (a.wall < 0 || b.wall < 0) {
+        ++failed;
+        continue;
+      }
+      wall.Add(a.wall, b.wall);
+      cpu.Add(a.cpu, b.cpu);
+    }
+  }
+  if (wall.Pairs() == 0) {
+    state.SkipWithError("no pair of runs succeeded");
+    return;
+  }
+  wall.Report(state);
+  cpu.Report(state, "cpu_");
+  state.counters["failed_pairs"] = failed;
+  wall.Remember();
+  cpu.Remember();
+}
+
+BENCHMARK_CAPTURE(BM_Start, vantage, std::string("vantage"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Start, loom, std::string("loom"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Start, atlas, std::string("atlas"))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Start, forge, std::string("forge"))->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const int status = kxbench::RunWithSummary(argc, argv);
+  if (startupXvfbPid > 0) {
+    kill(startupXvfbPid, SIGTERM);
+    int xvfbStatus = 0;
+    waitpid(startupXvfbPid, &xvfbStatus, 0);
+  }
+  std::error_code error;
+  fs::remove_all(fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid())), error);
+  return status;
+}
