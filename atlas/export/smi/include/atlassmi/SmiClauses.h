@@ -114,3 +114,31 @@ class SmiClauseWriter {
 };
 
 }  // namespace atlas
+
+// The overrides of every piece, for the class definition of an exporter
+// (in its private part): the one list each exporter implements.
+#define KX_SMI_CLAUSE_PIECES                                                                                     \
+  void LineEnd(std::string &text) override;                                                                     \
+  void OidLine(hVltNode node, std::string &text) override;                                                      \
+  void HeaderLine(hVltNode node, Macro macro, std::string &text) override;                                      \
+  void QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int level = 2,             \
+                    hVltList element = nullptr) override;                                                       \
+  void StatusClause(hVltNode node, std::string &text) override;                                                 \
+  void ValueLine(hVltNode node, std::string &text) override;                                                    \
+  void LastUpdatedClause(hVltNode node, std::string &text) override;                                            \
+  void RevisionLine(const std::string &time, int level, std::string &text) override;                            \
+  void SyntaxClause(hVltNode node, Macro macro, std::string &text) override;                                    \
+  void AccessClause(hVltNode node, std::string &text) override;                                                 \
+  std::string SequenceDefinition(hVltNode node) override;                                                       \
+  void NameListClause(NameList list, hVltNode node, hVltList element, int level, std::string &text) override;   \
+  void DefValClause(hVltNode node, hVltList element, int level, std::string &text) override;                    \
+  void EnterpriseClause(hVltNode node, std::string &text) override;                                             \
+  void TrapNumberLine(hVltNode node, std::string &text) override;                                               \
+  std::string ComplianceModule(hVltNode node) override;                                                         \
+  void ModuleLine(const std::string *module, int level, std::string &text) override;                            \
+  void ComplianceItemLine(hVltList item, LONG kind, int level, std::string &text) override;                     \
+  void RefinementClauses(hVltList element, int level, std::string &text) override;                              \
+  void ElementAccessClause(hVltList element, int item, const char *keyword, int level, std::string &text)       \
+      override;                                                                                                 \
+  void SupportsLine(const std::string &module, int level, std::string &text) override;                          \
+  void VariationLine(const std::string &name, int level, std::string &text) override;

@@ -94,29 +94,7 @@ class CSmidb2Txt : public atlas::SmiClauseWriter {
   void WriteNodeComment(hVltNode node, std::string &text);
 
   // The pieces of the clauses, as text (LEVEL in tabs).
-  void LineEnd(std::string &text) override;
-  void OidLine(hVltNode node, std::string &text) override;
-  void HeaderLine(hVltNode node, Macro macro, std::string &text) override;
-  void QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int tabs = 2,
-                    hVltList owner = nullptr) override;
-  void StatusClause(hVltNode node, std::string &text) override;
-  void ValueLine(hVltNode node, std::string &text) override;
-  void LastUpdatedClause(hVltNode node, std::string &text) override;
-  void RevisionLine(const std::string &time, int tabs, std::string &text) override;
-  void SyntaxClause(hVltNode node, Macro macro, std::string &text) override;
-  void AccessClause(hVltNode node, std::string &text) override;
-  std::string SequenceDefinition(hVltNode node) override;
-  void NameListClause(NameList list, hVltNode node, hVltList element, int tabs, std::string &text) override;
-  void DefValClause(hVltNode node, hVltList element, int tabs, std::string &text) override;
-  void EnterpriseClause(hVltNode node, std::string &text) override;
-  void TrapNumberLine(hVltNode node, std::string &text) override;
-  std::string ComplianceModule(hVltNode node) override;
-  void ModuleLine(const std::string *module, int tabs, std::string &text) override;
-  void ComplianceItemLine(hVltList item, LONG kind, int tabs, std::string &text) override;
-  void RefinementClauses(hVltList element, int tabs, std::string &text) override;
-  void ElementAccessClause(hVltList element, int item, const char *keyword, int tabs, std::string &text) override;
-  void SupportsLine(const std::string &module, int tabs, std::string &text) override;
-  void VariationLine(const std::string &name, int tabs, std::string &text) override;
+  KX_SMI_CLAUSE_PIECES
 
   std::string loadName_;
   std::string moduleName_;

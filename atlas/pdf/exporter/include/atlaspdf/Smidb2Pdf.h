@@ -93,29 +93,7 @@ class CSmidb2Pdf : public CExportState, public atlas::SmiClauseWriter {
   int SmiDialect();
 
   // The pieces of the clauses, as markup (LEVEL in indentation units).
-  void LineEnd(std::string &text) override;
-  void OidLine(hVltNode node, std::string &text) override;
-  void HeaderLine(hVltNode node, Macro macro, std::string &text) override;
-  void QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int units = 2,
-                    hVltList element = nullptr) override;
-  void StatusClause(hVltNode node, std::string &text) override;
-  void ValueLine(hVltNode node, std::string &text) override;
-  void LastUpdatedClause(hVltNode node, std::string &text) override;
-  void RevisionLine(const std::string &time, int units, std::string &text) override;
-  void SyntaxClause(hVltNode node, Macro macro, std::string &text) override;
-  void AccessClause(hVltNode node, std::string &text) override;
-  std::string SequenceDefinition(hVltNode node) override;
-  void NameListClause(NameList list, hVltNode node, hVltList element, int units, std::string &text) override;
-  void DefValClause(hVltNode node, hVltList element, int units, std::string &text) override;
-  void EnterpriseClause(hVltNode node, std::string &text) override;
-  void TrapNumberLine(hVltNode node, std::string &text) override;
-  std::string ComplianceModule(hVltNode node) override;
-  void ModuleLine(const std::string *module, int units, std::string &text) override;
-  void ComplianceItemLine(hVltList item, LONG kind, int units, std::string &text) override;
-  void RefinementClauses(hVltList element, int units, std::string &text) override;
-  void ElementAccessClause(hVltList element, int item, const char *keyword, int units, std::string &text) override;
-  void SupportsLine(const std::string &module, int units, std::string &text) override;
-  void VariationLine(const std::string &name, int units, std::string &text) override;
+  KX_SMI_CLAUSE_PIECES
   // The header line of a definition: its anchor, MACRO and its bookmark.
   void DefinitionHeader(hVltNode node, const char *macro, std::string &text);
   void KeywordClause(const char *keyword, const std::string &value, std::string &text, int units = 2) const;
