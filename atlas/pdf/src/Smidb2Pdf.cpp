@@ -276,12 +276,12 @@ int CSmidb2Pdf::SmiDialect() {
 
 // ---- Clause pieces ----
 
-void CSmidb2Pdf::OidLine(hVltNode node, std::string &text) const {
+void CSmidb2Pdf::OidLine(hVltNode node, std::string &text) {
   std::string oid;
   if (GetNodeAttrString(node, 3, oid)) AppendCommentLine("   -- " + Escape(oid), text);
 }
 
-void CSmidb2Pdf::HeaderLine(hVltNode node, const char *macro, std::string &text) {
+void CSmidb2Pdf::DefinitionHeader(hVltNode node, const char *macro, std::string &text) {
   std::string name;
   if (!GetNodeAttrString(node, 2, name)) return;
   text += "   " + MakeAnchor(name) + Colorize(macro, reserved_);
@@ -294,15 +294,15 @@ void CSmidb2Pdf::KeywordClause(const char *keyword, const std::string &value, st
   text += Units(units) + Colorize(keyword, reserved_) + value + "\n";
 }
 
-void CSmidb2Pdf::TextClause(hVltNode node, int item, const char *keyword, std::string &text, int units,
-                            hVltList element) const {
+void CSmidb2Pdf::QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int units,
+                              hVltList element) {
   std::string value;
   if (!GetNodeAttrString(node, item, value, element)) return;
   text += Units(units) + Colorize(keyword, reserved_) + "\n" +
           Colorize(IndentText("\"" + value + "\"", units + 1), string_) + "\n";
 }
 
-void CSmidb2Pdf::StatusClause(hVltNode node, std::string &text) const {
+void CSmidb2Pdf::StatusClause(hVltNode node, std::string &text) {
   LONG status = 0;
   std::string word;
   if (VltGetNodeInt(node, 9, &status) && FormatStatus(status, word, true)) KeywordClause("STATUS ", word, text);
@@ -506,197 +506,181 @@ int CSmidb2Pdf::FormatCreationRequires(hVltList element, std::string &text) {
 // ---- Revisions, compliance and capabilities ----
 
 int CSmidb2Pdf::WriteRevisions(hVltNode node, std::string &text, int units) {
-  hVltList revision = FirstElement(node, 8);
-  if (!revision) return 0;
-  for (; revision; revision = VltFindNextListElement(revision)) {
-    std::string date, description;
-    if (GetNodeAttrString(nullptr, 31, date, revision))
-      text += Units(units) + Colorize("REVISION ", reserved_) + Colorize("\"" + Escape(date) + "\"", string_) +
-              Colorize("\n      -- " + Escape(FormatUtcTime(date)), comment_) + "\n";
-    if (GetNodeAttrString(nullptr, 7, description, revision))
-      text += Units(units) + Colorize("DESCRIPTION", reserved_) + "\n" +
-              Colorize(IndentText("\"" + description + "\"", units + 1), string_) + "\n";
-  }
-  return 1;
+  return WriteRevisionClauses(node, text, units) ? 1 : 0;
 }
 
 int CSmidb2Pdf::WriteComplianceModules(hVltNode node, std::string &text, int units) {
-  hVltList entry = FirstElement(node, 28);
-  if (!entry) return 0;
-  std::string own;
-  GetNodeAttrString(node, 50, own);
-  for (; entry; entry = VltFindNextListElement(entry)) {
-    std::string module;
-    // A MODULE clause without a module name names the compliance's own module.
-    const bool named = GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
-    if (!named || !own.empty())
-      text += Colorize(Units(units) + "MODULE ", reserved_) +
-              (!named || EqualNoCase(module, own) ? Colorize("-- this module", comment_) : Escape(module)) + "\n";
-    std::string groups;
-    if (FormatMandatoryGroups(entry, groups))
-      text += Colorize(Units(units) + "MANDATORY-GROUPS ", reserved_) + groups + "\n";
-    std::string items;
-    if (WriteComplianceItems(entry, items, units + 1)) text += items + "\n";
-  }
-  return 1;
+  return WriteComplianceModuleClauses(node, text, units) ? 1 : 0;
 }
 
 int CSmidb2Pdf::WriteComplianceItems(hVltList element, std::string &text, int units) {
-  hVltList item = FirstElement(nullptr, 38, element);
-  if (!item) return 0;
-  for (; item; item = VltFindNextListElement(item)) {
-    LONG kind = 0;
-    VltGetListElementInt(item, 56, &kind);
-    std::string name;
-    if (GetNodeAttrString(nullptr, 2, name, item))
-      text += Units(units) + Colorize(kind == 39 ? "GROUP " : kind == 40 ? "OBJECT " : "", reserved_) +
-              ReferenceLink(name) + "\n";
-    if (kind != 39) {
-      SyntaxClauses(item, text, units + 1);
-      LONG access = 0;
-      std::string word;
-      if (VltGetListElementInt(item, 44, &access) && FormatAccess(access, word))
-        KeywordClause("MIN-ACCESS ", word, text, units + 1);
-    }
-    TextClause(nullptr, 7, "DESCRIPTION", text, units + 1, item);
-  }
-  return 1;
+  return WriteComplianceObjectClauses(element, text, units) ? 1 : 0;
 }
 
 int CSmidb2Pdf::WriteSupports(hVltNode node, std::string &text, int units) {
-  hVltList entry = FirstElement(node, 30);
-  if (!entry) return 0;
-  const std::string indent = Units(units - 1);
-  for (; entry; entry = VltFindNextListElement(entry)) {
-    std::string module, includes, variations;
-    if (GetNodeAttrString(nullptr, 50, module, entry))
-      text += Colorize(indent + "SUPPORTS ", reserved_) + Escape(module) + "\n";
-    if (FormatIncludes(entry, includes))
-      text += Colorize(indent + "   INCLUDES ", reserved_) + includes + "\n";
-    if (WriteVariations(entry, variations, units)) text += variations + "\n";
-  }
-  return 1;
+  return WriteSupportsClauses(node, text, units) ? 1 : 0;
 }
 
 int CSmidb2Pdf::WriteVariations(hVltList element, std::string &text, int units) {
-  hVltList variation = FirstElement(nullptr, 58, element);
-  if (!variation) return 0;
-  for (; variation; variation = VltFindNextListElement(variation)) {
-    std::string name, value;
-    if (GetNodeAttrString(nullptr, 59, name, variation))
-      text += Colorize(Units(units) + "VARIATION ", reserved_) + ReferenceLink(name) + "\n";
-    SyntaxClauses(variation, text, units + 1);
-    LONG access = 0;
-    // A variation's access clause is ACCESS in both SMI versions.
-    if (VltGetListElementInt(variation, 48, &access) && FormatAccess(access, value))
-      KeywordClause("ACCESS ", value, text, units + 1);
-    if (FormatCreationRequires(variation, value)) KeywordClause("CREATION-REQUIRES ", value, text, units + 1);
-    if (FormatDefVal(nullptr, value, variation)) KeywordClause("DEFVAL ", value, text, units + 1);
-    TextClause(nullptr, 7, "DESCRIPTION", text, units + 1, variation);
-  }
-  return 1;
+  return WriteVariationClauses(element, text, units) ? 1 : 0;
 }
 
-// ---- Definition writers ----
+// ---- The pieces of the clauses, as markup ----
 
-void CSmidb2Pdf::WriteModuleIdentity(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  HeaderLine(node, " MODULE-IDENTITY ", text);
+void CSmidb2Pdf::LineEnd(std::string &text) {
+  text += "\n";
+}
+
+void CSmidb2Pdf::HeaderLine(hVltNode node, Macro macro, std::string &text) {
+  static constexpr std::pair<Macro, const char *> kHeaders[] = {
+      {Macro::kModuleIdentity, " MODULE-IDENTITY "},
+      {Macro::kObjectIdentity, " OBJECT-IDENTITY "},
+      {Macro::kObjectType, " OBJECT-TYPE "},
+      {Macro::kNotificationType, " NOTIFICATION-TYPE "},
+      {Macro::kObjectGroup, " OBJECT-GROUP "},
+      {Macro::kNotificationGroup, " NOTIFICATION-GROUP "},
+      {Macro::kModuleCompliance, " MODULE-COMPLIANCE\n"},
+      {Macro::kAgentCapabilities, " AGENT-CAPABILITIES\n"},
+  };
+  if (macro == Macro::kTextualConvention || macro == Macro::kTrapType) {
+    // The sections' definitions: an anchor, and the bookmark the section gives.
+    std::string name;
+    if (!GetNodeAttrString(node, 2, name)) return;
+    text += macro == Macro::kTextualConvention
+                ? "   " + MakeAnchor(name) + " ::=" + Colorize(" TEXTUAL-CONVENTION\n", reserved_)
+                : "   " + MakeAnchor(name) + Colorize(" TRAP-TYPE\n", reserved_);
+    return;
+  }
+  for (const auto &[kind, header] : kHeaders)
+    if (kind == macro) DefinitionHeader(node, header, text);
+}
+
+void CSmidb2Pdf::LastUpdatedClause(hVltNode node, std::string &text) {
   std::string updated;
   if (GetNodeAttrString(node, 4, updated))
     text += Units(2) + Colorize("LAST-UPDATED ", reserved_) + Colorize("\"" + Escape(updated) + "\"", string_) +
             Colorize("\r\n      -- " + Escape(FormatUtcTime(updated)), comment_) + "\n";
-  TextClause(node, 5, "ORGANIZATION", text);
-  TextClause(node, 6, "CONTACT-INFO", text);
-  TextClause(node, 7, "DESCRIPTION", text);
-  TextClause(node, 10, "REFERENCE", text);
-  WriteRevisions(node, text, 2);
-  ValueLine(node, text);
 }
 
-void CSmidb2Pdf::WriteObjectIdentity(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  HeaderLine(node, " OBJECT-IDENTITY ", text);
-  StatusClause(node, text);
-  TextClause(node, 7, "DESCRIPTION", text);
-  TextClause(node, 10, "REFERENCE ", text);
-  ValueLine(node, text);
-  text += "\n";
+void CSmidb2Pdf::RevisionLine(const std::string &time, int units, std::string &text) {
+  text += Units(units) + Colorize("REVISION ", reserved_) + Colorize("\"" + Escape(time) + "\"", string_) +
+          Colorize("\n      -- " + Escape(FormatUtcTime(time)), comment_) + "\n";
 }
 
-void CSmidb2Pdf::WriteObjectType(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  HeaderLine(node, " OBJECT-TYPE ", text);
+void CSmidb2Pdf::SyntaxClause(hVltNode node, Macro macro, std::string &text) {
   std::string value;
-  if (SyntaxValue(node, nullptr, false, kObjectTypes, 3, "      ", value)) KeywordClause("SYNTAX ", value, text);
-  std::string sequence, items, entryType;
-  if (FormatSequence(node, items, 2) && GetNodeAttrString(node, 11, entryType))
-    sequence = "\n   " + Escape(entryType) + " ::= " + Colorize("SEQUENCE", reserved_) + "\n      \\{\n" + items +
-               "\n      \\}\n\n";
-  TextClause(node, 19, "UNITS", text);
+  const bool written = macro == Macro::kTextualConvention
+                           ? SyntaxValue(node, nullptr, false, kTypeDefinitions, 3, std::string(9, ' '), value)
+                           : SyntaxValue(node, nullptr, false, kObjectTypes, 3, "      ", value);
+  if (written) KeywordClause("SYNTAX ", value, text);
+}
+
+void CSmidb2Pdf::AccessClause(hVltNode node, std::string &text) {
   LONG access = 0;
+  std::string value;
   if (VltGetNodeInt(node, 20, &access) && FormatAccess(access, value))
     KeywordClause(SmiDialect() == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ", value, text);
-  StatusClause(node, text);
-  TextClause(node, 7, "DESCRIPTION", text);
-  TextClause(node, 10, "REFERENCE ", text);
-  if (FormatIndex(node, value)) KeywordClause("INDEX ", value, text);
-  if (FormatAugments(node, value)) KeywordClause("AUGMENTS ", value, text);
-  if (FormatDefVal(node, value)) KeywordClause("DEFVAL ", value, text);
-  ValueLine(node, text);
-  text += sequence;
 }
 
-void CSmidb2Pdf::WriteGroupLike(hVltNode node, std::string &text, const char *macro, const char *keyword,
-                                int list) {
-  OidLine(node, text);
-  HeaderLine(node, macro, text);
+std::string CSmidb2Pdf::SequenceDefinition(hVltNode node) {
+  std::string items, entryType;
+  if (!FormatSequence(node, items, 2) || !GetNodeAttrString(node, 11, entryType)) return std::string();
+  return "\n   " + Escape(entryType) + " ::= " + Colorize("SEQUENCE", reserved_) + "\n      \\{\n" + items +
+         "\n      \\}\n\n";
+}
+
+void CSmidb2Pdf::NameListClause(NameList list, hVltNode node, hVltList element, int units, std::string &text) {
   std::string value;
-  if (FormatNameList(node, nullptr, list, true, true, false, value)) KeywordClause(keyword, value, text);
-  StatusClause(node, text);
-  TextClause(node, 7, "DESCRIPTION", text);
-  TextClause(node, 10, "REFERENCE ", text);
-  ValueLine(node, text);
+  switch (list) {
+    case NameList::kIndex:
+      if (FormatIndex(node, value)) KeywordClause("INDEX ", value, text, units);
+      break;
+    case NameList::kAugments:
+      if (FormatAugments(node, value)) KeywordClause("AUGMENTS ", value, text, units);
+      break;
+    case NameList::kObjects:
+      if (FormatObjects(node, value)) KeywordClause("OBJECTS ", value, text, units);
+      break;
+    case NameList::kNotifications:
+      if (FormatNotifications(node, value)) KeywordClause("NOTIFICATIONS ", value, text, units);
+      break;
+    case NameList::kVariables:
+      if (FormatVariables(node, value)) KeywordClause("VARIABLES ", value, text, units);
+      break;
+    // The keywords of a module's clauses take their indentation into the colour.
+    case NameList::kMandatoryGroups:
+      if (FormatMandatoryGroups(element, value))
+        text += Colorize(Units(units) + "MANDATORY-GROUPS ", reserved_) + value + "\n";
+      break;
+    case NameList::kIncludes:
+      if (FormatIncludes(element, value)) text += Colorize(Units(units) + "INCLUDES ", reserved_) + value + "\n";
+      break;
+    case NameList::kCreationRequires:
+      if (FormatCreationRequires(element, value)) KeywordClause("CREATION-REQUIRES ", value, text, units);
+      break;
+  }
 }
 
-void CSmidb2Pdf::WriteNotificationType(hVltNode node, std::string &text) {
-  WriteGroupLike(node, text, " NOTIFICATION-TYPE ", "OBJECTS ", 24);
+void CSmidb2Pdf::DefValClause(hVltNode node, hVltList element, int units, std::string &text) {
+  std::string value;
+  if (FormatDefVal(node, value, element)) KeywordClause("DEFVAL ", value, text, units);
 }
 
-void CSmidb2Pdf::WriteObjectGroup(hVltNode node, std::string &text) {
-  WriteGroupLike(node, text, " OBJECT-GROUP ", "OBJECTS ", 24);
+void CSmidb2Pdf::EnterpriseClause(hVltNode node, std::string &text) {
+  std::string value;
+  if (GetNodeAttrString(node, 25, value)) KeywordClause("ENTERPRISE ", ParentLink(value), text);
 }
 
-void CSmidb2Pdf::WriteNotificationGroup(hVltNode node, std::string &text) {
-  WriteGroupLike(node, text, " NOTIFICATION-GROUP ", "NOTIFICATIONS ", 55);
+void CSmidb2Pdf::TrapNumberLine(hVltNode node, std::string &text) {
+  LONG number = 0;
+  if (VltGetNodeInt(node, 26, &number)) text += Units(2) + "::= " + Colorize(std::to_string(number), number_) + " \n";
 }
 
-void CSmidb2Pdf::WriteModuleCompliance(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  HeaderLine(node, " MODULE-COMPLIANCE\n", text);
-  StatusClause(node, text);
-  TextClause(node, 7, "DESCRIPTION", text);
-  TextClause(node, 10, "REFERENCE ", text);
-  WriteComplianceModules(node, text, 2);
-  ValueLine(node, text);
+std::string CSmidb2Pdf::ComplianceModule(hVltNode node) {
+  std::string own;
+  GetNodeAttrString(node, 50, own);
+  return own;
 }
 
-void CSmidb2Pdf::WriteAgentCapabilities(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  HeaderLine(node, " AGENT-CAPABILITIES\n", text);
-  TextClause(node, 29, "PRODUCT-RELEASE", text);
-  StatusClause(node, text);
-  TextClause(node, 7, "DESCRIPTION", text);
-  TextClause(node, 10, "REFERENCE ", text);
-  WriteSupports(node, text, 3);
-  ValueLine(node, text);
+void CSmidb2Pdf::ModuleLine(const std::string *module, int units, std::string &text) {
+  text += Colorize(Units(units) + "MODULE ", reserved_) +
+          (module != nullptr ? Escape(*module) : Colorize("-- this module", comment_)) + "\n";
 }
+
+void CSmidb2Pdf::ComplianceItemLine(hVltList item, LONG kind, int units, std::string &text) {
+  std::string name;
+  if (GetNodeAttrString(nullptr, 2, name, item))
+    text += Units(units) + Colorize(kind == 39 ? "GROUP " : kind == 40 ? "OBJECT " : "", reserved_) +
+            ReferenceLink(name) + "\n";
+}
+
+void CSmidb2Pdf::RefinementClauses(hVltList element, int units, std::string &text) {
+  SyntaxClauses(element, text, units);
+}
+
+void CSmidb2Pdf::ElementAccessClause(hVltList element, int item, const char *keyword, int units,
+                                     std::string &text) {
+  LONG access = 0;
+  std::string word;
+  if (VltGetListElementInt(element, item, &access) && FormatAccess(access, word))
+    KeywordClause(keyword, word, text, units);
+}
+
+void CSmidb2Pdf::SupportsLine(const std::string &module, int units, std::string &text) {
+  text += Colorize(Units(units) + "SUPPORTS ", reserved_) + Escape(module) + "\n";
+}
+
+void CSmidb2Pdf::VariationLine(const std::string &name, int units, std::string &text) {
+  text += Colorize(Units(units) + "VARIATION ", reserved_) + ReferenceLink(name) + "\n";
+}
+
+// ---- Definition writers ----
 
 void CSmidb2Pdf::WriteObjectIdentifier(hVltNode node, std::string &text) {
   hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
   if (own && atlas::GetNodeModuleName(own) != moduleName_) return;
   OidLine(node, text);
-  HeaderLine(node, " OBJECT IDENTIFIER", text);
+  DefinitionHeader(node, " OBJECT IDENTIFIER", text);
   hVltNode parent = VltFindNodeParent(node);
   std::string name;
   if (!parent)
@@ -734,13 +718,7 @@ void CSmidb2Pdf::WriteSection(const std::string &moduleRef, std::string &text, s
     }
     switch (which) {
       case kTextualConventions:
-        if (named) text += "   " + MakeAnchor(name) + " ::=" + Colorize(" TEXTUAL-CONVENTION\n", reserved_);
-        TextClause(node, 15, "DISPLAY-HINT ", text);
-        StatusClause(node, text);
-        TextClause(node, 7, "DESCRIPTION", text);
-        TextClause(node, 10, "REFERENCE ", text);
-        if (SyntaxValue(node, nullptr, false, kTypeDefinitions, 3, std::string(9, ' '), value))
-          KeywordClause("SYNTAX ", value, text);
+        WriteTextualConventionClauses(node, text);
         break;
       case kTypeAssignments:
         if (named) text += "   " + MakeAnchor(name);
@@ -748,17 +726,9 @@ void CSmidb2Pdf::WriteSection(const std::string &moduleRef, std::string &text, s
           text += " ::= " + value;
         text += "\n";
         break;
-      case kTraps: {
-        if (named) text += "   " + MakeAnchor(name) + Colorize(" TRAP-TYPE\n", reserved_);
-        if (GetNodeAttrString(node, 25, value)) KeywordClause("ENTERPRISE ", ParentLink(value), text);
-        if (FormatVariables(node, value)) KeywordClause("VARIABLES ", value, text);
-        TextClause(node, 7, "DESCRIPTION", text);
-        TextClause(node, 10, "REFERENCE", text);
-        LONG number = 0;
-        if (VltGetNodeInt(node, 26, &number))
-          text += Units(2) + "::= " + Colorize(std::to_string(number), number_) + " \n";
+      case kTraps:
+        WriteTrapClauses(node, text);
         break;
-      }
     }
     text += "\n";
   });

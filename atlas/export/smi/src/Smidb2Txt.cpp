@@ -294,47 +294,6 @@ std::string MakeCommentLines(const std::string &comment, bool withTab) {
 }
 
 
-void Header(hVltNode node, const char *keyword, std::string &text) {
-  std::string name;
-  if (GetNodeAttrString(node, 2, name)) Append(text, {"\t", name, keyword});
-}
-
-void QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int tabs = 2,
-                  hVltList owner = nullptr) {
-  std::string value;
-  if (!GetNodeAttrString(node, item, value, owner)) return;
-  text.append(static_cast<size_t>(std::max(tabs, 0)), '\t');
-  Append(text, {keyword, "\r\n"});
-  value.insert(value.begin(), '"');
-  value += '"';
-  atlas::AppendIndentedTextLines(value, tabs + 1, text);
-  text += "\r\n";
-}
-
-void StatusClause(hVltNode node, std::string &text) {
-  LONG status = 0;
-  std::string word;
-  if (VltGetNodeInt(node, 9, &status) && atlas::GetStatusText(status, word))
-    Append(text, {"\t\tSTATUS ", word, "\r\n"});
-}
-
-
-void WriteRevisions(hVltNode node, std::string &text, int tabs) {
-  for (hVltList element = FirstElement(node, 8); element; element = VltFindNextListElement(element)) {
-    std::string time, description;
-    if (GetNodeAttrString(nullptr, 31, time, element))
-      Append(text, {Tabs(tabs), "REVISION \"", time, "\"\t\t-- ", atlas::FormatUtcTimeDocument(time), "\r\n"});
-    if (GetNodeAttrString(nullptr, 7, description, element)) {
-      text.append(static_cast<size_t>(std::max(tabs, 0)), '\t');
-      text += "DESCRIPTION\r\n";
-      description.insert(description.begin(), '"');
-      description += '"';
-      atlas::AppendIndentedTextLines(description, tabs + 1, text);
-      text += "\r\n";
-    }
-  }
-}
-
 bool IsSourceModule(const std::string &a, const std::string &b) {
   return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -741,14 +700,7 @@ void CSmidb2Txt::WriteTraps(const std::string &loadName, std::string &text) {
 }
 
 void CSmidb2Txt::WriteTextualConvention(hVltNode node, std::string &text) {
-  Header(node, " ::= TEXTUAL-CONVENTION\r\n", text);
-  QuotedClause(node, 15, "DISPLAY-HINT ", text);
-  StatusClause(node, text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE ", text);
-  std::string syntax;
-  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t\t{\r\n", "\r\n\t\t\t}", 3, syntax))
-    Append(text, {"\t\tSYNTAX ", syntax, "\r\n"});
+  WriteTextualConventionClauses(node, text);
   text += "\r\n";
 }
 
@@ -761,185 +713,168 @@ void CSmidb2Txt::WriteTypeAssignment(hVltNode node, std::string &text) {
 }
 
 void CSmidb2Txt::WriteTrap(hVltNode node, std::string &text) {
-  Header(node, " TRAP-TYPE\r\n", text);
-  std::string value;
-  if (GetNodeAttrString(node, 25, value)) Append(text, {"\t\tENTERPRISE ", value, "\r\n"});
-  if (FormatWrappedList(node, 47, value)) Append(text, {"\t\tVARIABLES ", value, "\r\n"});
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE", text);
-  LONG number = 0;
-  if (VltGetNodeInt(node, 26, &number)) Append(text, {"\t\t::= ", std::to_string(number), " \r\n"});
+  WriteTrapClauses(node, text);
   text += "\r\n";
 }
 
-void CSmidb2Txt::WriteModuleIdentity(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  Header(node, " MODULE-IDENTITY\r\n", text);
+// ---- The pieces of the clauses, as text ----
+
+void CSmidb2Txt::LineEnd(std::string &text) {
+  text += "\r\n";
+}
+
+void CSmidb2Txt::HeaderLine(hVltNode node, Macro macro, std::string &text) {
+  static constexpr std::pair<Macro, const char *> kHeaders[] = {
+      {Macro::kModuleIdentity, " MODULE-IDENTITY\r\n"},
+      {Macro::kObjectIdentity, " OBJECT-IDENTITY\r\n"},
+      {Macro::kObjectType, " OBJECT-TYPE\r\n"},
+      {Macro::kNotificationType, " NOTIFICATION-TYPE\r\n"},
+      {Macro::kObjectGroup, " OBJECT-GROUP\r\n"},
+      {Macro::kNotificationGroup, " NOTIFICATION-GROUP\r\n"},
+      {Macro::kModuleCompliance, " MODULE-COMPLIANCE\r\n"},
+      {Macro::kAgentCapabilities, " AGENT-CAPABILITIES\r\n"},
+      {Macro::kTextualConvention, " ::= TEXTUAL-CONVENTION\r\n"},
+      {Macro::kTrapType, " TRAP-TYPE\r\n"},
+  };
+  std::string name;
+  if (!GetNodeAttrString(node, 2, name)) return;
+  for (const auto &[kind, keyword] : kHeaders)
+    if (kind == macro) Append(text, {"\t", name, keyword});
+}
+
+void CSmidb2Txt::QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int tabs,
+                              hVltList owner) {
+  std::string value;
+  if (!GetNodeAttrString(node, item, value, owner)) return;
+  text.append(static_cast<size_t>(std::max(tabs, 0)), '\t');
+  Append(text, {keyword, "\r\n"});
+  value.insert(value.begin(), '"');
+  value += '"';
+  atlas::AppendIndentedTextLines(value, tabs + 1, text);
+  text += "\r\n";
+}
+
+void CSmidb2Txt::StatusClause(hVltNode node, std::string &text) {
+  LONG status = 0;
+  std::string word;
+  if (VltGetNodeInt(node, 9, &status) && atlas::GetStatusText(status, word))
+    Append(text, {"\t\tSTATUS ", word, "\r\n"});
+}
+
+void CSmidb2Txt::ValueLine(hVltNode node, std::string &text) {
+  AssignmentLine(node, text);
+}
+
+void CSmidb2Txt::LastUpdatedClause(hVltNode node, std::string &text) {
   std::string updated;
   if (GetNodeAttrString(node, 4, updated))
     Append(text, {"\t\tLAST-UPDATED \"", updated, "\"\t\t-- ", atlas::FormatUtcTimeDocument(updated), "\r\n"});
-  QuotedClause(node, 5, "ORGANIZATION", text);
-  QuotedClause(node, 6, "CONTACT-INFO", text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE", text);
-  WriteRevisions(node, text, 2);
-  AssignmentLine(node, text);
 }
 
-void CSmidb2Txt::WriteObjectIdentity(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  Header(node, " OBJECT-IDENTITY\r\n", text);
-  StatusClause(node, text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE ", text);
-  AssignmentLine(node, text);
-  text += "\r\n";
+void CSmidb2Txt::RevisionLine(const std::string &time, int tabs, std::string &text) {
+  Append(text, {Tabs(tabs), "REVISION \"", time, "\"\t\t-- ", atlas::FormatUtcTimeDocument(time), "\r\n"});
 }
 
-void CSmidb2Txt::WriteObjectType(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  Header(node, " OBJECT-TYPE\r\n", text);
-  std::string value;
-  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t{\r\n", "\r\n\t\t}", 3, value))
-    Append(text, {"\t\tSYNTAX ", value, "\r\n"});
-  QuotedClause(node, 19, "UNITS", text);
+void CSmidb2Txt::SyntaxClause(hVltNode node, Macro macro, std::string &text) {
+  const bool convention = macro == Macro::kTextualConvention;
+  std::string syntax;
+  if (FormatSyntax(node, nullptr, kSyntax, convention ? "\r\n\t\t\t{\r\n" : "\r\n\t\t{\r\n",
+                   convention ? "\r\n\t\t\t}" : "\r\n\t\t}", 3, syntax))
+    Append(text, {"\t\tSYNTAX ", syntax, "\r\n"});
+}
+
+void CSmidb2Txt::AccessClause(hVltNode node, std::string &text) {
   LONG access = 0;
+  std::string value;
   if (VltGetNodeInt(node, 20, &access) && atlas::GetAccessText(access, value))
     Append(text, {"\t\t", AccessKeyword(), value, "\r\n"});
-  StatusClause(node, text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE ", text);
-  if (FormatWrappedList(node, 21, value, nullptr, true)) Append(text, {"\t\tINDEX ", value, "\r\n"});
-  if (FormatWrappedList(node, 22, value)) Append(text, {"\t\tAUGMENTS ", value, "\r\n"});
-  if (FormatDefVal(node, value, nullptr)) Append(text, {"\t\tDEFVAL ", value, "\r\n"});
-  AssignmentLine(node, text);
-  std::string syntax;
-  if (FormatSequenceMembers(node, value, 2) && GetNodeAttrString(node, 11, syntax))
-    Append(text, {"\r\n\t", syntax, " ::= SEQUENCE\r\n\t\t{\r\n", value, "\r\n\t\t}\r\n\r\n"});
 }
 
-void CSmidb2Txt::WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
-                                int list) {
-  OidLine(node, text);
-  Header(node, header, text);
-  std::string value;
-  if (FormatWrappedList(node, list, value)) Append(text, {std::string("\t\t"), listKeyword, value, "\r\n"});
-  StatusClause(node, text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE ", text);
-  AssignmentLine(node, text);
+std::string CSmidb2Txt::SequenceDefinition(hVltNode node) {
+  std::string members, syntax;
+  if (!FormatSequenceMembers(node, members, 2) || !GetNodeAttrString(node, 11, syntax)) return std::string();
+  std::string out;
+  Append(out, {"\r\n\t", syntax, " ::= SEQUENCE\r\n\t\t{\r\n", members, "\r\n\t\t}\r\n\r\n"});
+  return out;
 }
 
-void CSmidb2Txt::WriteNotificationType(hVltNode node, std::string &text) {
-  WriteGroupLike(node, text, " NOTIFICATION-TYPE\r\n", "OBJECTS ", 24);
-}
-
-void CSmidb2Txt::WriteObjectGroup(hVltNode node, std::string &text) {
-  WriteGroupLike(node, text, " OBJECT-GROUP\r\n", "OBJECTS ", 24);
-}
-
-void CSmidb2Txt::WriteNotificationGroup(hVltNode node, std::string &text) {
-  WriteGroupLike(node, text, " NOTIFICATION-GROUP\r\n", "NOTIFICATIONS ", 55);
-}
-
-void CSmidb2Txt::WriteModuleCompliance(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  Header(node, " MODULE-COMPLIANCE\r\n", text);
-  StatusClause(node, text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE ", text);
-  WriteComplianceModules(node, text, 2);
-  AssignmentLine(node, text);
-}
-
-bool CSmidb2Txt::WriteComplianceModules(hVltNode node, std::string &text, int tabs) {
-  hVltList entry = FirstElement(node, 28);
-  if (!entry) return false;
-  const std::string definer = atlas::GetNodeModuleName(node);
-  for (; entry; entry = VltFindNextListElement(entry)) {
-    std::string module;
-    // An entry without a module names the compliance's own module.
-    const bool named = GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
-    if (!named || !definer.empty())
-      text += Tabs(tabs) + "MODULE " +
-              (!named || IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
-    std::string groups;
-    if (FormatWrappedList(nullptr, 37, groups, entry))
-      Append(text, {Tabs(tabs), "MANDATORY-GROUPS ", groups, "\r\n"});
-    std::string objects;
-    if (WriteComplianceObjects(entry, objects, tabs + 1)) text += objects + "\r\n";
-  }
-  return true;
-}
-
-bool CSmidb2Txt::WriteComplianceObjects(hVltList entry, std::string &text, int tabs) {
-  hVltList element = FirstElement(nullptr, 38, entry);
-  if (!element) return false;
-  for (; element; element = VltFindNextListElement(element)) {
-    LONG kind = 0;
-    VltGetListElementInt(element, 56, &kind);
-    Append(text, {Tabs(tabs), (kind == 39 ? "GROUP " : "OBJECT "), ElementString(element, 2), "\r\n"});
-    if (kind != 39) {
-      std::string value;
-      if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
-        Append(text, {Tabs(tabs + 1), "SYNTAX ", value, "\r\n"});
-      if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
-                       value))
-        Append(text, {Tabs(tabs + 1), "WRITE-SYNTAX ", value, "\r\n"});
-      LONG access = 0;
-      if (VltGetListElementInt(element, 44, &access) && atlas::GetAccessText(access, value))
-        Append(text, {Tabs(tabs + 1), "MIN-ACCESS ", value, "\r\n"});
-    }
-    QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);
-  }
-  return true;
-}
-
-void CSmidb2Txt::WriteAgentCapabilities(hVltNode node, std::string &text) {
-  OidLine(node, text);
-  Header(node, " AGENT-CAPABILITIES\r\n", text);
-  QuotedClause(node, 29, "PRODUCT-RELEASE", text);
-  StatusClause(node, text);
-  QuotedClause(node, 7, "DESCRIPTION", text);
-  QuotedClause(node, 10, "REFERENCE ", text);
-  WriteSupports(node, text, 3);
-  AssignmentLine(node, text);
-}
-
-bool CSmidb2Txt::WriteSupports(hVltNode node, std::string &text, int tabs) {
-  hVltList entry = FirstElement(node, 30);
-  if (!entry) return false;
-  for (; entry; entry = VltFindNextListElement(entry)) {
-    std::string module, value;
-    if (GetNodeAttrString(nullptr, 50, module, entry)) Append(text, {Tabs(tabs - 1), "SUPPORTS ", module, "\r\n"});
-    if (FormatIncludes(entry, value)) Append(text, {Tabs(tabs), "INCLUDES ", value, "\r\n"});
-    std::string variations;
-    if (WriteVariations(entry, variations, tabs)) text += variations + "\r\n";
-  }
-  return true;
-}
-
-bool CSmidb2Txt::WriteVariations(hVltList entry, std::string &text, int tabs) {
-  hVltList element = FirstElement(nullptr, 58, entry);
-  if (!element) return false;
-  for (; element; element = VltFindNextListElement(element)) {
+void CSmidb2Txt::NameListClause(NameList list, hVltNode node, hVltList element, int tabs, std::string &text) {
+  struct ListClause {
+    NameList list;
+    int item;
+    const char *keyword;
+  };
+  static constexpr ListClause kLists[] = {
+      {NameList::kIndex, 21, "INDEX "},
+      {NameList::kAugments, 22, "AUGMENTS "},
+      {NameList::kObjects, 24, "OBJECTS "},
+      {NameList::kNotifications, 55, "NOTIFICATIONS "},
+      {NameList::kVariables, 47, "VARIABLES "},
+      {NameList::kMandatoryGroups, 37, "MANDATORY-GROUPS "},
+      {NameList::kIncludes, 46, "INCLUDES "},
+      {NameList::kCreationRequires, 49, "CREATION-REQUIRES "},
+  };
+  for (const ListClause &clause : kLists) {
+    if (clause.list != list) continue;
     std::string value;
-    if (GetNodeAttrString(nullptr, 59, value, element)) Append(text, {Tabs(tabs), "VARIATION ", value, "\r\n"});
-    const std::string in = Tabs(tabs + 1);
-    if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
-      Append(text, {in, "SYNTAX ", value, "\r\n"});
-    if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
-                     value))
-      Append(text, {in, "WRITE-SYNTAX ", value, "\r\n"});
-    LONG access = 0;
-    // A variation's access clause is ACCESS in both SMI versions.
-    if (VltGetListElementInt(element, 48, &access) && atlas::GetAccessText(access, value))
-      Append(text, {in, "ACCESS ", value, "\r\n"});
-    if (FormatWrappedList(nullptr, 49, value, element)) Append(text, {in, "CREATION-REQUIRES ", value, "\r\n"});
-    if (FormatDefVal(nullptr, value, element)) Append(text, {in, "DEFVAL ", value, "\r\n"});
-    QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);
+    // INCLUDES is written on one line; the other lists wrap, INDEX with its
+    // IMPLIED names.
+    const bool written = list == NameList::kIncludes
+                             ? FormatIncludes(element, value)
+                             : FormatWrappedList(node, clause.item, value, element, list == NameList::kIndex);
+    if (written) Append(text, {Tabs(tabs), clause.keyword, value, "\r\n"});
   }
-  return true;
+}
+
+void CSmidb2Txt::DefValClause(hVltNode node, hVltList element, int tabs, std::string &text) {
+  std::string value;
+  if (FormatDefVal(node, value, element)) Append(text, {Tabs(tabs), "DEFVAL ", value, "\r\n"});
+}
+
+void CSmidb2Txt::EnterpriseClause(hVltNode node, std::string &text) {
+  std::string value;
+  if (GetNodeAttrString(node, 25, value)) Append(text, {"\t\tENTERPRISE ", value, "\r\n"});
+}
+
+void CSmidb2Txt::TrapNumberLine(hVltNode node, std::string &text) {
+  LONG number = 0;
+  if (VltGetNodeInt(node, 26, &number)) Append(text, {"\t\t::= ", std::to_string(number), " \r\n"});
+}
+
+std::string CSmidb2Txt::ComplianceModule(hVltNode node) {
+  return atlas::GetNodeModuleName(node);
+}
+
+void CSmidb2Txt::ModuleLine(const std::string *module, int tabs, std::string &text) {
+  Append(text, {Tabs(tabs), "MODULE ", module != nullptr ? std::string_view(*module) : "-- this module", "\r\n"});
+}
+
+void CSmidb2Txt::ComplianceItemLine(hVltList item, LONG kind, int tabs, std::string &text) {
+  Append(text, {Tabs(tabs), (kind == 39 ? "GROUP " : "OBJECT "), ElementString(item, 2), "\r\n"});
+}
+
+void CSmidb2Txt::RefinementClauses(hVltList element, int tabs, std::string &text) {
+  std::string value;
+  if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 1, value))
+    Append(text, {Tabs(tabs), "SYNTAX ", value, "\r\n"});
+  if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 1, value))
+    Append(text, {Tabs(tabs), "WRITE-SYNTAX ", value, "\r\n"});
+}
+
+void CSmidb2Txt::ElementAccessClause(hVltList element, int item, const char *keyword, int tabs,
+                                     std::string &text) {
+  LONG access = 0;
+  std::string value;
+  if (VltGetListElementInt(element, item, &access) && atlas::GetAccessText(access, value))
+    Append(text, {Tabs(tabs), keyword, value, "\r\n"});
+}
+
+void CSmidb2Txt::SupportsLine(const std::string &module, int tabs, std::string &text) {
+  Append(text, {Tabs(tabs), "SUPPORTS ", module, "\r\n"});
+}
+
+void CSmidb2Txt::VariationLine(const std::string &name, int tabs, std::string &text) {
+  Append(text, {Tabs(tabs), "VARIATION ", name, "\r\n"});
 }
 
 void CSmidb2Txt::WriteObjectIdentifier(hVltNode node, std::string &text) {

@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "atlassmi/SmiClauses.h"
 #include "vault/vault.h"
 
-class CSmidb2Txt {
+class CSmidb2Txt : public atlas::SmiClauseWriter {
  public:
   // A node of the loaded tree, as one walk of an export reads it.
   struct ModuleNode {
@@ -63,14 +64,7 @@ class CSmidb2Txt {
   // when another module defines it, 0 when this one does or none is known.
   int GetNodeDefiningModule(hVltNode node, const std::string &loadName, std::string &module);
 
-  void WriteModuleIdentity(hVltNode node, std::string &text);
-  void WriteObjectIdentity(hVltNode node, std::string &text);
-  void WriteObjectType(hVltNode node, std::string &text);
-  void WriteNotificationType(hVltNode node, std::string &text);
-  void WriteObjectGroup(hVltNode node, std::string &text);
-  void WriteNotificationGroup(hVltNode node, std::string &text);
-  void WriteModuleCompliance(hVltNode node, std::string &text);
-  void WriteAgentCapabilities(hVltNode node, std::string &text);
+  // The definitions of the other kinds are the clause writer's.
   void WriteObjectIdentifier(hVltNode node, std::string &text);
 
   void ClearExportState() { marks_.reset(); }
@@ -83,7 +77,6 @@ class CSmidb2Txt {
   std::string AccessKeyword();
   // The OID of NODE, read once for the lines that show it: null when it has none.
   const std::string *NodeOid(hVltNode node);
-  void OidLine(hVltNode node, std::string &text);
   std::string_view LastArc(hVltNode node);
   void WriteImports(const std::string &loadName, std::string &text, const ModuleWalk &walk);
   // The module's SMI version as the IMPORTS and the access clauses read it,
@@ -95,16 +88,13 @@ class CSmidb2Txt {
   // The entries of one enumeration listed under LOADNAME that name a node.
   static std::vector<ModuleEntry> EntriesOf(BOOL (*enumerate)(int, char *, DWORD), const std::string &loadName);
   bool AssignmentLine(hVltNode node, std::string &text);
-  void WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
-                      int list);
   void WriteTextualConvention(hVltNode node, std::string &text);
   void WriteTypeAssignment(hVltNode node, std::string &text);
   void WriteTrap(hVltNode node, std::string &text);
-  bool WriteSupports(hVltNode node, std::string &text, int tabs);
-  bool WriteVariations(hVltList entry, std::string &text, int tabs);
-  bool WriteComplianceModules(hVltNode node, std::string &text, int tabs);
-  bool WriteComplianceObjects(hVltList entry, std::string &text, int tabs);
   void WriteNodeComment(hVltNode node, std::string &text);
+
+  // The pieces of the clauses, as text (LEVEL in tabs).
+  KX_SMI_CLAUSE_PIECES
 
   std::string loadName_;
   std::string moduleName_;

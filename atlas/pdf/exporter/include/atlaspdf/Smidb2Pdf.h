@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "atlascommon/ExportState.h"
+#include "atlassmi/SmiClauses.h"
 #include "vault/vault.h"
 
-class CSmidb2Pdf : public CExportState {
+class CSmidb2Pdf : public CExportState, public atlas::SmiClauseWriter {
  public:
   // The modules exported together: their documents link to one another.
   int SetModules(const std::vector<std::string> &names);
@@ -50,15 +51,7 @@ class CSmidb2Pdf : public CExportState {
   void WriteTextualConventions(const std::string &moduleRef, std::string &text, std::string &bookmarks);
   void WriteTypeAssignments(const std::string &moduleRef, std::string &text, std::string &bookmarks);
   void WriteTraps(const std::string &moduleRef, std::string &text, std::string &bookmarks);
-  // Definition writers by node kind.
-  void WriteModuleIdentity(hVltNode node, std::string &text);
-  void WriteObjectIdentity(hVltNode node, std::string &text);
-  void WriteObjectType(hVltNode node, std::string &text);
-  void WriteNotificationType(hVltNode node, std::string &text);
-  void WriteObjectGroup(hVltNode node, std::string &text);
-  void WriteNotificationGroup(hVltNode node, std::string &text);
-  void WriteModuleCompliance(hVltNode node, std::string &text);
-  void WriteAgentCapabilities(hVltNode node, std::string &text);
+  // The definitions of the other kinds are the clause writer's.
   void WriteObjectIdentifier(hVltNode node, std::string &text);
 
   // Sub-clause formatters: each replaces TEXT and gives 1 when its list or
@@ -99,14 +92,11 @@ class CSmidb2Pdf : public CExportState {
   void RegisterAnchors();
   int SmiDialect();
 
-  // Clause pieces shared by the definition writers.
-  void OidLine(hVltNode node, std::string &text) const;
-  void HeaderLine(hVltNode node, const char *macro, std::string &text);
+  // The pieces of the clauses, as markup (LEVEL in indentation units).
+  KX_SMI_CLAUSE_PIECES
+  // The header line of a definition: its anchor, MACRO and its bookmark.
+  void DefinitionHeader(hVltNode node, const char *macro, std::string &text);
   void KeywordClause(const char *keyword, const std::string &value, std::string &text, int units = 2) const;
-  void TextClause(hVltNode node, int item, const char *keyword, std::string &text, int units = 2,
-                  hVltList element = nullptr) const;
-  void StatusClause(hVltNode node, std::string &text) const;
-  void ValueLine(hVltNode node, std::string &text);
   // The SYNTAX (or WRITE-SYNTAX when WRITE) value of NODE or ELEMENT.
   bool SyntaxValue(hVltNode node, hVltList element, bool write, int typeSet, int numberUnits,
                    const std::string &braceIndent, std::string &value);
@@ -114,7 +104,6 @@ class CSmidb2Pdf : public CExportState {
   int FormatNameList(hVltNode node, hVltList element, int list, bool links, bool wraps, bool index,
                      std::string &text);
   void WriteSection(const std::string &moduleRef, std::string &text, std::string &bookmarks, int section);
-  void WriteGroupLike(hVltNode node, std::string &text, const char *macro, const char *keyword, int list);
 
   std::string reserved_, comment_, string_, number_;
   bool comments_ = false;
