@@ -399,6 +399,8 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "common/RegistryIniFile.h"
 #include "common/UnloadedMibResolving.h"
 #include "kxqt/Commands.h"
@@ -432,7 +434,12 @@ struct Program {
   Program() {
     const fs::path base = folder.path().toStdString();
     kxbench::UseOwnFolders(base.string());
-    const std::string compiled = kxbench::CompileCorpus(base.string());
+    // The modules an installation registers: scripts/install-modules run
+    // with the anvil beside this benchmark, into the shared folder above.
+    const std::string compiled =
+        kxtest::RunProgram({"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(),
+                            fs::read_symlink("/proc/self/exe").parent_path().string()})
+            .text;
     (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     SetSplashPauseForTesting(0);
     SetConsoleReceptionForTesting(false);
@@ -447,18 +454,22 @@ struct Program {
     // modules for an OID none of the loaded ones names answers "No to All"
     // once; any other dialog is closed.
     w.SetDialogExec([](QDialog &dialog) {
-      return dialog.windowTitle() == QString::fromUtf8(kLookupPromptTitle) ? int{lprNoToAll} : 0;
+      if (dialog.windowTitle() != QString::fromUtf8(kLookupPromptTitle)) return 0;
+      return std::getenv("KX_BENCH_NO_LOOKUP") ? int{lprNoToAll} : int{lprYesToAll};
     });
     w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
     w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
     TMibModuleLists &lists = w.MibParts().Lists();
     lists.Refresh(true);
-    if (lists.Registered().empty() || !lists.LoadModules(lists.Registered(), true, false, false, false) ||
-        lists.Loaded().empty()) {
+    const std::vector<std::string> registered = lists.Registered();
+    if (registered.empty() || (!std::getenv("KX_BENCH_NOPRELOAD") && (!lists.LoadModules(registered, true, false, false, false) ||
+        lists.Loaded().empty()))) {
       error = "the corpus did not compile or load: " + compiled;
       program.reset();
       return;
     }
+    fprintf(stderr, "DEBUG loaded %zu registered %zu\n", lists.Loaded().size(), lists.Registered().size());
+    for (auto &m : lists.Registered()) fprintf(stderr, "DEBUG reg %s\n", m.c_str());
     w.resize(1000, 700);
     w.show();
     w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
