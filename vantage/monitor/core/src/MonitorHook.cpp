@@ -86,9 +86,14 @@ void TMonitorHook::OnMonitorEvent() {
   auto mhd = std::make_unique<TMonitorHookData>(hFHook);
   if (!mhd->MonitorGetData()) return;
   AddDataDescriptor(std::move(mhd));
-  // The oldest tenth at once: the list's front is moved once per that many
-  // packets, not once per packet.
-  if (GetDataCount() > nFLivePacketLimit) DropOldest(GetDataCount() - nFLivePacketLimit + nFLivePacketLimit / 10);
+  TrimToLivePacketLimit();
+}
+
+void TMonitorHook::TrimToLivePacketLimit() {
+  // A tenth of the limit more than the excess: the list's front is moved
+  // once per that many packets, not once per packet.
+  if (GetDataCount() > nFLivePacketLimit)
+    DropOldest(GetDataCount() - nFLivePacketLimit + nFLivePacketLimit / 10);
 }
 
 TMonitorHookData *TMonitorHook::GetDataDescriptor(int nIndex) const {

@@ -76,6 +76,9 @@ class TMonitorHook : public ISessionWatcher {
   // the hook was made: a window that numbers the packets by their index
   // compares it with the figure it saw last to shift its numbers.
   [[nodiscard]] uint64_t DroppedCount() const { return nFDroppedCount; }
+  // What a live capture does after each packet: past the limit, the oldest
+  // packets go, a tenth of the limit more than the excess.
+  void TrimToLivePacketLimit();
 
   [[nodiscard]] int GetDataCount() const { return static_cast<int>(FDataList.size()); }
   [[nodiscard]] int DataCount() const { return GetDataCount(); }
