@@ -3,13 +3,16 @@
 // snmpbulkwalk -Cr10 of the same tree, the two taking turns in the same run.
 //
 // The window is shown, with a new user's preferences (names and values
-// resolved, bindings numbered, walk times logged) and every module of the
-// real-module corpus loaded, as a new installation has them. snmpbulkwalk
+// resolved, bindings numbered, walk times logged), the modules that
+// scripts/install-modules registers (run on the benchmark's own shared
+// folder) all loaded, as the MIB page's Load All loads them, and the lookup
+// prompt answered "Yes to All". snmpbulkwalk
 // runs as a new user runs it; its process start-up is left out (see
 // NetSnmpBulkWalk), and the window's walk starts in a running program, so
 // neither side pays for starting. Reported: the median over the pairs of the
 // window's time per binding divided by snmpbulkwalk's, with its quartiles
-// and range (aim: 1.0 or less), the same for CPU time per binding, and the
+// and range (aim: 1.0 or less), the same for CPU time per binding (aim: 2.0
+// or less), the modules registered and loaded, and the
 // longest stall of the event loop
 // during the window's walks (the time a 10 ms timer waited beyond its
 // interval; aim: at most 50 ms).
@@ -425,12 +428,13 @@ struct Program;
 std::unique_ptr<Program> gProgram;
 void RunLoop(const std::function<bool()> &done);
 
-// The program on folders of its own with the corpus compiled and loaded, its
-// main window shown and walking from the root.
+// The program on folders of its own with the installation's modules
+// registered and loaded, its main window shown and walking from the root.
 struct Program {
   QTemporaryDir folder;
   std::unique_ptr<TVantageProgram> program;
   std::string error;
+  int modulesRegistered = 0, modulesLoaded = 0;
   Program() {
     const fs::path base = folder.path().toStdString();
     kxbench::UseOwnFolders(base.string());
@@ -450,26 +454,28 @@ struct Program {
       return;
     }
     TZormVT32 &w = *program->MainWindow();
-    // A new user asked, during the walk, whether to search the registered
-    // modules for an OID none of the loaded ones names answers "No to All"
-    // once; any other dialog is closed.
+    // Asked, during the walk, whether to search the registered modules for
+    // an OID none of the loaded ones names, the user answers "Yes to All"
+    // (names resolved wherever a registered module has them); any other
+    // dialog is closed.
     w.SetDialogExec([](QDialog &dialog) {
-      if (dialog.windowTitle() != QString::fromUtf8(kLookupPromptTitle)) return 0;
-      return std::getenv("KX_BENCH_NO_LOOKUP") ? int{lprNoToAll} : int{lprYesToAll};
+      return dialog.windowTitle() == QString::fromUtf8(kLookupPromptTitle) ? int{lprYesToAll} : 0;
     });
     w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
     w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
     TMibModuleLists &lists = w.MibParts().Lists();
     lists.Refresh(true);
+    modulesRegistered = static_cast<int>(lists.Registered().size());
     const std::vector<std::string> registered = lists.Registered();
-    if (registered.empty() || (!std::getenv("KX_BENCH_NOPRELOAD") && (!lists.LoadModules(registered, true, false, false, false) ||
-        lists.Loaded().empty()))) {
+    // Every registered module loaded, as the MIB page's Load All does (with
+    // a copy of the list: loading takes the modules out of it).
+    if (registered.empty() || !lists.LoadModules(registered, true, false, false, false) ||
+        lists.Loaded().empty()) {
       error = "the corpus did not compile or load: " + compiled;
       program.reset();
       return;
     }
-    fprintf(stderr, "DEBUG loaded %zu registered %zu\n", lists.Loaded().size(), lists.Registered().size());
-    for (auto &m : lists.Registered()) fprintf(stderr, "DEBUG reg %s\n", m.c_str());
+    modulesLoaded = static_cast<int>(lists.Loaded().size());
     w.resize(1000, 700);
     w.show();
     w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
@@ -551,6 +557,8 @@ void BM_MainWindowWalkAgainstSnmpBulkWalk(benchmark::State &state) {
     gStall = "longest stall of the event loop during the window's walks: " + std::to_string(gLongestStallMs) +
              " ms (aim: at most 50 ms)";
   state.counters["longest_stall_ms"] = static_cast<double>(gLongestStallMs);
+  state.counters["modules_registered"] = gProgram->modulesRegistered;
+  state.counters["modules_loaded"] = gProgram->modulesLoaded;
 }
 
 BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)
