@@ -209,6 +209,7 @@ bool TUnloadedMibResolving::NeedsSearch(const smiOID &oid, QWidget *owner) {
   {
     // The prompt's modal loop processes messages: no check starts meanwhile.
     TSearchGuard guard;
+    ++nFModalRuns;
     answer =
         MibResolvingUi().ShowPrompt(owner, kLookupPromptTitle, LookupPromptMessage(OidToText(oid)), &prompt);
   }
@@ -230,6 +231,7 @@ bool TUnloadedMibResolving::NeedsSearch(const smiOID &oid, QWidget *owner) {
 
 void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
   TSearchGuard guard;
+  ++nFModalRuns;
   IMibMainWindow &mainWindow = MibMainWindow();
   IMibPreferences &preferences = MibPreferences();
   IMibResolvingUi &ui = MibResolvingUi();
