@@ -385,6 +385,33 @@
 // the session's socket, sending the next request, then writing the pane)
 // would be that first kind; the engine reads every socket on its own
 // thread, and changing that is not done here.
+//
+// Since the benchmark walks as a user's installation does (the modules of
+// scripts/install-modules, 29 on this machine, all loaded as Load All loads
+// them, the lookup prompt answered "Yes to All"): the benchmark before it
+// loaded the corpus through the lists' own registered list, which the load
+// emptied as it went, so that 14 of the 29 modules, loaded in the database,
+// still showed as registered, and every OID no module names made the
+// resolver search those 14 and try to load them again (the progress window
+// painted, the MIB tree rebuilt); it answered the prompt "No to All", which
+// hid that. The lists now load from a copy. Runs of 5 to 10 pairs, release
+// build, load average 3 to 7 on the shared 15-core machine: the old
+// benchmark 0.967 time and 2.09 CPU per binding (12.7 against 5.85 us); the
+// new one before the changes below 0.983 and 2.22 (13.15 against 6.44 us),
+// after them 0.963 and 2.08 (12.4 against 6.2 us; quartiles 1.98-2.58 at a
+// load of 7). The changes: the bindings of one answer take the nodes the
+// binding before looked up (its object, its syntax definition) without
+// looking them up again (a tenth of the window's walk was value rendering,
+// half of it the database's look-ups); and an OID that a whole search finds
+// no registered module near is excluded, so that a first start that loads
+// modules as the walk needs them (nothing loaded, "Yes to All": 8 searches
+// a walk of the same vacmViewTreeFamily rows before, each with its
+// progress window) went from 1.11 time and 3.21 CPU to 1.02 and 2.39. What
+// remains of the CPU (perf, DWARF call graphs, the window's walk and the
+// engine's I/O thread): the kernel's UDP send and receive and the two
+// threads' sleeps and wake-ups about half, the walk's log 3 % (its bytes
+// written), the packet monitor's copy of each packet 4 %, the pane's
+// appends 5 %, painting 3.5 %.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
