@@ -399,7 +399,10 @@
 // benchmark 0.967 time and 2.09 CPU per binding (12.7 against 5.85 us); the
 // new one before the changes below 0.983 and 2.22 (13.15 against 6.44 us),
 // after them 0.963 and 2.08 (12.4 against 6.2 us; quartiles 1.98-2.58 at a
-// load of 7). The changes: the bindings of one answer take the nodes the
+// load of 7) and, 15 pairs at a load of 3 to 6, 0.966 and 2.44 (13.0 against
+// 5.4 us: the peer's own CPU per binding moves by a fifth from run to run,
+// ours by a twentieth, so the CPU target of 2.0 is met in some runs and not
+// in others). The changes: the bindings of one answer take the nodes the
 // binding before looked up (its object, its syntax definition) without
 // looking them up again (a tenth of the window's walk was value rendering,
 // half of it the database's look-ups); and an OID that a whole search finds
