@@ -3,13 +3,16 @@
 // snmpbulkwalk -Cr10 of the same tree, the two taking turns in the same run.
 //
 // The window is shown, with a new user's preferences (names and values
-// resolved, bindings numbered, walk times logged) and every module of the
-// real-module corpus loaded, as a new installation has them. snmpbulkwalk
+// resolved, bindings numbered, walk times logged), the modules that
+// scripts/install-modules registers (run on the benchmark's own shared
+// folder) all loaded, as the MIB page's Load All loads them, and the lookup
+// prompt answered "Yes to All". snmpbulkwalk
 // runs as a new user runs it; its process start-up is left out (see
 // NetSnmpBulkWalk), and the window's walk starts in a running program, so
 // neither side pays for starting. Reported: the median over the pairs of the
 // window's time per binding divided by snmpbulkwalk's, with its quartiles
-// and range (aim: 1.0 or less), the same for CPU time per binding, and the
+// and range (aim: 1.0 or less), the same for CPU time per binding (aim: 2.0
+// or less), the modules registered and loaded, and the
 // longest stall of the event loop
 // during the window's walks (the time a 10 ms timer waited beyond its
 // interval; aim: at most 50 ms).
@@ -382,6 +385,36 @@
 // the session's socket, sending the next request, then writing the pane)
 // would be that first kind; the engine reads every socket on its own
 // thread, and changing that is not done here.
+//
+// Since the benchmark walks as a user's installation does (the modules of
+// scripts/install-modules, 29 on this machine, all loaded as Load All loads
+// them, the lookup prompt answered "Yes to All"): the benchmark before it
+// loaded the corpus through the lists' own registered list, which the load
+// emptied as it went, so that 14 of the 29 modules, loaded in the database,
+// still showed as registered, and every OID no module names made the
+// resolver search those 14 and try to load them again (the progress window
+// painted, the MIB tree rebuilt); it answered the prompt "No to All", which
+// hid that. The lists now load from a copy. Runs of 5 to 10 pairs, release
+// build, load average 3 to 7 on the shared 15-core machine: the old
+// benchmark 0.967 time and 2.09 CPU per binding (12.7 against 5.85 us); the
+// new one before the changes below 0.983 and 2.22 (13.15 against 6.44 us),
+// after them 0.963 and 2.08 (12.4 against 6.2 us; quartiles 1.98-2.58 at a
+// load of 7) and, 15 pairs at a load of 3 to 6, 0.966 and 2.44 (13.0 against
+// 5.4 us: the peer's own CPU per binding moves by a fifth from run to run,
+// ours by a twentieth, so the CPU target of 2.0 is met in some runs and not
+// in others). The changes: the bindings of one answer take the nodes the
+// binding before looked up (its object, its syntax definition) without
+// looking them up again (a tenth of the window's walk was value rendering,
+// half of it the database's look-ups); and an OID that a whole search finds
+// no registered module near is excluded, so that a first start that loads
+// modules as the walk needs them (nothing loaded, "Yes to All": 8 searches
+// a walk of the same vacmViewTreeFamily rows before, each with its
+// progress window) went from 1.11 time and 3.21 CPU to 1.02 and 2.39. What
+// remains of the CPU (perf, DWARF call graphs, the window's walk and the
+// engine's I/O thread): the kernel's UDP send and receive and the two
+// threads' sleeps and wake-ups about half, the walk's log 3 % (its bytes
+// written), the packet monitor's copy of each packet 4 %, the pane's
+// appends 5 %, painting 3.5 %.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -399,6 +432,8 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "common/RegistryIniFile.h"
 #include "common/UnloadedMibResolving.h"
 #include "kxqt/Commands.h"
@@ -423,16 +458,22 @@ struct Program;
 std::unique_ptr<Program> gProgram;
 void RunLoop(const std::function<bool()> &done);
 
-// The program on folders of its own with the corpus compiled and loaded, its
-// main window shown and walking from the root.
+// The program on folders of its own with the installation's modules
+// registered and loaded, its main window shown and walking from the root.
 struct Program {
   QTemporaryDir folder;
   std::unique_ptr<TVantageProgram> program;
   std::string error;
+  int modulesRegistered = 0, modulesLoaded = 0;
   Program() {
     const fs::path base = folder.path().toStdString();
     kxbench::UseOwnFolders(base.string());
-    const std::string compiled = kxbench::CompileCorpus(base.string());
+    // The modules an installation registers: scripts/install-modules run
+    // with the anvil beside this benchmark, into the shared folder above.
+    const std::string compiled =
+        kxtest::RunProgram({"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(),
+                            fs::read_symlink("/proc/self/exe").parent_path().string()})
+            .text;
     (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     SetSplashPauseForTesting(0);
     SetConsoleReceptionForTesting(false);
@@ -443,22 +484,28 @@ struct Program {
       return;
     }
     TZormVT32 &w = *program->MainWindow();
-    // A new user asked, during the walk, whether to search the registered
-    // modules for an OID none of the loaded ones names answers "No to All"
-    // once; any other dialog is closed.
+    // Asked, during the walk, whether to search the registered modules for
+    // an OID none of the loaded ones names, the user answers "Yes to All"
+    // (names resolved wherever a registered module has them); any other
+    // dialog is closed.
     w.SetDialogExec([](QDialog &dialog) {
-      return dialog.windowTitle() == QString::fromUtf8(kLookupPromptTitle) ? int{lprNoToAll} : 0;
+      return dialog.windowTitle() == QString::fromUtf8(kLookupPromptTitle) ? int{lprYesToAll} : 0;
     });
     w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
     w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
     TMibModuleLists &lists = w.MibParts().Lists();
     lists.Refresh(true);
-    if (lists.Registered().empty() || !lists.LoadModules(lists.Registered(), true, false, false, false) ||
+    modulesRegistered = static_cast<int>(lists.Registered().size());
+    const std::vector<std::string> registered = lists.Registered();
+    // Every registered module loaded, as the MIB page's Load All does (with
+    // a copy of the list: loading takes the modules out of it).
+    if (registered.empty() || !lists.LoadModules(registered, true, false, false, false) ||
         lists.Loaded().empty()) {
       error = "the corpus did not compile or load: " + compiled;
       program.reset();
       return;
     }
+    modulesLoaded = static_cast<int>(lists.Loaded().size());
     w.resize(1000, 700);
     w.show();
     w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
@@ -540,6 +587,8 @@ void BM_MainWindowWalkAgainstSnmpBulkWalk(benchmark::State &state) {
     gStall = "longest stall of the event loop during the window's walks: " + std::to_string(gLongestStallMs) +
              " ms (aim: at most 50 ms)";
   state.counters["longest_stall_ms"] = static_cast<double>(gLongestStallMs);
+  state.counters["modules_registered"] = gProgram->modulesRegistered;
+  state.counters["modules_loaded"] = gProgram->modulesLoaded;
 }
 
 BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)

@@ -209,6 +209,7 @@ bool TUnloadedMibResolving::NeedsSearch(const smiOID &oid, QWidget *owner) {
   {
     // The prompt's modal loop processes messages: no check starts meanwhile.
     TSearchGuard guard;
+    ++nFModalRuns;
     answer =
         MibResolvingUi().ShowPrompt(owner, kLookupPromptTitle, LookupPromptMessage(OidToText(oid)), &prompt);
   }
@@ -230,6 +231,7 @@ bool TUnloadedMibResolving::NeedsSearch(const smiOID &oid, QWidget *owner) {
 
 void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
   TSearchGuard guard;
+  ++nFModalRuns;
   IMibMainWindow &mainWindow = MibMainWindow();
   IMibPreferences &preferences = MibPreferences();
   IMibResolvingUi &ui = MibResolvingUi();
@@ -266,15 +268,17 @@ void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
   ui.SetProgress(modules.Count() - 1);
   bool load = true;
   if (!found.resolved) {
-    if (found.best > 0) {
-      TEngineOid excluded;
-      if (SnmpOidCopy(&oid, &excluded.oid) == SNMPAPI_SUCCESS) {
-        const smiUINT32 length = excluded.oid.len;
-        if (length > found.best + 1) excluded.oid.len = found.best + 1;
-        TUnloadedMibResolving *main = mainWindow.UMibRes();
-        (main ? main : this)->AddOid(excluded.oid);
-        excluded.oid.len = length;
-      }
+    // Excluded: the subtree below the deepest node a module had on the
+    // OID's way, or, when a whole search found no module with any (every one
+    // out of range), the OID itself, so that the next walk does not search
+    // it again.
+    TEngineOid excluded;
+    if ((found.best > 0 || !bFCancelResolving) && SnmpOidCopy(&oid, &excluded.oid) == SNMPAPI_SUCCESS) {
+      const smiUINT32 length = excluded.oid.len;
+      if (found.best > 0 && length > found.best + 1) excluded.oid.len = found.best + 1;
+      TUnloadedMibResolving *main = mainWindow.UMibRes();
+      (main ? main : this)->AddOid(excluded.oid);
+      excluded.oid.len = length;
     }
     load = preferences.LogAutoMibLookupLoadPartlyResolved() && !found.bestPartial.empty();
     if (load) found.toLoad = found.bestPartial;

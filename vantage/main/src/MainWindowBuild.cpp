@@ -916,7 +916,11 @@ void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool r
   // The modules that name the binding may be registered but not loaded: the
   // resolver offers to load them first; a search the user stopped shows nothing.
   if (UMibRes_) {
+    const uint64_t modalRuns = UMibRes_->ModalRuns();
     (void)UMibRes_->Check(oid, value, this);
+    // A prompt or a search ran messages and may have loaded modules: the
+    // nodes the answer's bindings before this one looked up are not kept.
+    if (UMibRes_->ModalRuns() != modalRuns) TValueLookupScope::Forget();
     if (UMibRes_->IsCanceled()) return;
   }
   const auto pieces =
@@ -924,6 +928,14 @@ void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool r
                             FInetAddressTypeData.get(), FIeeeAssignedNumbersHwAddress.get());
   for (const TOutputPiece &piece : pieces)
     writer_.MyColorWriteLn(piece.text, RoleFont(piece.role), piece.newLine);
+}
+
+void TZormVT32::BeginBindingsDump() {
+  TValueLookupScope::Enter();
+}
+
+void TZormVT32::EndBindingsDump() {
+  TValueLookupScope::Leave();
 }
 
 bool TZormVT32::LogProtocolInfo() const {

@@ -65,6 +65,44 @@ struct TLastPrefix {
   bool hasNodesBelow = false;
 };
 
+// What a TValueLookupScope holds: whether one is open, whether the last
+// prefix was looked up inside it, and the last node whose syntax definition
+// was looked up with what was found.
+struct TValueLookupMemo {
+  int depth = 0;
+  bool prefixChecked = false;
+  hVltNode syntaxOf = nullptr;
+  hVltNode definition = nullptr;
+  bool isPhysAddress = false;
+  void Forget() {
+    prefixChecked = false;
+    syntaxOf = definition = nullptr;
+    isPhysAddress = false;
+  }
+};
+
+TValueLookupMemo &ValueLookupMemo() {
+  thread_local TValueLookupMemo memo;
+  return memo;
+}
+
+// The node's syntax definition (FindSyntaxDefinitionNode), from the memo
+// when the scope's last look-up was for the same node.
+hVltNode SyntaxDefinitionOf(hVltNode node, bool *isPhysAddress) {
+  TValueLookupMemo &memo = ValueLookupMemo();
+  if (memo.depth > 0 && memo.syntaxOf == node && node) {
+    *isPhysAddress = memo.isPhysAddress;
+    return memo.definition;
+  }
+  hVltNode definition = FindSyntaxDefinitionNode(node, nullptr, isPhysAddress);
+  if (memo.depth > 0) {
+    memo.syntaxOf = node;
+    memo.definition = definition;
+    memo.isPhysAddress = *isPhysAddress;
+  }
+  return definition;
+}
+
 bool StartsWith(const smiOID &oid, const std::vector<smiUINT32> &arcs) {
   return !arcs.empty() && oid.ptr && oid.len >= arcs.size() && std::equal(arcs.begin(), arcs.end(), oid.ptr);
 }
@@ -72,14 +110,21 @@ bool StartsWith(const smiOID &oid, const std::vector<smiUINT32> &arcs) {
 // The node of the longest known prefix and its length.
 hVltNode LongestPrefix(const smiOID &oid, smiUINT32 *length) {
   thread_local TLastPrefix last;
+  TValueLookupMemo &memo = ValueLookupMemo();
   // Under the last prefix: when it still is that node and still has no node
   // below it (modules may have been loaded or unloaded since), two look-ups
-  // instead of one for each arc of the index.
+  // instead of one for each arc of the index; none when a lookup scope has
+  // seen it so already.
   if (!last.hasNodesBelow && StartsWith(oid, last.arcs)) {
     const auto l = static_cast<smiUINT32>(last.arcs.size());
+    if (memo.depth > 0 && memo.prefixChecked) {
+      *length = l;
+      return last.node;
+    }
     if (MapPrefix(oid, l) == last.node) {
       if (!VltFindNodeChild(last.node)) {
         *length = l;
+        memo.prefixChecked = memo.depth > 0;
         return last.node;
       }
       last.hasNodesBelow = true;
@@ -92,6 +137,8 @@ hVltNode LongestPrefix(const smiOID &oid, smiUINT32 *length) {
         last.arcs.assign(oid.ptr, oid.ptr + l);
         last.node = node;
         last.hasNodesBelow = false;
+        // Not checked for nodes below it yet.
+        memo.prefixChecked = false;
       }
       return node;
     }
@@ -273,8 +320,7 @@ void ValueText(const smiOID &oid, const smiVALUE &value, hVltNode named, const T
   }
   bool isPhysAddress = false;
   hVltNode definition = nullptr;
-  if (node && o.throughTextualConvention)
-    definition = FindSyntaxDefinitionNode(node, nullptr, &isPhysAddress);
+  if (node && o.throughTextualConvention) definition = SyntaxDefinitionOf(node, &isPhysAddress);
   switch (value.syntax) {
     case SNMP_SYNTAX_INT: {
       const std::string number = std::to_string(value.value.sNumber);
@@ -361,6 +407,28 @@ void ValueText(const smiOID &oid, const smiVALUE &value, hVltNode named, const T
 }
 
 }  // namespace
+
+TValueLookupScope::TValueLookupScope() {
+  Enter();
+}
+
+TValueLookupScope::~TValueLookupScope() {
+  Leave();
+}
+
+void TValueLookupScope::Enter() {
+  TValueLookupMemo &memo = ValueLookupMemo();
+  if (memo.depth++ == 0) memo.Forget();
+}
+
+void TValueLookupScope::Leave() {
+  TValueLookupMemo &memo = ValueLookupMemo();
+  if (memo.depth > 0 && --memo.depth == 0) memo.Forget();
+}
+
+void TValueLookupScope::Forget() {
+  ValueLookupMemo().Forget();
+}
 
 std::string TimeTicksText(uint32_t t) {
   char text[96];

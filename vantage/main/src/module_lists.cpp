@@ -158,8 +158,11 @@ bool TMibModuleLists::LoadModule(const std::string &module, bool rebuild) {
   return true;
 }
 
-bool TMibModuleLists::LoadModules(const std::vector<std::string> &modules, bool rebuild, bool showProgress,
+bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool rebuild, bool showProgress,
                                   bool delayed, bool splashActive) {
+  // A copy: the names may be this object's own registered list, which the
+  // loaded modules leave as they go.
+  const std::vector<std::string> modules = names;
   const int64_t t0 = GetTimeStamp();
   const int64_t start = clockMs();
   const int count = static_cast<int>(modules.size());
@@ -236,7 +239,9 @@ bool TMibModuleLists::UnLoadModule(const std::string &module, bool rebuild) {
   return true;
 }
 
-bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &modules, bool rebuild, bool all) {
+bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &names, bool rebuild, bool all) {
+  // A copy: the names may be this object's own loaded list.
+  const std::vector<std::string> modules = all ? std::vector<std::string>{} : names;
   const int64_t t0 = GetTimeStamp();
   if (all) {
     (void)VltUnloadAllModules();

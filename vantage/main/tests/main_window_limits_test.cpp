@@ -3,14 +3,20 @@
 // results pane's line limit the user set, and answers that no request asked
 // for reach neither the pane nor the trace.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <QTest>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "monitor/MonitorHook.h"
 #include "preferences/PreferencesDlg.h"
+#include "main/ResultsView.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/endless_agent.h"
 #include "testsupport/udp_socket.h"
@@ -112,6 +118,103 @@ TEST_F(MainWindowLimitsTest, MadeUpAnswersWhileAWalkWaitsReachNeitherThePaneNorT
   EXPECT_LE(hook->DataCount() - traced, 2) << "the trace kept answers that no request asked for";
   EXPECT_EQ(agent.Answered(), before);
   ASSERT_TRUE(w.Commands().Execute(cmActionAbort));
+}
+
+// What the process holds: its resident memory and the allocator's bytes in
+// use, the allocator's free memory handed back to the system first, so that
+// neither figure counts memory that is merely cached for reuse.
+struct WalkMemoryFigures {
+  long residentKiB = 0;
+  size_t heapInUse = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_WALK_MEMORY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_WALK_MEMORY_ASAN 1
+#endif
+#endif
+#ifdef KX_WALK_MEMORY_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+WalkMemoryFigures MeasureWalkMemory() {
+  WalkMemoryFigures f;
+#ifdef KX_WALK_MEMORY_ASAN
+  f.heapInUse = __sanitizer_get_current_allocated_bytes();
+#else
+  (void)malloc_trim(0);
+  f.heapInUse = mallinfo2().uordblks;
+#endif
+  long pages = 0, resident = 0;
+  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  f.residentKiB = resident * (sysconf(_SC_PAGESIZE) / 1024);
+  return f;
+}
+
+// Long walks typed into the command line box, the pane cleared between
+// them: what the program holds after the last is about what it held after
+// the first, not a walk's worth more each time. KX_WALK_MEMORY_WALKS and
+// KX_WALK_MEMORY_LINES make the run shorter for a slow build.
+TEST_F(MainWindowLimitsTest, LongWalksWithClearsBetweenThemHoldNoMoreThanTheFirst) {
+  auto setting = [](const char *name, long fallback) {
+    const char *text = std::getenv(name);
+    const long value = text ? std::atol(text) : 0;
+    return value > 0 ? value : fallback;
+  };
+  const long walks = setting("KX_WALK_MEMORY_WALKS", 20);
+  const auto limit = static_cast<int32_t>(setting("KX_WALK_MEMORY_LINES", 100000));
+  EndlessAgent agent;
+  ASSERT_TRUE(agent.Listening());
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", agent.Port(), SPV_SNMPv2c);
+  w.AgentProfile().bFUseGetBulk = true;
+  w.AgentProfile().dwFMaxRepetitions = 10;
+  ASSERT_TRUE(Contact(w));
+  w.Preferences().SetnQueryResultsMaxLines(limit);
+  w.InsertTreePath(kSystemPath);
+  auto type = [&](const char *line) {
+    w.CommandLineBox()->setEditText(QString());
+    QTest::keyClicks(w.CommandLineBox(), QString::fromLatin1(line));
+    QTest::keyClick(w.CommandLineBox(), Qt::Key_Return);
+  };
+  WalkMemoryFigures first, last;
+  std::string figures;
+  for (long i = 0; i < walks; ++i) {
+    SCOPED_TRACE("walk " + std::to_string(i + 1));
+    type("clear");
+    ASSERT_EQ(w.ResultsPane()->Lines().Count(), 1u);
+    w.Commands().Update();
+    type("walk");
+    ASSERT_EQ(w.VantageState(), VTS_BROWSING);
+    ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_BROWSING; }, 600000));
+    ASSERT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+    ASSERT_GE(w.ResultsPane()->Lines().Count(), static_cast<size_t>(limit) * 9 / 10);
+    Settle(50);
+    last = MeasureWalkMemory();
+    if (i == 0) first = last;
+    figures += "walk " + std::to_string(i + 1) + ": resident " + std::to_string(last.residentKiB) +
+               " KiB, heap in use " + std::to_string(last.heapInUse / 1024) + " KiB, " +
+               std::to_string(w.MonitorHook() ? w.MonitorHook()->DataCount() : 0) + " packets traced\n";
+  }
+  // The packet monitor's trace is bounded, and still holds the last walk
+  // (two messages for every ten lines) as far as its bound allows.
+  TMonitorHook *hook = w.MonitorHook();
+  ASSERT_NE(hook, nullptr);
+  EXPECT_LE(hook->DataCount(), hook->LivePacketLimit());
+  EXPECT_GE(hook->DataCount(), std::min(limit / 5, hook->LivePacketLimit() * 9 / 10));
+  EXPECT_LE(last.heapInUse, first.heapInUse * 3 / 2) << figures;
+#ifndef KX_WALK_MEMORY_ASAN
+  // The sanitizer's allocator keeps freed memory in quarantine: the resident
+  // figure is the allocator's there, not the program's.
+  EXPECT_LE(last.residentKiB, first.residentKiB * 3 / 2) << figures;
+#endif
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class ModuleListsTest : public mibtest::MibTest {
     lists.rebuildTree = [this] { ++rebuilds; };
     lists.counters = &counters;
   }
-  // Every registered module is in exactly one of the two lists.
+  // Every registered module is in exactly one of the two lists, and the
+  // loaded list is what the database has loaded.
   void ExpectPartition() {
     std::multiset<std::string> all(lists.Loaded().begin(), lists.Loaded().end());
     all.insert(lists.Registered().begin(), lists.Registered().end());
@@ -40,6 +41,11 @@ class ModuleListsTest : public mibtest::MibTest {
     mib.EnumerateRegisteredModules(registered);
     ASSERT_EQ(all.size(), static_cast<size_t>(registered.Count()));
     for (int i = 0; i < registered.Count(); ++i) EXPECT_EQ(all.count(registered[i]), 1u) << registered[i];
+    TStringList loaded;
+    mib.EnumerateLoadedModules(loaded);
+    std::set<std::string> inDatabase, listed(lists.Loaded().begin(), lists.Loaded().end());
+    for (int i = 0; i < loaded.Count(); ++i) inDatabase.insert(loaded[i]);
+    EXPECT_EQ(listed, inDatabase);
   }
   bool IsLoaded(const std::string &m) const {
     return std::find(lists.Loaded().begin(), lists.Loaded().end(), m) != lists.Loaded().end();
@@ -79,6 +85,8 @@ TEST_F(ModuleListsTest, EveryModuleStaysInExactlyOneList) {
   const int before = rebuilds;
   ASSERT_TRUE(lists.UnLoadModules({}, true, false));
   EXPECT_EQ(rebuilds, before + 1);
+  // The lists' own registered list as the modules to load: loading takes
+  // each out of it as it goes, and every one is loaded and listed so.
   ASSERT_TRUE(lists.LoadModules(lists.Registered(), true, true, false, false));
   EXPECT_GT(lists.Loaded().size(), 15u);
   EXPECT_EQ(lists.RegisteredRowCount(), static_cast<int>(lists.Registered().size()));

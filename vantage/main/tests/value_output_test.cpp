@@ -4,6 +4,7 @@
 // compliance mark.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "main/ValueOutput.h"
 #include "mib_test_support.h"
@@ -204,6 +205,59 @@ TEST_F(ValueOutputTest, NamesFollowModulesBetweenBindingsOfOneObject) {
   EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.9.1.2.3"), "mib-2.1.9.1.2.9.1.2.3");
   ASSERT_TRUE(VltLoadModule("SNMPv2-MIB"));
   EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.9.1.2.3"), "sysORID.9.1.2.3");
+}
+
+// Inside a lookup scope (an answer's bindings) the lines are those without
+// one, as consecutive bindings move between columns, scalars and syntaxes;
+// after a module went and the scope forgot, the names follow the modules.
+TEST_F(ValueOutputTest, ALookupScopeWritesTheSameLinesAndForgetsWhenTold) {
+  TValueOutputOptions o;
+  o.logSyntax = true;
+  struct Binding {
+    const char *oid;
+    std::function<Value()> value;
+  };
+  const std::vector<Binding> bindings = {
+      {"1.3.6.1.2.1.1.9.1.2.1", [] { return Value::ObjectId({1, 3, 6, 1, 6, 3, 1}); }},
+      {"1.3.6.1.2.1.1.9.1.2.2", [] { return Value::ObjectId({1, 3, 6, 1, 2, 1, 1, 3}); }},
+      {"1.3.6.1.2.1.1.9.1.3.1", [] { return Bytes({'a', 'g', 'e', 'n', 't'}); }},
+      {"1.3.6.1.2.1.1.9.1.3.2", [] { return Bytes({'x', 0x01}); }},
+      {"1.3.6.1.4.1.32473.99.1.8.0", [] { return Bytes({0xA0}); }},
+      {"1.3.6.1.4.1.32473.99.1.8.0", [] { return Bytes({0x40}); }},
+      {"1.3.6.1.2.1.1.3.0", [] { return Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 100); }},
+      {"1.3.6.1.2.1.1.9.1.2.3", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1.9.1.2.4", [] { return Value::Int(5); }},
+  };
+  auto lines = [&] {
+    std::vector<std::string> out;
+    for (const Binding &b : bindings) {
+      Oid oid(b.oid);
+      Value value = b.value();
+      out.push_back(Line(SnmpOutputValuePieces(*oid, *value, true, o, nullptr, nullptr)));
+    }
+    return out;
+  };
+  const std::vector<std::string> plain = lines();
+  {
+    TValueLookupScope scope;
+    EXPECT_EQ(lines(), plain);
+    EXPECT_EQ(lines(), plain);
+  }
+  auto name = [&o](const char *dotted) {
+    Oid oid(dotted);
+    Value v = Value::Int(1);
+    return SnmpOutputValuePieces(*oid, *v, false, o, nullptr, nullptr).front().text;
+  };
+  TValueLookupScope scope;
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.7.1"), "sysORID.7.1");
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.8.1"), "sysORID.8.1");
+  ASSERT_TRUE(VltUnloadModule("SNMPv2-MIB"));
+  TValueLookupScope::Forget();
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.9.1"), "mib-2.1.9.1.2.9.1");
+  ASSERT_TRUE(VltLoadModule("SNMPv2-MIB"));
+  TValueLookupScope::Forget();
+  EXPECT_EQ(name("1.3.6.1.2.1.1.9.1.2.9.1"), "sysORID.9.1");
 }
 
 TEST(TimeTicksTextTest, Table) {

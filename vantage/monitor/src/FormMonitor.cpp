@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "common/RegistryIniFile.h"
 #include "kxqt/Colors.h"
@@ -521,8 +523,57 @@ void TFormMonitor::TimerUpdateTimer() {
   if (bFRecording) UpdateVisualData();
 }
 
+int TFormMonitor::CatchUpWithDroppedPackets() {
+  if (!MonitorHook) return 0;
+  const uint64_t dropped = MonitorHook->DroppedCount();
+  if (droppedHook_ != MonitorHook) {
+    // A window starts from the list as the hook has it.
+    droppedHook_ = MonitorHook;
+    nFDroppedSeen = dropped;
+    return 0;
+  }
+  if (dropped == nFDroppedSeen) return 0;
+  const int gone = static_cast<int>(std::min<uint64_t>(dropped - nFDroppedSeen, INT_MAX));
+  nFDroppedSeen = dropped;
+  const int selected = nFLastSelectedAbsoluteItemIndex >= gone ? nFLastSelectedAbsoluteItemIndex - gone : -1;
+  cachedPacket_ = -1;
+  nFLastUpdateVisualDataCount = std::max(0, nFLastUpdateVisualDataCount - gone);
+  nFSearchedCount = std::max(0, nFSearchedCount - gone);
+  int row = selected;
+  if (MonitorLiveSearch && MonitorLiveSearch->IsSearchActive()) {
+    auto &hits = const_cast<TSearchList &>(MonitorLiveSearch->SearchList());
+    hits.erase(std::remove_if(hits.begin(), hits.end(), [gone](intptr_t packet) { return packet < gone; }),
+               hits.end());
+    // The balloon's counts are of the hits that remain.
+    searchCounters_ = {};
+    for (intptr_t &packet : hits) {
+      packet -= gone;
+      if (const TMonitorHookData *p = MonitorHook->GetDataDescriptor(static_cast<int>(packet)))
+        searchCounters_.Count(p->nFSnmpProtocolVersion, p->nFSnmpPacketType);
+    }
+    SetRows(static_cast<int>(hits.size()));
+    const auto at = std::find(hits.begin(), hits.end(), static_cast<intptr_t>(selected));
+    row = selected >= 0 && at != hits.end() ? static_cast<int>(at - hits.begin()) : -1;
+    if (!MonitorLiveSearch->IsSearchPending())
+      (void)MonitorLiveSearch->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
+  } else {
+    SetRows(MonitorHook->GetDataCount());
+  }
+  nFLastSelectedAbsoluteItemIndex = selected;
+  if (row >= 0) {
+    SelectRow(row);
+  } else if (selected < 0) {
+    // The packet the views showed is gone.
+    bFirstVisibleLineClear = true;
+    MyWriteClear();
+    MyWriteClearDecode();
+  }
+  return gone;
+}
+
 void TFormMonitor::UpdateVisualData() {
   if (!MonitorHook) return;
+  (void)CatchUpWithDroppedPackets();
   QElapsedTimer clock;
   clock.start();
   refreshTimes_ = {};

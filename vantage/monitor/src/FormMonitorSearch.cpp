@@ -3,6 +3,7 @@
 // the virtual list's rows while a search narrows it.
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 
 #include "monitor/FormMonitor.h"
 #include "vantagecontrols/ButtonedEdit.h"
@@ -134,7 +135,7 @@ void TFormMonitor::OnLiveSearch(const QString &pattern, TSearchList &list) {
   (void)AssignMonitorHookSearchFilterStructure(filter);
   const TLiveSearchMatcher matcher(pattern, filter.bSearchOptionCaseSensitive,
                                    filter.bSearchOptionWholeWordOnly);
-  const int n = MonitorHook ? MonitorHook->GetDataCount() : 0;
+  int n = MonitorHook ? MonitorHook->GetDataCount() : 0;
   nFSearchedCount = 0;
   bool progress = false;
   int shownStep = 0;
@@ -143,6 +144,15 @@ void TFormMonitor::OnLiveSearch(const QString &pattern, TSearchList &list) {
     if (i % 100 == 0) {
       QApplication::processEvents();
       if (!search) return;
+      // Packets that left the hook's front meanwhile renumber the rest.
+      if (const int gone = CatchUpWithDroppedPackets(); gone > 0) {
+        list.erase(std::remove_if(list.begin(), list.end(), [gone](intptr_t packet) { return packet < gone; }),
+                   list.end());
+        for (intptr_t &packet : list) packet -= gone;
+        i = std::max(0, i - gone);
+        n = std::max(0, n - gone);
+        if (i >= n) break;
+      }
       if (progress) {
         const int count = MonitorHook ? MonitorHook->GetDataCount() : 0;
         const int p = count > 0 ? static_cast<int>(static_cast<int64_t>(i) * 100 / count) : 0;

@@ -339,6 +339,66 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowWhileSearching) {
   EXPECT_EQ(w.PanelSearchStatus->text(), "2 Messages");
 }
 
+// The hook's live capture drops its oldest packets past its limit: the rows
+// follow the packets that remain, the selection stays on its packet under
+// the packet's new number, a selection whose packet went empties the
+// views, and an active search's hits and counts lose the packets that went.
+TEST_F(MonitorWindowTest, PacketsDroppedByTheBoundedCaptureKeepTheirRowsAndSelection) {
+  hook_->SetLivePacketLimit(10);
+  // Packets numbered on from the last (request ids 1000 + number); the
+  // odd ones are responses.
+  int next = 0;
+  auto add = [&](int n) {
+    for (int i = 0; i < n; ++i, ++next)
+      ASSERT_TRUE(hook_->AddDataDescriptor(MakePacket(next, 2, next % 2 ? 162 : 161, next % 2 ? 2 : 1)));
+  };
+  add(10);
+  TFormMonitor &w = Window();
+  w.SpeedButtonRecordClick();
+  auto requestIdOfRow = [&](int row) {
+    const TMonitorHookData *p = hook_->GetDataDescriptor(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(row));
+    return p ? static_cast<int>(p->dwFRequestId) : -1;
+  };
+  w.SelectRows({6});
+  ASSERT_EQ(requestIdOfRow(6), 1006);
+  add(2);
+  hook_->TrimToLivePacketLimit();  // 12 packets: 3 go
+  ASSERT_EQ(hook_->GetDataCount(), 9);
+  EXPECT_EQ(hook_->DroppedCount(), 3u);
+  w.TimerUpdateTimer();
+  EXPECT_EQ(w.RowCount(), 9);
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{3});
+  EXPECT_EQ(requestIdOfRow(3), 1006);
+  EXPECT_FALSE(w.HexDumpLineTexts().empty());
+  EXPECT_EQ(requestIdOfRow(0), 1003);
+
+  w.SelectRows({0});
+  add(3);
+  hook_->TrimToLivePacketLimit();
+  w.TimerUpdateTimer();
+  EXPECT_EQ(w.RowCount(), 9);
+  EXPECT_TRUE(w.SelectedRows().empty());
+  EXPECT_TRUE(w.HexDumpLineTexts().empty());
+  EXPECT_EQ(w.ListBoxDecode->count(), 0);
+  EXPECT_EQ(requestIdOfRow(0), 1006);
+
+  // The responses are the odd request ids; 1007 .. 1014 remain.
+  for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
+  w.SearchEdit->setText("Response");
+  (void)w.LiveSearch()->RestartSearchNoDelay();
+  ASSERT_EQ(w.RowCount(), 4);
+  EXPECT_EQ(w.LiveSearchCounters().response, 4);
+  add(3);
+  hook_->TrimToLivePacketLimit();  // 1006 .. 1008 go; 1015 and 1017 are new hits
+  w.TimerUpdateTimer();
+  ASSERT_EQ(w.RowCount(), 5);
+  std::vector<int> ids;
+  for (int row = 0; row < w.RowCount(); ++row) ids.push_back(requestIdOfRow(row));
+  EXPECT_EQ(ids, (std::vector<int>{1009, 1011, 1013, 1015, 1017}));
+  EXPECT_EQ(w.LiveSearchCounters().response, 5);
+  EXPECT_EQ(w.PanelSearchStatus->text(), "5 Messages");
+}
+
 TEST_F(MonitorWindowTest, RecordingFollowsTheEngineHook) {
   ASSERT_TRUE(BindMonitorInterface());
   ASSERT_TRUE(hook_->CreateHook(1, 0, kMonitorHookMessage, 0));

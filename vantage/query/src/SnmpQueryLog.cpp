@@ -157,6 +157,13 @@ void TSnmpQuery::DumpSnmpBindings(HSNMP_VBL vbl, int32_t nErrorIndex, int32_t nE
   if (!vbl) return;
   IQueryMainWindow &w = QueryMainWindow();
   PaneLock lock(bLock);
+  struct DumpBatch {
+    IQueryMainWindow &w;
+    explicit DumpBatch(IQueryMainWindow &window) : w(window) { w.BeginBindingsDump(); }
+    ~DumpBatch() { w.EndBindingsDump(); }
+    DumpBatch(const DumpBatch &) = delete;
+    DumpBatch &operator=(const DumpBatch &) = delete;
+  } batch(w);
   // The answer being handled was read once already.
   const TAnswerBindings *read = AnswerBindings(vbl);
   const smiUINT32 count = read ? static_cast<smiUINT32>(read->items.size()) : SnmpCountVbl(vbl);

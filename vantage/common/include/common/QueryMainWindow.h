@@ -40,6 +40,10 @@ class IQueryMainWindow {
   virtual void UnlockRichControlUpdates() {}
   // One binding as the results line (name, OID, syntax, value).
   virtual void SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response);
+  // Around the bindings of one answer written one after the other, with no
+  // message processed between them but the resolver's own.
+  virtual void BeginBindingsDump() {}
+  virtual void EndBindingsDump() {}
 
   // ---- preferences ("Preferences\Query") ----
   // "ProtocolInformation": the security dumps write their lines.

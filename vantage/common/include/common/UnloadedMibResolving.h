@@ -7,6 +7,7 @@
 // alive by processing pending messages between modules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,10 @@ class TUnloadedMibResolving {
   // True when the user stopped the search (and automatic lookup is on).
   [[nodiscard]] bool IsCanceled() const;
   [[nodiscard]] bool IsCheckPending() const { return bFCheckPending; }
+  // How many prompts and searches ran (each processes messages, and a search
+  // may load modules): a caller that holds looked-up nodes across checks
+  // drops them when this moved.
+  [[nodiscard]] uint64_t ModalRuns() const { return nFModalRuns; }
 
   // Excludes the OID and its subtree from further searches.
   void AddOid(const smiOID &oid);
@@ -113,6 +118,7 @@ class TUnloadedMibResolving {
   bool bFSkipResolvingForThisWalk = false;
   bool bFCancelResolving = false;
   bool bFCheckPending = false;
+  uint64_t nFModalRuns = 0;
 };
 
 // True when the OID is resolved by the loaded modules: a scalar instance

@@ -172,6 +172,26 @@ TEST_F(Resolving, UnknownPrivateArcIsSearchedOnceUntilTheListsRefresh) {
   EXPECT_EQ(ui.searches, 2);
 }
 
+// An OID that no registered module comes near (each one's range is
+// elsewhere) is excluded itself: a later walk that meets it again, or an
+// OID below it, searches nothing; an OID beside it is searched.
+TEST_F(Resolving, AnOidNoModuleComesNearIsSearchedOnce) {
+  Start({"SNMPv2-MIB"});
+  Check("2.999.7.1");
+  EXPECT_EQ(ui.searches, 1);
+  EXPECT_EQ(resolver.ExclusionCount(), 1);
+  EXPECT_TRUE(resolver.IsOidExcluded(*Oid("2.999.7.1")));
+  EXPECT_TRUE(resolver.IsOidExcluded(*Oid("2.999.7.1.4")));
+  EXPECT_FALSE(resolver.IsOidExcluded(*Oid("2.999.7")));
+  resolver.ResetWalk();
+  Check("2.999.7.1");
+  Check("2.999.7.1.4");
+  EXPECT_EQ(ui.searches, 1);
+  Check("2.999.7.2");
+  EXPECT_EQ(ui.searches, 2);
+  EXPECT_EQ(mainWindow.log, "");
+}
+
 TEST_F(Resolving, ADeletedRegistrationRefreshesTheLists) {
   Start({"SNMPv2-SMI", "SNMPv2-MIB"});
   const fs::path folder = mibtest::TMibEnvironment::Path("shared") / "SMI Modules" / "Module Registrations";

@@ -56,5 +56,23 @@ struct TOutputPiece {
                                                               TInetAddressTypeData *inetTypes,
                                                               const TIeeeAssignedNumbersHwAddress *ieee);
 
+// While one lives on the thread, SnmpOutputValuePieces takes the nodes it
+// looked up for the binding before as still valid (the object's node, the
+// definition of its syntax): the bindings of one answer, a table column's
+// rows mostly, then cost no look-ups for what the one before found. Only for
+// bindings written one after the other with no module loaded or unloaded
+// between them; Forget drops what is held when that may have happened.
+class TValueLookupScope {
+ public:
+  TValueLookupScope();
+  ~TValueLookupScope();
+  TValueLookupScope(const TValueLookupScope &) = delete;
+  TValueLookupScope &operator=(const TValueLookupScope &) = delete;
+  // The scope's opening and closing for a caller whose scope spans two calls.
+  static void Enter();
+  static void Leave();
+  static void Forget();
+};
+
 // TimeTicks as "0 days 00h:00m:01s.00th (100)".
 [[nodiscard]] std::string TimeTicksText(uint32_t ticks);

@@ -232,6 +232,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void LockRichControlUpdates() override;
   void UnlockRichControlUpdates() override;
   void SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response) override;
+  void BeginBindingsDump() override;
+  void EndBindingsDump() override;
   [[nodiscard]] bool LogProtocolInfo() const override;
   [[nodiscard]] bool LogProtocolSecurityKeys() const override;
   [[nodiscard]] TSnmpProtocolVersion MainFormProtocolVersion() const override;

@@ -84,7 +84,16 @@ bool TMonitorHook::RemoveSession(HSNMP_SESSION hSnmpSession) {
 
 void TMonitorHook::OnMonitorEvent() {
   auto mhd = std::make_unique<TMonitorHookData>(hFHook);
-  if (mhd->MonitorGetData()) AddDataDescriptor(std::move(mhd));
+  if (!mhd->MonitorGetData()) return;
+  AddDataDescriptor(std::move(mhd));
+  TrimToLivePacketLimit();
+}
+
+void TMonitorHook::TrimToLivePacketLimit() {
+  // A tenth of the limit more than the excess: the list's front is moved
+  // once per that many packets, not once per packet.
+  if (GetDataCount() > nFLivePacketLimit)
+    DropOldest(GetDataCount() - nFLivePacketLimit + nFLivePacketLimit / 10);
 }
 
 TMonitorHookData *TMonitorHook::GetDataDescriptor(int nIndex) const {
@@ -92,52 +101,64 @@ TMonitorHookData *TMonitorHook::GetDataDescriptor(int nIndex) const {
   return FDataList[static_cast<size_t>(nIndex)].get();
 }
 
-bool TMonitorHook::AddDataDescriptor(std::unique_ptr<TMonitorHookData> mhd) {
-  if (!mhd) return true;
-  switch (mhd->nFSnmpPacketType) {
+void TMonitorHook::CountPacket(const TMonitorHookData &mhd, int step) {
+  switch (mhd.nFSnmpPacketType) {
     case 160:
-      ++nFMonitorCounterGetRequests;
+      nFMonitorCounterGetRequests += step;
       break;
     case 161:
-      ++nFMonitorCounterGetNextRequests;
+      nFMonitorCounterGetNextRequests += step;
       break;
     case 162:
-      ++nFMonitorCounterGetResponses;
+      nFMonitorCounterGetResponses += step;
       break;
     case 163:
-      ++nFMonitorCounterSetRequests;
+      nFMonitorCounterSetRequests += step;
       break;
     case 164:
-      ++nFMonitorCounterV1Traps;
+      nFMonitorCounterV1Traps += step;
       break;
     case 165:
-      ++nFMonitorCounterGetBulkRequests;
+      nFMonitorCounterGetBulkRequests += step;
       break;
     case 166:
-      ++nFMonitorCounterInforms;
+      nFMonitorCounterInforms += step;
       break;
     case 167:
-      ++nFMonitorCounterTraps;
+      nFMonitorCounterTraps += step;
       break;
     case 168:
-      ++nFMonitorCounterReports;
+      nFMonitorCounterReports += step;
       break;
     default:
       break;
   }
-  switch (mhd->nFSnmpProtocolVersion) {
+  switch (mhd.nFSnmpProtocolVersion) {
     case 1:
-      ++nFMonitorCounterSnmpV1;
+      nFMonitorCounterSnmpV1 += step;
       break;
     case 2:
-      ++nFMonitorCounterSnmpV2c;
+      nFMonitorCounterSnmpV2c += step;
       break;
     case 3:
-      ++nFMonitorCounterSnmpV3;
+      nFMonitorCounterSnmpV3 += step;
       break;
     default:
       break;
   }
+}
+
+void TMonitorHook::DropOldest(int count) {
+  count = std::min(count, GetDataCount());
+  if (count <= 0) return;
+  for (int i = 0; i < count; ++i) CountPacket(*FDataList[static_cast<size_t>(i)], -1);
+  FDataList.erase(FDataList.begin(), FDataList.begin() + count);
+  nFDroppedCount += static_cast<uint64_t>(count);
+}
+
+bool TMonitorHook::AddDataDescriptor(std::unique_ptr<TMonitorHookData> mhd) {
+  if (!mhd) return true;
+  CountPacket(*mhd, 1);
   const int type = mhd->nFSnmpPacketType;
   if ((type == 164 || type == 166 || type == 167) && mhd->nFDestPort == 0) {
     const TDefaultTrapPorts &ports = TrapPorts();

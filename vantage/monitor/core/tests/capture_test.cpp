@@ -407,6 +407,24 @@ TEST_F(CaptureTest, SilentAgentGivesRetransmitAndTimeoutRows) {
             (std::vector<std::string>{">", "> Retransmit", "|| Timeout (Message not sent to the network)"}));
 }
 
+// A live capture keeps no more than its limit: the oldest packets went, the
+// newest (the walk's last answer) are there.
+TEST_F(CaptureTest, ALiveCaptureKeepsTheNewestPacketsWithinItsLimit) {
+  Hook().SetLivePacketLimit(10);
+  const Bindings walked =
+      WalkSystem(Dialect{"v2c", SPV_SNMPv2c, tpUdp, false, 0, false}, SuiteAgent::Port(), Hook());
+  ASSERT_GE(walked.size(), 8u);
+  (void)RunUntil([&] { return Hook().GetDataCount() + Hook().DroppedCount() >= 2 * walked.size() + 2; }, 10000);
+  EXPECT_LE(Hook().GetDataCount(), 10);
+  EXPECT_GE(Hook().GetDataCount(), 9);
+  EXPECT_EQ(Hook().GetDataCount() + Hook().DroppedCount(), 2 * walked.size() + 2);
+  const TMonitorHookData *last = Hook().GetDataDescriptor(Hook().GetDataCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->nFSnmpPacketType, 162);
+  EXPECT_EQ(Hook().nMonitorCounterGetNextRequests() + Hook().nMonitorCounterGetResponses(),
+            Hook().GetDataCount());
+}
+
 TEST_F(CaptureTest, RecordingOffCapturesNothing) {
   ASSERT_TRUE(Hook().DoRecord(false));
   const Bindings walked =

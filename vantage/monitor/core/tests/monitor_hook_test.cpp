@@ -75,6 +75,40 @@ TEST(MonitorHookTest, ClearEmptiesListAndCounters) {
   EXPECT_EQ(Counters(hook), std::vector<int>(12, 0));
 }
 
+// A live capture past its limit drops the oldest packets, a tenth of the
+// limit beyond the excess, and takes them out of the counters; packets
+// added without the trim (a capture file's) are not bounded.
+TEST(MonitorHookTest, TheLiveLimitDropsTheOldestAndTheirCounts) {
+  EngineRunning engine;
+  TMonitorHook hook;
+  EXPECT_EQ(hook.LivePacketLimit(), TMonitorHook::kDefaultLivePacketLimit);
+  hook.SetLivePacketLimit(20);
+  // Requests of v1 first, then responses of v2c.
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(hook.AddDataDescriptor(Packet(i < 10 ? 1 : 2, i < 10 ? 160 : 162)));
+  hook.TrimToLivePacketLimit();
+  EXPECT_EQ(hook.GetDataCount(), 20);
+  EXPECT_EQ(hook.DroppedCount(), 0u);
+  ASSERT_TRUE(hook.AddDataDescriptor(Packet(3, 168)));
+  hook.TrimToLivePacketLimit();
+  // 21 packets, 1 too many: 3 go.
+  EXPECT_EQ(hook.GetDataCount(), 18);
+  EXPECT_EQ(hook.DroppedCount(), 3u);
+  //             v1 v2c v3 get next bulk resp set rep v1trap trap inform
+  EXPECT_EQ(Counters(hook), (std::vector<int>{7, 10, 1, 7, 0, 0, 10, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(hook.GetDataDescriptor(17)->nFSnmpPacketType, 168);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(hook.AddDataDescriptor(Packet(2, 162)));
+  EXPECT_EQ(hook.GetDataCount(), 48);
+  hook.TrimToLivePacketLimit();
+  EXPECT_EQ(hook.GetDataCount(), 18);
+  EXPECT_EQ(hook.DroppedCount(), 33u);
+  EXPECT_EQ(Counters(hook), (std::vector<int>{0, 18, 0, 0, 0, 0, 18, 0, 0, 0, 0, 0}));
+  // A clear keeps the count of what went before it.
+  EXPECT_TRUE(hook.ClearData());
+  EXPECT_EQ(hook.DroppedCount(), 33u);
+  hook.SetLivePacketLimit(0);
+  EXPECT_EQ(hook.LivePacketLimit(), TMonitorHook::kDefaultLivePacketLimit);
+}
+
 TEST(MonitorHookTest, NotificationsWithoutPortGetTheDefaultTrapPort) {
   EngineRunning engine;
   SetDefaultTrapPorts({16200, 16206, 0});

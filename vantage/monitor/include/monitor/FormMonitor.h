@@ -79,6 +79,10 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   void NotifyChangeRecording(TMonitorHook *sender, bool bRecording) override;
   [[nodiscard]] TMonitorHook *ListenerMonitorHook() const override { return MonitorHook; }
   void UpdateVisualData();
+  // Follows the packets the hook dropped from its front since the last
+  // call (its live capture is bounded): the rows, the search's hits and the
+  // selection move to the packets' new numbers. Returns how many went.
+  int CatchUpWithDroppedPackets();
   void TimerUpdateTimer();
   [[nodiscard]] const TMonitorRefreshTimes &LastRefreshTimes() const { return refreshTimes_; }
   void SpeedButtonRecordClick();
@@ -241,6 +245,9 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   // The packets an active search's hits cover: the search covers those
   // there were when it ran, each refresh the ones that arrived since.
   int nFSearchedCount = 0;
+  // The hook's dropped count as the window's numbers last followed it.
+  const TMonitorHook *droppedHook_ = nullptr;
+  uint64_t nFDroppedSeen = 0;
   TMonitorRefreshTimes refreshTimes_;
   std::string filterText_;
   bool bFDisplayHexDumpWindow = true;

@@ -62,7 +62,23 @@ class TMonitorHook : public ISessionWatcher {
   bool AddSession(HSNMP_SESSION hSnmpSession) override;
   bool RemoveSession(HSNMP_SESSION hSnmpSession) override;
   // The handler of the per-packet message: takes one packet off the queue.
+  // A live capture keeps at most LivePacketLimit() packets: past it, the
+  // oldest tenth of the list goes at once, so that a long-running program
+  // that traces every walk holds a bounded trace.
   void OnMonitorEvent();
+
+  // The most packets a live capture keeps (packets loaded from a file are
+  // not bounded); tests set a smaller one.
+  static constexpr int kDefaultLivePacketLimit = 25000;
+  [[nodiscard]] int LivePacketLimit() const { return nFLivePacketLimit; }
+  void SetLivePacketLimit(int limit) { nFLivePacketLimit = limit > 0 ? limit : kDefaultLivePacketLimit; }
+  // How many packets have left the front of the list for the limit since
+  // the hook was made: a window that numbers the packets by their index
+  // compares it with the figure it saw last to shift its numbers.
+  [[nodiscard]] uint64_t DroppedCount() const { return nFDroppedCount; }
+  // What a live capture does after each packet: past the limit, the oldest
+  // packets go, a tenth of the limit more than the excess.
+  void TrimToLivePacketLimit();
 
   [[nodiscard]] int GetDataCount() const { return static_cast<int>(FDataList.size()); }
   [[nodiscard]] int DataCount() const { return GetDataCount(); }
@@ -97,7 +113,14 @@ class TMonitorHook : public ISessionWatcher {
   DWORD_PTR hFHandle = 0;
   UINT nFType = 0;
   bool bFRemoteThread = false;
+  // Takes the oldest count packets out of the list and its counters.
+  void DropOldest(int count);
+  // Adds (+1) or takes back (-1) a packet's share of the counters.
+  void CountPacket(const TMonitorHookData &mhd, int step);
+
   std::vector<std::unique_ptr<TMonitorHookData>> FDataList;
+  int nFLivePacketLimit = kDefaultLivePacketLimit;
+  uint64_t nFDroppedCount = 0;
   bool bFRecording = false;
   int nFMonitorCounterSnmpV1 = 0;
   int nFMonitorCounterSnmpV2c = 0;
