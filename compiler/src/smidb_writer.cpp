@@ -589,13 +589,19 @@ std::string ModuleBanner(const std::string &moduleName, time_t created) {
   return banner;
 }
 
-// The module's first own node in walk order. The nodes the compiler made to
-// complete a path (the roots iso and ccitt above all, made on demand in a
-// module that imports no SMI module) are passed over: a module's root is
-// where its definitions start, and a root of "1" would claim every OID.
+// The module's first own node in walk order. A root (iso, ccitt) made on
+// demand in a module that imports no SMI module and a node the compiler
+// named itself are passed over: a root of "1" would claim every OID. The
+// arcs the module names with their numbers (org(3), dod(6)) are the
+// module's own nodes, listed in its tree, so they count: the tree windows
+// show a module's nodes from its root down.
 std::string RootOidText(const CMibModule &module) {
-  for (CSmiNode *n = module.firstNode; n; n = NextNode(n))
-    if (n->module == &module && !n->madeForPath) return n->oidText;
+  for (CSmiNode *n = module.firstNode; n; n = NextNode(n)) {
+    if (n->module != &module) continue;
+    const bool root = n->oidText.find('.') == std::string::npos;
+    if (n->madeForPath && (root || n->generatedName)) continue;
+    return n->oidText;
+  }
   return "None";
 }
 

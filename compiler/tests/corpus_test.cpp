@@ -247,7 +247,7 @@ arcsRoot OBJECT IDENTIFIER ::= { iso org(3) dod(6) internet(1) private(4) enterp
 arcsIeee OBJECT IDENTIFIER ::= { iso(1) org(3) ieee(111) 99 }
 END
 )",
-       "1.3.6.1.4.1.99996", {}},
+       "1.3", {}},
       {"BARE-MIB", R"(BARE-MIB DEFINITIONS ::= BEGIN
 bareRoot OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99995 }
 bareSub OBJECT IDENTIFIER ::= { bareRoot 1 }
