@@ -27,7 +27,7 @@ constexpr char kRightHistory[] = "ComboBox Right Scan";
 }  // namespace
 
 CMibCompareOpenSMIDB::CMibCompareOpenSMIDB(kx::docview::Profile &profile, QWidget *parent)
-    : QDialog(parent), profile_(profile) {
+    : kx::ui::CDialogBase(parent), profile_(profile) {
   setObjectName(QStringLiteral("CMibCompareOpenSMIDB"));
   setWindowTitle(QStringLiteral("Select SMIDB database files"));
   auto *grid = new QGridLayout;
@@ -144,12 +144,12 @@ void CMibCompareOpenSMIDB::accept() {
   SaveHistory(rightBox_, QString::fromLatin1(kRightHistory));
   left_ = left;
   right_ = right;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------
 
-CCompareIgnoreOptDlg::CCompareIgnoreOptDlg(QWidget *parent) : QDialog(parent) {
+CCompareIgnoreOptDlg::CCompareIgnoreOptDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CCompareIgnoreOptDlg"));
   setWindowTitle(QStringLiteral("Ignore Options"));
   auto *group = new QGroupBox(this);
@@ -203,7 +203,7 @@ int CCompareIgnoreOptDlg::DoModal() {
 
 void CCompareIgnoreOptDlg::showEvent(QShowEvent *event) {
   ShowValues();
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CCompareIgnoreOptDlg::ShowValues() {
@@ -229,7 +229,7 @@ void CCompareIgnoreOptDlg::accept() {
   values.syntax = syntax_->isChecked() ? 1 : 0;
   values.reference = reference_->isChecked() ? 1 : 0;
   values.description = description_->isChecked() ? 1 : 0;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace atlas

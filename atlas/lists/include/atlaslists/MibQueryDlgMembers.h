@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <QString>
 #include <map>
 #include <memory>
@@ -18,7 +20,7 @@ class CProgressDlg;
 
 namespace atlas {
 
-class CMibQueryDlgBase : public QDialog {
+class CMibQueryDlgBase : public kx::ui::CDialogBase {
  public:
   // Control ids the members use.
   static constexpr int kExpressionId = 1011;

@@ -4,13 +4,15 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <string>
 
 class QLineEdit;
 
 namespace atlas {
 
-class CModulePropertiesDlg : public QDialog {
+class CModulePropertiesDlg : public kx::ui::CDialogBase {
  public:
   // PATHS_EDITABLE, IDENTITY_EDITABLE: which edits take input.
   CModulePropertiesDlg(QWidget *parent, bool pathsEditable, bool identityEditable);

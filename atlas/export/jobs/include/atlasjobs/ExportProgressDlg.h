@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <QString>
 #include <functional>
 #include <map>
@@ -48,7 +50,7 @@ class CExportProgressDlg;
 using ExportJob =
     std::function<void(QWidget *mainWindow, void *jobData, CExportProgressDlg &progress, void *extraData)>;
 
-class CExportProgressDlg : public QDialog {
+class CExportProgressDlg : public kx::ui::CDialogBase {
  public:
   explicit CExportProgressDlg(QWidget *parent = nullptr);
   ~CExportProgressDlg() override;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <QString>
 
 class QCheckBox;
@@ -23,7 +25,7 @@ struct ExportSettingsKind {
 };
 ExportSettingsKind ExportSettingsKindOf(int kind);
 
-class CExportSettingsDlg : public QDialog {
+class CExportSettingsDlg : public kx::ui::CDialogBase {
  public:
   // DEFAULTFOLDER stands in for an empty or vanished location (empty: the
   // user's start folder, UserStartFolder).

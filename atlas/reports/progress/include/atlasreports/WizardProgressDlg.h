@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <QString>
 #include <functional>
 #include <string>
@@ -24,7 +26,7 @@ namespace atlas {
 
 class CDocWizardTemplate;
 
-class CWizardProgressDlg : public QDialog {
+class CWizardProgressDlg : public kx::ui::CDialogBase {
  public:
   explicit CWizardProgressDlg(QWidget *parent = nullptr);
   ~CWizardProgressDlg() override;

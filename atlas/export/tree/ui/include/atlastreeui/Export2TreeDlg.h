@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <array>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ class QPushButton;
 
 namespace atlas {
 
-class CExport2TreeDlg : public QDialog {
+class CExport2TreeDlg : public kx::ui::CDialogBase {
  public:
   // FORMAT is the main frame's; the dialog edits it and does not own it.
   explicit CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent = nullptr);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <QFont>
 #include <QString>
 #include <functional>
@@ -42,7 +44,7 @@ struct CustomReportContext {
 };
 
 // "Save Definitions": a preset name that is never empty.
-class CSaveSchemeDlg : public QDialog {
+class CSaveSchemeDlg : public kx::ui::CDialogBase {
  public:
   explicit CSaveSchemeDlg(QWidget *parent = nullptr);
   void OnNameChanged();
@@ -61,7 +63,7 @@ class CSaveSchemeDlg : public QDialog {
   QFont font_;
 };
 
-class CCustomMIBRepDlg : public QDialog {
+class CCustomMIBRepDlg : public kx::ui::CDialogBase {
  public:
   using TemplateList = std::vector<std::unique_ptr<CCustomMIBRepTemplate>>;
 

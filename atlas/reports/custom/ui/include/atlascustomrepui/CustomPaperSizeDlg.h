@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "kxui/DialogBase.h"
 #include <QFont>
 
 class QSpinBox;
@@ -10,7 +12,7 @@ class QPushButton;
 
 namespace atlas {
 
-class CCustomPaperSizeDlg : public QDialog {
+class CCustomPaperSizeDlg : public kx::ui::CDialogBase {
  public:
   static constexpr int kMinimum = 160;
   static constexpr int kMaximum = 500;
