@@ -6,13 +6,12 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QString>
 #include <map>
 #include <memory>
 
 #include "kxqt/ImageList.h"
+#include "kxui/DialogBase.h"
 
 namespace kx::ui {
 class CProgressDlg;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "kxui/DialogBase.h"
-#include <string>
 
 class QLineEdit;
 

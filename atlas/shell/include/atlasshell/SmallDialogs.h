@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QStringList>
 #include <functional>
+
+#include "kxui/DialogBase.h"
 
 class QComboBox;
 class QFileDialog;

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QString>
 #include <functional>
 
 #include "atlascompare/IgnoreFilter.h"
 #include "kxqt/FileDialogs.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,14 +5,13 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QString>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
+#include "kxui/DialogBase.h"
 #include "platform/messages.h"
 
 class QLabel;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include "kxui/DialogBase.h"
-#include <QString>
 
 class QCheckBox;
 class QLineEdit;

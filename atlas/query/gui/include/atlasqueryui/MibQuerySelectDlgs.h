@@ -5,13 +5,13 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "kxui/DialogBase.h"
 
 class QListWidget;
 class QTabBar;

@@ -7,14 +7,13 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QString>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "atlasreports/DocWizard.h"
+#include "kxui/DialogBase.h"
 #include "platform/messages.h"
 
 class QLabel;

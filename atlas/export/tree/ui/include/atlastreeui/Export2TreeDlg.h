@@ -4,13 +4,12 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <array>
 #include <string>
 #include <vector>
 
 #include "atlastree/TreeExport.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;

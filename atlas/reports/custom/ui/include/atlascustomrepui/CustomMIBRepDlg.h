@@ -4,8 +4,6 @@
 #pragma once
 
 #include <QDialog>
-
-#include "kxui/DialogBase.h"
 #include <QFont>
 #include <QString>
 #include <functional>
@@ -15,6 +13,7 @@
 
 #include "atlascustomrep/CustomReportSchemes.h"
 #include "atlaslists/ListExporters.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 
 #include "kxui/DialogBase.h"
-#include <QFont>
 
 class QSpinBox;
 class QPushButton;
