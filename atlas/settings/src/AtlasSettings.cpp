@@ -1,7 +1,6 @@
 // Reading and writing Atlas's settings through the framework profile.
 #include "atlassettings/AtlasSettings.h"
 
-#include "kxdocview/Application.h"
 #include "kxdocview/Profile.h"
 
 namespace atlas {
@@ -36,11 +35,6 @@ std::optional<QByteArray> ReadSetting(const kx::docview::Profile &profile, const
 
 bool WriteSetting(const kx::docview::Profile &profile, const BinarySetting &setting, const QByteArray &value) {
   return profile.WriteBinary(SettingText(setting.section), SettingText(setting.key), value);
-}
-
-kx::docview::Profile *ProgramProfile() {
-  kx::docview::Application *app = kx::docview::Application::Instance();
-  return app ? &app->GetProfile() : nullptr;
 }
 
 }  // namespace atlas

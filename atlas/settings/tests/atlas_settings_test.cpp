@@ -72,8 +72,4 @@ TEST(AtlasSettings, TextsAndLayoutKeepTheirStoredKeys) {
   EXPECT_EQ(atlas::ReadSetting(profile, s::kModuleListColumns), QByteArray("\x10\x00", 2));
 }
 
-TEST(AtlasSettings, NoProgramProfileBeforeTheApplicationExists) {
-  EXPECT_EQ(atlas::ProgramProfile(), nullptr);
-}
-
 }  // namespace

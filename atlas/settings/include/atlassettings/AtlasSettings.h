@@ -37,10 +37,6 @@ bool WriteSetting(const kx::docview::Profile &profile, const TextSetting &settin
 std::optional<QByteArray> ReadSetting(const kx::docview::Profile &profile, const BinarySetting &setting);
 bool WriteSetting(const kx::docview::Profile &profile, const BinarySetting &setting, const QByteArray &value);
 
-// The profile of the running program, or nullptr before it exists (tests of
-// single windows run without one).
-kx::docview::Profile *ProgramProfile();
-
 namespace settings {
 
 inline constexpr char kSettingsSection[] = "Settings";
@@ -54,7 +50,8 @@ inline constexpr IntSetting kReadOnlySource{kSettingsSection, "ReadOnly Source",
 inline constexpr IntSetting kSplashAtStartup{kSettingsSection, "Splash At Startup", 1};
 inline constexpr IntSetting kModernTheme{kSettingsSection, "EnableModernTheme", 1};
 
-// Control bars shown at start-up.
+// Whether the control bars were shown when the layout was saved ("ShowModulesBar"
+// is only written).
 inline constexpr IntSetting kShowDetailsBar{kSettingsSection, "ShowDetailsBar", 1};
 inline constexpr IntSetting kShowModulesBar{kSettingsSection, "ShowModulesBar", 1};
 
