@@ -33,7 +33,8 @@ std::optional<QByteArray> ReadSetting(const kx::docview::Profile &profile, const
   return profile.GetBinary(SettingText(setting.section), SettingText(setting.key));
 }
 
-bool WriteSetting(const kx::docview::Profile &profile, const BinarySetting &setting, const QByteArray &value) {
+bool WriteSetting(const kx::docview::Profile &profile, const BinarySetting &setting,
+                  const QByteArray &value) {
   return profile.WriteBinary(SettingText(setting.section), SettingText(setting.key), value);
 }
 

@@ -51,9 +51,13 @@ TEST(AtlasSettings, TextsAndLayoutKeepTheirStoredKeys) {
   kxtest::TempEnvironment env;
   const kx::docview::Profile profile = TestProfile();
   const StoredText cases[] = {
-      {s::kHelpPath, "Help Path"},           {s::kUserManualPath, "User Manual Path"},
-      {s::kAnvilPath, "Anvil Path"},         {s::kOpenPath, "Atlas Open Path"},
-      {s::kCompareSaveAsPath, "SaveAs Path"}, {s::kQueryFilterPath, "Filter Path"},
+      {s::kHelpPath, "Help Path"},
+      {s::kUserManualPath, "User Manual Path"},
+      {s::kAnvilPath, "Anvil Path"},
+      {s::kOpenPath, "Atlas Open Path"},
+      {s::kCompareOpenPath, "Compare Open Path"},
+      {s::kCompareSaveAsPath, "SaveAs Path"},
+      {s::kQueryFilterPath, "Filter Path"},
       {s::kQueryCsvPath, "CSV_Path"},
   };
   for (const StoredText &c : cases) {

@@ -44,7 +44,8 @@ TEST(DialogBasePlacement, KeepsTheFrameOnTheScreenAndOffTheMenuBar) {
     EXPECT_EQ(placed.size(), c.frame.size());
   }
   // A screen on the right of another: its own origin counts.
-  EXPECT_EQ(kx::ui::PlaceDialogOnScreen({900, 10, 300, 200}, {1000, 0, 800, 600}, {}).topLeft(), QPoint(1000, 10));
+  EXPECT_EQ(kx::ui::PlaceDialogOnScreen({900, 10, 300, 200}, {1000, 0, 800, 600}, {}).topLeft(),
+            QPoint(1000, 10));
 }
 
 TEST(DialogBasePlacement, ShownAndRestoredDialogsLandOnTheVisibleScreen) {
@@ -55,7 +56,8 @@ TEST(DialogBasePlacement, ShownAndRestoredDialogsLandOnTheVisibleScreen) {
   dialog.resize(200, 120);
   dialog.move(area.right() + 400, area.bottom() + 300);
   dialog.show();
-  EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+  EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+      << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
   dialog.hide();
 
   // A placement kept while the dialog sat off the screen comes back inside it.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "atlascomparegui/CompareDoc.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
@@ -114,14 +115,13 @@ void CMibCompareOpenSMIDB::Browse(QComboBox *box) {
   request.filter = QStringLiteral("SMI Database files (*.SMIDB)|*.smidb|All Files (*.*)|*.*||");
   request.defaultExt = QStringLiteral("smidb");
   request.flags = kx::qt::OFN_FILEMUSTEXIST | kx::qt::OFN_PATHMUSTEXIST | kx::qt::OFN_HIDEREADONLY;
-  QString folder = profile_.GetString(QStringLiteral("Settings"), QStringLiteral("Compare Open Path"));
+  QString folder = ReadSetting(profile_, settings::kCompareOpenPath);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = FolderSettingOrProgram(QString());
   request.initialDir = folder;
   const QString path = chooseFile(request);
   if (path.isEmpty()) return;
   const QString full = QFileInfo(path).absoluteFilePath();
-  (void)profile_.WriteString(QStringLiteral("Settings"), QStringLiteral("Compare Open Path"),
-                             QFileInfo(full).absolutePath());
+  (void)WriteSetting(profile_, settings::kCompareOpenPath, QFileInfo(full).absolutePath());
   box->setEditText(full);
   if (box->findText(full, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
     box->insertItem(0, full);

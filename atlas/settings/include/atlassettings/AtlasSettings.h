@@ -57,6 +57,7 @@ inline constexpr IntSetting kShowModulesBar{kSettingsSection, "ShowModulesBar", 
 
 // Folders the file dialogs start in.
 inline constexpr TextSetting kOpenPath{kSettingsSection, "Atlas Open Path"};
+inline constexpr TextSetting kCompareOpenPath{kSettingsSection, "Compare Open Path"};
 inline constexpr TextSetting kCompareSaveAsPath{kSettingsSection, "SaveAs Path"};
 inline constexpr TextSetting kQueryFilterPath{kSettingsSection, "Filter Path"};
 inline constexpr TextSetting kQueryCsvPath{kSettingsSection, "CSV_Path"};
