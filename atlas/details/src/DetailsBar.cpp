@@ -7,13 +7,13 @@
 
 #include "atlasdetails/DetailsView.h"
 #include "atlassettings/AtlasSettings.h"
+#include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
-#include "kxdocview/View.h"
 #include "kxdocview/Document.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/Notify.h"
-#include "kxdocview/Application.h"
 #include "kxdocview/Profile.h"
+#include "kxdocview/View.h"
 #include "kxui/FlatTabCtrl.h"
 
 namespace atlas {

@@ -10,11 +10,11 @@
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
 #include "atlassettings/AtlasSettings.h"
-#include "kxui/CommandMenu.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/SizeSplitterWnd.h"
 

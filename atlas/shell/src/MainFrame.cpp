@@ -110,8 +110,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
     // Without a usable bar layout the details bar is shown as it was last saved.
     ShowControlBar(detailsBar_, false, false);
   }
-  CSplashWnd::EnableSplashScreen(
-      ReadSetting(app_.GetProfile(), settings::kSplashAtStartup) != 0);
+  CSplashWnd::EnableSplashScreen(ReadSetting(app_.GetProfile(), settings::kSplashAtStartup) != 0);
   SetAcceptDropFiles(true);
   userManualPath_ = InitUserManualPath(app_.GetProfile(), programFile_);
   askDroppedFiles = [this](const QStringList &files) {

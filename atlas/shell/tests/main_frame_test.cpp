@@ -2,8 +2,8 @@
 // the placement and bars kept in the profile, dropped files, the overwrite
 // question of exports, the user manual command and the compare command.
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>

@@ -48,7 +48,8 @@ void CExportProgressDlg::InstallJob(int kind, ExportJob job) {
     Jobs().erase(kind);
 }
 
-CExportProgressDlg::CExportProgressDlg(QWidget *parent) : kx::ui::CDialogBase(parent), starter_(&StartThread) {
+CExportProgressDlg::CExportProgressDlg(QWidget *parent)
+    : kx::ui::CDialogBase(parent), starter_(&StartThread) {
   setObjectName(QStringLiteral("CExportProgressDlg"));
   setWindowTitle(QStringLiteral("Export Progress"));
   auto *layout = new QVBoxLayout(this);

@@ -37,8 +37,8 @@
 #include "kxdocview/Notify.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
-#include "kxui/ProgressDlg.h"
 #include "kxqt/QtText.h"
+#include "kxui/ProgressDlg.h"
 
 namespace atlas {
 

@@ -297,8 +297,7 @@ void CMibQueryResultsView::SaveCsv(bool selectedOnly) {
   if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
   const QString path = chooseCsvFile ? chooseCsvFile(folder) : QString();
   if (path.isEmpty()) return;
-  if (app)
-    (void)WriteSetting(app->GetProfile(), settings::kQueryCsvPath, QFileInfo(path).absolutePath());
+  if (app) (void)WriteSetting(app->GetProfile(), settings::kQueryCsvPath, QFileInfo(path).absolutePath());
   std::string message;
   if (!atlas::SaveCsv(path.toStdString(), BuildCsv(chosen), message) && showError) showError(Q(message));
 }

@@ -250,7 +250,10 @@ void MoveCurrent(QListWidget *from, QListWidget *to) {
 
 CMibQueryFixedIntDlg::CMibQueryFixedIntDlg(uint32_t code, std::vector<uint32_t> candidates,
                                            std::vector<uint32_t> selected, QWidget *parent)
-    : kx::ui::CDialogBase(parent), code_(code), candidates_(std::move(candidates)), selection_(std::move(selected)) {
+    : kx::ui::CDialogBase(parent),
+      code_(code),
+      candidates_(std::move(candidates)),
+      selection_(std::move(selected)) {
   setObjectName(QStringLiteral("CMibQueryFixedIntDlg"));
   setWindowTitle(QStringLiteral("Value selection"));
   auto *availableLabel = new QLabel(QStringLiteral("Available"), this);

@@ -68,7 +68,8 @@ QProgressBar *MakeBar(QWidget *parent, const char *name) {
 
 }  // namespace
 
-CWizardProgressDlg::CWizardProgressDlg(QWidget *parent) : kx::ui::CDialogBase(parent), startThread(&StartThread) {
+CWizardProgressDlg::CWizardProgressDlg(QWidget *parent)
+    : kx::ui::CDialogBase(parent), startThread(&StartThread) {
   setObjectName(QStringLiteral("CWizardProgressDlg"));
   setWindowTitle(QStringLiteral("Report Wizard Progress"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -138,7 +139,8 @@ void CWizardProgressDlg::OnInitDialog() {
   if (!m_pTemplate) return;
   if (!startThread([this] { ReportWorkerThread(); }, worker_)) {
     // No worker: the dialog closes as cancelled once its loop runs.
-    QMetaObject::invokeMethod(this, [this] { CDialogBase::reject(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CDialogBase::reject(); }, Qt::QueuedConnection);
   }
 }
 
