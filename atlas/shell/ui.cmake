@@ -21,9 +21,9 @@ set_target_properties(kx_atlas_shell PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # outside the unity batches (cmake/Unity.cmake).
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(kx_atlas_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_reportwizard kx_atlas_customrepui kx_atlas_rfcui kx_atlas_report_progress kx_atlas_queryui kx_atlas_docs kx_atlas_depends atlas_modules kx_atlas_lists kx_atlas_compare_gui kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
+target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_settings kx_atlas_reportwizard kx_atlas_customrepui kx_atlas_rfcui kx_atlas_report_progress kx_atlas_queryui kx_atlas_docs kx_atlas_depends atlas_modules kx_atlas_lists kx_atlas_compare_gui kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
                                             kxplatform Qt6::Widgets)
-kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_reportwizard kx_atlas_report_template kx_atlas_customrepui kx_atlas_customrep kxarchive kx_atlas_rfcui kx_atlas_rfc kx_atlas_report_progress kx_atlas_queryui kx_atlas_query kx_atlas_filter kx_atlas_docs kx_atlas_depends atlas_modules kx_atlas_lists kx_atlas_compare_gui kx_atlas_compare kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxui_editor kxui_controls
+kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_settings kx_atlas_reportwizard kx_atlas_report_template kx_atlas_customrepui kx_atlas_customrep kxarchive kx_atlas_rfcui kx_atlas_rfc kx_atlas_report_progress kx_atlas_queryui kx_atlas_query kx_atlas_filter kx_atlas_docs kx_atlas_depends atlas_modules kx_atlas_lists kx_atlas_compare_gui kx_atlas_compare kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxui_editor kxui_controls
                    kxdocview kxqt prism kxplatform)
 
 add_library(atlasui SHARED ${CMAKE_CURRENT_SOURCE_DIR}/src/RunWindows.cpp)

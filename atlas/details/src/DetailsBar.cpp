@@ -6,13 +6,14 @@
 #include <QTreeView>
 
 #include "atlasdetails/DetailsView.h"
+#include "atlassettings/AtlasSettings.h"
+#include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
-#include "kxdocview/View.h"
 #include "kxdocview/Document.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/Notify.h"
-#include "kxdocview/Application.h"
 #include "kxdocview/Profile.h"
+#include "kxdocview/View.h"
 #include "kxui/FlatTabCtrl.h"
 
 namespace atlas {
@@ -32,10 +33,8 @@ const char CDetailsBar::kNoInformation[] =
 
 namespace {
 
-constexpr char kSettingsSection[] = "Settings";
 constexpr char kDockedValue[] = "Splitter CXCur Docked";
 constexpr char kFloatingValue[] = "Splitter CXCur Floating";
-constexpr char kShowValue[] = "ShowDetailsBar";
 constexpr int kFirstPaneId = 0xE900;
 
 kx::docview::Profile *AppProfile() {
@@ -202,8 +201,7 @@ void CDetailsBar::SaveState(const QString &profileName) {
   const QString section = StateSection(profileName);
   (void)profile->WriteInt(section, QString::fromLatin1(kDockedValue), dockedWidth_);
   (void)profile->WriteInt(section, QString::fromLatin1(kFloatingValue), floatingWidth_);
-  (void)profile->WriteInt(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kShowValue),
-                          isHidden() ? 0 : 1);
+  (void)WriteSetting(*profile, settings::kShowDetailsBar, isHidden() ? 0 : 1);
 }
 
 bool CDetailsBar::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {

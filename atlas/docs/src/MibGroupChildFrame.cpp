@@ -9,11 +9,12 @@
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
-#include "kxui/CommandMenu.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/SizeSplitterWnd.h"
 
@@ -75,7 +76,7 @@ bool CMibGroupChildFrame::OnCreateClient(kx::docview::CreateContext &context) {
   if (!tree_) return false;
   int modern = 1;
   if (kx::docview::Application *app = kx::docview::Application::Instance())
-    modern = app->GetProfileInt(QStringLiteral("Settings"), QStringLiteral("EnableModernTheme"), 1);
+    modern = ReadSetting(app->GetProfile(), settings::kModernTheme);
   tree_->DisplayModern(modern);
   (void)tree_->DisplayCompleteTree(1);
   (void)tree_->Init();

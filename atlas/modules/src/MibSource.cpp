@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "atlasmodules/ModuleCommands.h"
+#include "atlassettings/AtlasSettings.h"
 #include "editor/SourceViewWidget.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ClassRegistry.h"
@@ -102,7 +103,7 @@ CMibSourceView *CMibSourceFrame::SourceView() const {
 
 CMibSourceView::CMibSourceView(QWidget *parent) : CMibSourceViewBase(parent, kMarginChars, ID_SOURCE_FIND_NEXT) {
   if (auto *app = kx::docview::Application::Instance())
-    readOnly_ = app->GetProfileInt(QStringLiteral("Settings"), QString::fromLatin1(kReadOnlySourceValue), 1) != 0;
+    readOnly_ = ReadSetting(app->GetProfile(), settings::kReadOnlySource) != 0;
   MapBookmarkCommands(ID_SOURCE_TOGGLE_BOOKMARK, 32784, 32786, 32788);
   using kx::qt::CommandUi;
   for (int id : {int(ID_SOURCE_REPLACE), int(ID_SOURCE_PASTE), int(ID_SOURCE_CUT)})
@@ -161,7 +162,7 @@ void CMibSourceView::OnToggleReadOnly() {
 QString CMibSourceView::AnvilProgram() {
   QString program;
   if (auto *app = kx::docview::Application::Instance())
-    program = app->GetProfileString(QStringLiteral("Settings"), QString::fromLatin1(kAnvilPathValue));
+    program = ReadSetting(app->GetProfile(), settings::kAnvilPath);
   if (program.isEmpty() || !QFileInfo(program).isFile())
     program = QCoreApplication::applicationDirPath() + QStringLiteral("/loom");
   return program;

@@ -5,6 +5,7 @@
 #include "atlasmodules/ModuleCommands.h"
 #include "atlasmodules/ModuleGroupView.h"
 #include "atlasmodules/ModuleList.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxui/FlatTabCtrl.h"
 
@@ -72,8 +73,7 @@ bool CModuleBar::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::Command
 void CModuleBar::SaveState(const QString &profile) {
   CKXSCBar::SaveState(profile);
   if (auto *app = kx::docview::Application::Instance())
-    (void)app->WriteProfileInt(QStringLiteral("Settings"), QString::fromLatin1(kShowModulesBarValue),
-                               isHidden() ? 0 : 1);
+    (void)WriteSetting(app->GetProfile(), settings::kShowModulesBar, isHidden() ? 0 : 1);
 }
 
 }  // namespace atlas

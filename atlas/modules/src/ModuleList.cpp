@@ -13,6 +13,7 @@
 #include "atlasmodules/ModuleCommands.h"
 #include "atlasmodules/ModuleDrag.h"
 #include "atlasmodules/ModulePropertiesDlg.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
@@ -152,13 +153,13 @@ void CModuleList::SaveColumnWidths() const {
     const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
     bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
   }
-  (void)app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes);
+  (void)WriteSetting(app->GetProfile(), settings::kModuleListColumns, bytes);
 }
 
 bool CModuleList::RestoreColumnWidths() {
   auto *app = kx::docview::Application::Instance();
   const std::optional<QByteArray> saved =
-      app ? app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")) : std::nullopt;
+      app ? ReadSetting(app->GetProfile(), settings::kModuleListColumns) : std::nullopt;
   if (!saved || saved->size() < static_cast<int>(kColumns * sizeof(uint32_t))) return false;
   for (int column = 0; column < kColumns; ++column) {
     uint32_t width = 0;

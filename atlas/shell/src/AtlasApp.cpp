@@ -12,6 +12,7 @@
 #include "atlascomparegui/CompareFrame.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasmodules/MibSource.h"
+#include "atlassettings/AtlasSettings.h"
 #include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
@@ -97,8 +98,7 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     kx::qt::MessageBox(nullptr, text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
   });
   LoadStdProfileSettings(4);
-  const QString settings = QString::fromLatin1(kSettingsSection);
-  modernTheme_ = GetProfileInt(settings, QStringLiteral("EnableModernTheme"), 1);
+  modernTheme_ = ReadSetting(GetProfile(), settings::kModernTheme);
   helpPath_ = InitHelpPath(GetProfile(), options.programFile);
   // The exporters and the RFC extraction read their settings from this profile.
   SetExportProfileReader([profile = GetProfile()](const std::string &section, const std::string &key, int fallback) {
@@ -157,7 +157,7 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   if (options.show) frame_->repaint();
   // The details bar's first layout, once the frame has its size.
   frame_->DetailsBar()->InitPaneWidths();
-  if (GetProfileInt(settings, QStringLiteral("Splash At Startup"), 1) == 0) {
+  if (ReadSetting(GetProfile(), settings::kSplashAtStartup) == 0) {
     ShowTipAtStartup();
   } else if (options.show && commandLine_.showSplash) {
     CSplashWnd::SetOnHidden([this] { ShowTipAtStartup(); });
@@ -257,8 +257,7 @@ void CAtlasApp::OpenChosenFile(const QString &path, int openIn) {
     default:
       break;
   }
-  (void)WriteProfileString(QString::fromLatin1(kSettingsSection), QStringLiteral("Atlas Open Path"),
-                           QFileInfo(path).absolutePath());
+  (void)WriteSetting(GetProfile(), settings::kOpenPath, QFileInfo(path).absolutePath());
 }
 
 void CAtlasApp::OnFileNew() {
@@ -272,7 +271,7 @@ void CAtlasApp::OnFileNew() {
 }
 
 void CAtlasApp::OnFileOpen() {
-  QString folder = GetProfileString(QString::fromLatin1(kSettingsSection), QStringLiteral("Atlas Open Path"));
+  QString folder = ReadSetting(GetProfile(), settings::kOpenPath);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QFileInfo(loomPath_).absolutePath();
   CAtlasFileDlg dialog(folder, QtFilter(QString::fromLatin1(kFileFilter)), frame_);
   if (dialog.exec() != QDialog::Accepted || dialog.SelectedFile().isEmpty()) return;

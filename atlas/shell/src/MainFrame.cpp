@@ -29,6 +29,7 @@
 #include "atlasqueryui/MibQueryResultsView.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
+#include "atlassettings/AtlasSettings.h"
 #include "atlasrfcui/RfcWizard.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/CommandIds.h"
@@ -105,12 +106,11 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   if (!kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile)) &&
-      app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("ShowDetailsBar"), 1) == 0) {
+      ReadSetting(app_.GetProfile(), settings::kShowDetailsBar) == 0) {
     // Without a usable bar layout the details bar is shown as it was last saved.
     ShowControlBar(detailsBar_, false, false);
   }
-  CSplashWnd::EnableSplashScreen(
-      app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("Splash At Startup"), 1) != 0);
+  CSplashWnd::EnableSplashScreen(ReadSetting(app_.GetProfile(), settings::kSplashAtStartup) != 0);
   SetAcceptDropFiles(true);
   userManualPath_ = InitUserManualPath(app_.GetProfile(), programFile_);
   askDroppedFiles = [this](const QStringList &files) {
@@ -267,8 +267,7 @@ void CMainFrame::MapCommands() {
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
 
   OnCommand(ID_USER_MANUAL, [this] {
-    userManualPath_ =
-        app_.GetProfileString(QString::fromLatin1(kSettingsSection), QStringLiteral("User Manual Path"));
+    userManualPath_ = ReadSetting(app_.GetProfile(), settings::kUserManualPath);
     QDesktopServices::openUrl(QUrl::fromLocalFile(userManualPath_));
   });
   OnUpdateCommand(ID_USER_MANUAL,
@@ -394,15 +393,14 @@ bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
 
 bool CMainFrame::RestoreWindowPlacement() {
   const std::optional<QByteArray> placement =
-      app_.GetProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue));
+      ReadSetting(app_.GetProfile(), settings::kMainWindowPlacement);
   return placement && !placement->isEmpty() && restoreGeometry(*placement);
 }
 
 bool CMainFrame::SaveLayout() {
   if (moduleBar_) moduleBar_->SaveState(QString::fromLatin1(kModuleBarProfile));
   if (detailsBar_) detailsBar_->SaveState(QString::fromLatin1(kDetailsBarProfile));
-  (void)app_.WriteProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue),
-                                saveGeometry());
+  (void)WriteSetting(app_.GetProfile(), settings::kMainWindowPlacement, saveGeometry());
   kx::ui::CKXSCBar::GlobalSaveState(this, QString::fromLatin1(kBarsProfile));
   layoutSaved_ = true;
   return true;

@@ -91,6 +91,22 @@ void CAtlasPrefPage::WriteString(const char *value, const QString &text) const {
   if (context_.profile) (void)context_.profile->WriteString(L(kSettings), L(value), text);
 }
 
+int CAtlasPrefPage::Read(const IntSetting &setting) const {
+  return context_.profile ? ReadSetting(*context_.profile, setting) : setting.fallback;
+}
+
+QString CAtlasPrefPage::Read(const TextSetting &setting) const {
+  return context_.profile ? ReadSetting(*context_.profile, setting) : QString();
+}
+
+void CAtlasPrefPage::Write(const IntSetting &setting, int number) const {
+  if (context_.profile) (void)WriteSetting(*context_.profile, setting, number);
+}
+
+void CAtlasPrefPage::Write(const TextSetting &setting, const QString &text) const {
+  if (context_.profile) (void)WriteSetting(*context_.profile, setting, text);
+}
+
 void CAtlasPrefPage::showEvent(QShowEvent *event) {
   PropertyPage::showEvent(event);
   (void)kx::ui::SetDialogFonts(dialogFont_, this);
@@ -142,13 +158,13 @@ CPrefTab4Dlg::CPrefTab4Dlg(PreferencesContext &context, QWidget *parent)
   // Stored paths that name nothing fall back to the defaults.
   loading_ = true;
   const GeneralPaths defaults = DefaultGeneralPaths(context_.programFile);
-  help_->setText(ExistingFileOr(ReadString("Help Path"), defaults.help));
-  manual_->setText(ExistingFileOr(ReadString("User Manual Path"), defaults.manual));
-  program_->setText(ExistingFileOr(ReadString("Anvil Path"), defaults.program));
+  help_->setText(ExistingFileOr(Read(settings::kHelpPath), defaults.help));
+  manual_->setText(ExistingFileOr(Read(settings::kUserManualPath), defaults.manual));
+  program_->setText(ExistingFileOr(Read(settings::kAnvilPath), defaults.program));
   tips_->setChecked(ReadInt("Tip", "Startup", 0) == 0);
-  readOnly_->setChecked(ReadInt(kSettings, "ReadOnly Source", 1) != 0);
-  splash_->setChecked(ReadInt(kSettings, "Splash At Startup", 1) != 0);
-  modern_->setChecked(ReadInt(kSettings, "EnableModernTheme", 1) != 0);
+  readOnly_->setChecked(Read(settings::kReadOnlySource) != 0);
+  splash_->setChecked(Read(settings::kSplashAtStartup) != 0);
+  modern_->setChecked(Read(settings::kModernTheme) != 0);
   loading_ = false;
   WatchChanges();
 }
@@ -186,29 +202,29 @@ void CPrefTab4Dlg::Browse(QLineEdit *edit, const char *value, const QString &suf
 }
 
 void CPrefTab4Dlg::OnBrowseHelp() {
-  Browse(help_, "Help Path", QStringLiteral("html"),
+  Browse(help_, settings::kHelpPath.key, QStringLiteral("html"),
          QStringLiteral("HTML Help Files (*.html)|*.html *.htm|All Files (*)|*||"));
 }
 
 void CPrefTab4Dlg::OnBrowseManual() {
-  Browse(manual_, "User Manual Path", QStringLiteral("pdf"),
+  Browse(manual_, settings::kUserManualPath.key, QStringLiteral("pdf"),
          QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*)|*||"));
 }
 
 void CPrefTab4Dlg::OnBrowseProgram() {
-  Browse(program_, "Anvil Path", QString(), QStringLiteral("Programs (*)|*||"));
+  Browse(program_, settings::kAnvilPath.key, QString(), QStringLiteral("Programs (*)|*||"));
 }
 
 bool CPrefTab4Dlg::OnApply() {
-  WriteString("Help Path", help_->text());
-  WriteString("User Manual Path", manual_->text());
-  WriteString("Anvil Path", program_->text());
+  Write(settings::kHelpPath, help_->text());
+  Write(settings::kUserManualPath, manual_->text());
+  Write(settings::kAnvilPath, program_->text());
   if (context_.setHelpPath) context_.setHelpPath(help_->text());
   // Stored inverted: 1 means no tip at start.
   WriteInt("Tip", "Startup", tips_->isChecked() ? 0 : 1);
-  WriteInt(kSettings, "ReadOnly Source", readOnly_->isChecked() ? 1 : 0);
-  WriteInt(kSettings, "Splash At Startup", splash_->isChecked() ? 1 : 0);
-  WriteInt(kSettings, "EnableModernTheme", modern_->isChecked() ? 1 : 0);
+  Write(settings::kReadOnlySource, readOnly_->isChecked() ? 1 : 0);
+  Write(settings::kSplashAtStartup, splash_->isChecked() ? 1 : 0);
+  Write(settings::kModernTheme, modern_->isChecked() ? 1 : 0);
   if (context_.setModernTheme) context_.setModernTheme(modern_->isChecked() ? 1 : 0);
   SetModified(false);
   return true;

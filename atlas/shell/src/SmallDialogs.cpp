@@ -39,7 +39,7 @@ QTreeWidget *MakeList(QWidget *parent, const QString &column, bool header) {
 
 // ---------------------------------------------------------------------------
 
-CYesNoYesToAllDlg::CYesNoYesToAllDlg(const QString &message, QWidget *parent) : QDialog(parent) {
+CYesNoYesToAllDlg::CYesNoYesToAllDlg(const QString &message, QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CYesNoYesToAllDlg"));
   setWindowTitle(QStringLiteral("Confirm Overwrite"));
   auto *layout = new QVBoxLayout(this);
@@ -63,15 +63,15 @@ CYesNoYesToAllDlg::CYesNoYesToAllDlg(const QString &message, QWidget *parent) : 
   layout->addLayout(buttons);
   connect(yes_, &QPushButton::clicked, this, [this] {
     choice_ = 1;
-    QDialog::accept();
+    CDialogBase::accept();
   });
   connect(no_, &QPushButton::clicked, this, [this] {
     choice_ = 0;
-    QDialog::accept();
+    CDialogBase::accept();
   });
   connect(yesToAll_, &QPushButton::clicked, this, [this] {
     choice_ = 2;
-    QDialog::accept();
+    CDialogBase::accept();
   });
 }
 
@@ -86,7 +86,7 @@ int AskYesNoYesToAll(QWidget *parent, const QString &message) {
 
 // ---------------------------------------------------------------------------
 
-CDroppedFilesDlg::CDroppedFilesDlg(QWidget *parent) : QDialog(parent) {
+CDroppedFilesDlg::CDroppedFilesDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CDroppedFilesDlg"));
   setWindowTitle(QStringLiteral("Dropped Files"));
   auto *layout = new QGridLayout(this);
@@ -126,18 +126,18 @@ bool CDroppedFilesDlg::AddFile(const QString &path) {
 
 void CDroppedFilesDlg::showEvent(QShowEvent *event) {
   compare_->setEnabled(files_.size() % 2 == 0);
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CDroppedFilesDlg::Choose(int choice) {
   choice_ = choice;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------
 
 CFileNewDlg::CFileNewDlg(std::function<void(int row)> open, QWidget *parent)
-    : QDialog(parent), open_(std::move(open)) {
+    : kx::ui::CDialogBase(parent), open_(std::move(open)) {
   setObjectName(QStringLiteral("CFileNewDlg"));
   setWindowTitle(QStringLiteral("New"));
   auto *layout = new QVBoxLayout(this);
@@ -168,14 +168,14 @@ CFileNewDlg::CFileNewDlg(std::function<void(int row)> open, QWidget *parent)
 void CFileNewDlg::accept() {
   const QList<QTreeWidgetItem *> selected = list_->selectedItems();
   const int row = selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.first());
-  QDialog::accept();
+  CDialogBase::accept();
   if (row >= 0 && open_) open_(row);
 }
 
 // ---------------------------------------------------------------------------
 
 CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidget *parent)
-    : QDialog(parent) {
+    : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CAtlasFileDlg"));
   setWindowTitle(QStringLiteral("Open"));
   auto *layout = new QVBoxLayout(this);
@@ -199,7 +199,7 @@ CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidg
   connect(files_, &QFileDialog::fileSelected, this, [this](const QString &file) {
     file_ = file;
     openIn_ = openInBox_->currentIndex();
-    QDialog::accept();
+    CDialogBase::accept();
   });
   connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
   resize(640, 440);
@@ -207,7 +207,7 @@ CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidg
 
 // ---------------------------------------------------------------------------
 
-CGotoLineDlg::CGotoLineDlg(QWidget *parent) : QDialog(parent) {
+CGotoLineDlg::CGotoLineDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CGotoLineDlg"));
   setWindowTitle(QStringLiteral("Go To"));
   auto *layout = new QGridLayout(this);
@@ -233,12 +233,12 @@ void CGotoLineDlg::accept() {
     return;
   }
   line = value;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------
 
-CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CAboutDlg"));
   setWindowTitle(QStringLiteral("About Atlas"));
   auto *layout = new QHBoxLayout(this);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "atlascommon/ExportFiles.h"
+#include "atlassettings/AtlasSettings.h"
 #include "editor/SourceTokenInfo.h"
 #include "kxdocview/Profile.h"
 #include "platform/registry.h"
@@ -58,8 +59,7 @@ TemplateCopy CopyInstallTemplate(const kx::docview::Profile &profile, const Regi
   const QString section = QString::fromLatin1(kCurrentVersionSection);
   if (!profile.GetString(section, QString()).isEmpty()) return TemplateCopy::kNothing;
   const std::optional<QString> version = TemplateVersion();
-  if (!profile.GetString(QString::fromLatin1(kSettingsSection), QStringLiteral("User Manual Path"))
-           .isEmpty()) {
+  if (!ReadSetting(profile, settings::kUserManualPath).isEmpty()) {
     if (!version) return TemplateCopy::kNothing;
     (void)profile.WriteString(section, QString(), *version);
     return TemplateCopy::kVersionOnly;
@@ -77,21 +77,19 @@ TemplateCopy CopyInstallTemplate(const kx::docview::Profile &profile, const Regi
 }
 
 QString InitHelpPath(const kx::docview::Profile &profile, const QString &programFile) {
-  const QString settings = QString::fromLatin1(kSettingsSection);
-  QString path = profile.GetString(settings, QStringLiteral("Help Path"));
+  QString path = ReadSetting(profile, settings::kHelpPath);
   if (IsFile(path)) return path;
   path = DocFile(programFile, QFileInfo(programFile).completeBaseName() + QStringLiteral(".html"));
-  (void)profile.WriteString(settings, QStringLiteral("Help Path"), path);
+  (void)WriteSetting(profile, settings::kHelpPath, path);
   return path;
 }
 
 QString InitUserManualPath(const kx::docview::Profile &profile, const QString &programFile) {
-  const QString settings = QString::fromLatin1(kSettingsSection);
-  QString path = profile.GetString(settings, QStringLiteral("User Manual Path"));
+  QString path = ReadSetting(profile, settings::kUserManualPath);
   if (IsFile(path)) return path;
   const QString manual = DocFile(programFile, QStringLiteral("Atlas.pdf"));
   if (manual.isEmpty()) return path;
-  (void)profile.WriteString(settings, QStringLiteral("User Manual Path"), manual);
+  (void)WriteSetting(profile, settings::kUserManualPath, manual);
   return manual;
 }
 

@@ -3,10 +3,12 @@
 // question of exports, the user manual command and the compare command.
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
+#include "kxui/DialogBase.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/SizingBar.h"
 
@@ -434,6 +437,50 @@ TEST_F(AtlasShellTest, MibQueryAllOfTheMainMenuIsTheFramesOwn) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->Query()->scope, atlas::CMibQueryFilterContainer::kRegistered);
   dialog->reject();
+}
+
+// The frame's dialogs run through the dialog host: a host that shows the
+// dialog and cancels it sees each one open on the screen and clear of the
+// frame's menu bar, and a cancelled compare opens no window.
+class CancellingDialogHost : public kx::ui::IDialogHost {
+ public:
+  int RunModalDialog(kx::ui::CDialogBase &dialog) override {
+    dialog.show();
+    titles << dialog.windowTitle();
+    frames.push_back(dialog.frameGeometry());
+    dialog.reject();
+    return QDialog::Rejected;
+  }
+  void ShowDialogPrompt(kx::ui::CDialogBase &, const QString &) override {}
+  QStringList titles;
+  std::vector<QRect> frames;
+};
+
+TEST_F(AtlasShellTest, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) {
+  CMainFrame &frame = Start();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  frame.setGeometry(screen.adjusted(0, 0, -screen.width() / 3, -screen.height() / 3));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CancellingDialogHost host;
+  kx::ui::ScopedDialogHost scope(host);
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_FILE_COMPARE));
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_APP_ABOUT));
+  EXPECT_EQ(host.titles, (QStringList{"Select SMIDB database files", "About Atlas"}));
+  EXPECT_EQ(frame.MDIGetActive(), nullptr);
+  const QRect menu(frame.menuBar()->mapToGlobal(QPoint(0, 0)), frame.menuBar()->size());
+  for (const QRect &placed : host.frames) {
+    EXPECT_TRUE(screen.contains(placed));
+    EXPECT_FALSE(placed.intersects(menu));
+  }
+
+  // Esc in any of the About box's controls closes it as cancelled.
+  atlas::CAboutDlg about(&frame);
+  about.show();
+  QWidget *control = about.focusWidget() ? about.focusWidget() : &about;
+  QTest::keyClick(control, Qt::Key_Escape);
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.result(), QDialog::Rejected);
 }
 
 }  // namespace atlastest

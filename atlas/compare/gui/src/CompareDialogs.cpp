@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "atlascomparegui/CompareDoc.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
@@ -27,7 +28,7 @@ constexpr char kRightHistory[] = "ComboBox Right Scan";
 }  // namespace
 
 CMibCompareOpenSMIDB::CMibCompareOpenSMIDB(kx::docview::Profile &profile, QWidget *parent)
-    : QDialog(parent), profile_(profile) {
+    : kx::ui::CDialogBase(parent), profile_(profile) {
   setObjectName(QStringLiteral("CMibCompareOpenSMIDB"));
   setWindowTitle(QStringLiteral("Select SMIDB database files"));
   auto *grid = new QGridLayout;
@@ -114,14 +115,13 @@ void CMibCompareOpenSMIDB::Browse(QComboBox *box) {
   request.filter = QStringLiteral("SMI Database files (*.SMIDB)|*.smidb|All Files (*.*)|*.*||");
   request.defaultExt = QStringLiteral("smidb");
   request.flags = kx::qt::OFN_FILEMUSTEXIST | kx::qt::OFN_PATHMUSTEXIST | kx::qt::OFN_HIDEREADONLY;
-  QString folder = profile_.GetString(QStringLiteral("Settings"), QStringLiteral("Compare Open Path"));
+  QString folder = ReadSetting(profile_, settings::kCompareOpenPath);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = FolderSettingOrProgram(QString());
   request.initialDir = folder;
   const QString path = chooseFile(request);
   if (path.isEmpty()) return;
   const QString full = QFileInfo(path).absoluteFilePath();
-  (void)profile_.WriteString(QStringLiteral("Settings"), QStringLiteral("Compare Open Path"),
-                             QFileInfo(full).absolutePath());
+  (void)WriteSetting(profile_, settings::kCompareOpenPath, QFileInfo(full).absolutePath());
   box->setEditText(full);
   if (box->findText(full, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
     box->insertItem(0, full);
@@ -144,12 +144,12 @@ void CMibCompareOpenSMIDB::accept() {
   SaveHistory(rightBox_, QString::fromLatin1(kRightHistory));
   left_ = left;
   right_ = right;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------
 
-CCompareIgnoreOptDlg::CCompareIgnoreOptDlg(QWidget *parent) : QDialog(parent) {
+CCompareIgnoreOptDlg::CCompareIgnoreOptDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CCompareIgnoreOptDlg"));
   setWindowTitle(QStringLiteral("Ignore Options"));
   auto *group = new QGroupBox(this);
@@ -203,7 +203,7 @@ int CCompareIgnoreOptDlg::DoModal() {
 
 void CCompareIgnoreOptDlg::showEvent(QShowEvent *event) {
   ShowValues();
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CCompareIgnoreOptDlg::ShowValues() {
@@ -229,7 +229,7 @@ void CCompareIgnoreOptDlg::accept() {
   values.syntax = syntax_->isChecked() ? 1 : 0;
   values.reference = reference_->isChecked() ? 1 : 0;
   values.description = description_->isChecked() ? 1 : 0;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace atlas

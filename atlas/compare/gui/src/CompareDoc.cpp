@@ -9,6 +9,7 @@
 
 #include "atlascommon/ShellServices.h"
 #include "atlascomparegui/CompareFrame.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/MessageBox.h"
@@ -242,7 +243,7 @@ void CMibCompareDoc::OnFileSaveAs() {
   kx::qt::FileDialogRequest request;
   request.save = true;
   request.title = QStringLiteral("Save As");
-  request.initialDir = FolderSettingOrProgram(QStringLiteral("SaveAs Path"));
+  request.initialDir = FolderSettingOrProgram(QString::fromLatin1(settings::kCompareSaveAsPath.key));
   request.filter = QString::fromLatin1(kSaveFilter);
   request.defaultExt = QStringLiteral("mibcs");
   // The replace question is asked below, once, whatever dialog chose the name.
@@ -252,8 +253,7 @@ void CMibCompareDoc::OnFileSaveAs() {
   if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).exists()) path += QStringLiteral(".mibcs");
   if (QFileInfo::exists(path) && !askReplace(path)) return;
   if (auto *app = kx::docview::Application::Instance())
-    (void)app->WriteProfileString(QString::fromLatin1(kSettings), QStringLiteral("SaveAs Path"),
-                                  QFileInfo(path).absolutePath());
+    (void)WriteSetting(app->GetProfile(), settings::kCompareSaveAsPath, QFileInfo(path).absolutePath());
   // A failed write is reported by the framework's save.
   (void)DoSave(path, true);
 }

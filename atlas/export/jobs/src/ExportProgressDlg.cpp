@@ -48,7 +48,8 @@ void CExportProgressDlg::InstallJob(int kind, ExportJob job) {
     Jobs().erase(kind);
 }
 
-CExportProgressDlg::CExportProgressDlg(QWidget *parent) : QDialog(parent), starter_(&StartThread) {
+CExportProgressDlg::CExportProgressDlg(QWidget *parent)
+    : kx::ui::CDialogBase(parent), starter_(&StartThread) {
   setObjectName(QStringLiteral("CExportProgressDlg"));
   setWindowTitle(QStringLiteral("Export Progress"));
   auto *layout = new QVBoxLayout(this);
@@ -84,7 +85,7 @@ CExportProgressDlg::~CExportProgressDlg() {
 }
 
 void CExportProgressDlg::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
   if (!started_) {
     started_ = true;
     OnInitDialog();

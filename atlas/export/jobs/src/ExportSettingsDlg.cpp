@@ -50,7 +50,7 @@ ExportSettingsKind ExportSettingsKindOf(int kind) {
 
 CExportSettingsDlg::CExportSettingsDlg(int kind, kx::docview::Profile &profile, QWidget *parent,
                                        const QString &defaultFolder)
-    : QDialog(parent),
+    : kx::ui::CDialogBase(parent),
       kind_(kind),
       profile_(profile),
       defaultFolder_(defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder) {
@@ -114,7 +114,7 @@ void CExportSettingsDlg::accept() {
   prompt = prompt_->isChecked();
   profile_.WriteString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key), location);
   profile_.WriteInt(kSection, kPromptKey, prompt ? 1 : 0);
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace atlas

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "kxqt/ImageList.h"
+#include "kxui/DialogBase.h"
 
 namespace kx::ui {
 class CProgressDlg;
@@ -18,7 +19,7 @@ class CProgressDlg;
 
 namespace atlas {
 
-class CMibQueryDlgBase : public QDialog {
+class CMibQueryDlgBase : public kx::ui::CDialogBase {
  public:
   // Control ids the members use.
   static constexpr int kExpressionId = 1011;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "atlassettings/AtlasSettings.h"
 #include "editor/MibSourceWindow.h"
 #include "editor/SourceTokenInfo.h"
 
@@ -17,8 +18,9 @@ namespace atlas {
 
 inline constexpr char kReadOnlySuffix[] = " [read-only]";
 inline constexpr char kAnvilErrorText[] = "Error opening Anvil. Check Anvil path.";
-inline constexpr char kReadOnlySourceValue[] = "ReadOnly Source";
-inline constexpr char kAnvilPathValue[] = "Anvil Path";
+// The preference keys the source window reads (see AtlasSettings.h).
+inline constexpr const char *kReadOnlySourceValue = settings::kReadOnlySource.key;
+inline constexpr const char *kAnvilPathValue = settings::kAnvilPath.key;
 
 // The MIB lexer of the viewer: one word table, whose words are the
 // library's keywords (kind 10); every other word is an identifier (kind 5);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "atlasmodules/ModuleWindows.h"
+#include "atlassettings/AtlasSettings.h"
 #include "datafolders/module_groups.h"
 #include "kxui/SizingBar.h"
 
@@ -18,7 +19,7 @@ namespace atlas {
 class CModuleGroupView;
 class CModuleList;
 
-inline constexpr char kShowModulesBarValue[] = "ShowModulesBar";
+inline constexpr const char *kShowModulesBarValue = settings::kShowModulesBar.key;
 
 class CModuleBar : public kx::ui::CKXSCBar {
  public:

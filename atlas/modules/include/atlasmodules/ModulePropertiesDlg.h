@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <string>
 
+#include "kxui/DialogBase.h"
+
 class QLineEdit;
 
 namespace atlas {
 
-class CModulePropertiesDlg : public QDialog {
+class CModulePropertiesDlg : public kx::ui::CDialogBase {
  public:
   // PATHS_EDITABLE, IDENTITY_EDITABLE: which edits take input.
   CModulePropertiesDlg(QWidget *parent, bool pathsEditable, bool identityEditable);

@@ -32,19 +32,18 @@
 #include "atlasqueryui/MibQuerySelectDlgs.h"
 #include "atlasqueryui/QueryHost.h"
 #include "atlasqueryui/QueryTables.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/Notify.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
-#include "kxui/ProgressDlg.h"
 #include "kxqt/QtText.h"
+#include "kxui/ProgressDlg.h"
 
 namespace atlas {
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
-constexpr char kFilterPath[] = "Filter Path";
 constexpr char kFilterFilter[] = "Filter files (*.aqx)|*.aqx|All Files (*.*)|*.*|";
 constexpr int kFilterRole = Qt::UserRole;
 
@@ -810,8 +809,7 @@ void CMibQueryDlg::OnModules() {
 
 QString CMibQueryDlg::FilterFolder() const {
   auto *app = kx::docview::Application::Instance();
-  QString folder = app ? app->GetProfileString(QString::fromLatin1(kSettings), QString::fromLatin1(kFilterPath))
-                       : QString();
+  QString folder = app ? ReadSetting(app->GetProfile(), settings::kQueryFilterPath) : QString();
   return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }
 
@@ -834,8 +832,7 @@ void CMibQueryDlg::OnSave() {
     return;
   }
   if (auto *app = kx::docview::Application::Instance())
-    (void)app->WriteProfileString(QString::fromLatin1(kSettings), QString::fromLatin1(kFilterPath),
-                                  QFileInfo(path).absolutePath());
+    (void)WriteSetting(app->GetProfile(), settings::kQueryFilterPath, QFileInfo(path).absolutePath());
 }
 
 void CMibQueryDlg::OnLoad() {
@@ -860,8 +857,7 @@ void CMibQueryDlg::OnLoad() {
     return;
   }
   if (auto *app = kx::docview::Application::Instance())
-    (void)app->WriteProfileString(QString::fromLatin1(kSettings), QString::fromLatin1(kFilterPath),
-                                  QFileInfo(path).absolutePath());
+    (void)WriteSetting(app->GetProfile(), settings::kQueryFilterPath, QFileInfo(path).absolutePath());
   modified_ = false;
   filters_->blockSignals(true);
   filters_->clear();

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "atlascommon/ShellServices.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
@@ -22,9 +23,6 @@ namespace atlas {
 const char CMibQueryResultsView::kNoResults[] = "Search is complete. There are no results to display.";
 
 namespace {
-
-constexpr char kResultsSettings[] = "Settings";
-constexpr char kCsvPath[] = "CSV_Path";
 
 // One sort state for every results page of the program.
 int gSortColumn = 0;
@@ -301,14 +299,11 @@ void CMibQueryResultsView::SaveCsv(bool selectedOnly) {
   }
   if (chosen.empty()) return;
   auto *app = kx::docview::Application::Instance();
-  QString folder = app ? app->GetProfileString(QString::fromLatin1(kResultsSettings), QString::fromLatin1(kCsvPath))
-                       : QString();
+  QString folder = app ? ReadSetting(app->GetProfile(), settings::kQueryCsvPath) : QString();
   if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
   const QString path = chooseCsvFile ? chooseCsvFile(folder) : QString();
   if (path.isEmpty()) return;
-  if (app)
-    (void)app->WriteProfileString(QString::fromLatin1(kResultsSettings), QString::fromLatin1(kCsvPath),
-                                  QFileInfo(path).absolutePath());
+  if (app) (void)WriteSetting(app->GetProfile(), settings::kQueryCsvPath, QFileInfo(path).absolutePath());
   std::string message;
   if (!atlas::SaveCsv(path.toStdString(), BuildCsv(chosen), message) && showError) showError(Q(message));
 }

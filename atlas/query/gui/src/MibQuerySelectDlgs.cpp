@@ -72,7 +72,7 @@ std::vector<QTreeWidgetItem *> SelectedFromTop(QTreeWidget *list) {
 // Modules
 
 CMibQueryMibModulesDlg::CMibQueryMibModulesDlg(std::vector<std::string> &modules, QWidget *parent)
-    : QDialog(parent), list_(modules) {
+    : kx::ui::CDialogBase(parent), list_(modules) {
   setObjectName(QStringLiteral("CMibQueryMibModulesDlg"));
   setWindowTitle(QStringLiteral("Select MIB Modules to include in MIB Query"));
   const QIcon moduleIcon = kx::qt::ProjectIcon(QStringLiteral("module"));
@@ -217,7 +217,7 @@ void CMibQueryMibModulesDlg::accept() {
     const std::string text = row->text(0).toStdString();
     list_.push_back(row->data(0, kDataRole).toInt() == 1 ? kFilePrefix + text : text);
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +250,10 @@ void MoveCurrent(QListWidget *from, QListWidget *to) {
 
 CMibQueryFixedIntDlg::CMibQueryFixedIntDlg(uint32_t code, std::vector<uint32_t> candidates,
                                            std::vector<uint32_t> selected, QWidget *parent)
-    : QDialog(parent), code_(code), candidates_(std::move(candidates)), selection_(std::move(selected)) {
+    : kx::ui::CDialogBase(parent),
+      code_(code),
+      candidates_(std::move(candidates)),
+      selection_(std::move(selected)) {
   setObjectName(QStringLiteral("CMibQueryFixedIntDlg"));
   setWindowTitle(QStringLiteral("Value selection"));
   auto *availableLabel = new QLabel(QStringLiteral("Available"), this);
@@ -306,7 +309,7 @@ void CMibQueryFixedIntDlg::OnRemove() {
 void CMibQueryFixedIntDlg::accept() {
   candidates_ = ValuesOf(available_);
   selection_ = ValuesOf(selected_);
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace atlas

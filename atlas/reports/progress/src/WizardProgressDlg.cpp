@@ -68,7 +68,8 @@ QProgressBar *MakeBar(QWidget *parent, const char *name) {
 
 }  // namespace
 
-CWizardProgressDlg::CWizardProgressDlg(QWidget *parent) : QDialog(parent), startThread(&StartThread) {
+CWizardProgressDlg::CWizardProgressDlg(QWidget *parent)
+    : kx::ui::CDialogBase(parent), startThread(&StartThread) {
   setObjectName(QStringLiteral("CWizardProgressDlg"));
   setWindowTitle(QStringLiteral("Report Wizard Progress"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -127,7 +128,7 @@ CWizardProgressDlg::~CWizardProgressDlg() {
 }
 
 void CWizardProgressDlg::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
   if (!started_) {
     started_ = true;
     OnInitDialog();
@@ -138,7 +139,8 @@ void CWizardProgressDlg::OnInitDialog() {
   if (!m_pTemplate) return;
   if (!startThread([this] { ReportWorkerThread(); }, worker_)) {
     // No worker: the dialog closes as cancelled once its loop runs.
-    QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CDialogBase::reject(); }, Qt::QueuedConnection);
   }
 }
 

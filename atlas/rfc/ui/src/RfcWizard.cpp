@@ -269,7 +269,7 @@ int CRFCWizStep0Dlg::OnWizardNext() {
 // The folder pattern
 
 CRfcWizardAddFolderDlg::CRfcWizardAddFolderDlg(RfcWizardContext &context, QWidget *parent)
-    : QDialog(parent), context_(context) {
+    : kx::ui::CDialogBase(parent), context_(context) {
   setObjectName(QStringLiteral("CRfcWizardAddFolderDlg"));
   setWindowTitle(QStringLiteral("Select folder"));
   auto *layout = new QGridLayout(this);
@@ -313,7 +313,7 @@ CRfcWizardAddFolderDlg::CRfcWizardAddFolderDlg(RfcWizardContext &context, QWidge
 }
 
 void CRfcWizardAddFolderDlg::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
   (void)kx::ui::SetDialogFonts(font_, this);
 }
 
@@ -352,7 +352,7 @@ void CRfcWizardAddFolderDlg::accept() {
     context_.StoreString(kFolderScan, QString::number(i).toLatin1().constData(), entry);
   }
   context_.StoreInt(kSettings, "RFC Extract Subfolders", subfolders_->isChecked() ? 1 : 0);
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------

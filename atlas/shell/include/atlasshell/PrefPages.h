@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/PropertySheet.h"
 
 class QCheckBox;
@@ -55,6 +56,11 @@ class CAtlasPrefPage : public kx::docview::PropertyPage {
   QString ReadString(const char *value) const;
   void WriteInt(const char *section, const char *value, int number) const;
   void WriteString(const char *value, const QString &text) const;
+  // The settings of the table that other windows read where they act.
+  int Read(const IntSetting &setting) const;
+  QString Read(const TextSetting &setting) const;
+  void Write(const IntSetting &setting, int number) const;
+  void Write(const TextSetting &setting, const QString &text) const;
   void showEvent(QShowEvent *event) override;
 
   PreferencesContext &context_;

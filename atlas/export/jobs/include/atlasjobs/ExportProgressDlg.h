@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "kxui/DialogBase.h"
 #include "platform/messages.h"
 
 class QLabel;
@@ -48,7 +49,7 @@ class CExportProgressDlg;
 using ExportJob =
     std::function<void(QWidget *mainWindow, void *jobData, CExportProgressDlg &progress, void *extraData)>;
 
-class CExportProgressDlg : public QDialog {
+class CExportProgressDlg : public kx::ui::CDialogBase {
  public:
   explicit CExportProgressDlg(QWidget *parent = nullptr);
   ~CExportProgressDlg() override;

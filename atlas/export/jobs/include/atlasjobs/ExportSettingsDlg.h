@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "kxui/DialogBase.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +25,7 @@ struct ExportSettingsKind {
 };
 ExportSettingsKind ExportSettingsKindOf(int kind);
 
-class CExportSettingsDlg : public QDialog {
+class CExportSettingsDlg : public kx::ui::CDialogBase {
  public:
   // DEFAULTFOLDER stands in for an empty or vanished location (empty: the
   // user's start folder, UserStartFolder).

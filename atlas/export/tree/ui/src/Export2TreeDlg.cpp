@@ -71,7 +71,7 @@ const char *kConstructTitles[kTreeConstructCount] = {
 }  // namespace
 
 CExport2TreeDlg::CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent)
-    : QDialog(parent), format_(format), macros_(TreeLeftoverMacros()) {
+    : kx::ui::CDialogBase(parent), format_(format), macros_(TreeLeftoverMacros()) {
   setObjectName(QStringLiteral("CExport2TreeDlg"));
   setWindowTitle(QStringLiteral("Export MIB Tree"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -162,7 +162,7 @@ bool CExport2TreeDlg::eventFilter(QObject *watched, QEvent *event) {
       if (watched == fields_[static_cast<size_t>(construct)] && currentKind_ != kTreeConstructKinds[construct])
         OnTemplateFocus(kTreeConstructKinds[construct]);
   }
-  return QDialog::eventFilter(watched, event);
+  return CDialogBase::eventFilter(watched, event);
 }
 
 void CExport2TreeDlg::OnTemplateFocus(int kind) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kxui/DialogBase.h"
+
 class QListWidget;
 class QTabBar;
 class QTreeWidget;
@@ -18,7 +20,7 @@ class QTreeWidgetItem;
 
 namespace atlas {
 
-class CMibQueryMibModulesDlg : public QDialog {
+class CMibQueryMibModulesDlg : public kx::ui::CDialogBase {
  public:
   static constexpr int kTabsId = 1150;
   static constexpr int kModulesId = 1035;
@@ -57,7 +59,7 @@ class CMibQueryMibModulesDlg : public QDialog {
   QTreeWidget *chosen_;
 };
 
-class CMibQueryFixedIntDlg : public QDialog {
+class CMibQueryFixedIntDlg : public kx::ui::CDialogBase {
  public:
   static constexpr int kAvailableId = 1008;
   static constexpr int kSelectedId = 1037;

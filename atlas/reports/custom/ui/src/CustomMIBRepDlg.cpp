@@ -67,7 +67,7 @@ int CustomReportContext::Message(QWidget *parent, const QString &text, unsigned 
 // ---------------------------------------------------------------------------
 // "Save Definitions"
 
-CSaveSchemeDlg::CSaveSchemeDlg(QWidget *parent) : QDialog(parent) {
+CSaveSchemeDlg::CSaveSchemeDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CSaveSchemeDlg"));
   setWindowTitle(QStringLiteral("Save Definitions"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -95,7 +95,7 @@ void CSaveSchemeDlg::showEvent(QShowEvent *event) {
   if (edit_->text() != m_strSchemeName) edit_->setText(m_strSchemeName);
   OnNameChanged();
   kx::ui::SetDialogFonts(font_, this);
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CSaveSchemeDlg::OnNameChanged() {
@@ -112,7 +112,7 @@ int CSaveSchemeDlg::DoModal() {
 // The template dialog
 
 CCustomMIBRepDlg::CCustomMIBRepDlg(CustomReportContext &context, QWidget *parent)
-    : QDialog(parent), context_(context) {
+    : kx::ui::CDialogBase(parent), context_(context) {
   setObjectName(QStringLiteral("CCustomMIBRepDlg"));
   setWindowTitle(L(kCaption));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -246,7 +246,7 @@ void CCustomMIBRepDlg::showEvent(QShowEvent *event) {
     kx::ui::SetDialogFonts(font_, this);
     apply_->setDefault(true);
   }
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CCustomMIBRepDlg::OnInitDialog() {
@@ -274,7 +274,7 @@ void CCustomMIBRepDlg::OnInitDialog() {
 
 bool CCustomMIBRepDlg::eventFilter(QObject *watched, QEvent *event) {
   if (watched == format_ && event->type() == QEvent::FocusIn) m_bCaretArmed = 1;
-  return QDialog::eventFilter(watched, event);
+  return CDialogBase::eventFilter(watched, event);
 }
 
 QListWidgetItem *CCustomMIBRepDlg::SelectedType() const {
@@ -538,7 +538,7 @@ void CCustomMIBRepDlg::accept() {
     list.push_back(std::move(t));
   }
   if (!list.empty()) {
-    QDialog::accept();
+    CDialogBase::accept();
     return;
   }
   context_.Message(this, QStringLiteral("No SMI types selected for export!"), MB_OK);

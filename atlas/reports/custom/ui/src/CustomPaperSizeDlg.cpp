@@ -51,7 +51,7 @@ class PaperSpinBox : public QSpinBox {
 
 }  // namespace
 
-CCustomPaperSizeDlg::CCustomPaperSizeDlg(QWidget *parent) : QDialog(parent) {
+CCustomPaperSizeDlg::CCustomPaperSizeDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setObjectName(QStringLiteral("CCustomPaperSizeDlg"));
   setWindowTitle(QStringLiteral("Custom Paper Size"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -116,7 +116,7 @@ void CCustomPaperSizeDlg::showEvent(QShowEvent *event) {
     kx::ui::SetDialogFonts(font_, this);
     LoadControls();
   }
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CCustomPaperSizeDlg::OnEditLeft() {
@@ -131,10 +131,10 @@ void CCustomPaperSizeDlg::accept() {
   m_nWidth = m_nEditWidth;
   m_nHeight = m_nEditHeight;
   if (m_nWidth == m_nShownWidth && m_nHeight == m_nShownHeight) {
-    QDialog::reject();
+    CDialogBase::reject();
     return;
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 int CCustomPaperSizeDlg::DoModal() {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "atlasreports/DocWizard.h"
+#include "kxui/DialogBase.h"
 #include "platform/messages.h"
 
 class QLabel;
@@ -24,7 +25,7 @@ namespace atlas {
 
 class CDocWizardTemplate;
 
-class CWizardProgressDlg : public QDialog {
+class CWizardProgressDlg : public kx::ui::CDialogBase {
  public:
   explicit CWizardProgressDlg(QWidget *parent = nullptr);
   ~CWizardProgressDlg() override;

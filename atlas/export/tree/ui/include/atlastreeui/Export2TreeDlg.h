@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atlastree/TreeExport.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ class QPushButton;
 
 namespace atlas {
 
-class CExport2TreeDlg : public QDialog {
+class CExport2TreeDlg : public kx::ui::CDialogBase {
  public:
   // FORMAT is the main frame's; the dialog edits it and does not own it.
   explicit CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent = nullptr);

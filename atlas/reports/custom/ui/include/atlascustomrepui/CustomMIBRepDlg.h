@@ -13,6 +13,7 @@
 
 #include "atlascustomrep/CustomReportSchemes.h"
 #include "atlaslists/ListExporters.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,7 +43,7 @@ struct CustomReportContext {
 };
 
 // "Save Definitions": a preset name that is never empty.
-class CSaveSchemeDlg : public QDialog {
+class CSaveSchemeDlg : public kx::ui::CDialogBase {
  public:
   explicit CSaveSchemeDlg(QWidget *parent = nullptr);
   void OnNameChanged();
@@ -61,7 +62,7 @@ class CSaveSchemeDlg : public QDialog {
   QFont font_;
 };
 
-class CCustomMIBRepDlg : public QDialog {
+class CCustomMIBRepDlg : public kx::ui::CDialogBase {
  public:
   using TemplateList = std::vector<std::unique_ptr<CCustomMIBRepTemplate>>;
 

@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QFont>
 
+#include "kxui/DialogBase.h"
+
 class QSpinBox;
 class QPushButton;
 
 namespace atlas {
 
-class CCustomPaperSizeDlg : public QDialog {
+class CCustomPaperSizeDlg : public kx::ui::CDialogBase {
  public:
   static constexpr int kMinimum = 160;
   static constexpr int kMaximum = 500;
