@@ -521,19 +521,20 @@ std::vector<std::string> NamesIn(const fs::path &folder) {
   return names;
 }
 
-// Runs the anvil program with a file-size limit, so that it is killed (by
-// SIGXFSZ) while it writes a database larger than the limit.
-int RunKilledWhileSaving(const std::vector<std::string> &args, rlim_t limit) {
+// Runs the anvil program with ARGS, its output into OUTPUT_FD (0: /dev/null)
+// and, when LIMIT is not 0, files limited to LIMIT bytes; the wait status.
+int RunAnvilProcess(const std::vector<std::string> &args, int outputFd, rlim_t limit) {
   std::string program = (kxtest::BinaryDir() / "anvil").string();
   pid_t child = fork();
   if (child == 0) {
-    struct rlimit small {
-      limit, limit
-    };
-    setrlimit(RLIMIT_FSIZE, &small);
-    signal(SIGXFSZ, SIG_DFL);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    if (limit) {
+      struct rlimit small {
+        limit, limit
+      };
+      setrlimit(RLIMIT_FSIZE, &small);
+      signal(SIGXFSZ, SIG_DFL);
+    }
+    dup2(outputFd ? outputFd : open("/dev/null", O_WRONLY), 1);
     std::vector<char *> argv{program.data()};
     for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -542,6 +543,13 @@ int RunKilledWhileSaving(const std::vector<std::string> &args, rlim_t limit) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  return status;
+}
+
+// Runs the anvil program with a file-size limit, so that it is killed (by
+// SIGXFSZ) while it writes a database larger than the limit.
+int RunKilledWhileSaving(const std::vector<std::string> &args, rlim_t limit) {
+  const int status = RunAnvilProcess(args, 0, limit);
   return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
@@ -584,19 +592,9 @@ TEST(AnvilRun, TheNextRunCleansUpAfterARunKilledWhileSaving) {
 // Runs the anvil program itself (a process of its own reads registrations as
 // the compile asks for them, by name) and returns its output.
 RunResult RunAnvilProgram(const std::vector<std::string> &args, const fs::path &output) {
-  std::string program = (kxtest::BinaryDir() / "anvil").string();
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    std::vector<char *> argv{program.data()};
-    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int status = RunAnvilProcess(args, fd, 0);
+  close(fd);
   std::ifstream in(output);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
           std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};

@@ -167,51 +167,56 @@ std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &mod
   return out;
 }
 
+// One line of `smidump -f identifiers`: module, name, kind and OID (empty
+// for types).
+struct SmidumpLine {
+  std::string module, name, kind, oid;
+};
+
+std::vector<SmidumpLine> SmidumpLines(const std::string &module, const fs::path &scratch) {
+  fs::path out = scratch / (module + ".ids");
+  Spawn({"smidump", "-k", "-f", "identifiers", module}, out);
+  std::vector<SmidumpLine> lines;
+  std::istringstream in(ReadText(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    SmidumpLine l;
+    f >> l.module >> l.name >> l.kind >> l.oid;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
 // smidump's identifiers, without the base types built into the compiler and the
 // nodes that libsmi only made to complete a path (kind "<unknown>").
 std::set<std::string> SmidumpIdentifiers(const std::string &module, const fs::path &scratch) {
   static const std::set<std::string> kBaseTypes = {"Integer32",  "IpAddress", "Counter32",     "Gauge32",
                                                    "Unsigned32", "TimeTicks", "Opaque",        "Counter64",
                                                    "Counter",    "Gauge",     "NetworkAddress"};
-  fs::path out = scratch / (module + ".ids");
-  Spawn({"smidump", "-k", "-f", "identifiers", module}, out);
   std::set<std::string> ids;
-  std::istringstream in(ReadText(out));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream f(line);
-    std::string mod, name, kind, oid;
-    f >> mod >> name >> kind >> oid;
-    if (kind == "<unknown>") continue;
-    if (kind == "type" && kBaseTypes.count(name)) continue;
-    ids.insert(name + "|" + oid + "|" + kind);
+  for (const SmidumpLine &l : SmidumpLines(module, scratch)) {
+    if (l.kind == "<unknown>") continue;
+    if (l.kind == "type" && kBaseTypes.count(l.name)) continue;
+    ids.insert(l.name + "|" + l.oid + "|" + l.kind);
   }
   return ids;
+}
+
+// Every "name|OID" smidump lists for the module, whatever its kind (the
+// nodes libsmi made for name(number) arcs, of kind "<unknown>", included).
+std::set<std::string> SmidumpNodes(const std::string &module, const fs::path &scratch) {
+  std::set<std::string> nodes;
+  for (const SmidumpLine &l : SmidumpLines(module, scratch))
+    if (!l.oid.empty()) nodes.insert(l.name + "|" + l.oid);
+  return nodes;
 }
 
 // Small modules in forms that deployed modules use, each compiled against the
 // installed standard modules: the database holds the names and OIDs smidump
 // lists, credited to the module, and the registered root OID is the module's
-// own first node.
-// Every "name|OID" smidump lists for the module, whatever its kind (the
-// nodes libsmi made for name(number) arcs, of kind "<unknown>", included).
-std::set<std::string> SmidumpNodes(const std::string &module, const fs::path &scratch) {
-  fs::path out = scratch / (module + ".nodes");
-  Spawn({"smidump", "-k", "-f", "identifiers", module}, out);
-  std::set<std::string> nodes;
-  std::istringstream in(ReadText(out));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream f(line);
-    std::string mod, name, kind, oid;
-    f >> mod >> name >> kind >> oid;
-    if (!oid.empty()) nodes.insert(name + "|" + oid);
-  }
-  return nodes;
-}
-
+// first own node, the roots made on demand aside.
 TEST(AnvilCorpus, NodeNamesAndRootsOfSmallModulesMatchLibsmi) {
   fs::path erlang = ErlangMibs();
   const bool ci = getenv("CI") && std::string(getenv("CI")) == "true";
