@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "loombuild/TextScanner.h"
+#include "loomcompiling/TextScanner.h"
 
 namespace loom {
 

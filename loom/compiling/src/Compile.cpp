@@ -1,6 +1,6 @@
 // The compile jobs: argument vectors, steps, reading the output and the
 // decisions after each run.
-#include "loombuild/Compile.h"
+#include "loomcompiling/Compile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "loombuild/Build.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/CompileList.h"
 #include "platform/clock.h"
 
 namespace loom {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "loombuild/Build.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/CompileList.h"
 #include "platform/messages.h"
 #include "platform/sync.h"
 #include "testsupport/run_program.h"

@@ -1,7 +1,7 @@
 // The job list: order of jobs, sub-jobs, completion and the runner's messages.
-#include "loombuild/CompileList.h"
+#include "loomcompiling/CompileList.h"
 
-#include "loombuild/Build.h"
+#include "loomcompiling/Build.h"
 
 namespace loom {
 

@@ -1,5 +1,5 @@
 // Profile values in the registry store.
-#include "loombuild/SettingsProfile.h"
+#include "loomcompiling/SettingsProfile.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Output database records and their list.
-#include "loombuild/OutputDatabases.h"
+#include "loomcompiling/OutputDatabases.h"
 
 #include <filesystem>
 #include <system_error>

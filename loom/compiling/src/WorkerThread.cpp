@@ -1,5 +1,5 @@
 // The worker thread's wait loop over poll().
-#include "loombuild/WorkerThread.h"
+#include "loomcompiling/WorkerThread.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

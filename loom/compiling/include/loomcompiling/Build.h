@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "loombuild/BuildHost.h"
-#include "loombuild/BuildSettings.h"
-#include "loombuild/CompilerCommand.h"
-#include "loombuild/CompilerRunner.h"
-#include "loombuild/ModuleSourceList.h"
-#include "loombuild/SettingsProfile.h"
+#include "loomcompiling/BuildHost.h"
+#include "loomcompiling/BuildSettings.h"
+#include "loomcompiling/CompilerCommand.h"
+#include "loomcompiling/CompilerRunner.h"
+#include "loomcompiling/ModuleSourceList.h"
+#include "loomcompiling/SettingsProfile.h"
 
 namespace loom {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "loombuild/SettingsProfile.h"
+#include "loomcompiling/SettingsProfile.h"
 
 namespace loom {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "loombuild/Build.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/CompileList.h"
 #include "testsupport/temp_env.h"
 
 namespace loomtest {

@@ -1,5 +1,5 @@
 // Display text of a command and splitting of user-typed switches.
-#include "loombuild/CompilerCommand.h"
+#include "loomcompiling/CompilerCommand.h"
 
 namespace loom {
 

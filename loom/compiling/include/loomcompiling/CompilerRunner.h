@@ -19,9 +19,9 @@
 #include <mutex>
 #include <string>
 
-#include "loombuild/CompilerCommand.h"
-#include "loombuild/RunnerMessage.h"
-#include "loombuild/WorkerThread.h"
+#include "loomcompiling/CompilerCommand.h"
+#include "loomcompiling/RunnerMessage.h"
+#include "loomcompiling/WorkerThread.h"
 #include "platform/messages.h"
 
 namespace loom {

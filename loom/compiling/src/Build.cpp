@@ -1,5 +1,5 @@
 // CBuild: paths, settings, migration and the runner's messages.
-#include "loombuild/Build.h"
+#include "loomcompiling/Build.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "loombuild/CompileList.h"
+#include "loomcompiling/CompileList.h"
 #include "platform/folders.h"
 #include "prism/prism.h"
 #include "roster/roster.h"

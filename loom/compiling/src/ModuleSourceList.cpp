@@ -1,5 +1,5 @@
 // The store of additional module sources and aliases.
-#include "loombuild/ModuleSourceList.h"
+#include "loomcompiling/ModuleSourceList.h"
 
 #include "roster/roster.h"
 

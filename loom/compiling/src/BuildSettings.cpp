@@ -1,5 +1,5 @@
 // Reading and writing the settings table.
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 
 #include <filesystem>
 #include <iterator>

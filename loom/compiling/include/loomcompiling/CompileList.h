@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "loombuild/Compile.h"
-#include "loombuild/OutputDatabases.h"
+#include "loomcompiling/Compile.h"
+#include "loomcompiling/OutputDatabases.h"
 
 namespace loom {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "loombuild/BuildHost.h"
-#include "loombuild/CompilerCommand.h"
-#include "loombuild/OutputDatabases.h"
-#include "loombuild/OutputParser.h"
+#include "loomcompiling/BuildHost.h"
+#include "loomcompiling/CompilerCommand.h"
+#include "loomcompiling/OutputDatabases.h"
+#include "loomcompiling/OutputParser.h"
 
 namespace loom {
 

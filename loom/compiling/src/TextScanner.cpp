@@ -1,10 +1,10 @@
 // The text buffer, the token objects and the scanner over compiler output.
-#include "loombuild/TextScanner.h"
+#include "loomcompiling/TextScanner.h"
 
 #include <array>
 #include <limits>
 
-#include "loombuild/OutputParser.h"
+#include "loomcompiling/OutputParser.h"
 
 namespace loom {
 namespace {

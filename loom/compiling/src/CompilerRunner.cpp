@@ -1,5 +1,5 @@
 // Compiler runs: start, the worker's reading of the pipe, end, failure and stop.
-#include "loombuild/CompilerRunner.h"
+#include "loomcompiling/CompilerRunner.h"
 
 #include <fcntl.h>
 #include <signal.h>

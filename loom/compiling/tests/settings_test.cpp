@@ -8,7 +8,7 @@
 #include <string>
 
 #include "build_fixture.h"
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 
 namespace {
 

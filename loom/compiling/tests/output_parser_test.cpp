@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_fixture.h"
-#include "loombuild/OutputParser.h"
+#include "loomcompiling/OutputParser.h"
 #include "testsupport/run_program.h"
 
 namespace {
