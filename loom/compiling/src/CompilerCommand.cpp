@@ -1,6 +1,8 @@
 // Display text of a command and splitting of user-typed switches.
 #include "loomcompiling/CompilerCommand.h"
 
+#include "platform/command_words.h"
+
 namespace loom {
 
 std::string CompilerCommand::DisplayText() const {
@@ -14,24 +16,7 @@ std::string CompilerCommand::DisplayText() const {
 }
 
 std::vector<std::string> SplitArguments(std::string_view text) {
-  std::vector<std::string> args;
-  std::string current;
-  bool inArgument = false, quoted = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      inArgument = true;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (inArgument) args.push_back(std::move(current));
-      current.clear();
-      inArgument = false;
-    } else {
-      current.push_back(c);
-      inArgument = true;
-    }
-  }
-  if (inArgument) args.push_back(std::move(current));
-  return args;
+  return kx::SplitCommandWords(text, kx::QuoteEscape::kNone);
 }
 
 }  // namespace loom
