@@ -10,7 +10,7 @@
 #include "kxui/FolderDialog.h"
 #include "kxui/GotoLineDlg.h"
 #include "kxui/GroupNameDlg.h"
-#include "loombuild/Build.h"
+#include "loomcompiling/Build.h"
 #include "loommibview/MibFrame.h"
 #include "loommibview/MibPropView.h"
 #include "loommodules/ModuleBar.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "kxui/Dpi.h"
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 
 namespace loom {
 

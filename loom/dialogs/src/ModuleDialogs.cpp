@@ -19,9 +19,9 @@
 
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
-#include "loombuild/Build.h"
-#include "loombuild/Compile.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/Compile.h"
+#include "loomcompiling/CompileList.h"
 #include "loomdialogs/FileFilters.h"
 #include "roster/roster.h"
 #include "vault/vault.h"

@@ -12,8 +12,8 @@
 
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
-#include "loombuild/Build.h"
-#include "loombuild/Compile.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/Compile.h"
 #include "loomdialogs/FileFilters.h"
 
 namespace loom {

@@ -24,7 +24,7 @@
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
 #include "kxui/Dpi.h"
-#include "loombuild/Build.h"
+#include "loomcompiling/Build.h"
 #include "loomdialogs/DialogSupport.h"
 #include "loomdialogs/FileFilters.h"
 #include "loomdialogs/ModuleEditDlg.h"

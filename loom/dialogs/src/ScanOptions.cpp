@@ -4,7 +4,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 
 namespace loom {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 
 namespace loom {
 

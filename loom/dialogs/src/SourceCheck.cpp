@@ -1,9 +1,9 @@
 // The dialogs' check runs.
 #include "loomdialogs/SourceCheck.h"
 
-#include "loombuild/Build.h"
-#include "loombuild/Compile.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/Compile.h"
+#include "loomcompiling/CompileList.h"
 
 namespace loom {
 

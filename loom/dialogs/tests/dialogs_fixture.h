@@ -19,8 +19,8 @@
 
 #include "dialog_driver.h"
 #include "kxqt/MessagePump.h"
-#include "loombuild/Build.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/CompileList.h"
 #include "loomdialogs/DialogHost.h"
 #include "roster/roster.h"
 #include "testsupport/run_program.h"

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "dialogs_fixture.h"
-#include "loombuild/Compile.h"
+#include "loomcompiling/Compile.h"
 #include "loomdialogs/DialogSupport.h"
 #include "loomdialogs/ModuleDialogs.h"
 #include "vault/vault.h"

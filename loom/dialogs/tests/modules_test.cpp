@@ -11,7 +11,7 @@
 
 #include "dialogs_fixture.h"
 #include "kxdocview/CommandIds.h"
-#include "loombuild/Compile.h"
+#include "loomcompiling/Compile.h"
 #include "loomdialogs/DialogSupport.h"
 #include "loomdialogs/ModuleEditDlg.h"
 #include "loomdialogs/OptionsDlg.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 #include "loomdialogs/ScanSourceDlg.h"
 #include "testsupport/temp_env.h"
 

@@ -16,9 +16,9 @@
 #include "kxui/CommandMenu.h"
 #include "kxdocview/Application.h"
 #include "kxui/DragObject.h"
-#include "loombuild/Build.h"
-#include "loombuild/Compile.h"
-#include "loombuild/CompileList.h"
+#include "loomcompiling/Build.h"
+#include "loomcompiling/Compile.h"
+#include "loomcompiling/CompileList.h"
 #include "loommodules/ModuleCommands.h"
 #include "roster/roster.h"
 

@@ -15,7 +15,7 @@
 #include "build_fixture.h"
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
-#include "loombuild/Compile.h"
+#include "loomcompiling/Compile.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleCommands.h"
 #include "loommodules/ModuleGroupView.h"

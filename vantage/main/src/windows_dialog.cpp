@@ -12,6 +12,7 @@
 #include "common/RegistryIniFile.h"
 #include "main/FormWindowsDlg.h"
 #include "main/WindowList.h"
+#include "platform/command_words.h"
 #include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
@@ -176,27 +177,5 @@ void TFormWindowsDlg::ButtonActivateClick() {
 }
 
 std::vector<std::string> SplitCommandLineText(const std::string &text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false, quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-      word += '"';
-      inWord = true;
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
+  return kx::SplitCommandWords(text, kx::QuoteEscape::kBackslash);
 }

@@ -16,7 +16,7 @@
 
 #include "kxdocview/MdiFrame.h"
 #include "loomapp/OutputWindow.h"
-#include "loombuild/BuildHost.h"
+#include "loomcompiling/BuildHost.h"
 #include "loomdialogs/DialogHost.h"
 #include "loommibview/MibFrame.h"
 #include "loommodules/ModuleHost.h"

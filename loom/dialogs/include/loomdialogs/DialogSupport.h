@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "loombuild/SettingsProfile.h"
+#include "loomcompiling/SettingsProfile.h"
 
 namespace loom {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "loombuild/BuildHost.h"
+#include "loomcompiling/BuildHost.h"
 #include "loomdialogs/DialogHost.h"
 #include "loomdialogs/DialogSupport.h"
 #include "loomdialogs/SourceCheck.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "loombuild/BuildHost.h"
+#include "loomcompiling/BuildHost.h"
 #include "loomdialogs/DialogHost.h"
 #include "loomdialogs/DialogSupport.h"
 #include "loomdialogs/SourceCheck.h"

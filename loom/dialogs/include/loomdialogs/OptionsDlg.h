@@ -10,7 +10,7 @@
 
 #include "editor/SourceDropLists.h"
 #include "kxdocview/PropertySheet.h"
-#include "loombuild/BuildSettings.h"
+#include "loomcompiling/BuildSettings.h"
 #include "loomdialogs/DialogHost.h"
 #include "loomdialogs/PreferencesRules.h"
 

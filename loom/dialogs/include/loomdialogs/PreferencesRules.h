@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "editor/SourceTokenInfo.h"
-#include "loombuild/BuildSettings.h"
-#include "loombuild/ModuleSourceList.h"
+#include "loomcompiling/BuildSettings.h"
+#include "loomcompiling/ModuleSourceList.h"
 
 namespace loom {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "loombuild/SettingsProfile.h"
+#include "loomcompiling/SettingsProfile.h"
 
 namespace loom {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "loombuild/BuildHost.h"
+#include "loomcompiling/BuildHost.h"
 #include "loomdialogs/DialogHost.h"
 
 namespace loom {

@@ -25,6 +25,7 @@
 #include "kxdocview/Profile.h"
 #include "kxqt/MessagePump.h"
 #include "kxui/Folders.h"
+#include "platform/command_words.h"
 #include "platform/messages.h"
 #include "platform/process.h"
 #include "platform/sync.h"
@@ -89,24 +90,7 @@ bool IsModuleName(const std::string &name) {
 }
 
 std::vector<std::string> SplitParameters(const std::string &text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, inWord = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
+  return kx::SplitCommandWords(text, kx::QuoteEscape::kNone);
 }
 
 std::vector<std::string> BuildCompilerArguments(const CompilerSettings &settings,

@@ -1,0 +1,72 @@
+// The store of additional module sources and aliases.
+#include "loomcompiling/ModuleSourceList.h"
+
+#include "roster/roster.h"
+
+namespace loom {
+namespace {
+constexpr size_t kLongestAliasLine = 255;
+}
+
+CModuleSourceEntry *CModuleSourceList::FindEntry(std::string_view name, int *index) const {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i]->name == name) {
+      if (index) *index = static_cast<int>(i);
+      return entries_[i].get();
+    }
+  }
+  if (index) *index = -1;
+  return nullptr;
+}
+
+bool CModuleSourceList::AddEntry(std::unique_ptr<CModuleSourceEntry> entry) {
+  if (!entry) return false;
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
+void CModuleSourceList::EraseAt(size_t index) {
+  if (index < entries_.size()) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+AliasFileResult CModuleSourceList::ReadAliasFile(std::istream &in) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestAliasLine) line.resize(kLongestAliasLine);
+    if (line.empty()) continue;
+    const size_t colon = line.find(':');
+    if (colon == 0) return AliasFileResult::kStopped;
+    if (colon == std::string::npos || colon + 1 == line.size()) return AliasFileResult::kCorrupted;
+    const std::string name = line.substr(0, colon);
+    if (CModuleSourceEntry *existing = FindEntry(name)) {
+      existing->removed = false;
+      continue;
+    }
+    auto entry = std::make_unique<CModuleSourceEntry>();
+    entry->name = name;
+    entry->isAlias = true;
+    entry->aliasTarget = line.substr(colon + 1);
+    entries_.push_back(std::move(entry));
+  }
+  return AliasFileResult::kEnd;
+}
+
+void CModuleSourceList::ApplyChanges() {
+  for (size_t i = 0; i < entries_.size();) {
+    CModuleSourceEntry &entry = *entries_[i];
+    if (entry.removed) {
+      if (entry.isAlias) (void)PrismUnregisterMibModule(entry.name.c_str(), ROSTER_REMOVE_ALIAS, nullptr);
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    entry.committed = true;
+    if (entry.isAlias)
+      (void)PrismRegisterMibModule(entry.name.c_str(), nullptr, nullptr, nullptr, entry.aliasTarget.c_str(),
+                                   1, 1);
+    ++i;
+  }
+  (void)PrismWriteAliasToRegistry();
+}
+
+}  // namespace loom
