@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "forgechecks/ConsistencyCheck.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/ConversionCommand.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
