@@ -46,8 +46,8 @@ QString DefaultCompilerPath() {
 
 }  // namespace
 
-const TextSetting kCompilerPathSetting{"Compiler Path", DefaultCompilerPath};
-const TextSetting kHelpPathSetting{"Help Path", nullptr};
+const TextSetting kCompilerPathSetting{kCompilerPathKey, DefaultCompilerPath};
+const TextSetting kHelpPathSetting{kHelpPathKey, nullptr};
 const TextSetting kUserManualSetting{"User manual file", nullptr};
 
 QString TextSetting::Read(const kx::docview::Application &app) const {
@@ -59,53 +59,17 @@ bool TextSetting::Write(const kx::docview::Application &app, const QString &valu
 }
 
 const std::vector<OptionValue> &OptionValues() {
-  // The names stand as the profile has always kept them, misspellings included.
-  static const std::vector<OptionValue> values = {
-      {kForgePage, kCompilerPathSetting.key, nullptr, &O::compilerPath},
-      {kForgePage, "Run Anvil", &O::runAnvil},
-      {kForgePage, "Perform check", &O::performCheck},
-      {kForgePage, "Perform check before SMI conversion", &O::performCheckBeforeConversion},
-      {kForgePage, "Auto table prefix", &O::autoTablePrefix},
-      {kForgePage, "Smart Edit", &O::smartEdit},
-      {kForgePage, "Import Comments", &O::importComments},
-      {kForgePage, "Automaticaly Add Tabley Row And Columar Object", &O::autoAddRowAndColumn},
-      {kForgePage, "Run Create New Mib Module Wizard At Startup", &O::runWizardAtStartup},
-      {kForgePage, "Suppress info messages", &O::suppressInfoMessages},
-      {kForgePage, "Suppress warning messages", &O::suppressWarningMessages},
-      {kSourcePage, "Source Alignment", &O::sourceAlignment},
-      {kSourcePage, "Tab Offset", &O::tabOffset},
-      {kSourcePage, "UTC Time", &O::utcTime},
-      {kSourcePage, "UTC as comment", &O::utcAsComment},
-      {kSourcePage, "Include BITS", &O::includeBits},
-      {kSourcePage, "Reverse Revisions", &O::reverseRevisions},
-      {kSourcePage, "OID as comment", &O::oidAsComment},
-      {kSourcePage, "Insert MACRO", &O::insertMacro},
-      {kSourcePage, "Include Revision Control", &O::includeRevisionControl},
-      {kConvertPage, "Convert Counter64", &O::convertCounter64},
-      {kConvertPage, "Counter to type assignment", &O::counterToTypeAssignment},
-      {kConvertPage, "Counter Type assignment", nullptr, &O::counterTypeAssignment},
-      {kConvertPage, "Counter 64 Syntax", nullptr, nullptr, &O::counter64Syntax},
-      {kConvertPage, "Change Access", &O::changeAccess},
-      {kConvertPage, "Change Access to", &O::changeAccessTo},
-      {kConvertPage, "Remove Hypens", &O::removeHyphens},
-      {kConvertPage, "Generate Conformance", &O::generateConformance},
-      {kConvertPage, "Convert Type Asignment", &O::convertTypeAssignment},
-      {kConvertPage, "Convert Object Identifier", &O::convertObjectIdentifier},
-      {kConvertPage, "Change Status", &O::changeStatus},
-      {kOptionsPage, kHelpPathSetting.key, nullptr, &O::helpPath},
-      {kOptionsPage, "Warn Overwrite", &O::warnOverwrite},
-      {kOptionsPage, "Warn Not Saved", &O::warnNotSaved},
-      {kOptionsPage, "Show Info Msg", &O::showInfoMessage},
-      {kOptionsPage, "Show Lock Msg", &O::showLockMessage},
-      {kOptionsPage, "Show Remove Revision Msg", &O::showRemoveRevisionMessage},
-      {kOptionsPage, "Show Inconsistency", &O::showInconsistency},
-      {kOptionsPage, "Show Conversion Completed", &O::showConversionCompleted},
-      {kOptionsPage, "Splash On Startup", &O::splashOnStartup},
-      {kOptionsPage, "Theme", &O::theme},
-      {kOptionsPage, "Print Last OID", &O::printLastOid},
-      {kOptionsPage, "Print Syntax", &O::printSyntax},
-      {kOptionsPage, "Print Imported", &O::printImported},
-  };
+  static const std::vector<OptionValue> values = [] {
+    std::vector<OptionValue> rows;
+    for (const OptionKey &key : OptionKeys()) {
+      const int page = key.group == OptionGroup::kForge     ? kForgePage
+                       : key.group == OptionGroup::kSource  ? kSourcePage
+                       : key.group == OptionGroup::kConvert ? kConvertPage
+                                                            : kOptionsPage;
+      rows.push_back({page, key.name, key.number, key.text, key.syntax});
+    }
+    return rows;
+  }();
   return values;
 }
 

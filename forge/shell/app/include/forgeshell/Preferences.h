@@ -45,9 +45,10 @@ extern const TextSetting kCompilerPathSetting;
 extern const TextSetting kHelpPathSetting;
 extern const TextSetting kUserManualSetting;
 
-// Every stored value: its page, its name as the profile keeps it, and the
-// member that holds it, an integer, a text or the SYNTAX (one of the
-// three set). A missing value gives the member's default.
+// Every stored value of the model's table (OptionKeys) with its page: its
+// name as the profile keeps it, and the member that holds it, an integer, a
+// text or the SYNTAX (one of the three set). A missing value gives the
+// member's default.
 struct OptionValue {
   int page;
   const char *name;
