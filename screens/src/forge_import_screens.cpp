@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "forgeimport/DatabaseWindow.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "kxqt/TreeModel.h"
 #include "screens/Gallery.h"
 

@@ -96,6 +96,19 @@ const SmiV2LanguageNode *FindSmiV2LanguageNode(const std::string &name) {
   return nullptr;
 }
 
+// The node of the module under parent named name that holds an OID and no
+// more (an OBJECT IDENTIFIER or OBJECT-IDENTITY); kNoItem when none. An
+// SMIv1 module converted from SMIv2 keeps its conformance nodes as such.
+ItemId PlainNodeNamed(const ComponentTree &tree, ItemId parent, const std::string &name) {
+  for (ItemId at = tree.GetFirstChild(parent); at != kNoItem; at = tree.GetNextSibling(at)) {
+    const CComponentNode *c = tree.GetTreeItemComponent(at);
+    if (c == nullptr || c->GetName() != name) continue;
+    const int kind = c->GetKind();
+    return (kind == kKindOidNode || kind == kKindObjectIdentity) && !c->IsImported() ? at : kNoItem;
+  }
+  return kNoItem;
+}
+
 // SMIv2 writes an integer index as one non-negative sub-identifier and
 // wants the range of an index object said: an index object of the module
 // that names INTEGER or Integer32 with neither range nor enumeration gets
@@ -107,7 +120,8 @@ void RangeIntegerIndexObjects(ComponentTree &tree) {
     if (row == nullptr || row->GetKind() != kKindRow || row->IsImported()) continue;
     const auto *entry = ComponentAs<CObjectTypeComponent>(row);
     for (int i = 0; entry != nullptr && i < entry->GetIndexCount(); ++i) {
-      auto *index = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName(entry->GetIndex(i))));
+      auto *index = ComponentAs<CObjectTypeComponent>(
+          tree.GetTreeItemComponent(tree.FindItemByName(entry->GetIndex(i))));
       if (index == nullptr || index->IsImported()) continue;
       CSyntax *syntax = index->GetSyntax();
       if (syntax == nullptr || syntax->RangeCount() != 0 || syntax->EnumCount() != 0) continue;
@@ -766,9 +780,12 @@ int CSmiConverter::PlaceConformance(Walk &walk, ConformanceAnswer &answer) {
     return 0;
   }
   const std::string identityName = ConformanceNodeStem(walk.placedIdentity->GetName());
+  // A module converted from SMIv2 and back already holds the conformance
+  // nodes (as OBJECT IDENTIFIERs): those are used, not defined twice.
   auto node = [&](ItemId parent, const char *format, ItemId *item) {
-    std::unique_ptr<CComponentNode> made = NewComponent(kKindOidNode, kCreationDefined);
     std::string name = Fmt(format, identityName.c_str());
+    if ((*item = PlainNodeNamed(walk.tree, parent, name)) != kNoItem) return 1;
+    std::unique_ptr<CComponentNode> made = NewComponent(kKindOidNode, kCreationDefined);
     if (!made) {
       Fail(Fmt(kNotMadeText, name.c_str()));
       return 0;
@@ -780,11 +797,22 @@ int CSmiConverter::PlaceConformance(Walk &walk, ConformanceAnswer &answer) {
                ? 1
                : 0;
   };
+  // A generated statement takes the place and the arc of the OBJECT
+  // IDENTIFIER of its name that a statement of the module became in SMIv1.
   auto component = [&](ItemId parent, std::unique_ptr<CComponentNode> made, CComponentNode **placed) {
     if (!made) return 1;
     CComponentNode *raw = made.get();
-    ItemId item = kNoItem;
-    if (Place(walk, std::move(made), parent, kInsertLast, true, &item) == 0 || Renumber(walk, item, -1) == 0)
+    ItemId item = kNoItem, after = kInsertLast;
+    int arc = -1;
+    if (ItemId old = PlainNodeNamed(walk.tree, parent, raw->GetName());
+        old != kNoItem && walk.tree.GetFirstChild(old) == kNoItem &&
+        walk.tree.GetTreeItemComponent(old)->GetSubId() >= 0) {
+      arc = walk.tree.GetTreeItemComponent(old)->GetSubId();
+      after = walk.tree.GetPrevSibling(old);
+      if (after == kNoItem) after = kInsertFirst;
+      walk.tree.ReleaseItem(old);
+    }
+    if (Place(walk, std::move(made), parent, after, true, &item) == 0 || Renumber(walk, item, arc) == 0)
       return 0;
     if (placed != nullptr) *placed = raw;
     return 1;

@@ -432,6 +432,36 @@ TEST(SmiConversion, ConformanceWizardChoiceMakesModuleIdentityAndStatements) {
   for (const CLogData *m : checker.Log().Messages()) ADD_FAILURE() << m->text;
 }
 
+// An SMIv1 module converted from SMIv2 keeps its conformance as OBJECT
+// IDENTIFIERs; converted back, the generated statements take those nodes'
+// places and arcs instead of defining the names a second time.
+TEST(SmiConversion, GeneratedConformanceReusesTheNodesOfAnEarlierConversion) {
+  CheckDoc d(kSmiV1, "MY-MIB");
+  d.Scalar("acmeLevel", 1);
+  ItemId conformance = kNoItem, groups = kNoItem, compliances = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.acme, kKindOidNode, "acmeConformance", 7, &conformance);
+  forgetest::Node<CComponentNode>(d.doc, conformance, kKindOidNode, "acmeGroups", 1, &groups);
+  forgetest::Node<CComponentNode>(d.doc, conformance, kKindOidNode, "acmeCompliances", 2, &compliances);
+  forgetest::Node<CComponentNode>(d.doc, groups, kKindOidNode, "otherGroup", 1);
+  forgetest::Node<CComponentNode>(d.doc, groups, kKindOidNode, "currentObjectGroup", 3);
+  forgetest::Node<CComponentNode>(d.doc, compliances, kKindOidNode, "basicCompliance", 4);
+  ScriptedProvider provider;
+  provider.node = d.acme;
+  provider.currentObjects = {"acmeLevel"};
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet(), nullptr, &provider);
+  ASSERT_TRUE(made);
+  const ComponentTree &tree = *made->GetTreeView();
+  EXPECT_THAT(Children(*made, tree.FindItemByName("acme")), ElementsAre("acmeLevel", "acmeConformance"));
+  EXPECT_THAT(Children(*made, tree.FindItemByName("acmeConformance")),
+              ElementsAre("acmeGroups", "acmeCompliances"));
+  EXPECT_THAT(Children(*made, tree.FindItemByName("acmeGroups")),
+              ElementsAre("otherGroup", "currentObjectGroup"));
+  EXPECT_EQ(Find(*made, "currentObjectGroup")->GetKind(), kKindObjectGroup);
+  EXPECT_EQ(OidOf(*made, "currentObjectGroup"), "1.3.6.1.4.1.9999.7.1.3");
+  EXPECT_EQ(Find(*made, "basicCompliance")->GetKind(), kKindModuleCompliance);
+  EXPECT_EQ(OidOf(*made, "basicCompliance"), "1.3.6.1.4.1.9999.7.2.4");
+}
+
 TEST(SmiConversion, ConformanceWizardEndings) {
   CheckDoc d(kSmiV1, "MY-MIB");
   ItemId myModule = kNoItem;

@@ -50,6 +50,15 @@ bool HasArcs(const CComponentNode *component) {
   return component != nullptr && !component->GetOid().Empty();
 }
 
+// The last arc of an item among its siblings: that of its OID, or, for an
+// item whose document keeps only the arc (a saved document need not hold
+// the OID text), its sub-identifier; -1 when it has neither.
+long long ArcOf(const CComponentNode *component) {
+  if (component == nullptr) return -1;
+  if (HasArcs(component)) return component->GetOid().LastArc();
+  return component->GetSubId() >= 0 ? component->GetSubId() : -1;
+}
+
 }  // namespace
 
 int ComponentTree::RenumberItem(ItemId item, bool following, bool children, int number) {
@@ -91,9 +100,13 @@ int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int n
       }
       const CComponentNode *nextComponent = GetTreeItemComponent(next);
       smiINT order = 0;
-      if (!HasArcs(nextComponent) ||
-          SnmpOidCompare(&nextComponent->GetOid().Get(), &component->GetOid().Get(), 0, &order) !=
-              SNMPAPI_SUCCESS) {
+      if (!HasArcs(nextComponent) && ArcOf(nextComponent) >= 0) {
+        // Siblings share their parent's arcs: the last arcs tell the order.
+        const long long nextArc = ArcOf(nextComponent), arc = ArcOf(component);
+        order = nextArc < arc ? -1 : (nextArc > arc ? 1 : 0);
+      } else if (!HasArcs(nextComponent) ||
+                 SnmpOidCompare(&nextComponent->GetOid().Get(), &component->GetOid().Get(), 0, &order) !=
+                     SNMPAPI_SUCCESS) {
         Report("SnmpOidCompare Failed");
         return 0;
       }
@@ -114,11 +127,19 @@ int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int n
     // The base OID and the first candidate for the last arc.
     EngineOid base;
     smiUINT32 candidate = 1;
-    if (ItemId prev = GetPrevSibling(step.item); prev != kNoItem) {
-      const CComponentNode *previous = GetTreeItemComponent(prev);
-      if (!HasArcs(previous) || !base.CopyFrom(previous->GetOid().Get())) return 0;
+    const ItemId prev = GetPrevSibling(step.item);
+    const CComponentNode *previous = GetTreeItemComponent(prev);
+    if (prev != kNoItem && previous == nullptr) return 0;
+    if (HasArcs(previous)) {
+      if (!base.CopyFrom(previous->GetOid().Get())) return 0;
       candidate = base.LastArc() + 1;
     } else {
+      // The first child, or one after a sibling known by its arc alone:
+      // the parent's OID and the arc after that sibling's.
+      if (previous != nullptr) {
+        if (ArcOf(previous) < 0) return 0;
+        candidate = static_cast<smiUINT32>(ArcOf(previous) + 1);
+      }
       std::string text = parent->GetOidString() != nullptr ? std::string(parent->GetOidString()) + ".1" : "1";
       if (!OidFromString(text.c_str(), base.Reset())) return 0;
     }
@@ -127,8 +148,8 @@ int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int n
     // A following sibling that holds the candidate must be free to move.
     for (ItemId s = GetNextSibling(step.item); s != kNoItem; s = GetNextSibling(s)) {
       const CComponentNode *sibling = GetTreeItemComponent(s);
-      if (!HasArcs(sibling)) return 0;
-      if (sibling->GetOid().LastArc() != candidate) continue;
+      if (ArcOf(sibling) < 0) return 0;
+      if (ArcOf(sibling) != candidate) continue;
       if (sibling->IsImported()) {
         Report(kImportedNodeText);
         return 0;

@@ -240,7 +240,8 @@ TEST_F(TreeTest, SubtreeTestsDeepBelowAgreeWithTheParentChain) {
   };
   auto agree = [&] {
     for (ItemId item : {chain[0], chain[5], chain[40], chain[149], chain[150], side})
-      for (ItemId ancestor : {tree.GetRootItem(), chain[0], chain[10], chain[11], chain[100], chain[150], side})
+      for (ItemId ancestor :
+           {tree.GetRootItem(), chain[0], chain[10], chain[11], chain[100], chain[150], side})
         EXPECT_EQ(tree.IsInSubtree(item, ancestor), byChain(item, ancestor)) << item << " under " << ancestor;
   };
   agree();
@@ -272,6 +273,27 @@ TEST_F(TreeTest, NewItemAfterSevenTakesEightAndPushesOnlyAsFarAsNeeded) {
   const std::string base = "1.3.6.1.4.1.9999.";
   EXPECT_EQ(ChildOids(acme),
             (std::vector<std::string>{base + "7", base + "8", base + "9", base + "10", base + "12"}));
+}
+
+// A saved document may keep its items' arcs without their OID text: a new
+// item is numbered after such a sibling's arc and pushes such siblings on.
+TEST_F(TreeTest, SiblingsKnownByTheirArcAloneNumberLikeTheOthers) {
+  ItemId acme = Enterprise();
+  auto byArc = [&](const char *name, int arc) {
+    auto c = Named(kKindScalar, name);
+    c->SetSubId(arc);
+    return Insert(acme, std::move(c));
+  };
+  ItemId seven = byArc("seven", 7);
+  byArc("eight", 8);
+  ItemId twelve = byArc("twelve", 12);
+  ItemId added = Insert(acme, Named(kKindScalar, "added"), seven);
+  ASSERT_EQ(tree.RenumberItem(added, false, true, -1), 1);
+  const std::string base = "1.3.6.1.4.1.9999.";
+  EXPECT_EQ(ChildOids(acme), (std::vector<std::string>{"", base + "8", base + "9", ""}));
+  ItemId last = Insert(acme, Named(kKindScalar, "last"), twelve);
+  ASSERT_EQ(tree.RenumberItem(last, false, true, -1), 1);
+  EXPECT_EQ(Oid(last), base + "13");
 }
 
 TEST_F(TreeTest, ChildrenFollowTheirRenumberedParent) {

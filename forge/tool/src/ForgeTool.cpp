@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include "conduit/conduit.h"
 #include "forgechecks/ConsistencyCheck.h"
@@ -14,6 +13,7 @@
 #include "forgefiles/LegacyDocument.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
+#include "forgemodel/ForgeOptions.h"
 #include "forgewriter/ExportRoad.h"
 #include "platform/process.h"
 #include "vault/vault.h"
@@ -51,45 +51,17 @@ class ToolQuestions : public ForgeQuestions {
   std::string undecided_;
 };
 
-// A "Settings" value for this run; false for a name the tool does not know.
+// A "Settings" value for this run, by the key the profile keeps it under;
+// false for a name that is none and for the SYNTAX, which has no text form.
 bool SetOption(ForgeOptions &options, const std::string &name, const std::string &value) {
-  const std::map<std::string, int ForgeOptions::*> numbers = {
-      {"Run Anvil", &ForgeOptions::runAnvil},
-      {"Perform check", &ForgeOptions::performCheck},
-      {"Import Comments", &ForgeOptions::importComments},
-      {"Source Alignment", &ForgeOptions::sourceAlignment},
-      {"Tab Offset", &ForgeOptions::tabOffset},
-      {"UTC Time", &ForgeOptions::utcTime},
-      {"UTC as comment", &ForgeOptions::utcAsComment},
-      {"Include BITS", &ForgeOptions::includeBits},
-      {"Reverse Revisions", &ForgeOptions::reverseRevisions},
-      {"OID as comment", &ForgeOptions::oidAsComment},
-      {"Insert MACRO", &ForgeOptions::insertMacro},
-      {"Include Revision Control", &ForgeOptions::includeRevisionControl},
-      {"Warn Overwrite", &ForgeOptions::warnOverwrite},
-      {"Suppress info messages", &ForgeOptions::suppressInfoMessages},
-      {"Suppress warning messages", &ForgeOptions::suppressWarningMessages},
-      {"Perform check before SMI conversion", &ForgeOptions::performCheckBeforeConversion},
-      {"Change Access", &ForgeOptions::changeAccess},
-      {"Change Access to", &ForgeOptions::changeAccessTo},
-      {"Convert Counter64", &ForgeOptions::convertCounter64},
-      {"Counter to type assignment", &ForgeOptions::counterToTypeAssignment},
-      {"Remove Hypens", &ForgeOptions::removeHyphens},
-      {"Generate Conformance", &ForgeOptions::generateConformance},
-      {"Convert Type Asignment", &ForgeOptions::convertTypeAssignment},
-      {"Convert Object Identifier", &ForgeOptions::convertObjectIdentifier},
-      {"Change Status", &ForgeOptions::changeStatus},
-  };
-  if (auto it = numbers.find(name); it != numbers.end()) {
-    options.*(it->second) = std::atoi(value.c_str());
+  const OptionKey *key = FindOptionKey(name);
+  if (key == nullptr) return false;
+  if (key->number != nullptr) {
+    options.*(key->number) = std::atoi(value.c_str());
     return true;
   }
-  if (name == "Compiler Path") {
-    options.compilerPath = value;
-    return true;
-  }
-  if (name == "Counter Type assignment") {
-    options.counterTypeAssignment = value;
+  if (key->text != nullptr) {
+    options.*(key->text) = value;
     return true;
   }
   return false;

@@ -99,14 +99,27 @@ class ForgeToolTest : public testing::Test {
     fs::path src = env_->Path("src");
     forgetest::CopyCorpusModules(
         src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
-              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib",
-              "NET-SNMP-MIB.txt", "NET-SNMP-AGENT-MIB.txt"});
+              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib", "NET-SNMP-MIB.txt",
+              "NET-SNMP-AGENT-MIB.txt"});
     // Neither traps, nor SMIv2 constructs, nor an import that tells the language.
     forgetest::WriteFile(src / "UNDECIDED-TOOL-MIB.mib",
                          "UNDECIDED-TOOL-MIB DEFINITIONS ::= BEGIN\n"
                          "IMPORTS enterprises FROM RFC1155-SMI;\n"
                          "undecidedTool OBJECT IDENTIFIER ::= { enterprises 99994 }\n"
                          "undecidedToolChild OBJECT IDENTIFIER ::= { undecidedTool 1 }\n"
+                         "END\n");
+    // An SMIv1 module whose top node hangs straight under enterprises.
+    forgetest::WriteFile(src / "TOPENT-MIB.mib",
+                         "TOPENT-MIB DEFINITIONS ::= BEGIN\n"
+                         "IMPORTS enterprises FROM RFC1155-SMI\n"
+                         "        OBJECT-TYPE FROM RFC-1212;\n"
+                         "topEnt OBJECT IDENTIFIER ::= { enterprises 99990 }\n"
+                         "topEntLevel OBJECT-TYPE\n"
+                         "    SYNTAX INTEGER (0..100)\n"
+                         "    ACCESS read-only\n"
+                         "    STATUS mandatory\n"
+                         "    DESCRIPTION \"A level.\"\n"
+                         "    ::= { topEnt 1 }\n"
                          "END\n");
     kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
   }
@@ -166,9 +179,10 @@ TEST_F(ForgeToolTest, CompiledDatabaseFileImportsItsModule) {
   std::string undecided = (env_->Path("db") / "UNDECIDED-TOOL-MIB.smidb").string();
   r = Tool({"export", "-o", "Run Anvil=0", undecided, out.string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.text,
-            "forgetool: Could not determine the SMI version of UNDECIDED-TOOL-MIB MIB module. Please select the "
-            "SMI version.\n");
+  EXPECT_EQ(
+      r.text,
+      "forgetool: Could not determine the SMI version of UNDECIDED-TOOL-MIB MIB module. Please select the "
+      "SMI version.\n");
   r = Tool({"export", "-v1", "-o", "Run Anvil=0", undecided, out.string()});
   ASSERT_EQ(r.exitCode, 0) << r.text;
   EXPECT_NE(forgetest::ReadFile(out).find("undecidedToolChild"), std::string::npos);
@@ -209,9 +223,10 @@ TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {
   fs::path out = env_->Path("undecided.my");
   kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "UNDECIDED-TOOL-MIB", out.string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.text,
-            "forgetool: Could not determine the SMI version of UNDECIDED-TOOL-MIB MIB module. Please select the "
-            "SMI version.\n");
+  EXPECT_EQ(
+      r.text,
+      "forgetool: Could not determine the SMI version of UNDECIDED-TOOL-MIB MIB module. Please select the "
+      "SMI version.\n");
   EXPECT_FALSE(fs::exists(out));
   r = Tool({"export", "-v1", "-o", "Run Anvil=0", "UNDECIDED-TOOL-MIB", out.string()});
   EXPECT_EQ(r.exitCode, 0) << r.text;
@@ -302,8 +317,8 @@ TEST_F(ForgeToolTest, ConvertOfAnSmiV1ModuleGivesSmiV2ThatLibsmiAccepts) {
   }
   ASSERT_NE(identity, nullptr);
   EXPECT_EQ(identity->GetName(), "system");
-  for (const char *node : {"systemConformance", "systemGroups", "systemCompliances", "currentObjectGroup",
-                           "basicCompliance"})
+  for (const char *node :
+       {"systemConformance", "systemGroups", "systemCompliances", "currentObjectGroup", "basicCompliance"})
     EXPECT_NE(tree.FindItemByName(node), forge::kNoItem) << node;
   const forge::CComponentNode *mib2 = tree.GetTreeItemComponent(tree.FindItemByName("mib-2"));
   ASSERT_NE(mib2, nullptr);
@@ -323,6 +338,85 @@ TEST_F(ForgeToolTest, ConvertOfAnSmiV1ModuleGivesSmiV2ThatLibsmiAccepts) {
   EXPECT_TRUE(fs::exists(db)) << compiled.text;
 }
 
+// A module whose own top node hangs straight under the imported enterprises
+// converts to SMIv2, the MODULE-IDENTITY on that node and the conformance
+// below it, both from the SMIv1 source and after a round trip from SMIv2.
+TEST_F(ForgeToolTest, ConvertOfAModuleRightUnderEnterprisesGivesSmiV2ThatLibsmiAccepts) {
+  const fs::path src = env_->Path("src"), dir = env_->Path("topent");
+  fs::create_directories(dir);
+  const fs::path v2 = dir / "topent-v2.frgx", v1 = dir / "topent-v1.frgx", again = dir / "topent-again.frgx";
+  kxtest::ProgramOutput r = Tool({"convert", "TOPENT-MIB", v2.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  r = Tool({"convert", v2.string(), v1.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  r = Tool({"convert", v1.string(), again.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  for (const fs::path &converted : {v2, again}) {
+    SCOPED_TRACE(converted.filename().string());
+    forge::CForgeDoc doc;
+    ASSERT_TRUE(forge::LoadDocumentXml(doc, converted.string()));
+    EXPECT_EQ(doc.GetSmiVersion(), forge::kSmiV2);
+    const forge::ComponentTree &tree = *doc.GetTreeView();
+    const forge::ItemId top = tree.FindItemByName("topEnt"),
+                        conformance = tree.FindItemByName("topEntConformance");
+    ASSERT_NE(top, forge::kNoItem);
+    ASSERT_NE(conformance, forge::kNoItem);
+    EXPECT_EQ(tree.GetTreeItemComponent(top)->GetKind(), forge::kKindModuleIdentity);
+    EXPECT_EQ(tree.GetParent(conformance), top);
+    const fs::path mib = dir / converted.stem() / "TOPENT-MIB-V2.my";
+    fs::create_directories(mib.parent_path());
+    r = Tool({"export", "-o", "Run Anvil=0", converted.string(), mib.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+    EXPECT_EQ(Smilint("3", mib, src), "");
+  }
+}
+
+// The same shape in a saved SMIv1 document whose own items keep their arcs
+// but no OID text: the conformance is numbered after the last object.
+TEST_F(ForgeToolTest, ConvertNumbersTheConformanceAfterObjectsSavedWithoutOidText) {
+  const fs::path src = env_->Path("src"), dir = env_->Path("topdoc");
+  fs::create_directories(dir);
+  std::string d =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<forge_doc converted_to_smiv2=\"false\" "
+      "name_prefix=\"\" version=\"8\">\n";
+  d += DeepToolNode(0, "", "TOPDOC-MIB", "", 1, 1, 0, -1, "<mib_tree_componenet smi_version=\"0\"/>");
+  const char *chain[][3] = {{"iso", "1", "1"},
+                            {"org", "1.3", "3"},
+                            {"dod", "1.3.6", "6"},
+                            {"internet", "1.3.6.1", "1"},
+                            {"private", "1.3.6.1.4", "4"},
+                            {"enterprises", "1.3.6.1.4.1", "1"}};
+  int indent = 1;
+  for (const auto &link : chain)
+    d += DeepToolNode(indent++, link[0], "RFC1155-SMI", link[1], 5, 2, 1, std::atoi(link[2]));
+  d += DeepToolNode(indent++, "topDoc", "TOPDOC-MIB", "", 5, 2, 0, 99995);
+  for (int arc : {1, 4}) {
+    const std::string name = "topDocLevel" + std::to_string(arc);
+    d += DeepToolNode(indent, name, "TOPDOC-MIB", "", 6, 3, 0, arc,
+                      "<object_type_component access=\"1\" augments=\"0\" defval=\"\" defval_empty=\"0\" "
+                      "defval_type=\"-1\" description=\"A value.\" implied=\"0\" reference=\"\" status=\"1\" "
+                      "units=\"\"><read_syntax syntax_id=\"1\" syntax_string=\"INTEGER\" type=\"0\"/>"
+                      "</object_type_component>");
+  }
+  const fs::path in = dir / "topdoc.frgx", out = dir / "topdoc-v2.frgx", mib = dir / "TOPDOC-MIB-V2.my";
+  forgetest::WriteFile(in, d + "<syntaxes/><revision_control last_revision_number=\"0\" "
+                               "modified_after_revision=\"0\"/></forge_doc>\n");
+  kxtest::ProgramOutput r =
+      Tool({"convert", "-o", "Perform check before SMI conversion=0", in.string(), out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  forge::CForgeDoc doc;
+  ASSERT_TRUE(forge::LoadDocumentXml(doc, out.string()));
+  const forge::ComponentTree &tree = *doc.GetTreeView();
+  const forge::CComponentNode *conformance =
+      tree.GetTreeItemComponent(tree.FindItemByName("topDocConformance"));
+  ASSERT_NE(conformance, nullptr);
+  EXPECT_STREQ(conformance->GetOidString(), "1.3.6.1.4.1.99995.5");
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("topDocConformance")), tree.FindItemByName("topDoc"));
+  r = Tool({"export", "-o", "Run Anvil=0", out.string(), mib.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(Smilint("3", mib, src), "");
+}
+
 // An export never imports BITS: NET-SNMP-AGENT-MIB uses it, and its export
 // gives smilint no error that the original does not give.
 TEST_F(ForgeToolTest, ExportOfAModuleUsingBitsImportsOnlyWhatSmiV2Allows) {
@@ -330,8 +424,9 @@ TEST_F(ForgeToolTest, ExportOfAModuleUsingBitsImportsOnlyWhatSmiV2Allows) {
   fs::create_directories(out.parent_path());
   for (const char *include : {"1", "0"}) {
     SCOPED_TRACE(include);
-    kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "-o", std::string("Include BITS=") + include,
-                                    "NET-SNMP-AGENT-MIB", out.string()});
+    kxtest::ProgramOutput r =
+        Tool({"export", "-o", "Run Anvil=0", "-o", std::string("Include BITS=") + include,
+              "NET-SNMP-AGENT-MIB", out.string()});
     ASSERT_EQ(r.exitCode, 0) << r.text;
     const std::string text = forgetest::ReadFile(out);
     ASSERT_NE(text.find("SYNTAX BITS"), std::string::npos);
@@ -342,8 +437,9 @@ TEST_F(ForgeToolTest, ExportOfAModuleUsingBitsImportsOnlyWhatSmiV2Allows) {
     const std::set<std::string> before = SmilintErrors(Smilint("6", src / "NET-SNMP-AGENT-MIB.txt", src));
     for (const std::string &error : SmilintErrors(report)) EXPECT_EQ(before.count(error), 1u) << error;
     // smidump reads it without being forced on.
-    kxtest::ProgramOutput dump = kxtest::RunProgram(
-        {"/bin/sh", "-c", "exec smidump -f identifiers \"$0\" 2>&1", out.string()}, {"SMIPATH=" + src.string()});
+    kxtest::ProgramOutput dump =
+        kxtest::RunProgram({"/bin/sh", "-c", "exec smidump -f identifiers \"$0\" 2>&1", out.string()},
+                           {"SMIPATH=" + src.string()});
     EXPECT_EQ(dump.exitCode, 0) << dump.text;
     EXPECT_NE(dump.text.find("nsModuleModes"), std::string::npos);
   }
@@ -504,10 +600,12 @@ TEST_F(ForgeToolTest, ConvertNamesDroppedTrapsAndFailures) {
 namespace {
 
 // The identifiers and OIDs smidump lists for a module of src.
-std::vector<std::pair<std::string, std::string>> SmidumpIdentifiers(const fs::path &src, const std::string &module) {
+std::vector<std::pair<std::string, std::string>> SmidumpIdentifiers(const fs::path &src,
+                                                                    const std::string &module) {
   std::vector<std::string> argv = {"/usr/bin/smidump", "-k"};
   // The fixture's corpus modules only: other tests leave broken sources here.
-  for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB", "RFC1155-SMI", "RFC-1212"}) {
+  for (const char *name :
+       {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB", "RFC1155-SMI", "RFC-1212"}) {
     if (name == module || !fs::exists(src / (std::string(name) + ".mib"))) continue;
     argv.push_back("-p");
     argv.push_back((src / (std::string(name) + ".mib")).string());
@@ -539,7 +637,8 @@ TEST_F(ForgeToolTest, OpenOfACompiledDatabaseGivesTheSavedDocument) {
     if (entry.path().extension() != ".smidb") continue;
     const std::string module = entry.path().stem().string();
     SCOPED_TRACE(module);
-    const fs::path opened = env_->Path("open-" + module + ".frgx"), saved = env_->Path("save-" + module + ".frgx");
+    const fs::path opened = env_->Path("open-" + module + ".frgx"),
+                   saved = env_->Path("save-" + module + ".frgx");
     // Message boxes answer with their first button: the version question
     // of a module that cannot tell says Yes, SMIv2.
     kxtest::ProgramOutput r = Tool({"open", entry.path().string(), opened.string()});
@@ -586,7 +685,8 @@ TEST_F(ForgeToolTest, OpenOfSourceCompilesAndCountsWhatIsBroken) {
   const fs::path tmp = env_->Path("open-tmp");
   fs::create_directories(tmp);
   const char *before = std::getenv("TMPDIR");
-  const std::optional<std::string> saved = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+  const std::optional<std::string> saved =
+      before != nullptr ? std::optional<std::string>(before) : std::nullopt;
   setenv("TMPDIR", tmp.c_str(), 1);
   kxtest::ProgramOutput r = Tool({"open", source.string(), out.string()});
   if (saved)
@@ -614,8 +714,9 @@ TEST_F(ForgeToolTest, OpenFailsWithTheMessageOnStandardError) {
   forgetest::WriteFile(refused, "REFUSED-MIB DEFINITIONS ::= BEGIN\n no module here\n");
   r = Tool({"open", refused.string(), out.string()});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.text.find("Compilation error: There were some errors while compiling '" + refused.string() + "'"),
-            std::string::npos)
+  EXPECT_NE(
+      r.text.find("Compilation error: There were some errors while compiling '" + refused.string() + "'"),
+      std::string::npos)
       << r.text;
   EXPECT_FALSE(fs::exists(out));
   const fs::path broken = env_->Path("broken.frgx");

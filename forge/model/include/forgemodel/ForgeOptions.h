@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "forgemodel/Syntax.h"
 
@@ -65,5 +67,28 @@ struct ForgeOptions {
   int printSyntax = 0;
   int printImported = 0;
 };
+
+// The keys the program reads on their own as well as through the table.
+inline constexpr char kCompilerPathKey[] = "Compiler Path";
+inline constexpr char kHelpPathKey[] = "Help Path";
+
+// The groups of the values, one per preference page.
+enum class OptionGroup { kForge, kSource, kConvert, kOptions };
+
+// One stored value: its group, its key as the profile keeps it (and
+// forgetool -o names it) and the member that holds it, a number, a text or
+// the SYNTAX (one of the three set). A missing value keeps the member's
+// default.
+struct OptionKey {
+  OptionGroup group;
+  const char *name;
+  int ForgeOptions::*number = nullptr;
+  std::string ForgeOptions::*text = nullptr;
+  CSyntax ForgeOptions::*syntax = nullptr;
+};
+// Every value in the order the profile is read.
+const std::vector<OptionKey> &OptionKeys();
+// The value of a key (as written); null for a name that is none.
+const OptionKey *FindOptionKey(std::string_view name);
 
 }  // namespace forge

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "forgechecks/ConsistencyCheck.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/ConversionCommand.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
@@ -14,10 +14,10 @@
 #include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgewriter/ExportRoad.h"
-#include "kxui/Folders.h"
 #include "kxdocview/Application.h"
 #include "kxqt/Commands.h"
 #include "kxqt/FileDialogs.h"
+#include "kxui/Folders.h"
 
 namespace forge::shell {
 
@@ -43,7 +43,9 @@ int CheckBeforeGeneration(ForgeDocument &document) {
   return document.Checker().CheckBeforeGeneration();
 }
 
-CMainFrame *WindowCheckDriver::Frame() const { return MainFrame(); }
+CMainFrame *WindowCheckDriver::Frame() const {
+  return MainFrame();
+}
 
 int WindowCheckDriver::AskToContinue(const MessageLog &log, const std::string &caption,
                                      const std::string &question) {
@@ -96,27 +98,31 @@ int OnExport(ForgeDocument &document, bool html) {
   if (frame == nullptr) return 0;
   TakeFrameOptions(document);
   const ForgeOptions &options = document.Model().Options();
-  const QString settings = QStringLiteral("Settings"), exportPath = QStringLiteral("Export Path");
+  const QString settings = QString::fromLatin1(kForgeSettingsSection),
+                exportPath = QStringLiteral("Export Path");
   kx::qt::FileDialogRequest request;
   request.save = true;
   request.title = html ? QStringLiteral("Export to HTML") : QStringLiteral("Export");
   request.filter = html ? QStringLiteral("HTML Files (*.html,*.htm)|*.html; *.htm|All Files (*.*)|*.*|")
-                        : QStringLiteral("MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; "
-                                         "*.sm2; *.my|All Files (*.*)|*.*|");
+                        : QStringLiteral(
+                              "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; "
+                              "*.sm2; *.my|All Files (*.*)|*.*|");
   request.defaultExt = html ? QStringLiteral("html") : QStringLiteral("my");
   request.fileName = QString::fromStdString(ProposedExportName(document.Model(), html));
   request.initialDir = frame->App().GetProfileString(settings, exportPath);
   if (request.initialDir.isEmpty()) {
     std::string folder;
-    if (kx::ui::CreateCommonDataPath("Forge", nullptr, &folder)) request.initialDir = QString::fromStdString(folder);
+    if (kx::ui::CreateCommonDataPath("Forge", nullptr, &folder))
+      request.initialDir = QString::fromStdString(folder);
   }
   request.flags = kx::qt::OFN_HIDEREADONLY;
   if (options.warnOverwrite == 1) request.flags |= kx::qt::OFN_OVERWRITEPROMPT;
   const kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(frame, request);
   if (!chosen.ok || chosen.files.isEmpty()) return 1;
   const QString path = chosen.files.front();
-  const ExportOutcome outcome = ExportToFile(document.Model(), options, QFile::encodeName(path).toStdString(), html,
-                                             [&document] { return document.Checker().CheckBeforeGeneration(); });
+  const ExportOutcome outcome =
+      ExportToFile(document.Model(), options, QFile::encodeName(path).toStdString(), html,
+                   [&document] { return document.Checker().CheckBeforeGeneration(); });
   if (outcome.result == 0) {
     if (!outcome.message.empty()) (void)TellUser(outcome.message, "Error", QuestionIcon::kWarning);
     return outcome.message.empty() ? 1 : 0;
@@ -124,7 +130,8 @@ int OnExport(ForgeDocument &document, bool html) {
   (void)frame->App().WriteProfileString(settings, exportPath, QFileInfo(path).absolutePath());
   // The compiler's own path comes from the main window; the file goes whole.
   // Only an SMI export starts it, never the HTML page.
-  if (!html && !outcome.compilerRequest.empty()) (void)frame->RunCompilerFrontEnd({QStringLiteral("-e"), path});
+  if (!html && !outcome.compilerRequest.empty())
+    (void)frame->RunCompilerFrontEnd({QStringLiteral("-e"), path});
   return 1;
 }
 

@@ -6,7 +6,7 @@
 
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgefiles/XmlDocument.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/CheckCommands.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeviews/LogListCtrl.h"

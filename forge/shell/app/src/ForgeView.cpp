@@ -31,7 +31,7 @@
 #include "forgeshell/CheckCommands.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"

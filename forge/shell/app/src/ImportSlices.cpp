@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "forgefiles/ModuleImport.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeView.h"
 #include "kxdocview/Application.h"

@@ -1,5 +1,4 @@
 // Forge's main frame and application object.
-#include "forgeshell/WizardCommands.h"
 #include "forgeshell/MainFrame.h"
 
 #include <QCloseEvent>
@@ -27,17 +26,19 @@
 #include "forgeforms/DescriptionBar.h"
 #include "forgeforms/MenuEdit.h"
 #include "forgemodel/BrokenMibInfo.h"
+#include "forgerevisions/ResizableDialog.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
-#include "forgerevisions/ResizableDialog.h"
-#include "forgeshell/ViewRevisions.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
+#include "forgeshell/ViewRevisions.h"
+#include "forgeshell/WizardCommands.h"
 #include "forgespelling/Ssce.h"
 #include "forgeviews/StatusbarAnimate.h"
 #include "kxdocview/ClassRegistry.h"
@@ -182,7 +183,8 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   // Spelling: All Tabs walks the active document; Active Tab (F7) belongs
   // to the focused clause edit, which the checker corrects in place.
   OnCommand(ID_SPELL_ALL, [this] {
-    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive()); child != nullptr && child->TreeView() != nullptr)
+    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive());
+        child != nullptr && child->TreeView() != nullptr)
       child->TreeView()->OnSpellCheckAll();
   });
   OnUpdateCommand(ID_SPELL_ALL, [this](kx::qt::CommandUi &ui) {
@@ -212,8 +214,7 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
       helpWindow_->setOpenExternalLinks(true);
       helpWindow_->resize(640, 480);
     }
-    helpWindow_->setSource(
-        QUrl::fromLocalFile(App().GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"))));
+    helpWindow_->setSource(QUrl::fromLocalFile(kHelpPathSetting.Read(App())));
     helpWindow_->show();
     helpWindow_->raise();
   });
@@ -240,8 +241,7 @@ std::string CMainFrame::ImportsKey() {
 }
 
 QString CMainFrame::CompilerPath() const {
-  return App().GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"),
-                                QCoreApplication::applicationDirPath() + QStringLiteral("/loom"));
+  return kCompilerPathSetting.Read(App());
 }
 
 bool CMainFrame::RunCompilerFrontEnd(const QStringList &arguments) {
@@ -328,10 +328,12 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
   tools->addAction(CreateAction(ID_RENUMBER_CHILD, Tr("R&enumber Child..."), tools));
   tools->addAction(CreateAction(ID_CONSISTENCY_WIZARD, Tr("SMI Consistency &Wizard..."), tools));
   QMenu *revisions = tools->addMenu(Tr("&Revisions"));
-  const std::pair<int, const char *> revisionCommands[] = {
-      {ID_REVISION_ADD, "&Add..."},         {ID_REVISION_LIST, "&List..."},
-      {ID_REVISION_SWITCH, "&Switch to..."}, {ID_REVISION_COMPARE, "&Compare..."},
-      {ID_REVISION_EXIT_COMPARE, "E&xit compare"}, {ID_REVISION_REMOVE, "&Remove..."}};
+  const std::pair<int, const char *> revisionCommands[] = {{ID_REVISION_ADD, "&Add..."},
+                                                           {ID_REVISION_LIST, "&List..."},
+                                                           {ID_REVISION_SWITCH, "&Switch to..."},
+                                                           {ID_REVISION_COMPARE, "&Compare..."},
+                                                           {ID_REVISION_EXIT_COMPARE, "E&xit compare"},
+                                                           {ID_REVISION_REMOVE, "&Remove..."}};
   for (const auto &[id, text] : revisionCommands) revisions->addAction(CreateAction(id, Tr(text), revisions));
   QMenu *spelling = tools->addMenu(Tr("S&pelling"));
   spelling->addAction(CreateAction(ID_SPELL_TAB, Tr("Active &Tab\tF7"), spelling, QKeySequence(Tr("F7"))));
@@ -492,7 +494,8 @@ void CMainFrame::StartBusyAnimation() {
   // The animation lives over pane 5 of the panels and follows them.
   kx::qt::StatusPanels *panels = bar->Panels();
   auto *animate = new views::CStatusbarAnimate;
-  if (!animate->Create(panels, [panels](int pane) { return panels->PanelRect(pane); }, 5)) {
+  if (!animate->Create(
+          panels, [panels](int pane) { return panels->PanelRect(pane); }, 5)) {
     delete animate;
     return;
   }
@@ -535,23 +538,22 @@ bool CMainFrame::OnCompilerResult(int message, bool succeeded, std::unique_ptr<C
 }
 
 void CMainFrame::LocateHelpFile() {
-  const QString settings = QStringLiteral("Settings"), name = QStringLiteral("Help Path");
-  QString path = App().GetProfileString(settings, name);
+  QString path = kHelpPathSetting.Read(App());
   helpFound_ = QFileInfo(path).isFile();
   if (helpFound_) return;
   path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/") +
                          QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
                          QStringLiteral(".html"));
-  (void)App().WriteProfileString(settings, name, path);
+  (void)kHelpPathSetting.Write(App(), path);
   helpFound_ = QFileInfo(path).isFile();
 }
 
 void CMainFrame::LocateManual() {
-  const QString settings = QStringLiteral("Settings"), name = QStringLiteral("User manual file");
-  manualPath_ = App().GetProfileString(settings, name);
+  manualPath_ = kUserManualSetting.Read(App());
   if (manualPath_.isEmpty() || !QFileInfo(manualPath_).isFile()) {
-    manualPath_ = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/Forge.pdf"));
-    (void)App().WriteProfileString(settings, name, manualPath_);
+    manualPath_ =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/Forge.pdf"));
+    (void)kUserManualSetting.Write(App(), manualPath_);
   }
   // The desktop's associations are read once here, not at every idle update.
   manualExtension_ = QStringLiteral(".pdf");
@@ -606,8 +608,9 @@ CMainFrame *CForgeApp::InitInstance() {
   }
   frame->show();
   LoadWindowPlacements();
-  revisions::SetDialogPlacement({[this](QWidget *w, const QString &name) { return RestoreWindowPlacement(w, name); },
-                                 [this](const QWidget *w, const QString &name) { SaveWindowPlacement(w, name); }});
+  revisions::SetDialogPlacement(
+      {[this](QWidget *w, const QString &name) { return RestoreWindowPlacement(w, name); },
+       [this](const QWidget *w, const QString &name) { SaveWindowPlacement(w, name); }});
   // The shared data folders, opened to the installation's group (2775).
   for (const char *folder : {"Forge", "MIB Update", "SMI Modules", "SMI Modules/Global Aliases",
                              "SMI Modules/MIB Modules/SMIDB"}) {
@@ -651,7 +654,9 @@ void CForgeApp::ExitInstance() {
   SaveWindowPlacements();
 }
 
-CForgeApp::~CForgeApp() { StopSingleInstance(); }
+CForgeApp::~CForgeApp() {
+  StopSingleInstance();
+}
 
 int CForgeApp::CopyRegistryTemplate() {
   if (!GetProfileString(QStringLiteral("Current Build"), QString()).isEmpty()) return 1;

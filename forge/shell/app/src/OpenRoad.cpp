@@ -17,6 +17,7 @@
 #include "forgeshell/ImportSlices.h"
 #include "forgeshell/InstanceMessage.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/Preferences.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/MdiFrame.h"
@@ -46,7 +47,9 @@ LRESULT InstanceWindowProc(HWND, UINT message, WPARAM, LPARAM lParam) {
   return 1;
 }
 
-QString Local8(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+QString Local8(const std::string &bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
 
 kx::docview::MdiFrame *Owner() {
   auto *app = kx::docview::Application::Instance();
@@ -74,8 +77,7 @@ int ClassifyFile(const QString &path, QWidget *owner) {
     TellUser(QStringLiteral("Unable to open %1.").arg(path).toStdString(), "Error.", QuestionIcon::kError);
     return kFileUnreadable;
   }
-  if (path.endsWith(QStringLiteral(".frgx"), Qt::CaseInsensitive))
-    return kFileXmlDocument;
+  if (path.endsWith(QStringLiteral(".frgx"), Qt::CaseInsensitive)) return kFileXmlDocument;
   const QByteArray header(kLegacyHeaderText);
   const qint64 length = std::max<qint64>(header.size(), 4);
   const QByteArray start = file.read(length);
@@ -87,7 +89,8 @@ int ClassifyFile(const QString &path, QWidget *owner) {
 
 kx::docview::Document *CForgeApp::OpenDocumentFile(const QString &path) {
   if (path.isEmpty() || !QFileInfo::exists(path)) {
-    TellUser(QStringLiteral("%1 was not found.").arg(path).toStdString(), "File not found.", QuestionIcon::kError);
+    TellUser(QStringLiteral("%1 was not found.").arg(path).toStdString(), "File not found.",
+             QuestionIcon::kError);
     return nullptr;
   }
   switch (ClassifyFile(path, Owner())) {
@@ -129,8 +132,7 @@ ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
   std::string message;
   const int loaded = LoadLegacyDocument(doc->Model(), QFile::encodeName(path).toStdString(), &message);
   if (!loaded) {
-    if (!message.empty())
-      TellUser(message, "Load warning", QuestionIcon::kError);
+    if (!message.empty()) TellUser(message, "Load warning", QuestionIcon::kError);
     doc->SetModifiedFlag(false);
     doc->OnCloseDocument();
     return nullptr;
@@ -144,7 +146,8 @@ ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
 ForgeDocument *CForgeApp::OpenCompiledModule(const QString &path, std::unique_ptr<CBrokenMibInfo> broken) {
   if (path.isNull()) return nullptr;
   const std::string loadName =
-      "SmiFile:" + (path.isEmpty() ? std::string() : QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+      "SmiFile:" +
+      (path.isEmpty() ? std::string() : QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
   // A large module comes in a slice at a time behind the progress window,
   // which shows before the module is loaded; the event loop turns between
   // the load, the new document and every slice of the import.
@@ -189,7 +192,7 @@ int CForgeApp::OpenDatabaseWindow(const QString &path, bool temporary) {
 }
 
 QString CForgeApp::InitialFolder(const QString &entry) const {
-  QString folder = GetProfileString(QStringLiteral("Settings"), entry);
+  QString folder = GetProfileString(QString::fromLatin1(kForgeSettingsSection), entry);
   if (folder.isEmpty()) {
     std::string compiled;
     if (kx::ui::CreateCommonDataPath("SMI Modules/MIB Modules/SMIDB", nullptr, &compiled))
@@ -199,7 +202,7 @@ QString CForgeApp::InitialFolder(const QString &entry) const {
 }
 
 void CForgeApp::RememberFolder(const QString &entry, const QString &file) const {
-  (void)WriteProfileString(QStringLiteral("Settings"), entry, QFileInfo(file).absolutePath());
+  (void)WriteProfileString(QString::fromLatin1(kForgeSettingsSection), entry, QFileInfo(file).absolutePath());
 }
 
 void CForgeApp::OnFileOpen() {
@@ -207,7 +210,8 @@ void CForgeApp::OnFileOpen() {
   request.filter = QStringLiteral(
       "SMI Files (*.frgx,*.frg, *.smidb, *.mib,*.smi,*.mi2,*.sm2,*.my)|*.frgx; *.frg; *.smidb; *.mib; *.smi; "
       "*.mi2; *.sm2; *.my|Forge Files (*.frgx)|*.frgx|Vault Database Files (*.smidb)|*.smidb|"
-      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files (*.*)|*.*|");
+      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files "
+      "(*.*)|*.*|");
   request.initialDir = InitialFolder(QStringLiteral("Open Path"));
   request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_EXPLORER;
   kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(GetMainFrame(), request);
@@ -225,7 +229,8 @@ void CForgeApp::OnFileImport() {
   request.filter = QStringLiteral(
       "SMI Files (*.smidb, *.mib,*.smi,*.mi2,*.sm2,*.my)|*.smidb; *.mib; *.smi; *.mi2; *.sm2; *.my|"
       "Vault Database Files (*.smidb)|*.smidb|"
-      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files (*.*)|*.*|");
+      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files "
+      "(*.*)|*.*|");
   request.initialDir = InitialFolder(QStringLiteral("Import Path"));
   request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_EXPLORER;
   kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(GetMainFrame(), request);
@@ -251,7 +256,8 @@ bool CForgeApp::CheckSingleInstance(const QStringList &arguments) {
   if (error == ERROR_ALREADY_EXISTS) {
     CForgeCmdLineInfo info;
     kx::docview::ParseCommandLine(arguments, info);
-    const std::string message = EncodeInstanceMessage(info.kind, QFile::encodeName(info.fileName).toStdString());
+    const std::string message =
+        EncodeInstanceMessage(info.kind, QFile::encodeName(info.fileName).toStdString());
     (void)KxCopyDataSend(kForgeInstanceClass, kInstanceCommandLine, message.data(),
                          static_cast<DWORD>(message.size()));
   }
@@ -271,7 +277,8 @@ bool CForgeApp::InstanceRunning() {
   // kind is acknowledged and changes nothing there.
   // A listener that does not answer in time is still a running Forge.
   LRESULT result = 0;
-  return KxCopyDataSend(kForgeInstanceClass, 0, "", 0, &result) != FALSE || GetLastError() != ERROR_FILE_NOT_FOUND;
+  return KxCopyDataSend(kForgeInstanceClass, 0, "", 0, &result) != FALSE ||
+         GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 bool CForgeApp::OnInstanceMessage(const void *data, size_t size) {

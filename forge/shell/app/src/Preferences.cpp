@@ -22,9 +22,9 @@
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgespelling/Ssce.h"
-#include "kxqt/FileDialogs.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/Archive.h"
+#include "kxqt/FileDialogs.h"
 
 namespace forge::shell {
 
@@ -32,9 +32,11 @@ namespace {
 
 using O = ForgeOptions;
 
-const QString kSettings = QStringLiteral("Settings");
+const QString kSettings = QString::fromLatin1(kForgeSettingsSection);
 
-QString Name(const char *name) { return QString::fromLatin1(name); }
+QString Name(const char *name) {
+  return QString::fromLatin1(name);
+}
 
 QString DefaultCompilerPath() {
   const QFileInfo self(QCoreApplication::applicationFilePath());
@@ -44,54 +46,30 @@ QString DefaultCompilerPath() {
 
 }  // namespace
 
+const TextSetting kCompilerPathSetting{kCompilerPathKey, DefaultCompilerPath};
+const TextSetting kHelpPathSetting{kHelpPathKey, nullptr};
+const TextSetting kUserManualSetting{"User manual file", nullptr};
+
+QString TextSetting::Read(const kx::docview::Application &app) const {
+  return app.GetProfileString(kSettings, Name(key), missing != nullptr ? missing() : QString());
+}
+
+bool TextSetting::Write(const kx::docview::Application &app, const QString &value) const {
+  return app.WriteProfileString(kSettings, Name(key), value);
+}
+
 const std::vector<OptionValue> &OptionValues() {
-  // The names stand as the profile has always kept them, misspellings included.
-  static const std::vector<OptionValue> values = {
-      {kForgePage, "Compiler Path", nullptr},
-      {kForgePage, "Run Anvil", &O::runAnvil},
-      {kForgePage, "Perform check", &O::performCheck},
-      {kForgePage, "Perform check before SMI conversion", &O::performCheckBeforeConversion},
-      {kForgePage, "Auto table prefix", &O::autoTablePrefix},
-      {kForgePage, "Smart Edit", &O::smartEdit},
-      {kForgePage, "Import Comments", &O::importComments},
-      {kForgePage, "Automaticaly Add Tabley Row And Columar Object", &O::autoAddRowAndColumn},
-      {kForgePage, "Run Create New Mib Module Wizard At Startup", &O::runWizardAtStartup},
-      {kForgePage, "Suppress info messages", &O::suppressInfoMessages},
-      {kForgePage, "Suppress warning messages", &O::suppressWarningMessages},
-      {kSourcePage, "Source Alignment", &O::sourceAlignment},
-      {kSourcePage, "Tab Offset", &O::tabOffset},
-      {kSourcePage, "UTC Time", &O::utcTime},
-      {kSourcePage, "UTC as comment", &O::utcAsComment},
-      {kSourcePage, "Include BITS", &O::includeBits},
-      {kSourcePage, "Reverse Revisions", &O::reverseRevisions},
-      {kSourcePage, "OID as comment", &O::oidAsComment},
-      {kSourcePage, "Insert MACRO", &O::insertMacro},
-      {kSourcePage, "Include Revision Control", &O::includeRevisionControl},
-      {kConvertPage, "Convert Counter64", &O::convertCounter64},
-      {kConvertPage, "Counter to type assignment", &O::counterToTypeAssignment},
-      {kConvertPage, "Counter Type assignment", nullptr},
-      {kConvertPage, "Counter 64 Syntax", nullptr},
-      {kConvertPage, "Change Access", &O::changeAccess},
-      {kConvertPage, "Change Access to", &O::changeAccessTo},
-      {kConvertPage, "Remove Hypens", &O::removeHyphens},
-      {kConvertPage, "Generate Conformance", &O::generateConformance},
-      {kConvertPage, "Convert Type Asignment", &O::convertTypeAssignment},
-      {kConvertPage, "Convert Object Identifier", &O::convertObjectIdentifier},
-      {kConvertPage, "Change Status", &O::changeStatus},
-      {kOptionsPage, "Help Path", nullptr},
-      {kOptionsPage, "Warn Overwrite", &O::warnOverwrite},
-      {kOptionsPage, "Warn Not Saved", &O::warnNotSaved},
-      {kOptionsPage, "Show Info Msg", &O::showInfoMessage},
-      {kOptionsPage, "Show Lock Msg", &O::showLockMessage},
-      {kOptionsPage, "Show Remove Revision Msg", &O::showRemoveRevisionMessage},
-      {kOptionsPage, "Show Inconsistency", &O::showInconsistency},
-      {kOptionsPage, "Show Conversion Completed", &O::showConversionCompleted},
-      {kOptionsPage, "Splash On Startup", &O::splashOnStartup},
-      {kOptionsPage, "Theme", &O::theme},
-      {kOptionsPage, "Print Last OID", &O::printLastOid},
-      {kOptionsPage, "Print Syntax", &O::printSyntax},
-      {kOptionsPage, "Print Imported", &O::printImported},
-  };
+  static const std::vector<OptionValue> values = [] {
+    std::vector<OptionValue> rows;
+    for (const OptionKey &key : OptionKeys()) {
+      const int page = key.group == OptionGroup::kForge     ? kForgePage
+                       : key.group == OptionGroup::kSource  ? kSourcePage
+                       : key.group == OptionGroup::kConvert ? kConvertPage
+                                                            : kOptionsPage;
+      rows.push_back({page, key.name, key.number, key.text, key.syntax});
+    }
+    return rows;
+  }();
   return values;
 }
 
@@ -153,7 +131,8 @@ std::string SyntaxDisplayText(const CSyntax &syntax) {
     text += " { ";
     for (int i = 0; i < syntax.EnumCount(); ++i) {
       if (i > 0) text += ", ";
-      text += std::string(syntax.GetEnum(i)->GetLabel()) + "(" + std::to_string(syntax.GetEnum(i)->GetNumber()) + ")";
+      text += std::string(syntax.GetEnum(i)->GetLabel()) + "(" +
+              std::to_string(syntax.GetEnum(i)->GetNumber()) + ")";
     }
     text += " }";
   }
@@ -162,17 +141,23 @@ std::string SyntaxDisplayText(const CSyntax &syntax) {
 
 ForgeOptions LoadOptionValues(const kx::docview::Application &app) {
   ForgeOptions options;
-  for (const OptionValue &value : OptionValues())
-    if (value.number != nullptr)
+  for (const OptionValue &value : OptionValues()) {
+    if (value.number != nullptr) {
       options.*(value.number) = app.GetProfileInt(kSettings, Name(value.name), options.*(value.number));
-  QString compiler = app.GetProfileString(kSettings, QStringLiteral("Compiler Path"));
-  if (compiler.isEmpty() || !QFileInfo(compiler).isFile()) compiler = DefaultCompilerPath();
-  options.compilerPath = compiler.toStdString();
-  options.helpPath = app.GetProfileString(kSettings, QStringLiteral("Help Path")).toStdString();
-  options.counterTypeAssignment = app.GetProfileString(kSettings, QStringLiteral("Counter Type assignment")).toStdString();
-  std::optional<QByteArray> stored = app.GetProfileBinary(kSettings, QStringLiteral("Counter 64 Syntax"));
-  if (!stored || stored->isEmpty() || !SyntaxFromBytes(stored->toStdString(), &options.counter64Syntax))
-    options.counter64Syntax = DefaultCounter64Syntax();
+    } else if (value.text != nullptr) {
+      QString text =
+          app.GetProfileString(kSettings, Name(value.name), QString::fromStdString(options.*(value.text)));
+      // A compiler that is not there is replaced by loom beside the program.
+      if (value.text == &O::compilerPath && (text.isEmpty() || !QFileInfo(text).isFile()))
+        text = DefaultCompilerPath();
+      options.*(value.text) = text.toStdString();
+    } else if (value.syntax != nullptr) {
+      // A damaged SYNTAX falls back to the default one.
+      std::optional<QByteArray> stored = app.GetProfileBinary(kSettings, Name(value.name));
+      if (!stored || stored->isEmpty() || !SyntaxFromBytes(stored->toStdString(), &(options.*(value.syntax))))
+        options.*(value.syntax) = ForgeOptions().*(value.syntax);
+    }
+  }
   return options;
 }
 
@@ -180,21 +165,15 @@ bool SaveOptionValues(const kx::docview::Application &app, const ForgeOptions &o
   bool ok = true;
   for (const OptionValue &value : OptionValues()) {
     if (value.page != page) continue;
-    if (value.number != nullptr) {
+    if (value.number != nullptr)
       ok = app.WriteProfileInt(kSettings, Name(value.name), options.*(value.number)) && ok;
-      continue;
-    }
-    const std::string name = value.name;
-    if (name == "Compiler Path")
-      ok = app.WriteProfileString(kSettings, Name(value.name), QString::fromStdString(options.compilerPath)) && ok;
-    else if (name == "Help Path")
-      ok = app.WriteProfileString(kSettings, Name(value.name), QString::fromStdString(options.helpPath)) && ok;
-    else if (name == "Counter Type assignment")
-      ok = app.WriteProfileString(kSettings, Name(value.name), QString::fromStdString(options.counterTypeAssignment)) &&
+    else if (value.text != nullptr)
+      ok = app.WriteProfileString(kSettings, Name(value.name),
+                                  QString::fromStdString(options.*(value.text))) &&
            ok;
-    else if (name == "Counter 64 Syntax")
+    else if (value.syntax != nullptr)
       ok = app.WriteProfileBinary(kSettings, Name(value.name),
-                                  QByteArray::fromStdString(SyntaxToBytes(options.counter64Syntax))) &&
+                                  QByteArray::fromStdString(SyntaxToBytes(options.*(value.syntax)))) &&
            ok;
   }
   return ok;
@@ -227,7 +206,8 @@ void CPreferencesPage::Watch(QLineEdit *edit) {
 
 namespace {
 
-void ReadChecks(const std::vector<std::pair<QCheckBox *, int ForgeOptions::*>> &checks, ForgeOptions &options) {
+void ReadChecks(const std::vector<std::pair<QCheckBox *, int ForgeOptions::*>> &checks,
+                ForgeOptions &options) {
   for (const auto &[box, member] : checks) options.*member = box->isChecked() ? 1 : 0;
 }
 
@@ -255,9 +235,10 @@ CPreferencesForgePage::CPreferencesForgePage(PreferencesHost host)
   Watch(compilerPath_);
   connect(browse, &QPushButton::clicked, this, [this] {
     if (!host_.browse) return;
-    const QString chosen = host_.browse(QStringLiteral("Compiler"),
-                                        QStringLiteral("Executable Files (*.exe, *.com)|*.exe; *.com|All Files (*.*)|*.*||"),
-                                        QStringLiteral("Browse Compiler Path"));
+    const QString chosen =
+        host_.browse(QStringLiteral("Compiler"),
+                     QStringLiteral("Executable Files (*.exe, *.com)|*.exe; *.com|All Files (*.*)|*.*||"),
+                     QStringLiteral("Browse Compiler Path"));
     if (!chosen.isEmpty()) compilerPath_->setText(chosen);
   });
   const std::pair<const char *, int ForgeOptions::*> boxes[] = {
@@ -387,7 +368,8 @@ CPreferencesConvertPage::CPreferencesConvertPage(PreferencesHost host)
     if (!typeAssignment_->isChecked()) typeAssignmentName_ = replacement_->text().toStdString();
     UpdateCounterControls(true);
   });
-  connect(changeAccess_, &QCheckBox::clicked, this, [this] { indexAccess_->setEnabled(changeAccess_->isChecked()); });
+  connect(changeAccess_, &QCheckBox::clicked, this,
+          [this] { indexAccess_->setEnabled(changeAccess_->isChecked()); });
   connect(indexAccess_, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
   connect(chooseSyntax_, &QPushButton::clicked, this, [this] {
     if (!host_.chooseSyntax) return;
@@ -444,7 +426,7 @@ void CPreferencesConvertPage::UpdateCounterControls(bool refill) {
   replacement_->setEnabled(convert && byName);
   if (refill) {
     const QSignalBlocker quiet(replacement_);
-    replacement_->setText(byName ? QString::fromStdString(typeAssignmentName_)
+    replacement_->setText(byName                       ? QString::fromStdString(typeAssignmentName_)
                           : syntax_.TypeName().empty() ? QStringLiteral("<unknown>")
                                                        : QString::fromStdString(SyntaxDisplayText(syntax_)));
     replacement_->setCursorPosition(0);
@@ -512,8 +494,9 @@ CPreferencesOptionsPage::CPreferencesOptionsPage(PreferencesHost host)
   auto *bottom = new QHBoxLayout;
   auto *printing = new QGroupBox(QStringLiteral("&MIB Tree Printing"), this);
   auto *printLayout = new QVBoxLayout(printing);
-  const std::pair<const char *, int ForgeOptions::*> prints[] = {
-      {"&Last OID number", &O::printLastOid}, {"S&yntax", &O::printSyntax}, {"&Imported/defined", &O::printImported}};
+  const std::pair<const char *, int ForgeOptions::*> prints[] = {{"&Last OID number", &O::printLastOid},
+                                                                 {"S&yntax", &O::printSyntax},
+                                                                 {"&Imported/defined", &O::printImported}};
   for (const auto &[text, member] : prints) {
     QCheckBox *box = Check(QString::fromLatin1(text), o.*member);
     printLayout->addWidget(box);
@@ -547,7 +530,7 @@ bool CPreferencesOptionsPage::ReadControls(ForgeOptions &options) {
 int CMainFrame::LoadOptions() {
   options_ = LoadOptionValues(App());
   LocateHelpFile();
-  options_.helpPath = App().GetProfileString(kSettings, QStringLiteral("Help Path")).toStdString();
+  options_.helpPath = kHelpPathSetting.Read(App()).toStdString();
   return 1;
 }
 
@@ -595,13 +578,14 @@ int CMainFrame::OnPreferences() {
   CPreferencesOptionsPage optionsPage(host);
   kx::docview::PropertySheet sheet(QStringLiteral("Preferences"), this);
   sheet.setObjectName(QStringLiteral("Preferences"));
-  for (kx::docview::PropertyPage *page :
-       std::initializer_list<kx::docview::PropertyPage *>{&forgePage, &sourcePage, &convertPage, &optionsPage})
+  for (kx::docview::PropertyPage *page : std::initializer_list<kx::docview::PropertyPage *>{
+           &forgePage, &sourcePage, &convertPage, &optionsPage})
     sheet.AddPage(page);
   sheet.ShowHelpButton(false);
   const int answer = sheet.DoModal();
   if (sourcePage.Applied())
-    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive()); child != nullptr && child->TreeView() != nullptr)
+    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive());
+        child != nullptr && child->TreeView() != nullptr)
       child->TreeView()->OnSelectionSettled();
   return answer;
 }

@@ -30,7 +30,7 @@
 #include "forge_program_fixture.h"
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgechecks/MessageLog.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"

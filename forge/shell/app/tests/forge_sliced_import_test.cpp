@@ -21,7 +21,7 @@
 #include "forge_program_fixture.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "forgechecks/MessageLog.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"

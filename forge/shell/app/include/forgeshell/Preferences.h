@@ -27,12 +27,34 @@ namespace forge::shell {
 // The pages by their dialog numbers.
 inline constexpr int kOptionsPage = 185, kForgePage = 186, kSourcePage = 189, kConvertPage = 203;
 
-// Every stored value: its page, its name as the profile keeps it, and the
-// member (integers) or, for the texts and the SYNTAX, none.
+// The profile section that holds every setting below.
+inline constexpr char kForgeSettingsSection[] = "Settings";
+
+// A text of the settings that the program also reads on its own, outside
+// the option values: its key as the profile keeps it and the value a
+// missing key gives, read and written only through here.
+struct TextSetting {
+  const char *key;
+  QString (*missing)();  // null: empty
+  QString Read(const kx::docview::Application &app) const;
+  bool Write(const kx::docview::Application &app, const QString &value) const;
+};
+// "Compiler Path": the compiler front end, loom beside the program when missing.
+extern const TextSetting kCompilerPathSetting;
+// "Help Path" and "User manual file": the help page and the manual, empty when missing.
+extern const TextSetting kHelpPathSetting;
+extern const TextSetting kUserManualSetting;
+
+// Every stored value of the model's table (OptionKeys) with its page: its
+// name as the profile keeps it, and the member that holds it, an integer, a
+// text or the SYNTAX (one of the three set). A missing value gives the
+// member's default.
 struct OptionValue {
   int page;
   const char *name;
   int ForgeOptions::*number;  // null for texts and the SYNTAX
+  std::string ForgeOptions::*text = nullptr;
+  CSyntax ForgeOptions::*syntax = nullptr;
 };
 const std::vector<OptionValue> &OptionValues();
 

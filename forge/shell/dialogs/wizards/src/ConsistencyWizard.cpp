@@ -24,7 +24,7 @@
 
 #include "forgeclauses/ClauseDialogs.h"
 #include "forgeforms/FormViews.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ComponentTree.h"

@@ -33,7 +33,7 @@
 #include "forgewizards/ConsistencyWizard.h"
 #include "forgewizards/NewModuleWizard.h"
 #include "forgeforms/FormViews.h"
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgemodel/TreeItems.h"
 #include "kxdocview/CommandIds.h"
 #include "mibhelpers/VaultHlp.h"

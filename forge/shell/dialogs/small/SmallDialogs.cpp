@@ -1,5 +1,5 @@
 // Forge's small dialogs.
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "forgeimport/SmallDialogs.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ComponentTree.h"
 #include "forgemodel/ForgeDocument.h"
