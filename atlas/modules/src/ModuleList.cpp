@@ -2,19 +2,15 @@
 // menus and the drag of module names.
 #include "atlasmodules/ModuleList.h"
 
-#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <cstring>
 
 #include "atlasmodules/ModuleCommands.h"
 #include "atlasmodules/ModuleDrag.h"
 #include "atlasmodules/ModulePropertiesDlg.h"
-#include "atlassettings/AtlasSettings.h"
-#include "kxdocview/Application.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "roster/roster.h"
@@ -22,8 +18,6 @@
 namespace atlas {
 
 namespace {
-
-constexpr int kColumns = 2;
 
 struct ExportItem {
   int id;
@@ -39,41 +33,32 @@ constexpr ExportItem kExportItems[] = {
 
 }  // namespace
 
+namespace {
+
+// Atlas's list shows the drags passing over it; its menu by key opens at the
+// first row.
+kx::ui::ModuleListSetup AtlasListSetup() {
+  kx::ui::ModuleListSetup setup;
+  setup.showsDragsOver = true;
+  return setup;
+}
+
+}  // namespace
+
 CModuleList::CModuleList(IModuleWindows &windows, QWidget *parent)
-    : QTreeView(parent), windows_(windows), rows_(new CRegisteredModules(this)) {
-  setObjectName(QStringLiteral("CModuleList"));
-  setModel(rows_);
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setDragEnabled(true);
-  setAcceptDrops(true);
-  setDragDropMode(QAbstractItemView::DragDrop);
-  setAllColumnsShowFocus(true);
-  header()->setSectionsClickable(true);
-  header()->setSortIndicatorShown(true);
-  header()->setStretchLastSection(false);
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+    : CModuleListBase(AtlasListSetup(), new CRegisteredModules, parent),
+      windows_(windows),
+      rows_(static_cast<CRegisteredModules *>(model())) {
   widthsPending_ = !RestoreColumnWidths();
   // The registration library is made ready once, with the list.
   (void)PrismMibInit();
   (void)rows_->FillList();
-  header()->setSortIndicator(CRegisteredModules::SortColumn(),
-                             CRegisteredModules::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-  rows_->SortByColumn(-1);
+  SortByColumn(-1);
   MapCommands();
 }
 
 CModuleList::~CModuleList() {
   SaveColumnWidths();
-}
-
-void CModuleList::SortByColumn(int column) {
-  rows_->SortByColumn(column);
-  header()->setSortIndicator(CRegisteredModules::SortColumn(),
-                             CRegisteredModules::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void CModuleList::OnRefresh() {
@@ -83,46 +68,9 @@ void CModuleList::OnRefresh() {
   (void)rows_->Refresh();
 }
 
-std::vector<int> CModuleList::SelectedRows() const {
-  std::vector<int> rows;
-  if (!selectionModel()) return rows;
-  for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-std::vector<std::string> CModuleList::SelectedModules() const {
-  std::vector<std::string> names;
-  for (int row : SelectedRows())
-    if (const CMibModule *record = rows_->Record(row)) names.push_back(record->name);
-  return names;
-}
-
-void CModuleList::SelectRows(const std::vector<int> &rows) {
-  QItemSelection selection;
-  for (int row : rows)
-    if (row >= 0 && row < rows_->rowCount()) selection.select(rows_->index(row, 0), rows_->index(row, kColumns - 1));
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-}
-
-void CModuleList::SelectWhere(const std::function<bool(int row, bool selected)> &keep) {
-  std::vector<int> rows;
-  const std::vector<int> selected = SelectedRows();
-  for (int row = 0; row < rows_->rowCount(); ++row)
-    if (keep(row, std::binary_search(selected.begin(), selected.end(), row))) rows.push_back(row);
-  SelectRows(rows);
-}
-
-bool CModuleList::AllSelectedCompiled() const {
-  const std::vector<int> rows = SelectedRows();
-  return !rows.empty() &&
-         std::all_of(rows.begin(), rows.end(), [this](int row) { return rows_->Record(row)->Compiled(); });
-}
-
-bool CModuleList::AllSelectedHaveSource() const {
-  const std::vector<int> rows = SelectedRows();
-  return !rows.empty() &&
-         std::all_of(rows.begin(), rows.end(), [this](int row) { return rows_->Record(row)->HasSource(); });
+std::string CModuleList::RowName(int row) const {
+  const CMibModule *record = rows_->Record(row);
+  return record ? record->name : std::string();
 }
 
 void CModuleList::ShowStatusCounts() {
@@ -146,26 +94,14 @@ void CModuleList::resizeEvent(QResizeEvent *event) {
 }
 
 void CModuleList::SaveColumnWidths() const {
-  auto *app = kx::docview::Application::Instance();
-  if (!app) return;
-  QByteArray bytes;
-  for (int column = 0; column < kColumns; ++column) {
-    const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
-    bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
-  }
-  (void)WriteSetting(app->GetProfile(), settings::kModuleListColumns, bytes);
+  WriteColumnWidths();
 }
 
 bool CModuleList::RestoreColumnWidths() {
-  auto *app = kx::docview::Application::Instance();
-  const std::optional<QByteArray> saved =
-      app ? ReadSetting(app->GetProfile(), settings::kModuleListColumns) : std::nullopt;
-  if (!saved || saved->size() < static_cast<int>(kColumns * sizeof(uint32_t))) return false;
-  for (int column = 0; column < kColumns; ++column) {
-    uint32_t width = 0;
-    std::memcpy(&width, saved->constData() + column * sizeof width, sizeof width);
-    setColumnWidth(column, static_cast<int>(width & 0xFFFFu));
-  }
+  // Saved widths apply only when every column has one.
+  const std::vector<int> saved = SavedColumnWidths();
+  if (saved.size() < static_cast<size_t>(kColumns)) return false;
+  for (int column = 0; column < kColumns; ++column) setColumnWidth(column, saved[static_cast<size_t>(column)]);
   return true;
 }
 
@@ -290,24 +226,9 @@ std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
   return menu;
 }
 
-void CModuleList::contextMenuEvent(QContextMenuEvent *event) {
-  std::unique_ptr<QMenu> menu = MakeContextMenu();
-  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(0, 0))
-                                                            : event->globalPos());
-}
-
 void CModuleList::mouseDoubleClickEvent(QMouseEvent *event) {
   QTreeView::mouseDoubleClickEvent(event);
   OnNewMibGroup();
-}
-
-QPixmap CModuleList::MakeDragPicture() const {
-  std::vector<std::pair<QIcon, QString>> items;
-  for (int row : SelectedRows()) {
-    const QModelIndex index = rows_->index(row, 0);
-    items.emplace_back(index.data(Qt::DecorationRole).value<QIcon>(), index.data(Qt::DisplayRole).toString());
-  }
-  return kx::ui::DragPicture(*this, items);
 }
 
 void CModuleList::startDrag(Qt::DropActions) {
@@ -332,22 +253,6 @@ void CModuleList::dragMoveEvent(QDragMoveEvent *event) {
 
 void CModuleList::dropEvent(QDropEvent *event) {
   event->ignore();
-}
-
-void CModuleList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
-  QTreeView::selectionChanged(selected, deselected);
-  if (focus_) ShowStatusCounts();
-}
-
-void CModuleList::focusInEvent(QFocusEvent *event) {
-  focus_ = true;
-  ShowStatusCounts();
-  QTreeView::focusInEvent(event);
-}
-
-void CModuleList::focusOutEvent(QFocusEvent *event) {
-  focus_ = false;
-  QTreeView::focusOutEvent(event);
 }
 
 }  // namespace atlas

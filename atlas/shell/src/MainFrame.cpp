@@ -37,6 +37,7 @@
 #include "kxqt/IconSet.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/RichText.h"
+#include "kxui/Accelerators.h"
 #include "kxui/SizingBar.h"
 #include "kxqt/QtText.h"
 
@@ -61,12 +62,6 @@ QString IconName(int id) {
   };
   auto it = kIcons.find(id);
   return it == kIcons.end() ? QString() : QString::fromLatin1(it->second);
-}
-
-QKeySequence FirstAccelerator(int id) {
-  for (const Accelerator &key : MainAccelerators())
-    if (key.id == id) return key.keys;
-  return {};
 }
 
 // The text of a menu item without its key, for tool tips and buttons.
@@ -197,7 +192,7 @@ void CMainFrame::FillMenuBar(QMenuBar *menuBar, const std::vector<MenuItem> &pop
         fill(menu->addMenu(QString::fromLatin1(item.text)), item.items);
       } else {
         QAction *action =
-            CreateAction(item.id, QString::fromLatin1(item.text), menu, FirstAccelerator(item.id));
+            CreateAction(item.id, QString::fromLatin1(item.text), menu, kx::ui::FirstAccelerator(MainAccelerators(), item.id));
         if (!IconName(item.id).isEmpty()) action->setIcon(kx::qt::ProjectIcon(IconName(item.id)));
         menu->addAction(action);
       }
@@ -230,18 +225,7 @@ void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {
 }
 
 void CMainFrame::MapCommands() {
-  // The second keys of commands that have two.
-  std::map<int, int> seen;
-  for (const Accelerator &key : MainAccelerators()) {
-    if (seen[key.id]++ == 0) continue;
-    auto *extra = new QAction(this);
-    extra->setShortcut(key.keys);
-    extra->setShortcutContext(Qt::WindowShortcut);
-    const int id = key.id;
-    connect(extra, &QAction::triggered, this, [this, id] { (void)ExecuteCommand(id); });
-    addAction(extra);
-  }
-  for (const Accelerator &key : MainAccelerators()) (void)CreateAction(key.id, QString(), this, key.keys);
+  kx::ui::MapAccelerators(*this, MainAccelerators());
 
   // The panes keep their texts through the idle updates of the status bar.
   OnUpdateCommand(ID_INDICATOR_LINECOL, [this](kx::qt::CommandUi &ui) { ui.SetText(lineColumnText_); });
@@ -335,7 +319,7 @@ void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
       compare->addSeparator();
       continue;
     }
-    compare->addAction(CreateAction(id, QString::fromLatin1(text), compare, FirstAccelerator(id)));
+    compare->addAction(CreateAction(id, QString::fromLatin1(text), compare, kx::ui::FirstAccelerator(MainAccelerators(), id)));
   }
   QMenu *details = compare->addMenu(QStringLiteral("&Show Details"));
   details->addAction(CreateAction(32775, QStringLiteral("&Differences"), details));

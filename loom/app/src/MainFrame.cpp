@@ -31,6 +31,7 @@
 #include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
+#include "kxui/Accelerators.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/FolderDialog.h"
 #include "kxui/GroupNameDlg.h"
@@ -129,12 +130,6 @@ QString IconName(int id) {
     default:
       return {};
   }
-}
-
-QKeySequence FirstAccelerator(int id) {
-  for (const Accelerator &key : MainAccelerators())
-    if (key.id == id) return key.keys;
-  return {};
 }
 
 }  // namespace
@@ -287,7 +282,7 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
         groups->setEnabled(false);
         continue;
       }
-      QAction *action = CreateAction(id, text, menu, FirstAccelerator(id),
+      QAction *action = CreateAction(id, text, menu, kx::ui::FirstAccelerator(MainAccelerators(), id),
                                      texts ? QString::fromLatin1(texts->prompt) : QString());
       if (texts && *texts->tooltip) action->setToolTip(QString::fromLatin1(texts->tooltip));
       menu->addAction(action);
@@ -297,21 +292,9 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
 }
 
 void CMainFrame::MapCommands() {
-  // The second keys of commands that have two (Ctrl+Insert, Shift+Insert).
-  std::map<int, int> seen;
-  for (const Accelerator &key : MainAccelerators()) {
-    if (seen[key.id]++ == 0) continue;
-    auto *extra = new QAction(this);
-    extra->setShortcut(key.keys);
-    extra->setShortcutContext(Qt::WindowShortcut);
-    const int id = key.id;
-    connect(extra, &QAction::triggered, this, [this, id] { (void)ExecuteCommand(id); });
-    addAction(extra);
-  }
   // Commands without a menu item that still reach their targets through their keys.
   for (int id : {33040, 57681, int(ID_ENABLED_WHEN_READY)}) AddRoutedCommand(id);
-  // Keys of every command, menu item or not.
-  for (const Accelerator &key : MainAccelerators()) (void)CreateAction(key.id, QString(), this, key.keys);
+  kx::ui::MapAccelerators(*this, MainAccelerators());
 
   auto whenReady = [this](kx::qt::CommandUi &ui) { ui.Enable(ready_); };
   OnCommand(ID_COMPILE_FILE, [this] { OnCompileFileCommand(); });

@@ -420,7 +420,7 @@ TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
   modules->menu()->setActiveAction(selectCompiled);
   QTest::keyClick(modules->menu(), Qt::Key_Return);
   ASSERT_TRUE(PumpUntil([&] { return !list.SelectedRows().empty(); }, 5000));
-  EXPECT_TRUE(list.AllCompiled());
+  EXPECT_TRUE(list.AllSelectedCompiled());
 
   Frame().setGeometry(QRect(QPoint(70, 50), QSize(830, 590)));
   ASSERT_TRUE(PumpUntil([&] { return Frame().geometry() == QRect(QPoint(70, 50), QSize(830, 590)); }, 5000));

@@ -14,7 +14,6 @@
 #include <filesystem>
 
 #include "kxui/CommandMenu.h"
-#include "kxdocview/Application.h"
 #include "kxui/DragObject.h"
 #include "loomcompiling/Build.h"
 #include "loomcompiling/Compile.h"
@@ -25,7 +24,6 @@
 namespace loom {
 
 using kx::ui::AddCommandItem;
-using kx::ui::DragPicture;
 using kx::ui::RunDrag;
 
 namespace {
@@ -68,34 +66,29 @@ class IconRows : public CModuleRows {
   }
 };
 
+// Loom's list is a drag source only; a command's selection becomes the
+// current row; the menus keep it the target of their commands; its menu by
+// key opens at its corner.
+kx::ui::ModuleListSetup LoomListSetup() {
+  kx::ui::ModuleListSetup setup;
+  setup.selectionMovesCurrent = true;
+  setup.menusKeepTarget = true;
+  setup.keyMenuAtCorner = true;
+  return setup;
+}
+
 }  // namespace
 
 CModuleList::CModuleList(IModuleHost &host, QWidget *parent)
-    : QTreeView(parent), host_(host), rows_(new IconRows(this)) {
-  setObjectName(QStringLiteral("CModuleList"));
-  setModel(rows_);
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setDragEnabled(true);
-  setDragDropMode(QAbstractItemView::DragOnly);
-  setAllColumnsShowFocus(true);
+    : CModuleListBase(LoomListSetup(), new IconRows, parent),
+      host_(host),
+      rows_(static_cast<CModuleRows *>(model())) {
   // A flag taken without the keyboard focus goes when another widget gets it
   // (no focus-out event comes to a list that never had the focus).
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
     if (now != nullptr && now != this && qobject_cast<QMenu *>(now) == nullptr &&
         qobject_cast<QMenuBar *>(now) == nullptr)
-      focus_ = false;
-  });
-  header()->setSectionsClickable(true);
-  header()->setSortIndicatorShown(true);
-  header()->setStretchLastSection(false);
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
-    rows_->SortByColumn(column);
-    header()->setSortIndicator(CModuleRows::SortColumn(),
-                               CModuleRows::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+      SetFocusFlag(false);
   });
   MapCommands();
 }
@@ -110,9 +103,7 @@ bool CModuleList::RefreshList() {
   const int oldRow = before.empty() ? -1 : before.front();
   const QString oldName = oldRow >= 0 ? Q(rows_->Record(oldRow)->Name()) : QString();
   (void)rows_->ReloadModules();
-  rows_->SortByColumn(-1);
-  header()->setSortIndicator(CModuleRows::SortColumn(),
-                             CModuleRows::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  SortByColumn(-1);
   if (oldRow >= 0) {
     int row = -1;
     if (CMibModule *same = rows_->Record(oldRow); same && Q(same->Name()) == oldName)
@@ -157,47 +148,6 @@ bool CModuleList::RegisterDatabasePath(const std::string &name, const std::strin
                                 1) != 0;
 }
 
-std::vector<int> CModuleList::SelectedRows() const {
-  std::vector<int> rows;
-  for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-std::vector<std::string> CModuleList::SelectedModules() const {
-  std::vector<std::string> names;
-  for (int row : SelectedRows()) names.push_back(rows_->Record(row)->Name());
-  return names;
-}
-
-void CModuleList::SelectRows(const std::vector<int> &rows) {
-  QItemSelection selection;
-  for (int row : rows) selection.select(rows_->index(row, 0), rows_->index(row, 1));
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (!rows.empty())
-    selectionModel()->setCurrentIndex(rows_->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
-}
-
-void CModuleList::SelectWhere(const std::function<bool(int row, bool selected)> &keep) {
-  const std::vector<int> selected = SelectedRows();
-  std::vector<int> rows;
-  for (int row = 0; row < rows_->rowCount(); ++row)
-    if (keep(row, std::binary_search(selected.begin(), selected.end(), row))) rows.push_back(row);
-  SelectRows(rows);
-}
-
-bool CModuleList::AllCompiled() const {
-  const std::vector<int> rows = SelectedRows();
-  return !rows.empty() &&
-         std::all_of(rows.begin(), rows.end(), [this](int r) { return rows_->Record(r)->compiled; });
-}
-
-bool CModuleList::AllHaveSource() const {
-  const std::vector<int> rows = SelectedRows();
-  return !rows.empty() &&
-         std::all_of(rows.begin(), rows.end(), [this](int r) { return rows_->Record(r)->hasSource; });
-}
-
 void CModuleList::MapCommands() {
   using kx::qt::CommandUi;
   auto whenReady = [this](CommandUi &ui) { ui.Enable(host_.IsReady()); };
@@ -224,7 +174,7 @@ void CModuleList::MapCommands() {
   OnCommand(ID_INVERT_SELECTION, [this] { SelectWhere([](int, bool selected) { return !selected; }); });
   OnCommand(ID_MODULE_SELECT_ALL, [this] { SelectWhere([](int, bool) { return true; }); });
 
-  auto compiledAndReady = [this](CommandUi &ui) { ui.Enable(host_.IsReady() && AllCompiled()); };
+  auto compiledAndReady = [this](CommandUi &ui) { ui.Enable(host_.IsReady() && AllSelectedCompiled()); };
   OnUpdateCommand(ID_NEW_MIB_GROUP, compiledAndReady);
   OnUpdateCommandRange(ID_ADD_TO_MIB_FIRST, ID_ADD_TO_MIB_LAST, compiledAndReady);
   OnUpdateCommand(ID_MODULE_PROPERTIES,
@@ -233,7 +183,7 @@ void CModuleList::MapCommands() {
     OnUpdateCommand(id, [this](CommandUi &ui) { ui.Enable(host_.IsReady() && !SelectedRows().empty()); });
   for (int id :
        {int(ID_MODULE_COMPILE), int(ID_MODULE_SCAN), int(ID_MODULE_EDIT), int(ID_MODULE_BATCH_COMPILE)})
-    OnUpdateCommand(id, [this](CommandUi &ui) { ui.Enable(host_.IsReady() && AllHaveSource()); });
+    OnUpdateCommand(id, [this](CommandUi &ui) { ui.Enable(host_.IsReady() && AllSelectedHaveSource()); });
   for (int id : {int(ID_MODULE_COMPILE_ALL), int(ID_SELECT_COMPILED), int(ID_MODULE_SELECT_ALL),
                  int(ID_MODULE_REFRESH)})
     OnUpdateCommand(id, whenReady);
@@ -432,20 +382,11 @@ std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
 }
 
 std::unique_ptr<QMimeData> CModuleList::MakeDragData() const {
-  if (!AllCompiled()) return nullptr;
+  if (!AllSelectedCompiled()) return nullptr;
   kx::ui::CDragObject drag;
   if (!drag.Create(kDragModules, 0, 0, nullptr)) return nullptr;
   for (int row : SelectedRows()) (void)drag.AddItem(static_cast<uint64_t>(row), 0);
   return kx::ui::CDragObject::MakeMimeData(drag.Detach());
-}
-
-QPixmap CModuleList::MakeDragPicture() const {
-  std::vector<std::pair<QIcon, QString>> items;
-  for (int row : SelectedRows()) {
-    const QModelIndex index = model()->index(row, 0);
-    items.emplace_back(index.data(Qt::DecorationRole).value<QIcon>(), index.data(Qt::DisplayRole).toString());
-  }
-  return DragPicture(*this, items);
 }
 
 void CModuleList::startDrag(Qt::DropActions) {
@@ -453,28 +394,17 @@ void CModuleList::startDrag(Qt::DropActions) {
 }
 
 void CModuleList::SaveColumnWidths() const {
-  auto *app = kx::docview::Application::Instance();
-  if (!app || widthsPending_) return;
-  QByteArray bytes;
-  for (int column = 0; column < 2; ++column) {
-    const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
-    bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
-  }
-  (void)app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes);
+  // Widths never applied are not worth keeping.
+  if (!widthsPending_) WriteColumnWidths();
 }
 
 void CModuleList::RestoreColumnWidths() {
-  auto *app = kx::docview::Application::Instance();
-  const std::optional<QByteArray> saved =
-      app ? app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")) : std::nullopt;
-  for (int column = 0; column < 2; ++column) {
-    uint32_t width = 0;
-    if (saved && saved->size() >= static_cast<int>((column + 1) * sizeof width))
-      std::memcpy(&width, saved->constData() + column * sizeof width, sizeof width);
-    else
-      width = static_cast<uint32_t>(viewport()->width() / 2);
-    setColumnWidth(column, static_cast<int>(width & 0xFFFFu));
-  }
+  // A column without a saved width takes half the list.
+  const std::vector<int> saved = SavedColumnWidths();
+  for (int column = 0; column < kColumns; ++column)
+    setColumnWidth(column, column < static_cast<int>(saved.size())
+                               ? saved[static_cast<size_t>(column)]
+                               : static_cast<int>(static_cast<uint32_t>(viewport()->width() / 2) & 0xFFFFu));
   widthsPending_ = false;
 }
 
@@ -484,32 +414,8 @@ void CModuleList::resizeEvent(QResizeEvent *event) {
 }
 
 void CModuleList::TakeFocusFlag() {
-  focus_ = true;
+  SetFocusFlag(true);
   UpdateStatusPanes(true);
-}
-
-void CModuleList::focusInEvent(QFocusEvent *event) {
-  focus_ = true;
-  UpdateStatusPanes(true);
-  QTreeView::focusInEvent(event);
-}
-
-void CModuleList::focusOutEvent(QFocusEvent *event) {
-  // A menu that opens (from the menu bar, by its key or as a pop-up) takes
-  // the keyboard for a while only: the list stays the target of the
-  // commands it offers.
-  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason) focus_ = false;
-  QTreeView::focusOutEvent(event);
-}
-
-void CModuleList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
-  QTreeView::selectionChanged(selected, deselected);
-  if (focus_) UpdateStatusPanes(false);
-}
-
-void CModuleList::contextMenuEvent(QContextMenuEvent *event) {
-  std::unique_ptr<QMenu> menu = MakeContextMenu();
-  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos());
 }
 
 void CModuleList::mouseDoubleClickEvent(QMouseEvent *event) {

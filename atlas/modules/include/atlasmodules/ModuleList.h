@@ -5,8 +5,6 @@
 // them by name onto other windows.
 #pragma once
 
-#include <QPixmap>
-#include <QTreeView>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +12,7 @@
 
 #include "atlasmodules/ModuleWindows.h"
 #include "atlasmodules/RegisteredModules.h"
-#include "kxdocview/CommandTarget.h"
+#include "kxui/ModuleListBase.h"
 
 class QMenu;
 
@@ -22,7 +20,7 @@ namespace atlas {
 
 class CModulePropertiesDlg;
 
-class CModuleList : public QTreeView, public kx::docview::CommandTarget {
+class CModuleList : public kx::ui::CModuleListBase {
  public:
   explicit CModuleList(IModuleWindows &windows, QWidget *parent = nullptr);
   ~CModuleList() override;
@@ -37,19 +35,9 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   void ShowStatusCounts();
   // Spreads the columns over the width when no saved widths were applied.
   void FitColumns();
-  void SortByColumn(int column);
 
-  [[nodiscard]] std::vector<int> SelectedRows() const;
-  [[nodiscard]] std::vector<std::string> SelectedModules() const;
-  void SelectRows(const std::vector<int> &rows);
-  [[nodiscard]] bool HasFocusFlag() const { return focus_; }
-  // Rows selected and every one compiled / with a source.
-  [[nodiscard]] bool AllSelectedCompiled() const;
-  [[nodiscard]] bool AllSelectedHaveSource() const;
   // The menu of a right click: 113 with rows selected, else 115.
-  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
-  // The picture that follows the pointer while the selection is dragged.
-  [[nodiscard]] QPixmap MakeDragPicture() const;
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu() override;
 
   // Commands, also reached through the command map.
   void OnNewMibGroup();
@@ -68,24 +56,26 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   bool RestoreColumnWidths();
 
  protected:
-  void focusInEvent(QFocusEvent *event) override;
-  void focusOutEvent(QFocusEvent *event) override;
-  void contextMenuEvent(QContextMenuEvent *event) override;
+  [[nodiscard]] std::string RowName(int row) const override;
+  [[nodiscard]] bool RowCompiled(int row) const override { return rows_->Record(row)->Compiled(); }
+  [[nodiscard]] bool RowHasSource(int row) const override { return rows_->Record(row)->HasSource(); }
+  void SortRows(int column) override { rows_->SortByColumn(column); }
+  [[nodiscard]] int SortColumn() const override { return CRegisteredModules::SortColumn(); }
+  [[nodiscard]] int SortDirection() const override { return CRegisteredModules::SortDirection(); }
+  void ShowStatusPanes(bool) override { ShowStatusCounts(); }
+
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void startDrag(Qt::DropActions actions) override;
-  void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
  private:
   void MapCommands();
-  void SelectWhere(const std::function<bool(int row, bool selected)> &keep);
 
   IModuleWindows &windows_;
   CRegisteredModules *rows_;
-  bool focus_ = false;
   bool widthsPending_ = true;
 };
 

@@ -5,6 +5,8 @@
 #include <QKeySequence>
 #include <vector>
 
+#include "kxui/Accelerators.h"
+
 namespace atlas {
 
 enum MainCommand : int {
@@ -33,10 +35,7 @@ struct MenuItem {
   std::vector<MenuItem> items;
 };
 
-struct Accelerator {
-  QKeySequence keys;
-  int id;
-};
+using Accelerator = kx::ui::Accelerator;
 
 // Menu 101's popups in order.
 const std::vector<MenuItem> &MainMenu();

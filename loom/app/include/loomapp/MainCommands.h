@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <vector>
 
+#include "kxui/Accelerators.h"
+
 namespace loom {
 
 // Commands the main frame handles itself (the others belong to views,
@@ -49,10 +51,7 @@ const std::vector<CommandText> &CommandTexts();
 const CommandText *FindCommandText(int id);
 const std::vector<MenuLayout> &MainMenuLayout();
 
-struct Accelerator {
-  QKeySequence keys;
-  int id;
-};
+using Accelerator = kx::ui::Accelerator;
 const std::vector<Accelerator> &MainAccelerators();
 // Tool bar 128: command ids in order, 0 for a separator.
 const std::vector<int> &MainToolBar();

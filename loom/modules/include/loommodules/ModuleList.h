@@ -5,11 +5,10 @@
 // in the status bar.
 #pragma once
 
-#include <QPixmap>
-#include <QTreeView>
+#include <memory>
 #include <vector>
 
-#include "kxdocview/CommandTarget.h"
+#include "kxui/ModuleListBase.h"
 #include "loommodules/ModuleHost.h"
 #include "loommodules/ModuleRows.h"
 
@@ -19,7 +18,7 @@ namespace loom {
 
 inline constexpr char kUpdatingModulesText[] = "Updating module view...";
 
-class CModuleList : public QTreeView, public kx::docview::CommandTarget {
+class CModuleList : public kx::ui::CModuleListBase {
  public:
   explicit CModuleList(IModuleHost &host, QWidget *parent = nullptr);
   ~CModuleList() override;
@@ -38,25 +37,15 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   static bool RegisterDatabasePath(const std::string &name, const std::string &databasePath);
 
   [[nodiscard]] CModuleRows &Rows() const { return *rows_; }
-  [[nodiscard]] std::vector<int> SelectedRows() const;
-  [[nodiscard]] std::vector<std::string> SelectedModules() const;
-  void SelectRows(const std::vector<int> &rows);
-  [[nodiscard]] bool HasFocusFlag() const { return focus_; }
   // Makes the list the target of the Modules commands, as the keyboard focus
   // does; for a start in a window that the system has not activated (where
   // no focus event comes) until another widget takes the focus.
   void TakeFocusFlag();
-  // Every selected module compiled / with a source (false without selection).
-  [[nodiscard]] bool AllCompiled() const;
-  [[nodiscard]] bool AllHaveSource() const;
   // The menu of a right click (offered windows up to kMostMenuWindows).
-  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu() override;
   // The drag data of the selection: kind 1, one item per row; null unless
   // every selected module is compiled.
   [[nodiscard]] std::unique_ptr<QMimeData> MakeDragData() const;
-  // The picture that follows the pointer while the selection is dragged:
-  // each selected row's image and name.
-  [[nodiscard]] QPixmap MakeDragPicture() const;
 
   // Commands, also reached through the command map.
   void OnCompile(bool scanOnly);
@@ -73,23 +62,25 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   void RestoreColumnWidths();
 
  protected:
-  void focusInEvent(QFocusEvent *event) override;
-  void focusOutEvent(QFocusEvent *event) override;
-  void contextMenuEvent(QContextMenuEvent *event) override;
+  [[nodiscard]] std::string RowName(int row) const override { return rows_->Record(row)->Name(); }
+  [[nodiscard]] bool RowCompiled(int row) const override { return rows_->Record(row)->compiled; }
+  [[nodiscard]] bool RowHasSource(int row) const override { return rows_->Record(row)->hasSource; }
+  void SortRows(int column) override { rows_->SortByColumn(column); }
+  [[nodiscard]] int SortColumn() const override { return CModuleRows::SortColumn(); }
+  [[nodiscard]] int SortDirection() const override { return CModuleRows::SortDirection(); }
+  void ShowStatusPanes(bool all) override { UpdateStatusPanes(all); }
+
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void startDrag(Qt::DropActions actions) override;
   void resizeEvent(QResizeEvent *event) override;
-  void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
  private:
   void MapCommands();
-  void SelectWhere(const std::function<bool(int row, bool selected)> &keep);
   // Removes one module as Delete does; false when the walk is to end.
   bool DeleteModule(CMibModule &record, const DeleteOptions &options, bool *keepRow);
 
   IModuleHost &host_;
   CModuleRows *rows_;
-  bool focus_ = false;
   bool widthsPending_ = true;
   // The status panes while the list has the focus (pane 0 is the message pane).
   QStringList panes_ = {QString(), QString(), QString(), QString()};

@@ -1,0 +1,149 @@
+// The shared part of the registered-module lists: the view's set-up, sort
+// by header, selection helpers, the focus flag that makes the list the
+// commands' target, the menu of a right click, the drag picture and the
+// stored column widths.
+#include "kxui/ModuleListBase.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <algorithm>
+#include <cstring>
+
+#include "kxdocview/Application.h"
+#include "kxui/CommandMenu.h"
+
+namespace kx::ui {
+
+CModuleListBase::CModuleListBase(ModuleListSetup setup, QAbstractItemModel *rows, QWidget *parent)
+    : QTreeView(parent), setup_(setup) {
+  setObjectName(QStringLiteral("CModuleList"));
+  rows->setParent(this);
+  setModel(rows);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  if (setup_.showsDragsOver) {
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+  } else {
+    setDragDropMode(QAbstractItemView::DragOnly);
+  }
+  setAllColumnsShowFocus(true);
+  header()->setSectionsClickable(true);
+  header()->setSortIndicatorShown(true);
+  header()->setStretchLastSection(false);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+}
+
+CModuleListBase::~CModuleListBase() = default;
+
+void CModuleListBase::SortByColumn(int column) {
+  SortRows(column);
+  header()->setSortIndicator(SortColumn(), SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+std::vector<int> CModuleListBase::SelectedRows() const {
+  std::vector<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<std::string> CModuleListBase::SelectedModules() const {
+  std::vector<std::string> names;
+  for (int row : SelectedRows()) names.push_back(RowName(row));
+  return names;
+}
+
+void CModuleListBase::SelectRows(const std::vector<int> &rows) {
+  QAbstractItemModel *items = model();
+  QItemSelection selection;
+  for (int row : rows)
+    if (row >= 0 && row < items->rowCount()) selection.select(items->index(row, 0), items->index(row, kColumns - 1));
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (setup_.selectionMovesCurrent && !rows.empty())
+    selectionModel()->setCurrentIndex(items->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+}
+
+void CModuleListBase::SelectWhere(const std::function<bool(int row, bool selected)> &keep) {
+  const std::vector<int> selected = SelectedRows();
+  std::vector<int> rows;
+  for (int row = 0; row < model()->rowCount(); ++row)
+    if (keep(row, std::binary_search(selected.begin(), selected.end(), row))) rows.push_back(row);
+  SelectRows(rows);
+}
+
+bool CModuleListBase::AllSelectedCompiled() const {
+  const std::vector<int> rows = SelectedRows();
+  return !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](int row) { return RowCompiled(row); });
+}
+
+bool CModuleListBase::AllSelectedHaveSource() const {
+  const std::vector<int> rows = SelectedRows();
+  return !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](int row) { return RowHasSource(row); });
+}
+
+QPixmap CModuleListBase::MakeDragPicture() const {
+  std::vector<std::pair<QIcon, QString>> items;
+  for (int row : SelectedRows()) {
+    const QModelIndex index = model()->index(row, 0);
+    items.emplace_back(index.data(Qt::DecorationRole).value<QIcon>(), index.data(Qt::DisplayRole).toString());
+  }
+  return DragPicture(*this, items);
+}
+
+std::vector<int> CModuleListBase::SavedColumnWidths() const {
+  std::vector<int> widths;
+  auto *app = kx::docview::Application::Instance();
+  const std::optional<QByteArray> saved =
+      app ? app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")) : std::nullopt;
+  if (!saved) return widths;
+  for (int column = 0; column < kColumns; ++column) {
+    uint32_t width = 0;
+    if (saved->size() < static_cast<int>((column + 1) * sizeof width)) break;
+    std::memcpy(&width, saved->constData() + column * sizeof width, sizeof width);
+    widths.push_back(static_cast<int>(width & 0xFFFFu));
+  }
+  return widths;
+}
+
+void CModuleListBase::WriteColumnWidths() const {
+  auto *app = kx::docview::Application::Instance();
+  if (!app) return;
+  QByteArray bytes;
+  for (int column = 0; column < kColumns; ++column) {
+    const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
+    bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
+  }
+  (void)app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes);
+}
+
+void CModuleListBase::focusInEvent(QFocusEvent *event) {
+  focus_ = true;
+  ShowStatusPanes(true);
+  QTreeView::focusInEvent(event);
+}
+
+void CModuleListBase::focusOutEvent(QFocusEvent *event) {
+  const bool menu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+  if (!(setup_.menusKeepTarget && menu)) focus_ = false;
+  QTreeView::focusOutEvent(event);
+}
+
+void CModuleListBase::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+  QTreeView::selectionChanged(selected, deselected);
+  if (focus_) ShowStatusPanes(false);
+}
+
+void CModuleListBase::contextMenuEvent(QContextMenuEvent *event) {
+  std::unique_ptr<QMenu> menu = MakeContextMenu();
+  const QPoint keyPoint = setup_.keyMenuAtCorner ? mapToGlobal(QPoint(0, 0)) : viewport()->mapToGlobal(QPoint(0, 0));
+  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? keyPoint : event->globalPos());
+}
+
+}  // namespace kx::ui
