@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "snmpvalues/EngineValues.h"  // OidToText, kOidTextCapacity
 #include "vault/vault.h"
 
-// The longest texts of the engine conversions and node strings.
-inline constexpr size_t kOidTextCapacity = 2048;
+// The longest node strings.
 inline constexpr size_t kNodeTextCapacity = 2000;
 // Octet strings, Opaque and NSAP values render at most this many octets.
 inline constexpr size_t kMaxRenderedOctets = 1024;
@@ -26,10 +26,6 @@ std::string Counter64Text(const smiCNTR64 &value);
 
 // The base syntax name of a tag ("integer", "counter" ... "Unknown syntax").
 const char *BaseSyntaxName(smiUINT32 syntax);
-
-// Dotted decimal text; empty for an empty OID or one whose text would not
-// fit the engine's 2048 characters.
-std::string OidToText(const smiOID &oid);
 
 // The name of the node of the longest known prefix followed by the
 // remaining sub-identifiers (".5"); plain dotted numbers when no prefix is
