@@ -2,7 +2,9 @@
 // graph thread and the notification console share: agent entities with the
 // right translate mode, request identifiers, the SNMPv3 contexts (engine-ID
 // discovery, Diffie-Hellman kickstart, a copy of a user context), transport
-// and TLS peer questions, and the frees and copies of engine descriptors.
+// and TLS peer questions, relative OIDs, engine octets and byte arrays. The
+// frees and copies of engine descriptors, which the simulator's files use
+// too, are in snmpvalues/EngineValues.h (included here).
 //
 // Entity creation and the request-identifier counter are serialised by one
 // lock of this module: the engine's translate mode is process-wide, and the

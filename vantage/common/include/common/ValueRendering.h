@@ -3,7 +3,8 @@
 // codes, and the reverse step from typed text to a value. No state; the
 // preferences and the loaded MIB database are read at every call. Texts are
 // UTF-8 (the program's "ANSI" code page). SnmpValueToText, which also uses
-// the display hints and the InetAddress table, is in SnmpValueToText.h.
+// the display hints and the InetAddress table, is in SnmpValueToText.h;
+// the plain dotted OID text (OidToText) is in snmpvalues/EngineValues.h.
 #pragma once
 
 #include <cstdint>
