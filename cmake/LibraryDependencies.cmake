@@ -9,7 +9,9 @@
 #   - a link to a project library that is not on the list,
 #   - an #include "..." of a header that lies in another project library's
 #     public include folder when that library is not on the list,
-#   - a circle in the declared lists (so includes only ever point down).
+#   - a circle in the declared lists (so includes only ever point down),
+#   - a library outside a program's folder (vantage/) that declares or
+#     includes one of that program's libraries, even when declared.
 # Libraries of other projects (Qt, GoogleTest, system libraries) are not
 # named. The include half runs again as a test (library_dependencies) over
 # the sources as they are when the tests run, so an include added after the
@@ -170,6 +172,37 @@ function(_kx_folder_owners path out)
   set(${out} ${owners} PARENT_SCOPE)
 endfunction()
 
+# The folders of programs whose libraries serve that program alone: a library
+# outside such a folder may neither declare nor include one inside it (the
+# manager's libraries are not the simulator's to use; what both need lives
+# below both). Sets OUT to the program folder, relative to ROOT, that holds
+# PATH, or to "" when none does.
+function(_kx_program_folder path out)
+  set(result "")
+  foreach(program IN ITEMS vantage)
+    set(folder "${ROOT}/${program}")
+    cmake_path(IS_PREFIX folder "${path}" NORMALIZE inside)
+    if(inside)
+      set(result ${program})
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The source folder of a library, from FOLDERS.
+function(_kx_library_folder library out)
+  set(result "")
+  foreach(pair IN LISTS FOLDERS)
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 1 owner)
+    if(owner STREQUAL library)
+      list(GET pair 0 result)
+      break()
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
 # The include half, shared by the configuration and the test: FILES_OF_<lib>,
 # ALLOWED_OF_<lib>, DIRS_OF_<lib> (its own include path), OWNED_DIRS
 # (public include folder|library pairs), FOLDERS (source folder|library
@@ -180,6 +213,8 @@ endfunction()
 function(_kx_check_includes out)
   set(wrong "")
   foreach(library IN LISTS LIBRARIES)
+    _kx_library_folder(${library} library_folder)
+    _kx_program_folder("${library_folder}" library_program)
     foreach(file IN LISTS FILES_OF_${library})
       file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
       cmake_path(GET file PARENT_PATH here)
@@ -206,6 +241,21 @@ function(_kx_check_includes out)
           endforeach()
         endif()
         if(NOT owners OR library IN_LIST owners)
+          continue()
+        endif()
+        set(foreign "")
+        foreach(owner IN LISTS owners)
+          _kx_library_folder(${owner} owner_folder)
+          _kx_program_folder("${owner_folder}" owner_program)
+          if(owner_program AND NOT owner_program STREQUAL library_program)
+            set(foreign ${owner_program})
+          endif()
+        endforeach()
+        if(foreign)
+          file(RELATIVE_PATH shown "${ROOT}" "${file}")
+          list(REMOVE_DUPLICATES owners)
+          string(REPLACE ";" " or " owners "${owners}")
+          string(APPEND wrong "\n  ${library}: ${shown} includes \"${header}\" of ${owners}, a library of ${foreign}/ that only ${foreign}/ may use")
           continue()
         endif()
         set(allowed FALSE)
@@ -255,9 +305,17 @@ function(kx_check_library_dependencies)
   string(APPEND manifest "set(OWNED_DIRS \"${OWNED_DIRS}\")\nset(FOLDERS \"${FOLDERS}\")\n")
   foreach(library IN LISTS declared)
     get_property(allowed TARGET ${library} PROPERTY KX_ALLOWED_DEPENDENCIES)
+    get_target_property(library_folder ${library} SOURCE_DIR)
+    _kx_program_folder("${library_folder}" library_program)
     foreach(dep IN LISTS allowed)
       if(NOT dep IN_LIST project_libraries)
         string(APPEND wrong "\n  ${library}: \"${dep}\" on its list is no library of this project")
+        continue()
+      endif()
+      get_target_property(dep_folder ${dep} SOURCE_DIR)
+      _kx_program_folder("${dep_folder}" dep_program)
+      if(dep_program AND NOT dep_program STREQUAL library_program)
+        string(APPEND wrong "\n  ${library}: \"${dep}\" on its list is a library of ${dep_program}/, which only ${dep_program}/ may use")
       endif()
     endforeach()
     set(ALLOWED_OF_${library} ${allowed})
@@ -286,7 +344,7 @@ function(kx_check_library_dependencies)
   _kx_check_includes(includes)
   string(APPEND wrong "${includes}")
   if(wrong)
-    message(FATAL_ERROR "a library uses a project library it does not declare (kx_library_depends):${wrong}")
+    message(FATAL_ERROR "a library uses a project library it does not declare (kx_library_depends) or may not use:${wrong}")
   endif()
   file(WRITE ${CMAKE_BINARY_DIR}/library_dependencies.cmake "${manifest}")
   add_test(NAME library_dependencies
@@ -301,6 +359,14 @@ function(kx_check_library_dependencies)
   set_tests_properties(library_dependencies_refuses_upward_include PROPERTIES
     PASS_REGULAR_EXPRESSION "low: low/src/low.cpp includes \"high/high.h\" of high.*low: low/src/low.cpp includes \"hidden.h\" of high"
     FAIL_REGULAR_EXPRESSION "high: |low/low.h|every include")
+  # A library outside a program's folder that declares one of the
+  # program's libraries and includes its header is refused all the same.
+  add_test(NAME library_dependencies_refuses_program_include
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/program_include/manifest.cmake
+                   -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
+  set_tests_properties(library_dependencies_refuses_program_include PROPERTIES
+    PASS_REGULAR_EXPRESSION "tool: tool/src/tool.cpp includes \"core/core.h\" of core, a library of vantage/"
+    FAIL_REGULAR_EXPRESSION "windows: |every include")
   list(LENGTH declared count)
   message(STATUS "Library dependencies: ${count} libraries use only what they declare")
 endfunction()
@@ -310,7 +376,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND MANIFEST)
   include(${MANIFEST})
   _kx_check_includes(wrong)
   if(wrong)
-    message(FATAL_ERROR "a library includes from a project library it does not declare:${wrong}")
+    message(FATAL_ERROR "a library includes from a project library it does not declare or may not use:${wrong}")
   endif()
   message(STATUS "every include of a declared library is its own or on its list")
 endif()

@@ -12,7 +12,6 @@
 #include <filesystem>
 
 #include "common/StaticTypes.h"
-#include "common/TimeStamps.h"
 #include "graph/GraphFiles.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphProperties.h"
@@ -20,6 +19,7 @@
 #include "query/AgentProfile.h"
 #include "quill/quill.h"
 #include "screens/Gallery.h"
+#include "snmpvalues/TimeStamps.h"
 #include "testsupport/run_program.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vault/vault.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/StaticTypes.h"
-#include "common/TimeStamps.h"
 #include "conduit/conduit.h"
 #include "quill/quill.h"
 #include "screens/Gallery.h"
+#include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
 #include "trapsgui/NotificationConsole.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/StaticFunctions.h"
 #include "snapshot/SnapshotValues.h"
+#include "snmpvalues/EngineValues.h"
 
 namespace {
 

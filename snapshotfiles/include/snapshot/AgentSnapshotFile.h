@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/TimeStamps.h"
 #include "snapshot/SnapshotRecords.h"
+#include "snmpvalues/TimeStamps.h"
 
 // Date-times are days since 1899-12-30 as a double, in local time.
 struct TAgentSnapshotSide {

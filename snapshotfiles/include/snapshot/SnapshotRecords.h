@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 
 constexpr DWORD kDataSideSignature = 0x1317712F;
 constexpr DWORD kTreeRecordSignature = 0x123EFABC;
 
 enum TListSide { lsAggregate, lsLeft, lsRight };
+// What a tree record stands for: an object of the snapshot, or a node
+// that only gathers the objects below it.
+enum TListKind { lkObjects, lkAggregates };
 enum TEqualityStatus {
   esNone,
   esAggregate,

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "common/StaticFunctions.h"
-#include "common/ValueRendering.h"  // OidToText
 #include "conduit/conduit.h"
+#include "snmpvalues/EngineValues.h"
 
 // Parses a dotted OID into engine memory. False on any malformed text.
 bool TextToOid(const std::string &text, smiOID *oid);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/XmlAccess.h"
 #include "conduit/conduit.h"
 #include "quill/quill.h"
+#include "snmpvalues/XmlAccess.h"
 
 // Appends <object idx name value [idx_enabled]><vb oid syntax [vformat vsize]>text</vb></object>.
 bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &oid, const smiVALUE &value,

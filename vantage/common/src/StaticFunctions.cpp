@@ -34,24 +34,6 @@ smiOCTETS OctetsOf(std::string_view text) {
           text.empty() ? nullptr : reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
 }
 
-smiLPOPAQUE Opaque(void *descriptor) {
-  return static_cast<smiLPOPAQUE>(descriptor);
-}
-
-// Engine memory holding a copy of count sub-identifiers; false when it cannot be had.
-bool NewOid(smiOID *oid, const smiUINT32 *first, smiUINT32 firstCount, const smiUINT32 *second,
-            smiUINT32 secondCount) {
-  *oid = {0, nullptr};
-  const smiUINT32 count = firstCount + secondCount;
-  if (count == 0) return true;
-  auto *ids = static_cast<smiLPUINT32>(KxSnmpAllocateDescriptorMemory(count * sizeof(smiUINT32)));
-  if (!ids) return false;
-  if (firstCount) std::memcpy(ids, first, firstCount * sizeof(smiUINT32));
-  if (secondCount) std::memcpy(ids + firstCount, second, secondCount * sizeof(smiUINT32));
-  *oid = {count, ids};
-  return true;
-}
-
 // The USM context of the discovery and kickstart requests: noAuthNoPriv.
 void SetNoAuthParameters(HSNMP_CONTEXT context, std::string_view securityName) {
   smiOCTETS empty{0, nullptr};
@@ -60,60 +42,6 @@ void SetNoAuthParameters(HSNMP_CONTEXT context, std::string_view securityName) {
 }
 
 }  // namespace
-
-bool IsOctetSyntax(smiUINT32 syntax) {
-  return syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_IPADDR || syntax == SNMP_SYNTAX_OPAQUE ||
-         syntax == SNMP_SYNTAX_NSAPADDR;
-}
-
-bool SnmpValueCopy(const smiVALUE *src, smiVALUE *dst) {
-  if (!src || !dst) return false;
-  FreeOidAndValue(nullptr, dst);
-  *dst = *src;
-  if (IsOctetSyntax(src->syntax)) {
-    dst->value.string = {0, nullptr};
-    if (src->value.string.len && src->value.string.ptr) {
-      auto *bytes = static_cast<smiLPBYTE>(KxSnmpAllocateDescriptorMemory(src->value.string.len));
-      if (!bytes) return false;
-      std::memcpy(bytes, src->value.string.ptr, src->value.string.len);
-      dst->value.string = {src->value.string.len, bytes};
-    }
-  } else if (src->syntax == SNMP_SYNTAX_OID) {
-    dst->value.oid = {0, nullptr};
-    if (src->value.oid.len && src->value.oid.ptr)
-      return NewOid(&dst->value.oid, src->value.oid.ptr, src->value.oid.len, nullptr, 0);
-  }
-  return true;
-}
-
-void FreeOidAndValue(smiOID *oid, smiVALUE *value) {
-  if (oid) FreeOid(oid);
-  if (!value) return;
-  if (IsOctetSyntax(value->syntax)) {
-    if (value->value.string.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, Opaque(&value->value.string));
-    value->value.string = {0, nullptr};
-  } else if (value->syntax == SNMP_SYNTAX_OID) {
-    FreeOid(&value->value.oid);
-  }
-}
-
-void FreeOid(smiOID *oid) {
-  if (!oid) return;
-  if (oid->ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OID, Opaque(oid));
-  *oid = {0, nullptr};
-}
-
-void FreeSnmpValue(smiVALUE *value) {
-  if (!value) return;
-  FreeOidAndValue(nullptr, value);
-  value->syntax = SNMP_SYNTAX_NULL;
-}
-
-void FreeOctets(smiOCTETS *octets) {
-  if (!octets) return;
-  if (octets->ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, Opaque(octets));
-  *octets = {0, nullptr};
-}
 
 HSNMP_ENTITY CreateAgentEntity(HSNMP_SESSION session, std::string_view address, int versionCode) {
   smiUINT32 mode = 0;
@@ -284,7 +212,7 @@ bool TextToRelativeOid(std::string_view instance, smiOID *result) {
     FreeOid(&parsed);
     return false;
   }
-  const bool ok = NewOid(result, parsed.ptr + 2, parsed.len - 2, nullptr, 0);
+  const bool ok = ConcatOids(result, smiOID{parsed.len - 2, parsed.ptr + 2}, smiOID{0, nullptr});
   FreeOid(&parsed);
   return ok;
 }
@@ -299,20 +227,6 @@ bool AppendInstanceToOid(smiOID *result, const smiOID &base, std::string_view in
   const bool ok = ConcatOids(result, base, tail);
   FreeOid(&tail);
   return ok;
-}
-
-bool ConcatOids(smiOID *result, const smiOID &first, const smiOID &second) {
-  if (!result) return false;
-  return NewOid(result, first.ptr, first.ptr ? first.len : 0, second.ptr, second.ptr ? second.len : 0);
-}
-
-bool AppendOid(smiOID *oid, const smiOID &tail) {
-  if (!oid) return false;
-  smiOID joined{0, nullptr};
-  if (!ConcatOids(&joined, *oid, tail)) return false;
-  FreeOid(oid);
-  *oid = joined;
-  return true;
 }
 
 bool TextToEngineOctets(std::string_view text, smiOCTETS *octets) {

@@ -6,10 +6,10 @@
 
 #include "RegistryKey.h"
 #include "common/VantageServices.h"
-#include "common/XmlAccess.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "prism/prism.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -162,19 +162,6 @@ const char *BaseSyntaxName(smiUINT32 syntax) {
   }
 }
 
-std::string OidToText(const smiOID &oid) {
-  std::string text;
-  if (oid.len == 0 || !oid.ptr) return text;
-  text.reserve(oid.len * 4);
-  for (smiUINT32 i = 0; i < oid.len; ++i) {
-    if (i) text.push_back('.');
-    AppendUnsigned(&text, oid.ptr[i]);
-    // The engine's conversion holds 2047 characters and a terminator.
-    if (text.size() >= kOidTextCapacity) return std::string();
-  }
-  return text;
-}
-
 std::string NameRendering(hVltNode node, const smiOID &oid, smiUINT32 matched, bool withNumber) {
   std::string text;
   if (!oid.ptr) return text;

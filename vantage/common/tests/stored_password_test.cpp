@@ -11,10 +11,10 @@
 
 #include "common/StoredPassword.h"
 #include "common/VantageServices.h"
-#include "common/XmlAccess.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "prism/prism.h"
+#include "snmpvalues/XmlAccess.h"
 #include "testsupport/temp_env.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/Commands.h"
@@ -20,6 +19,7 @@
 #include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
 #include "querygui/SecureBar.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vantagecontrols/Semaph.h"
 #include "vault/vault.h"
 

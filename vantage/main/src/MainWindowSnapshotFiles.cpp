@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "kxqt/Commands.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
@@ -23,6 +22,7 @@
 #include "quill/quill.h"
 #include "snapshot/AsfReader.h"
 #include "snapshot/VarBindXml.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagecontrols/VantageForm.h"
 #include "vantagegui/OldFileFormats.h"

@@ -1,8 +1,8 @@
 // Showing an ".asf" file in the query results through the view.
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "main/AgentSnapshotLoad.h"
 #include "snapshot/AsfReader.h"
+#include "snmpvalues/TimeStamps.h"
 
 void WriteAgentSnapshotHeader(IAgentSnapshotLoadView &view, const std::string &fileName,
                               const std::string &agentAddress, double startTime, double endTime,

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "common/MibNodeHelpers.h"
-#include "common/XmlAccess.h"
 #include "main/BookmarksData.h"
 #include "main/MibArbor.h"
 #include "platform/text.h"
+#include "snmpvalues/XmlAccess.h"
 
 using kx::qt::kTreeNone;
 using kx::qt::TreeItem;

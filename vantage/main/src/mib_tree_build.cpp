@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/TimeStamps.h"
 #include "kxqt/TreeModel.h"
 #include "main/MainRules.h"
 #include "main/MibArbor.h"
+#include "snmpvalues/TimeStamps.h"
 
 using kx::qt::kTreeNone;
 using kx::qt::kTreeRoot;

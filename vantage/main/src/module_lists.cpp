@@ -6,10 +6,10 @@
 
 #include "common/MibModules.h"
 #include "common/MibNodeHelpers.h"
-#include "common/TimeStamps.h"
 #include "main/MibArbor.h"
 #include "main/MibModuleLists.h"
 #include "platform/text.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vault/vault.h"
 
 namespace {

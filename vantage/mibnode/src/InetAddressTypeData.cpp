@@ -10,10 +10,10 @@
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
-#include "common/XmlAccess.h"
 #include "datafolders/data_file.h"
 #include "lower_ascii.h"
 #include "platform/text.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "common/MibNodeHelpers.h"
-#include "common/TimeStamps.h"
 #include "mib_test_support.h"
 #include "mibnode/SimpleMib.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

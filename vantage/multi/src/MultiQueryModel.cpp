@@ -9,10 +9,10 @@
 #include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
 #include "multi/SnmpMultiSetClasses.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

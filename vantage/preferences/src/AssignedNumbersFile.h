@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/XmlAccess.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace assigned_numbers {
 

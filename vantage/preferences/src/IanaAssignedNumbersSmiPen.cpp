@@ -9,9 +9,9 @@
 #include "AssignedNumbersFile.h"
 #include "AssignedNumbersText.h"
 #include "common/StaticTypes.h"
-#include "common/XmlAccess.h"
 #include "platform/text.h"
 #include "preferences/PreferencesEnvironment.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace an = assigned_numbers;
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "common/XmlAccess.h"
 #include "platform/text.h"
 #include "preferences/PreferencesDlg.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

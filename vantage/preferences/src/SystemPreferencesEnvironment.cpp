@@ -10,8 +10,8 @@
 #include "common/StaticTypes.h"
 #include "common/StringList.h"
 #include "common/SystemInfo.h"
-#include "common/TimeStamps.h"
 #include "preferences/PreferencesEnvironment.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "common/StaticFunctions.h"
 #include "common/StoredPassword.h"
 #include "common/StringList.h"
+#include "common/ValueRendering.h"
 #include "common/VantageServices.h"
 #include "query/AgentProfile.h"
 #include "query/XmlNarrow.h"

@@ -9,12 +9,12 @@
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "security/OctetTexts.h"
 #include "security/UsmUser.h"
 #include "snapshot/AgentSnapshotFile.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

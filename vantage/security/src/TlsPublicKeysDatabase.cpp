@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include "common/StaticTypes.h"
-#include "common/TimeStamps.h"
-#include "common/XmlAccess.h"
 #include "platform/text.h"
+#include "snmpvalues/TimeStamps.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "PrismCalls.h"
 #include "common/StaticTypes.h"
-#include "common/XmlAccess.h"
 #include "kxqt/IniFile.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "security/OctetTexts.h"
 #include "security/UsmUser.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/StaticTypes.h"
-#include "common/TimeStamps.h"
 #include "quill/quill.h"
 #include "security/TlsPublicKeysDatabase.h"
-#include "testsupport/temp_env.h"
+#include "snmpvalues/TimeStamps.h"
 #include "testsupport/file_text.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "common/StaticTypes.h"
-#include "common/XmlAccess.h"
 #include "conduit/conduit.h"
 #include "kxqt/IniFile.h"
 #include "platform/registry.h"
 #include "quill/quill.h"
 #include "security/UsmUser.h"
-#include "testsupport/temp_env.h"
+#include "snmpvalues/XmlAccess.h"
 #include "testsupport/file_text.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 

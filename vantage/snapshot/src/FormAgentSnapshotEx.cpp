@@ -15,7 +15,6 @@
 
 #include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
-#include "common/TimeStamps.h"
 #include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/FileDialogs.h"
@@ -24,6 +23,7 @@
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
 #include "snapshotgui/FormAgentSnapshotPreferences.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"

@@ -16,8 +16,8 @@
 #include <algorithm>
 
 #include "common/RegistryIniFile.h"
-#include "common/TimeStamps.h"
 #include "snapshotgui/SnapshotServices.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/ListTreeClipboard.h"

@@ -24,7 +24,6 @@
 #include <algorithm>
 
 #include "common/LayoutHistory.h"
-#include "common/TimeStamps.h"
 #include "kxqt/Colors.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
@@ -34,6 +33,7 @@
 #include "querygui/SecureBar.h"
 #include "security/UsmUser.h"
 #include "snapshotgui/FormAgentSnapshotFileEditor.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxHeartMachine.h"
 #include "vantagecontrols/KxListView.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "common/TimeStamps.h"
 #include "query/XmlNarrow.h"
 #include "quill/quill.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

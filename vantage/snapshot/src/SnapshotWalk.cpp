@@ -8,12 +8,12 @@
 
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
 #include "snapshot/SnapshotValues.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/TimeStamps.h"
 #include "quill/quill.h"
 #include "snapshotgui/MimicStatistics.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "common/StaticEnums.h"
 #include "common/StaticFunctions.h"
 #include "common/SystemInfo.h"
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "common/VerificationTrap.h"
 #include "monitor/MonitorHook.h"
 #include "platform/messages.h"
 #include "security/UsmUser.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

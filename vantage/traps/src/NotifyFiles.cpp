@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
-#include "common/XmlAccess.h"
 #include "platform/text.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
 #include "snapshot/VarBindXml.h"
+#include "snmpvalues/TimeStamps.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

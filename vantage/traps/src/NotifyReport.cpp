@@ -1,6 +1,6 @@
 #include "traps/NotifyReport.h"
 
-#include "common/TimeStamps.h"
+#include "snmpvalues/TimeStamps.h"
 #include "traps/NotificationConsoleCore.h"
 
 std::vector<TNotifyReportRow> NotifyReportRows(TNotificationConsoleCore &core, int tab) {

@@ -10,13 +10,13 @@
 
 #include "common/KxString.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
-#include "common/XmlAccess.h"
 #include "mibnode/SnmpValueToText.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
 #include "snapshot/VarBindXml.h"
+#include "snmpvalues/TimeStamps.h"
+#include "snmpvalues/XmlAccess.h"
 #include "vault/vault.h"
 
 namespace {

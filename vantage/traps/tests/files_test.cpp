@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "platform/thread.h"
 #include "query/AgentXml.h"
+#include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps_test_support.h"
 

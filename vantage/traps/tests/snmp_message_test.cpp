@@ -7,8 +7,8 @@
 
 #include "common/KxString.h"
 #include "common/StaticFunctions.h"
-#include "common/TimeStamps.h"
 #include "query/AgentXml.h"
+#include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyDetails.h"
 #include "traps/NotifySearch.h"
 #include "traps/NotifyTabDataDescriptor.h"

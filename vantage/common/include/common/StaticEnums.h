@@ -20,6 +20,5 @@ enum TTlsCertFormat { tcfUnknown, tcfPemFile, tcfAsnFile, tcfPemBuffer };
 enum TTlsKeyFormat { tkfUnknown, tkfPemFile, tkfAsnFile, tkfPemBuffer };
 enum TTlsCaFormat { tcafUnknown, tcafPemFile, tcafFolder, tcafPemBuffer };
 enum TStopOidType { sotEndOfMibView, sotSubTree, sotOid };
-enum TListKind { lkObjects, lkAggregates };
 enum TPollingState { PS_DISABLED, PS_UP, PS_DOWN, PS_WRONG_SYNTAX };
 enum TVantagePasswordEncoding { vpePlain, vpeEncrypted };

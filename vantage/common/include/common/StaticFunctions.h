@@ -2,7 +2,9 @@
 // graph thread and the notification console share: agent entities with the
 // right translate mode, request identifiers, the SNMPv3 contexts (engine-ID
 // discovery, Diffie-Hellman kickstart, a copy of a user context), transport
-// and TLS peer questions, and the frees and copies of engine descriptors.
+// and TLS peer questions, relative OIDs, engine octets and byte arrays. The
+// frees and copies of engine descriptors, which the simulator's files use
+// too, are in snmpvalues/EngineValues.h (included here).
 //
 // Entity creation and the request-identifier counter are serialised by one
 // lock of this module: the engine's translate mode is process-wide, and the
@@ -17,6 +19,7 @@
 
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
+#include "snmpvalues/EngineValues.h"
 
 // Protocol version codes of agent profiles and queries (TSnmpProtocolVersion).
 constexpr int kSnmpVersionCodeV1 = SPV_SNMPv1;
@@ -40,24 +43,6 @@ inline constexpr smiUINT32 kUsmDHKickstartSecurityName[] = {1, 3, 6, 1, 3, 101, 
 inline constexpr smiUINT32 kUsmDHParameters[] = {1, 3, 6, 1, 3, 101, 1, 1, 1};
 // The name of the kickstart context and of its user.
 inline constexpr char kDhKickstartName[] = "dhKickstart";
-
-// True for the syntaxes whose value owns octet memory (4, 64, 68, 69).
-bool IsOctetSyntax(smiUINT32 syntax);
-
-// Copies a value; octet and sub-identifier memory is duplicated in engine
-// memory. What dst held is freed first, so dst must be zeroed or a valid
-// value. False (and dst left empty) when the memory cannot be had.
-bool SnmpValueCopy(const smiVALUE *src, smiVALUE *dst);
-
-// Frees an OID descriptor and, when given, the memory inside a value; both
-// are left empty.
-void FreeOidAndValue(smiOID *oid, smiVALUE *value);
-// Frees the sub-identifiers of an OID that has any; the OID is left empty.
-void FreeOid(smiOID *oid);
-// Frees the memory of a value and makes it a NULL value (syntax 5).
-void FreeSnmpValue(smiVALUE *value);
-// Frees the bytes of an octet descriptor that has any; it is left empty.
-void FreeOctets(smiOCTETS *octets);
 
 // An entity for the address with the engine version of the protocol version
 // code (0 SNMPv1, 1 SNMPv2c, 2 SNMPv3); 0 for any other code, without
@@ -107,11 +92,6 @@ void FreePdu(HSNMP_PDU *pdu, bool freeList);
 bool AppendInstanceToOid(smiOID *result, const smiOID &base, std::string_view instance);
 // The instance text's sub-identifiers alone.
 bool TextToRelativeOid(std::string_view instance, smiOID *result);
-// first followed by second, in new engine memory; false (result empty) when
-// memory cannot be had.
-bool ConcatOids(smiOID *result, const smiOID &first, const smiOID &second);
-// Replaces oid by oid followed by tail.
-bool AppendOid(smiOID *oid, const smiOID &tail);
 // The text's bytes (no terminator) in engine memory.
 bool TextToEngineOctets(std::string_view text, smiOCTETS *octets);
 

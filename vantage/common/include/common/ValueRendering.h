@@ -3,7 +3,8 @@
 // codes, and the reverse step from typed text to a value. No state; the
 // preferences and the loaded MIB database are read at every call. Texts are
 // UTF-8 (the program's "ANSI" code page). SnmpValueToText, which also uses
-// the display hints and the InetAddress table, is in SnmpValueToText.h.
+// the display hints and the InetAddress table, is in SnmpValueToText.h;
+// the plain dotted OID text (OidToText) is in snmpvalues/EngineValues.h.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,10 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "snmpvalues/EngineValues.h"  // OidToText, kOidTextCapacity
 #include "vault/vault.h"
 
-// The longest texts of the engine conversions and node strings.
-inline constexpr size_t kOidTextCapacity = 2048;
+// The longest node strings.
 inline constexpr size_t kNodeTextCapacity = 2000;
 // Octet strings, Opaque and NSAP values render at most this many octets.
 inline constexpr size_t kMaxRenderedOctets = 1024;
@@ -26,10 +27,6 @@ std::string Counter64Text(const smiCNTR64 &value);
 
 // The base syntax name of a tag ("integer", "counter" ... "Unknown syntax").
 const char *BaseSyntaxName(smiUINT32 syntax);
-
-// Dotted decimal text; empty for an empty OID or one whose text would not
-// fit the engine's 2048 characters.
-std::string OidToText(const smiOID &oid);
 
 // The name of the node of the longest known prefix followed by the
 // remaining sub-identifiers (".5"); plain dotted numbers when no prefix is

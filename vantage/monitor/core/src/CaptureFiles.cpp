@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/TimeStamps.h"
 #include "platform/text.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

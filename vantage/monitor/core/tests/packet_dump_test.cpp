@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/TimeStamps.h"
 #include "engine_running.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/PacketDump.h"
+#include "snmpvalues/TimeStamps.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/temp_env.h"
 

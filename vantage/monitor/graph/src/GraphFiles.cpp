@@ -5,14 +5,14 @@
 #include <cctype>
 #include <functional>
 
-#include "common/TimeStamps.h"
-#include "common/XmlAccess.h"
 #include "graph/GraphNumbers.h"
 #include "graph/GraphRange.h"
 #include "query/AgentProfile.h"
 #include "query/AgentXml.h"
 #include "query/XmlNarrow.h"
 #include "security/UsmUser.h"
+#include "snmpvalues/TimeStamps.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "common/SystemInfo.h"
-#include "common/TimeStamps.h"
 #include "platform/text.h"
 #include "preferences/PreferencesDlg.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

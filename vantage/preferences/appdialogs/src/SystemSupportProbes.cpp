@@ -23,10 +23,10 @@
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
 #include "common/SystemInfo.h"
-#include "common/TimeStamps.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "preferences/PreferencesDlg.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
-#include "common/XmlAccess.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "security/UsmUser.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <ctime>
 
 #include "common/RegistryIniFile.h"
-#include "common/TimeStamps.h"
 #include "platform/registry.h"
 #include "preferences/PreferenceDescriptors.h"
 #include "preferences/PreferencesDlg.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

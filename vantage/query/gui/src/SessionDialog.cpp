@@ -21,14 +21,14 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
-#include "common/XmlAccess.h"
 #include "conduit/conduit.h"
 #include "kxqt/MessageBox.h"
 #include "platform/text.h"
 #include "querygui/SelectMibModules.h"
 #include "querygui/SessionsDialog.h"
+#include "snmpvalues/TimeStamps.h"
+#include "snmpvalues/XmlAccess.h"
 #include "vantagecontrols/KxCheckGroupBox.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/VantageForm.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/XmlAccess.h"
 #include "platform/text.h"
 #include "query/AgentProfile.h"
 #include "query/XmlNarrow.h"
+#include "snmpvalues/XmlAccess.h"
 
 using namespace xmln;
 using kx::qt::TreeItem;

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/XmlAccess.h"
 #include "platform/text.h"
 #include "query/AgentProfile.h"
 #include "query/SessionsCache.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/XmlAccess.h"
 #include "platform/text.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace xmln {
 

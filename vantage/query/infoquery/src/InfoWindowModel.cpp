@@ -1,10 +1,10 @@
 // The info window's runs, status texts, polling, results and log.
 #include "infoquery/InfoWindowModel.h"
 
-#include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "infoquery/QuerySetFiles.h"
 #include "mibnode/SnmpValueToText.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

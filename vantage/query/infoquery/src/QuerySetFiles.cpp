@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "common/ValueRendering.h"
-#include "common/XmlAccess.h"
 #include "mibnode/SnmpValueToText.h"
 #include "platform/text.h"
+#include "snmpvalues/XmlAccess.h"
 
 namespace {
 

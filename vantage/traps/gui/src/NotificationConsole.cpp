@@ -26,8 +26,8 @@
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
-#include "common/TimeStamps.h"
 #include "platform/messages.h"
+#include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
 #include "traps/NotifySearch.h"

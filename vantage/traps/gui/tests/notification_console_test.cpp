@@ -20,7 +20,7 @@
 #include <map>
 
 #include "common/RegistryIniFile.h"
-#include "common/TimeStamps.h"
+#include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
 #include "traps_test_support.h"

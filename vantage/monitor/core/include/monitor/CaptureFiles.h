@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/XmlAccess.h"
 #include "monitor/MonitorHook.h"
+#include "snmpvalues/XmlAccess.h"
 
 inline constexpr uint32_t kCaptureFileMagic = 0x1553FAF2;
 inline constexpr uint32_t kCaptureFileVersion = 1;

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "compiled_locale.h"
 #include "graph/GraphFiles.h"
 #include "query/AgentProfile.h"
 #include "quill/quill.h"
 #include "security/UsmUser.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/peers.h"
 
 namespace {

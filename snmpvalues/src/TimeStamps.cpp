@@ -1,5 +1,5 @@
 // Time stamps, memory load and date-time texts.
-#include "common/TimeStamps.h"
+#include "snmpvalues/TimeStamps.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,5 +1,5 @@
 // Typed XML readers and writers over Quill, and the data-file convention.
-#include "common/XmlAccess.h"
+#include "snmpvalues/XmlAccess.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -12,8 +12,8 @@
 #include <ctime>
 #include <vector>
 
-#include "common/TimeStamps.h"
 #include "platform/text.h"
+#include "snmpvalues/TimeStamps.h"
 
 namespace {
 

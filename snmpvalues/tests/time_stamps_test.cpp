@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "common/TimeStamps.h"
-#include "compiled_locale.h"
 #include "platform/clock.h"
+#include "snmpvalues/TimeStamps.h"
+#include "testsupport/compiled_locale.h"
 
 namespace {
 

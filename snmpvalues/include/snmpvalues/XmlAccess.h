@@ -1,7 +1,8 @@
-// The typed readers and writers that every data file of the manager uses on
-// top of Quill, and the document convention those files share: the root
-// "korinex_vantage_" + kind with "xmlns:xsi" and "version", a " General "
-// comment, the "general" element with the write time, then the sections.
+// The typed readers and writers that the data files of the manager and of
+// the simulator use on top of Quill, and the document convention those files
+// share: the root "korinex_vantage_" + kind with "xmlns:xsi" and
+// "version", a " General " comment, the "general" element with the write
+// time, then the sections.
 //
 // Texts crossing this layer are wide (UTF-16). A missing child, attribute or
 // text, or a text that does not convert, reads as the caller's default

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/XmlAccess.h"
-#include "compiled_locale.h"
 #include "platform/text.h"
+#include "snmpvalues/XmlAccess.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 

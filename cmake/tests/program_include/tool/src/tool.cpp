@@ -1,0 +1,4 @@
+#include "core/core.h"
+int ToolValue() {
+  return CoreValue();
+}
