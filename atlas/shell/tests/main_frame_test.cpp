@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -312,6 +313,9 @@ TEST_F(AtlasShellTest, CompareCommandOpensAWindowForTheChosenFiles) {
   ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_FILE_COMPARE));
   auto *child = dynamic_cast<atlas::CMibCompareChildFrm *>(frame.MDIGetActive());
   ASSERT_NE(child, nullptr);
+  // The window opens wholly inside the document area.
+  EXPECT_LE(child->width(), frame.MdiArea()->viewport()->width());
+  EXPECT_LE(child->height(), frame.MdiArea()->viewport()->height());
   auto *doc = dynamic_cast<atlas::CMibCompareDoc *>(child->GetActiveDocument());
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->GetTitle(), QStringLiteral("Compare <none> and <none>"));

@@ -147,13 +147,10 @@ Document *MdiFrame::GetActiveDocument() const {
 
 void MdiFrame::AddChildFrame(ChildFrame *frame) {
   mdiArea_->addSubWindow(frame);
-  // A new frame takes a good part of the area, as cascaded windows do, and
-  // no more than the area: a frame that asked for more would open with part
-  // of it scrolled out of sight.
+  // A new frame takes a good part of the area, as cascaded windows do.
   const QSize area = mdiArea_->viewport()->size();
   if (area.width() > 200 && area.height() > 150)
-    frame->resize(
-        frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)).boundedTo(area));
+    frame->resize(frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)));
 }
 
 ChildFrame *MdiFrame::NewWindowForActiveDocument() {

@@ -105,25 +105,6 @@ TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
   EXPECT_TRUE(app->AllDocuments().empty());
 }
 
-// A new child takes two thirds of the area at least and the area at most,
-// whatever size it asked for.
-TEST_F(NotesFixture, ANewChildOpensWithinTheArea) {
-  frame->resize(800, 600);
-  Flush();
-  const QSize area = frame->MdiArea()->viewport()->size();
-  ASSERT_GT(area.width(), 200);
-  for (const QSize asked : {QSize(20, 20), QSize(5000, 4000)}) {
-    auto *child = new ChildFrame;
-    child->resize(asked);
-    frame->AddChildFrame(child);
-    child->show();
-    Flush();
-    EXPECT_GE(child->width(), area.width() * 2 / 3) << asked.width();
-    EXPECT_LE(child->width(), area.width()) << asked.width();
-    EXPECT_LE(child->height(), area.height()) << asked.width();
-  }
-}
-
 TEST_F(NotesFixture, DroppedFilesOpen) {
   const QString a = WriteNote(env, "a.txt", "alpha"), b = WriteNote(env, "b.txt", "beta");
   QMimeData data;

@@ -4,6 +4,7 @@
 #include "atlascomparegui/CompareFrame.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -165,8 +166,15 @@ bool CMibCompareChildFrm::OnCreateClient(kx::docview::CreateContext &context) {
 
   setWidget(client);
   SetActiveView(right);
-  resize(900, 560);
-  splitter_->setSizes({450, 450});
+  // The compare window's size, but never more than the main window's
+  // document area: a larger window opens with part of it scrolled out of
+  // sight there.
+  QSize size(900, 560);
+  if (auto *app = kx::docview::Application::Instance())
+    if (kx::docview::MdiFrame *main = app->GetMainFrame(); main && main->MdiArea())
+      size = size.boundedTo(main->MdiArea()->viewport()->size());
+  resize(size);
+  splitter_->setSizes({size.width() / 2, size.width() / 2});
   UpdateToolBar();
   return true;
 }
