@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "atlascustomrep/CustomReportExporter.h"
+
 namespace atlas {
 
 // The export kinds of the progress dialog's worker.
@@ -42,14 +44,6 @@ class ListExporter {
   virtual std::string NavigationPage() { return {}; }
   virtual std::string Frameset() { return {}; }
   virtual std::string TreePage() { return {}; }
-};
-
-// A custom report's exporter works on the report items of its dialog.
-class CustomReportExporter {
- public:
-  virtual ~CustomReportExporter() = default;
-  virtual std::optional<std::string> Export(const std::string &source, bool isFile,
-                                            const std::string &fileName) = 0;
 };
 
 // The real exporter of a kind (0 to 6 and 9), or null.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "atlaslists/MibQueryDlgMembers.h"
+#include "atlasqueryui/MibQueryDlgMembers.h"
 #include "atlasquery/QueryFilter.h"
 #include "kxqt/FileDialogs.h"
 

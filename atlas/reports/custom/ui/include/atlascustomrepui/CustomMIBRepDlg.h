@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "atlascustomrep/CustomReportExporter.h"
 #include "atlascustomrep/CustomReportSchemes.h"
-#include "atlaslists/ListExporters.h"
 #include "kxui/DialogBase.h"
 
 class QCheckBox;

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "atlaslists/MibQueryDlgMembers.h"
+#include "atlasqueryui/MibQueryDlgMembers.h"
 #include "kxqt/ImageList.h"
 #include "kxui/Dpi.h"
 #include "kxui/ProgressDlg.h"

@@ -1,5 +1,5 @@
 // The MIB query dialog's small members.
-#include "atlaslists/MibQueryDlgMembers.h"
+#include "atlasqueryui/MibQueryDlgMembers.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
