@@ -275,7 +275,12 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   d.Lock();
   EXPECT_FALSE(d.bFEngineIdValid);
   d.UnLock();
-  ASSERT_TRUE(kxtest::WaitFor([&] { return d.sStatus() == "Error: Request timed out."; }, 10000));
+  // The time-out marks the agent down; its status line says so until the
+  // next pass starts the discovery again, which may come before this thread
+  // looks on a loaded machine.
+  ASSERT_TRUE(kxtest::WaitFor([&] { return d.PollingState() == PS_DOWN; }, 10000)) << d.sStatus();
+  const std::string afterTimeout = d.sStatus();
+  EXPECT_TRUE(afterTimeout == "Error: Request timed out." || afterTimeout == "Synchronizing...") << afterTimeout;
   // The next discovery reaches snmpd; its report makes the thread learn the
   // engine ID and send the real Get, which the relay keeps from snmpd.
   ASSERT_TRUE(relay.Next(3000, true));
