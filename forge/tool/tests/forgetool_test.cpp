@@ -60,20 +60,29 @@ std::string DeepToolNode(int indent, const std::string &name, const char *module
 // the conversion into SMIv2 puts the conformance statements beside it), with the scalar deepLeaf under dN. An
 // SMI module cannot say this (an OID has at most 128 arcs), so it is written
 // as the document; its items carry no OID text.
-void WriteDeepDocument(const fs::path &path, int depth) {
+// A document's start down to enterprises: the module item of MODULE in SMI
+// version VERSION, then iso ... enterprises as imported from SMI; INDENT is
+// the level after enterprises.
+std::string DocumentDownToEnterprises(const char *module, int version, const char *smi, int &indent) {
   std::string d =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<forge_doc converted_to_smiv2=\"false\" "
       "name_prefix=\"\" version=\"8\">\n";
-  d += DeepToolNode(0, "", "DEEP-MIB", "", 1, 1, 0, -1, "<mib_tree_componenet smi_version=\"1\"/>");
+  d += DeepToolNode(0, "", module, "", 1, 1, 0, -1,
+                    "<mib_tree_componenet smi_version=\"" + std::to_string(version) + "\"/>");
   const char *chain[][3] = {{"iso", "1", "1"},
                             {"org", "1.3", "3"},
                             {"dod", "1.3.6", "6"},
                             {"internet", "1.3.6.1", "1"},
                             {"private", "1.3.6.1.4", "4"},
                             {"enterprises", "1.3.6.1.4.1", "1"}};
-  int indent = 1;
-  for (const auto &link : chain)
-    d += DeepToolNode(indent++, link[0], "SNMPv2-SMI", link[1], 5, 2, 1, std::atoi(link[2]));
+  indent = 1;
+  for (const auto &link : chain) d += DeepToolNode(indent++, link[0], smi, link[1], 5, 2, 1, std::atoi(link[2]));
+  return d;
+}
+
+void WriteDeepDocument(const fs::path &path, int depth) {
+  int indent = 0;
+  std::string d = DocumentDownToEnterprises("DEEP-MIB", 1, "SNMPv2-SMI", indent);
   d += DeepToolNode(indent++, "deepEnterprise", "DEEP-MIB", "1.3.6.1.4.1.9999", 5, 2, 0, 9999);
   d += DeepToolNode(indent++, "deepModule", "DEEP-MIB", "1.3.6.1.4.1.9999.1", 12, 6, 0, 1,
                     "<module_identity_componenet contact_info=\"c\" description=\"d\" "
@@ -376,19 +385,8 @@ TEST_F(ForgeToolTest, ConvertOfAModuleRightUnderEnterprisesGivesSmiV2ThatLibsmiA
 TEST_F(ForgeToolTest, ConvertNumbersTheConformanceAfterObjectsSavedWithoutOidText) {
   const fs::path src = env_->Path("src"), dir = env_->Path("topdoc");
   fs::create_directories(dir);
-  std::string d =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<forge_doc converted_to_smiv2=\"false\" "
-      "name_prefix=\"\" version=\"8\">\n";
-  d += DeepToolNode(0, "", "TOPDOC-MIB", "", 1, 1, 0, -1, "<mib_tree_componenet smi_version=\"0\"/>");
-  const char *chain[][3] = {{"iso", "1", "1"},
-                            {"org", "1.3", "3"},
-                            {"dod", "1.3.6", "6"},
-                            {"internet", "1.3.6.1", "1"},
-                            {"private", "1.3.6.1.4", "4"},
-                            {"enterprises", "1.3.6.1.4.1", "1"}};
-  int indent = 1;
-  for (const auto &link : chain)
-    d += DeepToolNode(indent++, link[0], "RFC1155-SMI", link[1], 5, 2, 1, std::atoi(link[2]));
+  int indent = 0;
+  std::string d = DocumentDownToEnterprises("TOPDOC-MIB", 0, "RFC1155-SMI", indent);
   d += DeepToolNode(indent++, "topDoc", "TOPDOC-MIB", "", 5, 2, 0, 99995);
   for (int arc : {1, 4}) {
     const std::string name = "topDocLevel" + std::to_string(arc);
