@@ -227,8 +227,11 @@ TEST_F(GraphFormTest, IfInOctetsValueLiesBetweenTwoReadings) {
   uint32_t syntax = 0;
   ASSERT_TRUE(series.CalculateValues(value, actual, syntax));
   const unsigned long long after = read();
-  EXPECT_GE(value, static_cast<double>(before));
-  EXPECT_LE(value, static_cast<double>(after));
+  // ifInOctets is a Counter32: on a busy loopback it can wrap between the two
+  // readings, so the value lies between them counted modulo 2^32.
+  const auto sample = static_cast<unsigned long long>(value);
+  EXPECT_LE((sample - before) & 0xFFFFFFFFull, (after - before) & 0xFFFFFFFFull)
+      << before << " <= " << sample << " <= " << after;
   EXPECT_EQ(w.LegendCellText(0, 8), "cntr32");
 }
 
