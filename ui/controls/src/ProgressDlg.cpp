@@ -26,7 +26,7 @@ int DluY(const QFontMetrics &metrics, int units) {
 }  // namespace
 
 CProgressDlg::CProgressDlg(QWidget *parent)
-    : QDialog(parent),
+    : CDialogBase(parent),
       label_(new QLabel(this)),
       progress_(new QProgressBar(this)),
       cancel_(new QPushButton(QStringLiteral("&Cancel"), this)) {
@@ -86,7 +86,7 @@ void CProgressDlg::reject() {
 
 void CProgressDlg::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) OnInitDialog();
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CProgressDlg::closeEvent(QCloseEvent *event) {

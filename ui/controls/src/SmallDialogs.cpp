@@ -32,7 +32,7 @@ void BuildOneFieldForm(QDialog *dialog, const QString &label, QWidget *field) {
 }  // namespace
 
 CGroupNameDlg::CGroupNameDlg(const QString &label, const QStringList &groups, QWidget *parent)
-    : QDialog(parent), box_(new QComboBox(this)) {
+    : CDialogBase(parent), box_(new QComboBox(this)) {
   setObjectName(QStringLiteral("CGroupNameDlg"));
   setWindowTitle(QStringLiteral("Group Name"));
   box_->setEditable(true);
@@ -49,11 +49,11 @@ CGroupNameDlg::CGroupNameDlg(const QString &label, const QStringList &groups, QW
 
 void CGroupNameDlg::accept() {
   name_ = box_->currentText();
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 CGotoLineDlg::CGotoLineDlg(const QString &title, QWidget *parent)
-    : QDialog(parent), edit_(new QLineEdit(this)) {
+    : CDialogBase(parent), edit_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("CGotoLineDlg"));
   setWindowTitle(title);
   // Digits only, as a number-only edit takes them.
@@ -64,12 +64,12 @@ CGotoLineDlg::CGotoLineDlg(const QString &title, QWidget *parent)
 void CGotoLineDlg::showEvent(QShowEvent *event) {
   edit_->setText(QString::number(m_nLine));
   edit_->selectAll();
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CGotoLineDlg::accept() {
   m_nLine = edit_->text().toInt();
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace kx::ui

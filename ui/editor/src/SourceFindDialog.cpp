@@ -18,7 +18,7 @@ namespace kx::editor {
 
 CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText,
                                      bool down, bool matchCase, QWidget *owner)
-    : QDialog(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
+    : kx::ui::CDialogBase(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(findOnly ? QStringLiteral("SourceFindDialog") : QStringLiteral("SourceReplaceDialog"));
   setWindowTitle(findOnly ? tr("Find") : tr("Replace"));
@@ -133,7 +133,7 @@ void CSourceFindDialog::closeEvent(QCloseEvent *event) {
     closing_ = true;
     Notify(CSourceViewMfc::kFindClosing);
   }
-  QDialog::closeEvent(event);
+  CDialogBase::closeEvent(event);
 }
 
 void CSourceFindDialog::reject() {

@@ -72,7 +72,7 @@ kx::docview::Profile *ApplicationProfile() {
 }  // namespace
 
 CTipDlg::CTipDlg(QWidget *parent, kx::docview::Profile *profile)
-    : QDialog(parent), profile_(profile ? profile : ApplicationProfile()) {
+    : kx::ui::CDialogBase(parent), profile_(profile ? profile : ApplicationProfile()) {
   RegisterBulbs();
   setObjectName(QStringLiteral("CTipDlg"));
   setWindowTitle(tr("Tip of the Day"));
@@ -212,7 +212,7 @@ void CTipDlg::OnOK() {
 
 void CTipDlg::accept() {
   showAtStartup = startup_->isChecked() ? 1 : 0;
-  QDialog::accept();
+  CDialogBase::accept();
   if (profile_) profile_->WriteInt(kSection, QStringLiteral("StartUp"), showAtStartup ? 0 : 1);
 }
 

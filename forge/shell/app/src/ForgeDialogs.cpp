@@ -17,7 +17,7 @@
 namespace forge::shell {
 
 CFileNewDlg::CFileNewDlg(kx::docview::Application &app, QWidget *parent)
-    : QDialog(parent), app_(app), list_(new QListWidget(this)) {
+    : kx::ui::CDialogBase(parent), app_(app), list_(new QListWidget(this)) {
   setWindowTitle(QStringLiteral("New"));
   auto *layout = new QVBoxLayout(this);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,10 +42,10 @@ void CFileNewDlg::accept() {
     created_ = dynamic_cast<ForgeDocument *>(app_.DocTemplates().front()->OpenDocumentFile(QString()));
     if (created_ != nullptr) created_->SetSmiVersion(version);
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
-CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setWindowTitle(QStringLiteral("About Korinex Forge 2016"));
   auto *layout = new QHBoxLayout(this);
   auto *icon = new QLabel(this);

@@ -26,7 +26,6 @@
 #include "forgeforms/DescriptionBar.h"
 #include "forgeforms/MenuEdit.h"
 #include "forgemodel/BrokenMibInfo.h"
-#include "forgerevisions/ResizableDialog.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
@@ -608,9 +607,6 @@ CMainFrame *CForgeApp::InitInstance() {
   }
   frame->show();
   LoadWindowPlacements();
-  revisions::SetDialogPlacement(
-      {[this](QWidget *w, const QString &name) { return RestoreWindowPlacement(w, name); },
-       [this](const QWidget *w, const QString &name) { SaveWindowPlacement(w, name); }});
   // The shared data folders, opened to the installation's group (2775).
   for (const char *folder : {"Forge", "MIB Update", "SMI Modules", "SMI Modules/Global Aliases",
                              "SMI Modules/MIB Modules/SMIDB"}) {
@@ -700,6 +696,16 @@ int CForgeApp::RestoreWindowPlacement(QWidget *window, const QString &name) cons
 
 void CForgeApp::SaveWindowPlacement(const QWidget *window, const QString &name) {
   placements_[name] = window->saveGeometry();
+}
+
+std::optional<QByteArray> CForgeApp::DialogPlacement(const QString &name) const {
+  auto found = placements_.find(name);
+  if (found == placements_.end() || RecordIsMaximized(found->second)) return std::nullopt;
+  return found->second;
+}
+
+void CForgeApp::KeepDialogPlacement(const QString &name, const QByteArray &placement) {
+  placements_[name] = placement;
 }
 
 void CForgeApp::LoadWindowPlacements() {

@@ -83,6 +83,11 @@ void ViewRevisions::UpdateTitle() {
   doc->SetTitle(QString::fromStdString(doc->Model().GetTitle()));
 }
 
+revisions::DialogPlacements *ViewRevisions::Placements() {
+  CMainFrame *frame = MainFrameOf(view_);
+  return frame != nullptr ? dynamic_cast<CForgeApp *>(&frame->App()) : nullptr;
+}
+
 QWidget *ViewRevisions::DialogParent() {
   return &view_;
 }
@@ -127,6 +132,7 @@ bool ViewRevisions::Has(int button) const {
 
 bool ViewRevisions::EditRevisions(bool readOnly, CModuleIdentityComponent &component) {
   revisions::CRevisionDlg dialog(readOnly, component, nullptr, &view_);
+  dialog.SetPlacements(Placements());
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -48,7 +48,7 @@ QPushButton *Button(QWidget *parent, const QString &text) {
 
 CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &log, const QString &caption,
                                              const QString &question)
-    : QDialog(parent),
+    : kx::ui::CDialogBase(parent),
       question_(TextLabel(this, question)),
       details_(Button(this, QStringLiteral("&Details >>"))),
       separator_(new QFrame(this)),
@@ -139,7 +139,7 @@ int CGenerateMibModuleBox::CollapsedHeight() const {
 }
 
 void CGenerateMibModuleBox::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
   if (laidOut_) return;
   laidOut_ = true;
   layout()->activate();
@@ -177,7 +177,7 @@ namespace {
 constexpr const char *kDoNotShow = "&Do not show this message again";
 }
 
-CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : QDialog(parent), check_(new QCheckBox(this)) {
+CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : kx::ui::CDialogBase(parent), check_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CExportMsgInfoDlg"));
   setWindowTitle(QStringLiteral("Info"));
   auto *layout = new QVBoxLayout(this);
@@ -207,10 +207,10 @@ CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : QDialog(parent), check_(
 
 void CExportMsgInfoDlg::accept() {
   doNotShow_ = check_->isChecked() ? 1 : 0;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
-CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : QDialog(parent), check_(new QCheckBox(this)) {
+CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : kx::ui::CDialogBase(parent), check_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CConversionCompletedDlg"));
   setWindowTitle(QStringLiteral("Conversion completed"));
   auto *layout = new QVBoxLayout(this);
@@ -253,13 +253,13 @@ CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : QDialog(pare
 
 void CConversionCompletedDlg::done(int result) {
   doNotShow_ = check_->isChecked() ? 1 : 0;
-  QDialog::done(result);
+  CDialogBase::done(result);
 }
 
 // ---------------------------------------------------------------------------
 
 CMibModuleVersionDlg::CMibModuleVersionDlg(const QString &message, QWidget *parent)
-    : QDialog(parent), v1_(new QPushButton(QStringLiteral("SMIv&1"), this)),
+    : kx::ui::CDialogBase(parent), v1_(new QPushButton(QStringLiteral("SMIv&1"), this)),
       v2_(new QPushButton(QStringLiteral("SMIv&2"), this)) {
   setObjectName(QStringLiteral("CMibModuleVersionDlg"));
   setWindowTitle(QStringLiteral("MIB module version"));
@@ -288,7 +288,7 @@ CMibModuleVersionDlg::CMibModuleVersionDlg(const QString &message, QWidget *pare
 // ---------------------------------------------------------------------------
 
 CRenumberChildDlg::CRenumberChildDlg(QWidget *parent)
-    : QDialog(parent), startEdit_(new QLineEdit(this)), stepEdit_(new QLineEdit(this)), allBox_(new QCheckBox(this)) {
+    : kx::ui::CDialogBase(parent), startEdit_(new QLineEdit(this)), stepEdit_(new QLineEdit(this)), allBox_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CRenumberChildDlg"));
   setWindowTitle(QStringLiteral("Renumber child"));
   // Digits only, as a number box takes them.
@@ -343,13 +343,13 @@ void CRenumberChildDlg::accept() {
   start_ = start;
   step_ = step;
   all_ = allBox_->isChecked() ? 1 : 0;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // ---------------------------------------------------------------------------
 
 CProgressDlg::CProgressDlg(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : kx::ui::CDialogBase(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       line_(new QLabel(this)),
       bar_(new QProgressBar(this)) {
   setObjectName(QStringLiteral("CProgressDlg"));

@@ -18,7 +18,7 @@ constexpr int kHeight = 192;
 }  // namespace
 
 CBalloonDlg::CBalloonDlg(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
+    : kx::ui::CDialogBase(parent, Qt::Tool | Qt::FramelessWindowHint),
       text_(QStringLiteral("The MIB tree contains\ninvalid or missing nodes. The Export feature is disabled until "
                            "you repair this error.\n\nUse the SMI Consistency Wizard to repair the error or drag "
                            "invalid items to a valid position.")) {
@@ -87,16 +87,16 @@ void CBalloonDlg::mousePressEvent(QMouseEvent *event) {
     Dismiss();
     return;
   }
-  QDialog::mousePressEvent(event);
+  CDialogBase::mousePressEvent(event);
 }
 
 void CBalloonDlg::focusOutEvent(QFocusEvent *event) {
-  QDialog::focusOutEvent(event);
+  CDialogBase::focusOutEvent(event);
   Dismiss();
 }
 
 void CBalloonDlg::changeEvent(QEvent *event) {
-  QDialog::changeEvent(event);
+  CDialogBase::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) Dismiss();
 }
 

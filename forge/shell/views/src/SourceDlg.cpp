@@ -41,7 +41,7 @@ const Prompt kPrompts[] = {
 }  // namespace
 
 CSourceDlg::CSourceDlg(const std::string &text, const QString &title, QWidget *parent)
-    : QDialog(parent), text_(text), title_(title) {
+    : kx::ui::CDialogBase(parent), text_(text), title_(title) {
   setObjectName(QStringLiteral("CSourceDlg"));
   setWindowTitle(title.isEmpty() ? QStringLiteral("Source") : title);
   // 363 x 250 dialog units at the usual 8-point font.
@@ -114,10 +114,10 @@ bool CSourceDlg::event(QEvent *event) {
     event->accept();
     return true;
   }
-  return QDialog::event(event);
+  return CDialogBase::event(event);
 }
 
-void CSourceDlg::resizeEvent(QResizeEvent *event) { QDialog::resizeEvent(event); }
+void CSourceDlg::resizeEvent(QResizeEvent *event) { CDialogBase::resizeEvent(event); }
 
 bool CSourceDlg::PrintTo(QPrinter &printer) {
   // The job is named after the document, whose title is the module's name.

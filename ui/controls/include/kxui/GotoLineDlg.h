@@ -2,15 +2,15 @@
 // Cancel.
 #pragma once
 
-#include <QDialog>
 
+#include "kxui/DialogBase.h"
 #include "kxui/Export.h"
 
 class QLineEdit;
 
 namespace kx::ui {
 
-class KXUI_API CGotoLineDlg : public QDialog {
+class KXUI_API CGotoLineDlg : public CDialogBase {
  public:
   // TITLE is "Goto" in the compiler front end and "Go To" in the module viewer.
   explicit CGotoLineDlg(const QString &title, QWidget *parent = nullptr);

@@ -2,17 +2,17 @@
 // groups there are; the text typed or chosen is the answer, as it stands.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
+#include "kxui/DialogBase.h"
 #include "kxui/Export.h"
 
 class QComboBox;
 
 namespace kx::ui {
 
-class KXUI_API CGroupNameDlg : public QDialog {
+class KXUI_API CGroupNameDlg : public CDialogBase {
  public:
   // LABEL names the box ("Group name:" in the compiler front end, "Group" in
   // the module viewer); GROUPS fills its list.

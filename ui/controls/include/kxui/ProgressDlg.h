@@ -3,9 +3,9 @@
 // owner to read (the dialog stays open until its owner ends it).
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "kxui/DialogBase.h"
 #include "kxui/Export.h"
 
 class QLabel;
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kx::ui {
 
-class KXUI_API CProgressDlg : public QDialog {
+class KXUI_API CProgressDlg : public CDialogBase {
  public:
   // Control ids of the dialog.
   static constexpr int kTextId = 1057;

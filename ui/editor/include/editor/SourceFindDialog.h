@@ -1,12 +1,12 @@
 // The modeless find and replace dialog of the framework source views.
 #pragma once
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
 #include "editor/Export.h"
 #include "editor/SourceFrameworkView.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -15,7 +15,7 @@ class QRadioButton;
 namespace kx::editor {
 
 // The modeless find and replace dialog of the source views.
-class KXUI_API CSourceFindDialog : public QDialog {
+class KXUI_API CSourceFindDialog : public kx::ui::CDialogBase {
  public:
   CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText, bool down,
                     bool matchCase, QWidget *owner);

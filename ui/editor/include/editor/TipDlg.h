@@ -3,12 +3,12 @@
 // the start-up choice remembered in the program's profile section "Tip".
 #pragma once
 
-#include <QDialog>
 #include <QImage>
 #include <cstdio>
 #include <string>
 
 #include "editor/Export.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,7 +20,7 @@ class Profile;
 
 namespace kx::editor {
 
-class KXUI_API CTipDlg : public QDialog {
+class KXUI_API CTipDlg : public kx::ui::CDialogBase {
  public:
   static constexpr const char *kSection = "Tip";
   static constexpr int kIdFrame = 1052;

@@ -1,7 +1,7 @@
 // The File New dialog and the About box.
 #pragma once
 
-#include <QDialog>
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QListWidget;
@@ -15,7 +15,7 @@ namespace forge::shell {
 
 class ForgeDocument;
 
-class CFileNewDlg : public QDialog {
+class CFileNewDlg : public kx::ui::CDialogBase {
  public:
   // Documents are made through the application's Forge template.
   explicit CFileNewDlg(kx::docview::Application &app, QWidget *parent = nullptr);
@@ -30,7 +30,7 @@ class CFileNewDlg : public QDialog {
   ForgeDocument *created_ = nullptr;
 };
 
-class CAboutDlg : public QDialog {
+class CAboutDlg : public kx::ui::CDialogBase {
  public:
   explicit CAboutDlg(QWidget *parent = nullptr);
 };

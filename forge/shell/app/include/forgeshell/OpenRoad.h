@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "forgerevisions/ResizableDialog.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandLine.h"
 #include "platform/types.h"
@@ -55,7 +57,7 @@ class CForgeCmdLineInfo : public kx::docview::CommandLineInfo {
   int kind = kNone;
 };
 
-class CForgeApp : public kx::docview::Application {
+class CForgeApp : public kx::docview::Application, public revisions::DialogPlacements {
  public:
   CForgeApp();
   ~CForgeApp() override;
@@ -145,6 +147,10 @@ class CForgeApp : public kx::docview::Application {
   void SaveWindowPlacement(const QWidget *window, const QString &name);
   void LoadWindowPlacements();
   void SaveWindowPlacements() const;
+  // The same records for the resizable dialogs, which take back none taken
+  // maximised.
+  [[nodiscard]] std::optional<QByteArray> DialogPlacement(const QString &name) const override;
+  void KeepDialogPlacement(const QString &name, const QByteArray &placement) override;
 
  private:
   bool skipNextNew_ = true;

@@ -34,6 +34,8 @@ class ViewRevisions : public revisions::RevisionHost, public forms::FormDialogs,
 
   // RevisionHost
   QWidget *DialogParent() override;
+  // The application's layout records.
+  revisions::DialogPlacements *Placements() override;
   ForgeOptions &Options() override;
   void SaveOptions() override;
   ForgeQuestions *Questions() override;

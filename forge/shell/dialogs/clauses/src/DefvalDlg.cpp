@@ -21,7 +21,7 @@
 namespace forge::clauses {
 
 CDefvalDlg::CDefvalDlg(const CSyntax *syntax, bool readOnly, const ClauseView &view, QWidget *parent)
-    : QDialog(parent), syntaxIn_(syntax), view_(view), readOnly_(readOnly) {
+    : kx::ui::CDialogBase(parent), syntaxIn_(syntax), view_(view), readOnly_(readOnly) {
   Build();
 }
 
@@ -175,7 +175,7 @@ void CDefvalDlg::accept() {
       text_.clear();
       kind_ = -1;
       empty_ = 0;
-      QDialog::accept();
+      CDialogBase::accept();
       return;
     }
     if (!empty && !text.empty()) {
@@ -190,7 +190,7 @@ void CDefvalDlg::accept() {
     kind_ = kind;
     empty_ = empty ? 1 : 0;
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace forge::clauses

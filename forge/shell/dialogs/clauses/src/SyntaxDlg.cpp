@@ -35,7 +35,7 @@ bool IsLabelText(const std::string &label) {
 
 CSyntaxDlg::CSyntaxDlg(const CSyntax *syntax, bool readOnly, const ClauseView *view, const char *definedName,
                        const TypeList *list, QWidget *parent)
-    : QDialog(parent), readOnly_(readOnly) {
+    : kx::ui::CDialogBase(parent), readOnly_(readOnly) {
   if (view != nullptr && view->editor != nullptr) {
     view_ = *view;
     hasView_ = true;
@@ -377,7 +377,7 @@ void CSyntaxDlg::OnRemove() {
 
 void CSyntaxDlg::accept() {
   if (readOnly_ || !typeSelected_ || types_->currentIndex() < 0) {
-    QDialog::accept();
+    CDialogBase::accept();
     return;
   }
   chosenName_ = types_->currentText().toStdString();
@@ -405,7 +405,7 @@ void CSyntaxDlg::accept() {
   }
   chosenType_ = position;
   result_ = std::move(syntax);
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace forge::clauses

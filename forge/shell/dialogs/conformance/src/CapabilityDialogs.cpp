@@ -134,7 +134,7 @@ void CACVariationDlg::accept() {
     item_->SetAccess(detail::SelectedAccess(access_));
     if (item_->GetDescription() == nullptr) item_->SetDescription("Description");
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace forge::conformance

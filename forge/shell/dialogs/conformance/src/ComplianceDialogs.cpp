@@ -105,7 +105,7 @@ void CMCGroupDlg::accept() {
     item_->SetItemType(object_->isChecked() ? CMCGroupItem::kObject : CMCGroupItem::kGroup);
     item_->SetMinAccess(detail::SelectedAccess(access_));
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace forge::conformance

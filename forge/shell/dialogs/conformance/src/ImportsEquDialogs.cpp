@@ -24,7 +24,7 @@ QString Q(const std::string &text) {
 
 // --- Details -----------------------------------------------------------------
 
-CImportEquEditDlg::CImportEquEditDlg(QWidget *parent) : QDialog(parent) {
+CImportEquEditDlg::CImportEquEditDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
   setWindowTitle(QStringLiteral("Import Equivalents Details"));
   setObjectName(QStringLiteral("CImportEquEditDlg"));
   auto *layout = new QVBoxLayout(this);
@@ -79,12 +79,12 @@ void CImportEquEditDlg::accept() {
                        kx::qt::MB_OK | kx::qt::MB_ICONERROR);
     return;
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // --- The list ------------------------------------------------------------------
 
-CImportsEquDlg::CImportsEquDlg(ImportEquivalences &table, QWidget *parent) : QDialog(parent), table_(table) {
+CImportsEquDlg::CImportsEquDlg(ImportEquivalences &table, QWidget *parent) : kx::ui::CDialogBase(parent), table_(table) {
   setWindowTitle(QStringLiteral("Import Equivalents"));
   setObjectName(QStringLiteral("CImportsEquDlg"));
   auto *layout = new QHBoxLayout(this);
@@ -193,7 +193,7 @@ void CImportsEquDlg::OnDefault() {
 void CImportsEquDlg::accept() {
   // The frame's table changes only here; Cancel leaves it as it was.
   if (modified_) table_.SetEntries(rows_);
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace forge::conformance

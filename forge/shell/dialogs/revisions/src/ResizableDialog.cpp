@@ -1,39 +1,31 @@
 // Minimum size and remembered placement of the resizable revision dialogs.
 #include "forgerevisions/ResizableDialog.h"
 
-#include <utility>
-
 namespace forge::revisions {
 
-namespace {
-DialogPlacement &Placement() {
-  static DialogPlacement placement;
-  return placement;
-}
-}  // namespace
-
-void SetDialogPlacement(DialogPlacement placement) {
-  Placement() = std::move(placement);
-}
-
 CResizableDlg::CResizableDlg(const char *placementName, int minWidth, int minHeight, QWidget *parent)
-    : QDialog(parent) {
+    : kx::ui::CDialogBase(parent) {
   setObjectName(QString::fromLatin1(placementName));
   setSizeGripEnabled(true);
   setMinimumSize(minWidth, minHeight);
 }
 
 void CResizableDlg::showEvent(QShowEvent *event) {
+  // The kept placement once, at the first opening; the base then keeps the
+  // dialog on the screen.
   if (!placed_) {
     placed_ = true;
-    if (Placement().restore) (void)Placement().restore(this, objectName());
+    if (placements_ != nullptr) {
+      if (std::optional<QByteArray> placement = placements_->DialogPlacement(objectName()))
+        (void)RestorePlacement(*placement);
+    }
   }
-  QDialog::showEvent(event);
+  CDialogBase::showEvent(event);
 }
 
 void CResizableDlg::done(int result) {
-  if (Placement().save && isVisible()) Placement().save(this, objectName());
-  QDialog::done(result);
+  if (placements_ != nullptr && isVisible()) placements_->KeepDialogPlacement(objectName(), SavePlacement());
+  CDialogBase::done(result);
 }
 
 }  // namespace forge::revisions

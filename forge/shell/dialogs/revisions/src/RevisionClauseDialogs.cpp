@@ -151,7 +151,7 @@ void CRevisionDetailsDlg::accept() {
       return;
     }
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // --- CRevisionDlg ------------------------------------------------------------
@@ -269,6 +269,7 @@ void CRevisionDlg::OnSelectionChanged() {
 void CRevisionDlg::OnAdd() {
   if (readOnly_) return;
   CRevisionDetailsDlg details(readOnly_, questions_, this);
+  details.SetPlacements(Placements());
   details.SetTakenDates(DatesBesides(nullptr));
   if (details.exec() != QDialog::Accepted) return;
   auto item = std::make_unique<CRevisionItem>();
@@ -285,6 +286,7 @@ void CRevisionDlg::OnEdit() {
   Row *row = RowOf(selected.front());
   if (row == nullptr) return;
   CRevisionDetailsDlg details(readOnly_, questions_, this);
+  details.SetPlacements(Placements());
   if (row->copy->GetDate().IsValid()) details.SetDate(row->copy->GetDate());
   (void)details.SetDescription(row->copy->GetDescription().c_str());
   details.SetTakenDates(DatesBesides(row->copy.get()));
@@ -317,7 +319,7 @@ void CRevisionDlg::accept() {
     rows_.clear();
     list_->clear();
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 }  // namespace forge::revisions

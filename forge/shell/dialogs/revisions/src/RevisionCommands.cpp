@@ -35,6 +35,7 @@ bool RevisionCommands::Add() {
   }
   host_.ApplyPendingEdits();
   CRevisionControlDlg dialog(tree_, host_.Questions(), host_.DialogParent());
+  dialog.SetPlacements(host_.Placements());
   dialog.SetNumber(control_.NumberOfNewRevision());
   // A first revision that is cancelled leaves no number behind: the number
   // is only taken by AddRevision.
@@ -52,6 +53,7 @@ bool RevisionCommands::Add() {
 void RevisionCommands::List() {
   CRevisionControlListDlg dialog(
       tree_, kListMode, host_.Questions(), [this] { host_.SetDocumentModified(true); }, host_.DialogParent());
+  dialog.SetPlacements(host_.Placements());
   (void)dialog.exec();
   host_.RevisionStateChanged();
 }
@@ -59,6 +61,7 @@ void RevisionCommands::List() {
 bool RevisionCommands::SwitchTo() {
   if (control_.GetNextRevisionNumber() == 0) return false;
   CRevisionControlListDlg dialog(tree_, kSwitchMode, host_.Questions(), {}, host_.DialogParent());
+  dialog.SetPlacements(host_.Placements());
   if (dialog.exec() != QDialog::Accepted) return false;
   return SwitchTo(dialog.Result());
 }
@@ -78,6 +81,7 @@ bool RevisionCommands::SwitchTo(uint16_t number) {
 bool RevisionCommands::Compare() {
   if (!control_.CanCompare()) return false;
   CRevisionControlListDlg dialog(tree_, kCompareMode, host_.Questions(), {}, host_.DialogParent());
+  dialog.SetPlacements(host_.Placements());
   if (dialog.exec() != QDialog::Accepted || dialog.Result() == kNoRevision ||
       dialog.Result() >= control_.GetShownRevision())
     return false;
@@ -98,6 +102,7 @@ bool RevisionCommands::Remove() {
   if (!Confirm(host_.Options().showRemoveRevisionMessage, kRemoveCaption, kRemoveHeadline, kRemoveBody))
     return false;
   CRevisionControlListDlg dialog(tree_, kRemoveMode, host_.Questions(), {}, host_.DialogParent());
+  dialog.SetPlacements(host_.Placements());
   bool chosen = dialog.exec() == QDialog::Accepted && dialog.Result() != kNoRevision;
   if (chosen) {
     // The options have no Cancel button, but Escape and the close box still

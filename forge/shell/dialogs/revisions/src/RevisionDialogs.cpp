@@ -70,7 +70,7 @@ COleDateTime DateFromBoxes(const QDateEdit *date, const QTimeEdit *time) {
 // --- CLockInformationDlg -----------------------------------------------------
 
 CLockInformationDlg::CLockInformationDlg(QWidget *parent)
-    : QDialog(parent),
+    : kx::ui::CDialogBase(parent),
       headline_(new QLabel(this)),
       body_(new QLabel(this)),
       doNotShowBox_(new QCheckBox(QStringLiteral("&Do not show this message again"), this)) {
@@ -113,7 +113,7 @@ void CLockInformationDlg::SetTexts(const QString &caption, const QString &headli
 
 void CLockInformationDlg::done(int result) {
   doNotShow_ = doNotShowBox_->isChecked();
-  QDialog::done(result);
+  CDialogBase::done(result);
 }
 
 // --- CRevisionControlDlg -----------------------------------------------------
@@ -222,7 +222,7 @@ void CRevisionControlDlg::accept() {
     name_->setFocus();
     return;
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // --- CRevisionControlListDlg -------------------------------------------------
@@ -353,6 +353,7 @@ void CRevisionControlListDlg::OnEdit() {
   // The tree's map made the record and keeps it: it is not a constant one.
   auto *record = const_cast<CRevisionControlItem *>(row.record);
   CRevisionControlDlg dialog(tree_, questions_, this);
+  dialog.SetPlacements(Placements());
   dialog.SetNumber(record->GetNumber());
   dialog.SetDate(record->GetDate());
   dialog.SetName(record->GetName());
@@ -374,13 +375,13 @@ void CRevisionControlListDlg::accept() {
   result_ = selected.isEmpty()
                 ? kNoRevision
                 : rows_[static_cast<size_t>(selected.front()->data(0, Qt::UserRole).toInt())].number;
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 // --- CRevisionControlRemoveDlg -----------------------------------------------
 
 CRevisionControlRemoveDlg::CRevisionControlRemoveDlg(QWidget *parent)
-    : QDialog(parent),
+    : kx::ui::CDialogBase(parent),
       only_(new QRadioButton(
           QStringLiteral("Remove only revision information and leave the MIB Tree in the current state."),
           this)),

@@ -20,10 +20,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "forge_files_test_util.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/ModuleIdentityComponent.h"
+#include "forgerevisions/ResizableDialog.h"
 #include "forgerevisions/RevisionDialogs.h"
 #include "forgewriter/SmiWriter.h"
 #include "revisions_test_util.h"
@@ -473,6 +476,68 @@ kxtest::ProgramOutput Shell(const std::string &command) {
 // The records in the document file: the fixed date form under another
 // locale, "last_revision_number" one above the newest, a well-formed file,
 // and a record without its child refused.
+// The host's placement records, as the program keeps them by class name.
+struct KeptPlacementsDoc : V2Doc {
+  struct Records : DialogPlacements {
+    std::optional<QByteArray> DialogPlacement(const QString &name) const override {
+      auto found = kept.find(name);
+      if (found == kept.end()) return std::nullopt;
+      return found->second;
+    }
+    void KeepDialogPlacement(const QString &name, const QByteArray &placement) override { kept[name] = placement; }
+    std::map<QString, QByteArray> kept;
+  };
+  DialogPlacements *Placements() override { return &records; }
+  Records records;
+};
+
+TEST(RevisionCommands, DialogsOpenWhereTheHostKeptThemAndKeepTheirPlaceOnClosing) {
+  KeptPlacementsDoc d;
+  d.options.showLockMessage = 0;
+  // A first opening: the default size, then the user's; closing keeps it,
+  // under the dialog's class name.
+  {
+    Script script({[](QWidget *w) {
+      auto *dlg = Script::As<CRevisionControlDlg>(w);
+      dlg->NameBox()->setText(QStringLiteral("Alpha"));
+      w->resize(520, 330);
+      Click(Button(w, "OK"));
+    }});
+    d.questions.SetPolicy(AlwaysAnswer(kAnswerYes));
+    ASSERT_TRUE(d.commands.Add());
+  }
+  ASSERT_EQ(d.records.kept.count(QStringLiteral("CRevisionControlDlg")), 1u);
+  {
+    Script script({[](QWidget *w) {
+      Script::As<CRevisionControlListDlg>(w);
+      w->resize(610, 380);
+      Click(Button(w, "Cancel"));
+    }});
+    d.commands.List();
+  }
+  ASSERT_EQ(d.records.kept.count(QStringLiteral("CRevisionControlListDlg")), 1u);
+  // The next openings take the kept sizes back, also the revision dialog
+  // that the list opens itself.
+  QSize listSize, editSize;
+  {
+    Script script({[&listSize](QWidget *w) {
+                     auto *list = Script::As<CRevisionControlListDlg>(w);
+                     listSize = w->size();
+                     list->List()->setCurrentItem(list->List()->topLevelItem(0));
+                     Click(list->EditButton());
+                   },
+                   [&editSize](QWidget *w) {
+                     Script::As<CRevisionControlDlg>(w);
+                     editSize = w->size();
+                     Click(Button(w, "Cancel"));
+                   },
+                   [](QWidget *w) { Click(Button(w, "Cancel")); }});
+    d.commands.List();
+  }
+  EXPECT_EQ(listSize, QSize(610, 380));
+  EXPECT_EQ(editSize, QSize(520, 330));
+}
+
 TEST(RevisionCommands, RevisionRecordsSurviveTheDocumentFile) {
   ASSERT_TRUE(fs::exists("/usr/bin/xmllint"));
   kxtest::TempEnvironment env;

@@ -63,7 +63,7 @@ void LoadIanaVendorList(QWidget *parent, const kx::docview::Profile &profile) {
 }
 
 CParseIanaVendrosFile::CParseIanaVendrosFile(IanaVendorList &list, const QString &path, QWidget *parent)
-    : QDialog(parent), list_(list) {
+    : kx::ui::CDialogBase(parent), list_(list) {
   setWindowTitle(QStringLiteral("Iana Vendors"));
   auto *text = new QLabel(QStringLiteral("Please wait while reading vendors from file..."), this);
   progress_ = new QProgressBar(this);
@@ -96,7 +96,7 @@ int CParseIanaVendrosFile::exec() {
   // after its header ends it at the first idle turn.
   if (!file_.is_open()) return QDialog::Rejected;
   idle_->start();
-  return QDialog::exec();
+  return CDialogBase::exec();
 }
 
 void CParseIanaVendrosFile::OnKickIdle() {
@@ -113,11 +113,11 @@ void CParseIanaVendrosFile::OnKickIdle() {
 void CParseIanaVendrosFile::reject() {
   idle_->stop();
   list_.Sort();
-  QDialog::reject();
+  CDialogBase::reject();
 }
 
 CDownloadFileIana::CDownloadFileIana(const kx::docview::Profile &profile, QWidget *parent)
-    : QDialog(parent), profile_(profile) {
+    : kx::ui::CDialogBase(parent), profile_(profile) {
   setWindowTitle(QStringLiteral("Download iana"));
   status_ = new QLabel(this);
   status_->setMinimumWidth(300);
@@ -142,7 +142,7 @@ QString CDownloadFileIana::Status() const { return status_->text(); }
 
 int CDownloadFileIana::exec() {
   QTimer::singleShot(0, this, &CDownloadFileIana::Start);
-  return QDialog::exec();
+  return CDialogBase::exec();
 }
 
 void CDownloadFileIana::Start() {
@@ -234,7 +234,7 @@ void CDownloadFileIana::Fail(const QString &why) {
   const QString text = why.isEmpty() ? QStringLiteral("Download failed. No error message available.")
                                      : QStringLiteral("Download failed (%1).").arg(why);
   kx::qt::MessageBox(this, text, QStringLiteral("Download error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
-  QDialog::reject();
+  CDialogBase::reject();
 }
 
 void CDownloadFileIana::DropTemporary() {
@@ -246,7 +246,7 @@ void CDownloadFileIana::DropTemporary() {
 
 void CDownloadFileIana::reject() {
   if (button_->text() == QStringLiteral("Close")) {
-    QDialog::accept();
+    CDialogBase::accept();
     return;
   }
   cancelled_ = true;
@@ -257,7 +257,7 @@ void CDownloadFileIana::reject() {
     reply->deleteLater();
   }
   DropTemporary();
-  QDialog::reject();
+  CDialogBase::reject();
 }
 
 }  // namespace forge

@@ -4,13 +4,14 @@
 // the first click or when it loses the focus.
 #pragma once
 
-#include <QDialog>
 #include <QFont>
 #include <QRegion>
 
+#include "kxui/DialogBase.h"
+
 namespace forge::forms {
 
-class CBalloonDlg : public QDialog {
+class CBalloonDlg : public kx::ui::CDialogBase {
  public:
   explicit CBalloonDlg(QWidget *parent = nullptr);
   // The queued "show yourself" the tree view posts after placing it.

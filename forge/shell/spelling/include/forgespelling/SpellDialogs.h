@@ -2,9 +2,9 @@
 // options and the user's lexicon.
 #pragma once
 
-#include <QDialog>
 
 #include "forgespelling/SpellSession.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +16,7 @@ namespace forge::spelling {
 
 // Walks a session word by word; accepted when the text is done, rejected
 // on Cancel. The text so far is the session's.
-class CSpellDlg : public QDialog {
+class CSpellDlg : public kx::ui::CDialogBase {
  public:
   CSpellDlg(SpellSession &session, QWidget *parent = nullptr);
 
@@ -41,7 +41,7 @@ class CSpellDlg : public QDialog {
   bool LexiconChanged() const { return lexiconChanged_; }
 };
 
-class CSpellOptionsDlg : public QDialog {
+class CSpellOptionsDlg : public kx::ui::CDialogBase {
  public:
   CSpellOptionsDlg(const SpellOptions &options, QWidget *parent = nullptr);
   SpellOptions Options() const;
@@ -53,7 +53,7 @@ class CSpellOptionsDlg : public QDialog {
 };
 
 // Edits the engine's user lexicon directly; Close keeps it.
-class CSpellLexDlg : public QDialog {
+class CSpellLexDlg : public kx::ui::CDialogBase {
  public:
   CSpellLexDlg(SpellEngine &engine, QWidget *parent = nullptr);
   QLineEdit *WordField() const { return word_; }

@@ -3,9 +3,10 @@
 // status bar.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <string>
+
+#include "kxui/DialogBase.h"
 
 class QAction;
 class QPrinter;
@@ -24,7 +25,7 @@ enum : int {
   ID_SOURCE_SELECT_ALL = 32836,
 };
 
-class CSourceDlg : public QDialog {
+class CSourceDlg : public kx::ui::CDialogBase {
  public:
   // The text stays the caller's; the title is the module name.
   CSourceDlg(const std::string &text, const QString &title, QWidget *parent = nullptr);

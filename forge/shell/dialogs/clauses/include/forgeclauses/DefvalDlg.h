@@ -5,11 +5,11 @@
 // shows an older revision or when the SYNTAX's type cannot be resolved.
 #pragma once
 
-#include <QDialog>
 #include <string>
 
 #include "forgeclauses/ClauseView.h"
 #include "forgeclauses/DefvalRules.h"
+#include "kxui/DialogBase.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +26,7 @@ class CNumEditCtrl;
 
 namespace forge::clauses {
 
-class CDefvalDlg : public QDialog {
+class CDefvalDlg : public kx::ui::CDialogBase {
  public:
   CDefvalDlg(const CSyntax *syntax, bool readOnly, const ClauseView &view, QWidget *parent = nullptr);
   ~CDefvalDlg() override;

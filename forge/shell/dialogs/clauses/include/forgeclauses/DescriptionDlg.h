@@ -2,9 +2,10 @@
 // tabs, with a spelling check of the first tab.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <string>
+
+#include "kxui/DialogBase.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -15,7 +16,7 @@ class CKXFlatTabCtrl;
 
 namespace forge::clauses {
 
-class CDescriptionDlg : public QDialog {
+class CDescriptionDlg : public kx::ui::CDialogBase {
  public:
   // mask: the DescriptionTab bits of the tabs shown.
   CDescriptionDlg(bool readOnly, int mask, QWidget *parent = nullptr);

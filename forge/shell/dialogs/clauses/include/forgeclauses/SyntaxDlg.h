@@ -4,7 +4,6 @@
 // that the caller takes over.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "forgeclauses/ClauseView.h"
 #include "forgemodel/Syntax.h"
 #include "forgemodel/TypeList.h"
+#include "kxui/DialogBase.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -27,7 +27,7 @@ class CNumEditCtrl;
 
 namespace forge::clauses {
 
-class CSyntaxDlg : public QDialog {
+class CSyntaxDlg : public kx::ui::CDialogBase {
  public:
   // syntax, view, definedName and list may each be null. Without a list the
   // type list is the document's.

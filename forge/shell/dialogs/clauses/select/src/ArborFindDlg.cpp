@@ -116,7 +116,7 @@ QStringList AddToHistory(QStringList entries, const QString &text) {
 }
 
 CArborFindDlg::CArborFindDlg(FindHost &host, const kx::docview::Profile *profile, QWidget *parent)
-    : QDialog(parent), host_(host), profile_(profile) {
+    : kx::ui::CDialogBase(parent), host_(host), profile_(profile) {
   setWindowTitle(QStringLiteral("Find"));
   auto *layout = new QGridLayout(this);
   auto *label = new QLabel(QStringLiteral("F&ind:"), this);
@@ -206,7 +206,7 @@ void CArborFindDlg::accept() {
   combo_->setEditText(QString::fromStdString(searchText));
   if (profile_ != nullptr) WriteFindHistory(*profile_, entries);
   (void)FindNext();
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 int CArborFindDlg::RunFind() {

@@ -76,7 +76,7 @@ void CIndexSelectionDlg::SetLayoutStore(const kx::qt::LayoutStore *store) { Layo
 
 CIndexSelectionDlg::CIndexSelectionDlg(const ComponentTree &tree, ItemId editedItem, bool readOnly, int mode,
                                        QWidget *parent)
-    : QDialog(parent), tree_(tree), edited_(editedItem), readOnly_(readOnly), mode_(mode >= 1 && mode <= 8 ? mode : 1) {
+    : kx::ui::CDialogBase(parent), tree_(tree), edited_(editedItem), readOnly_(readOnly), mode_(mode >= 1 && mode <= 8 ? mode : 1) {
   const ModeTexts &texts = TextsOfMode(mode_);
   setWindowTitle(QString::fromUtf8(texts.caption));
   setMinimumSize(kMinWidth, kMinHeight);
@@ -199,12 +199,12 @@ int CIndexSelectionDlg::exec() {
       if (probe.restoreGeometry(*record) && !probe.isMaximized()) (void)store->RestoreGeometry(this, QString::fromUtf8(kPlacementName));
     }
   }
-  return QDialog::exec();
+  return CDialogBase::exec();
 }
 
 void CIndexSelectionDlg::done(int result) {
   if (const kx::qt::LayoutStore *store = Layouts()) (void)store->SaveGeometry(this, QString::fromUtf8(kPlacementName));
-  QDialog::done(result);
+  CDialogBase::done(result);
 }
 
 void CIndexSelectionDlg::accept() {
@@ -214,7 +214,7 @@ void CIndexSelectionDlg::accept() {
       names_.push_back(selected_->topLevelItem(i)->text(0).toStdString());
     impliedValue = implied_->isChecked() ? 1 : 0;
   }
-  QDialog::accept();
+  CDialogBase::accept();
 }
 
 void CIndexSelectionDlg::UpdateButtons() {
@@ -387,21 +387,21 @@ bool CIndexSelectionDlg::eventFilter(QObject *watched, QEvent *event) {
       }
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return CDialogBase::eventFilter(watched, event);
 }
 
 void CIndexSelectionDlg::mouseMoveEvent(QMouseEvent *event) {
   if (dragging_) DragOver(event->position().toPoint());
-  QDialog::mouseMoveEvent(event);
+  CDialogBase::mouseMoveEvent(event);
 }
 
 void CIndexSelectionDlg::mouseReleaseEvent(QMouseEvent *event) {
   if (dragging_) EndDrag(event->position().toPoint());
-  QDialog::mouseReleaseEvent(event);
+  CDialogBase::mouseReleaseEvent(event);
 }
 
 void CIndexSelectionDlg::resizeEvent(QResizeEvent *event) {
-  QDialog::resizeEvent(event);
+  CDialogBase::resizeEvent(event);
   SetColumnWidths(available_);
   SetColumnWidths(selected_);
 }

@@ -3,13 +3,13 @@
 // Details" edits one row and refuses an item without a module.
 #pragma once
 
-#include <QDialog>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "forgeconformance/ConversionTable.h"
 #include "forgemodel/ImportEquData.h"
+#include "kxui/DialogBase.h"
 
 class QLineEdit;
 class QPushButton;
@@ -21,7 +21,7 @@ class ImportEquivalences;
 
 namespace forge::conformance {
 
-class CImportEquEditDlg : public QDialog {
+class CImportEquEditDlg : public kx::ui::CDialogBase {
  public:
   explicit CImportEquEditDlg(QWidget *parent = nullptr);
   int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
@@ -38,7 +38,7 @@ class CImportEquEditDlg : public QDialog {
   QLineEdit *item_, *v1_, *v2_, *alternate_;
 };
 
-class CImportsEquDlg : public QDialog {
+class CImportsEquDlg : public kx::ui::CDialogBase {
  public:
   CImportsEquDlg(ImportEquivalences &table, QWidget *parent = nullptr);
   int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }

@@ -4,7 +4,6 @@
 // while read-only); Cancel frees every copy.
 #pragma once
 
-#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -13,11 +12,12 @@
 #include <vector>
 
 #include "forgeconformance/ClauseContext.h"
+#include "kxui/DialogBase.h"
 
 namespace forge::conformance {
 
 template <class Item>
-class ItemListDialog : public QDialog {
+class ItemListDialog : public kx::ui::CDialogBase {
  public:
   QTreeWidget *List() const { return list_; }
   QPushButton *AddButton() const { return add_; }
@@ -37,7 +37,7 @@ class ItemListDialog : public QDialog {
 
  protected:
   ItemListDialog(const ClauseContext &context, bool readOnly, QWidget *parent)
-      : QDialog(parent), context_(context), readOnly_(readOnly) {
+      : kx::ui::CDialogBase(parent), context_(context), readOnly_(readOnly) {
     list_ = new QTreeWidget(this);
     list_->setColumnCount(1);
     list_->setHeaderLabels({QStringLiteral("Module identifier")});

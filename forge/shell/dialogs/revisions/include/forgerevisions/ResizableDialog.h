@@ -3,30 +3,40 @@
 // (restored when it opens, unless it was maximised).
 #pragma once
 
-#include <QDialog>
+#include <QByteArray>
 #include <QString>
-#include <functional>
+#include <optional>
+
+#include "kxui/DialogBase.h"
 
 namespace forge::revisions {
 
-// Where placements are kept: the program hands in its store; without one
-// the dialogs open at their default place.
-struct DialogPlacement {
-  // 1 restored, 3 maximised (not restored), -1 none kept.
-  std::function<int(QWidget *window, const QString &name)> restore;
-  std::function<void(const QWidget *window, const QString &name)> save;
+// Where the dialogs keep their placements, by the dialog's class name (the
+// program's layout records).
+class DialogPlacements {
+ public:
+  virtual ~DialogPlacements() = default;
+  // The kept record (QWidget::saveGeometry bytes); nothing when none is kept
+  // or the record is one a dialog does not take back (a maximised one).
+  [[nodiscard]] virtual std::optional<QByteArray> DialogPlacement(const QString &name) const = 0;
+  virtual void KeepDialogPlacement(const QString &name, const QByteArray &placement) = 0;
 };
-void SetDialogPlacement(DialogPlacement placement);
 
-class CResizableDlg : public QDialog {
+class CResizableDlg : public kx::ui::CDialogBase {
  public:
   CResizableDlg(const char *placementName, int minWidth, int minHeight, QWidget *parent);
   void done(int result) override;
+
+  // The store of the placement; without one the dialog opens at its default
+  // place and keeps nothing. Set before the dialog opens.
+  void SetPlacements(DialogPlacements *placements) { placements_ = placements; }
+  [[nodiscard]] DialogPlacements *Placements() const { return placements_; }
 
  protected:
   void showEvent(QShowEvent *event) override;
 
  private:
+  DialogPlacements *placements_ = nullptr;
   bool placed_ = false;
 };
 

@@ -16,11 +16,15 @@ struct ForgeOptions;
 
 namespace forge::revisions {
 
+class DialogPlacements;
+
 // What the commands need of the view that hosts them.
 class RevisionHost {
  public:
   virtual ~RevisionHost() = default;
   virtual QWidget *DialogParent() = 0;
+  // Where the dialogs keep their placements; null keeps none.
+  virtual DialogPlacements *Placements() { return nullptr; }
   // The per-user options ("Show Lock Msg", "Show Remove Revision Msg") and
   // their saving, done at once when a confirmation is turned off.
   virtual ForgeOptions &Options() = 0;

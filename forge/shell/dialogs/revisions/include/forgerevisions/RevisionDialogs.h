@@ -4,7 +4,6 @@
 // remove options.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "forgemodel/OleDate.h"
 #include "forgerevisions/ResizableDialog.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -38,7 +38,7 @@ inline constexpr uint16_t kNoRevision = 65535;
 void ShowDate(QDateEdit *date, QTimeEdit *time, const COleDateTime &when);
 COleDateTime DateFromBoxes(const QDateEdit *date, const QTimeEdit *time);
 
-class CLockInformationDlg : public QDialog {
+class CLockInformationDlg : public kx::ui::CDialogBase {
  public:
   explicit CLockInformationDlg(QWidget *parent = nullptr);
   void SetTexts(const QString &caption, const QString &headline, const QString &body);
@@ -146,7 +146,7 @@ class CRevisionControlListDlg : public CResizableDlg {
   QPushButton *cancel_;
 };
 
-class CRevisionControlRemoveDlg : public QDialog {
+class CRevisionControlRemoveDlg : public kx::ui::CDialogBase {
  public:
   explicit CRevisionControlRemoveDlg(QWidget *parent = nullptr);
   // 0 removes the revision information only; 1 also reverts the tree.

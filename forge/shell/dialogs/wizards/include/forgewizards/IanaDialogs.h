@@ -3,12 +3,12 @@
 // download dialog that fetches a fresh copy of IANA's file.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <fstream>
 #include <memory>
 
 #include "forgewizards/IanaVendors.h"
+#include "kxui/DialogBase.h"
 
 class QLabel;
 class QProgressBar;
@@ -33,7 +33,7 @@ QString EffectiveIanaNumbersPath(const kx::docview::Profile &profile);
 // parser dialog (modal over PARENT).
 void LoadIanaVendorList(QWidget *parent, const kx::docview::Profile &profile);
 
-class CParseIanaVendrosFile : public QDialog {
+class CParseIanaVendrosFile : public kx::ui::CDialogBase {
  public:
   CParseIanaVendrosFile(IanaVendorList &list, const QString &path, QWidget *parent = nullptr);
   ~CParseIanaVendrosFile() override;
@@ -54,7 +54,7 @@ class CParseIanaVendrosFile : public QDialog {
   QTimer *idle_;
 };
 
-class CDownloadFileIana : public QDialog {
+class CDownloadFileIana : public kx::ui::CDialogBase {
  public:
   CDownloadFileIana(const kx::docview::Profile &profile, QWidget *parent = nullptr);
   ~CDownloadFileIana() override;

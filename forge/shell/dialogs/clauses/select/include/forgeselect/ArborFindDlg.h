@@ -4,11 +4,11 @@
 // field, and never wraps. The search texts are remembered in the profile.
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 #include <string>
 
 #include "forgemodel/ComponentTree.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -62,7 +62,7 @@ void WriteFindHistory(const kx::docview::Profile &profile, const QStringList &en
 // moves there instead; the list keeps at most ten.
 QStringList AddToHistory(QStringList entries, const QString &text);
 
-class CArborFindDlg : public QDialog {
+class CArborFindDlg : public kx::ui::CDialogBase {
  public:
   explicit CArborFindDlg(FindHost &host, const kx::docview::Profile *profile, QWidget *parent = nullptr);
   ~CArborFindDlg() override;

@@ -4,7 +4,6 @@
 // dragging. The caller gives the current names and reads the new list.
 #pragma once
 
-#include <QDialog>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "forgeselect/NodeSelection.h"
+#include "kxui/DialogBase.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -27,7 +27,7 @@ class LayoutStore;
 
 namespace forge::select {
 
-class CIndexSelectionDlg : public QDialog {
+class CIndexSelectionDlg : public kx::ui::CDialogBase {
  public:
   // Row roles: the image number and the overlay of a row.
   static constexpr int kImageRole = Qt::UserRole + 1;
