@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -62,6 +64,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
 #include "kxqt/ImageList.h"
+#include "kxui/DialogBase.h"
 #include "kxui/StaticInfo.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -483,6 +486,69 @@ TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
   EXPECT_EQ(arc(first), 40u);
   EXPECT_EQ(arc(second), 50u);
   EXPECT_TRUE(view->Doc()->IsModified());
+}
+
+// The frame's dialogs run through the dialog host: a host that shows each
+// dialog and cancels it sees it open on the screen and clear of the frame's
+// menu bar, and the cancelled renumbering changes nothing.
+class CancellingForgeDialogHost : public kx::ui::IDialogHost {
+ public:
+  int RunModalDialog(kx::ui::CDialogBase &dialog) override {
+    dialog.show();
+    titles << dialog.windowTitle();
+    frames.push_back(dialog.frameGeometry());
+    dialog.reject();
+    return QDialog::Rejected;
+  }
+  void ShowDialogPrompt(kx::ui::CDialogBase &, const QString &) override {}
+  QStringList titles;
+  std::vector<QRect> frames;
+};
+
+TEST_F(ForgeShell, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  frame->setGeometry(screen.adjusted(0, 0, -screen.width() / 3, -screen.height() / 3));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, editor.Tree().GetRootItem(), kDropInto);
+  ItemId child = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ASSERT_NE(child, kNoItem);
+  const uint32_t arc = editor.Tree().GetTreeItemComponent(child)->GetOid().LastArc();
+  view->SelectItem(node);
+  view->Doc()->SetModifiedFlag(false);
+  CancellingForgeDialogHost host;
+  kx::ui::ScopedDialogHost scope(host);
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_APP_ABOUT));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_RENUMBER_CHILD));
+  EXPECT_EQ(host.titles, (QStringList{"About Korinex Forge 2016", "Renumber child"}));
+  EXPECT_EQ(editor.Tree().GetTreeItemComponent(child)->GetOid().LastArc(), arc);
+  EXPECT_FALSE(view->Doc()->IsModified());
+  const QRect menu(frame->menuBar()->mapToGlobal(QPoint(0, 0)), frame->menuBar()->size());
+  for (const QRect &placed : host.frames) {
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_FALSE(placed.intersects(menu));
+  }
+}
+
+// The resizable dialogs' placements are the application's layout records,
+// kept under the dialog's class name across a restart; a record taken
+// maximised is not handed back.
+TEST_F(ForgeShell, DialogPlacementsAreLayoutRecordsThatSurviveARestart) {
+  QWidget probe;
+  probe.setGeometry(100, 120, 500, 300);
+  const QByteArray normal = probe.saveGeometry();
+  probe.setWindowState(Qt::WindowMaximized);
+  const QByteArray maximised = probe.saveGeometry();
+  ASSERT_NE(normal, maximised);
+  app->KeepDialogPlacement(QStringLiteral("CRevisionDlg"), normal);
+  app->KeepDialogPlacement(QStringLiteral("CRevisionControlDlg"), maximised);
+  Restart();
+  EXPECT_EQ(app->DialogPlacement(QStringLiteral("CRevisionDlg")), std::optional<QByteArray>(normal));
+  EXPECT_EQ(app->DialogPlacement(QStringLiteral("CRevisionControlDlg")), std::nullopt);
+  EXPECT_EQ(app->DialogPlacement(QStringLiteral("CRevisionDetailsDlg")), std::nullopt);
+  EXPECT_EQ(app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("CRevisionDlg")),
+            std::optional<QByteArray>(normal));
 }
 
 // The consistency wizard's two commands: the main menu's while the document
