@@ -2,7 +2,6 @@
 // Cancel.
 #pragma once
 
-
 #include "kxui/DialogBase.h"
 #include "kxui/Export.h"
 

@@ -2,7 +2,6 @@
 // options and the user's lexicon.
 #pragma once
 
-
 #include "forgespelling/SpellSession.h"
 #include "kxui/DialogBase.h"
 
