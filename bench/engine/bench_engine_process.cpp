@@ -92,7 +92,7 @@ std::string OutputFile() {
   return path;
 }
 
-enum class Walker { kEngineCallback, kEngineWaiting, kSnmpWalk };
+enum class Walker { kEngineCallback, kEngineWaiting, kEngineThreadMessage, kSnmpWalk };
 
 std::vector<std::string> WalkCommand(Walker walker, const char *root) {
   const std::string port = std::to_string(BenchAgent()->Port());
@@ -101,6 +101,8 @@ std::vector<std::string> WalkCommand(Walker walker, const char *root) {
       return {kxtest::TestHelper("engine_walk_once"), port, root, "callback"};
     case Walker::kEngineWaiting:
       return {kxtest::TestHelper("engine_walk_once"), port, root};
+    case Walker::kEngineThreadMessage:
+      return {kxtest::TestHelper("engine_walk_once"), port, root, "thread"};
     case Walker::kSnmpWalk:
       break;
   }
@@ -205,6 +207,11 @@ BENCHMARK_CAPTURE(BM_GetNextPerRequest, callback, Walker::kEngineCallback,
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_GetNextPerRequest, waiting, Walker::kEngineWaiting,
                   "GetNext CPU per request, whole tree (engine, main thread waiting)")
+    ->Iterations(kRequestPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GetNextPerRequest, thread_message, Walker::kEngineThreadMessage,
+                  "GetNext CPU per request, whole tree (engine, main thread waiting for thread messages)")
     ->Iterations(kRequestPairs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
