@@ -23,9 +23,9 @@
 //   engine_walk_once, driven from the callback   3.0  poll, recvmmsg, sendto
 //   engine_walk_once, main thread waiting         5.0  the same and futex twice
 //                                                       (the walker's wait and its wake)
-//   engine_walk_once, waiting for thread messages 6.4  poll, recvmmsg, sendto, and the
-//                                                       queue's eventfd read and written
-//                                                       1.46 times each
+//   engine_walk_once, waiting for thread messages 6.4  poll, and read and write (the
+//                                                       queue's eventfd) 1.46 times each;
+//                                                       recvmmsg, sendto
 //   snmpwalk                                      4.2  pselect6, recvmsg, sendmsg, getsockname
 // The engine asks for no timer, eventfd or other thread per request: the
 // request leaves on the thread that sends it when the socket is idle, and the
@@ -55,9 +55,13 @@
 // the engine, picks that CPU, as the waiter's wait is the application's.
 // Pinned to two free CPUs (taskset -c 12,13, which snmpd inherits), load
 // average 4 to 7, 9 pairs, three runs: 0.98, 0.96 and 1.02 from the
-// callback; 1.41, 1.40 and 1.50 waiting; 1.49 waiting for thread messages
-// (55.8 us against 34.3): the platform's message wait costs what the
-// walker's own futex costs; the second switch is the whole difference.
+// callback; 1.41, 1.40 and 1.50 waiting; 1.49 and 1.62 waiting for thread
+// messages (55.8 us against 34.3, 32.6 against 20.1): the platform's message
+// wait costs about what the walker's own futex costs; the second switch is
+// the difference. (A message wait that skips the eventfd's read when nothing
+// was signalled, and does not signal again for a message it leaves in the
+// queue, makes 6.0 calls a request instead of 6.4; no difference in CPU
+// showed above the noise in 8 alternated walks, so it was left out.)
 // Measured and left out (whole-tree walks of engine_walk_once in turns,
 // same two CPUs, task-clock medians):
 //  - a spin before the waiter sleeps: 20 us costs 1.46 and 60 us 2.2 of
