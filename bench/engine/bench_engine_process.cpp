@@ -54,8 +54,8 @@
 // callback or in snmpwalk), not the second switch itself; the scheduler, not
 // the engine, picks that CPU, as the waiter's wait is the application's.
 // Pinned to two free CPUs (taskset -c 12,13, which snmpd inherits), load
-// average 4 to 7, 9 pairs, three runs: 0.98, 0.96 and 1.02 from the
-// callback; 1.41, 1.40 and 1.50 waiting; 1.49 and 1.62 waiting for thread
+// average 4 to 7, 9 pairs, four runs: 0.98, 0.96, 1.02 and 1.01 from the
+// callback; 1.41, 1.40, 1.50 and 1.50 waiting; 1.49 and 1.62 waiting for thread
 // messages (55.8 us against 34.3, 32.6 against 20.1): the platform's message
 // wait costs about what the walker's own futex costs; the second switch is
 // the difference. (A message wait that skips the eventfd's read when nothing
