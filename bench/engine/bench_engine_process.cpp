@@ -5,13 +5,16 @@
 //  - BM_OneBindingProcess, BM_SystemWalkProcess: "engine_walk_once PORT ROOT"
 //    against "snmpwalk -v2c -c public"; both pay their start-up and
 //    shut-down; wall time and CPU time (user + system, all threads).
-//  - BM_GetNextPerRequest/{callback,waiting}: CPU time per GetNext request
-//    of a walk of the whole tree (.1): a whole-tree walk less a one-binding
-//    walk of the same program, over the bindings between them, which takes
-//    start-up and shut-down off both sides. "callback": engine_walk_once
-//    sends each next request from the engine's callback; "waiting": the
-//    main thread waits for each answer and sends the next one itself (one
-//    more thread woken per request).
+//  - BM_GetNextPerRequest/{callback,waiting,thread_message}: CPU time per
+//    GetNext request of a walk of the whole tree (.1): a whole-tree walk
+//    less a one-binding walk of the same program, over the bindings between
+//    them, which takes start-up and shut-down off both sides. "callback":
+//    engine_walk_once sends each next request from the engine's callback;
+//    "waiting": the main thread waits for each answer (woken by the
+//    callback) and sends the next one itself (one more thread woken per
+//    request); "thread_message": the same with the session in thread-message
+//    mode, the main thread waiting in the platform's message wait, as the
+//    manager's engine and polling threads wait.
 //  - BM_EngineGetNextCpu/{waiting,from_callback}: the same walk of mib-2 in
 //    this process, CPU time and context switches per request (no peer).
 //
@@ -20,6 +23,9 @@
 //   engine_walk_once, driven from the callback   3.0  poll, recvmmsg, sendto
 //   engine_walk_once, main thread waiting         5.0  the same and futex twice
 //                                                       (the walker's wait and its wake)
+//   engine_walk_once, waiting for thread messages 6.4  poll, and read and write (the
+//                                                       queue's eventfd) 1.46 times each;
+//                                                       recvmmsg, sendto
 //   snmpwalk                                      4.2  pselect6, recvmsg, sendmsg, getsockname
 // The engine asks for no timer, eventfd or other thread per request: the
 // request leaves on the thread that sends it when the socket is idle, and the
@@ -47,6 +53,36 @@
 // cross caches: 0.27 CPU migrations a request waiting, none from the
 // callback or in snmpwalk), not the second switch itself; the scheduler, not
 // the engine, picks that CPU, as the waiter's wait is the application's.
+// Pinned to two free CPUs (taskset -c 12,13, which snmpd inherits), load
+// average 4 to 7, 9 pairs, four runs: 0.98, 0.96, 1.02 and 1.01 from the
+// callback; 1.41, 1.40, 1.50 and 1.50 waiting; 1.49 and 1.62 waiting for thread
+// messages (55.8 us against 34.3, 32.6 against 20.1): the platform's message
+// wait costs about what the walker's own futex costs; the second switch is
+// the difference. (A message wait that skips the eventfd's read when nothing
+// was signalled, and does not signal again for a message it leaves in the
+// queue, makes 6.0 calls a request instead of 6.4; no difference in CPU
+// showed above the noise in 8 alternated walks, so it was left out.)
+// Measured and left out (whole-tree walks of engine_walk_once in turns,
+// same two CPUs, task-clock medians):
+//  - a spin before the waiter sleeps: 20 us costs 1.46 and 60 us 2.2 of
+//    the plain wait's CPU, with 10 to 100 times the CPU migrations; the
+//    answer takes 30 us or more to come, and the spinning thread takes the
+//    CPU that the agent and the I/O thread need meanwhile;
+//  - a pipe in place of the futex, whose wake tells the scheduler that the
+//    waker is about to sleep: 1.5 of the futex's CPU; the scheduler still
+//    puts the waiter on its previous CPU when that one is idle.
+// Allocations: 25 a request (4 of them the walker's own), snmpwalk's 8; at
+// some 40 ns an allocation and its free, about 1 us, 3 % of a request.
+// What reaching snmpwalk's CPU with a waiting thread takes is one thread
+// woken per request, as from the callback: the waiting thread reading the
+// answer from the socket itself. The interface has no call that waits
+// (SnmpRecvMsg returns at once). The platform's message wait could read the
+// session's socket, but the I/O thread polls it too: both wake for the
+// answer unless the I/O thread stops polling it, and telling it so costs
+// the wake it saves, unless the socket stays with the waiting thread
+// between its waits, where answers it does not wait for, reports and Inform
+// acknowledgements would wait too, and callback sessions on the same socket
+// would be told on the wrong thread.
 //
 // Pairs: 21 for the short whole-process walks, 9 for the per-request
 // figures (four whole-tree and one-binding walks a pair); KX_BENCH_PAIRS
@@ -92,7 +128,7 @@ std::string OutputFile() {
   return path;
 }
 
-enum class Walker { kEngineCallback, kEngineWaiting, kSnmpWalk };
+enum class Walker { kEngineCallback, kEngineWaiting, kEngineThreadMessage, kSnmpWalk };
 
 std::vector<std::string> WalkCommand(Walker walker, const char *root) {
   const std::string port = std::to_string(BenchAgent()->Port());
@@ -101,6 +137,8 @@ std::vector<std::string> WalkCommand(Walker walker, const char *root) {
       return {kxtest::TestHelper("engine_walk_once"), port, root, "callback"};
     case Walker::kEngineWaiting:
       return {kxtest::TestHelper("engine_walk_once"), port, root};
+    case Walker::kEngineThreadMessage:
+      return {kxtest::TestHelper("engine_walk_once"), port, root, "thread"};
     case Walker::kSnmpWalk:
       break;
   }
@@ -205,6 +243,11 @@ BENCHMARK_CAPTURE(BM_GetNextPerRequest, callback, Walker::kEngineCallback,
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_GetNextPerRequest, waiting, Walker::kEngineWaiting,
                   "GetNext CPU per request, whole tree (engine, main thread waiting)")
+    ->Iterations(kRequestPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GetNextPerRequest, thread_message, Walker::kEngineThreadMessage,
+                  "GetNext CPU per request, whole tree (engine, main thread waiting for thread messages)")
     ->Iterations(kRequestPairs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -2,10 +2,11 @@
 // counterpart of net-snmp's "snmpwalk -v2c -c public 127.0.0.1:PORT ROOT"
 // (or of snmpbulkwalk, or of an SNMPv3 authPriv walk) for timing.
 //
-//   engine_walk_once [-v3 USER AUTHPASSWORD PRIVPASSWORD] [-CrN] PORT ROOT [callback]
+//   engine_walk_once [-v3 USER AUTHPASSWORD PRIVPASSWORD] [-CrN] PORT ROOT [callback|thread]
 // -v3: SNMPv3 authPriv (SHA, AES) as USER; -CrN: GetBulk with
 // max-repetitions N (GetNext without). With "callback" the walk is driven
-// from the engine's callback. Prints the number of bindings; exits 1 when the
+// from the engine's callback; with "thread" the main thread waits for each
+// answer's thread message (else for its callback's wake). Prints the number of bindings; exits 1 when the
 // walk failed.
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,9 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: engine_walk_once [-v3 USER AUTHPASSWORD PRIVPASSWORD] [-CrN] PORT ROOT [callback]\n");
+  std::fprintf(
+      stderr,
+      "usage: engine_walk_once [-v3 USER AUTHPASSWORD PRIVPASSWORD] [-CrN] PORT ROOT [callback|thread]\n");
   return 2;
 }
 
@@ -41,11 +43,13 @@ int main(int argc, char **argv) {
     }
   }
   const bool fromCallback = rest.size() == 3 && rest[2] == "callback";
-  if (rest.size() != 2 && !fromCallback) return Usage();
+  const bool threadMessages = rest.size() == 3 && rest[2] == "thread";
+  if (rest.size() != 2 && !fromCallback && !threadMessages) return Usage();
   int64_t count = -1;
   {
-    korinex::bench::EngineWalker walker(static_cast<uint16_t>(std::atoi(rest[0].c_str())),
-                                        user ? &*user : nullptr);
+    korinex::bench::EngineWalker walker(
+        static_cast<uint16_t>(std::atoi(rest[0].c_str())), user ? &*user : nullptr,
+        threadMessages ? korinex::bench::WalkNotify::kThreadMessage : korinex::bench::WalkNotify::kCallback);
     if (!user || walker.Discover())
       count = fromCallback ? walker.WalkFromCallback(rest[1], maxRepetitions)
                            : walker.Walk(rest[1], maxRepetitions);

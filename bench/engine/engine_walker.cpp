@@ -8,9 +8,16 @@
 #include <ctime>
 #include <sstream>
 
+#include "platform/messages.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+
 namespace korinex::bench {
 
 namespace {
+
+// The message the session posts for an answer.
+constexpr UINT kAnswerMessage = 0x401;
 
 std::vector<smiUINT32> ParseOid(const std::string &text) {
   std::vector<smiUINT32> oid;
@@ -42,10 +49,18 @@ std::vector<uint8_t> PasswordKey(const std::string &password) {
 
 }  // namespace
 
-EngineWalker::EngineWalker(uint16_t port, const V3User *user) {
+EngineWalker::EngineWalker(uint16_t port, const V3User *user, WalkNotify notify)
+    : threadMessages_(notify == WalkNotify::kThreadMessage) {
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   // The agent is on 127.0.0.1: an IPv4 endpoint is all the session needs.
-  session_ = SnmpCreateSessionEx(SNMPAPI_OPEN_IPV4, 0, 0x401, &EngineWalker::Callback, this);
+  if (threadMessages_) {
+    // The thread's queue exists before the first post to it.
+    MSG none;
+    (void)PeekMessage(&none, nullptr, 0, 0, PM_NOREMOVE);
+    session_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD | SNMPAPI_OPEN_IPV4, GetCurrentThreadId(), kAnswerMessage);
+  } else {
+    session_ = SnmpCreateSessionEx(SNMPAPI_OPEN_IPV4, 0, kAnswerMessage, &EngineWalker::Callback, this);
+  }
   self_ = SnmpStrToEntity(session_, "127.0.0.1");
   agent_ = SnmpStrToEntity(session_, "127.0.0.1");
   SnmpSetPort(agent_, port);
@@ -95,7 +110,7 @@ bool EngineWalker::Discover() {
   const bool sent = SnmpSendMsg(session_, self_, agent_, context_, pdu) == SNMPAPI_SUCCESS;
   SnmpFreePdu(pdu);
   SnmpFreeVbl(vbl);
-  if (!sent || !WaitArrival(std::chrono::seconds(5))) return false;
+  if (!sent || !WaitAnswer(std::chrono::seconds(5))) return false;
   HSNMP_ENTITY src, dst;
   HSNMP_CONTEXT ctx;
   HSNMP_PDU answer;
@@ -151,6 +166,23 @@ bool EngineWalker::WaitArrival(std::chrono::milliseconds limit) {
     syscall(SYS_futex, &arrived_, FUTEX_WAIT_PRIVATE, 0, &wait, nullptr, 0);
   }
   return true;
+}
+
+bool EngineWalker::WaitMessage(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == kAnswerMessage) return msg.wParam == 0;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_POSTMESSAGE);
+  }
+}
+
+bool EngineWalker::WaitAnswer(std::chrono::milliseconds limit) {
+  return threadMessages_ ? WaitMessage(limit) : WaitArrival(limit);
 }
 
 bool EngineWalker::Send(const std::vector<smiUINT32> &start, int maxRepetitions) {
@@ -212,7 +244,7 @@ int64_t EngineWalker::Walk(const std::string &root, int maxRepetitions) {
   for (;;) {
     arrived_.store(0, std::memory_order_relaxed);
     if (!Send(start_, maxRepetitions)) return -1;
-    if (!WaitArrival(std::chrono::seconds(5))) return -1;
+    if (!WaitAnswer(std::chrono::seconds(5))) return -1;
     Bindings bindings;
     if (!Collect(&bindings)) return -1;
     if (!Advance(bindings)) return count_;
@@ -220,6 +252,7 @@ int64_t EngineWalker::Walk(const std::string &root, int maxRepetitions) {
 }
 
 int64_t EngineWalker::WalkFromCallback(const std::string &root, int maxRepetitions) {
+  if (threadMessages_) return -1;
   base_ = ParseOid(root);
   start_ = base_;
   count_ = 0;

@@ -14,6 +14,11 @@
 
 namespace korinex::bench {
 
+// How the session tells the walker of an answer: its callback (on the
+// engine's I/O thread), or a thread message posted to the thread that made
+// the walker, the way the manager's polling and engine threads are told.
+enum class WalkNotify { kCallback, kThreadMessage };
+
 // The SNMPv3 user of an authPriv walk (SHA and AES), by its passwords.
 struct V3User {
   std::string name, authPassword, privPassword;
@@ -22,15 +27,19 @@ struct V3User {
 class EngineWalker {
  public:
   // Starts the engine (SnmpStartup) and opens the session; with a user, the
-  // walks are SNMPv3 authPriv as that user (Discover first).
-  explicit EngineWalker(uint16_t port, const V3User *user = nullptr);
+  // walks are SNMPv3 authPriv as that user (Discover first). With thread
+  // messages, only the thread that made the walker walks with it, and only
+  // with Walk.
+  explicit EngineWalker(uint16_t port, const V3User *user = nullptr,
+                        WalkNotify notify = WalkNotify::kCallback);
   ~EngineWalker();
   EngineWalker(const EngineWalker &) = delete;
   EngineWalker &operator=(const EngineWalker &) = delete;
 
   // The bindings of one walk of root ("1.3.6.1.2.1.1"), with GetBulk when
   // maxRepetitions > 0, else with GetNext; -1 when a request failed. The
-  // calling thread waits for each answer, woken by the engine's callback.
+  // calling thread waits for each answer, woken by the engine's callback
+  // (or, with thread messages, by the message posted to its queue).
   int64_t Walk(const std::string &root, int maxRepetitions);
   // The same walk driven from the engine's callback: it takes each answer
   // and sends the next request on the engine's thread, so only that thread
@@ -67,6 +76,12 @@ class EngineWalker {
   HSNMP_CONTEXT context_ = 0;
   // Waits until the callback has told of an arrival (false after limit).
   bool WaitArrival(std::chrono::milliseconds limit);
+  // Waits for the session's thread message (false after limit or when it
+  // tells of a failure).
+  bool WaitMessage(std::chrono::milliseconds limit);
+  // Waits for the answer the way the session tells of it.
+  bool WaitAnswer(std::chrono::milliseconds limit);
+  bool threadMessages_ = false;
   // 1 once the callback told of the answer (or of a failure): a futex word.
   std::atomic<uint32_t> arrived_{0};
   int64_t requests_ = 0;
