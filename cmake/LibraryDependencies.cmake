@@ -203,6 +203,24 @@ function(_kx_library_folder library out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Refuses a project library without a list of its own: its links and
+# includes would go unchecked. FOLDERS names every project library, LIBRARIES
+# the declared ones. Appends one line per such library to the variable named
+# by OUT.
+function(_kx_check_declared out)
+  set(wrong "${${out}}")
+  foreach(pair IN LISTS FOLDERS)
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 folder)
+    list(GET pair 1 library)
+    if(NOT library IN_LIST LIBRARIES)
+      file(RELATIVE_PATH shown "${ROOT}" "${folder}")
+      string(APPEND wrong "\n  ${library} (${shown}/) declares no list of the project libraries it uses")
+    endif()
+  endforeach()
+  set(${out} "${wrong}" PARENT_SCOPE)
+endfunction()
+
 # The include half, shared by the configuration and the test: FILES_OF_<lib>,
 # ALLOWED_OF_<lib>, DIRS_OF_<lib> (its own include path), OWNED_DIRS
 # (public include folder|library pairs), FOLDERS (source folder|library
@@ -300,6 +318,7 @@ function(kx_check_library_dependencies)
   set(wrong "")
   set(LIBRARIES ${declared})
   set(ROOT ${CMAKE_SOURCE_DIR})
+  _kx_check_declared(wrong)
   set(manifest "# Written by the configuration: the inputs of the include check.\n")
   string(APPEND manifest "set(ROOT \"${CMAKE_SOURCE_DIR}\")\nset(LIBRARIES \"${declared}\")\n")
   string(APPEND manifest "set(OWNED_DIRS \"${OWNED_DIRS}\")\nset(FOLDERS \"${FOLDERS}\")\n")
@@ -367,6 +386,13 @@ function(kx_check_library_dependencies)
   set_tests_properties(library_dependencies_refuses_program_include PROPERTIES
     PASS_REGULAR_EXPRESSION "tool: tool/src/tool.cpp includes \"core/core.h\" of core, a library of vantage/"
     FAIL_REGULAR_EXPRESSION "windows: |every include")
+  # A library with no list at all is refused, not passed over.
+  add_test(NAME library_dependencies_refuses_undeclared_library
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/undeclared_library/manifest.cmake
+                   -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
+  set_tests_properties(library_dependencies_refuses_undeclared_library PROPERTIES
+    PASS_REGULAR_EXPRESSION "lone \\(lone/\\) declares no list"
+    FAIL_REGULAR_EXPRESSION "core \\(|windows \\(|every include")
   list(LENGTH declared count)
   message(STATUS "Library dependencies: ${count} libraries use only what they declare")
 endfunction()
@@ -374,9 +400,12 @@ endfunction()
 # Script mode: cmake -DMANIFEST=build/library_dependencies.cmake -P LibraryDependencies.cmake
 if(CMAKE_SCRIPT_MODE_FILE AND MANIFEST)
   include(${MANIFEST})
-  _kx_check_includes(wrong)
+  set(wrong "")
+  _kx_check_declared(wrong)
+  _kx_check_includes(includes)
+  string(APPEND wrong "${includes}")
   if(wrong)
-    message(FATAL_ERROR "a library includes from a project library it does not declare or may not use:${wrong}")
+    message(FATAL_ERROR "a library includes from a project library it does not declare or may not use, or declares no list:${wrong}")
   endif()
   message(STATUS "every include of a declared library is its own or on its list")
 endif()
