@@ -11,9 +11,11 @@
 #     public include folder when that library is not on the list,
 #   - a circle in the declared lists (so includes only ever point down),
 #   - a library outside a program's folder (vantage/) that declares or
-#     includes one of that program's libraries, even when declared.
+#     includes one of that program's libraries, even when declared,
+#   - a project library with no list at all.
 # Libraries of other projects (Qt, GoogleTest, system libraries) are not
-# named. The include half runs again as a test (library_dependencies) over
+# named. The include half and the refusal of a library with no list run again
+# as a test (library_dependencies) over
 # the sources as they are when the tests run, so an include added after the
 # configuration is caught by the test build too.
 
