@@ -15,9 +15,9 @@
 #   - a project library with no list at all.
 # Libraries of other projects (Qt, GoogleTest, system libraries) are not
 # named. The include half and the refusal of a library with no list run again
-# as a test (library_dependencies) over
-# the sources as they are when the tests run, so an include added after the
-# configuration is caught by the test build too.
+# as a test (library_dependencies) over the sources as they are when the tests
+# run, so an include added after the configuration is caught by the test
+# build too.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
