@@ -10,8 +10,9 @@
 #   - an #include "..." of a header that lies in another project library's
 #     public include folder when that library is not on the list,
 #   - a circle in the declared lists (so includes only ever point down),
-#   - a library outside a program's folder (vantage/) that declares or
-#     includes one of that program's libraries, even when declared,
+#   - a library outside a program's folder (vantage/, loom/, atlas/,
+#     forge/) that declares or includes one of that program's libraries,
+#     even when declared,
 #   - a project library with no list at all.
 # Libraries of other projects (Qt, GoogleTest, system libraries) are not
 # named. The include half and the refusal of a library with no list run again
@@ -175,13 +176,14 @@ function(_kx_folder_owners path out)
 endfunction()
 
 # The folders of programs whose libraries serve that program alone: a library
-# outside such a folder may neither declare nor include one inside it (the
-# manager's libraries are not the simulator's to use; what both need lives
-# below both). Sets OUT to the program folder, relative to ROOT, that holds
-# PATH, or to "" when none does.
+# outside such a folder, or inside another program's, may neither declare nor
+# include one inside it (the manager's libraries are not the simulator's or
+# the module viewer's to use; what both need lives below both). Sets OUT to
+# the program folder, relative to ROOT, that holds PATH, or to "" when none
+# does.
 function(_kx_program_folder path out)
   set(result "")
-  foreach(program IN ITEMS vantage)
+  foreach(program IN ITEMS vantage loom atlas forge)
     set(folder "${ROOT}/${program}")
     cmake_path(IS_PREFIX folder "${path}" NORMALIZE inside)
     if(inside)
@@ -380,14 +382,15 @@ function(kx_check_library_dependencies)
   set_tests_properties(library_dependencies_refuses_upward_include PROPERTIES
     PASS_REGULAR_EXPRESSION "low: low/src/low.cpp includes \"high/high.h\" of high.*low: low/src/low.cpp includes \"hidden.h\" of high"
     FAIL_REGULAR_EXPRESSION "high: |low/low.h|every include")
-  # A library outside a program's folder that declares one of the
-  # program's libraries and includes its header is refused all the same.
+  # A library outside a program's folder, or in another program's, that
+  # declares one of the program's libraries and includes its header is
+  # refused all the same.
   add_test(NAME library_dependencies_refuses_program_include
            COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/program_include/manifest.cmake
                    -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
   set_tests_properties(library_dependencies_refuses_program_include PROPERTIES
-    PASS_REGULAR_EXPRESSION "tool: tool/src/tool.cpp includes \"core/core.h\" of core, a library of vantage/"
-    FAIL_REGULAR_EXPRESSION "windows: |every include")
+    PASS_REGULAR_EXPRESSION "tool: tool/src/tool.cpp includes \"core/core.h\" of core, a library of vantage/.*viewer: atlas/viewer/src/viewer.cpp includes \"model/model.h\" of model, a library of forge/"
+    FAIL_REGULAR_EXPRESSION "windows: |model: |every include")
   # A library with no list at all is refused, not passed over.
   add_test(NAME library_dependencies_refuses_undeclared_library
            COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/undeclared_library/manifest.cmake
