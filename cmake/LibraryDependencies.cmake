@@ -10,12 +10,15 @@
 #   - an #include "..." of a header that lies in another project library's
 #     public include folder when that library is not on the list,
 #   - a circle in the declared lists (so includes only ever point down),
-#   - a library outside a program's folder (vantage/) that declares or
-#     includes one of that program's libraries, even when declared.
+#   - a library outside a program's folder (vantage/, loom/, atlas/,
+#     forge/) that declares or includes one of that program's libraries,
+#     even when declared,
+#   - a project library with no list at all.
 # Libraries of other projects (Qt, GoogleTest, system libraries) are not
-# named. The include half runs again as a test (library_dependencies) over
-# the sources as they are when the tests run, so an include added after the
-# configuration is caught by the test build too.
+# named. The include half and the refusal of a library with no list run again
+# as a test (library_dependencies) over the sources as they are when the tests
+# run, so an include added after the configuration is caught by the test
+# build too.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -173,13 +176,14 @@ function(_kx_folder_owners path out)
 endfunction()
 
 # The folders of programs whose libraries serve that program alone: a library
-# outside such a folder may neither declare nor include one inside it (the
-# manager's libraries are not the simulator's to use; what both need lives
-# below both). Sets OUT to the program folder, relative to ROOT, that holds
-# PATH, or to "" when none does.
+# outside such a folder, or inside another program's, may neither declare nor
+# include one inside it (the manager's libraries are not the simulator's or
+# the module viewer's to use; what both need lives below both). Sets OUT to
+# the program folder, relative to ROOT, that holds PATH, or to "" when none
+# does.
 function(_kx_program_folder path out)
   set(result "")
-  foreach(program IN ITEMS vantage)
+  foreach(program IN ITEMS vantage loom atlas forge)
     set(folder "${ROOT}/${program}")
     cmake_path(IS_PREFIX folder "${path}" NORMALIZE inside)
     if(inside)
@@ -201,6 +205,24 @@ function(_kx_library_folder library out)
     endif()
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Refuses a project library without a list of its own: its links and
+# includes would go unchecked. FOLDERS names every project library, LIBRARIES
+# the declared ones. Appends one line per such library to the variable named
+# by OUT.
+function(_kx_check_declared out)
+  set(wrong "${${out}}")
+  foreach(pair IN LISTS FOLDERS)
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 folder)
+    list(GET pair 1 library)
+    if(NOT library IN_LIST LIBRARIES)
+      file(RELATIVE_PATH shown "${ROOT}" "${folder}")
+      string(APPEND wrong "\n  ${library} (${shown}/) declares no list of the project libraries it uses")
+    endif()
+  endforeach()
+  set(${out} "${wrong}" PARENT_SCOPE)
 endfunction()
 
 # The include half, shared by the configuration and the test: FILES_OF_<lib>,
@@ -300,6 +322,7 @@ function(kx_check_library_dependencies)
   set(wrong "")
   set(LIBRARIES ${declared})
   set(ROOT ${CMAKE_SOURCE_DIR})
+  _kx_check_declared(wrong)
   set(manifest "# Written by the configuration: the inputs of the include check.\n")
   string(APPEND manifest "set(ROOT \"${CMAKE_SOURCE_DIR}\")\nset(LIBRARIES \"${declared}\")\n")
   string(APPEND manifest "set(OWNED_DIRS \"${OWNED_DIRS}\")\nset(FOLDERS \"${FOLDERS}\")\n")
@@ -359,14 +382,22 @@ function(kx_check_library_dependencies)
   set_tests_properties(library_dependencies_refuses_upward_include PROPERTIES
     PASS_REGULAR_EXPRESSION "low: low/src/low.cpp includes \"high/high.h\" of high.*low: low/src/low.cpp includes \"hidden.h\" of high"
     FAIL_REGULAR_EXPRESSION "high: |low/low.h|every include")
-  # A library outside a program's folder that declares one of the
-  # program's libraries and includes its header is refused all the same.
+  # A library outside a program's folder, or in another program's, that
+  # declares one of the program's libraries and includes its header is
+  # refused all the same.
   add_test(NAME library_dependencies_refuses_program_include
            COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/program_include/manifest.cmake
                    -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
   set_tests_properties(library_dependencies_refuses_program_include PROPERTIES
-    PASS_REGULAR_EXPRESSION "tool: tool/src/tool.cpp includes \"core/core.h\" of core, a library of vantage/"
-    FAIL_REGULAR_EXPRESSION "windows: |every include")
+    PASS_REGULAR_EXPRESSION "tool: tool/src/tool.cpp includes \"core/core.h\" of core, a library of vantage/.*viewer: atlas/viewer/src/viewer.cpp includes \"model/model.h\" of model, a library of forge/"
+    FAIL_REGULAR_EXPRESSION "windows: |model: |every include")
+  # A library with no list at all is refused, not passed over.
+  add_test(NAME library_dependencies_refuses_undeclared_library
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/undeclared_library/manifest.cmake
+                   -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
+  set_tests_properties(library_dependencies_refuses_undeclared_library PROPERTIES
+    PASS_REGULAR_EXPRESSION "lone \\(lone/\\) declares no list"
+    FAIL_REGULAR_EXPRESSION "core \\(|windows \\(|every include")
   list(LENGTH declared count)
   message(STATUS "Library dependencies: ${count} libraries use only what they declare")
 endfunction()
@@ -374,9 +405,12 @@ endfunction()
 # Script mode: cmake -DMANIFEST=build/library_dependencies.cmake -P LibraryDependencies.cmake
 if(CMAKE_SCRIPT_MODE_FILE AND MANIFEST)
   include(${MANIFEST})
-  _kx_check_includes(wrong)
+  set(wrong "")
+  _kx_check_declared(wrong)
+  _kx_check_includes(includes)
+  string(APPEND wrong "${includes}")
   if(wrong)
-    message(FATAL_ERROR "a library includes from a project library it does not declare or may not use:${wrong}")
+    message(FATAL_ERROR "a library includes from a project library it does not declare or may not use, or declares no list:${wrong}")
   endif()
   message(STATUS "every include of a declared library is its own or on its list")
 endif()

@@ -2,7 +2,9 @@
 // with realistic content, each saved as one PNG (named after the window's
 // class) under the offscreen platform with the Fusion style.
 //
-// A windowed area adds its windows with one source file in screens/src:
+// A windowed area adds its windows with one source file in its program's
+// gallery library (vantage/screens/src, loom/screens/src, atlas/screens/src,
+// forge/screens/src) or, for the windows the programs share, in screens/src:
 //
 //   KX_SCREEN(FindDialog, 0, 0) {
 //     auto dialog = std::make_unique<kx::qt::FindDialog>();

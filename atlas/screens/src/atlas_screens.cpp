@@ -24,8 +24,8 @@
 #include "kxdocview/Profile.h"
 #include "kxui/GroupNameDlg.h"
 #include "screens/Gallery.h"
+#include "screens/executable_folder.h"
 #include "testsupport/run_program.h"
-#include "executable_folder.h"
 
 namespace {
 

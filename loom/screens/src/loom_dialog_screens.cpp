@@ -14,8 +14,8 @@
 #include "loomdialogs/OptionsDlg.h"
 #include "loomdialogs/ScanSourceDlg.h"
 #include "screens/Gallery.h"
+#include "screens/executable_folder.h"
 #include "testsupport/run_program.h"
-#include "executable_folder.h"
 
 namespace {
 

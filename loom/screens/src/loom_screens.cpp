@@ -19,8 +19,8 @@
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 #include "screens/Gallery.h"
+#include "screens/executable_folder.h"
 #include "testsupport/run_program.h"
-#include "executable_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "atlasshell/PrefPages.h"
 #include "kxdocview/Profile.h"
 #include "screens/Gallery.h"
-#include "executable_folder.h"
+#include "screens/executable_folder.h"
 
 namespace {
 

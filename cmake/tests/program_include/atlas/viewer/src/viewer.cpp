@@ -1,0 +1,4 @@
+#include "model/model.h"
+int ViewerValue() {
+  return ModelValue();
+}

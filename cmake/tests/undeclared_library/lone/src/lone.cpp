@@ -1,0 +1,3 @@
+#include "core/core.h"
+
+int LoneValue() { return CoreValue() + 1; }
