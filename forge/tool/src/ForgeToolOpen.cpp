@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ForgeTool.h"
@@ -500,6 +502,14 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
     *error = "the SNMP engine cannot start";
     return 1;
   }
+  // The XML library that the save needs (with the parser's own libraries, the
+  // largest part of a short run) loads on a thread of its own meanwhile.
+  std::thread prepare;
+  try {
+    prepare = std::thread([] { (void)PrepareDocumentXml(); });
+  } catch (const std::system_error &) {
+    // It loads with the save then.
+  }
   // The compiler's records come to this process while it listens.
   HWND window = KxCreateWindow(&OpenInstanceWindowProc, kOpenInstanceClass);
   const bool listening = window != nullptr && KxCopyDataListen(kOpenInstanceClass, window) != FALSE;
@@ -508,6 +518,7 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
     std::unique_ptr<CForgeDoc> doc = OpenByClass(input, error);
     if (listening) (void)KxCopyDataStopListening(kOpenInstanceClass);
     if (window != nullptr) DestroyWindow(window);
+    if (prepare.joinable()) prepare.join();
     if (!doc) {
       if (error->empty()) *error = "cannot open '" + input + "'";
     } else if (!SaveDocumentXml(*doc, output)) {
