@@ -6,10 +6,7 @@
 // The messages the program would show in boxes go to stderr as
 // "caption: text" and take their first answer.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +31,7 @@
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeimport/CompilerCommand.h"
+#include "forgeimport/CompilerProcess.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ForgeDocument.h"
 #include "platform/folders.h"
@@ -44,8 +42,6 @@
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "vault/vault.h"
-
-extern char **environ;
 
 namespace forge {
 
@@ -366,49 +362,16 @@ int SourceCompile::Run() {
     Fail("Failed to create CMD line");
   } else {
     arguments_ = dialogs::BuildCompilerArguments(settings_, aliases_, 0, thread_, source_, database_);
-    std::vector<char *> argv;
-    for (std::string &word : arguments_) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // Hidden: no terminal, its own process group, no inherited input.
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     gRunningCompile = this;
-    if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0) child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    child = dialogs::SpawnHiddenCompiler(arguments_);
     if (child < 0) Fail("Failed to run compiler engine");
   }
   int exitCode = 0;
   if (child > 0) {
-    // The compiler's end wakes the wait as an event, as a record does; only
-    // where the system cannot watch a child does it look again every 200 ms.
-    HANDLE childEnd = kx::CreateProcessEndHandle(child);
-    for (;;) {
-      // Records sent to the endpoint are served inside the peek.
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) (void)DispatchMessage(&msg);
-      int status = 0;
-      const pid_t ended = waitpid(child, &status, WNOHANG);
-      if (ended == child || ended < 0) {
-        // A compiler ended by a signal has failed.
-        exitCode = ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-        break;
-      }
-      if (childEnd != nullptr)
-        (void)MsgWaitForMultipleObjects(1, &childEnd, FALSE, INFINITE, QS_ALLINPUT);
-      else
-        (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
-    }
-    if (childEnd != nullptr) (void)CloseHandle(childEnd);
-    // The compiler waits for each record's answer before it goes on, so
-    // every record has been served by now; anything still queued goes too.
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) (void)DispatchMessage(&msg);
+    // Records sent to the endpoint are served inside the peek; the compiler
+    // waits for each record's answer before it goes on, so every record has
+    // been served once it has ended.
+    exitCode = dialogs::WaitForCompilerServingMessages(child, [](MSG &queued) { (void)DispatchMessage(&queued); });
     if (exitCode == 0)
       TellOpen("There were some errors while compiling '" + source_ +
                    "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and "
