@@ -36,6 +36,19 @@
 // it. What is left is the start of a windowed program: a minimal offscreen
 // Qt program showing a QMainWindow alone takes 24 ms here.
 //
+// forgetool open then left the windowed program's start behind: the open
+// road runs without Qt, the main frame or the document/view machinery, and
+// the XML library loads on a thread of its own while the module loads and
+// imports (or while anvil compiles). Release build, pinned to two free
+// cores (taskset -c 12,13), load average about 5, 15 pairs each: from the
+// database 64.5 ms against smidump's 5.1 ms (13.4) before, 27.4 ms against
+// 4.2 ms (6.1) after; from the source 68.9 ms against smilint + anvil's
+// 7.4 ms (9.1) before, 36.3 ms against 8.6 ms (4.0) after. What is left is
+// the XML library: the save writes through libquill.so over the system's
+// Xerces-C, which brings libcurl, GnuTLS, Kerberos, LDAP and ICU, about 40
+// libraries; loading them takes 16 ms and starting the parser 4 ms here,
+// more than smidump's whole run.
+//
 //   bench_forge_open [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

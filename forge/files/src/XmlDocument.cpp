@@ -212,6 +212,8 @@ int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
   return 1;
 }
 
+bool PrepareDocumentXml() { return xmlnodes::EnsureQuill(); }
+
 int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
   QuillHandle handle{CreateWriteDocument()};
   if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;

@@ -2,10 +2,6 @@
 // and the worker thread that gathers its records.
 #include "forgeimport/CompilerRun.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -20,6 +16,7 @@
 #include <set>
 
 #include "datafolders/lock_file.h"
+#include "forgeimport/CompilerProcess.h"
 #include "forgetree/CompilerAliases.h"
 #include "forgeshell/ForgeDocument.h"
 #include "kxdocview/Profile.h"
@@ -30,8 +27,6 @@
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
-
-extern char **environ;
 
 namespace forge::dialogs {
 
@@ -48,21 +43,6 @@ struct RecordPayload : kx::qt::PostedPayload {
   std::unique_ptr<CompilerRecord> record;
 };
 
-bool ReadU32(const uint8_t *&p, const uint8_t *end, uint32_t *value) {
-  if (end - p < 4) return false;
-  *value = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  p += 4;
-  return true;
-}
-
-bool ReadText(const uint8_t *&p, const uint8_t *end, std::string *text) {
-  uint32_t length = 0;
-  if (!ReadU32(p, end, &length) || static_cast<uint64_t>(end - p) < length) return false;
-  text->assign(reinterpret_cast<const char *>(p), length);
-  p += length;
-  return true;
-}
-
 std::string SharedModulesFolder() {
   std::string folder;
   (void)kx::ui::CreateCommonDataPath("SMI Modules", nullptr, &folder);
@@ -75,54 +55,6 @@ void Tell(const std::string &text, const std::string &caption) {
 }
 
 }  // namespace
-
-bool IsModuleName(const std::string &name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front())) || name.back() == '-') return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c == '-') {
-      if (name[i - 1] == '-') return false;
-    } else if (!std::isalnum(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::vector<std::string> SplitParameters(const std::string &text) {
-  return kx::SplitCommandWords(text, kx::QuoteEscape::kNone);
-}
-
-std::vector<std::string> BuildCompilerArguments(const CompilerSettings &settings,
-                                                const std::vector<CAliasData> &aliases, int mode,
-                                                uint32_t threadId, const std::string &source,
-                                                const std::string &database) {
-  std::vector<std::string> args = {settings.compilerPath, "-e" + settings.maximumErrors};
-  if (settings.readFromRegistry == 1) args.push_back("-rr");
-  if (settings.specifySource == 1)
-    for (const CAliasData &alias : aliases) args.push_back("-A" + alias.key + ":" + alias.value);
-  if (settings.skipCompiled == 1) args.push_back("-n");
-  if (settings.strictComments == 1) args.push_back("-oc");
-  if (settings.reuseCommand == 1)
-    for (std::string &word : SplitParameters(settings.additionalParameters)) args.push_back(std::move(word));
-  if (mode == 0) {
-    char option[32];
-    std::snprintf(option, sizeof option, "-ob0x%.8x", threadId);
-    args.push_back(option);
-  }
-  args.push_back(source);
-  args.push_back("-sc" + database);
-  args.push_back("-ok");
-  return args;
-}
-
-bool DecodeCompilerRecord(const void *data, size_t size, CompilerRecord *record) {
-  if (data == nullptr || size == 0) return false;
-  const auto *p = static_cast<const uint8_t *>(data);
-  const uint8_t *end = p + size;
-  return ReadText(p, end, &record->className) && ReadU32(p, end, &record->kind) &&
-         ReadText(p, end, &record->name) && ReadU32(p, end, &record->threadId) && ReadU32(p, end, &record->magic);
-}
 
 void RouteCompilerRecord(const void *data, size_t size) {
   auto record = std::make_unique<CompilerRecord>();
@@ -238,62 +170,22 @@ CompileOutcome CCompilerOptions::Run() {
   } else if (!BuildCompilerCommandLine(thread)) {
     Fail("Failed to create CMD line");
   } else {
-    std::vector<char *> argv;
-    for (std::string &word : arguments_) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // Hidden: no terminal, its own process group, no inherited input.
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    {
+    child = SpawnHiddenCompiler(arguments_, [&] {
       std::lock_guard<std::mutex> hold(gWorkersMutex);
       if (mode_ == 0) gWorkers.insert(thread);
-    }
-    if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0) child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    });
     if (child < 0) Fail("Failed to run compiler engine");
   }
   int exitCode = 0;
   if (child > 0) {
-    // The compiler's end wakes the wait below as an event, as a record does;
-    // only where the system cannot watch a child does the wait look again
-    // every 200 ms.
-    HANDLE childEnd = kx::CreateProcessEndHandle(child);
-    for (;;) {
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        auto payload = kx::qt::TakePayloadAs<RecordPayload>(msg);
-        if (msg.message == kCompilerRecordMessage && payload) HandleRecord(std::move(payload->record));
-      }
-      int status = 0;
-      const pid_t ended = waitpid(child, &status, WNOHANG);
-      if (ended == child || ended < 0) {
-        // A compiler ended by a signal has failed.
-        exitCode = ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-        break;
-      }
-      if (childEnd != nullptr)
-        (void)MsgWaitForMultipleObjects(1, &childEnd, FALSE, INFINITE, QS_ALLINPUT);
-      else
-        (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
-    }
-    if (childEnd != nullptr) (void)CloseHandle(childEnd);
-    {
+    const auto serve = [this](MSG &queued) {
+      auto payload = kx::qt::TakePayloadAs<RecordPayload>(queued);
+      if (queued.message == kCompilerRecordMessage && payload) HandleRecord(std::move(payload->record));
+    };
+    exitCode = WaitForCompilerServingMessages(child, serve, [&] {
       std::lock_guard<std::mutex> hold(gWorkersMutex);
       gWorkers.erase(thread);
-    }
-    // The compiler delivers each record before it goes on, so every record
-    // is queued by now.
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      auto payload = kx::qt::TakePayloadAs<RecordPayload>(msg);
-      if (msg.message == kCompilerRecordMessage && payload) HandleRecord(std::move(payload->record));
-    }
+    });
     if (exitCode == 0)
       Tell("There were some errors while compiling '" + source_ +
                "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and edit "

@@ -12,8 +12,8 @@ namespace forge {
 int RunForgeTool(const std::vector<std::string> &args, std::string *error);
 
 // forgetool open INPUT OUTPUT.frgx: the file opened as the forge program
-// opens it, saved as a document; 0, or 1 with the reason in *error. It does
-// not run beside a running Forge.
+// opens it (without its windows), saved as a document; 0, or 1 with the
+// reason in *error. It does not run beside a running Forge.
 int RunForgeOpen(const std::string &input, const std::string &output, std::string *error);
 
 }  // namespace forge

@@ -1,37 +1,65 @@
-// forgetool open: a file through the forge program's own open road, on the
-// offscreen platform, saved as a Forge document. It is built into
-// libforgetoolopen.so, which forgetool opens for this command only, so that
-// the other commands never load the window libraries.
-#include <QApplication>
-#include <QDialog>
-#include <QEventLoop>
-#include <QFile>
-#include <QLabel>
-#include <QProxyStyle>
-#include <QPushButton>
-#include <QTimer>
+// forgetool open: a file opened the way the forge program opens it, then
+// saved as a Forge document, without any window. The file's class decides
+// the road as in the program: a Forge document (".frgx" or the binary
+// ".frg"), a compiled database (" kX " at its start) or MIB source, which
+// anvil compiles in repair mode into a temporary database that is imported.
+// The messages the program would show in boxes go to stderr as
+// "caption: text" and take their first answer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "ForgeTool.h"
 #include "conduit/conduit.h"
+#include "datafolders/common_data_path.h"
+#include "datafolders/data_file.h"
+#include "datafolders/lock_file.h"
+#include "forgefiles/LegacyDocument.h"
+#include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
-#include "forgeimport/CompilerRun.h"
-#include "forgeshell/ForgeDocument.h"
-#include "forgeshell/MainFrame.h"
-#include "forgeshell/OpenRoad.h"
-#include "kxqt/MessagePump.h"
+#include "forgeimport/CompilerCommand.h"
+#include "forgeimport/CompilerProcess.h"
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/ForgeDocument.h"
+#include "platform/folders.h"
+#include "platform/lasterror.h"
+#include "platform/messages.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
 #include "vault/vault.h"
 
 namespace forge {
 
 namespace {
 
-// Message boxes of the road go to stderr and take their default answer:
-// the first button.
+// The copy-data endpoint of the running Forge, on which this run listens too
+// (the compiler sends its records there); the record kinds it carries.
+constexpr const char *kOpenInstanceClass = "Korinex Forge Class";
+constexpr ULONG_PTR kOpenCompilerRecord = 2;
+// Forge's profile and the compiler front end's settings in it.
+constexpr const char *kOpenRecentFiles = "Software\\Korinex\\Forge\\1.5\\Recent File List";
+constexpr int kOpenRecentFileCount = 4;
+constexpr const char *kOpenCompilerSettings = "Software\\Korinex\\Anvil\\7.0\\Settings";
+// The longest document file that is read into memory.
+constexpr size_t kOpenMaxDocumentBytes = 256u << 20;
+
+// Message boxes of the road: printed with their caption, answered with the
+// first button.
 class DefaultAnswers : public ForgeQuestions {
  public:
   int Ask(const Question &question) override {
@@ -46,73 +74,389 @@ class DefaultAnswers : public ForgeQuestions {
   }
 };
 
-// Any other dialog that opens is printed and closed with its default
-// button (rejected when it has none).
-class DialogCloser : public QObject {
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    auto *dialog = qobject_cast<QDialog *>(watched);
-    if (dialog == nullptr || event->type() != QEvent::Show) return false;
-    QString text = dialog->windowTitle();
-    for (QLabel *label : dialog->findChildren<QLabel *>())
-      if (!label->text().isEmpty()) text += QStringLiteral(": ") + label->text();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    QTimer::singleShot(0, dialog, [dialog] {
-      for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        if (button->isDefault()) {
-          button->click();
-          return;
-        }
-      dialog->reject();
-    });
-    return false;
+DefaultAnswers gOpenAnswers;
+
+void TellOpen(const std::string &text, const char *caption) {
+  (void)gOpenAnswers.Ask(Question{text, caption, QuestionIcon::kError, QuestionButtons::kOk});
+}
+
+std::string AbsolutePath(const std::string &path) {
+  std::error_code ignored;
+  return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+std::string FileNameOf(const std::string &path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// A value of Forge's profile in the registry store: the bytes of a value of
+// the given kind; false when missing or of another kind.
+bool QueryValue(const char *keyPath, const char *name, DWORD kind, std::string *bytes) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD type = 0, size = 0;
+  bool found = false;
+  if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == kind) {
+    bytes->assign(size, '\0');
+    found = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE *>(bytes->data()), &size) ==
+            ERROR_SUCCESS;
+    if (found) bytes->resize(size);
   }
-};
+  RegCloseKey(key);
+  return found;
+}
 
-// The windows of the road are never shown, so the standard icons of its
-// tool bars are not read from the style's images (a third of building the
-// main frame); everything else comes from the platform's style.
-class IconlessStyle : public QProxyStyle {
- public:
-  QIcon standardIcon(StandardPixmap, const QStyleOption *, const QWidget *) const override { return {}; }
-};
+// A text (REG_SZ, without its end) or a number (REG_DWORD, or text that
+// reads as one); fallback when missing.
+bool QueryText(const char *keyPath, const char *name, std::string *text) {
+  if (!QueryValue(keyPath, name, REG_SZ, text)) return false;
+  while (!text->empty() && text->back() == '\0') text->pop_back();
+  return true;
+}
 
-// MIB source as the program opens it: compiled by anvil with the broken
-// type assignments and unlinked nodes reported, then imported.
-shell::ForgeDocument *CompileToDocument(shell::CForgeApp &app, const QString &source, std::string *error) {
-  QEventLoop loop;
-  bool finished = false;
-  dialogs::CompileOutcome outcome;
-  const bool started = dialogs::CCompilerOptions::Start(0, source, [&](dialogs::CompileOutcome result) {
-    outcome = std::move(result);
-    finished = true;
-    loop.quit();
-  });
-  if (!started) {
-    *error = "cannot start the compiler run";
+std::string ProfileText(const char *keyPath, const char *name, const std::string &fallback = {}) {
+  std::string text;
+  return QueryText(keyPath, name, &text) ? text : fallback;
+}
+
+int ProfileNumber(const char *keyPath, const char *name, int fallback) {
+  std::string bytes;
+  if (QueryValue(keyPath, name, REG_DWORD, &bytes) && bytes.size() == sizeof(DWORD)) {
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+  }
+  // A number written as text reads as that number.
+  if (QueryText(keyPath, name, &bytes)) {
+    const size_t first = bytes.find_first_not_of(" \t\r\n\f\v");
+    const size_t last = bytes.find_last_not_of(" \t\r\n\f\v");
+    if (first != std::string::npos) {
+      const std::string trimmed = bytes.substr(first, last - first + 1);
+      char *end = nullptr;
+      errno = 0;
+      const long value = std::strtol(trimmed.c_str(), &end, 10);
+      if (*end == '\0' && errno == 0 && value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
+    }
+  }
+  return fallback;
+}
+
+// An opened Forge document goes first in Forge's list of recent files, as
+// when the program opens it.
+void AddToRecentFiles(const std::string &path) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < kOpenRecentFileCount; ++i) {
+    const std::string entry = ProfileText(kOpenRecentFiles, ("File" + std::to_string(i + 1)).c_str());
+    if (!entry.empty() && std::find(entries.begin(), entries.end(), entry) == entries.end())
+      entries.push_back(entry);
+  }
+  const std::string absolute = AbsolutePath(path);
+  entries.erase(std::remove(entries.begin(), entries.end(), absolute), entries.end());
+  entries.insert(entries.begin(), absolute);
+  if (entries.size() > static_cast<size_t>(kOpenRecentFileCount)) entries.resize(kOpenRecentFileCount);
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, kOpenRecentFiles, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  for (int i = 0; i < kOpenRecentFileCount; ++i) {
+    const std::string name = "File" + std::to_string(i + 1);
+    if (i < static_cast<int>(entries.size()))
+      (void)RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(entries[i].c_str()),
+                          static_cast<DWORD>(entries[i].size() + 1));
+    else
+      (void)RegDeleteValue(key, name.c_str());
+  }
+  RegCloseKey(key);
+}
+
+enum OpenFileClass { kOpenUnreadable, kOpenSource, kOpenCompiled, kOpenLegacy, kOpenXml };
+
+// The class of a file by its name and first bytes: ".frgx" (any case) is an
+// XML document; the binary document's header, " kX " (a compiled database),
+// anything else (a file shorter than the header too) SMI source.
+OpenFileClass ClassifyOpenFile(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    TellOpen("Unable to open " + path + ".", "Error.");
+    return kOpenUnreadable;
+  }
+  const std::string ext = std::filesystem::path(path).extension().string();
+  if (ext.size() == 5 && strcasecmp(ext.c_str(), ".frgx") == 0) {
+    ::close(fd);
+    return kOpenXml;
+  }
+  const std::string header = kLegacyHeaderText;
+  const size_t length = std::max<size_t>(header.size(), 4);
+  std::string start(length, '\0');
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::read(fd, start.data() + got, length - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got < length) return kOpenSource;
+  if (start.compare(0, header.size(), header) == 0) return kOpenLegacy;
+  if (start.compare(0, 4, " kX ") == 0) return kOpenCompiled;
+  return kOpenSource;
+}
+
+// A compiled database's module as a new document; null (with the message
+// told) when it cannot be loaded or imported. The broken-module record goes
+// to the document.
+std::unique_ptr<CForgeDoc> OpenCompiledModule(const std::string &path, std::unique_ptr<CBrokenMibInfo> broken) {
+  // The program's progress window names the file as the import starts.
+  std::fprintf(stderr, "Progress: Importing %s...\n", FileNameOf(path).c_str());
+  const std::string loadName = "SmiFile:" + AbsolutePath(path);
+  const bool loadedHere = VltLoadModule(loadName.c_str()) != FALSE;
+  if (!loadedHere && VltGetLastError() != VLT_ERR_ALREADY_LOADED) {
+    TellOpen("Could not load Vault database file '" + path + "'.", "Error");
     return nullptr;
   }
-  if (!finished) loop.exec();
-  if (outcome.exitCode == 0 || outcome.database.isEmpty()) {
-    *error = "cannot compile '" + QFile::encodeName(source).toStdString() + "'";
-    return nullptr;
-  }
-  shell::ForgeDocument *doc = app.OpenCompiledModule(outcome.database, std::move(outcome.broken));
-  (void)QFile::remove(outcome.database);
+  auto doc = std::make_unique<CForgeDoc>(&gOpenAnswers);
+  doc->GetTreeView()->CreateFixedFolders();
+  doc->SetBrokenInfo(std::move(broken));
+  ModuleImporter importer(*doc);
+  if (!importer.ImportModule(loadName)) doc.reset();
+  if (doc) doc->SetModifiedFlag(false);
+  if (loadedHere) (void)VltUnloadModule(loadName.c_str());
   return doc;
+}
+
+// The compiler run of the source road, on this thread: the compiler's
+// records come to the copy-data endpoint, whose window procedure adds them
+// to the broken-module record while the run waits for the compiler's end.
+class SourceCompile {
+ public:
+  explicit SourceCompile(std::string source) : source_(std::move(source)) {}
+
+  // 0 when the compiler did not run or failed (the database is then gone),
+  // else its exit code with the database left in Database().
+  int Run();
+  const std::string &Database() const { return database_; }
+  std::unique_ptr<CBrokenMibInfo> TakeBroken() { return std::move(broken_); }
+
+  // The endpoint's window hands each compiler record here.
+  static void Deliver(const void *data, size_t size);
+
+ private:
+  bool ReadSettings();
+  bool ReadAliases();
+  bool MakeTempFileName();
+  std::string CommandLineText() const;
+  void Fail(const std::string &cause) const;
+  void Take(const dialogs::CompilerRecord &record);
+
+  std::string source_;
+  dialogs::CompilerSettings settings_;
+  std::vector<dialogs::CAliasData> aliases_;
+  std::string database_;
+  std::vector<std::string> arguments_;
+  std::unique_ptr<CBrokenMibInfo> broken_;
+  DWORD thread_ = 0;
+};
+
+SourceCompile *gRunningCompile = nullptr;
+
+void SourceCompile::Deliver(const void *data, size_t size) {
+  dialogs::CompilerRecord record;
+  if (!dialogs::DecodeCompilerRecord(data, size, &record) || record.magic != CSmiTypePdu::kMagic) return;
+  if (gRunningCompile != nullptr && record.threadId == gRunningCompile->thread_) gRunningCompile->Take(record);
+}
+
+void SourceCompile::Take(const dialogs::CompilerRecord &record) {
+  if (!broken_) return;
+  if (record.kind == CSmiTypePdu::kTypeAssignment)
+    broken_->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(record.name.c_str(), record.threadId));
+  else if (record.kind == CSmiTypePdu::kUnlinked)
+    broken_->SetUnlinkedCount(broken_->GetUnlinkedCount() + 1);
+}
+
+bool SourceCompile::ReadSettings() {
+  settings_.compilerPath = ProfileText(kOpenCompilerSettings, "Compiler Path");
+  // No path: the compiler beside the program.
+  if (settings_.compilerPath.empty()) settings_.compilerPath = kx::ExecutableDir() + "/anvil";
+  settings_.maximumErrors = ProfileText(kOpenCompilerSettings, "Number Of Errors", "100");
+  settings_.skipCompiled = ProfileNumber(kOpenCompilerSettings, "Skip Already Compiled MIBs", 0);
+  settings_.reuseCommand = ProfileNumber(kOpenCompilerSettings, "Reuse CMD", 1);
+  settings_.strictComments = ProfileNumber(kOpenCompilerSettings, "Use Strict ASN.1 Comments", 0);
+  settings_.additionalParameters =
+      settings_.reuseCommand == 1 ? ProfileText(kOpenCompilerSettings, "Additional Param") : "";
+  settings_.readFromRegistry = ProfileNumber(kOpenCompilerSettings, "Read From Registry", 1);
+  settings_.specifySource = ProfileNumber(kOpenCompilerSettings, "Specify Source", 1);
+  return ReadAliases();
+}
+
+// The shared aliases file under the registration lock; entries that are not
+// module names are skipped and said so.
+bool SourceCompile::ReadAliases() {
+  std::string folder;
+  (void)kx::CreateCommonDataPath("SMI Modules", nullptr, &folder);
+  if (folder.empty()) return false;
+  const std::string path = folder + "/Global Aliases/aliases.ini";
+  std::vector<std::pair<std::string, std::string>> entries;
+  {
+    kx::CLockFile lock(folder);
+    if (!lock.WaitForRead(50, 10)) return false;
+    kx::LockFileHold hold(lock);
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    // The "Aliases" section in file order, as the program reads it.
+    kx::CDataFile aliases;
+    DWORD status = 0;
+    if (aliases.Load(path, &status, 0))
+      for (const kx::CDataFile::Key *key = aliases.GetFirstKey("Aliases"); key != nullptr;
+           key = aliases.GetNextKey("Aliases"))
+        entries.emplace_back(key->name, key->value);
+  }
+  for (auto &[key, value] : entries) {
+    if (!dialogs::IsModuleName(key) || !dialogs::IsModuleName(value)) {
+      std::fprintf(stderr, "compiler alias '%s:%s' skipped: not a module name\n", key.c_str(), value.c_str());
+      continue;
+    }
+    aliases_.push_back({key, value});
+  }
+  return true;
+}
+
+// The temporary database, made exclusively in the temporary folder.
+bool SourceCompile::MakeTempFileName() {
+  std::string folder = "/tmp";
+  if (const char *tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+    folder = std::filesystem::path(tmp).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  }
+  std::string name = folder + "/ForgeXXXXXX.smitm";
+  const int fd = mkstemps(name.data(), 6);
+  if (fd < 0) return false;
+  ::close(fd);
+  database_ = name;
+  return true;
+}
+
+std::string SourceCompile::CommandLineText() const {
+  if (arguments_.empty()) return "Empty";
+  std::string line;
+  for (const std::string &word : arguments_) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+void SourceCompile::Fail(const std::string &cause) const {
+  TellOpen("Unable to run Korinex Anvil. Reported cause '" + cause + "'. Command line was '" + CommandLineText() +
+               "'.",
+           "Error");
+}
+
+int SourceCompile::Run() {
+  // The queue first, so that the records sent to this thread are served.
+  MSG msg;
+  (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  thread_ = GetCurrentThreadId();
+  broken_ = std::make_unique<CBrokenMibInfo>();
+  pid_t child = -1;
+  if (!ReadSettings()) {
+    Fail("Failed to read compiler settings");
+  } else if (settings_.compilerPath.empty() || (database_.empty() && !MakeTempFileName())) {
+    Fail("Failed to create CMD line");
+  } else {
+    arguments_ = dialogs::BuildCompilerArguments(settings_, aliases_, 0, thread_, source_, database_);
+    gRunningCompile = this;
+    child = dialogs::SpawnHiddenCompiler(arguments_);
+    if (child < 0) Fail("Failed to run compiler engine");
+  }
+  int exitCode = 0;
+  if (child > 0) {
+    // Records sent to the endpoint are served inside the peek; the compiler
+    // waits for each record's answer before it goes on, so every record has
+    // been served once it has ended.
+    exitCode = dialogs::WaitForCompilerServingMessages(child, [](MSG &queued) { (void)DispatchMessage(&queued); });
+    if (exitCode == 0)
+      TellOpen("There were some errors while compiling '" + source_ +
+                   "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and "
+                   "edit the database in Forge.",
+               "Compilation error");
+  }
+  gRunningCompile = nullptr;
+  // A failed run leaves no temporary database behind.
+  if (exitCode == 0 && !database_.empty()) {
+    (void)::unlink(database_.c_str());
+    database_.clear();
+  }
+  return exitCode;
+}
+
+LRESULT OpenInstanceWindowProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_COPYDATA) return 0;
+  const auto *copy = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+  if (copy == nullptr || copy->lpData == nullptr || copy->cbData == 0) return 1;
+  // A later start's command line is acknowledged and left: this run opens
+  // one file only.
+  if (copy->dwData == kOpenCompilerRecord) SourceCompile::Deliver(copy->lpData, copy->cbData);
+  return 1;
+}
+
+// Is a Forge of this user listening on its endpoint? Only the listener
+// answers; an empty record of an unknown kind changes nothing there, and
+// one that does not answer in time is still a running Forge.
+bool ForgeRunning() {
+  LRESULT result = 0;
+  return KxCopyDataSend(kOpenInstanceClass, 0, "", 0, &result) != FALSE || GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+// The open road by the file's class; null when nothing opened (the reason
+// told, or left to the caller's line).
+std::unique_ptr<CForgeDoc> OpenByClass(const std::string &path, std::string *error) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+    TellOpen(path + " was not found.", "File not found.");
+    return nullptr;
+  }
+  switch (ClassifyOpenFile(path)) {
+    case kOpenSource: {
+      SourceCompile compile(path);
+      if (compile.Run() == 0 || compile.Database().empty()) {
+        *error = "cannot compile '" + path + "'";
+        return nullptr;
+      }
+      std::unique_ptr<CForgeDoc> doc = OpenCompiledModule(compile.Database(), compile.TakeBroken());
+      (void)::unlink(compile.Database().c_str());
+      return doc;
+    }
+    case kOpenCompiled:
+      return OpenCompiledModule(path, nullptr);
+    case kOpenLegacy: {
+      auto doc = std::make_unique<CForgeDoc>(&gOpenAnswers);
+      doc->GetTreeView()->CreateFixedFolders();
+      std::string message;
+      if (!LoadLegacyDocument(*doc, path, &message)) {
+        if (!message.empty()) TellOpen(message, "Load warning");
+        return nullptr;
+      }
+      doc->SetModifiedFlag(false);
+      return doc;
+    }
+    case kOpenXml: {
+      auto doc = std::make_unique<CForgeDoc>(&gOpenAnswers);
+      std::string bytes;
+      if (!kx::ReadRegularFile(path, kOpenMaxDocumentBytes, bytes) || !ReadDocumentXmlBytes(*doc, bytes)) {
+        TellOpen("Unable to open the file " + path + ".", "Forge");
+        return nullptr;
+      }
+      doc->SetModifiedFlag(false);
+      AddToRecentFiles(path);
+      return doc;
+    }
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
 
 int RunForgeOpen(const std::string &input, const std::string &output, std::string *error) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "forgetool";
-  char *argv[] = {name, nullptr};
-  QApplication qapp(argc, argv);
-  QApplication::setStyle(new IconlessStyle);
-  kx::qt::MessagePump pump;
-  if (shell::CForgeApp::InstanceRunning()) {
+  if (ForgeRunning()) {
     *error = "Forge is running; close it before running forgetool open";
     return 1;
   }
@@ -121,59 +465,37 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
     *error = "the SNMP engine cannot start";
     return 1;
   }
-  DefaultAnswers answers;
-  shell::MessageBoxQuestions::SetAnswerer(&answers);
-  DialogCloser closer;
-  qapp.installEventFilter(&closer);
+  // The XML library that the save needs (with the parser's own libraries, the
+  // largest part of a short run) loads on a thread of its own meanwhile.
+  std::thread prepare;
+  try {
+    prepare = std::thread([] { (void)PrepareDocumentXml(); });
+  } catch (const std::system_error &) {
+    // It loads with the save then.
+  }
+  // The compiler's records come to this process while it listens.
+  HWND window = KxCreateWindow(&OpenInstanceWindowProc, kOpenInstanceClass);
+  const bool listening = window != nullptr && KxCopyDataListen(kOpenInstanceClass, window) != FALSE;
   int code = 1;
   {
-    shell::CForgeApp app;
-    auto *frame = new shell::CMainFrame(app);
-    app.SetMainFrame(frame);
-    // The compiler's records come to this process while it listens.
-    const bool listening = app.CheckSingleInstance({});
-    app.SetCompilerRecordHandler([](const void *data, size_t size) { dialogs::RouteCompilerRecord(data, size); });
-    QString source;
-    app.SetSourceHandler([&source](const QString &path, int) { source = path; });
-    const QString path = QFile::decodeName(QByteArray::fromStdString(input));
-    auto *doc = dynamic_cast<shell::ForgeDocument *>(app.OpenDocumentFile(path));
-    if (doc == nullptr && !source.isEmpty()) doc = CompileToDocument(app, source, error);
-    if (listening) app.StopSingleInstance();
-    if (doc == nullptr) {
+    std::unique_ptr<CForgeDoc> doc = OpenByClass(input, error);
+    if (listening) (void)KxCopyDataStopListening(kOpenInstanceClass);
+    if (window != nullptr) DestroyWindow(window);
+    if (prepare.joinable()) prepare.join();
+    if (!doc) {
       if (error->empty()) *error = "cannot open '" + input + "'";
-    } else if (!SaveDocumentXml(doc->Model(), output)) {
+    } else if (!SaveDocumentXml(*doc, output)) {
       *error = "cannot save '" + output + "'";
     } else {
-      const CBrokenMibInfo *broken = doc->Model().GetBrokenInfo();
+      const CBrokenMibInfo *broken = doc->GetBrokenInfo();
       std::printf("broken types: %d, unlinked nodes: %d\n", broken != nullptr ? broken->GetRecordCount() : 0,
                   broken != nullptr ? static_cast<int>(broken->GetUnlinkedCount()) : 0);
       code = 0;
     }
-    for (kx::docview::Document *open : app.AllDocuments()) open->SetModifiedFlag(false);
-    app.CloseAllDocuments();
-    delete frame;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  shell::MessageBoxQuestions::SetAnswerer(nullptr);
-  qapp.removeEventFilter(&closer);
   VltUnloadAllModules();
   SnmpCleanup();
   return code;
 }
 
 }  // namespace forge
-
-// The entry forgetool looks up. forgetool carries its own C++ run-time, so
-// only C types cross: the reason of a failure is copied into error (size
-// bytes with its end), cut where it does not fit.
-extern "C" __attribute__((visibility("default"))) int ForgeToolRunOpen(const char *input, const char *output,
-                                                                       char *error, size_t size) {
-  std::string reason;
-  const int code = forge::RunForgeOpen(input, output, &reason);
-  if (error != nullptr && size > 0) {
-    const size_t n = std::min(reason.size(), size - 1);
-    std::memcpy(error, reason.data(), n);
-    error[n] = '\0';
-  }
-  return code;
-}

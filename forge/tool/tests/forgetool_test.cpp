@@ -699,6 +699,26 @@ TEST_F(ForgeToolTest, OpenOfSourceCompilesAndCountsWhatIsBroken) {
   EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", out.string()}).exitCode, 0);
 }
 
+// open is a command-line road like the others: opening a compiled database
+// and a Forge document loads no Qt library (the dynamic loader names every
+// library the run opens).
+TEST_F(ForgeToolTest, OpenLoadsNoWindowLibrary) {
+  const fs::path opened = env_->Path("open-windowless.frgx"), again = env_->Path("open-windowless-again.frgx");
+  for (const auto &[input, output] : {std::pair{env_->Path("db") / "SNMP-TARGET-MIB.smidb", opened},
+                                      std::pair{opened, again}}) {
+    SCOPED_TRACE(input.string());
+    const kxtest::ProgramOutput r = kxtest::RunProgram(
+        {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", (kxtest::BinaryDir() / "forgetool").string(), "open",
+         input.string(), output.string()},
+        {"LD_DEBUG=files"});
+    ASSERT_EQ(r.exitCode, 0) << r.text.substr(0, 4000);
+    EXPECT_NE(r.text.find("broken types: 0, unlinked nodes: 0\n"), std::string::npos);
+    EXPECT_NE(r.text.find("file="), std::string::npos) << "the loader named no library";
+    EXPECT_EQ(r.text.find("libQt6"), std::string::npos) << r.text.substr(0, 4000);
+  }
+  EXPECT_EQ(forgetest::ReadFile(again), forgetest::ReadFile(opened));
+}
+
 // open reports what it could not do on stderr and ends with 1: a missing
 // file, a source the compiler refuses, a document that does not load; and
 // it does not run beside a running Forge.

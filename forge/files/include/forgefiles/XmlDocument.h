@@ -26,6 +26,12 @@ int LoadDocumentXml(CForgeDoc &document, const std::string &path);
 int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes);
 int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes);
 
+// Loads and starts the XML library now; the roads above load it on their
+// first use otherwise. A caller that will write or read a document soon may
+// call it on a thread of its own, so that the loading overlaps its other
+// work. False when the library cannot be loaded or started.
+bool PrepareDocumentXml();
+
 // One "component_node" element under parent; 0 when any part of it fails.
 int WriteComponentXml(HQUILLDOC doc, HQUILLNODE parent, const CComponentNode &component, int indent);
 // The component of one "component_node" element; null when its kind makes
