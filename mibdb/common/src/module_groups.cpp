@@ -169,6 +169,17 @@ GroupChange CListOfModuleGroups::AddToGroup(const std::string &name,
   });
 }
 
+GroupChange CListOfModuleGroups::AddMissingToGroup(const std::string &name,
+                                                   const std::vector<std::string> &modules) {
+  if (name.empty()) return GroupChange::EmptyName;
+  return Change([&](CListOfModuleGroups &fresh) {
+    CModuleGroup &group = fresh.GroupNamed(name);
+    for (const std::string &module : modules)
+      if (group.FindModule(module) < 0) group.AddModule(module);
+    return GroupChange::Done;
+  });
+}
+
 GroupChange CListOfModuleGroups::ReplaceGroup(const std::string &name,
                                               const std::vector<std::string> &modules) {
   if (name.empty()) return GroupChange::EmptyName;

@@ -181,6 +181,18 @@ TEST_F(ModuleGroups, ChangesKeepWhatAnotherProgramWroteMeanwhile) {
   EXPECT_TRUE(mine.Groups().empty());
 }
 
+TEST_F(ModuleGroups, AddingMissingModulesAppendsEachModuleOnce) {
+  Write("[Net]\r\nfirst=IF-MIB\r\nsecond=IP-MIB\r\n");
+  kx::CListOfModuleGroups list = List();
+  ASSERT_EQ(list.AddMissingToGroup("NET", {"TCP-MIB", "IF-MIB", "if-mib", "TCP-MIB"}), GroupChange::Done);
+  EXPECT_EQ(kxtest::ReadFileText(File()),
+            "\r\n[Net]\r\nMIB_1=IF-MIB\r\nMIB_2=IP-MIB\r\nMIB_3=TCP-MIB\r\nMIB_4=if-mib\r\n\r\n");
+  ASSERT_EQ(list.AddMissingToGroup("New", {"A", "A"}), GroupChange::Done);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Net", "New"}));
+  EXPECT_EQ(list.GetGroup(1)->Modules(), std::vector<std::string>{"A"});
+  EXPECT_EQ(list.AddMissingToGroup("", {"A"}), GroupChange::EmptyName);
+}
+
 TEST_F(ModuleGroups, AnExclusiveHolderMakesLoadAndChangesGiveUp) {
   kx::CListOfModuleGroups list = List();
   ASSERT_EQ(list.NewGroup("Kept", {"A"}), GroupChange::Done);

@@ -79,6 +79,9 @@ class CListOfModuleGroups {
   GroupChange NewGroup(const std::string &name, const std::vector<std::string> &modules);
   // Appends modules to a group, making it when missing.
   GroupChange AddToGroup(const std::string &name, const std::vector<std::string> &modules);
+  // Appends the modules the group does not hold yet (exact letter case),
+  // each once, making the group when missing.
+  GroupChange AddMissingToGroup(const std::string &name, const std::vector<std::string> &modules);
   // Gives a group exactly these modules, making it when missing.
   GroupChange ReplaceGroup(const std::string &name, const std::vector<std::string> &modules);
   // A name taken by another group, letter case aside, is refused; a change
