@@ -1,22 +1,15 @@
-// What the build puts where a user and the programs find it: the programs
-// a user may start (never the test helpers), and the tips file beside
-// Vantage.
+// What the build puts where a user finds it: the programs a user may
+// start, never the test helpers.
 #include <gtest/gtest.h>
 
-#include <QDialog>
-#include <QLabel>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "appdialogs/TipDay.h"
-#include "kxqt/Commands.h"
-#include "main/MainCommands.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
-#include "window_support.h"
 
 namespace {
 
@@ -50,32 +43,6 @@ TEST(InstalledLayoutTest, TheProgramsListedAreTheSuitesOwnWithoutTestHelpers) {
   for (const std::string &name : listed) {
     EXPECT_EQ(name.find("_test"), std::string::npos) << name;
   }
-}
-
-// The main window's "Tip of the Day" reads the tips file from the folder of
-// the running program, where the build puts Vantage.
-TEST(InstalledLayoutTest, TheTipOfTheDayFindsItsTipsBesideTheProgram) {
-  kxtest::TempEnvironment env;
-  wintest::Vantage v;
-  ASSERT_TRUE(v.Started());
-  std::string file, caption, text;
-  v.answerWindow = [&](QDialog &dialog) {
-    if (auto *tip = dynamic_cast<TTipOfTheDay *>(&dialog)) {
-      tip->show();
-      file = tip->Model().FileName();
-      caption = tip->windowTitle().toStdString();
-      text = tip->LabelTip->text().toStdString();
-      tip->hide();
-    }
-    return int(QDialog::Rejected);
-  };
-  ASSERT_TRUE(v.Window().Commands().Execute(cmMenuTipOfTheDay1));
-  ASSERT_FALSE(file.empty()) << "no tip of the day was shown";
-  EXPECT_EQ(fs::path(file).parent_path(), kxtest::BinaryDir());
-  EXPECT_TRUE(fs::exists(kxtest::BinaryDir() / "vantage"));
-  EXPECT_EQ(caption.rfind("Tip of the Day (Tip ", 0), 0u) << caption;
-  EXPECT_EQ(text.find("not found"), std::string::npos) << text;
-  EXPECT_FALSE(text.empty());
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "kxdocview/Application.h"
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
-#include "main/MibGroups.h"
 #include "roster/roster.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -390,12 +389,15 @@ TEST_F(ModuleBar, GroupsAreSharedWithTheManager) {
   EXPECT_EQ(label, "MIB Groups");
 
   // Saved here, seen by the manager; saved there, seen here after a refresh.
-  TMibGroupsFile vantage(GroupsFile(), env_.Path("shared").string());
+  // The manager reads and writes the file through the suite's shared list.
+  kx::CListOfModuleGroups vantage(GroupsFile(), env_.Path("shared").string());
   ASSERT_EQ(Groups().Groups().NewGroup("Atlas", {"SNMPv2-SMI", "SNMPv2-TC"}), kx::GroupChange::Done);
-  std::vector<TMibGroup> read = vantage.Read();
-  ASSERT_EQ(TMibGroupsFile::Find(read, "Atlas"), 0);
-  EXPECT_EQ(read[0].members, (std::vector<std::string>{"SNMPv2-SMI", "SNMPv2-TC"}));
-  ASSERT_EQ(vantage.Save("Vantage", {"SNMP-FRAMEWORK-MIB"}, TGroupWrite::New), TGroupResult::Done);
+  ASSERT_TRUE(vantage.Load());
+  int index = -1;
+  ASSERT_NE(vantage.FindGroup("Atlas", &index), nullptr);
+  ASSERT_EQ(index, 0);
+  EXPECT_EQ(vantage.GetGroup(0)->Modules(), (std::vector<std::string>{"SNMPv2-SMI", "SNMPv2-TC"}));
+  ASSERT_EQ(vantage.NewGroup("Vantage", {"SNMP-FRAMEWORK-MIB"}), kx::GroupChange::Done);
   bar_->Tabs().SetActiveTab(1);
   Run(*bar_, atlas::ID_MODULES_REFRESH);  // the main menu's refresh reaches the page shown
   ASSERT_EQ(Groups().topLevelItemCount(), 2);
@@ -403,9 +405,11 @@ TEST_F(ModuleBar, GroupsAreSharedWithTheManager) {
   EXPECT_EQ(Groups().topLevelItem(1)->child(0)->text(0), "SNMP-FRAMEWORK-MIB");
   // A rename here shows there.
   ASSERT_TRUE(Groups().RenameItem(Groups().topLevelItem(0), "Viewer"));
-  read = vantage.Read();
-  EXPECT_EQ(TMibGroupsFile::Find(read, "Atlas"), -1);
-  EXPECT_EQ(TMibGroupsFile::Find(read, "Viewer"), 0);
+  vantage.Clear();
+  ASSERT_TRUE(vantage.Load());
+  EXPECT_EQ(vantage.FindGroup("Atlas"), nullptr);
+  EXPECT_NE(vantage.FindGroup("Viewer", &index), nullptr);
+  EXPECT_EQ(index, 0);
 }
 
 TEST_F(ModuleBar, RenamesAreRefusedForTakenEmptyOrStaleNames) {

@@ -77,6 +77,25 @@ std::string TrimDataText(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+DataFileLine ClassifyDataFileLine(std::string_view text, std::string *name, std::string *value) {
+  const std::string line = TrimDataText(text);
+  if (line.empty()) return DataFileLine::Blank;
+  if (IsCommentLine(line)) return DataFileLine::Comment;
+  if (line[0] == '[') {
+    std::string section = line.substr(1);
+    const size_t close = section.rfind(']');
+    if (close == std::string::npos) return DataFileLine::Other;
+    section.erase(close, 1);
+    if (name) *name = std::move(section);
+    return DataFileLine::Section;
+  }
+  std::string key, keyValue;
+  if (!SplitKeyLine(line, &key, &keyValue)) return DataFileLine::Other;
+  if (name) *name = std::move(key);
+  if (value) *value = std::move(keyValue);
+  return DataFileLine::Key;
+}
+
 CDataFile::CDataFile() {
   sections_.push_back(std::make_unique<Section>());
 }
@@ -91,7 +110,13 @@ BOOL CDataFile::Load(const std::string &path, DWORD *result, DWORD nameMode) {
   Clear();
   std::string text;
   if (!ReadDataText(path, result, &text)) return FALSE;
+  LoadText(text, nameMode);
+  return TRUE;
+}
 
+void CDataFile::LoadText(std::string_view text, DWORD nameMode) {
+  nameMode_ = nameMode;
+  Clear();
   // Sections and keys are found by name through an index while loading, so
   // that a file of many names loads in time proportional to its length.
   struct IndexedSection {
@@ -101,40 +126,43 @@ BOOL CDataFile::Load(const std::string &path, DWORD *result, DWORD nameMode) {
   std::unordered_map<std::string, IndexedSection> index;
   std::string pending;
   IndexedSection *current = nullptr;
-  ForEachLine(text, [&](std::string line) {
-    if (line.empty()) return;
-    if (IsCommentLine(line)) {
-      if (!pending.empty()) pending += '\n';
-      pending += line;
-    } else if (line[0] == '[') {
-      std::string name = line.substr(1);
-      size_t close = name.rfind(']');
-      if (close == std::string::npos) return;
-      name.erase(close, 1);
-      auto [at, added] = index.try_emplace(FoldedName(name));
-      if (added) {  // a section named again keeps its first comment
-        sections_.push_back(std::make_unique<Section>());
-        sections_.back()->name = StoredName(name);
-        sections_.back()->comment = pending;
-        at->second.section = sections_.back().get();
+  ForEachLine(text, [&](const std::string &line) {
+    std::string name, value;
+    switch (ClassifyDataFileLine(line, &name, &value)) {
+      case DataFileLine::Blank:
+      case DataFileLine::Other:
+        return;
+      case DataFileLine::Comment:
+        if (!pending.empty()) pending += '\n';
+        pending += line;
+        return;
+      case DataFileLine::Section: {
+        auto [at, added] = index.try_emplace(FoldedName(name));
+        if (added) {  // a section named again keeps its first comment
+          sections_.push_back(std::make_unique<Section>());
+          sections_.back()->name = StoredName(name);
+          sections_.back()->comment = pending;
+          at->second.section = sections_.back().get();
+        }
+        current = &at->second;
+        pending.clear();
+        return;
       }
-      current = &at->second;
-      pending.clear();
-    } else {
-      std::string key, value;
-      if (!SplitKeyLine(line, &key, &value) || !current) return;
-      auto [at, added] = current->keys.try_emplace(FoldedName(key));
-      if (added) {  // a key named again is replaced in place
-        current->section->keys.push_back(std::make_unique<Key>());
-        at->second = current->section->keys.back().get();
+      case DataFileLine::Key: {
+        if (!current) return;
+        auto [at, added] = current->keys.try_emplace(FoldedName(name));
+        if (added) {  // a key named again is replaced in place
+          current->section->keys.push_back(std::make_unique<Key>());
+          at->second = current->section->keys.back().get();
+        }
+        at->second->name = StoredName(name);
+        at->second->comment = pending;
+        at->second->value = value;
+        pending.clear();
+        return;
       }
-      at->second->name = StoredName(key);
-      at->second->comment = pending;
-      at->second->value = value;
-      pending.clear();
     }
   });
-  return TRUE;
 }
 
 std::string CDataFile::ToText() const {

@@ -181,6 +181,63 @@ TEST_F(ModuleGroups, ChangesKeepWhatAnotherProgramWroteMeanwhile) {
   EXPECT_TRUE(mine.Groups().empty());
 }
 
+TEST_F(ModuleGroups, AddingMissingModulesAppendsEachModuleOnce) {
+  Write("[Net]\r\nfirst=IF-MIB\r\nsecond=IP-MIB\r\n");
+  kx::CListOfModuleGroups list = List();
+  ASSERT_EQ(list.AddMissingToGroup("NET", {"TCP-MIB", "IF-MIB", "if-mib", "TCP-MIB"}), GroupChange::Done);
+  EXPECT_EQ(kxtest::ReadFileText(File()),
+            "[Net]\r\nMIB_1=IF-MIB\r\nMIB_2=IP-MIB\r\nMIB_3=TCP-MIB\r\nMIB_4=if-mib\r\n");
+  ASSERT_EQ(list.AddMissingToGroup("New", {"A", "A"}), GroupChange::Done);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Net", "New"}));
+  EXPECT_EQ(list.GetGroup(1)->Modules(), std::vector<std::string>{"A"});
+  EXPECT_EQ(list.AddMissingToGroup("", {"A"}), GroupChange::EmptyName);
+}
+
+// The file is shared with other programs: a change of one group rewrites
+// that group's section and leaves every other line of the file as it was.
+TEST_F(ModuleGroups, AChangeOfOneGroupLeavesTheOtherSectionsAsTheyWere) {
+  const std::string before =
+      "; groups of this site\r\n[Theirs]\r\nfirst=IF-MIB\r\n# added by hand\r\nsecond=IP-MIB\r\n\r\n"
+      "[Empty]\r\n\r\n";
+  const std::string mine = "[Mine]\r\nMIB_1=A\r\nMIB_2=B\r\n";
+  const std::string after = "\r\n[Tail]\r\nmodule=TCP-MIB\r\n";
+  struct Case {
+    const char *what;
+    std::string start;  // the changed group's lines in the file at first
+    std::function<GroupChange(kx::CListOfModuleGroups &)> change;
+    std::string expected;  // the whole file afterwards
+  };
+  const Case cases[] = {
+      {"new", "",
+       [](auto &list) {
+         return list.NewGroup("Mine", {"A", "B"});
+       },
+       before + after + "\r\n[Mine]\r\nMIB_1=A\r\nMIB_2=B\r\n\r\n"},
+      {"replace", mine, [](auto &list) { return list.ReplaceGroup("mine", {"C"}); },
+       before + "[Mine]\r\nMIB_1=C\r\n" + after},
+      {"append", mine, [](auto &list) { return list.AddToGroup("MINE", {"C"}); },
+       before + "[Mine]\r\nMIB_1=A\r\nMIB_2=B\r\nMIB_3=C\r\n" + after},
+      {"append the missing", "[Mine]\r\nx=A\r\n",
+       [](auto &list) {
+         return list.AddMissingToGroup("Mine", {"A", "B"});
+       },
+       before + "[Mine]\r\nMIB_1=A\r\nMIB_2=B\r\n" + after},
+      {"rename", "[Mine]\r\nfirst=A\r\n; note\r\nsecond=B\r\n",
+       [](auto &list) { return list.RenameGroup("mine", "Ours"); },
+       before + "[Ours]\r\nfirst=A\r\n; note\r\nsecond=B\r\n" + after},
+      {"remove", mine, [](auto &list) { return list.RemoveGroup("Mine"); }, before + after.substr(2)},
+  };
+  for (const Case &c : cases) {
+    Write(before + c.start + after);
+    kx::CListOfModuleGroups list = List();
+    ASSERT_EQ(c.change(list), GroupChange::Done) << c.what;
+    EXPECT_EQ(kxtest::ReadFileText(File()), c.expected) << c.what;
+    kx::CListOfModuleGroups read = List();
+    ASSERT_TRUE(read.Load()) << c.what;
+    EXPECT_EQ(Names(list), Names(read)) << c.what;
+  }
+}
+
 TEST_F(ModuleGroups, AnExclusiveHolderMakesLoadAndChangesGiveUp) {
   kx::CListOfModuleGroups list = List();
   ASSERT_EQ(list.NewGroup("Kept", {"A"}), GroupChange::Done);

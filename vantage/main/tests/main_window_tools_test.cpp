@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "appdialogs/AboutBox.h"
 #include "appdialogs/AboutDialogs.h"
@@ -187,6 +189,32 @@ TEST_F(MainWindowToolsTest, HelpCommandsOpenTheirDialogs) {
   DeleteFileAtExit(report);
   EXPECT_NE(std::find(w.TemporaryFiles().begin(), w.TemporaryFiles().end(), report),
             w.TemporaryFiles().end());
+}
+
+// "Tip of the Day" reads the tips file from the folder of the running
+// program, where the build puts Vantage.
+TEST_F(MainWindowToolsTest, TheTipOfTheDayFindsItsTipsBesideTheProgram) {
+  namespace fs = std::filesystem;
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  std::string file, caption, text;
+  v.answerWindow = [&](QDialog &dialog) {
+    if (auto *tip = dynamic_cast<TTipOfTheDay *>(&dialog)) {
+      tip->show();
+      file = tip->Model().FileName();
+      caption = tip->windowTitle().toStdString();
+      text = tip->LabelTip->text().toStdString();
+      tip->hide();
+    }
+    return int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(v.Window().Commands().Execute(cmMenuTipOfTheDay1));
+  ASSERT_FALSE(file.empty()) << "no tip of the day was shown";
+  EXPECT_EQ(fs::path(file).parent_path(), kxtest::BinaryDir());
+  EXPECT_TRUE(fs::exists(kxtest::BinaryDir() / "vantage"));
+  EXPECT_EQ(caption.rfind("Tip of the Day (Tip ", 0), 0u) << caption;
+  EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+  EXPECT_FALSE(text.empty());
 }
 
 TEST_F(MainWindowToolsTest, AgentProfilesAndProtocolPreferencesContactWithTheirSettings) {

@@ -127,9 +127,14 @@ TEST_F(ModuleGroupsTest, ConcurrentSavesLoseNoGroup) {
   for (int w = 0; w < 4; ++w)
     writers.emplace_back([&, w] {
       TMibGroupsFile mine(file.Path(), env.Path("registrations").string());
-      for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(mine.Save("W" + std::to_string(w) + "-" + std::to_string(i), {"A"}, TGroupWrite::New),
-                  TGroupResult::Done);
+      for (int i = 0; i < 10; ++i) {
+        // A save that could not take the lock within its waits is tried
+        // again: what is checked is that no save overwrites another.
+        TGroupResult result = TGroupResult::Failed;
+        for (int tries = 0; tries < 100 && result == TGroupResult::Failed; ++tries)
+          result = mine.Save("W" + std::to_string(w) + "-" + std::to_string(i), {"A"}, TGroupWrite::New);
+        EXPECT_EQ(result, TGroupResult::Done);
+      }
     });
   for (std::thread &t : writers) t.join();
   EXPECT_EQ(file.Read().size(), 40u);

@@ -29,6 +29,14 @@ inline constexpr size_t kMaxDataFileBytes = 4u << 20;
 // Removes blanks, line ends and the separators "=" and ":" from both ends.
 [[nodiscard]] std::string TrimDataText(std::string_view text);
 
+// What one line of a data file is to CDataFile::Load, the line trimmed first:
+// nothing, a comment (";" or "#"), a section line (its name into *name), a
+// key line (key and value, neither empty, into *name and *value) or a line
+// that Load passes over.
+enum class DataFileLine { Blank, Comment, Section, Key, Other };
+[[nodiscard]] DataFileLine ClassifyDataFileLine(std::string_view line, std::string *name = nullptr,
+                                                std::string *value = nullptr);
+
 class CDataFile {
  public:
   struct Key {
@@ -52,6 +60,8 @@ class CDataFile {
   // *result then holds the reason (and the last error is ERROR_FILE_TOO_LARGE
   // for a file too long).
   BOOL Load(const std::string &path, DWORD *result, DWORD nameMode = 0);
+  // Replaces the content by the parsed text, as Load does with a file's.
+  void LoadText(std::string_view text, DWORD nameMode = 0);
   // Writes the whole content beside the file and renames it over the old one.
   // Returns FALSE (with *result 1) when the file could not be written.
   BOOL Save(const std::string &path, DWORD *result) const;

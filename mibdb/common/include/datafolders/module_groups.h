@@ -5,7 +5,10 @@
 // Each change is one read-change-write under the write lock: the file is
 // read afresh, the change is made to what it holds and the result replaces
 // the file, so groups that another program wrote meanwhile stay. A change
-// whose lock or read fails writes nothing and says so.
+// rewrites the lines of its own group's section only (found letter case
+// aside); every other line of the file stays as it was, whatever its key
+// names, comments or empty sections. A change whose lock or read fails
+// writes nothing and says so.
 #pragma once
 
 #include <functional>
@@ -74,14 +77,21 @@ class CListOfModuleGroups {
   [[nodiscard]] const std::vector<std::unique_ptr<CModuleGroup>> &Groups() const { return groups_; }
 
   // The changes, each one read-change-write of the file; afterwards the list
-  // holds what the file holds (on failure it is left as it was).
+  // holds what the file holds (on failure it is left as it was). A group
+  // is written as its section line and "MIB_n" keys in member order, in
+  // place of its section or, when new, at the end of the file; a group left
+  // without modules has its section taken out.
   // A new group; its name must be new (letter case aside) and not empty.
   GroupChange NewGroup(const std::string &name, const std::vector<std::string> &modules);
   // Appends modules to a group, making it when missing.
   GroupChange AddToGroup(const std::string &name, const std::vector<std::string> &modules);
+  // Appends the modules the group does not hold yet (exact letter case),
+  // each once, making the group when missing.
+  GroupChange AddMissingToGroup(const std::string &name, const std::vector<std::string> &modules);
   // Gives a group exactly these modules, making it when missing.
   GroupChange ReplaceGroup(const std::string &name, const std::vector<std::string> &modules);
-  // A name taken by another group, letter case aside, is refused; a change
+  // Only the group's section line changes: its keys stay as they are. A
+  // name taken by another group, letter case aside, is refused; a change
   // of letter case alone renames in place. With EXACT the old group is found
   // with its exact letter case and any group of the new name, letter case
   // aside, refuses the name (the renamed group itself included).
@@ -98,11 +108,19 @@ class CListOfModuleGroups {
   [[nodiscard]] const std::string &Path() const { return path_; }
 
  private:
+  struct SectionEdit;
+
   // Under the write lock: reads the file into a fresh list, lets CHANGE edit
-  // it, and writes the result over the file. The list takes the result.
-  GroupChange Change(const std::function<GroupChange(CListOfModuleGroups &fresh)> &change);
-  // Reads the file into the list; FALSE when a file that exists cannot be read.
-  BOOL ReadUnlocked(bool *missing);
+  // it and name the section it changes, and writes the file with that
+  // section edited. The list takes what the file then holds.
+  GroupChange Change(const std::function<GroupChange(CListOfModuleGroups &fresh, SectionEdit &edit)> &change);
+  // The file's text with the one section edited, every other line as it was.
+  [[nodiscard]] static std::string EditedText(std::string_view text, const SectionEdit &edit);
+  // Reads the file's text; FALSE when there is none (*missing) or a file
+  // that exists cannot be read.
+  BOOL ReadTextUnlocked(std::string *text, bool *missing) const;
+  // Appends the groups of a file's text.
+  void AppendGroupsOf(std::string_view text);
   [[nodiscard]] CDataFile StoreOf() const;
   // The group of that name, appended empty when missing.
   CModuleGroup &GroupNamed(const std::string &name);

@@ -1,6 +1,7 @@
 // The MIB module groups file ("groups.ini"), shared with the suite's other
-// programs: one section per group, one key per member module. Every change
-// is a read-modify-write under the registration folder's lock, written by
+// programs: one section per group, one key per member module. The reading
+// and writing are the suite's shared groups list (datafolders): every change
+// is a read-change-write under the registration folder's lock, written by
 // atomic replace, so no program loses another's group; the file stays
 // group-writable and never world-writable.
 #pragma once
@@ -25,11 +26,12 @@ enum class TGroupResult { Done, NotFound, NameTaken, Failed };
 class TMibGroupsFile {
  public:
   // path: the groups file; lockFolder: the folder whose lock file guards it
-  // (empty: no lock).
+  // (with either empty nothing is read or written).
   TMibGroupsFile(std::string path, std::string lockFolder);
 
   // Every group in file order; any key names, empty values skipped. A
-  // missing file reads as no groups.
+  // missing file, or a lock another program holds through every wait,
+  // reads as no groups.
   [[nodiscard]] std::vector<TMibGroup> Read() const;
   // "New MIB Group", then "New MIB Group (n)": the first name not taken
   // (letter case ignored); after 10000 taken names the first one.
@@ -39,10 +41,14 @@ class TMibGroupsFile {
 
   // Writes modules as the group: afresh (New, Overwrite) or after the
   // present members (Append); members already there are not written twice.
+  // A group found in another letter case keeps its name. Failed: the lock,
+  // the read of the file or its write failed, or the name is empty.
   TGroupResult Save(const std::string &name, const std::vector<std::string> &modules, TGroupWrite mode);
-  // Renames a group. A new name equal to another group's name in any
-  // letter case is refused; a change of letter case only renames in place.
+  // Renames a group (found in any letter case). A new name equal to another
+  // group's name in any letter case is refused; a change of letter case only
+  // renames in place; an empty new name fails.
   TGroupResult Rename(const std::string &oldName, const std::string &newName);
+  // Deletes the group of exactly that name.
   TGroupResult Delete(const std::string &name);
 
   [[nodiscard]] const std::string &Path() const { return path_; }
