@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
@@ -395,6 +396,9 @@ void CMainFrame::BuildToolBar() {
       {ID_RUN_ANVIL, "Run Korinex Anvil", QStyle::SP_MediaPlay},
       {ID_HELP, "Help Topics", QStyle::SP_DialogHelpButton},
   };
+  // Buttons with the same picture share its icon: the style reads the
+  // picture's files (every size of it) once.
+  QHash<int, QIcon> icons;
   for (const Button &b : buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
@@ -419,7 +423,9 @@ void CMainFrame::BuildToolBar() {
       continue;
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
-    action->setIcon(style()->standardIcon(b.icon));
+    auto icon = icons.constFind(b.icon);
+    if (icon == icons.constEnd()) icon = icons.insert(b.icon, style()->standardIcon(b.icon));
+    action->setIcon(*icon);
     toolbar_->addAction(action);
   }
   // The New button's drop-down: the first pop-up of File > New.
