@@ -38,6 +38,7 @@
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
+#include "forgeshell/StyleIcons.h"
 #include "forgeshell/ViewRevisions.h"
 #include "forgeshell/WizardCommands.h"
 #include "forgespelling/Ssce.h"
@@ -396,8 +397,8 @@ void CMainFrame::BuildToolBar() {
       {ID_RUN_ANVIL, "Run Korinex Anvil", QStyle::SP_MediaPlay},
       {ID_HELP, "Help Topics", QStyle::SP_DialogHelpButton},
   };
-  // Buttons with the same picture share its icon: the style reads the
-  // picture's files (every size of it) once.
+  // Buttons with the same picture share its icon; the pictures are read in
+  // the size the bar paints them.
   QHash<int, QIcon> icons;
   for (const Button &b : buttons) {
     if (b.id == 0) {
@@ -424,7 +425,7 @@ void CMainFrame::BuildToolBar() {
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
     auto icon = icons.constFind(b.icon);
-    if (icon == icons.constEnd()) icon = icons.insert(b.icon, style()->standardIcon(b.icon));
+    if (icon == icons.constEnd()) icon = icons.insert(b.icon, StandardIconReadWhenPainted(*style(), b.icon));
     action->setIcon(*icon);
     toolbar_->addAction(action);
   }
