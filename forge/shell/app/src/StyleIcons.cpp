@@ -22,7 +22,6 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QIconEnginePlugin>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -58,6 +57,8 @@ class StyleIconFilesEngine : public QIconEngine {
       return;
     }
     files_.push_back({fileName, size, mode, state});
+    plainChecked_ = false;
+    null_.reset();
   }
   void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override {
     Made().addPixmap(pixmap, mode, state);
@@ -85,9 +86,12 @@ class StyleIconFilesEngine : public QIconEngine {
   // The style's icon holds the files that could be opened.
   bool isNull() override {
     if (made_ || extended_) return Made().isNull();
-    for (const StyleIconFile &file : files_)
-      if (QFileInfo::exists(file.fileName)) return false;
-    return true;
+    if (!null_) {
+      null_ = true;
+      for (const StyleIconFile &file : files_)
+        if (QFileInfo::exists(file.fileName)) null_ = false;
+    }
+    return *null_;
   }
   QString key() const override { return QStringLiteral("KxStyleIconFilesEngine"); }
   QIconEngine *clone() const override { return new StyleIconFilesEngine(*this); }
@@ -102,31 +106,29 @@ class StyleIconFilesEngine : public QIconEngine {
     return *made_;
   }
 
-  // Whether the file that an image size is drawn from is plain to see:
-  // nothing added but files of one mode and state, listed from the smallest
-  // to the largest, each an image of the size it is given with. (A style's
-  // icon learns the true size of a file that is not when it reads it, and
-  // then chooses by that.)
-  bool OneFileChosen() {
-    if (!oneFileChecked_) {
-      oneFileChecked_ = true;
+  // Whether the file an image size is drawn from is plain to see: nothing
+  // added but files of one mode and state, listed from the smallest to the
+  // largest size.
+  bool FilesPlain() {
+    if (!plainChecked_) {
+      plainChecked_ = true;
       const auto area = [](const QSize &s) { return static_cast<qint64>(s.width()) * s.height(); };
-      oneFileOk_ = !files_.empty();
-      for (size_t i = 0; i < files_.size() && oneFileOk_; ++i) {
+      plain_ = !files_.empty();
+      for (size_t i = 0; i < files_.size() && plain_; ++i) {
         const StyleIconFile &file = files_[i];
-        QImageReader reader(file.fileName);
-        oneFileOk_ = file.size.isValid() && !file.size.isEmpty() && file.mode == files_.front().mode &&
-                      file.state == files_.front().state && (i == 0 || area(file.size) > area(files_[i - 1].size)) &&
-                      reader.size() == file.size;
+        plain_ = file.size.isValid() && !file.size.isEmpty() && file.mode == files_.front().mode &&
+                 file.state == files_.front().state && (i == 0 || area(file.size) > area(files_[i - 1].size));
       }
     }
-    return oneFileOk_;
+    return plain_;
   }
 
   // The icon of the one file the style's icon draws an image of that size
-  // from, when that is plain to see.
+  // from, when that is plain to see and the file holds an image of the size
+  // it is given with: the style's icon chooses by the true size once it has
+  // read a file that does not, and that icon answers from then on.
   QIcon *OneFile(const QSize &size) {
-    if (extended_ || made_ || !size.isValid() || !OneFileChosen()) return nullptr;
+    if (extended_ || made_ || !size.isValid() || !FilesPlain()) return nullptr;
     const auto area = [](const QSize &s) { return static_cast<qint64>(s.width()) * s.height(); };
     size_t chosen = files_.size() - 1;
     for (size_t i = 0; i < files_.size(); ++i)
@@ -136,8 +138,14 @@ class StyleIconFilesEngine : public QIconEngine {
       }
     auto it = oneFile_.find(chosen);
     if (it == oneFile_.end()) {
+      const StyleIconFile &file = files_[chosen];
       QIcon one;
-      one.addFile(files_[chosen].fileName, files_[chosen].size, files_[chosen].mode, files_[chosen].state);
+      one.addFile(file.fileName, file.size, file.mode, file.state);
+      // Asked for more than it holds, an icon gives its image unscaled.
+      if (one.pixmap(QSize(1 << 14, 1 << 14), 1.0, file.mode, file.state).size() != file.size) {
+        plain_ = false;
+        return nullptr;
+      }
       it = oneFile_.insert(chosen, one);
     }
     return &it.value();
@@ -146,8 +154,9 @@ class StyleIconFilesEngine : public QIconEngine {
   std::vector<StyleIconFile> files_;
   std::optional<QIcon> made_;
   QHash<size_t, QIcon> oneFile_;
-  bool oneFileChecked_ = false;
-  bool oneFileOk_ = false;
+  bool plainChecked_ = false;
+  bool plain_ = false;
+  std::optional<bool> null_;
   bool extended_ = false;
 };
 
