@@ -48,7 +48,7 @@ QString StyleIconEngineKey(const QIcon &icon) {
   return key;
 }
 
-void ExpectSameIcon(const QIcon &ours, const QIcon &style, const char *what) {
+void ExpectSameStyleIcon(const QIcon &ours, const QIcon &style, const char *what) {
   ASSERT_EQ(ours.isNull(), style.isNull()) << what;
   for (QIcon::Mode mode : kStyleIconModes)
     for (QIcon::State state : kStyleIconStates) {
@@ -76,7 +76,7 @@ TEST(StyleIcons, EveryStandardIconGivesTheStylesImages) {
     if (style_icon.isNull()) continue;
     const QIcon ours = StandardIconReadWhenPainted(*style, pixmap);
     read += StyleIconEngineKey(ours) != StyleIconEngineKey(style_icon);
-    ExpectSameIcon(ours, style_icon, qPrintable(QStringLiteral("standard pixmap %1").arg(which)));
+    ExpectSameStyleIcon(ours, style_icon, qPrintable(QStringLiteral("standard pixmap %1").arg(which)));
   }
   // The style's file pictures (the tool bar's among them) are read when painted.
   EXPECT_GT(read, 20);
@@ -105,7 +105,7 @@ TEST(StyleIcons, ACopyGivenMoreGivesWhatTheStylesCopyGives) {
     icon->addPixmap(red, QIcon::Normal, QIcon::On);
     icon->addPixmap(blue, QIcon::Disabled, QIcon::Off);
   }
-  ExpectSameIcon(ours, style_icon, "with pixmaps added");
+  ExpectSameStyleIcon(ours, style_icon, "with pixmaps added");
 }
 
 }  // namespace
