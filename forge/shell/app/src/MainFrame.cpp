@@ -137,6 +137,12 @@ void RegisterForgeClasses() {
 
 CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   setObjectName(QStringLiteral("CMainFrame"));
+  {
+    // The menu bar's overflow button shows only in a narrow window: its
+    // picture is read when painted.
+    const StandardIconsReadWhenPainted reading;
+    (void)menuBar();
+  }
   SetBaseTitle(QStringLiteral("Korinex Forge"));
   resize(1000, 700);
   SetAcceptDropFiles(true);
@@ -358,6 +364,9 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
 }
 
 void CMainFrame::BuildToolBar() {
+  // The bar's pictures, its overflow button's among them, are read in the
+  // size painted, when painted.
+  const StandardIconsReadWhenPainted reading;
   toolbar_ = addToolBar(Tr("Standard"));
   toolbar_->setObjectName(QStringLiteral("Toolbar"));
   struct Button {

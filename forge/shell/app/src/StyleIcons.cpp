@@ -6,7 +6,7 @@
 // to paint one size of each. While one of these icons is made, an icon engine
 // of this file takes the files instead: Qt asks the icon engines that are
 // plugins for one by the file's suffix, and a plugin registered here answers
-// for "png" while StandardIconReadWhenPainted runs (and for nobody else).
+// for "png" while a StandardIconsReadWhenPainted lives (and for nobody else).
 // The engine keeps the names and reads one file when an image is asked for:
 // the one the style's icon draws that size from (the smallest size at least
 // as large, else the largest), through an icon of that one file, which gives
@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QIconEnginePlugin>
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -138,14 +139,19 @@ class StyleIconFilesEngine : public QIconEngine {
       }
     auto it = oneFile_.find(chosen);
     if (it == oneFile_.end()) {
+      // The file read as the style's icon reads it, by the image handler of
+      // its suffix (without asking every image plugin whether it knows the
+      // file, which loads them all).
       const StyleIconFile &file = files_[chosen];
-      QIcon one;
-      one.addFile(file.fileName, file.size, file.mode, file.state);
-      // Asked for more than it holds, an icon gives its image unscaled.
-      if (one.pixmap(QSize(1 << 14, 1 << 14), 1.0, file.mode, file.state).size() != file.size) {
+      QImageReader reader(file.fileName, QFileInfo(file.fileName).suffix().toLatin1());
+      reader.setAutoDetectImageFormat(false);
+      const QImage image = reader.read();
+      if (image.isNull() || image.size() != file.size) {
         plain_ = false;
         return nullptr;
       }
+      QIcon one;
+      one.addPixmap(QPixmap::fromImage(image), file.mode, file.state);
       it = oneFile_.insert(chosen, one);
     }
     return &it.value();
@@ -194,16 +200,22 @@ QPluginMetaData StyleIconFilesPluginMetaData() {
 
 }  // namespace
 
-QIcon StandardIconReadWhenPainted(const QStyle &style, QStyle::StandardPixmap which) {
+StandardIconsReadWhenPainted::StandardIconsReadWhenPainted() : wanted_(gStyleIconFilesWanted) {
   static const bool registered = [] {
     qRegisterStaticPluginFunction(QStaticPlugin(StyleIconFilesPluginInstance, StyleIconFilesPluginMetaData));
     return true;
   }();
   (void)registered;
   gStyleIconFilesWanted = true;
-  QIcon icon = style.standardIcon(which);
-  gStyleIconFilesWanted = false;
-  return icon;
+}
+
+StandardIconsReadWhenPainted::~StandardIconsReadWhenPainted() {
+  gStyleIconFilesWanted = wanted_;
+}
+
+QIcon StandardIconReadWhenPainted(const QStyle &style, QStyle::StandardPixmap which) {
+  const StandardIconsReadWhenPainted reading;
+  return style.standardIcon(which);
 }
 
 }  // namespace forge::shell

@@ -15,4 +15,18 @@ namespace forge::shell {
 // an added pixmap) reads them all, and gives what the style's icon gives.
 QIcon StandardIconReadWhenPainted(const QStyle &style, QStyle::StandardPixmap which);
 
+// While one lives, the standard icons that the style makes from image files
+// (for Qt's own widgets too: a menu bar's or tool bar's overflow button) are
+// made as StandardIconReadWhenPainted makes them.
+class StandardIconsReadWhenPainted {
+ public:
+  StandardIconsReadWhenPainted();
+  ~StandardIconsReadWhenPainted();
+  StandardIconsReadWhenPainted(const StandardIconsReadWhenPainted &) = delete;
+  StandardIconsReadWhenPainted &operator=(const StandardIconsReadWhenPainted &) = delete;
+
+ private:
+  bool wanted_;
+};
+
 }  // namespace forge::shell
