@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlasdepends/DependDoc.h"
@@ -162,10 +161,7 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     ShowTipAtStartup();
   } else if (options.show && commandLine_.showSplash) {
     CSplashWnd::SetOnHidden([this] { ShowTipAtStartup(); });
-    // The main window has had its first paint: the splash comes over it
-    // as soon as the event loop runs, which first puts the window on the
-    // screen.
-    QTimer::singleShot(0, frame_, [frame = frame_] { CSplashWnd::ShowSplashScreen(frame); });
+    CSplashWnd::ShowSplashScreen(frame_);
   }
 
   // The shared folder of exports, writable by the group of its users.
