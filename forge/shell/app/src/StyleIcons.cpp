@@ -9,9 +9,10 @@
 // for "png" while a StandardIconsReadWhenPainted lives (and for nobody else).
 // The engine keeps the names and reads one file when an image is asked for:
 // the one the style's icon draws that size from (the smallest size at least
-// as large, else the largest), through an icon of that one file, which gives
-// the same pixels in every mode and state. Anything else it is asked reads
-// every file into the icon the style would have made, and answers from it.
+// as large, else the largest), into an icon of that one image, which gives
+// the same pixels in every mode and state. Anything else it is asked (and
+// any file that is not plainly an image of its given size) reads every file
+// into the icon the style would have made, which answers from then on.
 #include "forgeshell/StyleIcons.h"
 
 #include <QCborArray>
@@ -34,7 +35,7 @@
 namespace forge::shell {
 namespace {
 
-// Set while StandardIconReadWhenPainted makes an icon.
+// Set while a StandardIconsReadWhenPainted lives.
 bool gStyleIconFilesWanted = false;
 
 struct StyleIconFile {
