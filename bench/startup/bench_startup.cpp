@@ -14,6 +14,20 @@
 // QT_QPA_PLATFORM set (offscreen, say), or without Xvfb, that platform (or
 // the offscreen one) is used instead. KX_BENCH_PAIRS sets the pairs (15).
 //
+// Figures (Release, pinned to two cores with taskset, Xvfb, 31 pairs, two
+// rounds each side taken in turns on a machine at load 7-8; wall ratio, then
+// CPU ratio):
+//   loom   1.46 / 1.49 (2.22 / 2.28)
+//   atlas  1.62 / 1.64 (2.34 / 2.36)
+//   forge  2.02 / 2.02 (2.95 / 3.00) before its tool bar's standard pictures
+//          were read in the size painted (and its command line's document
+//          made from the event loop under the splash): 1.81 / 1.81 (2.71 / 2.73)
+// The ratio's quartiles span about 0.3 at that load. What is left: the first
+// text (fontconfig's set-up, the first font), the menu bar's and tool bar's
+// own set-up (which also loads Qt's image plugins), the icon theme's index
+// read on the first theme look-up (Forge's tool bar, some 5 ms), the docks
+// and their first paint; the minimal program has none of them.
+//
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
+#include "forgeshell/StyleIcons.h"
 #include "forgeshell/ViewRevisions.h"
 #include "forgeshell/WizardCommands.h"
 #include "forgespelling/Ssce.h"
@@ -134,6 +136,12 @@ void RegisterForgeClasses() {
 
 CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   setObjectName(QStringLiteral("CMainFrame"));
+  {
+    // The menu bar's overflow button shows only in a narrow window: its
+    // picture is read when painted.
+    const StandardIconsReadWhenPainted reading;
+    (void)menuBar();
+  }
   SetBaseTitle(QStringLiteral("Korinex Forge"));
   resize(1000, 700);
   SetAcceptDropFiles(true);
@@ -355,6 +363,9 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
 }
 
 void CMainFrame::BuildToolBar() {
+  // The bar's pictures, its overflow button's among them, are read in the
+  // size painted, when painted.
+  const StandardIconsReadWhenPainted reading;
   toolbar_ = addToolBar(Tr("Standard"));
   toolbar_->setObjectName(QStringLiteral("Toolbar"));
   struct Button {
@@ -394,6 +405,9 @@ void CMainFrame::BuildToolBar() {
       {ID_RUN_ANVIL, "Run Korinex Anvil", QStyle::SP_MediaPlay},
       {ID_HELP, "Help Topics", QStyle::SP_DialogHelpButton},
   };
+  // Buttons with the same picture share its icon; the pictures are read in
+  // the size the bar paints them.
+  QHash<int, QIcon> icons;
   for (const Button &b : buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
@@ -418,7 +432,9 @@ void CMainFrame::BuildToolBar() {
       continue;
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
-    action->setIcon(style()->standardIcon(b.icon));
+    auto icon = icons.constFind(b.icon);
+    if (icon == icons.constEnd()) icon = icons.insert(b.icon, StandardIconReadWhenPainted(*style(), b.icon));
+    action->setIcon(*icon);
     toolbar_->addAction(action);
   }
   // The New button's drop-down: the first pop-up of File > New.

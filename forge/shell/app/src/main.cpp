@@ -1,10 +1,12 @@
 // forge: the MIB module editor.
 #include <QApplication>
+#include <QTimer>
 
 #include "conduit/conduit.h"
 #include "forgeimport/CompilerRun.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/SplashWnd.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/MessagePump.h"
@@ -24,8 +26,17 @@ int main(int argc, char **argv) {
     // A later start hands its command line to the running Forge and ends.
     if (app.CheckSingleInstance(arguments)) {
       forge::shell::CMainFrame *frame = app.InitInstance();
-      app.ProcessForgeCommandLine(arguments);
-      app.SetSkipNextNew(false);
+      const auto processCommandLine = [&app, arguments] {
+        app.ProcessForgeCommandLine(arguments);
+        app.SetSkipNextNew(false);
+      };
+      // Under the splash the main window has had its first paint already;
+      // the command line's document is then made as soon as the event loop
+      // runs, while the splash still shows.
+      if (forge::shell::CSplashWnd::Current() != nullptr)
+        QTimer::singleShot(0, frame, processCommandLine);
+      else
+        processCommandLine();
       result = QApplication::exec();
       delete frame;
       app.ExitInstance();
