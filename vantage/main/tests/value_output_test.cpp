@@ -236,6 +236,8 @@ TEST_F(ValueOutputTest, ALookupScopeWritesTheSameLinesAndForgetsWhenTold) {
       {"1.3.6.1.2.1.25.6.3.1.3.1", [] { return Value::ObjectId({0, 0}); }},
       {"1.3.6.1.2.1.25", [] { return Value::Int(5); }},
       {"1.3.6.1.2.1.25.6.3.1.3.2", [] { return Value::ObjectId({0, 0}); }},
+      {"1.3.6.1.2.1.25.6.3.1.4.2", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1", [] { return Value::Int(5); }},
       {"1.3.6.1.2.1.1.9.1.2.5", [] { return Value::ObjectId({1, 3, 6, 1, 6, 3, 1}); }},
       {"1.3.6.1.2.1.1.9.1.2.5.1.2.3", [] { return Value::Int(5); }},
       {"1.3.6.1.2.1.1.9.1.2.5.1.2", [] { return Value::Int(5); }},
