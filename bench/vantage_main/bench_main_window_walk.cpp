@@ -415,6 +415,48 @@
 // threads' sleeps and wake-ups about half, the walk's log 3 % (its bytes
 // written), the packet monitor's copy of each packet 4 %, the pane's
 // appends 5 %, painting 3.5 %.
+//
+// Where those OID look-ups went (a probe on the database's look-up): 127,000
+// for two walks of 9,500 bindings, 7 a binding on most: snmpd's
+// hrSWInstalledTable, hrSWRunTable and inetCidrRouteTable, which no
+// installed module defines, are named from mib-2 (or ip), a node with other
+// nodes below it, so every row was searched from its whole OID down to
+// mib-2 (46 look-ups a row of inetCidrRouteTable). Since the bindings of
+// one answer look up only the arcs past what they share with the OID
+// searched before them (every longer prefix of that one named no node),
+// the names of a node and of its syntax are read once for consecutive
+// bindings of that node, a batch's pieces take the bindings' texts over
+// instead of copying them, and the walk's log goes out in 64 KB writes (its
+// stream had kept the C library's 4 KB buffer, which setvbuf without a
+// buffer of the caller's leaves: 317 writes of 4 KB a walk before, 19 of
+// 64 KB after): 54,800 look-ups for the same two walks. Twelve alternated
+// runs of the previous and the new build, 15 pairs each, release build,
+// pinned to two idle processors, load average 6 to 8: CPU per binding
+// median ratio 1.89 to 2.30 before (median of the runs 2.13) against 1.72
+// to 2.36 after (2.03); ours 9.5 to 12.8 us a binding before (mean 10.9)
+// against 8.9 to 11.5 after (mean 10.2), the peer's 4.1 to 6.4 us, which
+// moves the ratio more than the change does; time ratio 0.96 to 1.15
+// before and 0.94 to 1.14 after (medians 1.00 and 1.01); longest stall 1
+// to 8 ms both ways. Where our CPU goes now (perf, DWARF call graphs, both
+// threads, the walks only): the engine's I/O thread a little more than
+// half, two thirds of it in the kernel (its poll's sleeps and wake-ups 17 %
+// of the whole, the sendto of each request 14 %, the eventfd write that
+// wakes the window 2.5 %); the window's thread the rest: rendering the
+// values and naming them 10 % (the database's OID look-ups 2.5 %, the
+// syntax definitions' look-ups by name 1.2 %), its event loop's poll and
+// dispatch 8 %, painting 6 % (the pane's own lines 3 %), the pane's
+// appends 5 %, the packet monitor's entries 2 %, the walk's log 1.5 %.
+// Tried and not kept: the walk's notice to the window held until 8 answers
+// wait (an answer the engine's thread had not followed up still told at
+// once): the window's thread still woke for nearly every round (3,658
+// scheduler switches against 4,151 over two walks), the packet monitor's
+// notice waking it instead, and its CPU did not change measurably (12.3
+// against 12.2 us a binding, ten walks each, alternated in one run). The
+// ratio of 2.0 is met by the median
+// of these runs' pairs in about half of them; a steady margin takes fewer
+// wake-ups per round (the window's thread and the engine's I/O thread each
+// sleep and wake once a round, snmpbulkwalk's one thread once), which is
+// the engine's and the monitor's way of telling the window, not the pane's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

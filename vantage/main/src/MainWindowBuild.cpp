@@ -923,11 +923,10 @@ void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool r
     if (UMibRes_->ModalRuns() != modalRuns) TValueLookupScope::Forget();
     if (UMibRes_->IsCanceled()) return;
   }
-  const auto pieces =
-      SnmpOutputValuePieces(oid, value, response, TValueOutputOptions::FromPreferences(preferences_),
-                            FInetAddressTypeData.get(), FIeeeAssignedNumbersHwAddress.get());
-  for (const TOutputPiece &piece : pieces)
-    writer_.MyColorWriteLn(piece.text, RoleFont(piece.role), piece.newLine);
+  auto pieces = SnmpOutputValuePieces(oid, value, response, TValueOutputOptions::FromPreferences(preferences_),
+                                      FInetAddressTypeData.get(), FIeeeAssignedNumbersHwAddress.get());
+  for (TOutputPiece &piece : pieces)
+    writer_.MyColorWriteLn(std::move(piece.text), RoleFont(piece.role), piece.newLine);
 }
 
 void TZormVT32::BeginBindingsDump() {

@@ -26,6 +26,8 @@ namespace {
 constexpr size_t kMaxSpareLines = 32768;
 constexpr qsizetype kMaxSpareUnits = 4 * 1024 * 1024;
 constexpr qsizetype kMaxSpareTextUnits = 1024;
+// The room a line's text is given beyond what it needs when it grows.
+constexpr qsizetype kTextSlackUnits = 16;
 
 }  // namespace
 
@@ -112,7 +114,11 @@ void TResultsLines::Append(const TResultsPieces &pieces) {
       }
       Line &line = lines_.back();
       if (units > 0) {
-        line.text.reserve(line.text.size() + static_cast<qsizetype>(units));
+        // With a little more room than this line needs: a line that takes
+        // over an old line's memory is mostly a few characters longer or
+        // shorter than the old one (the same object, another value).
+        const qsizetype wanted = line.text.size() + static_cast<qsizetype>(units);
+        if (line.text.capacity() < wanted) line.text.reserve(wanted + kTextSlackUnits);
         line.runs.reserve(line.runs.size() + runs);
       }
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "kxqt/RichText.h"
 
@@ -61,25 +62,38 @@ int TResultsWriter::BatchColorIndex(TColor color) {
     if (RichLockedColors[i] == color) return i;
   if (nRichLockedColorsUsed >= kMaxBatchColors) return 0;
   const TColor rgb = resolver_ ? resolver_(color) : color;
-  if (!pieceSink_) sRichLockedColorTable += ColorEntry(color);
+  if (!pieceSink_) {
+    if (sRichLockedColorTable.empty()) sRichLockedColorTable = ColorEntry(RichLockedColors[0]);
+    sRichLockedColorTable += ColorEntry(color);
+  }
   lockedRgb_[nRichLockedColorsUsed] = rgb;
   RichLockedColors[nRichLockedColorsUsed] = color;
   return nRichLockedColorsUsed++;
 }
 
 void TResultsWriter::MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine) {
+  Write(text, font, newLine);
+}
+
+void TResultsWriter::MyColorWriteLn(std::string &&text, const TRichFont &font, bool newLine) {
+  Write(std::move(text), font, newLine);
+}
+
+template <class Text>
+void TResultsWriter::Write(Text &&text, const TRichFont &font, bool newLine) {
   if (newLine) ++linesWritten_;
   if (pieceSink_) {
     if (!bRichLocked) {
       const auto lineEnds = static_cast<uint8_t>(newLine ? (bDoubleRichParagraph ? 2 : 1) : 0);
-      pieceSink_(
-          TResultsPieces{font.face,
-                         font.pointSize,
-                         {{text, resolver_ ? resolver_(font.color) : font.color, font.style, lineEnds}}});
+      pieceSink_(TResultsPieces{font.face,
+                                font.pointSize,
+                                {{std::forward<Text>(text), resolver_ ? resolver_(font.color) : font.color,
+                                  font.style, lineEnds}}});
       return;
     }
-    lockPieces_.pieces.push_back({text, lockedRgb_[BatchColorIndex(font.color)], font.style,
-                                  static_cast<uint8_t>(newLine ? 1 : 0), true});
+    const TColor rgb = lockedRgb_[BatchColorIndex(font.color)];
+    lockPieces_.pieces.push_back(
+        {std::forward<Text>(text), rgb, font.style, static_cast<uint8_t>(newLine ? 1 : 0), true});
     lockFont_ = font;
     return;
   }
@@ -106,7 +120,9 @@ bool TResultsWriter::LockRichControlUpdates() {
   sRichLockPostfix.clear();
   lockPieces_.pieces.clear();
   lockedRgb_[0] = resolver_ ? resolver_(clWindowText) : clWindowText;
-  sRichLockedColorTable = ColorEntry(clWindowText);
+  // The RTF colour table, which pieces do without, is begun with the
+  // batch's first RTF write.
+  sRichLockedColorTable.clear();
   RichLockedColors[0] = clWindowText;
   nRichLockedColorsUsed = 1;
   bRichLocked = true;
@@ -125,6 +141,7 @@ bool TResultsWriter::UnlockRichControlUpdates() {
     lockPieces_.pieces.clear();
   }
   if (!sRichLockText.empty()) {
+    if (sRichLockedColorTable.empty()) sRichLockedColorTable = ColorEntry(RichLockedColors[0]);
     sRichLockPrefix = Head(lockFont_, sRichLockedColorTable);
     const std::string document =
         sRichLockPrefix + sRichLockText + (bDoubleRichParagraph ? "\\par " : "") + sRichLockPostfix;

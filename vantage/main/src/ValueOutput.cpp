@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -66,18 +67,32 @@ struct TLastPrefix {
 };
 
 // What a TValueLookupScope holds: whether one is open, whether the last
-// prefix was looked up inside it, and the last node whose syntax definition
-// was looked up with what was found.
+// prefix was looked up inside it, the last OID whose longest known prefix
+// was searched inside it with what was found (every longer prefix of that
+// OID named no node), and the last node whose syntax definition was looked
+// up with what was found.
 struct TValueLookupMemo {
   int depth = 0;
   bool prefixChecked = false;
+  bool searched = false;
+  std::vector<smiUINT32> searchedArcs;
+  smiUINT32 searchedLength = 0;
+  hVltNode searchedNode = nullptr;
   hVltNode syntaxOf = nullptr;
   hVltNode definition = nullptr;
   bool isPhysAddress = false;
+  // The last node whose name, and the last whose syntax's name, was read.
+  hVltNode nameOf = nullptr;
+  std::string name;
+  hVltNode syntaxNameOf = nullptr;
+  std::string syntaxName;
   void Forget() {
     prefixChecked = false;
+    searched = false;
+    searchedNode = nullptr;
     syntaxOf = definition = nullptr;
     isPhysAddress = false;
+    nameOf = syntaxNameOf = nullptr;
   }
 };
 
@@ -101,6 +116,25 @@ hVltNode SyntaxDefinitionOf(hVltNode node, bool *isPhysAddress) {
     memo.isPhysAddress = *isPhysAddress;
   }
   return definition;
+}
+
+// The node's name (MibNodeName), read once for the bindings of a lookup
+// scope that one after the other name the same node (a column's rows).
+const std::string &NodeNameOf(hVltNode node) {
+  TValueLookupMemo &memo = ValueLookupMemo();
+  if (memo.depth > 0 && memo.nameOf == node && node) return memo.name;
+  memo.name = MibNodeName(node);
+  memo.nameOf = memo.depth > 0 ? node : nullptr;
+  return memo.name;
+}
+
+// The same for the name of the node's syntax.
+const std::string &SyntaxNameOf(hVltNode node) {
+  TValueLookupMemo &memo = ValueLookupMemo();
+  if (memo.depth > 0 && memo.syntaxNameOf == node && node) return memo.syntaxName;
+  memo.syntaxName = NodeString(node, VLT_ITEM_SYNTAX);
+  memo.syntaxNameOf = memo.depth > 0 ? node : nullptr;
+  return memo.syntaxName;
 }
 
 bool StartsWith(const smiOID &oid, const std::vector<smiUINT32> &arcs) {
@@ -130,20 +164,51 @@ hVltNode LongestPrefix(const smiOID &oid, smiUINT32 *length) {
       last.hasNodesBelow = true;
     }
   }
-  for (smiUINT32 l = oid.len; l >= 1 && oid.ptr; --l)
-    if (hVltNode node = MapPrefix(oid, l)) {
-      *length = l;
-      if (l < oid.len && (node != last.node || !StartsWith(oid, last.arcs))) {
-        last.arcs.assign(oid.ptr, oid.ptr + l);
-        last.node = node;
-        last.hasNodesBelow = false;
-        // Not checked for nodes below it yet.
-        memo.prefixChecked = false;
-      }
-      return node;
+  // Inside a lookup scope, the prefixes this OID shares with the OID searched
+  // last are known: none longer than what that search found names a node.
+  // An object's rows under a node with other nodes below it (a table no
+  // loaded module defines, under mib-2, say) then cost a look-up for each
+  // arc past the shared part instead of one for each arc of the index.
+  smiUINT32 lowest = 1;
+  hVltNode known = nullptr;
+  smiUINT32 knownLength = 0;
+  if (memo.depth > 0 && memo.searched && oid.ptr) {
+    const size_t most = std::min<size_t>(oid.len, memo.searchedArcs.size());
+    const auto shared = static_cast<smiUINT32>(
+        std::mismatch(oid.ptr, oid.ptr + most, memo.searchedArcs.begin()).first - oid.ptr);
+    if (shared >= memo.searchedLength) {
+      lowest = shared + 1;
+      known = memo.searchedNode;
+      knownLength = memo.searchedLength;
     }
-  *length = 0;
-  return nullptr;
+  }
+  hVltNode node = nullptr;
+  smiUINT32 l = oid.ptr ? oid.len : 0;
+  for (; l >= lowest; --l)
+    if ((node = MapPrefix(oid, l))) break;
+  if (!node) {
+    node = known;
+    l = knownLength;
+  }
+  if (memo.depth > 0 && oid.ptr) {
+    memo.searchedArcs.assign(oid.ptr, oid.ptr + oid.len);
+    memo.searchedLength = node ? l : 0;
+    memo.searchedNode = node;
+    memo.searched = true;
+  }
+  if (!node) {
+    *length = 0;
+    return nullptr;
+  }
+  *length = l;
+  if (l < oid.len && (node != last.node || !StartsWith(oid, last.arcs))) {
+    last.arcs.assign(oid.ptr, oid.ptr + l);
+    last.node = node;
+    last.hasNodesBelow = false;
+    // Not checked for nodes below it yet.
+    memo.prefixChecked = false;
+  }
+  return node;
 }
 
 std::string Numbered(const std::string &name, smiUINT32 arc, bool numbers) {
@@ -162,7 +227,7 @@ std::string ObjectText(const smiOID &oid, const TValueOutputOptions &o, hVltNode
   smiUINT32 l = 0;
   hVltNode node = n > 0 ? LongestPrefix(oid, &l) : nullptr;
   if (node) {
-    text = Numbered(MibNodeName(node), oid.ptr[l - 1], o.includeNumbers);
+    text = Numbered(NodeNameOf(node), oid.ptr[l - 1], o.includeNumbers);
     hVltNode at = node;
     for (int32_t j = 1; j<n &&static_cast<int32_t>(l) - j> d; ++j) {
       at = VltFindNodeParent(at);
@@ -172,9 +237,12 @@ std::string ObjectText(const smiOID &oid, const TValueOutputOptions &o, hVltNode
   } else {
     l = 0;
   }
+  // The arcs past the name, written into the text's room directly.
+  char digits[16];
   for (smiUINT32 i = l; i < oid.len; ++i) {
-    if (i > 0 || l > 0) text += ".";
-    text += std::to_string(oid.ptr[i]);
+    if (i > 0 || l > 0) text += '.';
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, oid.ptr[i]);
+    text.append(digits, end.ptr);
   }
   if (o.includeSize) text += " [" + std::to_string(oid.len) + "]";
   *found = node && l > 0 ? node : nullptr;
@@ -224,7 +292,8 @@ void SyntaxText(const smiOID &oid, const smiVALUE &value, hVltNode node, const T
     text += BaseSyntaxName(value.syntax);
     baseShown = line.syntaxShown = true;
   }
-  const std::string composed = node && mode >= 2 && mode <= 6 ? NodeString(node, VLT_ITEM_SYNTAX) : "";
+  static const std::string kNone;
+  const std::string &composed = node && mode >= 2 && mode <= 6 ? SyntaxNameOf(node) : kNone;
   if (!composed.empty()) {
     std::string inetType;
     if (inet && composed == "InetAddressType") (void)inet->Add(oid, value);
@@ -233,10 +302,14 @@ void SyntaxText(const smiOID &oid, const smiVALUE &value, hVltNode node, const T
       if (inet->Find(oid, value, &inetType, &conventionNode) && conventionNode)
         line.inetNode = conventionNode;
     }
-    std::string lower = composed;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    const bool same = (mode == 5 || mode == 6) && text.find(lower) != std::string::npos;
+    // Modes 5 and 6 leave out a name that merely repeats the base syntax's.
+    bool same = false;
+    if (mode == 5 || mode == 6) {
+      std::string lower = composed;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      same = text.find(lower) != std::string::npos;
+    }
     if (same) {
       if (mode == 6) text = " (" + composed;
     } else if (mode == 3) {

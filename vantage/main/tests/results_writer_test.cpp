@@ -99,6 +99,51 @@ TEST(ResultsWriterTest, BatchStreamsOnceWithItsColourTable) {
   EXPECT_EQ(p.ColorAt(c20), kWindowTextRgb);
 }
 
+// A batch's colour table starts with the window text's colour whether or
+// not a write used another one; the table is the batch's alone.
+TEST(ResultsWriterTest, BatchColourTableStartsWithTheWindowText) {
+  const std::string head =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fserif\\fcharset0\\fprq2{\\*\\panose 00000000000000000000}DejaVu Sans;}}";
+  Pane p;
+  (void)p.writer.LockRichControlUpdates();
+  p.writer.MyColorWriteLn("w", Font(clWindowText), true);
+  (void)p.writer.UnlockRichControlUpdates();
+  (void)p.writer.LockRichControlUpdates();
+  p.writer.MyColorWriteLn(std::string("r"), Font(0x0000FF), false);
+  p.writer.MyColorWriteLn("w", Font(clWindowText), true);
+  (void)p.writer.UnlockRichControlUpdates();
+  ASSERT_EQ(p.streamed.size(), 2u);
+  EXPECT_EQ(p.streamed[0], head +
+                               "{\\colortbl \\red0\\green0\\blue0;;}\\plain\\f0\\fs18 "
+                               "\\cf0 w\\par }");
+  EXPECT_EQ(p.streamed[1], head +
+                               "{\\colortbl \\red0\\green0\\blue0;\\red255\\green0\\blue0;;}\\plain\\f0\\fs18 "
+                               "\\cf1 r\\cf0 w\\par }");
+  EXPECT_EQ(p.Text(), "w\nrw\n");
+}
+
+// A batch's pieces take the text of a moved write as it was, the writes
+// around it as theirs.
+TEST(ResultsWriterTest, MovedTextGoesIntoTheBatchAsWritten) {
+  std::vector<TResultsPieces> sunk;
+  TResultsWriter writer{nullptr, [](TColor c) { return c == clWindowText ? kWindowTextRgb : c; }};
+  writer.SetPieceSink([&sunk](const TResultsPieces &pieces) { sunk.push_back(pieces); });
+  (void)writer.LockRichControlUpdates();
+  std::string moved = "a text longer than the short string buffer";
+  const std::string kept = "kept";
+  writer.MyColorWriteLn(std::move(moved), Font(0x0000FF), false);
+  writer.MyColorWriteLn(kept, Font(clWindowText), true);
+  (void)writer.UnlockRichControlUpdates();
+  ASSERT_EQ(sunk.size(), 1u);
+  ASSERT_EQ(sunk[0].pieces.size(), 2u);
+  EXPECT_EQ(sunk[0].pieces[0].text, "a text longer than the short string buffer");
+  EXPECT_EQ(sunk[0].pieces[0].rgb, static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(sunk[0].pieces[1].text, "kept");
+  EXPECT_EQ(sunk[0].pieces[1].rgb, kWindowTextRgb);
+  EXPECT_EQ(sunk[0].pieces[1].lineEnds, 1);
+  EXPECT_EQ(kept, "kept");
+}
+
 TEST(ResultsWriterTest, BatchTakesTheFaceOfItsLastWriteAndALockRestarts) {
   Pane p;
   (void)p.writer.LockRichControlUpdates();

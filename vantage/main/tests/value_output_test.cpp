@@ -208,8 +208,11 @@ TEST_F(ValueOutputTest, NamesFollowModulesBetweenBindingsOfOneObject) {
 }
 
 // Inside a lookup scope (an answer's bindings) the lines are those without
-// one, as consecutive bindings move between columns, scalars and syntaxes;
-// after a module went and the scope forgot, the names follow the modules.
+// one, as consecutive bindings move between columns, scalars and syntaxes,
+// and through objects no loaded module names under a node with other nodes
+// below it (rows, a prefix of the OID before, a named node again, OIDs
+// with no known prefix); after a module went and the scope forgot, the
+// names follow the modules.
 TEST_F(ValueOutputTest, ALookupScopeWritesTheSameLinesAndForgetsWhenTold) {
   TValueOutputOptions o;
   o.logSyntax = true;
@@ -228,6 +231,24 @@ TEST_F(ValueOutputTest, ALookupScopeWritesTheSameLinesAndForgetsWhenTold) {
       {"1.3.6.1.2.1.1.9.1.2.3", [] { return Value::Int(5); }},
       {"1.3.6.1.2.1.1", [] { return Value::Int(5); }},
       {"1.3.6.1.2.1.1.9.1.2.4", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.25.6.3.1.2.5", [] { return Bytes({'p', 'k', 'g'}); }},
+      {"1.3.6.1.2.1.25.6.3.1.2.6", [] { return Bytes({'p', 'k', 'g'}); }},
+      {"1.3.6.1.2.1.25.6.3.1.3.1", [] { return Value::ObjectId({0, 0}); }},
+      {"1.3.6.1.2.1.25", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.25.6.3.1.3.2", [] { return Value::ObjectId({0, 0}); }},
+      {"1.3.6.1.2.1.25.6.3.1.4.2", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1.9.1.2.5", [] { return Value::ObjectId({1, 3, 6, 1, 6, 3, 1}); }},
+      {"1.3.6.1.2.1.1.9.1.2.5.1.2.3", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1.9.1.2.5.1.2", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.2.2.1.2.1", [] { return Bytes({'l', 'o'}); }},
+      {"1.3.6.1.2.1.2.2.1.2.2", [] { return Bytes({'e', 't', 'h', '0'}); }},
+      {"1.3.6.1.2.1.1.3.0", [] { return Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 100); }},
+      {"1.3.6.1.4.1.99999.1.2", [] { return Value::Int(5); }},
+      {"1.3.6.1.4.1.99999.1.3", [] { return Value::Int(5); }},
+      {"2.999.1", [] { return Value::Int(5); }},
+      {"2.999.2", [] { return Value::Int(5); }},
+      {"1.3.6.1.2.1.1.9.1.2.6", [] { return Value::Int(5); }},
   };
   auto lines = [&] {
     std::vector<std::string> out;

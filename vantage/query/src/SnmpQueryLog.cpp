@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
@@ -214,8 +215,10 @@ void TSnmpQuery::OpenLog(const std::string &address, double startTime) {
     return;
   }
   // A walk's records reach the file in large pieces (at most every 200 ms,
-  // see LogQuery), not in the stream's default 4 KB ones.
-  (void)std::setvbuf(file, nullptr, _IOFBF, kLogBufferBytes);
+  // see LogQuery), not in the stream's default 4 KB ones: the stream is
+  // given a buffer of that size, which it would not allocate itself.
+  if (!logBuffer_) logBuffer_ = std::make_unique_for_overwrite<char[]>(kLogBufferBytes);
+  (void)std::setvbuf(file, logBuffer_.get(), _IOFBF, kLogBufferBytes);
   hFLogStream = file;
   sFLogFileName = pattern;
   AddSnapshotLogFile(pattern);

@@ -65,6 +65,8 @@ class TResultsWriter {
   void SetPieceSink(PieceSink sink) { pieceSink_ = std::move(sink); }
 
   void MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine);
+  // The same; a batch's piece takes the text over.
+  void MyColorWriteLn(std::string &&text, const TRichFont &font, bool newLine);
   // Starts a batch afresh; true.
   bool LockRichControlUpdates();
   // Streams the batch; false (and nothing written) when none is open.
@@ -86,6 +88,8 @@ class TResultsWriter {
 
  private:
   [[nodiscard]] std::string Head(const TRichFont &font, const std::string &colorTable) const;
+  template <class Text>
+  void Write(Text &&text, const TRichFont &font, bool newLine);
   // The colour's index in the batch's table (added when there is room; the
   // window text's, 0, when not).
   int BatchColorIndex(TColor color);

@@ -287,6 +287,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   smiOCTETS sUsmDHKickstartSecurityName{0, nullptr};
   bool bFLogToFile = false;
   std::FILE *hFLogStream = nullptr;
+  // The log stream's buffer, kLogBufferBytes (the C library takes a size
+  // only with a buffer of the caller's); kept from one log to the next.
+  std::unique_ptr<char[]> logBuffer_;
   int32_t nFLogNumberOfBindings = 0;
   // The records of one answer before they are written; kept between answers
   // so that a logged walk does not allocate anew for each one.
