@@ -19,7 +19,6 @@ namespace atlas {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
 constexpr char kSelectLocation[] = "Select Location";
 constexpr char kOpenFailed[] = "Error opening file for writing.";
 constexpr char kProductName[] = "Korinex Atlas 2016 (64-bit)";
@@ -335,43 +334,42 @@ bool WriteDhtmlFile(ListExportEnvironment &env, const std::string &path, const s
 
 }  // namespace
 
-const char *ExportFolderKey(int kind) {
+const TextSetting *ExportFolderSetting(int kind) {
   switch (kind) {
     case kListExportTxt:
-      return "TXT Export Path";
+      return &settings::kTxtExportPath;
     case kListExportXml:
-      return "XML Export Path";
+      return &settings::kXmlExportPath;
     case kListExportXsd:
-      return "XML Schema Export Path";
+      return &settings::kXmlSchemaExportPath;
     case kListExportMosy:
-      return "MOSY Export Path";
+      return &settings::kMosyExportPath;
     case kListExportHtml:
-      return "HTML Export Path";
+      return &settings::kHtmlExportPath;
     case kListExportDhtml:
-      return "DHTML Export Path";
+      return &settings::kDhtmlExportPath;
     case kListExportPdf:
-      return "PDF Export Path";
+      return &settings::kPdfExportPath;
     case kListExportCustomReport:
-      return "Custom Report Export Path";
+      return &settings::kCustomReportExportPath;
     case kListExportYang:
-      return "YANG Export Path";
+      return &settings::kYangExportPath;
     case kListExportMibTree:
-      return "MIB Tree Export Path";
+      return &settings::kMibTreeExportPath;
     default:
       return nullptr;
   }
 }
 
 void StoreExportFolder(const ListExportEnvironment &env, int kind, const std::string &folder) {
-  const char *key = ExportFolderKey(kind);
-  if (env.profile && key)
-    (void)env.profile->WriteString(kSettings, QString::fromLatin1(key), QString::fromStdString(folder));
+  const TextSetting *setting = ExportFolderSetting(kind);
+  if (env.profile && setting) (void)WriteSetting(*env.profile, *setting, QString::fromStdString(folder));
 }
 
 std::string ReadExportFolder(const ListExportEnvironment &env, int kind) {
-  const char *key = ExportFolderKey(kind);
+  const TextSetting *setting = ExportFolderSetting(kind);
   std::string stored;
-  if (env.profile && key) stored = env.profile->GetString(kSettings, QString::fromLatin1(key)).toStdString();
+  if (env.profile && setting) stored = ReadSetting(*env.profile, *setting).toStdString();
   if (stored.empty()) {
     // The shared exports folder only while this user may write into it.
     const bool inDefault = kind == kListExportDhtml || kind == kListExportPdf;

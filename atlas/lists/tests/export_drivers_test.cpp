@@ -169,7 +169,7 @@ TEST_F(ExportDriversTest, StartFoldersAreTheUsersWithoutARememberedOne) {
     env.defaultFolder = c.defaultFolder;
     if (c.stored.empty())
       (void)profile_.DeleteEntry(QStringLiteral("Settings"),
-                                 QString::fromLatin1(atlas::ExportFolderKey(c.kind)));
+                                 QString::fromLatin1(atlas::ExportFolderSetting(c.kind)->key));
     else
       atlas::StoreExportFolder(env, c.kind, c.stored);
     EXPECT_EQ(atlas::ReadExportFolder(env, c.kind), c.expected);

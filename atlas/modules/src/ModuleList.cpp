@@ -11,6 +11,7 @@
 #include "atlasmodules/ModuleCommands.h"
 #include "atlasmodules/ModuleDrag.h"
 #include "atlasmodules/ModulePropertiesDlg.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "roster/roster.h"
@@ -36,10 +37,12 @@ constexpr ExportItem kExportItems[] = {
 namespace {
 
 // Atlas's list shows the drags passing over it; its menu by key opens at the
-// first row.
+// first row; its column widths are kept under the settings table's entry.
 kx::ui::ModuleListSetup AtlasListSetup() {
   kx::ui::ModuleListSetup setup;
   setup.showsDragsOver = true;
+  setup.widthsSection = settings::kModuleListColumns.section;
+  setup.widthsKey = settings::kModuleListColumns.key;
   return setup;
 }
 

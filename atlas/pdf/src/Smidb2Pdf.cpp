@@ -14,6 +14,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlascommon/ReportText.h"
 #include "atlaspdf/PdfWriter.h"
+#include "atlassettingkeys/SettingKeys.h"
 #include "atlassmi/Smidb2Txt.h"
 #include "mibhelpers/VaultHlp.h"
 
@@ -139,14 +140,14 @@ void CSmidb2Pdf::PaperSize(int mode, int customWidth, int customHeight, int &wid
 }
 
 void CSmidb2Pdf::LoadColors() {
-  auto colour = [](const char *key, long fallback) {
-    long value = atlas::ExportProfileInt("Settings", key, -1);
+  auto colour = [](const atlas::IntSetting &setting, long fallback) {
+    long value = atlas::ExportProfileInt(setting);
     return FormatColor(value == -1 ? fallback : value);
   };
-  reserved_ = colour("PDFColorReserved", 0xCC0000);
-  string_ = colour("PDFColorString", 0x99);
-  comment_ = colour("PDFColorComment", 0x6600);
-  number_ = colour("PDFColorNumber", 0xCC9900);
+  reserved_ = colour(atlas::settings::kPdfColorReserved, 0xCC0000);
+  string_ = colour(atlas::settings::kPdfColorString, 0x99);
+  comment_ = colour(atlas::settings::kPdfColorComment, 0x6600);
+  number_ = colour(atlas::settings::kPdfColorNumber, 0xCC9900);
 }
 
 void CSmidb2Pdf::AppendCommentLine(const std::string &line, std::string &output) const {
@@ -802,7 +803,7 @@ int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const 
   CVaultHlp &loader = CVaultHlp::Instance();
   if (!loader.LoadModule(module, isFile != 0)) return 0;
   const std::string reference = isFile ? "SmiFile:" + module : module;
-  comments_ = atlas::ExportProfileInt("Settings", "ExportSMIComments", 0) == 1;
+  comments_ = atlas::ExportProfileInt(atlas::settings::kExportComments) == 1;
   if (!ResolveModuleName(reference)) {
     loadName_ = reference;
     moduleName_.clear();
@@ -933,9 +934,10 @@ int CSmidb2Pdf::Export(const std::string &module, char **document, unsigned *doc
   std::snprintf(info.headerComment, 987, "%%created by Korinex Atlas Version %s\n%%%s", kVersion, kProductPage);
   PdfSetDocumentInfo(&info);
   int width, height;
-  PaperSize(atlas::ExportProfileInt("Settings", "paper_mode", -1),
-            atlas::ExportProfileInt("Settings", "paper_width", 210),
-            atlas::ExportProfileInt("Settings", "paper_height", 297), width, height);
+  // A missing format is A4 portrait, as format 0.
+  PaperSize(atlas::ExportProfileInt(atlas::settings::kPaperMode),
+            atlas::ExportProfileInt(atlas::settings::kPaperWidth),
+            atlas::ExportProfileInt(atlas::settings::kPaperHeight), width, height);
   const int status = PdfMakeDocument(text.data(), static_cast<int>(text.size()), document, documentLength, nullptr,
                                      width, height);
   ClearExportState();

@@ -15,6 +15,7 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlasrfc/Rfc2Smi.h"
+#include "atlassettingkeys/SettingKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +123,7 @@ bool CRfcExtractRun::Begin() {
   if (!template_) return false;
   files_ = template_->m_files;
   destination_ = template_->m_strDestination;
-  scheme_ = atlas::ExportProfileInt("Settings", "RFCExtractFileNames", 0);
+  scheme_ = atlas::ExportProfileInt(atlas::settings::kRfcExtractFileNames);
   next_ = 0;
   saved_ = 0;
   return true;

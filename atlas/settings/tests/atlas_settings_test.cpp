@@ -31,6 +31,29 @@ TEST(AtlasSettings, NumbersKeepTheirStoredKeysAndDefaults) {
       {s::kModernTheme, "Settings", "EnableModernTheme", 1},
       {s::kShowDetailsBar, "Settings", "ShowDetailsBar", 1},
       {s::kShowModulesBar, "Settings", "ShowModulesBar", 1},
+      {s::kTipAtStartup, "Tip", "Startup", 0},
+      // Missing: the MOSY export writes traps as notifications.
+      {s::kTrapsAsNotifications, "Settings", "Traps as Notifications", -1},
+      {s::kExportComments, "Settings", "ExportSMIComments", 0},
+      // Missing colours (-1) are the built-in ones.
+      {s::kHtmlColorReserved, "Settings", "HTMLColorReserved", -1},
+      {s::kHtmlColorComment, "Settings", "HTMLColorComment", -1},
+      {s::kHtmlColorString, "Settings", "HTMLColorString", -1},
+      {s::kHtmlColorNumber, "Settings", "HTMLColorNumber", -1},
+      {s::kPdfColorReserved, "Settings", "PDFColorReserved", -1},
+      {s::kPdfColorComment, "Settings", "PDFColorComment", -1},
+      {s::kPdfColorString, "Settings", "PDFColorString", -1},
+      {s::kPdfColorNumber, "Settings", "PDFColorNumber", -1},
+      {s::kPaperMode, "Settings", "paper_mode", 0},
+      {s::kPaperWidth, "Settings", "paper_width", 210},
+      {s::kPaperHeight, "Settings", "paper_height", 297},
+      // Missing: each export asks for the file's name.
+      {s::kPromptForFileName, "Settings", "Prompt for filename", -1},
+      {s::kReportContent, "Settings", "Report Content", -1},
+      {s::kReportPreview, "Settings", "Report Preview", -1},
+      {s::kRfcExtractSubfolders, "Settings", "RFC Extract Subfolders", 0},
+      // Missing: no naming scheme chosen yet.
+      {s::kRfcExtractFileNames, "Settings", "RFCExtractFileNames", 0},
   };
   for (const StoredInt &c : cases) {
     SCOPED_TRACE(c.key);
@@ -59,6 +82,22 @@ TEST(AtlasSettings, TextsAndLayoutKeepTheirStoredKeys) {
       {s::kCompareSaveAsPath, "SaveAs Path"},
       {s::kQueryFilterPath, "Filter Path"},
       {s::kQueryCsvPath, "CSV_Path"},
+      {s::kReportTitle, "Report Wizard Header Text"},
+      {s::kHtmlExportPath, "HTML Export Path"},
+      {s::kDhtmlExportPath, "DHTML Export Path"},
+      {s::kHtmlReportExportPath, "HTML Report Export Path"},
+      {s::kXmlExportPath, "XML Export Path"},
+      {s::kXmlSchemaExportPath, "XML Schema Export Path"},
+      {s::kPdfExportPath, "PDF Export Path"},
+      {s::kTxtExportPath, "TXT Export Path"},
+      {s::kMosyExportPath, "MOSY Export Path"},
+      {s::kYangExportPath, "YANG Export Path"},
+      {s::kReportWizardSavePath, "Report Wizard Save Path"},
+      {s::kCustomReportExportPath, "Custom Report Export Path"},
+      {s::kMibTreeExportPath, "MIB Tree Export Path"},
+      {s::kReportWizardOpenPath, "Report Wizard Open Path"},
+      {s::kRfcPath, "RFC Path"},
+      {s::kRfcExtractPath, "RFC Extract Path"},
   };
   for (const StoredText &c : cases) {
     SCOPED_TRACE(c.key);
@@ -74,6 +113,10 @@ TEST(AtlasSettings, TextsAndLayoutKeepTheirStoredKeys) {
   EXPECT_EQ(profile.GetBinary("Layout", "Main Window"), QByteArray("\x01\x02", 2));
   ASSERT_TRUE(profile.WriteBinary("Layout", "Columns", QByteArray("\x10\x00", 2)));
   EXPECT_EQ(atlas::ReadSetting(profile, s::kModuleListColumns), QByteArray("\x10\x00", 2));
+  ASSERT_TRUE(profile.WriteBinary("Settings", "Report Scheme", QByteArray("rs")));
+  EXPECT_EQ(atlas::ReadSetting(profile, s::kReportSchemes), QByteArray("rs"));
+  ASSERT_TRUE(profile.WriteBinary("Settings", "Custom Report Scheme", QByteArray("cs")));
+  EXPECT_EQ(atlas::ReadSetting(profile, s::kCustomReportSchemes), QByteArray("cs"));
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ namespace atlas {
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
-
 QString L(const char *text) {
   return QString::fromLatin1(text);
 }
@@ -73,22 +71,6 @@ void CAtlasPrefPage::WatchChanges() {
   for (auto *radio : findChildren<QRadioButton *>()) connect(radio, &QRadioButton::clicked, this, mark);
   for (auto *list : findChildren<QComboBox *>())
     connect(list, &QComboBox::activated, this, mark);
-}
-
-int CAtlasPrefPage::ReadInt(const char *section, const char *value, int fallback) const {
-  return context_.profile ? context_.profile->GetInt(L(section), L(value), fallback) : fallback;
-}
-
-QString CAtlasPrefPage::ReadString(const char *value) const {
-  return context_.profile ? context_.profile->GetString(L(kSettings), L(value)) : QString();
-}
-
-void CAtlasPrefPage::WriteInt(const char *section, const char *value, int number) const {
-  if (context_.profile) (void)context_.profile->WriteInt(L(section), L(value), number);
-}
-
-void CAtlasPrefPage::WriteString(const char *value, const QString &text) const {
-  if (context_.profile) (void)context_.profile->WriteString(L(kSettings), L(value), text);
 }
 
 int CAtlasPrefPage::Read(const IntSetting &setting) const {
@@ -161,7 +143,7 @@ CPrefTab4Dlg::CPrefTab4Dlg(PreferencesContext &context, QWidget *parent)
   help_->setText(ExistingFileOr(Read(settings::kHelpPath), defaults.help));
   manual_->setText(ExistingFileOr(Read(settings::kUserManualPath), defaults.manual));
   program_->setText(ExistingFileOr(Read(settings::kAnvilPath), defaults.program));
-  tips_->setChecked(ReadInt("Tip", "Startup", 0) == 0);
+  tips_->setChecked(Read(settings::kTipAtStartup) == 0);
   readOnly_->setChecked(Read(settings::kReadOnlySource) != 0);
   splash_->setChecked(Read(settings::kSplashAtStartup) != 0);
   modern_->setChecked(Read(settings::kModernTheme) != 0);
@@ -181,9 +163,10 @@ void CPrefTab4Dlg::OnDefault() {
   SetModified(true);
 }
 
-void CPrefTab4Dlg::Browse(QLineEdit *edit, const char *value, const QString &suffix, const QString &filter) {
+void CPrefTab4Dlg::Browse(QLineEdit *edit, const TextSetting &setting, const QString &suffix,
+                          const QString &filter) {
   // Start where the saved file lies, else in the program's folder.
-  const QString saved = ReadString(value);
+  const QString saved = Read(setting);
   const QString programFolder = QFileInfo(context_.programFile).absolutePath();
   const QString start = !saved.isEmpty() && QFileInfo::exists(saved) ? QFileInfo(saved).absolutePath() : programFolder;
   QString chosen;
@@ -202,17 +185,17 @@ void CPrefTab4Dlg::Browse(QLineEdit *edit, const char *value, const QString &suf
 }
 
 void CPrefTab4Dlg::OnBrowseHelp() {
-  Browse(help_, settings::kHelpPath.key, QStringLiteral("html"),
+  Browse(help_, settings::kHelpPath, QStringLiteral("html"),
          QStringLiteral("HTML Help Files (*.html)|*.html *.htm|All Files (*)|*||"));
 }
 
 void CPrefTab4Dlg::OnBrowseManual() {
-  Browse(manual_, settings::kUserManualPath.key, QStringLiteral("pdf"),
+  Browse(manual_, settings::kUserManualPath, QStringLiteral("pdf"),
          QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*)|*||"));
 }
 
 void CPrefTab4Dlg::OnBrowseProgram() {
-  Browse(program_, settings::kAnvilPath.key, QString(), QStringLiteral("Programs (*)|*||"));
+  Browse(program_, settings::kAnvilPath, QString(), QStringLiteral("Programs (*)|*||"));
 }
 
 bool CPrefTab4Dlg::OnApply() {
@@ -221,7 +204,7 @@ bool CPrefTab4Dlg::OnApply() {
   Write(settings::kAnvilPath, program_->text());
   if (context_.setHelpPath) context_.setHelpPath(help_->text());
   // Stored inverted: 1 means no tip at start.
-  WriteInt("Tip", "Startup", tips_->isChecked() ? 0 : 1);
+  Write(settings::kTipAtStartup, tips_->isChecked() ? 0 : 1);
   Write(settings::kReadOnlySource, readOnly_->isChecked() ? 1 : 0);
   Write(settings::kSplashAtStartup, splash_->isChecked() ? 1 : 0);
   Write(settings::kModernTheme, modern_->isChecked() ? 1 : 0);
@@ -306,16 +289,16 @@ CPrefTab1Dlg::CPrefTab1Dlg(PreferencesContext &context, QWidget *parent)
 
   loading_ = true;
   OnDefault();
-  traps_->setChecked(ReadInt(kSettings, "Traps as Notifications", 0) == 1);
-  comments_->setChecked(ReadInt(kSettings, "ExportSMIComments", 0) == 1);
+  traps_->setChecked(Read(settings::kTrapsAsNotifications) == 1);
+  comments_->setChecked(Read(settings::kExportComments) == 1);
   for (size_t i = 0; i < kExportColours.size(); ++i) {
-    const int stored = ReadInt(kSettings, kExportColours[i].value, -1);
+    const int stored = Read(kExportColours[i].setting);
     if (stored != -1) colours_[i] = static_cast<unsigned>(stored);
     PaintSwatch(static_cast<int>(i));
   }
-  const int mode = ReadInt(kSettings, "paper_mode", 0);
+  const int mode = Read(settings::kPaperMode);
   format_->setCurrentIndex(mode >= 0 && mode < format_->count() ? mode : 0);
-  const QString title = ReadString("Report Wizard Header Text");
+  const QString title = Read(settings::kReportTitle);
   title_->setText(title.isEmpty() ? L(kReportTitleDefault) : title);
   loading_ = false;
   // Opening is no change: Apply stays off until the user changes something.
@@ -352,23 +335,23 @@ void CPrefTab1Dlg::OnSelectColour(int index) {
 
 void CPrefTab1Dlg::OnCustomPaperSize() {
   int width = 0, height = 0;
-  PaperFormatSize(format_->currentIndex(), ReadInt(kSettings, "paper_width", 210),
-                  ReadInt(kSettings, "paper_height", 297), width, height);
+  PaperFormatSize(format_->currentIndex(), Read(settings::kPaperWidth), Read(settings::kPaperHeight), width,
+                  height);
   if (!customPaperSize(width, height)) return;
   // The size is kept at once, whatever the sheet's end.
-  WriteInt(kSettings, "paper_width", width);
-  WriteInt(kSettings, "paper_height", height);
+  Write(settings::kPaperWidth, width);
+  Write(settings::kPaperHeight, height);
   format_->setCurrentIndex(kCustomPaperFormat);
   SetModified(true);
 }
 
 bool CPrefTab1Dlg::OnApply() {
-  WriteInt(kSettings, "Traps as Notifications", traps_->isChecked() ? 1 : 0);
-  WriteInt(kSettings, "ExportSMIComments", comments_->isChecked() ? 1 : 0);
+  Write(settings::kTrapsAsNotifications, traps_->isChecked() ? 1 : 0);
+  Write(settings::kExportComments, comments_->isChecked() ? 1 : 0);
   for (size_t i = 0; i < kExportColours.size(); ++i)
-    WriteInt(kSettings, kExportColours[i].value, static_cast<int>(colours_[i]));
-  WriteString("Report Wizard Header Text", title_->text());
-  WriteInt(kSettings, "paper_mode", format_->currentIndex());
+    Write(kExportColours[i].setting, static_cast<int>(colours_[i]));
+  Write(settings::kReportTitle, title_->text());
+  Write(settings::kPaperMode, format_->currentIndex());
   SetModified(false);
   return true;
 }
@@ -397,7 +380,7 @@ CPrefTab2Dlg::CPrefTab2Dlg(PreferencesContext &context, QWidget *parent)
     grid->addWidget(button, r, 2);
     edits_[row] = edit;
     browse_[row] = button;
-    const QString stored = ReadString(kExportFolders[row].value);
+    const QString stored = Read(kExportFolders[row].folder);
     edit->setText(stored.isEmpty() ? context_.exportsFolder : stored);
   }
   loading_ = false;
@@ -415,7 +398,7 @@ void CPrefTab2Dlg::OnDefault() {
 }
 
 void CPrefTab2Dlg::OnBrowse(int row) {
-  const QString start = ExistingFolderOr(ReadString(kExportFolders[row].value),
+  const QString start = ExistingFolderOr(Read(kExportFolders[row].folder),
                                          QFileInfo(context_.programFile).absolutePath());
   QString chosen;
   if (context_.chooseFolder) {
@@ -432,7 +415,7 @@ void CPrefTab2Dlg::OnBrowse(int row) {
 }
 
 bool CPrefTab2Dlg::OnApply() {
-  for (size_t row = 0; row < kExportFolders.size(); ++row) WriteString(kExportFolders[row].value, edits_[row]->text());
+  for (size_t row = 0; row < kExportFolders.size(); ++row) Write(kExportFolders[row].folder, edits_[row]->text());
   SetModified(false);
   return true;
 }
@@ -468,7 +451,7 @@ CPrefTab6Dlg::CPrefTab6Dlg(PreferencesContext &context, QWidget *parent)
   layout->addStretch(1);
 
   loading_ = true;
-  const int position = RfcNamingPosition(ReadInt(kSettings, "RFCExtractFileNames", 0));
+  const int position = RfcNamingPosition(Read(settings::kRfcExtractFileNames));
   if (position >= 0) radios_[position]->setChecked(true);
   loading_ = false;
   WatchChanges();
@@ -493,7 +476,7 @@ bool CPrefTab6Dlg::OnSetActive() {
 
 int CPrefTab6Dlg::OnWizardNext() {
   const int position = Selected();
-  WriteInt(kSettings, "RFCExtractFileNames", position < 0 ? kRfcNamingWhenNoneChosen : kRfcNamings[position].value);
+  Write(settings::kRfcExtractFileNames, position < 0 ? kRfcNamingWhenNoneChosen : kRfcNamings[position].value);
   return kNextPage;
 }
 

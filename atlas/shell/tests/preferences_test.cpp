@@ -225,7 +225,7 @@ TEST_F(PreferencesTest, ExportPathsDefaultToTheExportsFolderAndFeedTheExportDial
   EXPECT_TRUE(page.IsModified());
   ASSERT_TRUE(page.OnApply());
   for (size_t row = 0; row < kExportFolders.size(); ++row)
-    EXPECT_FALSE(app_->GetProfileString("Settings", kExportFolders[row].value).isEmpty()) << row;
+    EXPECT_FALSE(app_->GetProfileString("Settings", kExportFolders[row].folder.key).isEmpty()) << row;
   // The export settings dialog of MOSY (kind 0) and TXT (kind 2) starts there.
   EXPECT_EQ(CExportSettingsDlg(0, app_->GetProfile()).findChild<QLineEdit *>("Location")->text(), chosen);
   EXPECT_EQ(CExportSettingsDlg(2, app_->GetProfile()).findChild<QLineEdit *>("Location")->text(), txt);

@@ -68,12 +68,15 @@ class IconRows : public CModuleRows {
 
 // Loom's list is a drag source only; a command's selection becomes the
 // current row; the menus keep it the target of their commands; its menu by
-// key opens at its corner.
+// key opens at its corner; its column widths are kept under
+// "Layout"/"Columns".
 kx::ui::ModuleListSetup LoomListSetup() {
   kx::ui::ModuleListSetup setup;
   setup.selectionMovesCurrent = true;
   setup.menusKeepTarget = true;
   setup.keyMenuAtCorner = true;
+  setup.widthsSection = CModuleList::kWidthsSection;
+  setup.widthsKey = CModuleList::kWidthsKey;
   return setup;
 }
 

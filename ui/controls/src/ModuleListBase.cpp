@@ -100,8 +100,11 @@ QPixmap CModuleListBase::MakeDragPicture() const {
 std::vector<int> CModuleListBase::SavedColumnWidths() const {
   std::vector<int> widths;
   auto *app = kx::docview::Application::Instance();
+  const bool kept = app && setup_.widthsSection && setup_.widthsKey;
   const std::optional<QByteArray> saved =
-      app ? app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")) : std::nullopt;
+      kept ? app->GetProfileBinary(QString::fromLatin1(setup_.widthsSection),
+                                   QString::fromLatin1(setup_.widthsKey))
+           : std::nullopt;
   if (!saved) return widths;
   for (int column = 0; column < kColumns; ++column) {
     uint32_t width = 0;
@@ -114,13 +117,14 @@ std::vector<int> CModuleListBase::SavedColumnWidths() const {
 
 void CModuleListBase::WriteColumnWidths() const {
   auto *app = kx::docview::Application::Instance();
-  if (!app) return;
+  if (!app || !setup_.widthsSection || !setup_.widthsKey) return;
   QByteArray bytes;
   for (int column = 0; column < kColumns; ++column) {
     const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
     bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
   }
-  (void)app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes);
+  (void)app->WriteProfileBinary(QString::fromLatin1(setup_.widthsSection),
+                                QString::fromLatin1(setup_.widthsKey), bytes);
 }
 
 void CModuleListBase::focusInEvent(QFocusEvent *event) {

@@ -150,19 +150,34 @@ TEST_F(ModuleListBase, AHeaderClickSortsAndTheIndicatorFollowsTheRows) {
   EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
-TEST_F(ModuleListBase, ColumnWidthsGoToTheProfileAndComeBackAsFarAsSaved) {
-  TestModuleList list({}, kListRows);
+TEST_F(ModuleListBase, ColumnWidthsGoToTheSetUpProfileEntryAndComeBackAsFarAsSaved) {
+  kx::ui::ModuleListSetup kept;
+  kept.widthsSection = "Panes";
+  kept.widthsKey = "Widths";
+  TestModuleList list(kept, kListRows);
   EXPECT_TRUE(list.SavedColumnWidths().empty());
   list.setColumnWidth(0, 120);
   list.setColumnWidth(1, 75);
   list.WriteColumnWidths();
   EXPECT_EQ(list.SavedColumnWidths(), (std::vector<int>{120, 75}));
+  EXPECT_TRUE(app.GetProfileBinary(QStringLiteral("Panes"), QStringLiteral("Widths")).has_value());
+  EXPECT_FALSE(app.GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")).has_value());
   // Only the low 16 bits of a width count; a short entry gives what it holds.
   const uint32_t wide = 0x00012345u;
   QByteArray partial(reinterpret_cast<const char *>(&wide), sizeof wide);
   partial.append('\x01');
-  ASSERT_TRUE(app.WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), partial));
+  ASSERT_TRUE(app.WriteProfileBinary(QStringLiteral("Panes"), QStringLiteral("Widths"), partial));
   EXPECT_EQ(list.SavedColumnWidths(), (std::vector<int>{0x2345}));
+}
+
+TEST_F(ModuleListBase, WithoutAProfileEntryTheWidthsAreNotKept) {
+  ASSERT_TRUE(
+      app.WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), QByteArray(8, '\x10')));
+  TestModuleList list({}, kListRows);
+  EXPECT_TRUE(list.SavedColumnWidths().empty());
+  list.setColumnWidth(0, 120);
+  list.WriteColumnWidths();
+  EXPECT_EQ(app.GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")), QByteArray(8, '\x10'));
 }
 
 }  // namespace

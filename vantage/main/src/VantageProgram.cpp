@@ -73,6 +73,8 @@ int TVantageProgram::ShutDown() {
   }
   window_.reset();
   if (TFormSplash *splash = Splash()) delete splash;
+  // The guard belongs to this program's windows, not to the process.
+  RemoveWindowPlacementGuard();
   preferences_.reset();
   environment_.reset();
   if (engineStarted_) {

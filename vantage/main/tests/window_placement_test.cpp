@@ -256,4 +256,30 @@ TEST(GuardedWindowPlacement, OnTheScreenAndOffTheOwnersMenu) {
             QRect(20, 20, 400, 300));
 }
 
+// The guard works from its installation to its removal: a window larger
+// than the screen is fitted while it is on and keeps its size after (the
+// windows of whatever runs later in the same process).
+TEST(WindowPlacementGuard, FitsShownWindowsUntilRemoved) {
+  QScreen *small = ScreenWith(kSmallScreen);
+  ASSERT_NE(small, nullptr);
+  const QSize tooWide(kSmallScreen.width() + 400, 500);
+  const auto shownWidth = [&] {
+    QWidget window;
+    window.setScreen(small);
+    window.move(kSmallScreen.topLeft() + QPoint(10, 10));
+    window.resize(tooWide);
+    window.show();
+    return window.frameGeometry().width();
+  };
+  InstallWindowPlacementGuard();
+  EXPECT_LE(shownWidth(), kSmallScreen.width());
+  RemoveWindowPlacementGuard();
+  EXPECT_GE(shownWidth(), tooWide.width());
+  // A second removal, and a guard installed again, work as the first.
+  RemoveWindowPlacementGuard();
+  InstallWindowPlacementGuard();
+  EXPECT_LE(shownWidth(), kSmallScreen.width());
+  RemoveWindowPlacementGuard();
+}
+
 }  // namespace

@@ -92,6 +92,12 @@ void SetExportClock(std::function<std::time_t()> clock);
 std::time_t ExportNow();
 void SetExportProfileReader(std::function<int(const std::string &, const std::string &, int)> reader);
 int ExportProfileInt(const std::string &section, const std::string &key, int fallback);
+// A setting of Atlas's table (atlassettingkeys/SettingKeys.h) with its
+// section, key and default.
+template <class Setting>
+int ExportProfileInt(const Setting &setting) {
+  return ExportProfileInt(setting.section, setting.key, setting.fallback);
+}
 
 // TIME in local time through strftime FORMAT; empty for no format or a
 // result longer than 127 characters.

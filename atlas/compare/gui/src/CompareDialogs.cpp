@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -116,7 +117,7 @@ void CMibCompareOpenSMIDB::Browse(QComboBox *box) {
   request.defaultExt = QStringLiteral("smidb");
   request.flags = kx::qt::OFN_FILEMUSTEXIST | kx::qt::OFN_PATHMUSTEXIST | kx::qt::OFN_HIDEREADONLY;
   QString folder = ReadSetting(profile_, settings::kCompareOpenPath);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = FolderSettingOrProgram(QString());
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QCoreApplication::applicationDirPath();
   request.initialDir = folder;
   const QString path = chooseFile(request);
   if (path.isEmpty()) return;

@@ -18,7 +18,6 @@ namespace atlas {
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
 constexpr char kSaveFilter[] = "MIB Compare Session Files (*.mibcs)|*.mibcs|All Files (*.*)|*.*||";
 
 QWidget *MessageOwner() {
@@ -33,10 +32,9 @@ QString Caption() {
 
 }  // namespace
 
-QString FolderSettingOrProgram(const QString &key) {
+QString FolderSettingOrProgram(const TextSetting &setting) {
   QString folder;
-  if (auto *app = kx::docview::Application::Instance())
-    folder = app->GetProfileString(QString::fromLatin1(kSettings), key);
+  if (auto *app = kx::docview::Application::Instance()) folder = ReadSetting(app->GetProfile(), setting);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QCoreApplication::applicationDirPath();
   return folder;
 }
@@ -243,7 +241,7 @@ void CMibCompareDoc::OnFileSaveAs() {
   kx::qt::FileDialogRequest request;
   request.save = true;
   request.title = QStringLiteral("Save As");
-  request.initialDir = FolderSettingOrProgram(QString::fromLatin1(settings::kCompareSaveAsPath.key));
+  request.initialDir = FolderSettingOrProgram(settings::kCompareSaveAsPath);
   request.filter = QString::fromLatin1(kSaveFilter);
   request.defaultExt = QStringLiteral("mibcs");
   // The replace question is asked below, once, whatever dialog chose the name.

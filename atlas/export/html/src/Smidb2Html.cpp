@@ -17,6 +17,7 @@
 
 #include "atlascommon/ExportFormats.h"
 #include "atlascommon/ExportHelpers.h"
+#include "atlassettingkeys/SettingKeys.h"
 #include "mibhelpers/VaultHlp.h"
 
 using atlas::GetNodeAttrString;
@@ -54,8 +55,8 @@ std::string Link(const std::string &target, const std::string &name) {
 
 // A colour setting as six hexadecimal digits: red, green, blue of a value
 // with red in the low byte; -1 gives the built-in value.
-std::string ColourText(const char *key, int builtIn) {
-  int value = atlas::ExportProfileInt("Settings", key, -1);
+std::string ColourText(const atlas::IntSetting &setting, int builtIn) {
+  int value = atlas::ExportProfileInt(setting);
   if (value == -1) value = builtIn;
   char text[8];
   std::snprintf(text, sizeof text, "%.2x%.2x%.2x", value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
@@ -756,10 +757,10 @@ bool CSmidb2Html::IsModuleInList(const std::string &name) const {
 }
 
 void CSmidb2Html::ReadColours() {
-  reserved_ = ColourText("HTMLColorReserved", 13369344);
-  comment_ = ColourText("HTMLColorComment", 26112);
-  string_ = ColourText("HTMLColorString", 153);
-  number_ = ColourText("HTMLColorNumber", 13408512);
+  reserved_ = ColourText(atlas::settings::kHtmlColorReserved, 13369344);
+  comment_ = ColourText(atlas::settings::kHtmlColorComment, 26112);
+  string_ = ColourText(atlas::settings::kHtmlColorString, 153);
+  number_ = ColourText(atlas::settings::kHtmlColorNumber, 13408512);
 }
 
 void CSmidb2Html::RegisterAnchors() {

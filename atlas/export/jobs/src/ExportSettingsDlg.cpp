@@ -20,9 +20,6 @@ namespace atlas {
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
-const QString kPromptKey = QStringLiteral("Prompt for filename");
-
 bool IsFolder(const QString &path) {
   return !path.isEmpty() && QFileInfo(path).isDir();
 }
@@ -32,19 +29,19 @@ bool IsFolder(const QString &path) {
 ExportSettingsKind ExportSettingsKindOf(int kind) {
   switch (kind) {
     case 0:
-      return {"MOSY Export Path", "Export to MOSY"};
+      return {settings::kMosyExportPath, "Export to MOSY"};
     case 2:
-      return {"TXT Export Path", "Export to TXT"};
+      return {settings::kTxtExportPath, "Export to TXT"};
     case 3:
-      return {"XML Schema Export Path", "Export to XML Schema"};
+      return {settings::kXmlSchemaExportPath, "Export to XML Schema"};
     case 4:
-      return {"Custom Report Export Path", "Export to Custom Report"};
+      return {settings::kCustomReportExportPath, "Export to Custom Report"};
     case 5:
-      return {"YANG Export Path", "Export to YANG"};
+      return {settings::kYangExportPath, "Export to YANG"};
     case 6:
-      return {"MIB Tree Export Path", "Export to MIB Tree"};
+      return {settings::kMibTreeExportPath, "Export to MIB Tree"};
     default:
-      return {"XML Export Path", "Export to XML"};
+      return {settings::kXmlExportPath, "Export to XML"};
   }
 }
 
@@ -86,11 +83,11 @@ CExportSettingsDlg::CExportSettingsDlg(int kind, kx::docview::Profile &profile, 
   // What the profile holds, a vanished folder giving way to the program's.
   setWindowTitle(QString::fromLatin1(ExportSettingsKindOf(kind_).title));
   location_->setText(StoredLocation());
-  prompt_->setChecked(profile_.GetInt(kSection, kPromptKey, -1) != 0);
+  prompt_->setChecked(ReadSetting(profile_, settings::kPromptForFileName) != 0);
 }
 
 QString CExportSettingsDlg::StoredLocation() const {
-  const QString stored = profile_.GetString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key));
+  const QString stored = ReadSetting(profile_, ExportSettingsKindOf(kind_).folder);
   return IsFolder(stored) ? stored : defaultFolder_;
 }
 
@@ -101,7 +98,7 @@ void CExportSettingsDlg::OnBrowse() {
   if (browser.DoModal() != kx::ui::CFolderDialog::kChosen) return;
   location_->setText(browser.Folder());
   // Kept at once, whatever the dialog's end.
-  profile_.WriteString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key), browser.Folder());
+  (void)WriteSetting(profile_, ExportSettingsKindOf(kind_).folder, browser.Folder());
 }
 
 void CExportSettingsDlg::accept() {
@@ -112,8 +109,8 @@ void CExportSettingsDlg::accept() {
   }
   location = text;
   prompt = prompt_->isChecked();
-  profile_.WriteString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key), location);
-  profile_.WriteInt(kSection, kPromptKey, prompt ? 1 : 0);
+  (void)WriteSetting(profile_, ExportSettingsKindOf(kind_).folder, location);
+  (void)WriteSetting(profile_, settings::kPromptForFileName, prompt ? 1 : 0);
   CDialogBase::accept();
 }
 

@@ -256,7 +256,7 @@ TEST_F(ExportSettingsTest, KindsNameTheirKeysAndTitles) {
       {-1, "XML Export Path", "Export to XML"},
   };
   for (const Case &c : cases) {
-    EXPECT_STREQ(atlas::ExportSettingsKindOf(c.kind).key, c.key) << c.kind;
+    EXPECT_STREQ(atlas::ExportSettingsKindOf(c.kind).folder.key, c.key) << c.kind;
     CExportSettingsDlg dialog(c.kind, profile_, nullptr, program_);
     EXPECT_EQ(dialog.windowTitle(), c.title) << c.kind;
   }

@@ -11,6 +11,7 @@
 
 #include "atlascommon/ExportFormats.h"
 #include "atlascommon/ExportHelpers.h"
+#include "atlassettingkeys/SettingKeys.h"
 #include "mibhelpers/VaultHlp.h"
 
 using atlas::GetNodeAttrString;
@@ -147,7 +148,7 @@ int CSmidb2Mosy::ExportModule(const std::string &module, std::string &text, bool
 }
 
 void CSmidb2Mosy::WriteTraps(std::string &text) {
-  const bool notificationForm = atlas::ExportProfileInt("Settings", "Traps as Notifications", -1) != 0;
+  const bool notificationForm = atlas::ExportProfileInt(atlas::settings::kTrapsAsNotifications) != 0;
   for (const auto &[name, node] : ModuleEntries(VltEnumTrap, loadName_, moduleName_)) {
     std::string enterprise, numberText, variables;
     LONG number = 0;

@@ -17,6 +17,7 @@
 
 #include "atlascommon/ExportFormats.h"
 #include "atlascommon/ExportHelpers.h"
+#include "atlassettingkeys/SettingKeys.h"
 #include "mibhelpers/VaultHlp.h"
 
 using atlas::AppendLine;
@@ -417,7 +418,7 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
   if (module.empty()) return 0;
   if (!CVaultHlp::Instance().LoadModule(module, fileFlag)) return 0;
   const std::string loadName = fileFlag ? "SmiFile:" + module : module;
-  comments_ = atlas::ExportProfileInt("Settings", "ExportSMIComments", 0) == 1;
+  comments_ = atlas::ExportProfileInt(atlas::settings::kExportComments) == 1;
   ReadModuleInfo(loadName);
   loadName_ = loadName;
   version_ = -1;

@@ -14,6 +14,7 @@
 #include "atlaslists/ExportDialogs.h"
 #include "atlaslists/ListExporters.h"
 #include "atlaslists/ModuleList.h"
+#include "atlassettings/AtlasSettings.h"
 
 class QWidget;
 
@@ -49,8 +50,8 @@ struct ListExportEnvironment {
   bool dhtmlYesToAll = false;
 };
 
-// The profile key of a kind's remembered folder, or null.
-const char *ExportFolderKey(int kind);
+// The setting of a kind's remembered folder, or null.
+const TextSetting *ExportFolderSetting(int kind);
 // The folder a kind starts in: the remembered one, the fallback when none
 // is stored (the shared exports folder while the user may write there), the
 // default folder when the stored one has gone.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "atlassettingkeys/SettingKeys.h"
 #include "kxdocview/Archive.h"
 
 namespace atlas {
@@ -110,13 +111,15 @@ int32_t CDocWizardTemplate::DeleteScheme(const std::string &name) {
 }
 
 void CDocWizardTemplate::LoadFromRegistry(ReportSettingsStore &store) {
-  const std::optional<std::string> data = store.ReadBinary(kReportSettingsSection, kReportSchemeValue);
+  const std::optional<std::string> data =
+      store.ReadBinary(settings::kReportSchemes.section, settings::kReportSchemes.key);
   if (!data || data->empty()) return;
   ReadSchemeData(*data);
 }
 
 bool CDocWizardTemplate::SaveToRegistry(ReportSettingsStore &store) const {
-  if (store.WriteBinary(kReportSettingsSection, kReportSchemeValue, WriteSchemeData())) return true;
+  if (store.WriteBinary(settings::kReportSchemes.section, settings::kReportSchemes.key, WriteSchemeData()))
+    return true;
   store.ShowError("Error writing to the file.");
   return false;
 }

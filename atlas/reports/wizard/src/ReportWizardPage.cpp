@@ -20,30 +20,25 @@ namespace atlas {
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
 constexpr DWORD kErrorFileExists = 80;
 constexpr DWORD kErrorInvalidName = 123;
 
-QString L(const char *text) {
-  return QString::fromLatin1(text);
-}
-
 }  // namespace
 
-QString ReportWizardContext::ReadString(const char *value) const {
-  return profile ? profile->GetString(L(kSettings), L(value)) : QString();
+QString ReportWizardContext::Read(const TextSetting &setting) const {
+  return profile ? ReadSetting(*profile, setting) : QString();
 }
-void ReportWizardContext::StoreString(const char *value, const QString &text) const {
-  if (profile) (void)profile->WriteString(L(kSettings), L(value), text);
+void ReportWizardContext::Store(const TextSetting &setting, const QString &text) const {
+  if (profile) (void)WriteSetting(*profile, setting, text);
 }
-int ReportWizardContext::ReadInt(const char *value, int fallback) const {
-  return profile ? profile->GetInt(L(kSettings), L(value), fallback) : fallback;
+int ReportWizardContext::Read(const IntSetting &setting) const {
+  return profile ? ReadSetting(*profile, setting) : setting.fallback;
 }
-void ReportWizardContext::StoreInt(const char *value, int number) const {
-  if (profile) (void)profile->WriteInt(L(kSettings), L(value), number);
+void ReportWizardContext::Store(const IntSetting &setting, int number) const {
+  if (profile) (void)WriteSetting(*profile, setting, number);
 }
-QString ReportWizardContext::StartFolder(const char *value) const {
-  const QString stored = ReadString(value);
+QString ReportWizardContext::StartFolder(const TextSetting &setting) const {
+  const QString stored = Read(setting);
   if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;
   return defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder;
 }

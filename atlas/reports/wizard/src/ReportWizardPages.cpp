@@ -34,12 +34,6 @@ using kx::qt::MB_OK;
 
 namespace {
 
-constexpr char kOpenPath[] = "Report Wizard Open Path";
-constexpr char kSavePath[] = "Report Wizard Save Path";
-constexpr char kHeaderText[] = "Report Wizard Header Text";
-constexpr char kContentValue[] = "Report Content";
-constexpr char kPreviewValue[] = "Report Preview";
-constexpr char kHtmlReportPath[] = "HTML Report Export Path";
 constexpr char kDefaultTitle[] = "Korinex Atlas - SMI Report";
 constexpr char kSmiFile[] = "SmiFile:";
 
@@ -263,7 +257,7 @@ void CDocWStep0Dlg::OnRemove() {
 }
 
 void CDocWStep0Dlg::OnAddFile() {
-  const QString start = context_.StartFolder(kOpenPath);
+  const QString start = context_.StartFolder(settings::kReportWizardOpenPath);
   QStringList files;
   if (context_.chooseFiles) {
     files = context_.chooseFiles(this, start);
@@ -272,7 +266,7 @@ void CDocWStep0Dlg::OnAddFile() {
                                           QStringLiteral("SMI Database files (*.smidb);;All Files (*)"));
   }
   if (files.isEmpty()) return;
-  context_.StoreString(kOpenPath, QFileInfo(files.first()).absolutePath());
+  context_.Store(settings::kReportWizardOpenPath, QFileInfo(files.first()).absolutePath());
   for (int i = 0; i < files.size(); ++i) {
     const QString &path = files[i];
     if (!QFileInfo::exists(path)) {
@@ -424,7 +418,7 @@ CDocWStep1Dlg::CDocWStep1Dlg(ReportWizardContext &context, QWidget *parent)
 }
 
 void CDocWStep1Dlg::OnInitDialog() {
-  const int bits = context_.ReadInt(kContentValue, -1);
+  const int bits = context_.Read(settings::kReportContent);
   for (const ContentItem &content : kContents)
     AddCheckItem(contents_, content.text, content.code, bits == -1 || (bits & content.bit));
 }
@@ -461,7 +455,7 @@ int CDocWStep1Dlg::OnWizardNext() {
     Message(QStringLiteral("Please specify the contents of the report."), MB_OK | MB_ICONWARNING);
     return kStay;
   }
-  context_.StoreInt(kContentValue, bits);
+  context_.Store(settings::kReportContent, bits);
   if (m_pTemplate->m_bNodeProperties != 0) return GoTo(171);
   return GoTo(m_pTemplate->m_bHtmlReportOnly == 1 ? 191 : 172);
 }
@@ -474,9 +468,9 @@ int CDocWStep1Dlg::OnWizardBack() {
 // 172
 
 int32_t BrowseReportFolder(ReportWizardContext &context, QWidget *parent, QString &folder,
-                           const char *value) {
+                           const TextSetting &setting) {
   const QString title = QStringLiteral("Select Location");
-  const QString start = context.StartFolder(value);
+  const QString start = context.StartFolder(setting);
   QString chosen;
   if (context.chooseFolder) {
     chosen = context.chooseFolder(parent, title, start);
@@ -487,17 +481,17 @@ int32_t BrowseReportFolder(ReportWizardContext &context, QWidget *parent, QStrin
     if (browser.DoModal() == kx::ui::CFolderDialog::kChosen) chosen = browser.Folder();
   }
   if (chosen.isEmpty()) return 0;
-  context.StoreString(value, chosen);
+  context.Store(setting, chosen);
   folder = chosen;
   return 1;
 }
 
 int32_t BrowseReportFolder(ReportWizardContext &context, QWidget *parent, QString &folder) {
-  return BrowseReportFolder(context, parent, folder, kSavePath);
+  return BrowseReportFolder(context, parent, folder, settings::kReportWizardSavePath);
 }
 
 int32_t BrowseHtmlReportFolder(ReportWizardContext &context, QWidget *parent, QString &folder) {
-  return BrowseReportFolder(context, parent, folder, kHtmlReportPath);
+  return BrowseReportFolder(context, parent, folder, settings::kHtmlReportExportPath);
 }
 
 CDocWStep3Dlg::CDocWStep3Dlg(ReportWizardContext &context, QWidget *parent)
@@ -530,8 +524,8 @@ CDocWStep3Dlg::CDocWStep3Dlg(ReportWizardContext &context, QWidget *parent)
 bool CDocWStep3Dlg::OnSetActive() {
   CDocWizardPage::OnSetActive();
   SetButtons(PSWIZB_BACK | PSWIZB_NEXT);
-  folder_->setText(context_.StartFolder(kSavePath));
-  const QString title = context_.ReadString(kHeaderText);
+  folder_->setText(context_.StartFolder(settings::kReportWizardSavePath));
+  const QString title = context_.Read(settings::kReportTitle);
   title_->setText(title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : title);
   return true;
 }
@@ -549,9 +543,9 @@ int CDocWStep3Dlg::OnWizardNext() {
     return kStay;
   m_pTemplate->m_strFolder = folder.toStdString();
   m_pTemplate->m_strIndexTitle = title_->text().toStdString();
-  context_.StoreString(kSavePath, folder);
+  context_.Store(settings::kReportWizardSavePath, folder);
   if (title_->text().isEmpty()) title_->setText(QString::fromLatin1(kDefaultTitle));
-  context_.StoreString(kHeaderText, title_->text());
+  context_.Store(settings::kReportTitle, title_->text());
   return GoTo(175);
 }
 
@@ -672,13 +666,13 @@ bool CDocWFinish::OnSetActive() {
   SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   BuildSummary();
   QTimer::singleShot(0, this, &CDocWFinish::OnScrollSummaryTop);
-  showIndex_->setChecked(context_.ReadInt(kPreviewValue, -1) != 0);
+  showIndex_->setChecked(context_.Read(settings::kReportPreview) != 0);
   return true;
 }
 
 bool CDocWFinish::OnWizardFinish() {
   if (m_pTemplate) m_pTemplate->m_bShowIndex = showIndex_->isChecked() ? 1 : 0;
-  context_.StoreInt(kPreviewValue, showIndex_->isChecked() ? 1 : 0);
+  context_.Store(settings::kReportPreview, showIndex_->isChecked() ? 1 : 0);
   return true;
 }
 
@@ -717,7 +711,7 @@ void CDocWHTMLRepFilesLocationDlg::OnInitDialog() {
 bool CDocWHTMLRepFilesLocationDlg::OnSetActive() {
   CDocWizardPage::OnSetActive();
   SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
-  folder_->setText(context_.StartFolder(kHtmlReportPath));
+  folder_->setText(context_.StartFolder(settings::kHtmlReportExportPath));
   return true;
 }
 
@@ -733,7 +727,7 @@ bool CDocWHTMLRepFilesLocationDlg::OnWizardFinish() {
           QStringLiteral("Selected location is not a directory.\nPlease specify a valid location.")))
     return false;
   if (m_pTemplate) m_pTemplate->m_strFolder = folder.toStdString();
-  context_.StoreString(kHtmlReportPath, folder);
+  context_.Store(settings::kHtmlReportExportPath, folder);
   return true;
 }
 

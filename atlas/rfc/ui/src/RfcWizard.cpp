@@ -41,7 +41,6 @@ using kx::docview::PSWIZB_NEXT;
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
 constexpr char kFolderScan[] = "RFC Wizard Folder Scan";
 constexpr char kCaption[] = "RFC Extract Wizard";
 
@@ -75,8 +74,8 @@ QString Join(const QString &folder, const QString &name) {
 // ---------------------------------------------------------------------------
 // The context
 
-QString RfcWizardContext::StoredFolder(const char *value) const {
-  const QString stored = profile ? profile->GetString(L(kSettings), L(value)) : QString();
+QString RfcWizardContext::StoredFolder(const TextSetting &setting) const {
+  const QString stored = profile ? ReadSetting(*profile, setting) : QString();
   if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;
   return defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder;
 }
@@ -85,12 +84,16 @@ void RfcWizardContext::StoreString(const char *section, const char *value, const
   if (profile) (void)profile->WriteString(L(section), L(value), text);
 }
 
-int RfcWizardContext::ReadInt(const char *section, const char *value, int fallback) const {
-  return profile ? profile->GetInt(L(section), L(value), fallback) : fallback;
+void RfcWizardContext::Store(const TextSetting &setting, const QString &text) const {
+  if (profile) (void)WriteSetting(*profile, setting, text);
 }
 
-void RfcWizardContext::StoreInt(const char *section, const char *value, int number) const {
-  if (profile) (void)profile->WriteInt(L(section), L(value), number);
+int RfcWizardContext::Read(const IntSetting &setting) const {
+  return profile ? ReadSetting(*profile, setting) : setting.fallback;
+}
+
+void RfcWizardContext::Store(const IntSetting &setting, int number) const {
+  if (profile) (void)WriteSetting(*profile, setting, number);
 }
 
 int RfcWizardContext::Message(QWidget *parent, const QString &text, unsigned style) const {
@@ -218,7 +221,7 @@ QStringList CRFCWizStep0Dlg::Files() const {
 }
 
 void CRFCWizStep0Dlg::OnAddFiles() {
-  const QString start = context_.StoredFolder("RFC Path");
+  const QString start = context_.StoredFolder(settings::kRfcPath);
   QStringList chosen;
   if (context_.chooseFiles) {
     chosen = context_.chooseFiles(this, start);
@@ -235,7 +238,7 @@ void CRFCWizStep0Dlg::OnAddFiles() {
   }
   if (chosen.isEmpty()) return;
   for (const QString &file : chosen) Append(QFileInfo(file).absoluteFilePath());
-  context_.StoreString(kSettings, "RFC Path", Join(QFileInfo(chosen.last()).absolutePath(), QString()));
+  context_.Store(settings::kRfcPath, Join(QFileInfo(chosen.last()).absolutePath(), QString()));
 }
 
 void CRFCWizStep0Dlg::OnRemove() {
@@ -309,7 +312,7 @@ CRfcWizardAddFolderDlg::CRfcWizardAddFolderDlg(RfcWizardContext &context, QWidge
     pattern_->addItem(entry);
   }
   pattern_->setEditText(pattern_->count() > 0 ? pattern_->itemText(0) : QString());
-  subfolders_->setChecked(context_.ReadInt(kSettings, "RFC Extract Subfolders", 0) != 0);
+  subfolders_->setChecked(context_.Read(settings::kRfcExtractSubfolders) != 0);
 }
 
 void CRfcWizardAddFolderDlg::showEvent(QShowEvent *event) {
@@ -326,9 +329,9 @@ bool CRfcWizardAddFolderDlg::IncludeSubfolders() const {
 }
 
 void CRfcWizardAddFolderDlg::OnBrowse() {
-  const QString folder = ChooseFolder(context_, this, context_.StoredFolder("RFC Path"));
+  const QString folder = ChooseFolder(context_, this, context_.StoredFolder(settings::kRfcPath));
   if (folder.isEmpty()) return;
-  context_.StoreString(kSettings, "RFC Path", folder);
+  context_.Store(settings::kRfcPath, folder);
   const QString pattern = Join(folder, QStringLiteral("*.*"));
   const int index = pattern_->findText(pattern, Qt::MatchExactly);
   if (index >= 0)
@@ -351,7 +354,7 @@ void CRfcWizardAddFolderDlg::accept() {
     if (entry.isEmpty()) break;
     context_.StoreString(kFolderScan, QString::number(i).toLatin1().constData(), entry);
   }
-  context_.StoreInt(kSettings, "RFC Extract Subfolders", subfolders_->isChecked() ? 1 : 0);
+  context_.Store(settings::kRfcExtractSubfolders, subfolders_->isChecked() ? 1 : 0);
   CDialogBase::accept();
 }
 
@@ -384,14 +387,14 @@ CRFCWizStep1Dlg::CRFCWizStep1Dlg(RfcWizardContext &context, CRFCWizardTemplate *
 
 bool CRFCWizStep1Dlg::OnSetActive() {
   SetButtons(PSWIZB_BACK | PSWIZB_NEXT);
-  destination_->setText(context_.StoredFolder("RFC Extract Path"));
+  destination_->setText(context_.StoredFolder(settings::kRfcExtractPath));
   return CRfcWizardPage::OnSetActive();
 }
 
 void CRFCWizStep1Dlg::OnBrowse() {
-  const QString folder = ChooseFolder(context_, this, context_.StoredFolder("RFC Extract Path"));
+  const QString folder = ChooseFolder(context_, this, context_.StoredFolder(settings::kRfcExtractPath));
   if (folder.isEmpty()) return;
-  context_.StoreString(kSettings, "RFC Extract Path", folder);
+  context_.Store(settings::kRfcExtractPath, folder);
   destination_->setText(folder);
 }
 
@@ -421,7 +424,7 @@ int CRFCWizStep1Dlg::OnWizardNext() {
     return kStay;
   }
   if (template_) template_->m_strDestination = path.toStdString();
-  context_.StoreString(kSettings, "RFC Extract Path", path);
+  context_.Store(settings::kRfcExtractPath, path);
   return kNextPage;
 }
 

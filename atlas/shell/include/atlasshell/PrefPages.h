@@ -52,11 +52,7 @@ class CAtlasPrefPage : public kx::docview::PropertyPage {
  protected:
   // Every edit, check box, radio button and list change marks the page.
   void WatchChanges();
-  int ReadInt(const char *section, const char *value, int fallback) const;
-  QString ReadString(const char *value) const;
-  void WriteInt(const char *section, const char *value, int number) const;
-  void WriteString(const char *value, const QString &text) const;
-  // The settings of the table that other windows read where they act.
+  // The pages' settings, from the program's table.
   int Read(const IntSetting &setting) const;
   QString Read(const TextSetting &setting) const;
   void Write(const IntSetting &setting, int number) const;
@@ -88,7 +84,7 @@ class CPrefTab4Dlg : public CAtlasPrefPage {
   QPushButton *DefaultButton() const { return default_; }
 
  private:
-  void Browse(QLineEdit *edit, const char *value, const QString &suffix, const QString &filter);
+  void Browse(QLineEdit *edit, const TextSetting &setting, const QString &suffix, const QString &filter);
   QLineEdit *help_, *manual_, *program_;
   QCheckBox *tips_, *readOnly_, *splash_, *modern_;
   QPushButton *default_;

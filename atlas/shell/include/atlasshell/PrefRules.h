@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "atlassettings/AtlasSettings.h"
+
 namespace atlas {
 
 // General page: help file, user manual and the program "Edit with" starts.
@@ -22,20 +24,20 @@ QString ExistingFileOr(const QString &stored, const QString &fallback);
 // STORED when it names an existing folder, else FALLBACK.
 QString ExistingFolderOr(const QString &stored, const QString &fallback);
 
-// Exports page: the eight colours (COLORREF 0x00BBGGRR) by profile value.
+// Exports page: the eight colours (COLORREF 0x00BBGGRR) by setting.
 struct ExportColour {
-  const char *value;
+  IntSetting setting;
   unsigned defaultColour;
 };
 inline constexpr std::array<ExportColour, 8> kExportColours = {{
-    {"HTMLColorReserved", 0xCC0000},
-    {"HTMLColorComment", 0x006600},
-    {"HTMLColorString", 0x000099},
-    {"HTMLColorNumber", 0xCC9900},
-    {"PDFColorReserved", 0xCC0000},
-    {"PDFColorComment", 0x006600},
-    {"PDFColorString", 0x000099},
-    {"PDFColorNumber", 0xCC9900},
+    {settings::kHtmlColorReserved, 0xCC0000},
+    {settings::kHtmlColorComment, 0x006600},
+    {settings::kHtmlColorString, 0x000099},
+    {settings::kHtmlColorNumber, 0xCC9900},
+    {settings::kPdfColorReserved, 0xCC0000},
+    {settings::kPdfColorComment, 0x006600},
+    {settings::kPdfColorString, 0x000099},
+    {settings::kPdfColorNumber, 0xCC9900},
 }};
 inline constexpr char kReportTitleDefault[] = "Korinex Atlas - SMI Report";
 inline constexpr std::array<const char *, 7> kPaperFormats = {
@@ -46,23 +48,23 @@ inline constexpr int kCustomPaperFormat = 6;
 // unknown) is the stored custom size.
 void PaperFormatSize(int index, int customWidth, int customHeight, int &width, int &height);
 
-// Export Paths page: label and profile value of each folder, in page order.
+// Export Paths page: label and setting of each folder, in page order.
 struct ExportFolder {
   const char *label;
-  const char *value;
+  TextSetting folder;
 };
 inline constexpr std::array<ExportFolder, 11> kExportFolders = {{
-    {"HTML:", "HTML Export Path"},
-    {"Dynamic HTML:", "DHTML Export Path"},
-    {"HTML Report:", "HTML Report Export Path"},
-    {"XML:", "XML Export Path"},
-    {"PDF:", "PDF Export Path"},
-    {"TXT:", "TXT Export Path"},
-    {"MOSY:", "MOSY Export Path"},
-    {"YANG:", "YANG Export Path"},
-    {"Report Wizard:", "Report Wizard Save Path"},
-    {"Custom Report:", "Custom Report Export Path"},
-    {"MIB Tree:", "MIB Tree Export Path"},
+    {"HTML:", settings::kHtmlExportPath},
+    {"Dynamic HTML:", settings::kDhtmlExportPath},
+    {"HTML Report:", settings::kHtmlReportExportPath},
+    {"XML:", settings::kXmlExportPath},
+    {"PDF:", settings::kPdfExportPath},
+    {"TXT:", settings::kTxtExportPath},
+    {"MOSY:", settings::kMosyExportPath},
+    {"YANG:", settings::kYangExportPath},
+    {"Report Wizard:", settings::kReportWizardSavePath},
+    {"Custom Report:", settings::kCustomReportExportPath},
+    {"MIB Tree:", settings::kMibTreeExportPath},
 }};
 
 // RFC extract wizard: the naming schemes by radio position, the value

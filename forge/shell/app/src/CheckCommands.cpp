@@ -98,8 +98,6 @@ int OnExport(ForgeDocument &document, bool html) {
   if (frame == nullptr) return 0;
   TakeFrameOptions(document);
   const ForgeOptions &options = document.Model().Options();
-  const QString settings = QString::fromLatin1(kForgeSettingsSection),
-                exportPath = QStringLiteral("Export Path");
   kx::qt::FileDialogRequest request;
   request.save = true;
   request.title = html ? QStringLiteral("Export to HTML") : QStringLiteral("Export");
@@ -109,7 +107,7 @@ int OnExport(ForgeDocument &document, bool html) {
                               "*.sm2; *.my|All Files (*.*)|*.*|");
   request.defaultExt = html ? QStringLiteral("html") : QStringLiteral("my");
   request.fileName = QString::fromStdString(ProposedExportName(document.Model(), html));
-  request.initialDir = frame->App().GetProfileString(settings, exportPath);
+  request.initialDir = kExportFolderSetting.Read(frame->App());
   if (request.initialDir.isEmpty()) {
     std::string folder;
     if (kx::ui::CreateCommonDataPath("Forge", nullptr, &folder))
@@ -127,7 +125,7 @@ int OnExport(ForgeDocument &document, bool html) {
     if (!outcome.message.empty()) (void)TellUser(outcome.message, "Error", QuestionIcon::kWarning);
     return outcome.message.empty() ? 1 : 0;
   }
-  (void)frame->App().WriteProfileString(settings, exportPath, QFileInfo(path).absolutePath());
+  (void)kExportFolderSetting.Write(frame->App(), QFileInfo(path).absolutePath());
   // The compiler's own path comes from the main window; the file goes whole.
   // Only an SMI export starts it, never the HTML page.
   if (!html && !outcome.compilerRequest.empty())

@@ -191,8 +191,8 @@ int CForgeApp::OpenDatabaseWindow(const QString &path, bool temporary) {
   return databaseHandler_ ? databaseHandler_(path, temporary) : 0;
 }
 
-QString CForgeApp::InitialFolder(const QString &entry) const {
-  QString folder = GetProfileString(QString::fromLatin1(kForgeSettingsSection), entry);
+QString CForgeApp::InitialFolder(const TextSetting &setting) const {
+  QString folder = setting.Read(*this);
   if (folder.isEmpty()) {
     std::string compiled;
     if (kx::ui::CreateCommonDataPath("SMI Modules/MIB Modules/SMIDB", nullptr, &compiled))
@@ -201,8 +201,8 @@ QString CForgeApp::InitialFolder(const QString &entry) const {
   return folder;
 }
 
-void CForgeApp::RememberFolder(const QString &entry, const QString &file) const {
-  (void)WriteProfileString(QString::fromLatin1(kForgeSettingsSection), entry, QFileInfo(file).absolutePath());
+void CForgeApp::RememberFolder(const TextSetting &folder, const QString &file) const {
+  (void)folder.Write(*this, QFileInfo(file).absolutePath());
 }
 
 void CForgeApp::OnFileOpen() {
@@ -212,12 +212,12 @@ void CForgeApp::OnFileOpen() {
       "*.mi2; *.sm2; *.my|Forge Files (*.frgx)|*.frgx|Vault Database Files (*.smidb)|*.smidb|"
       "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files "
       "(*.*)|*.*|");
-  request.initialDir = InitialFolder(QStringLiteral("Open Path"));
+  request.initialDir = InitialFolder(kOpenFolderSetting);
   request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_EXPLORER;
   kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(GetMainFrame(), request);
   if (!chosen.ok || chosen.files.isEmpty()) return;
   ShowStatus(QStringLiteral("Opening..."));
-  RememberFolder(QStringLiteral("Open Path"), chosen.files.front());
+  RememberFolder(kOpenFolderSetting, chosen.files.front());
   (void)OpenDocumentFile(chosen.files.front());
   // The open is over, whichever way it went.
   ShowStatus(QStringLiteral("Ready"));
@@ -231,12 +231,12 @@ void CForgeApp::OnFileImport() {
       "Vault Database Files (*.smidb)|*.smidb|"
       "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files "
       "(*.*)|*.*|");
-  request.initialDir = InitialFolder(QStringLiteral("Import Path"));
+  request.initialDir = InitialFolder(kImportFolderSetting);
   request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_EXPLORER;
   kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(GetMainFrame(), request);
   if (!chosen.ok || chosen.files.isEmpty()) return;
   const QString path = chosen.files.front();
-  RememberFolder(QStringLiteral("Import Path"), path);
+  RememberFolder(kImportFolderSetting, path);
   if (ClassifyFile(path, GetMainFrame()) == kFileCompiledModule)
     (void)OpenDatabaseWindow(path, false);
   else

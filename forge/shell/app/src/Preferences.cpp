@@ -49,6 +49,11 @@ QString DefaultCompilerPath() {
 const TextSetting kCompilerPathSetting{kCompilerPathKey, DefaultCompilerPath};
 const TextSetting kHelpPathSetting{kHelpPathKey, nullptr};
 const TextSetting kUserManualSetting{"User manual file", nullptr};
+const TextSetting kOpenFolderSetting{"Open Path", nullptr};
+const TextSetting kImportFolderSetting{"Import Path", nullptr};
+const TextSetting kExportFolderSetting{"Export Path", nullptr};
+const TextSetting kCompilerBrowseFolderSetting{"Browse Compiler Path", nullptr};
+const TextSetting kHelpBrowseFolderSetting{"Browse Help Path", nullptr};
 
 QString TextSetting::Read(const kx::docview::Application &app) const {
   return app.GetProfileString(kSettings, Name(key), missing != nullptr ? missing() : QString());
@@ -238,7 +243,7 @@ CPreferencesForgePage::CPreferencesForgePage(PreferencesHost host)
     const QString chosen =
         host_.browse(QStringLiteral("Compiler"),
                      QStringLiteral("Executable Files (*.exe, *.com)|*.exe; *.com|All Files (*.*)|*.*||"),
-                     QStringLiteral("Browse Compiler Path"));
+                     kCompilerBrowseFolderSetting);
     if (!chosen.isEmpty()) compilerPath_->setText(chosen);
   });
   const std::pair<const char *, int ForgeOptions::*> boxes[] = {
@@ -472,7 +477,7 @@ CPreferencesOptionsPage::CPreferencesOptionsPage(PreferencesHost host)
     if (!host_.browse) return;
     const QString chosen = host_.browse(QStringLiteral("Help file"),
                                         QStringLiteral("HTML Help FIles (*.chm)|*.chm|All Files (*.*)|*.*||"),
-                                        QStringLiteral("Browse Help Path"));
+                                        kHelpBrowseFolderSetting);
     if (!chosen.isEmpty()) helpPath_->setText(chosen);
   });
   const std::pair<const char *, int ForgeOptions::*> boxes[] = {
@@ -554,15 +559,15 @@ int CMainFrame::OnPreferences() {
     if (!built) return std::nullopt;
     return std::move(*built);
   };
-  host.browse = [this](const QString &title, const QString &filter, const QString &folderValue) {
+  host.browse = [this](const QString &title, const QString &filter, const TextSetting &folder) {
     kx::qt::FileDialogRequest request;
     request.title = title;
     request.filter = filter;
-    request.initialDir = App().GetProfileString(kSettings, folderValue);
+    request.initialDir = folder.Read(App());
     request.flags = kx::qt::OFN_FILEMUSTEXIST | kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT;
     kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(this, request);
     if (!chosen.ok || chosen.files.isEmpty()) return QString();
-    (void)App().WriteProfileString(kSettings, folderValue, QFileInfo(chosen.files.front()).absolutePath());
+    (void)folder.Write(App(), QFileInfo(chosen.files.front()).absolutePath());
     return chosen.files.front();
   };
   // The table is read again, as another instance may have stored one.

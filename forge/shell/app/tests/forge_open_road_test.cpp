@@ -21,6 +21,7 @@
 #include "forgeshell/InstanceMessage.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/OpenRoad.h"
+#include "forgeshell/Preferences.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandLine.h"
 #include "kxqt/Commands.h"
@@ -245,9 +246,9 @@ TEST_F(ForgeOpenRoad, DocumentsOpenAgainAsNewDocuments) {
 }
 
 TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
-  const QString compiledFolder = app->InitialFolder(QStringLiteral("Open Path"));
+  const QString compiledFolder = app->InitialFolder(kOpenFolderSetting);
   EXPECT_TRUE(compiledFolder.endsWith(QStringLiteral("SMI Modules/MIB Modules/SMIDB"))) << compiledFolder.toStdString();
-  EXPECT_EQ(app->InitialFolder(QStringLiteral("Import Path")), compiledFolder);
+  EXPECT_EQ(app->InitialFolder(kImportFolderSetting), compiledFolder);
 
   const fs::path xml = SavedDocument("open here/road.frgx");
   kxtest::WhenModalShown([&](QWidget *window) {
@@ -262,7 +263,7 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
   ASSERT_EQ(Documents().size(), 1u);
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Open Path")),
             QPath(env.Path("open here")));
-  EXPECT_EQ(app->InitialFolder(QStringLiteral("Open Path")), QPath(env.Path("open here")));
+  EXPECT_EQ(app->InitialFolder(kOpenFolderSetting), QPath(env.Path("open here")));
 
   // Import: a compiled database goes to a database window, anything else to
   // the compiler for import.

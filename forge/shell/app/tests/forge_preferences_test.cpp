@@ -116,6 +116,37 @@ TEST_F(ForgePreferences, AFreshProfileGivesTheDefaults) {
   EXPECT_EQ(SyntaxToBytes(options.counter64Syntax).size(), 37u);
 }
 
+// The texts read outside the option table (the help files, the folders the
+// file dialogs start in) under the keys users' profiles hold.
+TEST_F(ForgePreferences, TextSettingsKeepTheirStoredKeys) {
+  const struct {
+    const TextSetting &setting;
+    const char *key;
+  } kCases[] = {
+      {kHelpPathSetting, "Help Path"},
+      {kUserManualSetting, "User manual file"},
+      {kOpenFolderSetting, "Open Path"},
+      {kImportFolderSetting, "Import Path"},
+      {kExportFolderSetting, "Export Path"},
+      {kCompilerBrowseFolderSetting, "Browse Compiler Path"},
+      {kHelpBrowseFolderSetting, "Browse Help Path"},
+  };
+  const QString section = QString::fromLatin1(kForgeSettingsSection);
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(app->WriteProfileString(section, QString::fromLatin1(c.key), QStringLiteral("/srv/mibs")));
+    EXPECT_EQ(c.setting.Read(*app), QStringLiteral("/srv/mibs"));
+    ASSERT_TRUE(c.setting.Write(*app, QStringLiteral("/opt/kept")));
+    EXPECT_EQ(app->GetProfileString(section, QString::fromLatin1(c.key)), QStringLiteral("/opt/kept"));
+  }
+  // A missing folder reads empty; a missing compiler path is the front end
+  // beside the program.
+  ASSERT_TRUE(app->GetProfile().DeleteEntry(section, QStringLiteral("Open Path")));
+  EXPECT_EQ(kOpenFolderSetting.Read(*app), QString());
+  ASSERT_TRUE(app->GetProfile().DeleteEntry(section, QString::fromLatin1(kCompilerPathKey)));
+  EXPECT_TRUE(kCompilerPathSetting.Read(*app).endsWith(QStringLiteral("/loom")));
+}
+
 TEST_F(ForgePreferences, OkWithoutChangeWritesNothingAndApplyWritesOnePage) {
   const auto before = StoredSettings();
   EXPECT_EQ(RunSheet([](kx::docview::PropertySheet &sheet) { sheet.Button(IDOK)->click(); }), IDOK);

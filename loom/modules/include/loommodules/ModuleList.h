@@ -58,6 +58,8 @@ class CModuleList : public kx::ui::CModuleListBase {
   void OnEdit();
 
   // Column widths: "Layout"/"Columns", one 32-bit width per column.
+  static constexpr char kWidthsSection[] = "Layout";
+  static constexpr char kWidthsKey[] = "Columns";
   void SaveColumnWidths() const;
   void RestoreColumnWidths();
 

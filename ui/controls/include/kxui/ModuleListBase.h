@@ -34,6 +34,10 @@ struct ModuleListSetup {
   // A menu asked for by key opens at the list's corner, above the header,
   // rather than at the first row.
   bool keyMenuAtCorner = false;
+  // Where the program's profile keeps the column widths (a section and a
+  // binary value in it); without them the widths are not kept.
+  const char *widthsSection = nullptr;
+  const char *widthsKey = nullptr;
 };
 
 class KXUI_API CModuleListBase : public QTreeView, public kx::docview::CommandTarget {
@@ -78,8 +82,8 @@ class KXUI_API CModuleListBase : public QTreeView, public kx::docview::CommandTa
   // Selects the rows KEEP keeps, told whether each is selected now.
   void SelectWhere(const std::function<bool(int row, bool selected)> &keep);
   void SetFocusFlag(bool on) { focus_ = on; }
-  // The widths saved under "Layout"/"Columns" (one 32-bit width per column),
-  // as many as were saved, at most kColumns.
+  // The widths saved under the setup's section and key (one 32-bit width
+  // per column), as many as were saved, at most kColumns.
   [[nodiscard]] std::vector<int> SavedColumnWidths() const;
   void WriteColumnWidths() const;
 

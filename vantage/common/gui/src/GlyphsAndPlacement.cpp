@@ -333,10 +333,24 @@ void KeepWindowPlaced(QWidget &window) {
   window.move(placed.topLeft());  // a window's position is its frame's
 }
 
-void InstallWindowPlacementGuard() {
+namespace {
+
+QPointer<QObject> &InstalledPlacementGuard() {
   static QPointer<QObject> installed;
+  return installed;
+}
+
+}  // namespace
+
+void InstallWindowPlacementGuard() {
+  QPointer<QObject> &installed = InstalledPlacementGuard();
   auto *app = QCoreApplication::instance();
   if (!app || installed) return;
   installed = new TWindowPlacementGuardFilter(app);
   app->installEventFilter(installed);
+}
+
+void RemoveWindowPlacementGuard() {
+  // Deleting the filter also takes it off the application's list.
+  delete InstalledPlacementGuard().data();
 }

@@ -11,6 +11,7 @@
 
 #include "atlascompare/CompareDocument.h"
 #include "atlasdetails/DetailsBar.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Document.h"
 #include "kxqt/FileDialogs.h"
 #include "kxui/TreeNode.h"
@@ -128,6 +129,6 @@ class CMibCompareDoc : public kx::docview::Document, public ICompareDetailsSourc
 
 // The setting's folder, or the program's folder when the setting is empty
 // or names a folder that is gone.
-QString FolderSettingOrProgram(const QString &key);
+QString FolderSettingOrProgram(const TextSetting &setting);
 
 }  // namespace atlas

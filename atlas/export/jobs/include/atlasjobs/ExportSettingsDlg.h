@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "atlassettings/AtlasSettings.h"
 #include "kxui/DialogBase.h"
 
 class QCheckBox;
@@ -20,7 +21,7 @@ namespace atlas {
 
 // The profile key of a kind's folder and the dialog's title for it.
 struct ExportSettingsKind {
-  const char *key;
+  TextSetting folder;
   const char *title;
 };
 ExportSettingsKind ExportSettingsKindOf(int kind);

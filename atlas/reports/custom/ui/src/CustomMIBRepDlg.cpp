@@ -20,6 +20,7 @@
 
 #include "atlascustomrep/CustomReportPreview.h"
 #include "atlascustomrep/Smidb2CustomRep.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
 #include "kxui/Dpi.h"
@@ -33,8 +34,6 @@ using kx::qt::MB_YESNO;
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
-constexpr char kSchemeValue[] = "Custom Report Scheme";
 constexpr char kCaption[] = "Custom MIB Report";
 
 QString L(const char *text) {
@@ -451,15 +450,15 @@ int CCustomMIBRepDlg::AddScheme(const std::string &name) {
 void CCustomMIBRepDlg::SaveSchemesToRegistry() {
   const std::optional<std::string> block = m_arrSchemes.Store();
   const bool written =
-      block && (!context_.profile || context_.profile->WriteBinary(L(kSettings), L(kSchemeValue),
-                                                                   QByteArray::fromStdString(*block)));
+      block && (!context_.profile || WriteSetting(*context_.profile, settings::kCustomReportSchemes,
+                                                  QByteArray::fromStdString(*block)));
   if (!written) context_.Message(this, QStringLiteral("Error writing to the file."), MB_OK | MB_ICONERROR);
 }
 
 void CCustomMIBRepDlg::LoadSchemesFromRegistry() {
   m_arrSchemes.DeleteAllSchemes();
   if (!context_.profile) return;
-  const std::optional<QByteArray> block = context_.profile->GetBinary(L(kSettings), L(kSchemeValue));
+  const std::optional<QByteArray> block = ReadSetting(*context_.profile, settings::kCustomReportSchemes);
   if (block && !block->isEmpty()) m_arrSchemes.Load(std::string_view(block->constData(), block->size()));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "atlasreports/DocWizardTemplate.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/PropertySheet.h"
 
 namespace kx::docview {
@@ -42,13 +43,13 @@ struct ReportWizardContext {
   // The preset-name dialog; the typed name or nothing.
   std::function<std::optional<QString>(QWidget *, const QString &)> askSchemeName;
 
-  QString ReadString(const char *value) const;
-  void StoreString(const char *value, const QString &text) const;
-  int ReadInt(const char *value, int fallback) const;
-  void StoreInt(const char *value, int number) const;
-  // The stored folder VALUE when it names an existing folder, else the
-  // default folder.
-  QString StartFolder(const char *value) const;
+  QString Read(const TextSetting &setting) const;
+  void Store(const TextSetting &setting, const QString &text) const;
+  int Read(const IntSetting &setting) const;
+  void Store(const IntSetting &setting, int number) const;
+  // The stored folder when it names an existing folder, else the default
+  // folder.
+  QString StartFolder(const TextSetting &setting) const;
   int Message(QWidget *parent, const QString &text, unsigned style) const;
 };
 

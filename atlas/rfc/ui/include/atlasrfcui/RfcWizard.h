@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "atlasrfc/RfcExtractRun.h"
+#include "atlassettings/AtlasSettings.h"
 #include "kxdocview/PropertySheet.h"
 #include "kxui/DialogBase.h"
 
@@ -49,10 +50,13 @@ struct RfcWizardContext {
   // Shows a folder in the desktop's file manager.
   std::function<void(const QString &)> openFolder;
 
-  QString StoredFolder(const char *value) const;
+  // A stored folder that still exists, else the default folder.
+  QString StoredFolder(const TextSetting &setting) const;
+  void Store(const TextSetting &setting, const QString &text) const;
+  int Read(const IntSetting &setting) const;
+  void Store(const IntSetting &setting, int number) const;
+  // An entry of a numbered list section (the folder scan's patterns).
   void StoreString(const char *section, const char *value, const QString &text) const;
-  int ReadInt(const char *section, const char *value, int fallback) const;
-  void StoreInt(const char *section, const char *value, int number) const;
   int Message(QWidget *parent, const QString &text, unsigned style) const;
 };
 

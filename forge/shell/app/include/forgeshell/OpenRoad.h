@@ -27,6 +27,7 @@ namespace forge::shell {
 
 class CMainFrame;
 class ForgeDocument;
+struct TextSetting;
 
 // The copy-data endpoint of the running Forge.
 inline constexpr const char *kForgeInstanceClass = "Korinex Forge Class";
@@ -100,8 +101,8 @@ class CForgeApp : public kx::docview::Application, public revisions::DialogPlace
   // remembered.
   void OnFileOpen() override;
   void OnFileImport();
-  QString InitialFolder(const QString &entry) const;
-  void RememberFolder(const QString &entry, const QString &file) const;
+  QString InitialFolder(const TextSetting &folder) const;
+  void RememberFolder(const TextSetting &folder, const QString &file) const;
 
   // The command line this start or a later one handed over: kind 0, 1
   // (compiled module) or 2 (open by class) and its file. File New acts on it.

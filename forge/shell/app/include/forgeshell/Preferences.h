@@ -44,6 +44,14 @@ extern const TextSetting kCompilerPathSetting;
 // "Help Path" and "User manual file": the help page and the manual, empty when missing.
 extern const TextSetting kHelpPathSetting;
 extern const TextSetting kUserManualSetting;
+// The folders the file dialogs start in, each the last chosen file's
+// folder: File Open, Import, the SMI and HTML export, and the preference
+// pages' browsing for the compiler and the help file. Empty when missing.
+extern const TextSetting kOpenFolderSetting;
+extern const TextSetting kImportFolderSetting;
+extern const TextSetting kExportFolderSetting;
+extern const TextSetting kCompilerBrowseFolderSetting;
+extern const TextSetting kHelpBrowseFolderSetting;
 
 // Every stored value of the model's table (OptionKeys) with its page: its
 // name as the profile keeps it, and the member that holds it, an integer, a
@@ -84,7 +92,9 @@ struct PreferencesHost {
   std::function<bool()> editImports;
   // Stores the IMPORTS equivalences once the Convert page applies a change.
   std::function<bool()> saveImports;
-  std::function<QString(const QString &title, const QString &filter, const QString &folderValue)> browse;
+  // A file to open; the dialog starts in the folder FOLDER keeps and leaves
+  // the chosen file's folder there.
+  std::function<QString(const QString &title, const QString &filter, const TextSetting &folder)> browse;
 };
 
 class CPreferencesPage : public kx::docview::PropertyPage {

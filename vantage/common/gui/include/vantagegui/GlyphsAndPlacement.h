@@ -95,3 +95,7 @@ void KeepWindowPlaced(QWidget &window);
 // From now on every window and dialog of the application goes through
 // KeepWindowPlaced whenever it is shown. Idempotent.
 void InstallWindowPlacementGuard();
+// Ends the guard: windows of whatever runs later in the process (another
+// program's window in the same test or picture run) keep the size they ask
+// for. Nothing happens without a guard.
+void RemoveWindowPlacementGuard();

@@ -131,8 +131,6 @@ const std::vector<int32_t> &OfferedNodeProperties(int32_t kind);
 // The tree label of an offered kind ("OBJECT TYPE"); empty otherwise.
 std::string DefinitionKindTreeLabel(int32_t kind);
 
-inline constexpr const char *kReportSettingsSection = "Settings";
-inline constexpr const char *kReportSchemeValue = "Report Scheme";
 inline constexpr const char *kReportSchemeHeader = "Atlas DocWizard Scheme File";
 inline constexpr size_t kReportSchemeHeaderSize = 128;
 
