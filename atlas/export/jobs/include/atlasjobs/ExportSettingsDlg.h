@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -25,7 +25,7 @@ struct ExportSettingsKind {
 };
 ExportSettingsKind ExportSettingsKindOf(int kind);
 
-class CExportSettingsDlg : public kx::ui::CDialogBase {
+class CExportSettingsDlg : public kx::docview::CDialogBase {
  public:
   // DEFAULTFOLDER stands in for an empty or vanished location (empty: the
   // user's start folder, UserStartFolder).
