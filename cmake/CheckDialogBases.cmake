@@ -1,6 +1,6 @@
 # Fails when a class in the programs' folders derives from QDialog or
 # QWizard itself instead of the dialog base of the windowed programs
-# (kx::ui::CDialogBase), which keeps a dialog on the screen and off its
+# (kx::docview::CDialogBase), which keeps a dialog on the screen and off its
 # owner's menu bar, shows its prompts, cancels on Esc and runs it modally
 # through the host that tests replace. A class that skips the base loses all
 # of that without a sign, so the check reads the class heads of every header
@@ -44,6 +44,6 @@ if(count EQUAL 0)
   message(FATAL_ERROR "no header or source below ${ROOT} in ${FOLDERS}")
 endif()
 if(wrong)
-  message(FATAL_ERROR "a dialog derives from QDialog or QWizard itself, not from kx::ui::CDialogBase:${wrong}")
+  message(FATAL_ERROR "a dialog derives from QDialog or QWizard itself, not from kx::docview::CDialogBase:${wrong}")
 endif()
 message(STATUS "every dialog of ${FOLDERS} derives from the dialog base (${count} files read)")

@@ -11,7 +11,7 @@
 namespace atlas {
 
 CModulePropertiesDlg::CModulePropertiesDlg(QWidget *parent, bool pathsEditable, bool identityEditable)
-    : kx::ui::CDialogBase(parent) {
+    : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CModulePropertiesDlg"));
   setWindowTitle(QStringLiteral("Properties"));
   auto *form = new QFormLayout;

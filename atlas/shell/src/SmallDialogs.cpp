@@ -39,7 +39,7 @@ QTreeWidget *MakeList(QWidget *parent, const QString &column, bool header) {
 
 // ---------------------------------------------------------------------------
 
-CYesNoYesToAllDlg::CYesNoYesToAllDlg(const QString &message, QWidget *parent) : kx::ui::CDialogBase(parent) {
+CYesNoYesToAllDlg::CYesNoYesToAllDlg(const QString &message, QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CYesNoYesToAllDlg"));
   setWindowTitle(QStringLiteral("Confirm Overwrite"));
   auto *layout = new QVBoxLayout(this);
@@ -86,7 +86,7 @@ int AskYesNoYesToAll(QWidget *parent, const QString &message) {
 
 // ---------------------------------------------------------------------------
 
-CDroppedFilesDlg::CDroppedFilesDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CDroppedFilesDlg::CDroppedFilesDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CDroppedFilesDlg"));
   setWindowTitle(QStringLiteral("Dropped Files"));
   auto *layout = new QGridLayout(this);
@@ -137,7 +137,7 @@ void CDroppedFilesDlg::Choose(int choice) {
 // ---------------------------------------------------------------------------
 
 CFileNewDlg::CFileNewDlg(std::function<void(int row)> open, QWidget *parent)
-    : kx::ui::CDialogBase(parent), open_(std::move(open)) {
+    : kx::docview::CDialogBase(parent), open_(std::move(open)) {
   setObjectName(QStringLiteral("CFileNewDlg"));
   setWindowTitle(QStringLiteral("New"));
   auto *layout = new QVBoxLayout(this);
@@ -175,7 +175,7 @@ void CFileNewDlg::accept() {
 // ---------------------------------------------------------------------------
 
 CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidget *parent)
-    : kx::ui::CDialogBase(parent) {
+    : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CAtlasFileDlg"));
   setWindowTitle(QStringLiteral("Open"));
   auto *layout = new QVBoxLayout(this);
@@ -207,7 +207,7 @@ CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidg
 
 // ---------------------------------------------------------------------------
 
-CGotoLineDlg::CGotoLineDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CGotoLineDlg::CGotoLineDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CGotoLineDlg"));
   setWindowTitle(QStringLiteral("Go To"));
   auto *layout = new QGridLayout(this);
@@ -238,7 +238,7 @@ void CGotoLineDlg::accept() {
 
 // ---------------------------------------------------------------------------
 
-CAboutDlg::CAboutDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CAboutDlg::CAboutDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CAboutDlg"));
   setWindowTitle(QStringLiteral("About Atlas"));
   auto *layout = new QHBoxLayout(this);

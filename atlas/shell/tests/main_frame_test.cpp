@@ -31,7 +31,7 @@
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/SizingBar.h"
 
@@ -446,16 +446,16 @@ TEST_F(AtlasShellTest, MibQueryAllOfTheMainMenuIsTheFramesOwn) {
 // The frame's dialogs run through the dialog host: a host that shows the
 // dialog and cancels it sees each one open on the screen and clear of the
 // frame's menu bar, and a cancelled compare opens no window.
-class CancellingDialogHost : public kx::ui::IDialogHost {
+class CancellingDialogHost : public kx::docview::IDialogHost {
  public:
-  int RunModalDialog(kx::ui::CDialogBase &dialog) override {
+  int RunModalDialog(kx::docview::CDialogBase &dialog) override {
     dialog.show();
     titles << dialog.windowTitle();
     frames.push_back(dialog.frameGeometry());
     dialog.reject();
     return QDialog::Rejected;
   }
-  void ShowDialogPrompt(kx::ui::CDialogBase &, const QString &) override {}
+  void ShowDialogPrompt(kx::docview::CDialogBase &, const QString &) override {}
   QStringList titles;
   std::vector<QRect> frames;
 };
@@ -467,7 +467,7 @@ TEST_F(AtlasShellTest, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) 
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   CancellingDialogHost host;
-  kx::ui::ScopedDialogHost scope(host);
+  kx::docview::ScopedDialogHost scope(host);
   ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_FILE_COMPARE));
   ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_APP_ABOUT));
   EXPECT_EQ(host.titles, (QStringList{"Select SMIDB database files", "About Atlas"}));

@@ -50,7 +50,7 @@ bool PropertyPage::OnWizardFinish() {
 }
 
 PropertySheet::PropertySheet(const QString &caption, QWidget *parent, int selectPage)
-    : QDialog(parent), selectPage_(selectPage) {
+    : CDialogBase(parent), selectPage_(selectPage) {
   setWindowTitle(caption);
 }
 
@@ -387,12 +387,12 @@ void PropertySheet::UpdateApplyButton() {
 
 void PropertySheet::setVisible(bool visible) {
   if (visible) Build();
-  QDialog::setVisible(visible);
+  CDialogBase::setVisible(visible);
 }
 
 QSize PropertySheet::sizeHint() const {
   const_cast<PropertySheet *>(this)->Build();
-  return QDialog::sizeHint();
+  return CDialogBase::sizeHint();
 }
 
 int PropertySheet::DoModal() {

@@ -1,16 +1,19 @@
 // Templates, the multi-document frame's window commands and dropped files,
 // control bars with their caption, splitters and property sheets in wizard
-// mode.
+// mode; a sheet's modal run through the dialog host and Esc.
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitterHandle>
 #include <QTest>
 #include <QUrl>
@@ -19,6 +22,7 @@
 #include "dialog_driver.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/ControlBar.h"
+#include "kxdocview/DialogBase.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/PropertySheet.h"
 #include "kxdocview/SplitterWindow.h"
@@ -301,6 +305,59 @@ TEST(PropertySheet, AShownSheetFitsItsPages) {
     EXPECT_TRUE(page.isVisible());
     QPushButton *cancel = sheet.Button(kx::qt::IDCANCEL);
     EXPECT_TRUE(sheet.rect().contains(QRect(cancel->mapTo(&sheet, QPoint(0, 0)), cancel->size())));
+  }
+}
+
+// A page with a control that has the focus when Esc is pressed.
+class EscapedPage : public PropertyPage {
+ public:
+  explicit EscapedPage(const QString &caption) : PropertyPage(caption), edit(new QLineEdit(this)) {}
+  void OnCancel() override { ++cancels; }
+  QLineEdit *edit;
+  int cancels = 0;
+};
+
+// Runs a sheet by showing it and pressing Esc in a control of its page.
+class EscapingSheetHost : public IDialogHost {
+ public:
+  int RunModalDialog(CDialogBase &dialog) override {
+    runs.push_back(dialog.windowTitle());
+    dialog.show();
+    const QRect area = dialog.screen()->availableGeometry();
+    shownOnScreen = area.contains(dialog.frameGeometry().topLeft());
+    QTest::keyClick(escapeFrom ? escapeFrom : static_cast<QWidget *>(&dialog), Qt::Key_Escape);
+    closedByEscape = !dialog.isVisible();
+    return dialog.result();
+  }
+  void ShowDialogPrompt(CDialogBase &, const QString &) override {}
+  QWidget *escapeFrom = nullptr;
+  QStringList runs;
+  bool shownOnScreen = false;
+  bool closedByEscape = false;
+};
+
+// A sheet with tabs and a wizard both run through the installed dialog
+// host, open on the screen, and Esc cancels them as Cancel does.
+TEST(PropertySheet, TabsAndWizardRunThroughTheDialogHostAndCancelOnEsc) {
+  for (const bool wizard : {false, true}) {
+    SCOPED_TRACE(wizard ? "wizard" : "tabs");
+    EscapedPage first(QStringLiteral("First")), second(QStringLiteral("Second"));
+    const QString title = wizard ? QStringLiteral("Wizard") : QStringLiteral("Sheet");
+    PropertySheet sheet(title);
+    if (wizard) sheet.SetWizardMode();
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    sheet.move(area.right() + 500, area.bottom() + 400);
+    EscapingSheetHost host;
+    host.escapeFrom = first.edit;
+    kx::docview::ScopedDialogHost scope(host);
+    EXPECT_EQ(sheet.DoModal(), kx::qt::IDCANCEL);
+    EXPECT_EQ(host.runs, QStringList{title});
+    EXPECT_TRUE(host.shownOnScreen);
+    EXPECT_TRUE(host.closedByEscape);
+    EXPECT_EQ(first.cancels, 1);
+    EXPECT_EQ(second.cancels, 1) << "every page hears the cancel";
   }
 }
 

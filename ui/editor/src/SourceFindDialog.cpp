@@ -18,7 +18,7 @@ namespace kx::editor {
 
 CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText,
                                      bool down, bool matchCase, QWidget *owner)
-    : kx::ui::CDialogBase(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
+    : kx::docview::CDialogBase(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(findOnly ? QStringLiteral("SourceFindDialog") : QStringLiteral("SourceReplaceDialog"));
   setWindowTitle(findOnly ? tr("Find") : tr("Replace"));

@@ -72,7 +72,7 @@ kx::docview::Profile *ApplicationProfile() {
 }  // namespace
 
 CTipDlg::CTipDlg(QWidget *parent, kx::docview::Profile *profile)
-    : kx::ui::CDialogBase(parent), profile_(profile ? profile : ApplicationProfile()) {
+    : kx::docview::CDialogBase(parent), profile_(profile ? profile : ApplicationProfile()) {
   RegisterBulbs();
   setObjectName(QStringLiteral("CTipDlg"));
   setWindowTitle(tr("Tip of the Day"));

@@ -29,7 +29,7 @@ constexpr char kRightHistory[] = "ComboBox Right Scan";
 }  // namespace
 
 CMibCompareOpenSMIDB::CMibCompareOpenSMIDB(kx::docview::Profile &profile, QWidget *parent)
-    : kx::ui::CDialogBase(parent), profile_(profile) {
+    : kx::docview::CDialogBase(parent), profile_(profile) {
   setObjectName(QStringLiteral("CMibCompareOpenSMIDB"));
   setWindowTitle(QStringLiteral("Select SMIDB database files"));
   auto *grid = new QGridLayout;
@@ -150,7 +150,7 @@ void CMibCompareOpenSMIDB::accept() {
 
 // ---------------------------------------------------------------------------
 
-CCompareIgnoreOptDlg::CCompareIgnoreOptDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CCompareIgnoreOptDlg::CCompareIgnoreOptDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CCompareIgnoreOptDlg"));
   setWindowTitle(QStringLiteral("Ignore Options"));
   auto *group = new QGroupBox(this);

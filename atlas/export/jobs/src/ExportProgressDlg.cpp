@@ -49,7 +49,7 @@ void CExportProgressDlg::InstallJob(int kind, ExportJob job) {
 }
 
 CExportProgressDlg::CExportProgressDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent), starter_(&StartThread) {
+    : kx::docview::CDialogBase(parent), starter_(&StartThread) {
   setObjectName(QStringLiteral("CExportProgressDlg"));
   setWindowTitle(QStringLiteral("Export Progress"));
   auto *layout = new QVBoxLayout(this);

@@ -47,7 +47,7 @@ ExportSettingsKind ExportSettingsKindOf(int kind) {
 
 CExportSettingsDlg::CExportSettingsDlg(int kind, kx::docview::Profile &profile, QWidget *parent,
                                        const QString &defaultFolder)
-    : kx::ui::CDialogBase(parent),
+    : kx::docview::CDialogBase(parent),
       kind_(kind),
       profile_(profile),
       defaultFolder_(defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder) {

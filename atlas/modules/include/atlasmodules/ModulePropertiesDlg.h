@@ -6,13 +6,13 @@
 #include <QDialog>
 #include <string>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QLineEdit;
 
 namespace atlas {
 
-class CModulePropertiesDlg : public kx::ui::CDialogBase {
+class CModulePropertiesDlg : public kx::docview::CDialogBase {
  public:
   // PATHS_EDITABLE, IDENTITY_EDITABLE: which edits take input.
   CModulePropertiesDlg(QWidget *parent, bool pathsEditable, bool identityEditable);

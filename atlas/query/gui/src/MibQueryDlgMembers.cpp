@@ -31,7 +31,7 @@ QString FilterInUseQuestion(const QString &name) {
 }
 
 CMibQueryDlgBase::CMibQueryDlgBase(QWidget *parent)
-    : kx::ui::CDialogBase(parent), progress_(std::make_unique<kx::ui::CProgressDlg>()) {}
+    : kx::docview::CDialogBase(parent), progress_(std::make_unique<kx::ui::CProgressDlg>()) {}
 
 CMibQueryDlgBase::~CMibQueryDlgBase() = default;
 

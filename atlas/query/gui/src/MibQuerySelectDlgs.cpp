@@ -72,7 +72,7 @@ std::vector<QTreeWidgetItem *> SelectedFromTop(QTreeWidget *list) {
 // Modules
 
 CMibQueryMibModulesDlg::CMibQueryMibModulesDlg(std::vector<std::string> &modules, QWidget *parent)
-    : kx::ui::CDialogBase(parent), list_(modules) {
+    : kx::docview::CDialogBase(parent), list_(modules) {
   setObjectName(QStringLiteral("CMibQueryMibModulesDlg"));
   setWindowTitle(QStringLiteral("Select MIB Modules to include in MIB Query"));
   const QIcon moduleIcon = kx::qt::ProjectIcon(QStringLiteral("module"));
@@ -250,7 +250,7 @@ void MoveCurrent(QListWidget *from, QListWidget *to) {
 
 CMibQueryFixedIntDlg::CMibQueryFixedIntDlg(uint32_t code, std::vector<uint32_t> candidates,
                                            std::vector<uint32_t> selected, QWidget *parent)
-    : kx::ui::CDialogBase(parent),
+    : kx::docview::CDialogBase(parent),
       code_(code),
       candidates_(std::move(candidates)),
       selection_(std::move(selected)) {

@@ -69,7 +69,7 @@ QProgressBar *MakeBar(QWidget *parent, const char *name) {
 }  // namespace
 
 CWizardProgressDlg::CWizardProgressDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent), startThread(&StartThread) {
+    : kx::docview::CDialogBase(parent), startThread(&StartThread) {
   setObjectName(QStringLiteral("CWizardProgressDlg"));
   setWindowTitle(QStringLiteral("Report Wizard Progress"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -272,7 +272,7 @@ int CRFCWizStep0Dlg::OnWizardNext() {
 // The folder pattern
 
 CRfcWizardAddFolderDlg::CRfcWizardAddFolderDlg(RfcWizardContext &context, QWidget *parent)
-    : kx::ui::CDialogBase(parent), context_(context) {
+    : kx::docview::CDialogBase(parent), context_(context) {
   setObjectName(QStringLiteral("CRfcWizardAddFolderDlg"));
   setWindowTitle(QStringLiteral("Select folder"));
   auto *layout = new QGridLayout(this);

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QComboBox;
 class QFileDialog;
@@ -20,7 +20,7 @@ namespace atlas {
 
 // "Confirm Overwrite": Yes, No, Yes to All set the choice to 1, 0 and 2 and
 // end with OK; the close box ends with Cancel.
-class CYesNoYesToAllDlg : public kx::ui::CDialogBase {
+class CYesNoYesToAllDlg : public kx::docview::CDialogBase {
  public:
   explicit CYesNoYesToAllDlg(const QString &message, QWidget *parent = nullptr);
   int GetChoice() const { return choice_; }
@@ -35,7 +35,7 @@ class CYesNoYesToAllDlg : public kx::ui::CDialogBase {
 int AskYesNoYesToAll(QWidget *parent, const QString &message);
 
 // "Dropped Files": what to do with files dropped on the main window.
-class CDroppedFilesDlg : public kx::ui::CDialogBase {
+class CDroppedFilesDlg : public kx::docview::CDialogBase {
  public:
   enum Choice { kNone = 0, kCompare = 1, kDependency = 2, kView = 3 };
   explicit CDroppedFilesDlg(QWidget *parent = nullptr);
@@ -60,7 +60,7 @@ class CDroppedFilesDlg : public kx::ui::CDialogBase {
 // "New": the kinds of document; OK opens a new document of the selected
 // kind through OPEN (0 group, 1 dependency, 2 compare, 3 source); with no
 // row selected it closes and opens nothing.
-class CFileNewDlg : public kx::ui::CDialogBase {
+class CFileNewDlg : public kx::docview::CDialogBase {
  public:
   CFileNewDlg(std::function<void(int row)> open, QWidget *parent = nullptr);
   QTreeWidget *List() const { return list_; }
@@ -73,7 +73,7 @@ class CFileNewDlg : public kx::ui::CDialogBase {
 
 // File Open with the "Open in" box: "Auto", "MIB Group", "MIB Dependancy",
 // "MIB Source", "MIB Compare Session".
-class CAtlasFileDlg : public kx::ui::CDialogBase {
+class CAtlasFileDlg : public kx::docview::CDialogBase {
  public:
   CAtlasFileDlg(const QString &folder, const QString &filter, QWidget *parent = nullptr);
   QString SelectedFile() const { return file_; }
@@ -90,7 +90,7 @@ class CAtlasFileDlg : public kx::ui::CDialogBase {
 };
 
 // "Go To": a line number; a text that is no whole number keeps it open.
-class CGotoLineDlg : public kx::ui::CDialogBase {
+class CGotoLineDlg : public kx::docview::CDialogBase {
  public:
   explicit CGotoLineDlg(QWidget *parent = nullptr);
   int line = 0;
@@ -101,7 +101,7 @@ class CGotoLineDlg : public kx::ui::CDialogBase {
   QLineEdit *edit_;
 };
 
-class CAboutDlg : public kx::ui::CDialogBase {
+class CAboutDlg : public kx::docview::CDialogBase {
  public:
   explicit CAboutDlg(QWidget *parent = nullptr);
 };

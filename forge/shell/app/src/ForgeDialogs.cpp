@@ -17,7 +17,7 @@
 namespace forge::shell {
 
 CFileNewDlg::CFileNewDlg(kx::docview::Application &app, QWidget *parent)
-    : kx::ui::CDialogBase(parent), app_(app), list_(new QListWidget(this)) {
+    : kx::docview::CDialogBase(parent), app_(app), list_(new QListWidget(this)) {
   setWindowTitle(QStringLiteral("New"));
   auto *layout = new QVBoxLayout(this);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -45,7 +45,7 @@ void CFileNewDlg::accept() {
   CDialogBase::accept();
 }
 
-CAboutDlg::CAboutDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CAboutDlg::CAboutDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setWindowTitle(QStringLiteral("About Korinex Forge 2016"));
   auto *layout = new QHBoxLayout(this);
   auto *icon = new QLabel(this);

@@ -64,7 +64,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
 #include "kxqt/ImageList.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "kxui/StaticInfo.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -491,16 +491,16 @@ TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
 // The frame's dialogs run through the dialog host: a host that shows each
 // dialog and cancels it sees it open on the screen and clear of the frame's
 // menu bar, and the cancelled renumbering changes nothing.
-class CancellingForgeDialogHost : public kx::ui::IDialogHost {
+class CancellingForgeDialogHost : public kx::docview::IDialogHost {
  public:
-  int RunModalDialog(kx::ui::CDialogBase &dialog) override {
+  int RunModalDialog(kx::docview::CDialogBase &dialog) override {
     dialog.show();
     titles << dialog.windowTitle();
     frames.push_back(dialog.frameGeometry());
     dialog.reject();
     return QDialog::Rejected;
   }
-  void ShowDialogPrompt(kx::ui::CDialogBase &, const QString &) override {}
+  void ShowDialogPrompt(kx::docview::CDialogBase &, const QString &) override {}
   QStringList titles;
   std::vector<QRect> frames;
 };
@@ -518,7 +518,7 @@ TEST_F(ForgeShell, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) {
   view->SelectItem(node);
   view->Doc()->SetModifiedFlag(false);
   CancellingForgeDialogHost host;
-  kx::ui::ScopedDialogHost scope(host);
+  kx::docview::ScopedDialogHost scope(host);
   ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_APP_ABOUT));
   ASSERT_TRUE(frame->ExecuteCommand(ID_RENUMBER_CHILD));
   EXPECT_EQ(host.titles, (QStringList{"About Korinex Forge 2016", "Renumber child"}));

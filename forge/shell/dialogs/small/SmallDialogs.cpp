@@ -48,7 +48,7 @@ QPushButton *Button(QWidget *parent, const QString &text) {
 
 CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &log, const QString &caption,
                                              const QString &question)
-    : kx::ui::CDialogBase(parent),
+    : kx::docview::CDialogBase(parent),
       question_(TextLabel(this, question)),
       details_(Button(this, QStringLiteral("&Details >>"))),
       separator_(new QFrame(this)),
@@ -177,7 +177,7 @@ namespace {
 constexpr const char *kDoNotShow = "&Do not show this message again";
 }
 
-CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : kx::ui::CDialogBase(parent), check_(new QCheckBox(this)) {
+CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : kx::docview::CDialogBase(parent), check_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CExportMsgInfoDlg"));
   setWindowTitle(QStringLiteral("Info"));
   auto *layout = new QVBoxLayout(this);
@@ -210,7 +210,7 @@ void CExportMsgInfoDlg::accept() {
   CDialogBase::accept();
 }
 
-CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : kx::ui::CDialogBase(parent), check_(new QCheckBox(this)) {
+CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : kx::docview::CDialogBase(parent), check_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CConversionCompletedDlg"));
   setWindowTitle(QStringLiteral("Conversion completed"));
   auto *layout = new QVBoxLayout(this);
@@ -259,7 +259,7 @@ void CConversionCompletedDlg::done(int result) {
 // ---------------------------------------------------------------------------
 
 CMibModuleVersionDlg::CMibModuleVersionDlg(const QString &message, QWidget *parent)
-    : kx::ui::CDialogBase(parent), v1_(new QPushButton(QStringLiteral("SMIv&1"), this)),
+    : kx::docview::CDialogBase(parent), v1_(new QPushButton(QStringLiteral("SMIv&1"), this)),
       v2_(new QPushButton(QStringLiteral("SMIv&2"), this)) {
   setObjectName(QStringLiteral("CMibModuleVersionDlg"));
   setWindowTitle(QStringLiteral("MIB module version"));
@@ -288,7 +288,7 @@ CMibModuleVersionDlg::CMibModuleVersionDlg(const QString &message, QWidget *pare
 // ---------------------------------------------------------------------------
 
 CRenumberChildDlg::CRenumberChildDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent), startEdit_(new QLineEdit(this)), stepEdit_(new QLineEdit(this)), allBox_(new QCheckBox(this)) {
+    : kx::docview::CDialogBase(parent), startEdit_(new QLineEdit(this)), stepEdit_(new QLineEdit(this)), allBox_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CRenumberChildDlg"));
   setWindowTitle(QStringLiteral("Renumber child"));
   // Digits only, as a number box takes them.
@@ -349,7 +349,7 @@ void CRenumberChildDlg::accept() {
 // ---------------------------------------------------------------------------
 
 CProgressDlg::CProgressDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : kx::docview::CDialogBase(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       line_(new QLabel(this)),
       bar_(new QProgressBar(this)) {
   setObjectName(QStringLiteral("CProgressDlg"));

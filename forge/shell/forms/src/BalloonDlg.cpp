@@ -18,7 +18,7 @@ constexpr int kHeight = 192;
 }  // namespace
 
 CBalloonDlg::CBalloonDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent, Qt::Tool | Qt::FramelessWindowHint),
+    : kx::docview::CDialogBase(parent, Qt::Tool | Qt::FramelessWindowHint),
       text_(QStringLiteral("The MIB tree contains\ninvalid or missing nodes. The Export feature is disabled until "
                            "you repair this error.\n\nUse the SMI Consistency Wizard to repair the error or drag "
                            "invalid items to a valid position.")) {

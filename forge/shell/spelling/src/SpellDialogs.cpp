@@ -71,7 +71,7 @@ void SetTextOf(QWidget *edit, const std::string &text) {
 
 void SetCheckTarget(QWidget *edit) { CheckTarget() = edit; }
 
-CSpellDlg::CSpellDlg(SpellSession &session, QWidget *parent) : kx::ui::CDialogBase(parent), session_(session) {
+CSpellDlg::CSpellDlg(SpellSession &session, QWidget *parent) : kx::docview::CDialogBase(parent), session_(session) {
   setObjectName(QStringLiteral("CSpellDlg"));
   setWindowTitle(QStringLiteral("Check Spelling"));
   auto *grid = new QGridLayout;
@@ -156,7 +156,7 @@ void CSpellDlg::StepChange(bool all) {
   ShowWord();
 }
 
-CSpellOptionsDlg::CSpellOptionsDlg(const SpellOptions &options, QWidget *parent) : kx::ui::CDialogBase(parent) {
+CSpellOptionsDlg::CSpellOptionsDlg(const SpellOptions &options, QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CSpellOptionsDlg"));
   setWindowTitle(QStringLiteral("Spelling Options"));
   auto *layout = new QVBoxLayout(this);
@@ -183,7 +183,7 @@ SpellOptions CSpellOptionsDlg::Options() const {
   return options;
 }
 
-CSpellLexDlg::CSpellLexDlg(SpellEngine &engine, QWidget *parent) : kx::ui::CDialogBase(parent), engine_(engine) {
+CSpellLexDlg::CSpellLexDlg(SpellEngine &engine, QWidget *parent) : kx::docview::CDialogBase(parent), engine_(engine) {
   setObjectName(QStringLiteral("CSpellLexDlg"));
   setWindowTitle(QStringLiteral("User Dictionary"));
   auto *layout = new QGridLayout(this);

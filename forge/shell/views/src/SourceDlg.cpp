@@ -41,7 +41,7 @@ const Prompt kPrompts[] = {
 }  // namespace
 
 CSourceDlg::CSourceDlg(const std::string &text, const QString &title, QWidget *parent)
-    : kx::ui::CDialogBase(parent), text_(text), title_(title) {
+    : kx::docview::CDialogBase(parent), text_(text), title_(title) {
   setObjectName(QStringLiteral("CSourceDlg"));
   setWindowTitle(title.isEmpty() ? QStringLiteral("Source") : title);
   // 363 x 250 dialog units at the usual 8-point font.

@@ -3,15 +3,18 @@
 // in wizard mode one page at a time with Back, Next, Finish and Cancel.
 // The pages belong to the caller: the sheet shows them and never destroys
 // them. CTreePropSheet shows the pages as a tree at the left instead of
-// tabs, built from the captions split at "::".
+// tabs, built from the captions split at "::". A sheet is a dialog of the
+// dialog base: it opens on the screen and clear of its owner's menu bar,
+// its modal run goes through the dialog host, and Esc cancels it (in
+// wizard mode too, as Cancel does).
 #pragma once
 
-#include <QDialog>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <vector>
 
+#include "kxdocview/DialogBase.h"
 #include "kxdocview/Export.h"
 #include "platform/types.h"
 
@@ -78,7 +81,7 @@ inline constexpr DWORD PSWIZB_NEXT = 0x2;
 inline constexpr DWORD PSWIZB_FINISH = 0x4;
 inline constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
 
-class KXDV_API PropertySheet : public QDialog {
+class KXDV_API PropertySheet : public CDialogBase {
  public:
   explicit PropertySheet(const QString &caption, QWidget *parent = nullptr, int selectPage = 0);
   ~PropertySheet() override;
@@ -115,7 +118,8 @@ class KXDV_API PropertySheet : public QDialog {
   // The text shown while a node without a page is chosen (empty otherwise).
   QString EmptyPageText() const;
 
-  // Runs the sheet modally: IDOK, IDCANCEL, or ID_WIZFINISH for a finished wizard.
+  // Runs the sheet modally through its dialog host: IDOK, IDCANCEL, or
+  // ID_WIZFINISH for a finished wizard.
   int DoModal();
   // The sheet's buttons by their ids (IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP,
   // ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH); null for another id.

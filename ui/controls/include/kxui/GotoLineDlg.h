@@ -2,14 +2,14 @@
 // Cancel.
 #pragma once
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "kxui/Export.h"
 
 class QLineEdit;
 
 namespace kx::ui {
 
-class KXUI_API CGotoLineDlg : public CDialogBase {
+class KXUI_API CGotoLineDlg : public docview::CDialogBase {
  public:
   // TITLE is "Goto" in the compiler front end and "Go To" in the module viewer.
   explicit CGotoLineDlg(const QString &title, QWidget *parent = nullptr);

@@ -5,14 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "kxui/Export.h"
 
 class QComboBox;
 
 namespace kx::ui {
 
-class KXUI_API CGroupNameDlg : public CDialogBase {
+class KXUI_API CGroupNameDlg : public docview::CDialogBase {
  public:
   // LABEL names the box ("Group name:" in the compiler front end, "Group" in
   // the module viewer); GROUPS fills its list.

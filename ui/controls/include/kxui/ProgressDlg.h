@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "kxui/Export.h"
 
 class QLabel;
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kx::ui {
 
-class KXUI_API CProgressDlg : public CDialogBase {
+class KXUI_API CProgressDlg : public docview::CDialogBase {
  public:
   // Control ids of the dialog.
   static constexpr int kTextId = 1057;

@@ -6,7 +6,7 @@
 
 #include "editor/Export.h"
 #include "editor/SourceFrameworkView.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -15,7 +15,7 @@ class QRadioButton;
 namespace kx::editor {
 
 // The modeless find and replace dialog of the source views.
-class KXUI_API CSourceFindDialog : public kx::ui::CDialogBase {
+class KXUI_API CSourceFindDialog : public kx::docview::CDialogBase {
  public:
   CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText, bool down,
                     bool matchCase, QWidget *owner);

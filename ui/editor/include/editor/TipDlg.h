@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/Export.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,7 +20,7 @@ class Profile;
 
 namespace kx::editor {
 
-class KXUI_API CTipDlg : public kx::ui::CDialogBase {
+class KXUI_API CTipDlg : public kx::docview::CDialogBase {
  public:
   static constexpr const char *kSection = "Tip";
   static constexpr int kIdFrame = 1052;

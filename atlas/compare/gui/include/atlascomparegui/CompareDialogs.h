@@ -8,7 +8,7 @@
 
 #include "atlascompare/IgnoreFilter.h"
 #include "kxqt/FileDialogs.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +22,7 @@ namespace atlas {
 
 // "Select SMIDB database files": two editable combo boxes with their
 // histories ("ComboBox Left Scan", "ComboBox Right Scan", values "0" to "9").
-class CMibCompareOpenSMIDB : public kx::ui::CDialogBase {
+class CMibCompareOpenSMIDB : public kx::docview::CDialogBase {
  public:
   static constexpr int kHistorySize = 10;
 
@@ -56,7 +56,7 @@ class CMibCompareOpenSMIDB : public kx::ui::CDialogBase {
 };
 
 // "Ignore Options": six check boxes with Select All and Deselect All.
-class CCompareIgnoreOptDlg : public kx::ui::CDialogBase {
+class CCompareIgnoreOptDlg : public kx::docview::CDialogBase {
  public:
   explicit CCompareIgnoreOptDlg(QWidget *parent = nullptr);
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "platform/messages.h"
 
 class QLabel;
@@ -49,7 +49,7 @@ class CExportProgressDlg;
 using ExportJob =
     std::function<void(QWidget *mainWindow, void *jobData, CExportProgressDlg &progress, void *extraData)>;
 
-class CExportProgressDlg : public kx::ui::CDialogBase {
+class CExportProgressDlg : public kx::docview::CDialogBase {
  public:
   explicit CExportProgressDlg(QWidget *parent = nullptr);
   ~CExportProgressDlg() override;

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "atlassettings/AtlasSettings.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -26,7 +26,7 @@ struct ExportSettingsKind {
 };
 ExportSettingsKind ExportSettingsKindOf(int kind);
 
-class CExportSettingsDlg : public kx::ui::CDialogBase {
+class CExportSettingsDlg : public kx::docview::CDialogBase {
  public:
   // DEFAULTFOLDER stands in for an empty or vanished location (empty: the
   // user's start folder, UserStartFolder).

@@ -71,7 +71,7 @@ const char *kConstructTitles[kTreeConstructCount] = {
 }  // namespace
 
 CExport2TreeDlg::CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent)
-    : kx::ui::CDialogBase(parent), format_(format), macros_(TreeLeftoverMacros()) {
+    : kx::docview::CDialogBase(parent), format_(format), macros_(TreeLeftoverMacros()) {
   setObjectName(QStringLiteral("CExport2TreeDlg"));
   setWindowTitle(QStringLiteral("Export MIB Tree"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "kxqt/ImageList.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 namespace kx::ui {
 class CProgressDlg;
@@ -19,7 +19,7 @@ class CProgressDlg;
 
 namespace atlas {
 
-class CMibQueryDlgBase : public kx::ui::CDialogBase {
+class CMibQueryDlgBase : public kx::docview::CDialogBase {
  public:
   // Control ids the members use.
   static constexpr int kExpressionId = 1011;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QListWidget;
 class QTabBar;
@@ -20,7 +20,7 @@ class QTreeWidgetItem;
 
 namespace atlas {
 
-class CMibQueryMibModulesDlg : public kx::ui::CDialogBase {
+class CMibQueryMibModulesDlg : public kx::docview::CDialogBase {
  public:
   static constexpr int kTabsId = 1150;
   static constexpr int kModulesId = 1035;
@@ -59,7 +59,7 @@ class CMibQueryMibModulesDlg : public kx::ui::CDialogBase {
   QTreeWidget *chosen_;
 };
 
-class CMibQueryFixedIntDlg : public kx::ui::CDialogBase {
+class CMibQueryFixedIntDlg : public kx::docview::CDialogBase {
  public:
   static constexpr int kAvailableId = 1008;
   static constexpr int kSelectedId = 1037;

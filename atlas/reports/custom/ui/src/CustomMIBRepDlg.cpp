@@ -66,7 +66,7 @@ int CustomReportContext::Message(QWidget *parent, const QString &text, unsigned 
 // ---------------------------------------------------------------------------
 // "Save Definitions"
 
-CSaveSchemeDlg::CSaveSchemeDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CSaveSchemeDlg::CSaveSchemeDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CSaveSchemeDlg"));
   setWindowTitle(QStringLiteral("Save Definitions"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -111,7 +111,7 @@ int CSaveSchemeDlg::DoModal() {
 // The template dialog
 
 CCustomMIBRepDlg::CCustomMIBRepDlg(CustomReportContext &context, QWidget *parent)
-    : kx::ui::CDialogBase(parent), context_(context) {
+    : kx::docview::CDialogBase(parent), context_(context) {
   setObjectName(QStringLiteral("CCustomMIBRepDlg"));
   setWindowTitle(L(kCaption));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -51,7 +51,7 @@ class PaperSpinBox : public QSpinBox {
 
 }  // namespace
 
-CCustomPaperSizeDlg::CCustomPaperSizeDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CCustomPaperSizeDlg::CCustomPaperSizeDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setObjectName(QStringLiteral("CCustomPaperSizeDlg"));
   setWindowTitle(QStringLiteral("Custom Paper Size"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "atlasreports/DocWizard.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 #include "platform/messages.h"
 
 class QLabel;
@@ -25,7 +25,7 @@ namespace atlas {
 
 class CDocWizardTemplate;
 
-class CWizardProgressDlg : public kx::ui::CDialogBase {
+class CWizardProgressDlg : public kx::docview::CDialogBase {
  public:
   explicit CWizardProgressDlg(QWidget *parent = nullptr);
   ~CWizardProgressDlg() override;

@@ -12,7 +12,7 @@
 #include "atlasrfc/RfcExtractRun.h"
 #include "atlassettings/AtlasSettings.h"
 #include "kxdocview/PropertySheet.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -113,7 +113,7 @@ class CRFCWizStep0Dlg : public CRfcWizardPage {
 
 // "Select folder" (dialog 233): a folder pattern with its history and the
 // include-subfolders choice.
-class CRfcWizardAddFolderDlg : public kx::ui::CDialogBase {
+class CRfcWizardAddFolderDlg : public kx::docview::CDialogBase {
  public:
   static constexpr int kHistorySize = 10;
   explicit CRfcWizardAddFolderDlg(RfcWizardContext &context, QWidget *parent = nullptr);

@@ -4,13 +4,13 @@
 
 #include <QDialog>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 namespace fixture {
 
-class KXUI_API OnTheBase : public kx::ui::CDialogBase {
+class KXUI_API OnTheBase : public kx::docview::CDialogBase {
  public:
-  explicit OnTheBase(QWidget *parent) : kx::ui::CDialogBase(parent) {}
+  explicit OnTheBase(QWidget *parent) : kx::docview::CDialogBase(parent) {}
 };
 
 class KXUI_API BareDialog : public QDialog {

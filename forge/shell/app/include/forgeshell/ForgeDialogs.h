@@ -1,7 +1,7 @@
 // The File New dialog and the About box.
 #pragma once
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QListWidget;
@@ -15,7 +15,7 @@ namespace forge::shell {
 
 class ForgeDocument;
 
-class CFileNewDlg : public kx::ui::CDialogBase {
+class CFileNewDlg : public kx::docview::CDialogBase {
  public:
   // Documents are made through the application's Forge template.
   explicit CFileNewDlg(kx::docview::Application &app, QWidget *parent = nullptr);
@@ -30,7 +30,7 @@ class CFileNewDlg : public kx::ui::CDialogBase {
   ForgeDocument *created_ = nullptr;
 };
 
-class CAboutDlg : public kx::ui::CDialogBase {
+class CAboutDlg : public kx::docview::CDialogBase {
  public:
   explicit CAboutDlg(QWidget *parent = nullptr);
 };

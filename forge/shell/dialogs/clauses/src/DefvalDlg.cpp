@@ -21,7 +21,7 @@
 namespace forge::clauses {
 
 CDefvalDlg::CDefvalDlg(const CSyntax *syntax, bool readOnly, const ClauseView &view, QWidget *parent)
-    : kx::ui::CDialogBase(parent), syntaxIn_(syntax), view_(view), readOnly_(readOnly) {
+    : kx::docview::CDialogBase(parent), syntaxIn_(syntax), view_(view), readOnly_(readOnly) {
   Build();
 }
 

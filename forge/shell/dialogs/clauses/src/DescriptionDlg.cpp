@@ -16,7 +16,7 @@
 namespace forge::clauses {
 
 CDescriptionDlg::CDescriptionDlg(bool readOnly, int mask, QWidget *parent)
-    : kx::ui::CDialogBase(parent), readOnly_(readOnly), mask_(mask & 0x3f) {
+    : kx::docview::CDialogBase(parent), readOnly_(readOnly), mask_(mask & 0x3f) {
   auto *layout = new QVBoxLayout(this);
   // The tab control takes the place the template keeps for it.
   tabs_ = new kx::ui::CKXFlatTabCtrl(this, kx::ui::FTS_ARROWS, kx::ui::FlatTabBuild::kAtlas, 59648);

@@ -35,7 +35,7 @@ bool IsLabelText(const std::string &label) {
 
 CSyntaxDlg::CSyntaxDlg(const CSyntax *syntax, bool readOnly, const ClauseView *view, const char *definedName,
                        const TypeList *list, QWidget *parent)
-    : kx::ui::CDialogBase(parent), readOnly_(readOnly) {
+    : kx::docview::CDialogBase(parent), readOnly_(readOnly) {
   if (view != nullptr && view->editor != nullptr) {
     view_ = *view;
     hasView_ = true;

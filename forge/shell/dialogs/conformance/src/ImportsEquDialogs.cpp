@@ -24,7 +24,7 @@ QString Q(const std::string &text) {
 
 // --- Details -----------------------------------------------------------------
 
-CImportEquEditDlg::CImportEquEditDlg(QWidget *parent) : kx::ui::CDialogBase(parent) {
+CImportEquEditDlg::CImportEquEditDlg(QWidget *parent) : kx::docview::CDialogBase(parent) {
   setWindowTitle(QStringLiteral("Import Equivalents Details"));
   setObjectName(QStringLiteral("CImportEquEditDlg"));
   auto *layout = new QVBoxLayout(this);
@@ -84,7 +84,7 @@ void CImportEquEditDlg::accept() {
 
 // --- The list ------------------------------------------------------------------
 
-CImportsEquDlg::CImportsEquDlg(ImportEquivalences &table, QWidget *parent) : kx::ui::CDialogBase(parent), table_(table) {
+CImportsEquDlg::CImportsEquDlg(ImportEquivalences &table, QWidget *parent) : kx::docview::CDialogBase(parent), table_(table) {
   setWindowTitle(QStringLiteral("Import Equivalents"));
   setObjectName(QStringLiteral("CImportsEquDlg"));
   auto *layout = new QHBoxLayout(this);

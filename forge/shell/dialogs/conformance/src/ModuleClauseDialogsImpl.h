@@ -61,7 +61,7 @@ void ModuleClausesDialog<Component, Module, Details>::accept() {
     component_.RemoveAllModules();
     for (std::unique_ptr<Module> &item : this->TakeEntries()) component_.AddModule(std::move(item));
   }
-  kx::ui::CDialogBase::accept();
+  kx::docview::CDialogBase::accept();
 }
 
 // --- Module Details -----------------------------------------------------------
@@ -169,7 +169,7 @@ void ModuleDetailsDialog<Module, Clause, ClauseDlg>::accept() {
     item_->RemoveAllClauses();
     for (std::unique_ptr<Clause> &clause : this->TakeEntries()) item_->AddClause(std::move(clause));
   }
-  kx::ui::CDialogBase::accept();
+  kx::docview::CDialogBase::accept();
 }
 
 // --- Refined clause -----------------------------------------------------------
@@ -181,7 +181,7 @@ inline QString RefinementTypeName(const CSyntax *syntax) {
 template <class Clause>
 RefinedClauseDialog<Clause>::RefinedClauseDialog(const ClauseContext &context, bool readOnly,
                                                  std::unique_ptr<Clause> item, QWidget *parent)
-    : kx::ui::CDialogBase(parent), context_(context), readOnly_(readOnly), item_(std::move(item)) {
+    : kx::docview::CDialogBase(parent), context_(context), readOnly_(readOnly), item_(std::move(item)) {
   if (!item_) item_ = std::make_unique<Clause>();
 }
 
@@ -278,7 +278,7 @@ void RefinedClauseDialog<Clause>::OnMore() {
 template <class Clause>
 void RefinedClauseDialog<Clause>::reject() {
   item_.reset();
-  kx::ui::CDialogBase::reject();
+  kx::docview::CDialogBase::reject();
 }
 
 }  // namespace forge::conformance

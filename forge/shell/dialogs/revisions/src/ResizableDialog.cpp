@@ -4,7 +4,7 @@
 namespace forge::revisions {
 
 CResizableDlg::CResizableDlg(const char *placementName, int minWidth, int minHeight, QWidget *parent)
-    : kx::ui::CDialogBase(parent) {
+    : kx::docview::CDialogBase(parent) {
   setObjectName(QString::fromLatin1(placementName));
   setSizeGripEnabled(true);
   setMinimumSize(minWidth, minHeight);

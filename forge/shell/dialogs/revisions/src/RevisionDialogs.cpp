@@ -70,7 +70,7 @@ COleDateTime DateFromBoxes(const QDateEdit *date, const QTimeEdit *time) {
 // --- CLockInformationDlg -----------------------------------------------------
 
 CLockInformationDlg::CLockInformationDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent),
+    : kx::docview::CDialogBase(parent),
       headline_(new QLabel(this)),
       body_(new QLabel(this)),
       doNotShowBox_(new QCheckBox(QStringLiteral("&Do not show this message again"), this)) {
@@ -381,7 +381,7 @@ void CRevisionControlListDlg::accept() {
 // --- CRevisionControlRemoveDlg -----------------------------------------------
 
 CRevisionControlRemoveDlg::CRevisionControlRemoveDlg(QWidget *parent)
-    : kx::ui::CDialogBase(parent),
+    : kx::docview::CDialogBase(parent),
       only_(new QRadioButton(
           QStringLiteral("Remove only revision information and leave the MIB Tree in the current state."),
           this)),

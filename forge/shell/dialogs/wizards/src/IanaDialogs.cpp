@@ -63,7 +63,7 @@ void LoadIanaVendorList(QWidget *parent, const kx::docview::Profile &profile) {
 }
 
 CParseIanaVendrosFile::CParseIanaVendrosFile(IanaVendorList &list, const QString &path, QWidget *parent)
-    : kx::ui::CDialogBase(parent), list_(list) {
+    : kx::docview::CDialogBase(parent), list_(list) {
   setWindowTitle(QStringLiteral("Iana Vendors"));
   auto *text = new QLabel(QStringLiteral("Please wait while reading vendors from file..."), this);
   progress_ = new QProgressBar(this);
@@ -117,7 +117,7 @@ void CParseIanaVendrosFile::reject() {
 }
 
 CDownloadFileIana::CDownloadFileIana(const kx::docview::Profile &profile, QWidget *parent)
-    : kx::ui::CDialogBase(parent), profile_(profile) {
+    : kx::docview::CDialogBase(parent), profile_(profile) {
   setWindowTitle(QStringLiteral("Download iana"));
   status_ = new QLabel(this);
   status_->setMinimumWidth(300);

@@ -204,7 +204,7 @@ int FindVendorRow(const std::vector<IanaVendorEntry> &entries, std::string_view 
 
 CCreateNewSmiModuleWizStep2AllVendorsDlg::CCreateNewSmiModuleWizStep2AllVendorsDlg(const IanaVendorList &list,
                                                                                    QWidget *parent)
-    : kx::ui::CDialogBase(parent), list_vendors_(list) {
+    : kx::docview::CDialogBase(parent), list_vendors_(list) {
   setWindowTitle(QStringLiteral("Select Your Private Enterprise Number"));
   auto *layout = new QVBoxLayout(this);
   list_ = new VendorTable(list, this);

@@ -7,11 +7,11 @@
 #include <QFont>
 #include <QRegion>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 namespace forge::forms {
 
-class CBalloonDlg : public kx::ui::CDialogBase {
+class CBalloonDlg : public kx::docview::CDialogBase {
  public:
   explicit CBalloonDlg(QWidget *parent = nullptr);
   // The queued "show yourself" the tree view posts after placing it.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "forgespelling/SpellSession.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QLabel;
@@ -15,7 +15,7 @@ namespace forge::spelling {
 
 // Walks a session word by word; accepted when the text is done, rejected
 // on Cancel. The text so far is the session's.
-class CSpellDlg : public kx::ui::CDialogBase {
+class CSpellDlg : public kx::docview::CDialogBase {
  public:
   CSpellDlg(SpellSession &session, QWidget *parent = nullptr);
 
@@ -40,7 +40,7 @@ class CSpellDlg : public kx::ui::CDialogBase {
   bool LexiconChanged() const { return lexiconChanged_; }
 };
 
-class CSpellOptionsDlg : public kx::ui::CDialogBase {
+class CSpellOptionsDlg : public kx::docview::CDialogBase {
  public:
   CSpellOptionsDlg(const SpellOptions &options, QWidget *parent = nullptr);
   SpellOptions Options() const;
@@ -52,7 +52,7 @@ class CSpellOptionsDlg : public kx::ui::CDialogBase {
 };
 
 // Edits the engine's user lexicon directly; Close keeps it.
-class CSpellLexDlg : public kx::ui::CDialogBase {
+class CSpellLexDlg : public kx::docview::CDialogBase {
  public:
   CSpellLexDlg(SpellEngine &engine, QWidget *parent = nullptr);
   QLineEdit *WordField() const { return word_; }

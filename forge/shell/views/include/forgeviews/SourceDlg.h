@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QAction;
 class QPrinter;
@@ -25,7 +25,7 @@ enum : int {
   ID_SOURCE_SELECT_ALL = 32836,
 };
 
-class CSourceDlg : public kx::ui::CDialogBase {
+class CSourceDlg : public kx::docview::CDialogBase {
  public:
   // The text stays the caller's; the title is the module name.
   CSourceDlg(const std::string &text, const QString &title, QWidget *parent = nullptr);

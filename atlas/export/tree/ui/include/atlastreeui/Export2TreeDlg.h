@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "atlastree/TreeExport.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ class QPushButton;
 
 namespace atlas {
 
-class CExport2TreeDlg : public kx::ui::CDialogBase {
+class CExport2TreeDlg : public kx::docview::CDialogBase {
  public:
   // FORMAT is the main frame's; the dialog edits it and does not own it.
   explicit CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent = nullptr);

@@ -13,7 +13,7 @@
 
 #include "atlascustomrep/CustomReportExporter.h"
 #include "atlascustomrep/CustomReportSchemes.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,7 +43,7 @@ struct CustomReportContext {
 };
 
 // "Save Definitions": a preset name that is never empty.
-class CSaveSchemeDlg : public kx::ui::CDialogBase {
+class CSaveSchemeDlg : public kx::docview::CDialogBase {
  public:
   explicit CSaveSchemeDlg(QWidget *parent = nullptr);
   void OnNameChanged();
@@ -62,7 +62,7 @@ class CSaveSchemeDlg : public kx::ui::CDialogBase {
   QFont font_;
 };
 
-class CCustomMIBRepDlg : public kx::ui::CDialogBase {
+class CCustomMIBRepDlg : public kx::docview::CDialogBase {
  public:
   using TemplateList = std::vector<std::unique_ptr<CCustomMIBRepTemplate>>;
 

@@ -5,14 +5,14 @@
 #include <QDialog>
 #include <QFont>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QSpinBox;
 class QPushButton;
 
 namespace atlas {
 
-class CCustomPaperSizeDlg : public kx::ui::CDialogBase {
+class CCustomPaperSizeDlg : public kx::docview::CDialogBase {
  public:
   static constexpr int kMinimum = 160;
   static constexpr int kMaximum = 500;

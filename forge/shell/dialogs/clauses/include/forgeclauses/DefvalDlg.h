@@ -9,7 +9,7 @@
 
 #include "forgeclauses/ClauseView.h"
 #include "forgeclauses/DefvalRules.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +26,7 @@ class CNumEditCtrl;
 
 namespace forge::clauses {
 
-class CDefvalDlg : public kx::ui::CDialogBase {
+class CDefvalDlg : public kx::docview::CDialogBase {
  public:
   CDefvalDlg(const CSyntax *syntax, bool readOnly, const ClauseView &view, QWidget *parent = nullptr);
   ~CDefvalDlg() override;

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -16,7 +16,7 @@ class CKXFlatTabCtrl;
 
 namespace forge::clauses {
 
-class CDescriptionDlg : public kx::ui::CDialogBase {
+class CDescriptionDlg : public kx::docview::CDialogBase {
  public:
   // mask: the DescriptionTab bits of the tabs shown.
   CDescriptionDlg(bool readOnly, int mask, QWidget *parent = nullptr);

@@ -11,7 +11,7 @@
 #include "forgeclauses/ClauseView.h"
 #include "forgemodel/Syntax.h"
 #include "forgemodel/TypeList.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -27,7 +27,7 @@ class CNumEditCtrl;
 
 namespace forge::clauses {
 
-class CSyntaxDlg : public kx::ui::CDialogBase {
+class CSyntaxDlg : public kx::docview::CDialogBase {
  public:
   // syntax, view, definedName and list may each be null. Without a list the
   // type list is the document's.

@@ -116,7 +116,7 @@ QStringList AddToHistory(QStringList entries, const QString &text) {
 }
 
 CArborFindDlg::CArborFindDlg(FindHost &host, const kx::docview::Profile *profile, QWidget *parent)
-    : kx::ui::CDialogBase(parent), host_(host), profile_(profile) {
+    : kx::docview::CDialogBase(parent), host_(host), profile_(profile) {
   setWindowTitle(QStringLiteral("Find"));
   auto *layout = new QGridLayout(this);
   auto *label = new QLabel(QStringLiteral("F&ind:"), this);

@@ -76,7 +76,7 @@ void CIndexSelectionDlg::SetLayoutStore(const kx::qt::LayoutStore *store) { Layo
 
 CIndexSelectionDlg::CIndexSelectionDlg(const ComponentTree &tree, ItemId editedItem, bool readOnly, int mode,
                                        QWidget *parent)
-    : kx::ui::CDialogBase(parent), tree_(tree), edited_(editedItem), readOnly_(readOnly), mode_(mode >= 1 && mode <= 8 ? mode : 1) {
+    : kx::docview::CDialogBase(parent), tree_(tree), edited_(editedItem), readOnly_(readOnly), mode_(mode >= 1 && mode <= 8 ? mode : 1) {
   const ModeTexts &texts = TextsOfMode(mode_);
   setWindowTitle(QString::fromUtf8(texts.caption));
   setMinimumSize(kMinWidth, kMinHeight);

@@ -9,7 +9,7 @@
 
 #include "forgeconformance/ConversionTable.h"
 #include "forgemodel/ImportEquData.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QLineEdit;
 class QPushButton;
@@ -21,7 +21,7 @@ class ImportEquivalences;
 
 namespace forge::conformance {
 
-class CImportEquEditDlg : public kx::ui::CDialogBase {
+class CImportEquEditDlg : public kx::docview::CDialogBase {
  public:
   explicit CImportEquEditDlg(QWidget *parent = nullptr);
   int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
@@ -38,7 +38,7 @@ class CImportEquEditDlg : public kx::ui::CDialogBase {
   QLineEdit *item_, *v1_, *v2_, *alternate_;
 };
 
-class CImportsEquDlg : public kx::ui::CDialogBase {
+class CImportsEquDlg : public kx::docview::CDialogBase {
  public:
   CImportsEquDlg(ImportEquivalences &table, QWidget *parent = nullptr);
   int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }

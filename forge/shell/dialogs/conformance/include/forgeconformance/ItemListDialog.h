@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "forgeconformance/ClauseContext.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 namespace forge::conformance {
 
 template <class Item>
-class ItemListDialog : public kx::ui::CDialogBase {
+class ItemListDialog : public kx::docview::CDialogBase {
  public:
   QTreeWidget *List() const { return list_; }
   QPushButton *AddButton() const { return add_; }
@@ -37,7 +37,7 @@ class ItemListDialog : public kx::ui::CDialogBase {
 
  protected:
   ItemListDialog(const ClauseContext &context, bool readOnly, QWidget *parent)
-      : kx::ui::CDialogBase(parent), context_(context), readOnly_(readOnly) {
+      : kx::docview::CDialogBase(parent), context_(context), readOnly_(readOnly) {
     list_ = new QTreeWidget(this);
     list_->setColumnCount(1);
     list_->setHeaderLabels({QStringLiteral("Module identifier")});

@@ -12,7 +12,7 @@
 
 #include "forgeconformance/ItemListDialog.h"
 #include "forgemodel/Syntax.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QComboBox;
 class QDialogButtonBox;
@@ -80,7 +80,7 @@ class ModuleDetailsDialog : public ItemListDialog<Clause> {
 
 // One refined clause, which the dialog owns; Cancel frees it.
 template <class Clause>
-class RefinedClauseDialog : public kx::ui::CDialogBase {
+class RefinedClauseDialog : public kx::docview::CDialogBase {
  public:
   int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
   void reject() override;

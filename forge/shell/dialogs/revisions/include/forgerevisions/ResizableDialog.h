@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 namespace forge::revisions {
 
@@ -22,7 +22,7 @@ class DialogPlacements {
   virtual void KeepDialogPlacement(const QString &name, const QByteArray &placement) = 0;
 };
 
-class CResizableDlg : public kx::ui::CDialogBase {
+class CResizableDlg : public kx::docview::CDialogBase {
  public:
   CResizableDlg(const char *placementName, int minWidth, int minHeight, QWidget *parent);
   void done(int result) override;

@@ -11,7 +11,7 @@
 
 #include "forgemodel/OleDate.h"
 #include "forgerevisions/ResizableDialog.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -38,7 +38,7 @@ inline constexpr uint16_t kNoRevision = 65535;
 void ShowDate(QDateEdit *date, QTimeEdit *time, const COleDateTime &when);
 COleDateTime DateFromBoxes(const QDateEdit *date, const QTimeEdit *time);
 
-class CLockInformationDlg : public kx::ui::CDialogBase {
+class CLockInformationDlg : public kx::docview::CDialogBase {
  public:
   explicit CLockInformationDlg(QWidget *parent = nullptr);
   void SetTexts(const QString &caption, const QString &headline, const QString &body);
@@ -146,7 +146,7 @@ class CRevisionControlListDlg : public CResizableDlg {
   QPushButton *cancel_;
 };
 
-class CRevisionControlRemoveDlg : public kx::ui::CDialogBase {
+class CRevisionControlRemoveDlg : public kx::docview::CDialogBase {
  public:
   explicit CRevisionControlRemoveDlg(QWidget *parent = nullptr);
   // 0 removes the revision information only; 1 also reverts the tree.

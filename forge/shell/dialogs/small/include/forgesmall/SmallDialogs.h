@@ -7,7 +7,7 @@
 #include <QRect>
 
 #include "forgechecks/MessageLog.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QFrame;
@@ -21,7 +21,7 @@ namespace forge::dialogs {
 
 // After a check run with messages: "&Continue" (accept) goes on, "&Cancel"
 // stops; "&Details >>" unfolds the list of the run's messages.
-class CGenerateMibModuleBox : public kx::ui::CDialogBase {
+class CGenerateMibModuleBox : public kx::docview::CDialogBase {
  public:
   CGenerateMibModuleBox(QWidget *parent, const MessageLog &log, const QString &caption, const QString &question);
   QTreeWidget *List() const { return list_; }
@@ -47,7 +47,7 @@ class CGenerateMibModuleBox : public kx::ui::CDialogBase {
 
 // After Check SMI Consistency found inconsistencies. The check box counts
 // only when the box closes with OK.
-class CExportMsgInfoDlg : public kx::ui::CDialogBase {
+class CExportMsgInfoDlg : public kx::docview::CDialogBase {
  public:
   explicit CExportMsgInfoDlg(QWidget *parent = nullptr);
   int DoNotShow() const { return doNotShow_; }
@@ -61,7 +61,7 @@ class CExportMsgInfoDlg : public kx::ui::CDialogBase {
 
 // After an SMIv1 module was converted to SMIv2. The check box counts however
 // the box closes.
-class CConversionCompletedDlg : public kx::ui::CDialogBase {
+class CConversionCompletedDlg : public kx::docview::CDialogBase {
  public:
   explicit CConversionCompletedDlg(QWidget *parent = nullptr);
   int DoNotShow() const { return doNotShow_; }
@@ -75,7 +75,7 @@ class CConversionCompletedDlg : public kx::ui::CDialogBase {
 
 // The SMI version of a module that the import cannot tell: exec() gives
 // kSmiV1Answer, kSmiV2Answer or Rejected. Enter chooses SMIv1.
-class CMibModuleVersionDlg : public kx::ui::CDialogBase {
+class CMibModuleVersionDlg : public kx::docview::CDialogBase {
  public:
   static constexpr int kSmiV2Answer = 6, kSmiV1Answer = 7;
   CMibModuleVersionDlg(const QString &message, QWidget *parent = nullptr);
@@ -90,7 +90,7 @@ class CMibModuleVersionDlg : public kx::ui::CDialogBase {
 // The start number (1 to 65535) and step (at least 1) of a renumbering and
 // whether every child is renumbered. OK with a bad value names the field and
 // keeps the dialog open.
-class CRenumberChildDlg : public kx::ui::CDialogBase {
+class CRenumberChildDlg : public kx::docview::CDialogBase {
  public:
   explicit CRenumberChildDlg(QWidget *parent = nullptr);
   int Start() const { return start_; }
@@ -112,7 +112,7 @@ class CRenumberChildDlg : public kx::ui::CDialogBase {
 
 // A modeless window with a text line above a bar for long document work;
 // it has a caption and no close button.
-class CProgressDlg : public kx::ui::CDialogBase {
+class CProgressDlg : public kx::docview::CDialogBase {
  public:
   explicit CProgressDlg(QWidget *parent = nullptr);
   // Shows the window centred over its parent.

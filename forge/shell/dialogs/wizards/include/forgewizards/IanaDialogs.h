@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "forgewizards/IanaVendors.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QLabel;
 class QProgressBar;
@@ -33,7 +33,7 @@ QString EffectiveIanaNumbersPath(const kx::docview::Profile &profile);
 // parser dialog (modal over PARENT).
 void LoadIanaVendorList(QWidget *parent, const kx::docview::Profile &profile);
 
-class CParseIanaVendrosFile : public kx::ui::CDialogBase {
+class CParseIanaVendrosFile : public kx::docview::CDialogBase {
  public:
   CParseIanaVendrosFile(IanaVendorList &list, const QString &path, QWidget *parent = nullptr);
   ~CParseIanaVendrosFile() override;
@@ -54,7 +54,7 @@ class CParseIanaVendrosFile : public kx::ui::CDialogBase {
   QTimer *idle_;
 };
 
-class CDownloadFileIana : public kx::ui::CDialogBase {
+class CDownloadFileIana : public kx::docview::CDialogBase {
  public:
   CDownloadFileIana(const kx::docview::Profile &profile, QWidget *parent = nullptr);
   ~CDownloadFileIana() override;

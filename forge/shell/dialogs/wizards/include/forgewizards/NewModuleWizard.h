@@ -13,7 +13,7 @@
 #include "forgewizards/ModuleSkeleton.h"
 #include "forgewizards/NewModuleQueries.h"
 #include "forgewizards/WizardSheet.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -39,7 +39,7 @@ namespace forge {
 // without regard to case; -1 when none.
 int FindVendorRow(const std::vector<IanaVendorEntry> &entries, std::string_view text, int start);
 
-class CCreateNewSmiModuleWizStep2AllVendorsDlg : public kx::ui::CDialogBase {
+class CCreateNewSmiModuleWizStep2AllVendorsDlg : public kx::docview::CDialogBase {
  public:
   CCreateNewSmiModuleWizStep2AllVendorsDlg(const IanaVendorList &list, QWidget *parent = nullptr);
   // The chosen record's index after OK.

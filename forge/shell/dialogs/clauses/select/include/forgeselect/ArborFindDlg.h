@@ -8,7 +8,7 @@
 #include <string>
 
 #include "forgemodel/ComponentTree.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -62,7 +62,7 @@ void WriteFindHistory(const kx::docview::Profile &profile, const QStringList &en
 // moves there instead; the list keeps at most ten.
 QStringList AddToHistory(QStringList entries, const QString &text);
 
-class CArborFindDlg : public kx::ui::CDialogBase {
+class CArborFindDlg : public kx::docview::CDialogBase {
  public:
   explicit CArborFindDlg(FindHost &host, const kx::docview::Profile *profile, QWidget *parent = nullptr);
   ~CArborFindDlg() override;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "forgeselect/NodeSelection.h"
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -27,7 +27,7 @@ class LayoutStore;
 
 namespace forge::select {
 
-class CIndexSelectionDlg : public kx::ui::CDialogBase {
+class CIndexSelectionDlg : public kx::docview::CDialogBase {
  public:
   // Row roles: the image number and the overlay of a row.
   static constexpr int kImageRole = Qt::UserRole + 1;

@@ -12,11 +12,11 @@
 #include <QStatusTipEvent>
 #include <QTest>
 
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 namespace {
 
-using kx::ui::CDialogBase;
+using kx::docview::CDialogBase;
 
 struct PlacementCase {
   const char *what;
@@ -39,12 +39,12 @@ TEST(DialogBasePlacement, KeepsTheFrameOnTheScreenAndOffTheMenuBar) {
   };
   for (const PlacementCase &c : cases) {
     SCOPED_TRACE(c.what);
-    const QRect placed = kx::ui::PlaceDialogOnScreen(c.frame, screen, c.menu);
+    const QRect placed = kx::docview::PlaceDialogOnScreen(c.frame, screen, c.menu);
     EXPECT_EQ(placed.topLeft(), c.expected);
     EXPECT_EQ(placed.size(), c.frame.size());
   }
   // A screen on the right of another: its own origin counts.
-  EXPECT_EQ(kx::ui::PlaceDialogOnScreen({900, 10, 300, 200}, {1000, 0, 800, 600}, {}).topLeft(),
+  EXPECT_EQ(kx::docview::PlaceDialogOnScreen({900, 10, 300, 200}, {1000, 0, 800, 600}, {}).topLeft(),
             QPoint(1000, 10));
 }
 
@@ -140,7 +140,7 @@ TEST(DialogBaseCancel, EscFromAnyControlRejectsUnlessTheDialogKeepsIt) {
 }
 
 // A host that answers modal runs and records prompts.
-class AnsweringHost : public kx::ui::IDialogHost {
+class AnsweringHost : public kx::docview::IDialogHost {
  public:
   int RunModalDialog(CDialogBase &dialog) override {
     runs.push_back(dialog.windowTitle());
@@ -157,7 +157,7 @@ TEST(DialogBaseHost, TheInstalledHostAnswersModalRunsAndAPerDialogHostWins) {
   AnsweringHost own;
   own.answer = 7;
   {
-    kx::ui::ScopedDialogHost scope(global);
+    kx::docview::ScopedDialogHost scope(global);
     CDialogBase dialog;
     dialog.setWindowTitle(QStringLiteral("Open"));
     QDialog &asQDialog = dialog;  // a caller holding the toolkit's type
@@ -171,7 +171,7 @@ TEST(DialogBaseHost, TheInstalledHostAnswersModalRunsAndAPerDialogHostWins) {
     EXPECT_EQ(mine.exec(), 7);
     EXPECT_EQ(global.runs.size(), 1);
   }
-  EXPECT_EQ(&kx::ui::CurrentDialogHost(), &kx::ui::BuiltInDialogHost());
+  EXPECT_EQ(&kx::docview::CurrentDialogHost(), &kx::docview::BuiltInDialogHost());
 }
 
 }  // namespace

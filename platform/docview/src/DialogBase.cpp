@@ -1,5 +1,5 @@
 // The dialog base: placement on the screen, prompts, Esc and the modal run.
-#include "kxui/DialogBase.h"
+#include "kxdocview/DialogBase.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <QStatusTipEvent>
 #include <algorithm>
 
-namespace kx::ui {
+namespace kx::docview {
 
 namespace {
 
@@ -153,4 +153,4 @@ void CDialogBase::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
-}  // namespace kx::ui
+}  // namespace kx::docview

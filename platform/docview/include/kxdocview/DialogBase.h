@@ -9,11 +9,11 @@
 #include <QRect>
 #include <QString>
 
-#include "kxui/Export.h"
+#include "kxdocview/Export.h"
 
 class QLabel;
 
-namespace kx::ui {
+namespace kx::docview {
 
 class CDialogBase;
 
@@ -21,7 +21,7 @@ class CDialogBase;
 // dialog's own modal loop and hands prompts to the owner's window (the main
 // frame shows a status tip on its message pane); a test installs its own to
 // answer modal runs and to see the prompts.
-class KXUI_API IDialogHost {
+class KXDV_API IDialogHost {
  public:
   virtual ~IDialogHost() = default;
   // Runs the dialog modally and gives its result (QDialog::Accepted,
@@ -34,14 +34,14 @@ class KXUI_API IDialogHost {
 
 // The host that dialogs use unless one was installed: the real modal loop
 // and prompts sent to the owner's window as status tips.
-KXUI_API IDialogHost &BuiltInDialogHost();
+KXDV_API IDialogHost &BuiltInDialogHost();
 // The host of every dialog made without one of its own; nullptr restores
 // the built-in host.
-KXUI_API void SetDialogHost(IDialogHost *host);
-KXUI_API IDialogHost &CurrentDialogHost();
+KXDV_API void SetDialogHost(IDialogHost *host);
+KXDV_API IDialogHost &CurrentDialogHost();
 
 // Installs a host for the lifetime of the object (tests).
-class KXUI_API ScopedDialogHost {
+class KXDV_API ScopedDialogHost {
  public:
   explicit ScopedDialogHost(IDialogHost &host);
   ~ScopedDialogHost();
@@ -56,9 +56,9 @@ class KXUI_API ScopedDialogHost {
 // is SCREEN when its owner's menu bar covers MENU (empty: none): below the
 // menu bar when it would cover it and fits below it, then moved inside the
 // screen; a dialog larger than the screen keeps its top-left corner on it.
-KXUI_API QRect PlaceDialogOnScreen(const QRect &frame, const QRect &screen, const QRect &menu);
+KXDV_API QRect PlaceDialogOnScreen(const QRect &frame, const QRect &screen, const QRect &menu);
 
-class KXUI_API CDialogBase : public QDialog {
+class KXDV_API CDialogBase : public QDialog {
  public:
   explicit CDialogBase(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
@@ -102,4 +102,4 @@ class KXUI_API CDialogBase : public QDialog {
   bool promptShown_ = false;
 };
 
-}  // namespace kx::ui
+}  // namespace kx::docview
