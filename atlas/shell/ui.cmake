@@ -52,7 +52,8 @@ kx_add_test(atlas_shell_tests
           ${CMAKE_SOURCE_DIR}/platform/qt/tests/support/qt_test_environment.cpp
           ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
   LIBS kx_atlas_shell kx_atlas_jobs kx_atlas_rfc Qt6::Test TIMEOUT 300)
-target_include_directories(atlas_shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support)
+target_include_directories(atlas_shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support
+                                                     ${CMAKE_SOURCE_DIR}/platform/docview/tests/support)
 
 # The module lists' commands from a group window over anvil-compiled
 # modules, through the real exporters and dialogs to files.

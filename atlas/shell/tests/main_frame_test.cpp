@@ -34,6 +34,7 @@
 #include "kxdocview/DialogBase.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/SizingBar.h"
+#include "show_and_cancel_host.h"
 
 namespace atlastest {
 namespace {
@@ -446,27 +447,13 @@ TEST_F(AtlasShellTest, MibQueryAllOfTheMainMenuIsTheFramesOwn) {
 // The frame's dialogs run through the dialog host: a host that shows the
 // dialog and cancels it sees each one open on the screen and clear of the
 // frame's menu bar, and a cancelled compare opens no window.
-class CancellingDialogHost : public kx::docview::IDialogHost {
- public:
-  int RunModalDialog(kx::docview::CDialogBase &dialog) override {
-    dialog.show();
-    titles << dialog.windowTitle();
-    frames.push_back(dialog.frameGeometry());
-    dialog.reject();
-    return QDialog::Rejected;
-  }
-  void ShowDialogPrompt(kx::docview::CDialogBase &, const QString &) override {}
-  QStringList titles;
-  std::vector<QRect> frames;
-};
-
 TEST_F(AtlasShellTest, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) {
   CMainFrame &frame = Start();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   frame.setGeometry(screen.adjusted(0, 0, -screen.width() / 3, -screen.height() / 3));
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-  CancellingDialogHost host;
+  kxtest::ShowAndCancelDialogHost host;
   kx::docview::ScopedDialogHost scope(host);
   ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_FILE_COMPARE));
   ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_APP_ABOUT));

@@ -68,6 +68,7 @@
 #include "kxui/StaticInfo.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+#include "show_and_cancel_host.h"
 
 namespace forge::shell {
 namespace {
@@ -491,20 +492,6 @@ TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
 // The frame's dialogs run through the dialog host: a host that shows each
 // dialog and cancels it sees it open on the screen and clear of the frame's
 // menu bar, and the cancelled renumbering changes nothing.
-class CancellingForgeDialogHost : public kx::docview::IDialogHost {
- public:
-  int RunModalDialog(kx::docview::CDialogBase &dialog) override {
-    dialog.show();
-    titles << dialog.windowTitle();
-    frames.push_back(dialog.frameGeometry());
-    dialog.reject();
-    return QDialog::Rejected;
-  }
-  void ShowDialogPrompt(kx::docview::CDialogBase &, const QString &) override {}
-  QStringList titles;
-  std::vector<QRect> frames;
-};
-
 TEST_F(ForgeShell, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   frame->setGeometry(screen.adjusted(0, 0, -screen.width() / 3, -screen.height() / 3));
@@ -517,7 +504,7 @@ TEST_F(ForgeShell, FrameDialogsRunThroughTheHostOnTheScreenAndBelowTheMenu) {
   const uint32_t arc = editor.Tree().GetTreeItemComponent(child)->GetOid().LastArc();
   view->SelectItem(node);
   view->Doc()->SetModifiedFlag(false);
-  CancellingForgeDialogHost host;
+  kxtest::ShowAndCancelDialogHost host;
   kx::docview::ScopedDialogHost scope(host);
   ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_APP_ABOUT));
   ASSERT_TRUE(frame->ExecuteCommand(ID_RENUMBER_CHILD));
@@ -810,8 +797,9 @@ TEST_F(ForgeShell, ANewDocumentShowsItsFoldersAndTheVersionsFolders) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->Splitter()->GetPane(0, 0), v1);
   ASSERT_NE(child->FormPane()->findChild<QLabel *>(), nullptr);
-  if (v1->SelectionTimer()->isActive())
+  if (v1->SelectionTimer()->isActive()) {
     EXPECT_EQ(child->FormPane()->findChild<QLabel *>()->text(), QStringLiteral("No properties"));
+  }
   EXPECT_TRUE(QTest::qWaitFor([&] { return !v1->SelectionTimer()->isActive(); }, 5000));
   QApplication::processEvents();
   ASSERT_NE(child->FormPane()->findChild<QLabel *>(), nullptr);
