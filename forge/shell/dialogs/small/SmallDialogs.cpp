@@ -175,6 +175,20 @@ void CGenerateMibModuleBox::OnDetails() {
 
 namespace {
 constexpr const char *kDoNotShow = "&Do not show this message again";
+
+// The bottom row of the two information dialogs: the "do not show again"
+// check box, then OK, which accepts.
+void AddDoNotShowAndOk(QDialog &dialog, QCheckBox &check, QVBoxLayout &layout) {
+  check.setText(QString::fromLatin1(kDoNotShow));
+  check.setObjectName(QStringLiteral("1123"));
+  auto *ok = Button(&dialog, QStringLiteral("OK"));
+  ok->setDefault(true);
+  auto *bottom = new QHBoxLayout;
+  bottom->addWidget(&check, 1);
+  bottom->addWidget(ok);
+  layout.addLayout(bottom);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+}
 }
 
 CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : kx::docview::CDialogBase(parent), check_(new QCheckBox(this)) {
@@ -192,15 +206,7 @@ CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : kx::docview::CDialogBase
                                      "sections which will not fully conform to the SMI specification.")));
   top->addLayout(texts, 1);
   layout->addLayout(top);
-  check_->setText(QString::fromLatin1(kDoNotShow));
-  check_->setObjectName(QStringLiteral("1123"));
-  auto *ok = Button(this, QStringLiteral("OK"));
-  ok->setDefault(true);
-  auto *bottom = new QHBoxLayout;
-  bottom->addWidget(check_, 1);
-  bottom->addWidget(ok);
-  layout->addLayout(bottom);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  AddDoNotShowAndOk(*this, *check_, *layout);
   setMinimumWidth(460);
   setMinimumHeight(heightForWidth(460));
 }
@@ -238,15 +244,7 @@ CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : kx::docview:
                           QStringLiteral(" ") + QStringLiteral("the MIB module.")));
   top->addLayout(texts, 1);
   layout->addLayout(top);
-  check_->setText(QString::fromLatin1(kDoNotShow));
-  check_->setObjectName(QStringLiteral("1123"));
-  auto *ok = Button(this, QStringLiteral("OK"));
-  ok->setDefault(true);
-  auto *bottom = new QHBoxLayout;
-  bottom->addWidget(check_, 1);
-  bottom->addWidget(ok);
-  layout->addLayout(bottom);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  AddDoNotShowAndOk(*this, *check_, *layout);
   setMinimumWidth(560);
   setMinimumHeight(heightForWidth(560));
 }
