@@ -189,21 +189,16 @@ bool CDatabaseTreeView::CanCollapse() {
 }
 
 void CDatabaseTreeView::OnExpandAll() {
-  kx::qt::TreeView *tree = GetTreeCtrl();
-  const TreeItem start = Selected();
-  if (tree == nullptr || start == kTreeNone) return;
-  std::vector<TreeItem> pending = {start};
-  while (!pending.empty()) {
-    const TreeItem item = pending.back();
-    pending.pop_back();
-    if (Items().FirstChild(item) == kTreeNone) continue;
-    tree->Expand(item, true);
-    for (TreeItem child = Items().FirstChild(item); child != kTreeNone; child = Items().NextSibling(child))
-      pending.push_back(child);
-  }
+  ExpandSubtree(true);
 }
 
 void CDatabaseTreeView::OnCollapseAll() {
+  ExpandSubtree(false);
+}
+
+// Expands or collapses the selected item and every item below it that has
+// children, walking with a stack of its own so that deep trees are safe.
+void CDatabaseTreeView::ExpandSubtree(bool expand) {
   kx::qt::TreeView *tree = GetTreeCtrl();
   const TreeItem start = Selected();
   if (tree == nullptr || start == kTreeNone) return;
@@ -212,7 +207,7 @@ void CDatabaseTreeView::OnCollapseAll() {
     const TreeItem item = pending.back();
     pending.pop_back();
     if (Items().FirstChild(item) == kTreeNone) continue;
-    tree->Expand(item, false);
+    tree->Expand(item, expand);
     for (TreeItem child = Items().FirstChild(item); child != kTreeNone; child = Items().NextSibling(child))
       pending.push_back(child);
   }

@@ -68,6 +68,7 @@ class CDatabaseTreeView : public CArborView, public ClipboardSource {
   // Expand and Collapse of the selected subtree, and their enabling.
   void OnExpandAll();
   void OnCollapseAll();
+  void ExpandSubtree(bool expand);
   bool CanExpand();
   bool CanCollapse();
   // Starts the drag of an item (copy only); false when it cannot be dragged.
