@@ -17,6 +17,9 @@ struct CKxWThread::State {
   HANDLE startedEvent = nullptr;
   std::atomic<uint32_t> running{0};
   std::atomic<uint32_t> stopping{0};
+  // The stop event, held apart from the wait list: the list grows on the
+  // thread (which moves its entries) while a stop signals the event.
+  HANDLE stopEvent = nullptr;
   std::vector<HANDLE> waitList;  // entry 0: the stop event
   std::mutex listLock;
   // The end of the thread, and the object it keeps when its owner let it go
@@ -29,7 +32,8 @@ struct CKxWThread::State {
 
 CKxWThread::CKxWThread() : state_(std::make_unique<State>()) {
   state_->startedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  state_->waitList.push_back(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+  state_->stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  state_->waitList.push_back(state_->stopEvent);
 }
 
 CKxWThread::~CKxWThread() {
@@ -38,7 +42,7 @@ CKxWThread::~CKxWThread() {
     CloseHandle(state_->threadHandle);
   }
   CloseHandle(state_->startedEvent);
-  CloseHandle(state_->waitList[0]);
+  CloseHandle(state_->stopEvent);
 }
 
 DWORD CKxWThread::ThreadMain(void *self) {
@@ -101,7 +105,7 @@ void CKxWThread::Stop(int tries) {
   if (!IsRunning()) return;
   state_->stopping = 1;
   for (int attempt = 0; attempt < tries; ++attempt) {
-    SetEvent(state_->waitList[0]);
+    SetEvent(state_->stopEvent);
     DWORD result = WaitForSingleObject(state_->threadHandle, 1000);
     if (result != WAIT_TIMEOUT) {
       state_->stopping = 0;
