@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/messages.h"
 #include "transport/sock_error.h"
 #include "transport/tls_link.h"
 
@@ -209,6 +210,10 @@ void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
 void CKXWSockThread::Run() {
   std::vector<pollfd> fds;
   std::vector<std::pair<Ref<CKXWSockInst>, short>> pass;
+  // The wake-ups of the threads that a pass's callbacks post to are made at
+  // the pass's end, or later when a callback holds them (a walk that sent
+  // its next request already): heldMs until they are due, -1 for none.
+  int heldMs = -1;
   while (IsRunning()) {
     // The wake descriptor comes last, after one entry per served instance.
     const size_t served = served_.size();
@@ -224,7 +229,10 @@ void CKXWSockThread::Run() {
       }
     }
     fds[served] = pollfd{wakeFd_, POLLIN, 0};
-    int ready = ::poll(fds.data(), fds.size(), PassTimeoutMs());
+    int timeoutMs = PassTimeoutMs();
+    if (heldMs >= 0 && (timeoutMs < 0 || heldMs < timeoutMs)) timeoutMs = heldMs;
+    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    KxDeferQueueWakes();
     if (ready > 0 && (fds[served].revents & POLLIN)) {
       DrainWake();
       --ready;
@@ -257,8 +265,10 @@ void CKXWSockThread::Run() {
       changes = changes_;
     }
     if (changes) WorkOffLists();
+    heldMs = KxSettleQueueWakes();
     ++passes_;
   }
+  KxFlushQueueWakes();
 }
 
 bool CKXWSockThread::WaitForListsWorkedOff(int timeoutMs) {

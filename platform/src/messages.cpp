@@ -3,6 +3,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel_object.h"
 #include "platform/clock.h"
@@ -134,6 +136,28 @@ void Wake(Queue &queue) {
   if (auto hook = gWakeHook.load()) hook(queue.threadId);
 }
 
+// The wake-ups this thread owes while it holds them back
+// (KxDeferQueueWakes): each target queue once, in the order first owed.
+struct DeferredQueueWakes {
+  bool deferring = false;
+  bool holdAsked = false;
+  DWORD holdMs = 0;
+  uint64_t firstOwedMs = 0;
+  std::vector<std::shared_ptr<Queue>> owed;
+};
+
+thread_local DeferredQueueWakes tDeferredWakes;
+
+void WakeOrOwe(const std::shared_ptr<Queue> &queue) {
+  DeferredQueueWakes &d = tDeferredWakes;
+  if (!d.deferring) {
+    Wake(*queue);
+    return;
+  }
+  if (d.owed.empty()) d.firstOwedMs = GetTickCount64();
+  if (std::find(d.owed.begin(), d.owed.end(), queue) == d.owed.end()) d.owed.push_back(queue);
+}
+
 BOOL Post(const std::shared_ptr<Queue> &queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard lock(queue->mutex);
@@ -147,7 +171,7 @@ BOOL Post(const std::shared_ptr<Queue> &queue, HWND hwnd, UINT message, WPARAM w
     }
     queue->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount()});
   }
-  Wake(*queue);
+  WakeOrOwe(queue);
   return TRUE;
 }
 
@@ -425,6 +449,39 @@ void PostQuitMessage(int exitCode) {
     queue->quitCode = exitCode;
   }
   Wake(*queue);
+}
+
+void KxDeferQueueWakes() {
+  tDeferredWakes.deferring = true;
+  tDeferredWakes.holdAsked = false;
+  tDeferredWakes.holdMs = 0;
+}
+
+void KxHoldQueueWakes(DWORD maxMs) {
+  DeferredQueueWakes &d = tDeferredWakes;
+  if (!d.deferring) return;
+  d.holdMs = d.holdAsked ? std::min(d.holdMs, maxMs) : maxMs;
+  d.holdAsked = true;
+}
+
+void KxFlushQueueWakes() {
+  // Waking posts nothing, so the list does not change meanwhile; it keeps
+  // its room for the next deferral.
+  DeferredQueueWakes &d = tDeferredWakes;
+  for (const auto &queue : d.owed) Wake(*queue);
+  d.owed.clear();
+}
+
+int KxSettleQueueWakes() {
+  DeferredQueueWakes &d = tDeferredWakes;
+  d.deferring = false;
+  if (d.owed.empty()) return -1;
+  if (d.holdAsked) {
+    const uint64_t age = GetTickCount64() - d.firstOwedMs;
+    if (age < d.holdMs) return static_cast<int>(d.holdMs - age);
+  }
+  KxFlushQueueWakes();
+  return -1;
 }
 
 void KxSetQueueWakeHook(void (*hook)(DWORD threadId)) {

@@ -257,4 +257,77 @@ TEST(Queue, WakeHookNamesTheTargetThread) {
   EXPECT_EQ(gWokenThread.load(), pump.id());
 }
 
+std::atomic<DWORD> gWatchedThread{0};
+std::atomic<int> gWatchedWakes{0};
+void CountWatchedWakes(DWORD threadId) {
+  if (threadId == gWatchedThread.load()) ++gWatchedWakes;
+}
+
+// A poster that holds back its wake-ups queues its messages at once and in
+// order, wakes each target once when the wake-ups become due, and holds
+// them only while a hold asked in the same deferral allows (the shortest
+// asked counts); a deferral with no hold wakes what earlier ones held.
+TEST(Queue, HeldBackWakeUpsAreMadeOnceWhenDueAndKeepTheOrder) {
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  const DWORD me = GetCurrentThreadId();
+  gWatchedThread = me;
+  gWatchedWakes = 0;
+  KxSetQueueWakeHook(CountWatchedWakes);
+  constexpr DWORD kLong = 600000;
+  struct Step {
+    int settled;  // what the settle returned (0: no settle in the step)
+    int wakes;    // the receiver's wake-ups so far
+  };
+  std::vector<Step> steps;
+  std::thread poster([&] {
+    auto post = [me](int i) { (void)PostThreadMessage(me, WM_USER, static_cast<WPARAM>(i), 0); };
+    // Three posts held: queued, nobody woken.
+    KxDeferQueueWakes();
+    for (int i = 0; i < 3; ++i) post(i);
+    KxHoldQueueWakes(kLong);
+    steps.push_back({KxSettleQueueWakes(), gWatchedWakes.load()});
+    // The next deferral asks no hold: the three wake their receiver once.
+    KxDeferQueueWakes();
+    steps.push_back({KxSettleQueueWakes(), gWatchedWakes.load()});
+    // A hold of 0 beside a long one: due at the settle.
+    KxDeferQueueWakes();
+    post(3);
+    KxHoldQueueWakes(kLong);
+    KxHoldQueueWakes(0);
+    steps.push_back({KxSettleQueueWakes(), gWatchedWakes.load()});
+    // Outside a deferral a hold means nothing and a post wakes at once.
+    KxHoldQueueWakes(kLong);
+    post(4);
+    steps.push_back({0, gWatchedWakes.load()});
+    // Held, then flushed on the spot.
+    KxDeferQueueWakes();
+    post(5);
+    KxHoldQueueWakes(kLong);
+    const int held = KxSettleQueueWakes();
+    KxFlushQueueWakes();
+    steps.push_back({held, gWatchedWakes.load()});
+  });
+  poster.join();
+  KxSetQueueWakeHook(nullptr);
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_GT(steps[0].settled, 0);
+  EXPECT_EQ(steps[0].wakes, 0);
+  EXPECT_EQ(steps[1].settled, -1);
+  EXPECT_EQ(steps[1].wakes, 1);
+  EXPECT_EQ(steps[2].settled, -1);
+  EXPECT_EQ(steps[2].wakes, 2);
+  EXPECT_EQ(steps[3].wakes, 3);
+  EXPECT_GT(steps[4].settled, 0);
+  EXPECT_EQ(steps[4].wakes, 4);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << i;
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(i));
+  }
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
 }  // namespace

@@ -96,10 +96,28 @@ KX_PLATFORM_API BOOL TranslateMessage(const MSG *msg);
 // Makes the calling thread's GetMessage return 0 once its queue is otherwise empty.
 KX_PLATFORM_API void PostQuitMessage(int exitCode);
 
-// Called (on the posting thread) after every message queued for a thread, so
-// that an event loop other than GetMessage can wake up and pump the queue.
+// Called (on the posting thread) after every message queued for a thread
+// (for a held-back wake-up, when it is made), so that an event loop other
+// than GetMessage can wake up and pump the queue.
 // Null removes the hook.
 KX_PLATFORM_API void KxSetQueueWakeHook(void (*hook)(DWORD threadId));
+
+// Wake-ups held back by a posting thread that is about to post again soon
+// (an I/O thread serving a burst of datagrams), so that the receiving
+// thread wakes once for several messages. From KxDeferQueueWakes until
+// KxSettleQueueWakes, the messages the calling thread posts are queued at
+// once, in order, but their target threads are not woken. The settle wakes
+// them, unless a KxHoldQueueWakes during that deferral allowed them to wait
+// and no wake-up has been owed longer than the shortest allowance asked;
+// it then returns the milliseconds left until they are due (call
+// KxDeferQueueWakes and KxSettleQueueWakes again by then; a deferral with
+// no hold wakes them), else -1. Another thread's post wakes the target as
+// ever, and the held messages with it. KxFlushQueueWakes wakes what is owed
+// at once (before the thread ends, for one). Sent messages are never held.
+KX_PLATFORM_API void KxDeferQueueWakes();
+KX_PLATFORM_API void KxHoldQueueWakes(DWORD maxMs);
+KX_PLATFORM_API int KxSettleQueueWakes();
+KX_PLATFORM_API void KxFlushQueueWakes();
 
 // Receives WM_COPYDATA from other processes of the same user for the given
 // window class and delivers each as SendMessage(receiver, WM_COPYDATA, 0,

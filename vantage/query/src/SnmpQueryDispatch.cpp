@@ -11,6 +11,7 @@
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "security/TlsPublicKeysDatabase.h"
@@ -484,6 +485,14 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
       ahead.entries.push_back(e);
     }
   }
+  // The window wakes for a batch of answers, not for each: while the walk's
+  // next request is out (sent from here), the wake-up of the window's thread
+  // (and of the packet monitor's entries, posted on this thread meanwhile)
+  // waits until kWalkAheadNoticeBatch answers wait or kWalkAheadNoticeHoldMs
+  // have passed. An answer not followed up (the walk's end, an error, the
+  // window too far behind) wakes it at the end of the engine's pass.
+  const bool followedUp = !ahead.entries.empty() && ahead.entries.back().followed;
+  KxHoldQueueWakes(followedUp && ahead.entries.size() < kWalkAheadNoticeBatch ? kWalkAheadNoticeHoldMs : 0);
   // One notification stands for every entry queued behind it: the window
   // posts the next one when it has handled an entry and more wait. It is
   // posted with the lock released (the window it wakes takes the lock at

@@ -50,6 +50,10 @@ inline constexpr char kNotificationWindowClass[] = "Korinex_VANTAGE_NOTIFICATION
 // The answers a walking-ahead query takes before the window has handled
 // them; beyond, the window sends the next request itself.
 constexpr size_t kWalkAheadAnswers = 32;
+// The answers, and the longest wait, after which a walking-ahead query
+// wakes the window for the answers it holds.
+constexpr size_t kWalkAheadNoticeBatch = 16;
+constexpr DWORD kWalkAheadNoticeHoldMs = 20;
 // The maker's enterprise OID, the default enterprise of SNMPv1 traps.
 inline constexpr char kMakerEnterpriseOid[] = "1.3.6.1.4.1.32473";
 
