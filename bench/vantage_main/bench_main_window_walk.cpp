@@ -457,6 +457,35 @@
 // wake-ups per round (the window's thread and the engine's I/O thread each
 // sleep and wake once a round, snmpbulkwalk's one thread once), which is
 // the engine's and the monitor's way of telling the window, not the pane's.
+//
+// Since the engine's I/O thread holds back the wake-ups of the threads its
+// callbacks post to until the end of its pass, and a walking-ahead query
+// that has sent its next request lets them wait until 16 answers are held
+// or 20 ms have passed (the walk's notices and the packet monitor's
+// entries are still queued at once and in order; only the wake-up of the
+// window's thread waits, and an answer not followed up, the walk's last or
+// an error, wakes it at the pass's end): the window's thread sleeps and
+// wakes about once in 16 rounds instead of once a round (its voluntary
+// context switches over a run of 10 pairs, start-up and snmpbulkwalk's
+// turns included: 10,147 before, 2,746 after); its poll and sleep went from
+// 15 % of its walk's samples to 3 %, and the I/O thread's eventfd write per
+// round (8 % of its samples) is gone. Ten alternated runs of the previous
+// and the new build, 15 pairs each, release build, pinned to two idle
+// processors, load average 4 to 7: CPU per binding median ratio 1.82 to
+// 2.37 before (median of the runs 1.88) against 1.50 to 2.01 after (1.64);
+// ours 12.2 to 13.9 us a binding before (mean 13.4) against 9.3 to 14.1
+// after (mean 11.8), the peer's 5.0 to 7.8 us; time ratio 0.93 to 1.41
+// before and 0.93 to 1.31 after (medians 0.971 and 0.978); six earlier
+// alternated runs of 12 pairs, taken while sanitizer builds ran on the
+// other processors (the peer's CPU per binding 10 to 13 us), gave 1.46 to
+// 2.20 both ways, that load's noise larger than the change. Where our CPU
+// goes now (perf, DWARF call graphs): the I/O thread a little over half of
+// it, most of that the kernel's (the sendto whose loopback delivery wakes
+// snmpd, a fifth of the I/O thread's samples, as snmpbulkwalk's sendmsg
+// does; its poll's sleep and wake-up a fifth); the window's thread the
+// rest: values rendered and named 26 % of its samples (the OID look-ups
+// 7 %), the pane's appends 12 %, painting 10 %, the packet monitor's
+// entries 10 %, the walk's log 3.4 %.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
