@@ -480,9 +480,10 @@
 // other processors (the peer's CPU per binding 10 to 13 us), gave 1.46 to
 // 2.20 both ways, that load's noise larger than the change. Where our CPU
 // goes now (perf, DWARF call graphs): the I/O thread a little over half of
-// it, most of that the kernel's (the sendto whose loopback delivery wakes
-// snmpd, a fifth of the I/O thread's samples, as snmpbulkwalk's sendmsg
-// does; its poll's sleep and wake-up a fifth); the window's thread the
+// it, most of that the kernel's (the sendto 29 % of the I/O thread's
+// samples, 17 % the loopback delivery that wakes snmpd, as snmpbulkwalk's
+// sendmsg does; its poll's sleep and wake-up 27 %; the posts to the window
+// 1.3 %, 8 % before); the window's thread the
 // rest: values rendered and named 26 % of its samples (the OID look-ups
 // 7 %), the pane's appends 12 %, painting 10 %, the packet monitor's
 // entries 10 %, the walk's log 3.4 %.
