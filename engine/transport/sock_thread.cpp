@@ -210,9 +210,10 @@ void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
 void CKXWSockThread::Run() {
   std::vector<pollfd> fds;
   std::vector<std::pair<Ref<CKXWSockInst>, short>> pass;
-  // The wake-ups of the threads that a pass's callbacks post to are made at
-  // the pass's end, or later when a callback holds them (a walk that sent
-  // its next request already): heldMs until they are due, -1 for none.
+  // A callback may hold back the wake-ups of the threads that it and the
+  // rest of its pass post to (a walk that has sent its next request
+  // already): they are made at the pass's end, or later while held; heldMs
+  // until they are due, -1 for none.
   int heldMs = -1;
   while (IsRunning()) {
     // The wake descriptor comes last, after one entry per served instance.
@@ -232,7 +233,7 @@ void CKXWSockThread::Run() {
     int timeoutMs = PassTimeoutMs();
     if (heldMs >= 0 && (timeoutMs < 0 || heldMs < timeoutMs)) timeoutMs = heldMs;
     int ready = ::poll(fds.data(), fds.size(), timeoutMs);
-    KxDeferQueueWakes();
+    KxBeginWakePass();
     if (ready > 0 && (fds[served].revents & POLLIN)) {
       DrainWake();
       --ready;

@@ -136,11 +136,11 @@ void Wake(Queue &queue) {
   if (auto hook = gWakeHook.load()) hook(queue.threadId);
 }
 
-// The wake-ups this thread owes while it holds them back
-// (KxDeferQueueWakes): each target queue once, in the order first owed.
+// The wake-ups this thread owes while it holds them back (KxHoldQueueWakes
+// within a pass): each target queue once, in the order first owed.
 struct DeferredQueueWakes {
-  bool deferring = false;
-  bool holdAsked = false;
+  bool inPass = false;
+  bool owing = false;
   DWORD holdMs = 0;
   uint64_t firstOwedMs = 0;
   std::vector<std::shared_ptr<Queue>> owed;
@@ -150,7 +150,7 @@ thread_local DeferredQueueWakes tDeferredWakes;
 
 void WakeOrOwe(const std::shared_ptr<Queue> &queue) {
   DeferredQueueWakes &d = tDeferredWakes;
-  if (!d.deferring) {
+  if (!d.owing) {
     Wake(*queue);
     return;
   }
@@ -451,22 +451,21 @@ void PostQuitMessage(int exitCode) {
   Wake(*queue);
 }
 
-void KxDeferQueueWakes() {
-  tDeferredWakes.deferring = true;
-  tDeferredWakes.holdAsked = false;
-  tDeferredWakes.holdMs = 0;
+void KxBeginWakePass() {
+  tDeferredWakes.inPass = true;
+  tDeferredWakes.owing = false;
 }
 
 void KxHoldQueueWakes(DWORD maxMs) {
   DeferredQueueWakes &d = tDeferredWakes;
-  if (!d.deferring) return;
-  d.holdMs = d.holdAsked ? std::min(d.holdMs, maxMs) : maxMs;
-  d.holdAsked = true;
+  if (!d.inPass) return;
+  d.holdMs = d.owing ? std::min(d.holdMs, maxMs) : maxMs;
+  d.owing = true;
 }
 
 void KxFlushQueueWakes() {
   // Waking posts nothing, so the list does not change meanwhile; it keeps
-  // its room for the next deferral.
+  // its room for the next pass.
   DeferredQueueWakes &d = tDeferredWakes;
   for (const auto &queue : d.owed) Wake(*queue);
   d.owed.clear();
@@ -474,9 +473,11 @@ void KxFlushQueueWakes() {
 
 int KxSettleQueueWakes() {
   DeferredQueueWakes &d = tDeferredWakes;
-  d.deferring = false;
+  const bool held = d.owing;
+  d.inPass = false;
+  d.owing = false;
   if (d.owed.empty()) return -1;
-  if (d.holdAsked) {
+  if (held) {
     const uint64_t age = GetTickCount64() - d.firstOwedMs;
     if (age < d.holdMs) return static_cast<int>(d.holdMs - age);
   }

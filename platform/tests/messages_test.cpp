@@ -265,8 +265,9 @@ void CountWatchedWakes(DWORD threadId) {
 
 // A poster that holds back its wake-ups queues its messages at once and in
 // order, wakes each target once when the wake-ups become due, and holds
-// them only while a hold asked in the same deferral allows (the shortest
-// asked counts); a deferral with no hold wakes what earlier ones held.
+// them only from its pass's first hold on, while a hold asked in the same
+// pass allows (the shortest asked counts); a pass with no hold wakes what
+// earlier ones held.
 TEST(Queue, HeldBackWakeUpsAreMadeOnceWhenDueAndKeepTheOrder) {
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -284,44 +285,48 @@ TEST(Queue, HeldBackWakeUpsAreMadeOnceWhenDueAndKeepTheOrder) {
   std::vector<Step> steps;
   std::thread poster([&] {
     auto post = [me](int i) { (void)PostThreadMessage(me, WM_USER, static_cast<WPARAM>(i), 0); };
-    // Three posts held: queued, nobody woken.
-    KxDeferQueueWakes();
-    for (int i = 0; i < 3; ++i) post(i);
+    // A post before the hold wakes at once; the two after it are held.
+    KxBeginWakePass();
+    post(0);
+    steps.push_back({0, gWatchedWakes.load()});
     KxHoldQueueWakes(kLong);
+    post(1);
+    post(2);
     steps.push_back({KxSettleQueueWakes(), gWatchedWakes.load()});
-    // The next deferral asks no hold: the three wake their receiver once.
-    KxDeferQueueWakes();
+    // The next pass asks no hold: the two wake their receiver once.
+    KxBeginWakePass();
     steps.push_back({KxSettleQueueWakes(), gWatchedWakes.load()});
     // A hold of 0 beside a long one: due at the settle.
-    KxDeferQueueWakes();
-    post(3);
+    KxBeginWakePass();
     KxHoldQueueWakes(kLong);
     KxHoldQueueWakes(0);
+    post(3);
     steps.push_back({KxSettleQueueWakes(), gWatchedWakes.load()});
-    // Outside a deferral a hold means nothing and a post wakes at once.
+    // Outside a pass a hold means nothing and a post wakes at once.
     KxHoldQueueWakes(kLong);
     post(4);
     steps.push_back({0, gWatchedWakes.load()});
     // Held, then flushed on the spot.
-    KxDeferQueueWakes();
-    post(5);
+    KxBeginWakePass();
     KxHoldQueueWakes(kLong);
+    post(5);
     const int held = KxSettleQueueWakes();
     KxFlushQueueWakes();
     steps.push_back({held, gWatchedWakes.load()});
   });
   poster.join();
   KxSetQueueWakeHook(nullptr);
-  ASSERT_EQ(steps.size(), 5u);
-  EXPECT_GT(steps[0].settled, 0);
-  EXPECT_EQ(steps[0].wakes, 0);
-  EXPECT_EQ(steps[1].settled, -1);
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[0].wakes, 1);
+  EXPECT_GT(steps[1].settled, 0);
   EXPECT_EQ(steps[1].wakes, 1);
   EXPECT_EQ(steps[2].settled, -1);
   EXPECT_EQ(steps[2].wakes, 2);
+  EXPECT_EQ(steps[3].settled, -1);
   EXPECT_EQ(steps[3].wakes, 3);
-  EXPECT_GT(steps[4].settled, 0);
   EXPECT_EQ(steps[4].wakes, 4);
+  EXPECT_GT(steps[5].settled, 0);
+  EXPECT_EQ(steps[5].wakes, 5);
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << i;
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));

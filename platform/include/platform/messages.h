@@ -102,19 +102,20 @@ KX_PLATFORM_API void PostQuitMessage(int exitCode);
 // Null removes the hook.
 KX_PLATFORM_API void KxSetQueueWakeHook(void (*hook)(DWORD threadId));
 
-// Wake-ups held back by a posting thread that is about to post again soon
-// (an I/O thread serving a burst of datagrams), so that the receiving
-// thread wakes once for several messages. From KxDeferQueueWakes until
-// KxSettleQueueWakes, the messages the calling thread posts are queued at
-// once, in order, but their target threads are not woken. The settle wakes
-// them, unless a KxHoldQueueWakes during that deferral allowed them to wait
-// and no wake-up has been owed longer than the shortest allowance asked;
-// it then returns the milliseconds left until they are due (call
-// KxDeferQueueWakes and KxSettleQueueWakes again by then; a deferral with
-// no hold wakes them), else -1. Another thread's post wakes the target as
-// ever, and the held messages with it. KxFlushQueueWakes wakes what is owed
-// at once (before the thread ends, for one). Sent messages are never held.
-KX_PLATFORM_API void KxDeferQueueWakes();
+// Wake-ups held back by a posting thread that will post again soon (an
+// I/O thread serving a burst of datagrams), so that the receiving thread
+// wakes once for several messages. The thread runs in passes, each from
+// KxBeginWakePass to KxSettleQueueWakes. Once a KxHoldQueueWakes is asked
+// in a pass, the messages the thread posts are still queued at once and in
+// order, but their target threads are not woken until the settle, which
+// wakes them unless that pass asked a hold and none has been owed longer
+// than the shortest hold asked in it; it then returns the milliseconds left
+// until they are due (begin and settle a pass again by then: a pass that
+// asks no hold wakes them), else -1. Posts before the pass's first hold,
+// outside a pass, and another thread's posts wake as ever (the held
+// messages with them). KxFlushQueueWakes wakes what is owed at once (before
+// the thread ends, for one). Sent messages are never held.
+KX_PLATFORM_API void KxBeginWakePass();
 KX_PLATFORM_API void KxHoldQueueWakes(DWORD maxMs);
 KX_PLATFORM_API int KxSettleQueueWakes();
 KX_PLATFORM_API void KxFlushQueueWakes();
