@@ -561,45 +561,52 @@ void TSnmpQuery::EndWalkAhead() {
 }
 
 LRESULT TSnmpQuery::TakeWalkAheadAnswer() {
-  TWalkAheadEntry e;
-  {
-    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
-    walkAhead_->notified = false;
-    if (walkAhead_->entries.empty()) return 1;
-    e = walkAhead_->entries.front();
-    walkAhead_->entries.pop_front();
-  }
-  if (e.error != 0) {
-    nFSnmpLastError = static_cast<uint32_t>(e.error);
-    DispatchError();
-  } else {
-    bAnswerFollowed_ = e.followed;
-    followUpId_ = e.followUpId;
-    (void)HandleReceived(e.src, e.dst, e.ctx, e.pdu, e.vbl);
-    bAnswerFollowed_ = false;
-  }
-  {
-    std::unique_lock<std::recursive_mutex> g(walkAhead_->lock);
-    // The answer goes back to the engine's thread while more answers are on
-    // their way; the last ones are freed here.
-    if (e.error == 0) {
-      if (walkAhead_->query && walkAhead_->enabled && walkAhead_->spent.size() < kWalkAheadAnswers) {
-        walkAhead_->spent.push_back(e);
-      } else {
-        g.unlock();
-        e.Free();
-        g.lock();
-      }
+  // The answers that wait are handled in turn for one notification, up to a
+  // batch's worth (the engine's thread wakes the window for that many); a
+  // notification posted meanwhile, or the next one posted here, takes the
+  // rest, so that painting and input get their turn between batches.
+  for (size_t handled = 1;; ++handled) {
+    TWalkAheadEntry e;
+    {
+      std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+      walkAhead_->notified = false;
+      if (walkAhead_->entries.empty()) return 1;
+      e = walkAhead_->entries.front();
+      walkAhead_->entries.pop_front();
     }
-    if (bFDestroyPostponed || !NotificationWindow || walkAhead_->notified || walkAhead_->entries.empty())
-      return 1;
-    walkAhead_->notified = true;
+    if (e.error != 0) {
+      nFSnmpLastError = static_cast<uint32_t>(e.error);
+      DispatchError();
+    } else {
+      bAnswerFollowed_ = e.followed;
+      followUpId_ = e.followUpId;
+      (void)HandleReceived(e.src, e.dst, e.ctx, e.pdu, e.vbl);
+      bAnswerFollowed_ = false;
+    }
+    {
+      std::unique_lock<std::recursive_mutex> g(walkAhead_->lock);
+      // The answer goes back to the engine's thread while more answers are on
+      // their way; the last ones are freed here.
+      if (e.error == 0) {
+        if (walkAhead_->query && walkAhead_->enabled && walkAhead_->spent.size() < kWalkAheadAnswers) {
+          walkAhead_->spent.push_back(e);
+        } else {
+          g.unlock();
+          e.Free();
+          g.lock();
+        }
+      }
+      if (bFDestroyPostponed || !NotificationWindow || walkAhead_->notified || walkAhead_->entries.empty())
+        return 1;
+      if (handled < kWalkAheadNoticeBatch) continue;
+      walkAhead_->notified = true;
+    }
+    if (PostMessage(NotificationWindow, nMessage, 0, 0) == FALSE) {
+      std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
+      walkAhead_->notified = false;
+    }
+    return 1;
   }
-  if (PostMessage(NotificationWindow, nMessage, 0, 0) == FALSE) {
-    std::lock_guard<std::recursive_mutex> g(walkAhead_->lock);
-    walkAhead_->notified = false;
-  }
-  return 1;
 }
 
 // ---- engine errors ----
