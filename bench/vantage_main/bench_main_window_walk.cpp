@@ -458,35 +458,37 @@
 // sleep and wake once a round, snmpbulkwalk's one thread once), which is
 // the engine's and the monitor's way of telling the window, not the pane's.
 //
-// Since the engine's I/O thread holds back the wake-ups of the threads its
-// callbacks post to until the end of its pass, and a walking-ahead query
-// that has sent its next request lets them wait until 16 answers are held
-// or 20 ms have passed (the walk's notices and the packet monitor's
-// entries are still queued at once and in order; only the wake-up of the
-// window's thread waits, and an answer not followed up, the walk's last or
-// an error, wakes it at the pass's end): the window's thread sleeps and
-// wakes about once in 16 rounds instead of once a round (its voluntary
-// context switches over a run of 10 pairs, start-up and snmpbulkwalk's
-// turns included: 10,147 before, 2,746 after); its poll and sleep went from
-// 15 % of its walk's samples to 3 %, and the I/O thread's eventfd write per
-// round (8 % of its samples) is gone. Ten alternated runs of the previous
-// and the new build, 15 pairs each, release build, pinned to two idle
-// processors, load average 4 to 7: CPU per binding median ratio 1.82 to
-// 2.37 before (median of the runs 1.88) against 1.50 to 2.01 after (1.64);
-// ours 12.2 to 13.9 us a binding before (mean 13.4) against 9.3 to 14.1
-// after (mean 11.8), the peer's 5.0 to 7.8 us; time ratio 0.93 to 1.41
-// before and 0.93 to 1.31 after (medians 0.971 and 0.978); six earlier
-// alternated runs of 12 pairs, taken while sanitizer builds ran on the
-// other processors (the peer's CPU per binding 10 to 13 us), gave 1.46 to
-// 2.20 both ways, that load's noise larger than the change. Where our CPU
-// goes now (perf, DWARF call graphs): the I/O thread a little over half of
-// it, most of that the kernel's (the sendto 29 % of the I/O thread's
-// samples, 17 % the loopback delivery that wakes snmpd, as snmpbulkwalk's
-// sendmsg does; its poll's sleep and wake-up 27 %; the posts to the window
-// 1.3 %, 8 % before); the window's thread the
-// rest: values rendered and named 26 % of its samples (the OID look-ups
-// 7 %), the pane's appends 12 %, painting 10 %, the packet monitor's
-// entries 10 %, the walk's log 3.4 %.
+// Since the engine's I/O thread can hold back the wake-ups of the threads
+// its callbacks post to, and a walking-ahead query that has sent its next
+// request holds them (the walk's notice and the packet monitor's entries
+// posted after it in the same pass) until 16 answers wait or 20 ms have
+// passed (the messages are still queued at once and in order; only the
+// wake-up of the window's thread waits, and an answer not followed up, the
+// walk's last or an error, wakes it at the end of the pass): the window's
+// thread sleeps and wakes about once in 16 rounds instead of once a round
+// (its voluntary context switches over a run of 10 pairs, start-up and
+// snmpbulkwalk's turns included: 10,147 before, 2,746 after); its poll and
+// sleep went from 15 % of its walk's samples to 3 %, and the posts to the
+// window from 8 % of the I/O thread's samples to 1.3 %. The window then
+// handles up to 16 waiting answers for one notification instead of
+// posting itself one after each. Eight alternated runs of the build before,
+// the held wake-ups alone and both changes, 15 pairs each, release build,
+// pinned to two idle processors, load average 5 to 7: CPU per binding
+// median ratio 1.94 to 2.40 before (median of the runs 1.97), 1.65 to 1.77
+// with the held wake-ups (1.68), 1.57 to 1.78 with both (1.65); ours 13.5,
+// 11.3 and 11.2 us a binding on average (the peer's 4.3 to 7.5 us); time
+// ratio medians 0.991, 0.996 and 0.982. Ten alternated runs of the build
+// before and the held wake-ups alone, load average 4 to 7: 1.88 against 1.64
+// (ranges 1.82-2.37 and 1.50-2.01), time 0.971 against 0.978; six more of 12
+// pairs, taken while sanitizer builds ran on the other processors (the
+// peer's CPU per binding 10 to 13 us), gave 1.46 to 2.20 both ways, that
+// load's noise larger than the change. Where our CPU goes now (perf, DWARF
+// call graphs): the I/O thread a little over half of it, most of that the
+// kernel's (the sendto 29 % of the I/O thread's samples, 17 % the loopback
+// delivery that wakes snmpd, as snmpbulkwalk's sendmsg does; its poll's
+// sleep and wake-up 27 %); the window's thread the rest: values rendered and
+// named 26 % of its samples (the OID look-ups 7 %), the pane's appends 12 %,
+// painting 10 %, the packet monitor's entries 10 %, the walk's log 3.4 %.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
