@@ -35,9 +35,6 @@ bool Set(const char *name) {
 int RunWindows(int argc, char **argv) {
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM"))
     return StartFailed("no display to show the windows on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
-  // Fontconfig reads its configuration while the windows' library loads and
-  // the display is opened; the windows wait for it before their first text.
-  kx::StartFontConfigWarmUp();
   const std::string library = kx::ExecutableDir() + "/libatlasui.so";
   // Bound lazily: the program calls a small part of the library and of Qt
   // before its first paint, and binding all of them at once cost some 10
@@ -47,6 +44,9 @@ int RunWindows(int argc, char **argv) {
   using Run = int (*)(int, char **);
   auto run = reinterpret_cast<Run>(dlsym(handle, "AtlasRunWindows"));
   if (!run) return StartFailed(library + " has no AtlasRunWindows");
+  // Fontconfig reads its configuration while the display is opened; the
+  // windows wait for it before their first text.
+  kx::StartFontConfigWarmUp();
   return run(argc, argv);
 }
 
