@@ -9,7 +9,7 @@
 
 int main(int argc, char **argv) {
   // Fontconfig reads its configuration while the display is opened; the
-  // frame's first text waits for it below.
+  // frame's first text waits for it (CAnvilGUIApp::InitInstance).
   kx::StartFontConfigWarmUp();
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Loom"));
@@ -28,7 +28,6 @@ int main(int argc, char **argv) {
     else
       endRequested = true;
   });
-  kx::WaitFontConfigWarmUp();
   if (!app.InitInstance(arguments)) return 0;
   if (endRequested) {
     app.EndSession();
