@@ -60,6 +60,20 @@ QStringList IconNames() {
   return names;
 }
 
+namespace {
+
+// Whether every part of the name is one of the set's files, without reading
+// them: the drawings are all valid (the icon set's tests draw each one), so
+// this is HasIcon's answer for them.
+bool IconFilesExist(const QString &name) {
+  if (name.isEmpty()) return false;
+  for (const QString &part : name.split('+'))
+    if (part.isEmpty() || !QFile::exists(PathOf(part))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool HasIcon(const QString &name) {
   for (const QString &part : name.split('+'))
     if (!Renderer(part)) return false;
@@ -278,7 +292,9 @@ QIcon ProjectIcon(const QString &name) {
   auto it = icons->find(name);
   if (it == icons->end())
     it = icons->insert(name, QIcon(new DeferredIconEngine([name] { return DrawnProjectIcon(name); },
-                                                          [name] { return !HasIcon(name); },
+                                                          // Known without reading the drawing, which
+                                                          // the first paint (or a prefetch) reads.
+                                                          [name] { return !IconFilesExist(name); },
                                                           [name](int size) { return RenderIcon(name, size); })));
   return it.value();
 }

@@ -165,3 +165,19 @@ TEST(IconSetTest, PrefetchedIconsAreTheDrawnOnesHandedOverOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project icon knows whether it is null without reading its drawing; its
+// answer is HasIcon's for every icon of the set, badged or not, and for
+// names without a drawing.
+TEST(IconSetTest, ProjectIconNullnessIsHasIcons) {
+  QStringList names = IconNames();
+  ASSERT_FALSE(names.isEmpty());
+  names << QStringLiteral("no-such-icon") << QStringLiteral("envelope+no-such-badge")
+        << QStringLiteral("envelope+arrow-down") << QStringLiteral("+envelope");
+  for (const QString &name : names)
+    EXPECT_EQ(ProjectIcon(name).isNull(), !HasIcon(name)) << name.toStdString();
+}
+
+}  // namespace
