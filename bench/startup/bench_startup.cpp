@@ -22,6 +22,15 @@
 //   forge  2.02 / 2.02 (2.95 / 3.00) before its tool bar's standard pictures
 //          were read in the size painted (and its command line's document
 //          made from the event loop under the splash): 1.81 / 1.81 (2.71 / 2.73)
+//   after fontconfig's configuration was read on a thread of its own while
+//   the display opens (both), the windows' library bound lazily and the
+//   splash shown once the main window has painted (Atlas), aliases.ini no
+//   longer rewritten and flushed at each start and the hidden Output
+//   window's face set at its first show (Loom), and the tool bar pictures
+//   drawn on a thread while the frame is built (both); the same machine,
+//   taskset two cores, load 5, three rounds of 21 pairs each side in turns:
+//   loom   1.50 / 1.58 / 1.45 before, 1.40 / 1.35 / 1.37 after
+//   atlas  1.57 / 1.69 / 1.58 before, 1.34 / 1.31 / 1.30 after
 // The ratio's quartiles span about 0.3 at that load. What is left: the first
 // text (fontconfig's set-up, the first font), the menu bar's and tool bar's
 // own set-up (which also loads Qt's image plugins), the icon theme's index

@@ -161,7 +161,7 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     ShowTipAtStartup();
   } else if (options.show && commandLine_.showSplash) {
     CSplashWnd::SetOnHidden([this] { ShowTipAtStartup(); });
-    CSplashWnd::ShowSplashScreen(frame_);
+    CSplashWnd::ShowSplashScreenAfterFirstPaint(frame_);
   }
 
   // The shared folder of exports, writable by the group of its users.

@@ -152,6 +152,11 @@ void CMainFrame::BuildToolBar() {
   toolBar_ = addToolBar(QStringLiteral("Standard"));
   toolBar_->setObjectName(QStringLiteral("ToolBar101"));
   toolBar_->setIconSize(QSize(20, 20));
+  // The buttons' pictures are drawn while the rest of the frame is built.
+  QStringList pictures;
+  for (int id : MainToolBar())
+    if (id != 0 && !IconName(id).isEmpty()) pictures << IconName(id);
+  kx::qt::PrefetchIcons(pictures, 20);
   for (int id : MainToolBar()) {
     if (id == 0) {
       toolBar_->addSeparator();

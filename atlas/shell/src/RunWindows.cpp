@@ -11,6 +11,7 @@
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
 #include "platform/folders.h"
+#include "platform/font_warmup.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   arguments.removeFirst();
   atlas::CAtlasApp::Options options;
   options.programFile = QString::fromStdString(kx::ExecutableDir()) + QStringLiteral("/atlas");
+  // The font configuration the program started reading (at once when it did not).
+  kx::WaitFontConfigWarmUp();
   if (!app.InitInstance(arguments, options) || !app.Frame()) {
     std::fprintf(stderr, "atlas: the main window could not be opened\n");
     return atlas::kStartFailed;

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "kxqt/IconSet.h"
 
@@ -38,6 +39,37 @@ void CSplashWnd::ShowSplashScreen(QWidget *parent) {
   gSplash = new CSplashWnd(parent);
   gSplash->show();
   gSplash->repaint();
+}
+
+namespace {
+
+// Waits on its window for the window's first paint, then shows the splash
+// over it from the event loop and goes.
+class SplashAfterPaint : public QObject {
+ public:
+  explicit SplashAfterPaint(QWidget *window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == window_ && event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      window_->removeEventFilter(this);
+      // After the paint under way and what it queued.
+      QTimer::singleShot(0, window_, [window = window_] { CSplashWnd::ShowSplashScreen(window); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget *window_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void CSplashWnd::ShowSplashScreenAfterFirstPaint(QWidget *parent) {
+  if (!gEnabled || gSplash || !parent) return;
+  new SplashAfterPaint(parent);
 }
 
 void CSplashWnd::HideSplashScreen() {

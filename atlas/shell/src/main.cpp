@@ -18,6 +18,7 @@
 #include "atlasxsd/Smidb2Schema.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "platform/folders.h"
+#include "platform/font_warmup.h"
 
 namespace {
 
@@ -35,11 +36,17 @@ int RunWindows(int argc, char **argv) {
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM"))
     return StartFailed("no display to show the windows on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
   const std::string library = kx::ExecutableDir() + "/libatlasui.so";
-  void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily: the program calls a small part of the library and of Qt
+  // before its first paint, and binding all of them at once cost some 10
+  // million instructions; the link already checks that every symbol resolves.
+  void *handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) return StartFailed(std::string("cannot load the windows: ") + dlerror());
   using Run = int (*)(int, char **);
   auto run = reinterpret_cast<Run>(dlsym(handle, "AtlasRunWindows"));
   if (!run) return StartFailed(library + " has no AtlasRunWindows");
+  // Fontconfig reads its configuration while the display is opened; the
+  // windows wait for it before their first text.
+  kx::StartFontConfigWarmUp();
   return run(argc, argv);
 }
 

@@ -78,6 +78,55 @@ TEST_F(SplashTest, ItsTimerClosesItAfterThreeSeconds) {
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
 }
 
+// The start's splash comes once its window has had its first paint, from the
+// event loop, centred over the window; not before.
+TEST(AtlasSplashAfterPaint, ComesOverTheWindowAfterItsFirstPaint) {
+  QWidget window;
+  window.resize(600, 400);
+  window.move(50, 60);
+  CSplashWnd::EnableSplashScreen(true);
+  int hidden = 0;
+  CSplashWnd::SetOnHidden([&] { ++hidden; });
+  window.show();
+  CSplashWnd::ShowSplashScreenAfterFirstPaint(&window);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  bool painted = false;
+  struct PaintSeen : QObject {
+    bool *seen;
+    explicit PaintSeen(bool *s) : seen(s) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+      // Seen before the splash's own watcher, which was installed first.
+      if (event->type() == QEvent::Paint && !*seen) {
+        *seen = true;
+        EXPECT_EQ(CSplashWnd::Current(), nullptr);
+      }
+      return false;
+    }
+  } seen(&painted);
+  window.installEventFilter(&seen);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int i = 0; i < 100 && !CSplashWnd::Current(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  window.removeEventFilter(&seen);
+  EXPECT_TRUE(painted);
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+  EXPECT_TRUE(CSplashWnd::Current()->isVisible());
+  EXPECT_EQ(CSplashWnd::Current()->geometry().center(), window.frameGeometry().center());
+  // Later paints show no second splash.
+  CSplashWnd *first = CSplashWnd::Current();
+  window.repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(CSplashWnd::Current(), first);
+  CSplashWnd::HideSplashScreen();
+  EXPECT_EQ(hidden, 1);
+  // Off, nothing waits for the paint.
+  CSplashWnd::EnableSplashScreen(false);
+  CSplashWnd::ShowSplashScreenAfterFirstPaint(&window);
+  window.repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  CSplashWnd::SetOnHidden(nullptr);
+}
+
 TEST(AtlasSmallWindows, OverwriteQuestionAnswers) {
   struct Case {
     int button;

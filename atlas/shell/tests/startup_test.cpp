@@ -2,9 +2,11 @@
 // database argument, File Open's routing and the tip at start-up.
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 #include <fstream>
 
 #include "atlas_shell_fixture.h"
+#include "atlasshell/SplashWnd.h"
 #include "atlasshell/StartupRules.h"
 #include "dialog_driver.h"
 #include "editor/SourceTokenInfo.h"
@@ -199,6 +201,29 @@ TEST_F(AtlasShellTest, SplashOffShowsTheTipAtStart) {
   ASSERT_TRUE(app_->InitInstance({}, options));
   if (!hadTips) fs::remove(tips);
   EXPECT_TRUE(tipShown);
+}
+
+// A shown start with the splash on: the main window paints first, and the
+// splash follows from the event loop over it.
+TEST_F(AtlasShellTest, ShownStartShowsTheSplashAfterTheFramesFirstPaint) {
+  app_ = std::make_unique<RecordingApp>();
+  atlas::CAtlasApp::Options options;
+  options.programFile = QString::fromStdString(env_.Path("install/bin/atlas").string());
+  options.copyTemplate = [](int *code) {
+    *code = 1;
+    return 1;
+  };
+  ASSERT_TRUE(app_->InitInstance({}, options));
+  EXPECT_EQ(atlas::CSplashWnd::Current(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->Frame()));
+  for (int i = 0; i < 100 && !atlas::CSplashWnd::Current(); ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_NE(atlas::CSplashWnd::Current(), nullptr);
+  EXPECT_TRUE(atlas::CSplashWnd::Current()->isVisible());
+  EXPECT_EQ(atlas::CSplashWnd::Current()->parentWidget(), app_->Frame());
+  // Closed without the tip of the day its end would bring.
+  atlas::CSplashWnd::SetOnHidden(nullptr);
+  atlas::CSplashWnd::HideSplashScreen();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "loommibview/MibFrame.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
+#include "platform/font_warmup.h"
 
 namespace loom {
 
@@ -71,6 +72,10 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     if (instance_->Start(message) == SingleInstance::StartResult::kForwarded) return false;
     instance_->SetHandler([this](const QStringList &later) { OnSecondInstance(later); });
   }
+  // The font configuration the program started reading (at once when it
+  // did not), before the frame's first text; a start handed over to the
+  // running instance did not wait for it.
+  kx::WaitFontConfigWarmUp();
 
   LoadStdProfileSettings(4);
   if (!kx::editor::LoadMibWordTables())

@@ -27,7 +27,7 @@ CBuildRichEdit::CBuildRichEdit(IMessageNavigator &navigator, QWidget *parent)
   setUndoRedoEnabled(false);
   setLineWrapMode(QTextEdit::NoWrap);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  (void)SetTextFont("MS Sans Serif", 10);
+  // The face comes with the first show, append or clear (EnsureTextFont).
 
   OnCommand(ID_OUTPUT_CLEAR, [this] { Clear(); });
   OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [this] { selectAll(); });
@@ -58,7 +58,19 @@ CBuildRichEdit::~CBuildRichEdit() {
   }
 }
 
+void CBuildRichEdit::EnsureTextFont() {
+  if (!textFontPending_) return;
+  textFontPending_ = false;
+  (void)SetTextFont("MS Sans Serif", 10);
+}
+
+void CBuildRichEdit::showEvent(QShowEvent *event) {
+  EnsureTextFont();
+  CKxEdit::showEvent(event);
+}
+
 void CBuildRichEdit::AppendOutput(std::string_view text) {
+  EnsureTextFont();
   QString piece;
   piece.reserve(static_cast<qsizetype>(text.size()));
   // A break of two characters ("\r\n", "\n\r") counts once, also across pieces.
@@ -88,6 +100,7 @@ void CBuildRichEdit::AppendOutput(std::string_view text) {
 }
 
 void CBuildRichEdit::Clear() {
+  EnsureTextFont();
   clear();
   pendingCarriageReturn_ = pendingLineFeed_ = false;
   setFocus();

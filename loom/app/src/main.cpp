@@ -5,8 +5,12 @@
 #include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
 #include "loomapp/AnvilApp.h"
+#include "platform/font_warmup.h"
 
 int main(int argc, char **argv) {
+  // Fontconfig reads its configuration while the display is opened; the
+  // frame's first text waits for it (CAnvilGUIApp::InitInstance).
+  kx::StartFontConfigWarmUp();
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Loom"));
   kx::qt::startup_probe::Arm();

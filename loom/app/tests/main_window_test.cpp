@@ -754,4 +754,35 @@ TEST_F(LoomWindow, ClosingAsksForUnsavedDatabases) {
   EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
+// The Output window's face: a first start (the Output window hidden) leaves
+// it to the window's first show; a hidden window's first output or clear sets
+// it before the text goes in. Either way the text is 10-point "MS Sans Serif".
+TEST_F(LoomWindow, OutputTextFaceComesWithTheFirstShowOrText) {
+  Start({});
+  CBuildRichEdit &edit = Frame().OutputView();
+  ASSERT_TRUE(Frame().OutputBar().isHidden());
+  EXPECT_FALSE(edit.TextFontSet());
+  EXPECT_TRUE(edit.faceName.empty());
+  Frame().ShowControlBar(&Frame().OutputBar(), true, false);
+  PumpUntil([&] { return edit.isVisible(); }, 2000);
+  EXPECT_TRUE(edit.TextFontSet());
+  EXPECT_EQ(edit.faceName, "MS Sans Serif");
+  EXPECT_EQ(edit.document()->defaultFont().family(), QFont(QStringLiteral("MS Sans Serif"), 10).family());
+  EXPECT_EQ(edit.document()->defaultFont().pointSize(), 10);
+
+  // A second frame whose Output window stays hidden (as this one leaves it):
+  // the first output sets the face first.
+  Frame().ShowControlBar(&Frame().OutputBar(), false, false);
+  Frame().SaveWindowState();
+  Start({});
+  ASSERT_TRUE(Frame().OutputBar().isHidden());
+  CBuildRichEdit &hidden = Frame().OutputView();
+  ASSERT_FALSE(hidden.TextFontSet());
+  hidden.AppendOutput("first line\n");
+  EXPECT_TRUE(hidden.TextFontSet());
+  EXPECT_EQ(hidden.document()->defaultFont().pointSize(), 10);
+  EXPECT_EQ(QTextCursor(hidden.document()->firstBlock()).charFormat().font().pointSize(), 10);
+  EXPECT_EQ(hidden.LineText(0), "first line");
+}
+
 }  // namespace

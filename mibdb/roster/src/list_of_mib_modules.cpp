@@ -12,6 +12,7 @@
 #include "datafolders/data_file.h"
 #include "datafolders/registration_folder.h"
 #include "datafolders/save_journal.h"
+#include "platform/folders.h"
 #include "platform/text.h"
 
 namespace Roster_DLL {
@@ -410,7 +411,11 @@ BOOL CListOfMibModules::WriteAliasesExcept(const CMibModule *skipped) {
   }
   std::string path = aliasesFolder_ + "/" + kx::kAliasesFile;
   DWORD result = 0;
-  BOOL saved = file.Save(path, &result);
+  // A file that already holds these aliases, byte for byte, is left as it
+  // is: Loom writes the list at every start, and the atomic rewrite's flush
+  // to disk (some milliseconds) would change nothing.
+  std::string existing;
+  BOOL saved = kx::ReadFileBytes(path, existing) && existing == file.ToText() ? TRUE : file.Save(path, &result);
   kx::GrantEveryoneAccess(path.c_str());
   lock_.Release();
   return saved;

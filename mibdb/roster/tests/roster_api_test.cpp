@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +98,25 @@ TEST_F(Roster, WritesRegistrationFileByteExact) {
   EXPECT_EQ(ReadAll(Registrations() / "BARE-MIB.ini"), "\r\n[Module]\r\nModule Identity=BARE-MIB\r\n\r\n");
   EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
   EXPECT_FALSE(fs::exists(Registrations() / "ifmib.ini"));
+}
+
+// The alias list written again unchanged leaves its file as it is (no
+// rewrite, the same file); a changed list is written.
+TEST_F(Roster, UnchangedAliasListIsNotWrittenAgain) {
+  ASSERT_TRUE(PrismRegisterMibModule("ifmib", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  const std::string written = ReadAll(Aliases());
+  ASSERT_EQ(written, "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
+  struct stat before {};
+  ASSERT_EQ(stat(Aliases().c_str(), &before), 0);
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  struct stat after {};
+  ASSERT_EQ(stat(Aliases().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadAll(Aliases()), written);
+  ASSERT_TRUE(PrismRegisterMibModule("ipmib", nullptr, nullptr, nullptr, "IP-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\nipmib=IP-MIB\r\n\r\n");
 }
 
 TEST_F(Roster, ReadsRegistrationsWithTrimmingRules) {

@@ -9,9 +9,13 @@
 #include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace kx::qt {
@@ -37,6 +41,10 @@ QSvgRenderer *Renderer(const QString &name) {
     if (!renderer->isValid()) {
       delete renderer;
       renderer = nullptr;
+    } else if (QCoreApplication *app = QCoreApplication::instance();
+               app && QThread::currentThread() != app->thread()) {
+      // Made by the prefetch's thread: it belongs to the application's.
+      renderer->moveToThread(app->thread());
     }
   }
   renderers.insert(name, renderer);
@@ -52,13 +60,33 @@ QStringList IconNames() {
   return names;
 }
 
+namespace {
+
+// Whether every part of the name is one of the set's files, without reading
+// them: the drawings are all valid (the icon set's tests draw each one), so
+// this is HasIcon's answer for them.
+bool IconFilesExist(const QString &name) {
+  if (name.isEmpty()) return false;
+  for (const QString &part : name.split('+'))
+    if (part.isEmpty() || !QFile::exists(PathOf(part))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool HasIcon(const QString &name) {
   for (const QString &part : name.split('+'))
     if (!Renderer(part)) return false;
   return !name.isEmpty();
 }
 
-QImage RenderIcon(const QString &name, int size) {
+namespace {
+
+// Drawing with the renderers, which the prefetch's thread shares.
+QMutex gDrawMutex;
+
+QImage DrawIcon(const QString &name, int size) {
+  QMutexLocker drawing(&gDrawMutex);
   if (size <= 0 || !HasIcon(name)) return {};
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -74,6 +102,74 @@ QImage RenderIcon(const QString &name, int size) {
   }
   painter.end();
   return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The icons a prefetch draws: those still to come (pending) and those drawn
+// and not yet handed over.
+struct IconPrefetch {
+  std::mutex mutex;
+  std::condition_variable drawn;
+  int size = 0;
+  QStringList pending;
+  QHash<QString, QImage> images;
+  std::thread thread;
+  ~IconPrefetch() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+IconPrefetch &Prefetch() {
+  static IconPrefetch prefetch;
+  return prefetch;
+}
+
+}  // namespace
+
+void PrefetchIcons(const QStringList &names, int size) {
+  IconPrefetch &prefetch = Prefetch();
+  std::lock_guard<std::mutex> lock(prefetch.mutex);
+  if (!prefetch.pending.isEmpty() || size <= 0) return;
+  if (prefetch.thread.joinable()) prefetch.thread.join();
+  prefetch.size = size;
+  prefetch.images.clear();
+  for (const QString &name : names)
+    if (!name.isEmpty() && !prefetch.pending.contains(name)) prefetch.pending << name;
+  if (prefetch.pending.isEmpty()) return;
+  try {
+    prefetch.thread = std::thread([&prefetch] {
+      std::unique_lock<std::mutex> hold(prefetch.mutex);
+      while (!prefetch.pending.isEmpty()) {
+        const QString name = prefetch.pending.front();
+        const int side = prefetch.size;
+        hold.unlock();
+        QImage image = DrawIcon(name, side);
+        hold.lock();
+        prefetch.pending.removeFirst();
+        prefetch.images.insert(name, std::move(image));
+        prefetch.drawn.notify_all();
+      }
+    });
+  } catch (...) {
+    prefetch.pending.clear();
+  }
+}
+
+QImage RenderIcon(const QString &name, int size) {
+  IconPrefetch &prefetch = Prefetch();
+  {
+    std::unique_lock<std::mutex> lock(prefetch.mutex);
+    if (size == prefetch.size && (prefetch.pending.contains(name) || prefetch.images.contains(name))) {
+      // Drawn or being drawn by the prefetch: waited for and handed over once.
+      prefetch.drawn.wait(lock, [&] { return !prefetch.pending.contains(name); });
+      auto it = prefetch.images.find(name);
+      if (it != prefetch.images.end()) {
+        QImage image = std::move(it.value());
+        prefetch.images.erase(it);
+        return image;
+      }
+    }
+  }
+  return DrawIcon(name, size);
 }
 
 QImage RenderIconStrip(const QStringList &names, int size) {
@@ -196,7 +292,9 @@ QIcon ProjectIcon(const QString &name) {
   auto it = icons->find(name);
   if (it == icons->end())
     it = icons->insert(name, QIcon(new DeferredIconEngine([name] { return DrawnProjectIcon(name); },
-                                                          [name] { return !HasIcon(name); },
+                                                          // Known without reading the drawing, which
+                                                          // the first paint (or a prefetch) reads.
+                                                          [name] { return !IconFilesExist(name); },
                                                           [name](int size) { return RenderIcon(name, size); })));
   return it.value();
 }

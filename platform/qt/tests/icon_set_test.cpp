@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <map>
 
 #include "kxqt/IconSet.h"
 
@@ -132,6 +133,51 @@ TEST(IconSetTest, DeferredIconIsMadeOnceWhenFirstMeasured) {
   EXPECT_TRUE(empty.isNull());
   EXPECT_TRUE(empty.pixmap(16, 16).isNull());
   EXPECT_EQ(madeNull, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A prefetch draws on its own thread what RenderIcon draws, hands each
+// drawing over once at the prefetched size, and leaves other sizes and
+// unknown names to RenderIcon itself.
+TEST(IconSetTest, PrefetchedIconsAreTheDrawnOnesHandedOverOnce) {
+  const QStringList names = {QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("no-such-icon"),
+                             QStringLiteral("open"), QStringLiteral("print+star")};
+  std::map<QString, QImage> expected;
+  for (const QString &name : names) expected[name] = RenderIcon(name, 22);
+  PrefetchIcons(names, 22);
+  for (const QString &name : names) EXPECT_EQ(RenderIcon(name, 22), expected[name]) << name.toStdString();
+  // Taken once: the next drawing is a new one, with the same pixels.
+  EXPECT_EQ(RenderIcon(QStringLiteral("open"), 22), expected[QStringLiteral("open")]);
+  EXPECT_TRUE(RenderIcon(QStringLiteral("no-such-icon"), 22).isNull());
+  EXPECT_EQ(RenderIcon(QStringLiteral("save"), 16).size(), QSize(16, 16));
+  // A prefetch of its own for another size, and the project icon of a tool bar.
+  PrefetchIcons({QStringLiteral("magnifier")}, 20);
+  const QIcon icon = ProjectIcon(QStringLiteral("magnifier"));
+  EXPECT_EQ(icon.pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32),
+            RenderIcon(QStringLiteral("magnifier"), 20));
+  // Nothing to prefetch, or no size: nothing starts.
+  PrefetchIcons({}, 20);
+  PrefetchIcons({QStringLiteral("open")}, 0);
+  EXPECT_EQ(RenderIcon(QStringLiteral("open"), 20).size(), QSize(20, 20));
+}
+
+}  // namespace
+
+namespace {
+
+// A project icon knows whether it is null without reading its drawing; its
+// answer is HasIcon's for every icon of the set, badged or not, and for
+// names without a drawing.
+TEST(IconSetTest, ProjectIconNullnessIsHasIcons) {
+  QStringList names = IconNames();
+  ASSERT_FALSE(names.isEmpty());
+  names << QStringLiteral("no-such-icon") << QStringLiteral("envelope+no-such-badge")
+        << QStringLiteral("envelope+arrow-down") << QStringLiteral("+envelope");
+  for (const QString &name : names)
+    EXPECT_EQ(ProjectIcon(name).isNull(), !HasIcon(name)) << name.toStdString();
 }
 
 }  // namespace

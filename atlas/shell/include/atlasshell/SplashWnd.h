@@ -14,6 +14,10 @@ class CSplashWnd : public QWidget {
   static void EnableSplashScreen(bool enable);
   // Shows the splash over PARENT unless it is off or shown already.
   static void ShowSplashScreen(QWidget *parent);
+  // The same once PARENT (a shown window) has had its first paint: the
+  // window comes on the screen first, and the splash from the event loop
+  // right after, over it.
+  static void ShowSplashScreenAfterFirstPaint(QWidget *parent);
   // Closes it; then ONHIDDEN (set by the start: the start-up tip) runs once.
   static void HideSplashScreen();
   // The open splash window, or null.

@@ -86,6 +86,12 @@ class CBuildRichEdit : public kx::editor::CKxEdit, public kx::docview::CommandTa
   // The pop-up menu (menu 160) with the frame's command actions.
   QMenu *CreateContextMenu();
 
+  // The text's face and size (10-point "MS Sans Serif"), set before the text
+  // is first shown, appended to or cleared; the start, whose Output window is
+  // often hidden, so does not lay the empty text out in a face of its own.
+  void EnsureTextFont();
+  [[nodiscard]] bool TextFontSet() const { return !textFontPending_; }
+
   // Hides the Output window (Close, Escape).
   std::function<void()> onClose;
   // Makes an action of the frame's command table for a command id.
@@ -96,9 +102,11 @@ class CBuildRichEdit : public kx::editor::CKxEdit, public kx::docview::CommandTa
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   IMessageNavigator &navigator_;
+  bool textFontPending_ = true;
   int currentLine_ = -1;
   bool pendingCarriageReturn_ = false;
   bool pendingLineFeed_ = false;

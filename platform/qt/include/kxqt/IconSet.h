@@ -27,5 +27,13 @@ KXQT_API QIcon ProjectIcon(const QString &name);
 // that a pane not shown yet does not look up a theme or load a style's
 // pictures at a window's start).
 KXQT_API QIcon DeferredIcon(std::function<QIcon()> make);
+// Draws the named icons at SIZE on a thread of its own while a window is
+// still being built, so that its first paint (a tool bar's buttons) finds
+// them drawn: RenderIcon(name, SIZE) then hands over that drawing (waiting
+// for it while it is under way) once, instead of drawing it again. The
+// pictures are those RenderIcon draws; names that are unknown or asked for
+// again are passed over. One prefetch at a time: a second call while one
+// runs does nothing.
+KXQT_API void PrefetchIcons(const QStringList &names, int size);
 
 }  // namespace kx::qt

@@ -1,0 +1,25 @@
+// The system's font configuration read ahead of a window's first text.
+//
+// A windowed program's first measured or drawn text waits for fontconfig to
+// read its configuration (FcInit: the XML files under /etc/fonts and the
+// font caches), some 20-30 million instructions that nothing before it needs.
+// StartFontConfigWarmUp() has that done on a thread of its own while the
+// program goes on (loading its libraries, opening the display);
+// WaitFontConfigWarmUp(), called before the first text, waits for it, so that
+// the toolkit finds the configuration loaded and never reads it twice. What
+// is read is what the toolkit would read itself: only the time moves.
+#pragma once
+
+#include "platform/types.h"
+
+namespace kx {
+
+// Starts the thread (once per process; later calls do nothing). Where
+// fontconfig's library cannot be opened nothing happens.
+KX_PLATFORM_API void StartFontConfigWarmUp();
+// Waits for the thread started by StartFontConfigWarmUp(); at once when none runs.
+KX_PLATFORM_API void WaitFontConfigWarmUp();
+// Whether the last started thread read the configuration (for tests).
+KX_PLATFORM_API bool FontConfigWarmedUp();
+
+}  // namespace kx
