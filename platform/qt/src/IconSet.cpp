@@ -1,6 +1,7 @@
 // The project's icons, drawn from the SVG files in the library's resources.
 #include "kxqt/IconSet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QFile>
@@ -23,7 +24,8 @@ QString PathOf(const QString &name) {
   return kFolder + name + QStringLiteral(".svg");
 }
 
-// Renderers are made once per name and kept for the life of the process.
+// Renderers are made once per name, on whichever thread asks first, and
+// kept for the life of the process.
 QSvgRenderer *Renderer(const QString &name) {
   static QMutex mutex;
   static auto *table = new QHash<QString, QSvgRenderer *>;
@@ -37,6 +39,10 @@ QSvgRenderer *Renderer(const QString &name) {
     if (!renderer->isValid()) {
       delete renderer;
       renderer = nullptr;
+    } else if (QCoreApplication *app = QCoreApplication::instance(); app != nullptr && renderer->thread() != app->thread()) {
+      // Read on another thread (a program's start-up reading ahead), kept
+      // for the application's.
+      renderer->moveToThread(app->thread());
     }
   }
   renderers.insert(name, renderer);

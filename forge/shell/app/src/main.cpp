@@ -7,13 +7,18 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/SplashWnd.h"
+#include "forgeshell/StartupWarmUps.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
 
 int main(int argc, char **argv) {
+  // What the first paint needs, made beside the main thread as it builds
+  // the main window.
+  const forge::shell::FontConfigWarmUp fontWarmUp;
   QApplication qapp(argc, argv);
+  const forge::shell::IconWarmUp iconWarmUp;
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
