@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "forgecommon/ShellImages.h"
+#include "forgeshell/StyleIcons.h"
 #include "kxqt/IconSet.h"
 
 namespace forge::shell {
@@ -61,6 +62,12 @@ FontConfigWarmUp::~FontConfigWarmUp() {
 }
 
 IconWarmUp::IconWarmUp() {
+  {
+    // The tool bar's icon engine is registered as a static plugin before the
+    // thread starts: Qt's list of static plugins, which every plugin loader
+    // of the thread reads, is not locked.
+    const StandardIconsReadWhenPainted registeredFirst;
+  }
   std::promise<void> themeDone;
   {
     const std::lock_guard<std::mutex> lock(gWarmUpIconThemeMutex);
