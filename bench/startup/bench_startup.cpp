@@ -23,10 +23,10 @@
 //          were read in the size painted (and its command line's document
 //          made from the event loop under the splash): 1.81 / 1.81 (2.71 / 2.73)
 // The ratio's quartiles span about 0.3 at that load. Forge again, 21 and 31
-// pairs, five rounds each side in turns at load 5-12 (median of the rounds'
-// medians): 1.83 (2.79) before fontconfig's set-up, the icon theme's index,
+// pairs, six rounds each side in turns at load 5-12 (median of the rounds'
+// medians): 1.82 (2.78) before fontconfig's set-up, the icon theme's index,
 // the palette's drawings and the image plugins were read on threads beside
-// the main thread; 1.77 (2.76) since. The gain is in wall time only, and
+// the main thread; 1.74 (2.74) since. The gain is in wall time only, and
 // only with the second core free: under load it shrinks to a few ms.
 // What is left: the libraries' loading before main() (the suite's own and
 // the Qt modules the minimal program does not link, some 7 ms), the first
