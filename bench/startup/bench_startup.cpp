@@ -31,11 +31,19 @@
 //   taskset two cores, load 5, three rounds of 21 pairs each side in turns:
 //   loom   1.50 / 1.58 / 1.45 before, 1.40 / 1.35 / 1.37 after
 //   atlas  1.57 / 1.69 / 1.58 before, 1.34 / 1.31 / 1.30 after
-// The ratio's quartiles span about 0.3 at that load. What is left: the first
-// text (fontconfig's set-up, the first font), the menu bar's and tool bar's
-// own set-up (which also loads Qt's image plugins), the icon theme's index
-// read on the first theme look-up (Forge's tool bar, some 5 ms), the docks
-// and their first paint; the minimal program has none of them.
+// The ratio's quartiles span about 0.3 at that load. Forge again, 21 and 31
+// pairs, six rounds each side in turns at load 5-12 (median of the rounds'
+// medians): 1.82 (2.78) before fontconfig's set-up, the icon theme's index,
+// the palette's drawings and the image plugins were read on threads beside
+// the main thread; 1.74 (2.74) since. The gain is in wall time only, and
+// only with the second core free: under load it shrinks to a few ms.
+// What is left (Forge): the libraries' loading before main() (the suite's own and
+// the Qt modules the minimal program does not link, some 7 ms), the first
+// text (the first font, the fixed font of the preview), the menu bar's, tool
+// bar's and docks' set-up and first paint (a few of the tool bar's pictures
+// read in every size, their files not plainly of their sizes), and the
+// splash's window and picture, painted before the event loop returns; the
+// minimal program has none of them.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>

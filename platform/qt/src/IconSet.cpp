@@ -1,6 +1,7 @@
 // The project's icons, drawn from the SVG files in the library's resources.
 #include "kxqt/IconSet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QFile>
@@ -27,7 +28,8 @@ QString PathOf(const QString &name) {
   return kFolder + name + QStringLiteral(".svg");
 }
 
-// Renderers are made once per name and kept for the life of the process.
+// Renderers are made once per name, on whichever thread asks first, and
+// kept for the life of the process.
 QSvgRenderer *Renderer(const QString &name) {
   static QMutex mutex;
   static auto *table = new QHash<QString, QSvgRenderer *>;

@@ -37,6 +37,7 @@
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
+#include "forgeshell/StartupWarmUps.h"
 #include "forgeshell/StyleIcons.h"
 #include "forgeshell/ViewRevisions.h"
 #include "forgeshell/WizardCommands.h"
@@ -136,6 +137,8 @@ void RegisterForgeClasses() {
 
 CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   setObjectName(QStringLiteral("CMainFrame"));
+  // The menu bar's is the program's first icon look-up.
+  AwaitIconTheme();
   {
     // The menu bar's overflow button shows only in a narrow window: its
     // picture is read when painted.
@@ -570,20 +573,26 @@ void CMainFrame::LocateManual() {
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/Forge.pdf"));
     (void)kUserManualSetting.Write(App(), manualPath_);
   }
-  // The desktop's associations are read once here, not at every idle update.
+  // The desktop's associations are read once, on the first question (the
+  // first idle update, after the window's first paint), not at every one.
   manualExtension_ = QStringLiteral(".pdf");
-  manualViewer_ = FindFileAssociation(manualExtension_);
+  manualViewer_.reset();
+}
+
+const std::optional<DesktopViewer> &CMainFrame::ManualViewer() const {
+  if (!manualViewer_) manualViewer_ = FindFileAssociation(manualExtension_);
+  return *manualViewer_;
 }
 
 bool CMainFrame::CanShowManual(const QString &extension) const {
   if (!QFileInfo(manualPath_).isFile()) return false;
-  if (extension.compare(manualExtension_, Qt::CaseInsensitive) == 0) return manualViewer_.has_value();
+  if (extension.compare(manualExtension_, Qt::CaseInsensitive) == 0) return ManualViewer().has_value();
   return FindFileAssociation(extension).has_value();
 }
 
 void CMainFrame::ShowManualTopic(const QString &topic) {
-  if (manualViewer_ &&
-      QProcess::startDetached(manualViewer_->program, ViewerArguments(*manualViewer_, manualPath_, topic)))
+  const std::optional<DesktopViewer> &viewer = ManualViewer();
+  if (viewer && QProcess::startDetached(viewer->program, ViewerArguments(*viewer, manualPath_, topic)))
     return;
   (void)kx::ui::OpenWithShell(manualPath_);
 }

@@ -84,8 +84,10 @@ bool CSplashWnd::ShowSplashScreen(QWidget *mainWindow, std::function<void()> aft
   auto *splash = new CSplashWnd(mainWindow);
   gSplash = splash;
   splash->Start(std::move(afterSplash));
+  // Shown before the event loop runs, a splash window has the events
+  // processed that paint it (a repaint before its window is exposed would
+  // be dropped, and one after would draw it a second time).
   splash->show();
-  splash->repaint();
   return true;
 }
 

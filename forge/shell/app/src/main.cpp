@@ -7,13 +7,19 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/SplashWnd.h"
+#include "forgeshell/StartupWarmUps.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
+#include "platform/font_warmup.h"
 
 int main(int argc, char **argv) {
+  // What the first paint needs, made beside the main thread as it builds
+  // the main window: fontconfig's configuration while the display opens.
+  kx::StartFontConfigWarmUp();
   QApplication qapp(argc, argv);
+  const forge::shell::IconWarmUp iconWarmUp;
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
@@ -25,6 +31,8 @@ int main(int argc, char **argv) {
     const QStringList arguments = QApplication::arguments().mid(1);
     // A later start hands its command line to the running Forge and ends.
     if (app.CheckSingleInstance(arguments)) {
+      // The window's first text finds fontconfig's configuration read.
+      kx::WaitFontConfigWarmUp();
       forge::shell::CMainFrame *frame = app.InitInstance();
       const auto processCommandLine = [&app, arguments] {
         app.ProcessForgeCommandLine(arguments);

@@ -133,6 +133,8 @@ class CMainFrame : public kx::docview::MdiFrame {
  private:
   void BuildMenu(QMenuBar *menuBar);
   void BuildToolBar();
+  // The desktop's viewer of the manual's files, read on the first call.
+  const std::optional<DesktopViewer> &ManualViewer() const;
   void ToggleBar(kx::ui::CKXSCBar *bar);
 
   CComponentBar *components_ = nullptr;
@@ -145,7 +147,8 @@ class CMainFrame : public kx::docview::MdiFrame {
   bool helpFound_ = false;
   QString manualPath_;
   QString manualExtension_;  // the extension the cached viewer answers for
-  std::optional<DesktopViewer> manualViewer_;
+  // The viewer of manualExtension_, once asked (unset: not asked yet).
+  mutable std::optional<std::optional<DesktopViewer>> manualViewer_;
   QPointer<views::CStatusbarAnimate> animate_;
   QPointer<QTextBrowser> helpWindow_;
 };

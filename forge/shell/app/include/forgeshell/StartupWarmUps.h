@@ -1,0 +1,30 @@
+// Start-up work done beside the main thread while it builds the main window:
+// what the window's first paint needs and would otherwise do itself, done in
+// the same way, so that nothing it shows changes.
+#pragma once
+
+#include <thread>
+
+namespace forge::shell {
+
+// Made once the QApplication exists, ended before it: the icon theme's
+// index, which the first theme look-up reads, then the drawings of the
+// Components palette and Qt's image format plugins, which the first image
+// read by its content loads. The icon loader
+// is the GUI thread's: AwaitIconTheme() comes before its first icon look-up.
+class IconWarmUp {
+ public:
+  IconWarmUp();
+  ~IconWarmUp();
+  IconWarmUp(const IconWarmUp &) = delete;
+  IconWarmUp &operator=(const IconWarmUp &) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+// Returns once a living IconWarmUp has done its theme look-up (at once when
+// there is none); the icon loader is then the GUI thread's alone.
+void AwaitIconTheme();
+
+}  // namespace forge::shell

@@ -1,0 +1,91 @@
+// Start-up work done beside the main thread (see StartupWarmUps.h).
+#include "forgeshell/StartupWarmUps.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <future>
+#include <mutex>
+
+#include "forgecommon/ShellImages.h"
+#include "forgeshell/StyleIcons.h"
+#include "kxqt/IconSet.h"
+
+namespace forge::shell {
+namespace {
+
+std::mutex gWarmUpIconThemeMutex;
+std::shared_future<void> gWarmUpIconThemeDone;
+
+// What a look-up of the icon theme reads once: the theme's index and its
+// directories' caches. A name no theme has leaves no icon that the program
+// uses in the loader's cache.
+void WarmUpIconTheme() {
+  (void)QIcon::fromTheme(QStringLiteral("x-korinex-forge-start-up")).isNull();
+}
+
+// The drawings of the Components palette's images, which the palette draws
+// as it is made: the icon set reads each once, for every thread.
+void WarmUpComponentDrawings() {
+  for (const QString &name : ComponentGlyphNames())
+    if (!name.isEmpty()) (void)kx::qt::HasIcon(name);
+}
+
+// An image read by its content asks every image format plugin whether it
+// knows it, loading them all (the plugin loader is shared and locked); a
+// PNG, which is built in, is none of theirs.
+void WarmUpImagePlugins() {
+  QByteArray png;
+  {
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    (void)pixel.save(&out, "PNG");
+  }
+  QBuffer in(&png);
+  in.open(QIODevice::ReadOnly);
+  QImageReader reader(&in);
+  (void)reader.format();
+}
+
+}  // namespace
+
+IconWarmUp::IconWarmUp() {
+  {
+    // The tool bar's icon engine is registered as a static plugin before the
+    // thread starts: Qt's list of static plugins, which every plugin loader
+    // of the thread reads, is not locked.
+    const StandardIconsReadWhenPainted registeredFirst;
+  }
+  std::promise<void> themeDone;
+  {
+    const std::lock_guard<std::mutex> lock(gWarmUpIconThemeMutex);
+    gWarmUpIconThemeDone = themeDone.get_future().share();
+  }
+  thread_ = std::thread([themeDone = std::move(themeDone)]() mutable {
+    WarmUpIconTheme();
+    themeDone.set_value();
+    WarmUpComponentDrawings();
+    WarmUpImagePlugins();
+  });
+}
+
+IconWarmUp::~IconWarmUp() {
+  AwaitIconTheme();
+  thread_.join();
+}
+
+void AwaitIconTheme() {
+  std::shared_future<void> done;
+  {
+    const std::lock_guard<std::mutex> lock(gWarmUpIconThemeMutex);
+    done = std::move(gWarmUpIconThemeDone);
+    gWarmUpIconThemeDone = {};
+  }
+  if (done.valid()) done.wait();
+}
+
+}  // namespace forge::shell
