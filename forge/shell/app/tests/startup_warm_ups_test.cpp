@@ -17,6 +17,7 @@
 #include "forgeshell/StartupWarmUps.h"
 #include "forgeshell/StyleIcons.h"
 #include "kxqt/IconSet.h"
+#include "platform/font_warmup.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
