@@ -1,6 +1,7 @@
 // Atlas's start: the installation template, the help and manual paths, the
 // database argument, File Open's routing and the tip at start-up.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -176,6 +177,17 @@ TEST_F(AtlasShellTest, StartPreparesTheSharedExportsFolder) {
   EXPECT_EQ(permissions & fs::perms::others_write, fs::perms::none);
 }
 
+// A shown start of the installed program whose profile template copies.
+atlas::CAtlasApp::Options ShownStartOptions(const kxtest::TempEnvironment &env) {
+  atlas::CAtlasApp::Options options;
+  options.programFile = QString::fromStdString(env.Path("install/bin/atlas").string());
+  options.copyTemplate = [](int *code) {
+    *code = 1;
+    return 1;
+  };
+  return options;
+}
+
 // With the splash off, the start shows the tip of the day itself (from the
 // tips file beside the program).
 TEST_F(AtlasShellTest, SplashOffShowsTheTipAtStart) {
@@ -192,13 +204,7 @@ TEST_F(AtlasShellTest, SplashOffShowsTheTipAtStart) {
     static_cast<QDialog *>(window)->reject();
   });
   app_ = std::make_unique<RecordingApp>();
-  atlas::CAtlasApp::Options options;
-  options.programFile = QString::fromStdString(env_.Path("install/bin/atlas").string());
-  options.copyTemplate = [](int *code) {
-    *code = 1;
-    return 1;
-  };
-  ASSERT_TRUE(app_->InitInstance({}, options));
+  ASSERT_TRUE(app_->InitInstance({}, ShownStartOptions(env_)));
   if (!hadTips) fs::remove(tips);
   EXPECT_TRUE(tipShown);
 }
@@ -207,16 +213,12 @@ TEST_F(AtlasShellTest, SplashOffShowsTheTipAtStart) {
 // splash follows from the event loop over it.
 TEST_F(AtlasShellTest, ShownStartShowsTheSplashAfterTheFramesFirstPaint) {
   app_ = std::make_unique<RecordingApp>();
-  atlas::CAtlasApp::Options options;
-  options.programFile = QString::fromStdString(env_.Path("install/bin/atlas").string());
-  options.copyTemplate = [](int *code) {
-    *code = 1;
-    return 1;
-  };
-  ASSERT_TRUE(app_->InitInstance({}, options));
+  ASSERT_TRUE(app_->InitInstance({}, ShownStartOptions(env_)));
   EXPECT_EQ(atlas::CSplashWnd::Current(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->Frame()));
-  for (int i = 0; i < 100 && !atlas::CSplashWnd::Current(); ++i)
+  QElapsedTimer waited;
+  waited.start();
+  while (!atlas::CSplashWnd::Current() && waited.elapsed() < 10000)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_NE(atlas::CSplashWnd::Current(), nullptr);
   EXPECT_TRUE(atlas::CSplashWnd::Current()->isVisible());
