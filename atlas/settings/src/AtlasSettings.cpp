@@ -38,4 +38,20 @@ bool WriteSetting(const kx::docview::Profile &profile, const BinarySetting &sett
   return profile.WriteBinary(SettingText(setting.section), SettingText(setting.key), value);
 }
 
+QString OptionalProfile::Read(const TextSetting &setting) const {
+  return profile ? ReadSetting(*profile, setting) : QString();
+}
+
+void OptionalProfile::Store(const TextSetting &setting, const QString &text) const {
+  if (profile) (void)WriteSetting(*profile, setting, text);
+}
+
+int OptionalProfile::Read(const IntSetting &setting) const {
+  return profile ? ReadSetting(*profile, setting) : setting.fallback;
+}
+
+void OptionalProfile::Store(const IntSetting &setting, int number) const {
+  if (profile) (void)WriteSetting(*profile, setting, number);
+}
+
 }  // namespace atlas

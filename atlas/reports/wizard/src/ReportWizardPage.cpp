@@ -25,18 +25,6 @@ constexpr DWORD kErrorInvalidName = 123;
 
 }  // namespace
 
-QString ReportWizardContext::Read(const TextSetting &setting) const {
-  return profile ? ReadSetting(*profile, setting) : QString();
-}
-void ReportWizardContext::Store(const TextSetting &setting, const QString &text) const {
-  if (profile) (void)WriteSetting(*profile, setting, text);
-}
-int ReportWizardContext::Read(const IntSetting &setting) const {
-  return profile ? ReadSetting(*profile, setting) : setting.fallback;
-}
-void ReportWizardContext::Store(const IntSetting &setting, int number) const {
-  if (profile) (void)WriteSetting(*profile, setting, number);
-}
 QString ReportWizardContext::StartFolder(const TextSetting &setting) const {
   const QString stored = Read(setting);
   if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;

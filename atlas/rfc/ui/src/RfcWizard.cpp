@@ -75,7 +75,7 @@ QString Join(const QString &folder, const QString &name) {
 // The context
 
 QString RfcWizardContext::StoredFolder(const TextSetting &setting) const {
-  const QString stored = profile ? ReadSetting(*profile, setting) : QString();
+  const QString stored = Read(setting);
   if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;
   return defaultFolder.isEmpty() ? QString::fromStdString(UserStartFolder()) : defaultFolder;
 }
@@ -84,17 +84,6 @@ void RfcWizardContext::StoreString(const char *section, const char *value, const
   if (profile) (void)profile->WriteString(L(section), L(value), text);
 }
 
-void RfcWizardContext::Store(const TextSetting &setting, const QString &text) const {
-  if (profile) (void)WriteSetting(*profile, setting, text);
-}
-
-int RfcWizardContext::Read(const IntSetting &setting) const {
-  return profile ? ReadSetting(*profile, setting) : setting.fallback;
-}
-
-void RfcWizardContext::Store(const IntSetting &setting, int number) const {
-  if (profile) (void)WriteSetting(*profile, setting, number);
-}
 
 int RfcWizardContext::Message(QWidget *parent, const QString &text, unsigned style) const {
   if (message) return message(parent, text, style);

@@ -27,8 +27,7 @@ struct ReportWizardModuleRow {
   std::string databasePath;  // empty: the module has no compiled database
 };
 
-struct ReportWizardContext {
-  kx::docview::Profile *profile = nullptr;
+struct ReportWizardContext : OptionalProfile {
   // Where folders start when no stored one exists, in place of the
   // program's own folder; empty: the user's start folder (UserStartFolder).
   QString defaultFolder;
@@ -43,10 +42,6 @@ struct ReportWizardContext {
   // The preset-name dialog; the typed name or nothing.
   std::function<std::optional<QString>(QWidget *, const QString &)> askSchemeName;
 
-  QString Read(const TextSetting &setting) const;
-  void Store(const TextSetting &setting, const QString &text) const;
-  int Read(const IntSetting &setting) const;
-  void Store(const IntSetting &setting, int number) const;
   // The stored folder when it names an existing folder, else the default
   // folder.
   QString StartFolder(const TextSetting &setting) const;

@@ -34,8 +34,7 @@ namespace atlas {
 
 // What the pages need of the program. The choosers and questions default to
 // the system dialogs; tests put their own in place.
-struct RfcWizardContext {
-  kx::docview::Profile *profile = nullptr;
+struct RfcWizardContext : OptionalProfile {
   // Where the choosers start when no stored folder exists, in place of the
   // program's own folder; empty: the user's start folder (UserStartFolder).
   QString defaultFolder;
@@ -52,9 +51,6 @@ struct RfcWizardContext {
 
   // A stored folder that still exists, else the default folder.
   QString StoredFolder(const TextSetting &setting) const;
-  void Store(const TextSetting &setting, const QString &text) const;
-  int Read(const IntSetting &setting) const;
-  void Store(const IntSetting &setting, int number) const;
   // An entry of a numbered list section (the folder scan's patterns).
   void StoreString(const char *section, const char *value, const QString &text) const;
   int Message(QWidget *parent, const QString &text, unsigned style) const;
