@@ -12,6 +12,7 @@ int main(int argc, char **argv) {
   // frame's first text waits for it (CAnvilGUIApp::InitInstance).
   kx::StartFontConfigWarmUp();
   QApplication qtApp(argc, argv);
+  const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   QApplication::setApplicationName(QStringLiteral("Loom"));
   kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;

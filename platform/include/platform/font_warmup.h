@@ -22,4 +22,17 @@ KX_PLATFORM_API void WaitFontConfigWarmUp();
 // Whether the last started thread read the configuration (for tests).
 KX_PLATFORM_API bool FontConfigWarmedUp();
 
+// Declared right after the QApplication: waits for the thread before the
+// toolkit ends. On its way out the toolkit destroys fontconfig's current
+// configuration, and one still being read beside it would be set after that
+// and lost; a start that ends early (one handed over to a running instance)
+// never waits otherwise.
+class FontConfigWarmUpEnd {
+ public:
+  FontConfigWarmUpEnd() = default;
+  ~FontConfigWarmUpEnd() { WaitFontConfigWarmUp(); }
+  FontConfigWarmUpEnd(const FontConfigWarmUpEnd &) = delete;
+  FontConfigWarmUpEnd &operator=(const FontConfigWarmUpEnd &) = delete;
+};
+
 }  // namespace kx

@@ -152,11 +152,24 @@ std::string LoopbackList(const char *udp4, const char *udp6, int port, bool tcp)
   return list;
 }
 
+// The first port the kernel hands out to sockets bound to port 0 (and so to
+// every client socket of every test running beside this one).
+int EphemeralPortsStart() {
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  int low = 0;
+  if (!(range >> low)) low = 32768;
+  return low;
+}
+
 }  // namespace
 
 int FreeLoopbackPort() {
+  // Picked below the ephemeral range: a port free now is then still free
+  // when the test binds it, unless another test picked the same one.
   static std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> pick(20000, 60000);
+  static const int ephemeralStart = EphemeralPortsStart();
+  const int last = ephemeralStart > 21000 ? ephemeralStart - 1 : 60000;
+  std::uniform_int_distribution<int> pick(20000, last);
   for (int attempt = 0; attempt < 200; ++attempt) {
     int port = pick(random);
     if (PortFree(AF_INET, SOCK_DGRAM, port) && PortFree(AF_INET, SOCK_STREAM, port) &&

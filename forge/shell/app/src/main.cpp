@@ -19,6 +19,7 @@ int main(int argc, char **argv) {
   // the main window: fontconfig's configuration while the display opens.
   kx::StartFontConfigWarmUp();
   QApplication qapp(argc, argv);
+  const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   const forge::shell::IconWarmUp iconWarmUp;
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
