@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
+
 namespace {
 
-TEST(Peers, FreePortIsFreeForUdpAndTcp) {
-  int port = kxtest::FreeLoopbackPort();
-  EXPECT_GE(port, 20000);
-  EXPECT_LE(port, 60000);
+// Below the ports the kernel hands to client sockets, so that none of those
+// (another test's, opened at the same time) takes it before it is bound.
+TEST(Peers, FreePortIsFreeForUdpAndTcpAndNotEphemeral) {
+  int ephemeralStart = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeralStart;
+  for (int i = 0; i < 50; ++i) {
+    int port = kxtest::FreeLoopbackPort();
+    EXPECT_GE(port, 20000);
+    EXPECT_LE(port, 60000);
+    if (ephemeralStart > 21000) EXPECT_LT(port, ephemeralStart);
+  }
 }
 
 TEST(Peers, RunCommandCollectsOutputWithoutAShell) {
