@@ -3,6 +3,7 @@
 // document.
 #include "forgeshell/OpenRoad.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,6 +295,12 @@ bool CForgeApp::OnInstanceMessage(const void *data, size_t size) {
       if (frame->isMinimized()) frame->showNormal();
       frame->raise();
       frame->activateWindow();
+    }
+    // A dialog that holds the program (the tip of the day, say) stays in
+    // front of the window brought forward.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+      modal->raise();
+      modal->activateWindow();
     }
   });
   return true;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QTest>
 #include <atomic>
@@ -326,6 +327,17 @@ TEST_F(ForgeOpenRoad, LaterStartsHandOverTheirCommandLine) {
   EXPECT_TRUE(Documents().empty());
   EXPECT_TRUE(told.Asked().empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // A dialog that holds the program stays the window in front.
+  {
+    QDialog holding(frame);
+    holding.setModal(true);
+    holding.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holding));
+    frame->activateWindow();
+    EXPECT_EQ(LaterStart({}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &holding; }, 5000));
+  }
 
   const fs::path xml = SavedDocument("handed over.frgx");
   EXPECT_EQ(LaterStart({xml.string()}), 0);
