@@ -160,11 +160,7 @@ void CAnvilGUIApp::OnHandOver(int mode, const QString &text) {
   SplitFileAndLine(text, &pendingFile, &pendingLine);
   requestFlag = true;
   OnFileNew();
-  if (frame_) {
-    if (frame_->isMinimized()) frame_->showNormal();
-    frame_->raise();
-    frame_->activateWindow();
-  }
+  if (frame_) frame_->BringToFront();
 }
 
 bool CAnvilGUIApp::IsSameFile(const QString &a, const QString &b) {

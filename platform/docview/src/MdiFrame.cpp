@@ -268,6 +268,16 @@ void MdiFrame::InstallMenuFor(ChildFrame *frame) {
   }
 }
 
+void MdiFrame::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (QWidget *modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
+
 void MdiFrame::SetBaseTitle(const QString &title) {
   baseTitle_ = title;
   OnActiveChildChanged(MDIGetActive());

@@ -3,6 +3,7 @@
 // mode; a sheet's modal run through the dialog host and Esc.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -126,6 +127,24 @@ TEST_F(NotesFixture, DroppedFilesOpen) {
   QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(frame, &refused);
   EXPECT_FALSE(refused.isAccepted());
+}
+
+// Brought forward for a later start: a minimized frame is restored and
+// becomes the active window, unless a dialog holds the program; that one
+// stays active in front of it.
+TEST_F(NotesFixture, BringToFrontRestoresTheFrameAndKeepsAHoldingDialogInFront) {
+  frame->showMinimized();
+  frame->BringToFront();
+  EXPECT_FALSE(frame->isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame; }, 5000));
+
+  QDialog holding(frame);
+  holding.setModal(true);
+  holding.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&holding));
+  frame->activateWindow();
+  frame->BringToFront();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &holding; }, 5000));
 }
 
 TEST_F(NotesFixture, BarCaptionTurnsWithTheEdgeAndItsCloseBoxHides) {

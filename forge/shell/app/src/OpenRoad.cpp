@@ -3,7 +3,6 @@
 // document.
 #include "forgeshell/OpenRoad.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -291,17 +290,7 @@ bool CForgeApp::OnInstanceMessage(const void *data, size_t size) {
     SetCommandLine(kind, name);
     SetSkipNextNew(true);
     OnFileNew();
-    if (kx::docview::MdiFrame *frame = GetMainFrame()) {
-      if (frame->isMinimized()) frame->showNormal();
-      frame->raise();
-      frame->activateWindow();
-    }
-    // A dialog that holds the program (the tip of the day, say) stays in
-    // front of the window brought forward.
-    if (QWidget *modal = QApplication::activeModalWidget()) {
-      modal->raise();
-      modal->activateWindow();
-    }
+    if (kx::docview::MdiFrame *frame = GetMainFrame()) frame->BringToFront();
   });
   return true;
 }

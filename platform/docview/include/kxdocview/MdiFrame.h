@@ -78,6 +78,9 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   void RebuildMenu();
   // The caption: the title given here, then " - " and the active document.
   void SetBaseTitle(const QString &title);
+  // Brings the window forward (restored when minimized) for a start handed
+  // over to this one; a dialog that holds the program stays in front of it.
+  void BringToFront();
 
   // Files dropped on the frame reach OnDropFiles (by default each is opened
   // by the application).
