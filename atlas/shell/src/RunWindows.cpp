@@ -32,7 +32,6 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   QtMessageHandler previous = qInstallMessageHandler(EndOnFatal);
   QApplication qtApp(argc, argv);
   qInstallMessageHandler(previous);
-  const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   QApplication::setApplicationName(QStringLiteral("Atlas"));
   kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;
