@@ -237,6 +237,47 @@ LONG RegSetValueEx(HKEY key, const char *valueName, DWORD, DWORD type, const BYT
                   std::string_view(reinterpret_cast<const char *>(data), data ? size : 0));
 }
 
+LONG RegSetKeyValue(HKEY key, const char *subKey, const char *valueName, DWORD type, const void *data,
+                    DWORD size) {
+  if (!data && size) return ERROR_NOACCESS;
+  KeyRef ref;
+  LONG rc = Resolve(key, ref);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::string> path = ref.path;
+  if ((rc = AppendPath(subKey, path)) != ERROR_SUCCESS) return rc;
+  std::string name = valueName ? valueName : "";
+  const std::string_view bytes(static_cast<const char *>(data), data ? size : 0);
+  if (name.size() > KX_REG_MAX_VALUE_NAME || bytes.size() > KX_REG_MAX_VALUE_SIZE) return ERROR_INVALID_PARAMETER;
+  // The handle's rights as the two calls would need them: creating a key
+  // below it, then setting a value of the key opened with every right.
+  const bool below = path.size() > ref.path.size();
+  if (!below && !(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  std::string value = kx::registry::NormalizeData(type, bytes);
+  return StoreOf(ref).Write([&](Key &root, bool &changed) {
+    Key *node = Walk(root, ref.path);
+    if (!node) return static_cast<LONG>(ERROR_KEY_DELETED);
+    for (size_t i = ref.path.size(); i < path.size(); ++i) {
+      if (Key *existing = node->Find(path[i])) {
+        node = existing;
+        continue;
+      }
+      if (!(ref.access & KEY_CREATE_SUB_KEY)) return static_cast<LONG>(ERROR_ACCESS_DENIED);
+      bool created = false;
+      node = &node->Create(path[i], created);
+      changed = true;
+    }
+    if (Value *v = node->FindValue(name)) {
+      changed = changed || v->type != type || v->data != value;
+      v->type = type;
+      v->data = std::move(value);
+    } else {
+      node->values.push_back(Value{name, type, std::move(value)});
+      changed = true;
+    }
+    return static_cast<LONG>(ERROR_SUCCESS);
+  });
+}
+
 LONG RegQueryValueEx(HKEY key, const char *valueName, DWORD *, DWORD *type, BYTE *data, DWORD *size) {
   DWORD kind = 0;
   std::string bytes;

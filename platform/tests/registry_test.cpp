@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -219,6 +221,43 @@ TEST_F(Registry, ReplacingAKeysContents) {
   EXPECT_EQ(KxRegReplaceStringValues(key_, "List\\\\Bad", names, texts, 1), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(Query(sub, "1"), std::string("one", 4));
   RegCloseKey(sub);
+}
+
+// One call makes the missing keys and sets the value; setting the value it
+// holds leaves the file as it is; the handle's rights still count.
+TEST_F(Registry, SettingAValueBelowAKeyMakesTheKeys) {
+  ASSERT_EQ(RegSetKeyValue(key_, "Made\\Deep", "name", REG_SZ, "text", 5), ERROR_SUCCESS);
+  HKEY made = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(key_, "Made\\Deep", 0, KEY_READ, &made), ERROR_SUCCESS);
+  DWORD type = 0;
+  EXPECT_EQ(Query(made, "name", &type), std::string("text", 5));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  const std::string file = kx::UserConfigDir() + "/user.reg";
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  EXPECT_EQ(RegSetKeyValue(key_, "made\\DEEP", "NAME", REG_SZ, "text", 5), ERROR_SUCCESS);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  RegCloseKey(made);
+  ASSERT_EQ(RegOpenKeyEx(key_, "Made\\Deep", 0, KEY_ALL_ACCESS, &made), ERROR_SUCCESS);
+  const DWORD number = 7;
+  ASSERT_EQ(RegSetKeyValue(made, nullptr, "count", REG_DWORD, &number, sizeof number), ERROR_SUCCESS);
+  EXPECT_EQ(Query(made, "count"), std::string(reinterpret_cast<const char *>(&number), sizeof number));
+  RegCloseKey(made);
+
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(key_, "Made", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetKeyValue(readOnly, nullptr, "name", REG_SZ, "x", 2), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetKeyValue(readOnly, "Other", "name", REG_SZ, "x", 2), ERROR_ACCESS_DENIED);
+  RegCloseKey(readOnly);
+  HKEY setOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(key_, "Made", 0, KEY_SET_VALUE, &setOnly), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetKeyValue(setOnly, "Other", "name", REG_SZ, "x", 2), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetKeyValue(setOnly, nullptr, "name", REG_SZ, "x", 2), ERROR_SUCCESS);
+  RegCloseKey(setOnly);
+  EXPECT_EQ(RegSetKeyValue(key_, "Bad\\\\Path", "name", REG_SZ, "x", 2), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetKeyValue(key_, "Made", "name", REG_SZ, nullptr, 2), ERROR_NOACCESS);
 }
 
 TEST_F(Registry, NarrowAndWideFormsAgree) {

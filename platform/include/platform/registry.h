@@ -72,6 +72,11 @@ KX_PLATFORM_API LONG RegOpenKeyEx(HKEY key, const char *subKey, DWORD options, R
 KX_PLATFORM_API LONG RegCloseKey(HKEY key);
 KX_PLATFORM_API LONG RegSetValueEx(HKEY key, const char *valueName, DWORD reserved, DWORD type,
                                    const BYTE *data, DWORD size);
+// Sets a value of subKey below key (null or empty: key itself), creating the
+// missing keys, in one write of the store: a new key and its first value
+// reach the file together.
+KX_PLATFORM_API LONG RegSetKeyValue(HKEY key, const char *subKey, const char *valueName, DWORD type,
+                                    const void *data, DWORD size);
 // Sizing rule: data null with size non-null stores the needed size; a buffer
 // smaller than the value gives ERROR_MORE_DATA with the needed size.
 KX_PLATFORM_API LONG RegQueryValueEx(HKEY key, const char *valueName, DWORD *reserved, DWORD *type,

@@ -67,15 +67,9 @@ std::optional<QByteArray> LayoutStore::ReadValue(const QString &valueName, DWORD
 }
 
 bool LayoutStore::WriteValue(const QString &valueName, DWORD kind, const QByteArray &bytes) const {
-  HKEY key = nullptr;
-  if (RegCreateKeyEx(root_, keyPath_.toUtf8().constData(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                     nullptr) != ERROR_SUCCESS)
-    return false;
-  LONG rc =
-      RegSetValueEx(key, valueName.toUtf8().constData(), 0, kind,
-                    reinterpret_cast<const BYTE *>(bytes.constData()), static_cast<DWORD>(bytes.size()));
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
+  // A new key and its first value are written to the store at once.
+  return RegSetKeyValue(root_, keyPath_.toUtf8().constData(), valueName.toUtf8().constData(), kind,
+                        bytes.constData(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
 std::optional<QByteArray> LayoutStore::ReadBinary(const QString &valueName) const {

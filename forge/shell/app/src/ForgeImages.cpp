@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <optional>
 
 #include "forgecommon/ShellImages.h"
+#include "forgeshell/StartupWarmUps.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/ImageList.h"
 
@@ -18,7 +20,8 @@ const kx::qt::ImageList &ComponentImages() {
   static const kx::qt::ImageList images = [] {
     const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
     kx::qt::ImageList list(size, size);
-    list.AddStrip(kx::qt::RenderIconStrip(ComponentGlyphNames(), size));
+    std::optional<QImage> drawn = TakeComponentStrip(size);
+    list.AddStrip(drawn ? *drawn : kx::qt::RenderIconStrip(ComponentGlyphNames(), size));
     list.SetOverlayImage(15, kPlaceholderOverlay);
     list.SetOverlayImage(53, kLockOverlay);
     return list;

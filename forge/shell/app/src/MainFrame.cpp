@@ -411,6 +411,7 @@ void CMainFrame::BuildToolBar() {
   // Buttons with the same picture share its icon; the pictures are read in
   // the size the bar paints them.
   QHash<int, QIcon> icons;
+  const StandardIconsReadAhead readAhead(toolbar_->iconSize() * devicePixelRatio());
   for (const Button &b : buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
@@ -595,6 +596,11 @@ void CMainFrame::ShowManualTopic(const QString &topic) {
   if (viewer && QProcess::startDetached(viewer->program, ViewerArguments(*viewer, manualPath_, topic)))
     return;
   (void)kx::ui::OpenWithShell(manualPath_);
+}
+
+CMainFrame::~CMainFrame() {
+  // The tool bar's pictures read ahead and never painted go with the frame.
+  EndStandardIconReadAhead();
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

@@ -1,11 +1,13 @@
 // Start-up work done beside the main thread (see StartupWarmUps.h).
 #include "forgeshell/StartupWarmUps.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QStyle>
 #include <future>
 #include <mutex>
 
@@ -18,6 +20,9 @@ namespace {
 
 std::mutex gWarmUpIconThemeMutex;
 std::shared_future<void> gWarmUpIconThemeDone;
+// The Components palette's images as one strip, drawn at the given size.
+std::future<QImage> gWarmUpComponentStrip;
+int gWarmUpComponentStripSize = 0;
 
 // What a look-up of the icon theme reads once: the theme's index and its
 // directories' caches. A name no theme has leaves no icon that the program
@@ -61,20 +66,28 @@ IconWarmUp::IconWarmUp() {
     const StandardIconsReadWhenPainted registeredFirst;
   }
   std::promise<void> themeDone;
+  std::promise<QImage> strip;
+  // The palette's image size is the style's, asked here on the GUI thread.
+  const int stripSize = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
   {
     const std::lock_guard<std::mutex> lock(gWarmUpIconThemeMutex);
     gWarmUpIconThemeDone = themeDone.get_future().share();
+    gWarmUpComponentStrip = strip.get_future();
+    gWarmUpComponentStripSize = stripSize;
   }
-  thread_ = std::thread([themeDone = std::move(themeDone)]() mutable {
+  thread_ = std::thread([themeDone = std::move(themeDone), strip = std::move(strip), stripSize]() mutable {
     WarmUpIconTheme();
     themeDone.set_value();
     WarmUpComponentDrawings();
+    strip.set_value(kx::qt::RenderIconStrip(ComponentGlyphNames(), stripSize));
     WarmUpImagePlugins();
   });
 }
 
 IconWarmUp::~IconWarmUp() {
   AwaitIconTheme();
+  (void)TakeComponentStrip(0);
+  EndStandardIconReadAhead();
   thread_.join();
 }
 
@@ -86,6 +99,21 @@ void AwaitIconTheme() {
     gWarmUpIconThemeDone = {};
   }
   if (done.valid()) done.wait();
+}
+
+std::optional<QImage> TakeComponentStrip(int size) {
+  std::future<QImage> strip;
+  int stripSize = 0;
+  {
+    const std::lock_guard<std::mutex> lock(gWarmUpIconThemeMutex);
+    strip = std::move(gWarmUpComponentStrip);
+    stripSize = gWarmUpComponentStripSize;
+    gWarmUpComponentStrip = {};
+  }
+  if (!strip.valid()) return std::nullopt;
+  QImage image = strip.get();
+  if (stripSize != size || image.isNull()) return std::nullopt;
+  return image;
 }
 
 }  // namespace forge::shell

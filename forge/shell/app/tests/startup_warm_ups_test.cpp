@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <optional>
 #include <string>
 
 #include "forgecommon/ShellImages.h"
@@ -67,6 +68,25 @@ TEST(StartupWarmUps, PicturesMadeAfterTheWarmUpAreTheMainThreadsOwn) {
     ++drawn;
   }
   EXPECT_GT(drawn, 10);
+}
+
+// The palette's strip drawn beside the main thread is the one the main
+// thread draws; it is taken once, and only at the size it was drawn.
+TEST(StartupWarmUps, ThePalettesStripIsTheMainThreadsOwn) {
+  const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+  EXPECT_FALSE(TakeComponentStrip(size));
+  {
+    const IconWarmUp warmUp;
+    const std::optional<QImage> strip = TakeComponentStrip(size);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(*strip, kx::qt::RenderIconStrip(ComponentGlyphNames(), size));
+    EXPECT_FALSE(TakeComponentStrip(size));
+  }
+  {
+    const IconWarmUp warmUp;
+    EXPECT_FALSE(TakeComponentStrip(size + 1));
+    EXPECT_FALSE(TakeComponentStrip(size));
+  }
 }
 
 // Without a warm-up, or once its theme look-up was awaited, the wait

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <utility>
+#include <vector>
 
 #include "forgeshell/StyleIcons.h"
 
@@ -80,6 +82,34 @@ TEST(StyleIcons, EveryStandardIconGivesTheStylesImages) {
   }
   // The style's file pictures (the tool bar's among them) are read when painted.
   EXPECT_GT(read, 20);
+}
+
+// Icons whose pictures were read ahead on a thread (the tool bar's size)
+// give the same images as the style's, also those whose files are not of
+// their stated sizes, in every size asked before and after the one read.
+TEST(StyleIcons, PicturesReadAheadGiveTheStylesImages) {
+  QStyle *style = QApplication::style();
+  const int side = style->pixelMetric(QStyle::PM_ToolBarIconSize);
+  for (bool paintedFirst : {true, false}) {
+    std::vector<std::pair<QIcon, QStyle::StandardPixmap>> icons;
+    {
+      const forge::shell::StandardIconsReadAhead readAhead(QSize(side, side));
+      for (int which = 0; which < 128; ++which) {
+        const auto pixmap = static_cast<QStyle::StandardPixmap>(which);
+        if (!style->standardIcon(pixmap).isNull()) icons.emplace_back(StandardIconReadWhenPainted(*style, pixmap), pixmap);
+      }
+    }
+    for (auto &[ours, pixmap] : icons) {
+      const QIcon style_icon = style->standardIcon(pixmap);
+      // The tool bar's paint, a disabled button's, takes the picture read ahead.
+      if (paintedFirst)
+        EXPECT_EQ(StyleIconImage(ours, side, 1.0, QIcon::Disabled, QIcon::Off),
+                  StyleIconImage(style_icon, side, 1.0, QIcon::Disabled, QIcon::Off))
+            << "standard pixmap " << pixmap;
+      ExpectSameStyleIcon(ours, style_icon, qPrintable(QStringLiteral("read ahead, standard pixmap %1").arg(pixmap)));
+    }
+  }
+  forge::shell::EndStandardIconReadAhead();
 }
 
 TEST(StyleIcons, TheToolBarsPictureIsReadInTheSizeShown) {

@@ -62,6 +62,7 @@ class ForgeDocument;
 class CMainFrame : public kx::docview::MdiFrame {
  public:
   explicit CMainFrame(kx::docview::Application &app);
+  ~CMainFrame() override;
   CComponentBar *ComponentBar() const { return components_; }
   CPreviewBar *NodePreviewBar() const { return preview_; }
   forms::CDescriptionBar *AdditionalBar() const { return additional_; }

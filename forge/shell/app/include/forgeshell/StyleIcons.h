@@ -29,4 +29,20 @@ class StandardIconsReadWhenPainted {
   bool wanted_;
 };
 
+// Made around the making of a tool bar's icons by StandardIconReadWhenPainted:
+// the image each of them draws `size` from is read on a thread of its own,
+// started when this ends, and the bar's first paint takes it from there (or
+// waits for it). Only one read-ahead is kept: a later one drops the first.
+class StandardIconsReadAhead {
+ public:
+  explicit StandardIconsReadAhead(const QSize &size);
+  ~StandardIconsReadAhead();
+  StandardIconsReadAhead(const StandardIconsReadAhead &) = delete;
+  StandardIconsReadAhead &operator=(const StandardIconsReadAhead &) = delete;
+};
+
+// Waits for the read-ahead's thread and drops what the paint did not take;
+// before the QApplication ends.
+void EndStandardIconReadAhead();
+
 }  // namespace forge::shell
