@@ -37,13 +37,20 @@
 // the palette's drawings and the image plugins were read on threads beside
 // the main thread; 1.74 (2.74) since. The gain is in wall time only, and
 // only with the second core free: under load it shrinks to a few ms.
-// What is left (Forge): the libraries' loading before main() (the suite's own and
-// the Qt modules the minimal program does not link, some 7 ms), the first
-// text (the first font, the fixed font of the preview), the menu bar's, tool
-// bar's and docks' set-up and first paint (a few of the tool bar's pictures
-// read in every size, their files not plainly of their sizes), and the
-// splash's window and picture, painted before the event loop returns; the
-// minimal program has none of them.
+// Forge again after the tool bar's pictures (also those whose files are not
+// of their stated sizes) were read, and the Components palette's strip
+// drawn, on threads while the frame is built, and a new profile key written
+// with its first value (a fresh user's start wrote the profile file five
+// times, each flushed to disk, and now three): the same two cores, load
+// below 1, 21 and 31 pairs, four rounds: 1.68, 1.62, 1.67, 1.62 (2.68 to
+// 2.80 CPU) against 1.72 to 1.82 the same morning before.
+// What is left (Forge): the libraries' loading before main() (the suite's
+// own and the Qt modules the minimal program does not link, some 5 ms, of
+// which the network module 1.5 to 2), the first text (the minimal program
+// paints none: the first font, the splash's, the fixed font of the
+// preview, some 4 ms), the menu bar's, tool bar's and docks' set-up (some
+// 12 ms, no part above 3) and first paint, all of which the first picture
+// shows, and the splash's window, painted before the event loop returns.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
