@@ -149,6 +149,18 @@ LONG OpenOrCreate(HKEY key, const char *subKey, REGSAM access, bool create, HKEY
   return ERROR_SUCCESS;
 }
 
+// Sets a value of a key (added last when new); whether anything changed.
+bool PutValue(Key &node, const std::string &name, DWORD type, std::string data) {
+  if (Value *v = node.FindValue(name)) {
+    const bool changed = v->type != type || v->data != data;
+    v->type = type;
+    v->data = std::move(data);
+    return changed;
+  }
+  node.values.push_back(Value{name, type, std::move(data)});
+  return true;
+}
+
 LONG SetValue(HKEY key, const char *valueName, DWORD type, std::string_view bytes) {
   KeyRef ref;
   LONG rc = Resolve(key, ref);
@@ -161,14 +173,7 @@ LONG SetValue(HKEY key, const char *valueName, DWORD type, std::string_view byte
   return StoreOf(ref).Write([&](Key &root, bool &changed) {
     Key *node = Walk(root, ref.path);
     if (!node) return static_cast<LONG>(ERROR_KEY_DELETED);
-    if (Value *v = node->FindValue(name)) {
-      changed = v->type != type || v->data != data;
-      v->type = type;
-      v->data = std::move(data);
-    } else {
-      node->values.push_back(Value{name, type, std::move(data)});
-      changed = true;
-    }
+    changed = PutValue(*node, name, type, std::move(data));
     return static_cast<LONG>(ERROR_SUCCESS);
   });
 }
@@ -266,14 +271,7 @@ LONG RegSetKeyValue(HKEY key, const char *subKey, const char *valueName, DWORD t
       node = &node->Create(path[i], created);
       changed = true;
     }
-    if (Value *v = node->FindValue(name)) {
-      changed = changed || v->type != type || v->data != value;
-      v->type = type;
-      v->data = std::move(value);
-    } else {
-      node->values.push_back(Value{name, type, std::move(value)});
-      changed = true;
-    }
+    changed = PutValue(*node, name, type, std::move(value)) || changed;
     return static_cast<LONG>(ERROR_SUCCESS);
   });
 }
