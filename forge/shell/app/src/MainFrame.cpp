@@ -628,6 +628,9 @@ CMainFrame *CForgeApp::InitInstance() {
   CopyCompilerRegistryTemplate();
   if (GetProfileString(QStringLiteral("Current Build"), QString()) != QString::fromLatin1(kCurrentBuild))
     (void)WriteProfileString(QStringLiteral("Current Build"), QString(), QString::fromLatin1(kCurrentBuild));
+  // The splash's picture is drawn beside the main window's set-up (and
+  // dropped when the profile turns the splash off).
+  CSplashWnd::PrepareStartPicture();
   auto *frame = new CMainFrame(*this);
   SetMainFrame(frame);
   std::optional<QByteArray> placement =

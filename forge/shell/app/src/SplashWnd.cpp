@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include "kxui/Dpi.h"
 
@@ -63,6 +67,72 @@ void DrawAnvil(QPainter &painter) {
     painter.drawLine(centre + QPointF(spark.dx * 0.15, spark.dy * 0.15), centre + QPointF(spark.dx, spark.dy));
   }
   painter.setBrush(Qt::NoBrush);
+}
+
+// The splash picture in a window of that size, in the font given, its
+// border that many screen pixels wide.
+void PaintSplashPicture(QPainter &painter, const QSize &size, const QFont &font, int border) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // Drawn at its design size and stretched to the window's.
+  painter.scale(static_cast<qreal>(size.width()) / kDesignWidth, static_cast<qreal>(size.height()) / kDesignHeight);
+  const QRect design(0, 0, kDesignWidth, kDesignHeight);
+  QLinearGradient background(0, 0, 0, kDesignHeight);
+  background.setColorAt(0, QColor(0x5a, 0x2a, 0x12));
+  background.setColorAt(1, QColor(0x22, 0x10, 0x08));
+  painter.fillRect(design, background);
+  // An ember glow behind the picture.
+  QRadialGradient glow(QPointF(64, 76), 70);
+  glow.setColorAt(0, QColor(0xf0, 0x8c, 0x30, 0x90));
+  glow.setColorAt(1, QColor(0xf0, 0x8c, 0x30, 0x00));
+  painter.fillRect(QRect(0, 0, 160, 160), glow);
+  DrawAnvil(painter);
+
+  QFont title = font;
+  title.setPixelSize(32);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(120, 44, kDesignWidth - 140, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Korinex Forge"));
+  QFont body = font;
+  body.setPixelSize(13);
+  painter.setFont(body);
+  painter.setPen(QColor(0xf2, 0xd6, 0xb8));
+  painter.drawText(QRect(120, 90, kDesignWidth - 140, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("MIB module editor"));
+  painter.setPen(QColor(0xe8, 0xa8, 0x6a));
+  painter.drawLine(28, kDesignHeight - 60, kDesignWidth - 28, kDesignHeight - 60);
+  painter.setPen(QColor(0xf2, 0xd6, 0xb8));
+  painter.drawText(QRect(28, kDesignHeight - 48, kDesignWidth - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Version 10.0  Build 1010"));
+  // The border in whole screen pixels, along the window's edges.
+  painter.resetTransform();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(0xe8, 0xa8, 0x6a), border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.drawRect(QRectF(QRect(QPoint(0, 0), size)).adjusted(border / 2.0, border / 2.0, -border / 2.0, -border / 2.0));
+}
+
+// The start's picture drawn ahead on a thread, with what it was drawn for.
+struct PreparedPicture {
+  std::future<QImage> image;
+  QSize size;
+  qreal ratio = 1;
+  QString fontKey;
+};
+std::optional<PreparedPicture> gPrepared;
+
+// The picture drawn ahead, once, when it was drawn for this size, pixel
+// ratio and font; it waits for the drawing.
+std::optional<QImage> TakePreparedPicture(const QSize &size, qreal ratio, const QFont &font) {
+  if (!gPrepared) return std::nullopt;
+  PreparedPicture prepared = std::move(*gPrepared);
+  gPrepared.reset();
+  QImage image = prepared.image.get();
+  if (prepared.size != size || prepared.ratio != ratio || prepared.fontKey != font.key() || image.isNull())
+    return std::nullopt;
+  return image;
 }
 
 }  // namespace
@@ -171,47 +241,42 @@ bool CSplashWnd::eventFilter(QObject *watched, QEvent *event) {
 
 void CSplashWnd::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  // Drawn at its design size and stretched to the window's.
-  painter.scale(static_cast<qreal>(width()) / kDesignWidth, static_cast<qreal>(height()) / kDesignHeight);
-  const QRect design(0, 0, kDesignWidth, kDesignHeight);
-  QLinearGradient background(0, 0, 0, kDesignHeight);
-  background.setColorAt(0, QColor(0x5a, 0x2a, 0x12));
-  background.setColorAt(1, QColor(0x22, 0x10, 0x08));
-  painter.fillRect(design, background);
-  // An ember glow behind the picture.
-  QRadialGradient glow(QPointF(64, 76), 70);
-  glow.setColorAt(0, QColor(0xf0, 0x8c, 0x30, 0x90));
-  glow.setColorAt(1, QColor(0xf0, 0x8c, 0x30, 0x00));
-  painter.fillRect(QRect(0, 0, 160, 160), glow);
-  DrawAnvil(painter);
+  if (picture_.isNull()) {
+    if (std::optional<QImage> prepared = TakePreparedPicture(size(), devicePixelRatioF(), font()))
+      picture_ = std::move(*prepared);
+  }
+  if (!picture_.isNull() && picture_.deviceIndependentSize() == QSizeF(size()) &&
+      picture_.devicePixelRatio() == devicePixelRatioF()) {
+    painter.drawImage(0, 0, picture_);
+    return;
+  }
+  PaintSplashPicture(painter, size(), font(), kx::ui::ScaleByDpi(1));
+}
 
-  QFont title = font();
-  title.setPixelSize(32);
-  title.setBold(true);
-  painter.setFont(title);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(120, 44, kDesignWidth - 140, 44), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Korinex Forge"));
-  QFont body = font();
-  body.setPixelSize(13);
-  painter.setFont(body);
-  painter.setPen(QColor(0xf2, 0xd6, 0xb8));
-  painter.drawText(QRect(120, 90, kDesignWidth - 140, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("MIB module editor"));
-  painter.setPen(QColor(0xe8, 0xa8, 0x6a));
-  painter.drawLine(28, kDesignHeight - 60, kDesignWidth - 28, kDesignHeight - 60);
-  painter.setPen(QColor(0xf2, 0xd6, 0xb8));
-  painter.drawText(QRect(28, kDesignHeight - 48, kDesignWidth - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Version 10.0  Build 1010"));
-  // The border in whole screen pixels, along the window's edges.
-  painter.resetTransform();
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setBrush(Qt::NoBrush);
+void CSplashWnd::PrepareStartPicture() {
+  const QSize size(kx::ui::ScaleByDpi(kDesignWidth), kx::ui::ScaleByDpi(kDesignHeight));
+  const qreal ratio = qApp->devicePixelRatio();
+  const QFont font = QApplication::font();
   const int border = kx::ui::ScaleByDpi(1);
-  painter.setPen(QPen(QColor(0xe8, 0xa8, 0x6a), border, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  painter.drawRect(QRectF(rect()).adjusted(border / 2.0, border / 2.0, -border / 2.0, -border / 2.0));
+  gPrepared.reset();
+  PreparedPicture prepared{{}, size, ratio, font.key()};
+  try {
+    // The thread makes its font from the description, so that no font of
+    // its own outlives it.
+    prepared.image = std::async(std::launch::async, [size, ratio, description = font.toString(), border] {
+      QFont font;
+      font.fromString(description);
+      QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+      image.setDevicePixelRatio(ratio);
+      QPainter painter(&image);
+      PaintSplashPicture(painter, size, font, border);
+      painter.end();
+      return image;
+    });
+  } catch (const std::system_error &) {
+    return;  // the splash draws itself
+  }
+  gPrepared = std::move(prepared);
 }
 
 }  // namespace forge::shell

@@ -378,5 +378,28 @@ TEST(ForgeSplash, ThePictureFollowsTheScreensResolution) {
   kx::ui::SetScreenDpi(before.screenDpi);
 }
 
+// The picture drawn ahead on a thread is the one the splash draws itself,
+// at every resolution; it goes to the next splash only, and one drawn for
+// another resolution is left aside.
+TEST(ForgeSplash, ThePictureDrawnAheadIsTheSplashsOwn) {
+  const kx::qt::DpiValues before = kx::ui::GetDpiValues();
+  for (int dpi : {96, 144}) {
+    kx::ui::SetScreenDpi(dpi);
+    const QImage drawnHere = CSplashWnd().grab().toImage();
+    CSplashWnd::PrepareStartPicture();
+    const QImage drawnAhead = CSplashWnd().grab().toImage();
+    EXPECT_EQ(drawnAhead, drawnHere) << dpi;
+    EXPECT_EQ(CSplashWnd().grab().toImage(), drawnHere) << dpi;
+  }
+  kx::ui::SetScreenDpi(96);
+  CSplashWnd::PrepareStartPicture();
+  kx::ui::SetScreenDpi(144);
+  CSplashWnd other;
+  EXPECT_EQ(other.size(), QSize(630, 360));
+  const QImage picture = other.grab().toImage();
+  EXPECT_GT(picture.pixelColor(629, 180).red(), 0xa0);
+  kx::ui::SetScreenDpi(before.screenDpi);
+}
+
 }  // namespace
 }  // namespace forge::shell

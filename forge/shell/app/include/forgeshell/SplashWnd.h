@@ -4,6 +4,7 @@
 // waited for it runs (the tip of the day and the new-module wizard).
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,10 @@ class CSplashWnd : public QWidget {
   static bool PreTranslateAppMessage(const QEvent *event);
   // The splash that shows, or null.
   static CSplashWnd *Current();
+  // Draws the start's splash picture on a thread of its own while the main
+  // window is set up; the next splash shown paints it. It draws itself
+  // instead when its size, pixel ratio or font turn out to be others.
+  static void PrepareStartPicture();
   // The splash's time on screen in milliseconds.
   static constexpr int kShowMs = 3000;
 
@@ -51,6 +56,7 @@ class CSplashWnd : public QWidget {
   QTimer *timer_ = nullptr;
   QPointer<QWidget> mainWindow_;
   std::function<void()> afterSplash_;
+  QImage picture_;
 };
 
 }  // namespace forge::shell
