@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QPalette>
+#include <mutex>
 
 namespace kx::qt {
 namespace {
@@ -99,8 +101,29 @@ QString FixedPitchFamily() {
   return family;
 }
 
+namespace {
+
+// Whether a font request resolves to a face of one width, asked of the font
+// system once per request for the whole process: a thread may ask first
+// (the programs' start does, beside the main thread).
+bool ResolvesFixedPitch(const QFont &font) {
+  static std::mutex mutex;
+  static QHash<QString, bool> known;
+  const QString key = font.key();
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = known.constFind(key); it != known.constEnd()) return it.value();
+  }
+  const bool fixed = QFontInfo(font).fixedPitch();
+  const std::lock_guard<std::mutex> lock(mutex);
+  known.insert(key, fixed);
+  return fixed;
+}
+
+}  // namespace
+
 QFont FixedPitchFontFor(const QFont &font) {
-  if (QFontInfo(font).fixedPitch()) return font;
+  if (ResolvesFixedPitch(font)) return font;
   QFont fixed = font;
   fixed.setFamilies({FixedPitchFamily()});
   fixed.setStyleHint(QFont::TypeWriter);

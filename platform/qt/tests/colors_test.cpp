@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPalette>
+#include <thread>
 
 namespace {
 
@@ -55,6 +56,20 @@ TEST(ColorsTest, FixedFontsAreFixedPitchAsRendered) {
     QFont asked{QString::fromUtf8(family)};
     asked.setFixedPitch(true);
     EXPECT_TRUE(QFontInfo(FixedPitchFontFor(asked)).fixedPitch()) << family;
+  }
+}
+
+// Asked first from a thread of its own, as a start asks beside the main
+// thread, the fixed font is the one the main thread then gets, and is the
+// same font the main thread finds for a request that thread never saw.
+TEST(ColorsTest, TheFixedFontFoundOnAThreadIsTheMainThreads) {
+  for (const char *family : {"Sans Serif Kx Thread Test", "DejaVu Sans Mono"}) {
+    QFont asked{QString::fromUtf8(family)};
+    asked.setFixedPitch(true);
+    QFont fromThread;
+    std::thread([&] { fromThread = FixedPitchFontFor(asked); }).join();
+    EXPECT_EQ(FixedPitchFontFor(asked), fromThread) << family;
+    EXPECT_TRUE(QFontInfo(fromThread).fixedPitch()) << family;
   }
 }
 

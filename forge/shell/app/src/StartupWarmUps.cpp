@@ -13,6 +13,7 @@
 
 #include "forgecommon/ShellImages.h"
 #include "forgeshell/StyleIcons.h"
+#include "kxqt/Colors.h"
 #include "kxqt/IconSet.h"
 
 namespace forge::shell {
@@ -78,6 +79,9 @@ IconWarmUp::IconWarmUp() {
   thread_ = std::thread([themeDone = std::move(themeDone), strip = std::move(strip), stripSize]() mutable {
     WarmUpIconTheme();
     themeDone.set_value();
+    // The node preview's fixed font: the system's fixed font and, when that
+    // is not of one width, the family found in its place.
+    (void)kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
     WarmUpComponentDrawings();
     strip.set_value(kx::qt::RenderIconStrip(ComponentGlyphNames(), stripSize));
     WarmUpImagePlugins();

@@ -72,7 +72,9 @@ KXQT_API QFont SystemFont(SystemFontKind kind);
 // mixes widths, and the columns of a report need one width).
 KXQT_API QString FixedPitchFamily();
 // The font for a family that was asked for with a fixed pitch: the family
-// when it has one, else FixedPitchFamily() in its place.
+// when it has one, else FixedPitchFamily() in its place. Safe to call from a
+// thread other than the GUI thread (a start may find the fixed font beside
+// it); what the font system says of a request is asked once.
 KXQT_API QFont FixedPitchFontFor(const QFont &font);
 
 }  // namespace kx::qt

@@ -10,10 +10,11 @@
 namespace forge::shell {
 
 // Made once the QApplication exists, ended before it: the icon theme's
-// index, which the first theme look-up reads, then the drawings of the
-// Components palette (and the palette's strip of them) and Qt's image format plugins, which the first image
-// read by its content loads. The icon loader
-// is the GUI thread's: AwaitIconTheme() comes before its first icon look-up.
+// index, which the first theme look-up reads, then the fixed font's family,
+// the drawings of the Components palette (and the palette's strip of them)
+// and Qt's image format plugins, which the first image read by its content
+// loads. The icon loader is the GUI thread's: AwaitIconTheme() comes before
+// its first icon look-up.
 class IconWarmUp {
  public:
   IconWarmUp();
