@@ -43,14 +43,17 @@
 // with its first value (a fresh user's start wrote the profile file five
 // times, each flushed to disk, and now three): the same two cores, load
 // below 1, 21 and 31 pairs, four rounds: 1.68, 1.62, 1.67, 1.62 (2.68 to
-// 2.80 CPU) against 1.72 to 1.82 the same morning before.
+// 2.80 CPU) against 1.72 to 1.82 the same morning before. Then the
+// splash's picture drawn on a thread too, and the preview's fixed font
+// found there: 1.61, 1.61 (31 pairs, load 3); at load 3 to 7 with every
+// peer run slower (85 ms): 1.56 and 1.58.
 // What is left (Forge): the libraries' loading before main() (the suite's
 // own and the Qt modules the minimal program does not link, some 5 ms, of
 // which the network module 1.5 to 2), the first text (the minimal program
-// paints none: the first font, the splash's, the fixed font of the
-// preview, some 4 ms), the menu bar's, tool bar's and docks' set-up (some
+// paints none: the first font, the fixed fonts of the preview and of the
+// comment boxes, some 3 ms; fonts are loaded per thread), the menu bar's, tool bar's and docks' set-up (some
 // 12 ms, no part above 3) and first paint, all of which the first picture
-// shows, and the splash's window, painted before the event loop returns.
+// shows, and the splash's window, shown before the event loop returns.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
