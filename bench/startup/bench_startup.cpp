@@ -47,13 +47,14 @@
 // splash's picture drawn on a thread too, and the preview's fixed font
 // found there: 1.61, 1.61 (31 pairs, load 3); at load 3 to 7 with every
 // peer run slower (85 ms): 1.56 and 1.58.
-// What is left (Forge): the libraries' loading before main() (the suite's
-// own and the Qt modules the minimal program does not link, some 5 ms, of
-// which the network module 1.5 to 2), the first text (the minimal program
-// paints none: the first font, the fixed fonts of the preview and of the
-// comment boxes, some 3 ms; fonts are loaded per thread), the menu bar's, tool bar's and docks' set-up (some
-// 12 ms, no part above 3) and first paint, all of which the first picture
-// shows, and the splash's window, shown before the event loop returns.
+// What is left (Forge), nearly all of it work on the main thread: the first
+// text (the minimal program paints none: the first font, the fixed fonts of
+// the preview and of the comment boxes, some 3 ms; Qt loads fonts for each
+// thread), the menu bar's, tool bar's and docks' set-up (some 9 ms, no part
+// above 2) and first paint, all of which the first picture shows. Loading
+// the libraries before main() is not the gap: the dynamic loader's own
+// statistics (LD_DEBUG=statistics) give 4.3 to 5.2 million cycles for Forge
+// against 2.8 to 3.4 million for the minimal program.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
