@@ -628,8 +628,8 @@ CMainFrame *CForgeApp::InitInstance() {
   CopyCompilerRegistryTemplate();
   if (GetProfileString(QStringLiteral("Current Build"), QString()) != QString::fromLatin1(kCurrentBuild))
     (void)WriteProfileString(QStringLiteral("Current Build"), QString(), QString::fromLatin1(kCurrentBuild));
-  // The splash's picture is drawn beside the main window's set-up (and
-  // dropped when the profile turns the splash off).
+  // The splash's picture is drawn beside the main window's set-up (left
+  // unused when the profile turns the splash off).
   CSplashWnd::PrepareStartPicture();
   auto *frame = new CMainFrame(*this);
   SetMainFrame(frame);
