@@ -2,19 +2,20 @@
 // message of arguments.
 #include "kxdocview/SingleInstance.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QDataStream>
-#include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QtEndian>
 #include <cerrno>
-#include <memory>
+#include <chrono>
+#include <cstring>
+#include <utility>
 
 #include "platform/folders.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr char kAck = 'K';
 constexpr int kHeaderBytes = 4;
+constexpr int kListenBacklog = 8;
 
 // The arguments as one message: a 32-bit little-endian length, then the
 // UTF-8 texts each ended by a NUL.
@@ -49,30 +51,137 @@ QStringList DecodeArguments(const QByteArray &body) {
   return arguments;
 }
 
-bool PeerIsSameUser(const QLocalSocket *socket) {
+bool PeerIsSameUser(int fd) {
   struct ucred credentials {};
   socklen_t length = sizeof credentials;
-  const int fd = static_cast<int>(socket->socketDescriptor());
-  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
   return credentials.uid == getuid();
 }
+
+// The socket's address; false when the path does not fit one.
+bool SocketAddress(const QString &path, sockaddr_un &address) {
+  const QByteArray encoded = QFile::encodeName(path);
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (encoded.isEmpty() || static_cast<size_t>(encoded.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+  return true;
+}
+
+// A descriptor closed when it goes out of scope.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ScopedFd(const ScopedFd &) = delete;
+  ScopedFd &operator=(const ScopedFd &) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+using Clock = std::chrono::steady_clock;
 
 QString InstanceFolder() {
   return QString::fromStdString(kx::RuntimeDir()) + QStringLiteral("/korinex-instances");
 }
 
+// Waits until fd is ready for events or the deadline passes.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(left));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
+
+// One later start's connection: its bytes are read as they come, up to one
+// bounded message, which is answered and handed on.
+class SingleInstance::Connection : public QObject {
+ public:
+  Connection(int fd, SingleInstance *owner) : QObject(owner), fd_(fd), owner_(owner) {
+    notifier_ = new QSocketNotifier(static_cast<qintptr>(fd_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+  }
+  ~Connection() override { Close(); }
+
+  // Reads what is there; once the message is whole, acknowledges it.
+  void Read() {
+    char chunk[4096];
+    for (;;) {
+      const qint64 wanted = Wanted();
+      if (wanted < 0) return Finish();  // refused: too long
+      if (wanted == 0) return Deliver();
+      const ssize_t got = recv(fd_, chunk, static_cast<size_t>(std::min<qint64>(wanted, sizeof chunk)), 0);
+      if (got > 0) {
+        data_.append(chunk, static_cast<qsizetype>(got));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      return Finish();  // the peer left before its message was whole
+    }
+  }
+
+ private:
+  // The bytes still missing: -1 when the stated length is above the limit.
+  qint64 Wanted() const {
+    if (data_.size() < kHeaderBytes) return kHeaderBytes - data_.size();
+    const quint32 length = qFromLittleEndian<quint32>(data_.constData());
+    if (length > kMaxMessageBytes) return -1;
+    return kHeaderBytes + static_cast<qint64>(length) - data_.size();
+  }
+
+  void Deliver() {
+    const QStringList arguments = DecodeArguments(data_.mid(kHeaderBytes));
+    (void)send(fd_, &kAck, 1, MSG_NOSIGNAL);
+    Finish();
+    owner_->Received(arguments);
+  }
+
+  void Close() {
+    if (fd_ < 0) return;
+    notifier_->setEnabled(false);
+    close(fd_);
+    fd_ = -1;
+  }
+
+  void Finish() {
+    Close();
+    deleteLater();
+  }
+
+  int fd_;
+  SingleInstance *owner_;
+  QSocketNotifier *notifier_ = nullptr;
+  QByteArray data_;
+};
 
 SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent), name_(std::move(name)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  if (listenFd_ < 0) return;
+  notifier_->setEnabled(false);
+  close(listenFd_);
+  // The socket goes with the instance that listened on it.
+  (void)unlink(QFile::encodeName(SocketPath()).constData());
+}
 
 QString SingleInstance::SocketPath() const {
   return InstanceFolder() + QLatin1Char('/') + name_;
 }
 
 bool SingleInstance::Listening() const {
-  return server_ && server_->isListening();
+  return listenFd_ >= 0;
 }
 
 // The folder must be the user's own and closed to everyone else: a socket
@@ -89,58 +198,90 @@ bool SingleInstance::PrepareFolder() const {
 SingleInstance::StartResult SingleInstance::Start(const QStringList &arguments) {
   if (name_.isEmpty() || name_.contains(QLatin1Char('/')) || !PrepareFolder()) return StartResult::kAlone;
   if (SendToRunning(arguments)) return StartResult::kForwarded;
-  // Nobody answered: a socket left behind by an instance that ended is gone.
-  QLocalServer::removeServer(SocketPath());
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(SocketPath())) {
-    delete server_;
-    server_ = nullptr;
-    return StartResult::kAlone;
+  return Listen() ? StartResult::kFirst : StartResult::kAlone;
+}
+
+// Listens on the socket, in place of one left behind by an instance that
+// ended (nobody answered on it).
+bool SingleInstance::Listen() {
+  sockaddr_un address{};
+  if (listenFd_ >= 0 || !SocketAddress(SocketPath(), address)) return false;
+  ScopedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (fd.get() < 0) return false;
+  (void)unlink(address.sun_path);
+  if (bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) return false;
+  // The folder is the user's alone already; the socket is too.
+  if (chmod(address.sun_path, 0600) != 0 || listen(fd.get(), kListenBacklog) != 0) {
+    (void)unlink(address.sun_path);
+    return false;
   }
-  connect(server_, &QLocalServer::newConnection, this, [this] { OnConnection(); });
-  return StartResult::kFirst;
+  listenFd_ = fd.release();
+  notifier_ = new QSocketNotifier(static_cast<qintptr>(listenFd_), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { OnConnection(); });
+  return true;
 }
 
 bool SingleInstance::SendToRunning(const QStringList &arguments, int timeoutMs) const {
-  QLocalSocket socket;
-  socket.connectToServer(SocketPath());
-  if (!socket.waitForConnected(timeoutMs)) return false;
-  QByteArray message = EncodeArguments(arguments);
+  const QByteArray message = EncodeArguments(arguments);
   if (message.size() - kHeaderBytes > kMaxMessageBytes) return false;
-  socket.write(message);
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  sockaddr_un address{};
+  if (!SocketAddress(SocketPath(), address)) return false;
+  // A blocking connect waits, up to the send time-out, while the listener's
+  // backlog is full; no socket file, or nobody listening on it, is no
+  // instance at once.
+  ScopedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return false;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  if (setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) return false;
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) return false;
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  for (qsizetype sent = 0; sent < message.size();) {
+    const ssize_t wrote =
+        send(fd.get(), message.constData() + sent, static_cast<size_t>(message.size() - sent), MSG_NOSIGNAL);
+    if (wrote > 0) {
+      sent += wrote;
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd.get(), POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
   // The running instance answers once it has the whole message.
-  if (!socket.waitForReadyRead(timeoutMs)) return false;
-  return socket.read(1) == QByteArray(1, kAck);
+  for (;;) {
+    char answer = 0;
+    const ssize_t got = recv(fd.get(), &answer, 1, 0);
+    if (got == 1) return answer == kAck;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd.get(), POLLIN, deadline)) return false;
+      continue;
+    }
+    return false;
+  }
 }
 
 void SingleInstance::OnConnection() {
-  while (QLocalSocket *socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!PeerIsSameUser(socket)) {
-      socket->abort();
+  for (;;) {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // none waiting (or no descriptor left: the next one is tried on the next wake)
+    }
+    if (!PeerIsSameUser(fd)) {
+      close(fd);
       continue;
     }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
-    if (socket->bytesAvailable() > 0) ReadFrom(socket);
+    auto *connection = new Connection(fd, this);
+    // Bytes that came with the connection are read at once.
+    connection->Read();
   }
 }
 
-void SingleInstance::ReadFrom(QLocalSocket *socket) {
-  if (socket->bytesAvailable() < kHeaderBytes) return;
-  QByteArray header = socket->peek(kHeaderBytes);
-  const quint32 length = qFromLittleEndian<quint32>(header.constData());
-  if (length > kMaxMessageBytes) {
-    socket->abort();
-    return;
-  }
-  if (socket->bytesAvailable() < kHeaderBytes + static_cast<qint64>(length)) return;
-  socket->read(kHeaderBytes);
-  const QStringList arguments = DecodeArguments(socket->read(length));
-  socket->write(QByteArray(1, kAck));
-  socket->flush();
-  socket->disconnectFromServer();
+void SingleInstance::Received(const QStringList &arguments) {
   if (handler_) handler_(arguments);
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
@@ -67,6 +69,24 @@ TEST(SingleInstance, TheFolderIsTheUsersAloneAndAStaleSocketIsReplaced) {
   const QByteArray folder = QFile::encodeName(QFileInfo(first.SocketPath()).path());
   ASSERT_EQ(stat(folder.constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const QByteArray socketFile = QFile::encodeName(first.SocketPath());
+  ASSERT_EQ(stat(socketFile.constData(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0077, 0u) << "the socket is the user's alone";
+}
+
+TEST(SingleInstance, TheSocketGoesWithTheInstanceThatListened) {
+  kxtest::TempEnvironment env;
+  QString path;
+  {
+    SingleInstance first(QStringLiteral("NotesTest"));
+    ASSERT_EQ(first.Start({}), SingleInstance::StartResult::kFirst);
+    path = first.SocketPath();
+    EXPECT_TRUE(QFileInfo::exists(path));
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
+  // With nobody listening, a later start is the first one, at once.
+  EXPECT_EQ(LaterStart(QStringLiteral("NotesTest"), {}), 1);
 }
 
 TEST(SingleInstance, AFolderThatIsNotAFolderMakesTheProgramRunAlone) {
@@ -95,6 +115,41 @@ TEST(SingleInstance, AnOversizedMessageIsRefused) {
   socket.flush();
   EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
   EXPECT_FALSE(called);
+}
+
+// A later start's message may come in pieces, and a start may leave before
+// its message is whole: the first is taken once complete, the second never.
+TEST(SingleInstance, AMessageInPiecesIsTakenWholeAndAPartOneNever) {
+  kxtest::TempEnvironment env;
+  SingleInstance first(QStringLiteral("NotesTest"));
+  ASSERT_EQ(first.Start({}), SingleInstance::StartResult::kFirst);
+  QList<QStringList> received;
+  first.SetHandler([&](const QStringList &arguments) { received << arguments; });
+  const QByteArray body = QByteArray("one") + '\0' + QByteArray("two") + '\0';
+  QByteArray message(4, '\0');
+  qToLittleEndian<quint32>(static_cast<quint32>(body.size()), message.data());
+  message += body;
+  {
+    QLocalSocket partial;
+    partial.connectToServer(first.SocketPath());
+    ASSERT_TRUE(partial.waitForConnected(5000));
+    partial.write(message.left(6));
+    partial.flush();
+    QTest::qWait(20);
+    partial.abort();
+  }
+  QLocalSocket socket;
+  socket.connectToServer(first.SocketPath());
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  for (const char byte : message) {
+    socket.write(&byte, 1);
+    socket.flush();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return socket.bytesAvailable() > 0 || socket.waitForReadyRead(10); }, 5000));
+  EXPECT_EQ(socket.read(1), QByteArray("K"));
+  EXPECT_EQ(received, (QList<QStringList>{{"one", "two"}}));
 }
 
 class SingleInstanceApp : public notes_test::NotesFixture {};

@@ -2,7 +2,8 @@
 // local socket in a runtime folder that only the user may enter (0700); a
 // second start finds it, hands over its arguments and ends. The listener
 // accepts a connection only from a peer of its own user id (SO_PEERCRED)
-// and reads at most a bounded message.
+// and reads at most a bounded message. Plain Unix stream sockets under
+// the event loop's notifiers: a start needs no network library for this.
 #pragma once
 
 #include <QObject>
@@ -12,8 +13,7 @@
 
 #include "kxdocview/Export.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace kx::docview {
 
@@ -48,12 +48,16 @@ class KXDV_API SingleInstance : public QObject {
   bool SendToRunning(const QStringList &arguments, int timeoutMs = 3000) const;
 
  private:
+  class Connection;
+
   bool PrepareFolder() const;
+  bool Listen();
   void OnConnection();
-  void ReadFrom(QLocalSocket *socket);
+  void Received(const QStringList &arguments);
 
   QString name_;
-  QLocalServer *server_ = nullptr;
+  int listenFd_ = -1;
+  QSocketNotifier *notifier_ = nullptr;
   std::function<void(const QStringList &)> handler_;
 };
 
