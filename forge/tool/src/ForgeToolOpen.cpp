@@ -205,8 +205,7 @@ OpenFileClass ClassifyOpenFile(const std::string &path) {
 // A compiled database's module as a new document; null (with the message
 // told) when it cannot be loaded or imported. The broken-module record goes
 // to the document.
-std::unique_ptr<CForgeDoc> OpenCompiledModule(const std::string &path,
-                                              std::unique_ptr<CBrokenMibInfo> broken) {
+std::unique_ptr<CForgeDoc> OpenCompiledModule(const std::string &path, std::unique_ptr<CBrokenMibInfo> broken) {
   // The program's progress window names the file as the import starts.
   std::fprintf(stderr, "Progress: Importing %s...\n", FileNameOf(path).c_str());
   const std::string loadName = "SmiFile:" + AbsolutePath(path);
@@ -263,8 +262,7 @@ SourceCompile *gRunningCompile = nullptr;
 void SourceCompile::Deliver(const void *data, size_t size) {
   dialogs::CompilerRecord record;
   if (!dialogs::DecodeCompilerRecord(data, size, &record) || record.magic != CSmiTypePdu::kMagic) return;
-  if (gRunningCompile != nullptr && record.threadId == gRunningCompile->thread_)
-    gRunningCompile->Take(record);
+  if (gRunningCompile != nullptr && record.threadId == gRunningCompile->thread_) gRunningCompile->Take(record);
 }
 
 void SourceCompile::Take(const dialogs::CompilerRecord &record) {
@@ -346,8 +344,8 @@ std::string SourceCompile::CommandLineText() const {
 }
 
 void SourceCompile::Fail(const std::string &cause) const {
-  TellOpen("Unable to run Korinex Anvil. Reported cause '" + cause + "'. Command line was '" +
-               CommandLineText() + "'.",
+  TellOpen("Unable to run Korinex Anvil. Reported cause '" + cause + "'. Command line was '" + CommandLineText() +
+               "'.",
            "Error");
 }
 
@@ -373,14 +371,12 @@ int SourceCompile::Run() {
     // Records sent to the endpoint are served inside the peek; the compiler
     // waits for each record's answer before it goes on, so every record has
     // been served once it has ended.
-    exitCode =
-        dialogs::WaitForCompilerServingMessages(child, [](MSG &queued) { (void)DispatchMessage(&queued); });
+    exitCode = dialogs::WaitForCompilerServingMessages(child, [](MSG &queued) { (void)DispatchMessage(&queued); });
     if (exitCode == 0)
-      TellOpen(
-          "There were some errors while compiling '" + source_ +
-              "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and "
-              "edit the database in Forge.",
-          "Compilation error");
+      TellOpen("There were some errors while compiling '" + source_ +
+                   "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and "
+                   "edit the database in Forge.",
+               "Compilation error");
   }
   gRunningCompile = nullptr;
   // A failed run leaves no temporary database behind.
@@ -406,8 +402,7 @@ LRESULT OpenInstanceWindowProc(HWND, UINT message, WPARAM, LPARAM lParam) {
 // one that does not answer in time is still a running Forge.
 bool ForgeRunning() {
   LRESULT result = 0;
-  return KxCopyDataSend(kOpenInstanceClass, 0, "", 0, &result) != FALSE ||
-         GetLastError() != ERROR_FILE_NOT_FOUND;
+  return KxCopyDataSend(kOpenInstanceClass, 0, "", 0, &result) != FALSE || GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 // The open road by the file's class; null when nothing opened (the reason
