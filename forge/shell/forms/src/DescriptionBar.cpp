@@ -169,18 +169,26 @@ BOOL CDescriptionBar::Create(const QString &title, kx::docview::MdiFrame *frame,
 void CDescriptionBar::CreateContents() {
   if (tabs_ != nullptr) return;
   tabs_ = new kx::ui::CKXFlatTabCtrl(this, kx::ui::FTS_ARROWS);
-  for (int i = 0; i < kTabCount; ++i) {
-    edits_[static_cast<size_t>(i)] = new CDescriptionEditCtrl(*this, tabs_);
-    edits_[static_cast<size_t>(i)]->setObjectName(TabLabel(i));
-    edits_[static_cast<size_t>(i)]->hide();
-    // A quoted SMI text cannot hold a quote; the comments take any character.
-    if (i >= kTabDescription) edits_[static_cast<size_t>(i)]->SetRefusedChars("\"");
-  }
   SetChild(tabs_);
 }
 
+// The edits are made when a tab first needs one: until a component is shown
+// the bar holds none, and the program's start does without them.
+CDescriptionEditCtrl *CDescriptionBar::MakeEdit(int index) {
+  CreateContents();
+  CDescriptionEditCtrl *&edit = edits_[static_cast<size_t>(index)];
+  if (edit != nullptr) return edit;
+  edit = new CDescriptionEditCtrl(*this, tabs_);
+  edit->setObjectName(TabLabel(index));
+  edit->hide();
+  edit->setReadOnly(readOnly_);
+  // A quoted SMI text cannot hold a quote; the comments take any character.
+  if (index >= kTabDescription) edit->SetRefusedChars("\"");
+  return edit;
+}
+
 CDescriptionEditCtrl *CDescriptionBar::Edit(int index) const {
-  return index >= 0 && index < kTabCount ? edits_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < kTabCount ? const_cast<CDescriptionBar *>(this)->MakeEdit(index) : nullptr;
 }
 
 int CDescriptionBar::ShowComponent(ItemId, const CComponentNode *component, bool fill, bool olderRevisionShown) {
@@ -190,7 +198,7 @@ int CDescriptionBar::ShowComponent(ItemId, const CComponentNode *component, bool
   const int mask = TabMaskOfKind(component->GetKind());
   if (fill) {
     for (int i = 0; i < kTabCount; ++i)
-      if ((mask & TabBit(i)) != 0) edits_[static_cast<size_t>(i)]->SetText(QString::fromStdString(ClauseText(*component, i)));
+      if ((mask & TabBit(i)) != 0) MakeEdit(i)->SetText(QString::fromStdString(ClauseText(*component, i)));
     SetTabs(mask);
   }
   edited_ = false;
@@ -214,7 +222,7 @@ void CDescriptionBar::SetTabs(int mask) {
     int position = 0;
     for (int j = 0; j < i; ++j)
       if ((mask_ & TabBit(j)) != 0) ++position;
-    tabs_->InsertTab(position, TabLabel(i), edits_[static_cast<size_t>(i)], tabs_->GetTabCount() == 0);
+    tabs_->InsertTab(position, TabLabel(i), MakeEdit(i), tabs_->GetTabCount() == 0);
     mask_ |= TabBit(i);
   }
   mask_ = mask;
@@ -229,25 +237,28 @@ QStringList CDescriptionBar::ShownTabLabels() const {
 
 CDescriptionEditCtrl *CDescriptionBar::ActivateTab(int index) {
   if (index < 0 || index >= kTabCount || (mask_ & TabBit(index)) == 0) return nullptr;
-  tabs_->SetActiveTabByWindow(edits_[static_cast<size_t>(index)]);
-  return edits_[static_cast<size_t>(index)];
+  CDescriptionEditCtrl *edit = MakeEdit(index);
+  tabs_->SetActiveTabByWindow(edit);
+  return edit;
 }
 
 bool CDescriptionBar::GetTabText(int index, std::string *text) const {
-  if (index < 0 || index >= kTabCount || text == nullptr || edits_[0] == nullptr) return false;
-  *text = edits_[static_cast<size_t>(index)]->toPlainText().toStdString();
+  if (index < 0 || index >= kTabCount || text == nullptr || tabs_ == nullptr) return false;
+  // An edit not made yet holds no text.
+  const CDescriptionEditCtrl *edit = edits_[static_cast<size_t>(index)];
+  *text = edit != nullptr ? edit->toPlainText().toStdString() : std::string();
   return true;
 }
 
 bool CDescriptionBar::SetTabText(int index, const std::string &text) {
   if (index < 0 || index >= kTabCount) return false;
-  const_cast<CDescriptionBar *>(this)->CreateContents();
-  edits_[static_cast<size_t>(index)]->SetText(QString::fromStdString(text));
+  MakeEdit(index)->SetText(QString::fromStdString(text));
   return true;
 }
 
 bool CDescriptionBar::IsTabModified(int index) const {
-  return index >= 0 && index < kTabCount && edits_[0] != nullptr && edits_[static_cast<size_t>(index)]->IsModified();
+  return index >= 0 && index < kTabCount && edits_[static_cast<size_t>(index)] != nullptr &&
+         edits_[static_cast<size_t>(index)]->IsModified();
 }
 
 void CDescriptionBar::SetReadOnly(bool readOnly) {

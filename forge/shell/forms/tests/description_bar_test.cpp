@@ -66,6 +66,25 @@ TEST(DescriptionBar, TabsByKindQuotesAndKeys) {
   EXPECT_STREQ(h.As<CObjectTypeComponent>(m.first)->GetDescription(), "Old.");
 }
 
+// The edits are made as tabs need them: before any component is shown the
+// bar answers for every tab without one, and a text set first makes it.
+TEST(DescriptionBar, TabsWithoutTheirEditsYetAnswerEmpty) {
+  Host h(kSmiV2);
+  EXPECT_EQ(h.bar.Tabs()->findChildren<CDescriptionEditCtrl *>().size(), 0);
+  for (int tab = 0; tab < CDescriptionBar::kTabCount; ++tab) {
+    std::string text = "unchanged";
+    EXPECT_TRUE(h.bar.GetTabText(tab, &text)) << tab;
+    EXPECT_EQ(text, "") << tab;
+    EXPECT_FALSE(h.bar.IsTabModified(tab)) << tab;
+  }
+  EXPECT_EQ(h.bar.ModifiedTabs(), 0);
+  EXPECT_EQ(h.bar.FocusedEdit(), nullptr);
+  h.bar.SetReadOnly(true);
+  ASSERT_TRUE(h.bar.SetTabText(kTabReference, "RFC 1213"));
+  EXPECT_EQ(h.bar.TabText(kTabReference), "RFC 1213");
+  EXPECT_TRUE(h.bar.Edit(kTabReference)->isReadOnly()) << "an edit made late takes the bar's state";
+}
+
 TEST(DescriptionBar, ImportedAndOlderTextsAreReadOnly) {
   Host h(kSmiV2);
   ItemId other = h.Put(h.root(), kKindOidNode, "other", "1.3.6.1.4.1.8888", kCreationImported);

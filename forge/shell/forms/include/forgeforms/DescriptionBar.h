@@ -58,7 +58,8 @@ class CDescriptionBar : public kx::ui::CKXSCBar, public BarTexts {
 
   BOOL Create(const QString &title, kx::docview::MdiFrame *frame, QSize defaultSize, BOOL hasGripper, int id,
               Qt::DockWidgetArea area = Qt::LeftDockWidgetArea) override;
-  // Builds the tab control and the seven edits (Create does it too).
+  // Builds the tab control (Create does it too); each of the seven edits is
+  // made when first wanted.
   void CreateContents();
 
   // The component's tab mask; sets the read-only state and, with fill,
@@ -95,6 +96,8 @@ class CDescriptionBar : public kx::ui::CKXSCBar, public BarTexts {
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
 
  private:
+  CDescriptionEditCtrl *MakeEdit(int index);
+
   kx::ui::CKXFlatTabCtrl *tabs_ = nullptr;
   std::array<CDescriptionEditCtrl *, kTabCount> edits_{};
   bool readOnly_ = false;
