@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -18,8 +16,10 @@
 
 #include <cstdlib>
 
+#include "forgetransfer/HttpTransfer.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
+#include "platform/library.h"
 
 namespace forge {
 
@@ -43,6 +43,19 @@ QVBoxLayout *DialogLayout(QDialog *dialog, QLabel *text, QProgressBar *bar, QPus
   row->addWidget(button);
   layout->addLayout(row);
   return layout;
+}
+
+// The download module's entry, loaded at the first download and kept;
+// null (with why) when the module is missing or holds no entry.
+CreateHttpTransferFn TransferModule(QString *why) {
+  static const CreateHttpTransferFn create = [] {
+    HMODULE module = kx::LoadLibraryAbsolute(kHttpTransferModule);
+    return module != nullptr ? reinterpret_cast<CreateHttpTransferFn>(GetProcAddress(module, kCreateHttpTransfer))
+                             : nullptr;
+  }();
+  if (create == nullptr)
+    *why = QStringLiteral("the download module %1 cannot be loaded").arg(QString::fromLatin1(kHttpTransferModule));
+  return create;
 }
 
 }  // namespace
@@ -127,14 +140,11 @@ CDownloadFileIana::CDownloadFileIana(const kx::docview::Profile &profile, QWidge
   button_ = new QPushButton(QStringLiteral("Cancel"), this);
   connect(button_, &QPushButton::clicked, this, &CDownloadFileIana::reject);
   DialogLayout(this, status_, progress_, button_);
-  network_ = new QNetworkAccessManager(this);
 }
 
 CDownloadFileIana::~CDownloadFileIana() {
-  if (reply_) {
-    cancelled_ = true;
-    reply_->abort();
-  }
+  cancelled_ = true;
+  transfer_.reset();
   DropTemporary();
 }
 
@@ -170,14 +180,20 @@ void CDownloadFileIana::Start() {
     Fail(temporary_->errorString());
     return;
   }
-  QNetworkRequest request{QUrl(url)};
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  reply_ = network_->get(request);
-  connect(reply_, &QNetworkReply::readyRead, this, [this] {
-    if (temporary_ && reply_) temporary_->write(reply_->readAll());
-  });
-  connect(reply_, &QNetworkReply::downloadProgress, this, &CDownloadFileIana::OnProgress);
-  connect(reply_, &QNetworkReply::finished, this, &CDownloadFileIana::OnFinished);
+  QString why;
+  const CreateHttpTransferFn create = TransferModule(&why);
+  if (create == nullptr) {
+    Fail(why);
+    return;
+  }
+  HttpTransfer::Events events;
+  events.data = [this](const QByteArray &piece) {
+    if (temporary_) temporary_->write(piece);
+  };
+  events.progress = [this](qint64 received, qint64 total) { OnProgress(received, total); };
+  events.finished = [this](bool ok, const QString &error) { OnFinished(ok, error); };
+  transferring_ = true;
+  transfer_.reset(create(url, std::move(events)));
 }
 
 void CDownloadFileIana::OnProgress(qint64 received, qint64 total) {
@@ -193,17 +209,14 @@ void CDownloadFileIana::OnProgress(qint64 received, qint64 total) {
   }
 }
 
-void CDownloadFileIana::OnFinished() {
+void CDownloadFileIana::OnFinished(bool ok, const QString &why) {
   // A transfer stopped by Cancel has already been let go.
-  QNetworkReply *reply = reply_;
-  if (!reply || cancelled_) return;
-  reply_ = nullptr;
-  reply->deleteLater();
-  if (reply->error() != QNetworkReply::NoError) {
-    Fail(reply->errorString());
+  if (!transferring_ || cancelled_) return;
+  transferring_ = false;
+  if (!ok) {
+    Fail(why);
     return;
   }
-  temporary_->write(reply->readAll());
   temporary_->flush();
   bool written = temporary_->error() == QFileDevice::NoError;
   temporary_->close();
@@ -250,12 +263,8 @@ void CDownloadFileIana::reject() {
     return;
   }
   cancelled_ = true;
-  if (reply_) {
-    QNetworkReply *reply = reply_;
-    reply_ = nullptr;
-    reply->abort();
-    reply->deleteLater();
-  }
+  transferring_ = false;
+  if (transfer_) transfer_->Abort();
   DropTemporary();
   CDialogBase::reject();
 }

@@ -14,8 +14,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QFile;
 
 namespace kx::docview {
@@ -23,6 +21,8 @@ class Profile;
 }
 
 namespace forge {
+
+class HttpTransfer;
 
 inline constexpr char kIanaDefaultUrl[] = "https://www.iana.org/assignments/enterprise-numbers.txt";
 
@@ -74,7 +74,7 @@ class CDownloadFileIana : public kx::docview::CDialogBase {
 
  private:
   void Start();
-  void OnFinished();
+  void OnFinished(bool ok, const QString &why);
   void Fail(const QString &why);
   void DropTemporary();
 
@@ -82,8 +82,9 @@ class CDownloadFileIana : public kx::docview::CDialogBase {
   QLabel *status_;
   QProgressBar *progress_;
   QPushButton *button_;
-  QNetworkAccessManager *network_;
-  QNetworkReply *reply_ = nullptr;
+  // The transfer, from the download module (kept until the dialog ends).
+  std::unique_ptr<HttpTransfer> transfer_;
+  bool transferring_ = false;
   std::unique_ptr<QFile> temporary_;
   QString target_;
   bool cancelled_ = false;
