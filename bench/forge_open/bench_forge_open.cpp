@@ -48,6 +48,16 @@
 // Xerces-C, which brings libcurl, GnuTLS, Kerberos, LDAP and ICU, about 40
 // libraries; loading them takes 16 ms and starting the parser 4 ms here,
 // more than smidump's whole run.
+// The load on its thread was also made serial with the main thread's work:
+// the thread that takes the compiler's records started while the library
+// loaded, and a thread's start waits for a library load in progress (the
+// loader's lock). It now starts before the load: the main thread's open
+// then runs beside the load. Quiet machine, 15 pairs: 23.6 ms against
+// smidump's 3.7 (6.5), from the source 25.6 against 6.2 (4.1). What the
+// main thread does after the load (the document built in Xerces's DOM and
+// serialized, about 15 ms of profile time, a quarter of it the library's
+// own dynamic casts) follows the load (about 15 ms, two thirds of it
+// mapping and binding the libraries).
 //
 //   bench_forge_open [benchmark flags]
 #include <benchmark/benchmark.h>

@@ -47,14 +47,23 @@
 // splash's picture drawn on a thread too, and the preview's fixed font
 // found there: 1.61, 1.61 (31 pairs, load 3); at load 3 to 7 with every
 // peer run slower (85 ms): 1.56 and 1.58.
-// What is left (Forge), nearly all of it work on the main thread: the first
-// text (the minimal program paints none: the first font, the fixed fonts of
-// the preview and of the comment boxes, some 3 ms; Qt loads fonts for each
-// thread), the menu bar's, tool bar's and docks' set-up (some 9 ms, no part
-// above 2) and first paint, all of which the first picture shows. Loading
-// the libraries before main() is not the gap: the dynamic loader's own
-// statistics (LD_DEBUG=statistics) give 4.3 to 5.2 million cycles for Forge
-// against 2.8 to 3.4 million for the minimal program.
+// Then the Additional Properties bar's seven clause edits made when a tab
+// first needs one, and the network library (with Kerberos, eight libraries)
+// loaded only with the enterprise-number download: 1.59 (2.65 CPU), 21
+// pairs, load below 1.
+// What is left (Forge): the first text (the minimal program paints none:
+// the first font, the fixed fonts of the preview and of the comment boxes,
+// some 3 ms; Qt loads fonts for each thread), the menu bar's, tool bar's
+// and docks' set-up (some 9 ms, no part above 2) and first paint, all of
+// which the first picture shows; and the libraries themselves. The dynamic
+// loader's own statistics (LD_DEBUG=statistics) count only its relocation
+// work (4.3 to 5.2 million cycles against 2.8 to 3.4 million); whole
+// processes with an empty main() linked against each program's libraries,
+// 60 alternated runs, give the full price, start and exit: Forge's 67
+// libraries 6.4 ms above the minimal program's 48, of which the network
+// library's group 1.7, print support, SVG and spelling 1.0, and the
+// suite's own seven shared libraries 2.7 (their Qt subclasses' virtual
+// tables are bound at load).
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
