@@ -21,6 +21,7 @@
 #include "platform/lasterror.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -45,19 +46,7 @@ struct ReplyFrame {
   int64_t result;
 };
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd &) = delete;
-  Fd &operator=(const Fd &) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Fd = kx::UniqueFd;
 
 bool WaitFd(int fd, short events, uint64_t deadline) {
   for (;;) {

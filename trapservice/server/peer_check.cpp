@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "platform/unique_fd.h"
 
 namespace beacon {
 
@@ -25,20 +26,6 @@ namespace {
 // while the request is sent, so this only guards against a kernel that
 // never does.
 constexpr int kDiagnosticsWaitMs = 1000;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor &) = delete;
-  Descriptor &operator=(const Descriptor &) = delete;
-  [[nodiscard]] int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool IsLoopback(const sockaddr_in &address) {
   return (ntohl(address.sin_addr.s_addr) >> 24) == 127;
@@ -89,18 +76,18 @@ std::optional<uid_t> OwnerInAnswer(const uint8_t *answer, size_t length) {
 }  // namespace
 
 std::optional<uid_t> FindSocketOwner(const sockaddr_in &end, const sockaddr_in &remote) {
-  Descriptor diagnostics(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-  if (diagnostics.Get() < 0) return std::nullopt;
+  kx::UniqueFd diagnostics(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (diagnostics.get() < 0) return std::nullopt;
   DiagnosticsRequest message = RequestFor(end, remote);
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
-  if (sendto(diagnostics.Get(), &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel),
+  if (sendto(diagnostics.get(), &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel),
              sizeof kernel) != static_cast<ssize_t>(sizeof message))
     return std::nullopt;
-  pollfd ready{diagnostics.Get(), POLLIN, 0};
+  pollfd ready{diagnostics.get(), POLLIN, 0};
   if (poll(&ready, 1, kDiagnosticsWaitMs) <= 0) return std::nullopt;
   alignas(nlmsghdr) uint8_t answer[4096];
-  ssize_t got = recv(diagnostics.Get(), answer, sizeof answer, MSG_DONTWAIT);
+  ssize_t got = recv(diagnostics.get(), answer, sizeof answer, MSG_DONTWAIT);
   if (got <= 0) return std::nullopt;
   return OwnerInAnswer(answer, static_cast<size_t>(got));
 }

@@ -13,26 +13,14 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/unique_fd.h"
+
 namespace herald {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kUserAgent = "HeraldWin64/1.0Build 70";
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Socket(const Socket &) = delete;
-  Socket &operator=(const Socket &) = delete;
-  [[nodiscard]] int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Milliseconds left until the deadline, at least 0.
 int Remaining(Clock::time_point deadline) {
@@ -111,11 +99,11 @@ std::optional<std::string> HttpExchange(const std::string &host, uint16_t port, 
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   sockaddr_in address{};
   if (!LookUp(host, port, address)) return std::nullopt;
-  Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (socket.Get() < 0) return std::nullopt;
+  kx::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (socket.get() < 0) return std::nullopt;
   std::string response;
-  if (!ConnectWithin(socket.Get(), address, deadline) || !SendAll(socket.Get(), request, deadline) ||
-      !ReceiveAll(socket.Get(), response, deadline, maxBytes)) {
+  if (!ConnectWithin(socket.get(), address, deadline) || !SendAll(socket.get(), request, deadline) ||
+      !ReceiveAll(socket.get(), response, deadline, maxBytes)) {
     return std::nullopt;
   }
   size_t blank = response.find("\r\n\r\n");

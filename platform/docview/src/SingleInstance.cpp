@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/folders.h"
+#include "platform/unique_fd.h"
 
 namespace kx::docview {
 namespace {
@@ -67,22 +68,6 @@ bool SocketAddress(const QString &path, sockaddr_un &address) {
   std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
   return true;
 }
-
-// A descriptor closed when it goes out of scope.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd &) = delete;
-  ScopedFd &operator=(const ScopedFd &) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -206,7 +191,7 @@ SingleInstance::StartResult SingleInstance::Start(const QStringList &arguments) 
 bool SingleInstance::Listen() {
   sockaddr_un address{};
   if (listenFd_ >= 0 || !SocketAddress(SocketPath(), address)) return false;
-  ScopedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  kx::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) return false;
   (void)unlink(address.sun_path);
   if (bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) return false;
@@ -229,7 +214,7 @@ bool SingleInstance::SendToRunning(const QStringList &arguments, int timeoutMs) 
   // A blocking connect waits, up to the send time-out, while the listener's
   // backlog is full; no socket file, or nobody listening on it, is no
   // instance at once.
-  ScopedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  kx::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return false;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
