@@ -7,24 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/unique_fd.h"
+
 namespace beacon {
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd &) = delete;
-  Fd &operator=(const Fd &) = delete;
-  int Get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
+using Fd = kx::UniqueFd;
 
 sockaddr_in LocalEnd(int fd) {
   sockaddr_in address{};
@@ -43,22 +31,22 @@ struct Connection {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(listener.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listener.Get(), 4), 0);
-    address = LocalEnd(listener.Get());
-    EXPECT_EQ(connect(client.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    EXPECT_EQ(bind(listener.get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener.get(), 4), 0);
+    address = LocalEnd(listener.get());
+    EXPECT_EQ(connect(client.get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
   }
   void Accept() {
-    int fd = accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(fd, 0);
-    accepted.Reset(fd);
+    accepted.reset(fd);
   }
 };
 
 TEST(PeerCheck, OwnerOfTheSocketWithTheseEnds) {
   Connection c;
   c.Accept();
-  sockaddr_in clientEnd = LocalEnd(c.client.Get()), serverEnd = LocalEnd(c.accepted.Get());
+  sockaddr_in clientEnd = LocalEnd(c.client.get()), serverEnd = LocalEnd(c.accepted.get());
   sockaddr_in nowhere = clientEnd;
   nowhere.sin_port = htons(static_cast<uint16_t>(ntohs(clientEnd.sin_port) ^ 1));
   struct Case {
@@ -79,19 +67,19 @@ TEST(PeerCheck, PeerThatClosedBeforeTheCheckIsNoOnesAndRefused) {
   // a socket that no process holds; the kernel reports such sockets as
   // root's, which must not let them in.
   Connection c;
-  c.client.Reset();
+  c.client.reset();
   c.Accept();
   sockaddr_in peer{};
   socklen_t length = sizeof peer;
-  ASSERT_EQ(getpeername(c.accepted.Get(), reinterpret_cast<sockaddr *>(&peer), &length), 0);
-  EXPECT_EQ(FindSocketOwner(peer, LocalEnd(c.accepted.Get())), std::nullopt);
-  EXPECT_FALSE(IsPermittedLocalPeer(c.accepted.Get()));
+  ASSERT_EQ(getpeername(c.accepted.get(), reinterpret_cast<sockaddr *>(&peer), &length), 0);
+  EXPECT_EQ(FindSocketOwner(peer, LocalEnd(c.accepted.get())), std::nullopt);
+  EXPECT_FALSE(IsPermittedLocalPeer(c.accepted.get()));
 }
 
 TEST(PeerCheck, LocalPeerOfThisUserIsPermitted) {
   Connection c;
   c.Accept();
-  EXPECT_TRUE(IsPermittedLocalPeer(c.accepted.Get()));
+  EXPECT_TRUE(IsPermittedLocalPeer(c.accepted.get()));
 }
 
 TEST(PeerCheck, RootAndTheServicesOwnUserArePermitted) {
