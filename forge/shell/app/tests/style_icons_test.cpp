@@ -102,10 +102,11 @@ TEST(StyleIcons, PicturesReadAheadGiveTheStylesImages) {
     for (auto &[ours, pixmap] : icons) {
       const QIcon style_icon = style->standardIcon(pixmap);
       // The tool bar's paint, a disabled button's, takes the picture read ahead.
-      if (paintedFirst)
+      if (paintedFirst) {
         EXPECT_EQ(StyleIconImage(ours, side, 1.0, QIcon::Disabled, QIcon::Off),
                   StyleIconImage(style_icon, side, 1.0, QIcon::Disabled, QIcon::Off))
             << "standard pixmap " << pixmap;
+      }
       ExpectSameStyleIcon(ours, style_icon, qPrintable(QStringLiteral("read ahead, standard pixmap %1").arg(pixmap)));
     }
   }

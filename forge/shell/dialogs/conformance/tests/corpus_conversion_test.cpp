@@ -176,8 +176,11 @@ TEST_F(CorpusConversion, ToSmiV2OfRfc1213MibKeepsSnmpV2SmiNodesImported) {
   // The enumeration labels keep their hyphens ("Remove Hypens" is off); no
   // descriptor has one.
   std::istringstream lines(level6);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("hyphen") != std::string::npos) EXPECT_NE(line.find("named number"), std::string::npos) << line;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("hyphen") != std::string::npos) {
+      EXPECT_NE(line.find("named number"), std::string::npos) << line;
+    }
+  }
   fs::remove(out);
 }
 
