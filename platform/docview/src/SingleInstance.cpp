@@ -157,8 +157,12 @@ SingleInstance::~SingleInstance() {
   if (listenFd_ < 0) return;
   notifier_->setEnabled(false);
   close(listenFd_);
-  // The socket goes with the instance that listened on it.
-  (void)unlink(QFile::encodeName(SocketPath()).constData());
+  // The socket goes with the instance that listened on it, unless another
+  // start has put its own in its place meanwhile.
+  const QByteArray path = QFile::encodeName(SocketPath());
+  struct stat st {};
+  if (lstat(path.constData(), &st) == 0 && st.st_dev == socketDevice_ && st.st_ino == socketInode_)
+    (void)unlink(path.constData());
 }
 
 QString SingleInstance::SocketPath() const {
@@ -196,10 +200,14 @@ bool SingleInstance::Listen() {
   (void)unlink(address.sun_path);
   if (bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) return false;
   // The folder is the user's alone already; the socket is too.
-  if (chmod(address.sun_path, 0600) != 0 || listen(fd.get(), kListenBacklog) != 0) {
+  struct stat st {};
+  if (chmod(address.sun_path, 0600) != 0 || lstat(address.sun_path, &st) != 0 ||
+      listen(fd.get(), kListenBacklog) != 0) {
     (void)unlink(address.sun_path);
     return false;
   }
+  socketDevice_ = st.st_dev;
+  socketInode_ = st.st_ino;
   listenFd_ = fd.release();
   notifier_ = new QSocketNotifier(static_cast<qintptr>(listenFd_), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { OnConnection(); });

@@ -87,6 +87,16 @@ TEST(SingleInstance, TheSocketGoesWithTheInstanceThatListened) {
   EXPECT_FALSE(QFileInfo::exists(path));
   // With nobody listening, a later start is the first one, at once.
   EXPECT_EQ(LaterStart(QStringLiteral("NotesTest"), {}), 1);
+  // A socket that another start put in this one's place stays when this
+  // instance ends.
+  {
+    SingleInstance replaced(QStringLiteral("NotesTest"));
+    ASSERT_EQ(replaced.Start({}), SingleInstance::StartResult::kFirst);
+    ASSERT_TRUE(QFile::remove(path));
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  }
+  EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST(SingleInstance, AFolderThatIsNotAFolderMakesTheProgramRunAlone) {

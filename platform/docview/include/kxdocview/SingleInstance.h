@@ -6,6 +6,8 @@
 // the event loop's notifiers: a start needs no network library for this.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,9 @@ class KXDV_API SingleInstance : public QObject {
   QString name_;
   int listenFd_ = -1;
   QSocketNotifier *notifier_ = nullptr;
+  // The socket file made by this instance.
+  dev_t socketDevice_ = 0;
+  ino_t socketInode_ = 0;
   std::function<void(const QStringList &)> handler_;
 };
 
