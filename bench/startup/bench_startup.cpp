@@ -49,8 +49,9 @@
 // peer run slower (85 ms): 1.56 and 1.58.
 // Then the Additional Properties bar's seven clause edits made when a tab
 // first needs one, and the network library (with Kerberos, eight libraries)
-// loaded only with the enterprise-number download: 1.59 (2.65 CPU), 21
-// pairs, load below 1.
+// loaded only with the enterprise-number download: 1.66 (2.82 CPU) before,
+// 1.52, 1.58, 1.61 and 1.64 (2.64 CPU) after, rounds of 31 pairs at load
+// below 2 while the machine's neighbours took CPU time (up to 7 % steal).
 // What is left (Forge): the first text (the minimal program paints none:
 // the first font, the fixed fonts of the preview and of the comment boxes,
 // some 3 ms; Qt loads fonts for each thread), the menu bar's, tool bar's
