@@ -10,9 +10,12 @@
 // Every run starts as a new user of its own: HOME, the XDG folders, the shared
 // and the machine folder are empty folders of the benchmark (Vantage's
 // "Splash on startup" set to 0 there). The display is an Xvfb server the
-// benchmark starts (Debian's xvfb), as a user's X display would be; with
-// QT_QPA_PLATFORM set (offscreen, say), or without Xvfb, that platform (or
-// the offscreen one) is used instead. KX_BENCH_PAIRS sets the pairs (15).
+// benchmark starts (Debian's xvfb), as a user's X display would be: it stays
+// up from one program to the next (-noreset), and a session message bus of
+// the benchmark's own (Debian's dbus-daemon) is there, as in a user's desktop
+// session. With QT_QPA_PLATFORM set (offscreen, say), or without Xvfb, that
+// platform (or the offscreen one) is used instead; without dbus-daemon, no
+// bus. KX_BENCH_PAIRS sets the pairs (15).
 //
 // Figures (Release, pinned to two cores with taskset, Xvfb, 31 pairs, two
 // rounds each side taken in turns on a machine at load 7-8; wall ratio, then
@@ -66,6 +69,18 @@
 // suite's own seven shared libraries 2.7 (their Qt subclasses' virtual
 // tables are bound at load).
 //
+// All the figures above were taken on a display that reset whenever its
+// last client left, with no session bus. A reset runs the keymap compiler
+// again (some 25 to 40 ms of the server's time), and the next program's
+// connection waited for it: every run, ours and the minimal one, paid about
+// 30 ms that a user's display, which stays up, never costs, so the ratios
+// came out low. Without a session bus, the menu bar's question for a
+// desktop-wide menu made the D-Bus library try to start a bus (Forge: about
+// 9 ms). On a display that stays up and with a session bus, the same tree
+// (two cores, 31 pairs, load below 1; wall ratio, then CPU ratio): the
+// minimal program 37 to 41 ms where it took 70; vantage 3.60 (4.12), loom
+// 1.92 (2.14), atlas 1.86 (2.11), forge 2.16 (2.69).
+//
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -100,16 +115,23 @@ fs::path StartupBinDir() {
 }
 
 pid_t startupXvfbPid = -1;
+pid_t startupBusPid = -1;
 
-// Starts Xvfb on a display number it picks itself; the display (":N"), or
-// empty when there is no Xvfb or it did not come up.
-std::string StartupXvfb() {
-  const std::string program = kxbench::FindProgram("Xvfb");
+// Starts a server that writes one line to the descriptor it is given once it
+// accepts clients ("{fd}" in args stands for that descriptor's number); the
+// line without its ending, or empty when the program is missing or did not
+// come up within 10 s.
+std::string StartupServer(const std::string &name, std::vector<std::string> args, pid_t &pid) {
+  pid = -1;
+  const std::string program = kxbench::FindProgram(name);
   if (program.empty()) return {};
   int ready[2];
   if (pipe(ready) != 0) return {};
-  const std::string fd = std::to_string(ready[1]);
-  const std::vector<std::string> args = {program, "-displayfd", fd, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"};
+  args.insert(args.begin(), program);
+  for (std::string &a : args) {
+    const size_t at = a.find("{fd}");
+    if (at != std::string::npos) a.replace(at, 4, std::to_string(ready[1]));
+  }
   std::vector<char *> argv;
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
@@ -119,26 +141,53 @@ std::string StartupXvfb() {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, ready[0]);
-  const int spawned = posix_spawn(&startupXvfbPid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);
-  std::string number;
+  std::string line;
   if (spawned == 0) {
-    // Xvfb writes the display number once it accepts clients.
     pollfd p{ready[0], POLLIN, 0};
-    char buffer[32];
+    char buffer[256];
     while (poll(&p, 1, 10000) > 0) {
       const ssize_t n = read(ready[0], buffer, sizeof buffer);
       if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-      if (number.find('\n') != std::string::npos) break;
+      line.append(buffer, static_cast<size_t>(n));
+      if (line.find('\n') != std::string::npos) break;
     }
   } else {
-    startupXvfbPid = -1;
+    pid = -1;
   }
   close(ready[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (const size_t end = line.find('\n'); end != std::string::npos) line.resize(end);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+void StopServer(pid_t &pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+// Xvfb on a display number it picks itself; the display (":N"), or empty.
+// It does not reset when its last client leaves: a user's display stays up
+// between one program and the next (a reset runs the keymap compiler again,
+// and that would land in the next run's start).
+std::string StartupXvfb() {
+  const std::string number = StartupServer(
+      "Xvfb", {"-displayfd", "{fd}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"}, startupXvfbPid);
   return number.empty() ? std::string() : ":" + number;
+}
+
+// A session message bus, as a user's desktop session has; its address, or
+// empty. Without one, every program that asks for the session bus (the
+// menu bar does, for a desktop-wide menu) pays the D-Bus library's attempt
+// to start one.
+std::string StartupSessionBus() {
+  return StartupServer("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"},
+                       startupBusPid);
 }
 
 // The folders every run starts with, made once.
@@ -179,8 +228,10 @@ const StartupHome &Home() {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
       }
     }
-    std::fprintf(stderr, "bench_startup: display %s %s\n", std::getenv("QT_QPA_PLATFORM"),
-                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    const std::string bus = StartupSessionBus();
+    if (!bus.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    std::fprintf(stderr, "bench_startup: display %s %s, session bus %s\n", std::getenv("QT_QPA_PLATFORM"),
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "", bus.empty() ? "none" : bus.c_str());
     setenv("KX_EXIT_AT_FIRST_PAINT", "1", 1);
     for (char **e = environ; *e; ++e) h.env.emplace_back(*e);
     // Vantage without its splash.
@@ -397,11 +448,8 @@ BENCHMARK_CAPTURE(BM_Start, forge, std::string("forge"))->Unit(benchmark::kMilli
 
 int main(int argc, char **argv) {
   const int status = kxbench::RunWithSummary(argc, argv);
-  if (startupXvfbPid > 0) {
-    kill(startupXvfbPid, SIGTERM);
-    int xvfbStatus = 0;
-    waitpid(startupXvfbPid, &xvfbStatus, 0);
-  }
+  StopServer(startupBusPid);
+  StopServer(startupXvfbPid);
   std::error_code error;
   fs::remove_all(fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid())), error);
   return status;
