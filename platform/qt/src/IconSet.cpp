@@ -87,9 +87,21 @@ namespace {
 // Drawing with the renderers, which the prefetch's thread shares.
 QMutex gDrawMutex;
 
+// The icons drawn so far, by name and size, kept for the life of the
+// process: the drawings never change, and a program's image lists draw the
+// same few many times over (Vantage's start draws some 800 icons of 140
+// names and sizes). Kept while they take at most 4 MB together; beyond that
+// an icon is drawn each time it is asked for. Under gDrawMutex.
+constexpr qsizetype kDrawnIconsBytes = qsizetype{4} << 20;
+QHash<QPair<QString, int>, QImage> gDrawnIcons;
+qsizetype gDrawnIconsBytes = 0;
+
 QImage DrawIcon(const QString &name, int size) {
   QMutexLocker drawing(&gDrawMutex);
-  if (size <= 0 || !HasIcon(name)) return {};
+  if (size <= 0) return {};
+  const QPair<QString, int> key(name, size);
+  if (auto kept = gDrawnIcons.constFind(key); kept != gDrawnIcons.constEnd()) return kept.value();
+  if (!HasIcon(name)) return {};
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -103,7 +115,12 @@ QImage DrawIcon(const QString &name, int size) {
     for (qsizetype i = 1; i < parts.size(); ++i) Renderer(parts[i])->render(&painter, box);
   }
   painter.end();
-  return image.convertToFormat(QImage::Format_ARGB32);
+  QImage drawn = image.convertToFormat(QImage::Format_ARGB32);
+  if (gDrawnIconsBytes + drawn.sizeInBytes() <= kDrawnIconsBytes) {
+    gDrawnIcons.insert(key, drawn);
+    gDrawnIconsBytes += drawn.sizeInBytes();
+  }
+  return drawn;
 }
 
 // The icons a prefetch draws: those still to come (pending) and those drawn

@@ -56,6 +56,23 @@ TEST(IconSetTest, BadgesAndUnknownNames) {
   EXPECT_EQ(ProjectIcon("print").availableSizes().size(), 4);
 }
 
+// An icon drawn again is the one drawn before, for its own name and size
+// only; what a caller paints into its copy reaches no other copy.
+TEST(IconSetTest, IconsDrawnAgainAreTheSameAndCopiesStayApart) {
+  const QImage first = RenderIcon(QStringLiteral("folder"), 18);
+  ASSERT_EQ(first.size(), QSize(18, 18));
+  QImage painted = RenderIcon(QStringLiteral("folder"), 18);
+  EXPECT_EQ(painted, first);
+  painted.fill(Qt::red);
+  EXPECT_NE(painted, first);
+  EXPECT_EQ(RenderIcon(QStringLiteral("folder"), 18), first);
+  EXPECT_EQ(RenderIcon(QStringLiteral("folder"), 19).size(), QSize(19, 19));
+  EXPECT_NE(RenderIcon(QStringLiteral("folder+star"), 18), first);
+  EXPECT_EQ(RenderIconStrip({QStringLiteral("folder"), QStringLiteral("folder")}, 18).copy(18, 0, 18, 18), first);
+  EXPECT_TRUE(RenderIcon(QStringLiteral("no-such-icon"), 18).isNull());
+  EXPECT_TRUE(RenderIcon(QStringLiteral("folder"), 0).isNull());
+}
+
 // The icon a window gets is drawn on first use, and gives what an icon made
 // of the four drawn sizes gives: the same images at a drawn size, between
 // sizes and in other modes, the same sizes, the same painting; a name without
