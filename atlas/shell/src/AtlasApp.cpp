@@ -21,6 +21,7 @@
 #include "editor/TipDlg.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/StyleIcons.h"
 #include "platform/folders.h"
 
 namespace atlas {
@@ -116,7 +117,11 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     LoadAtlasTokenColors(store);
   }
 
-  frame_ = new CMainFrame(*this, options.programFile);
+  {
+    // The style's icons of the menu bar and the tool bars read in the sizes painted.
+    const kx::qt::StandardIconsReadWhenPainted reading;
+    frame_ = new CMainFrame(*this, options.programFile);
+  }
   SetMainFrame(frame_);
   (void)RegisterDependencyTemplate(*this);
   (void)RegisterSourceTemplate(*this);

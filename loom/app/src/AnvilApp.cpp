@@ -14,6 +14,7 @@
 #include "kxdocview/SingleInstance.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/StyleIcons.h"
 #include "loomapp/AnvilCmdLine.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MainFrame.h"
@@ -86,7 +87,11 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
                                                QString::fromLatin1(CMibSourceFrame::kRuntimeClassName),
                                                QString::fromLatin1(CMibSourceView::kRuntimeClassName)));
 
-  frame_ = new CMainFrame(*this, options.programFile);
+  {
+    // The style's icons of the menu bar and the tool bars read in the sizes painted.
+    const kx::qt::StandardIconsReadWhenPainted reading;
+    frame_ = new CMainFrame(*this, options.programFile);
+  }
   // Asked when a source has lines longer than the editor takes, among others.
   sourceUi_ = std::make_unique<kx::editor::CSourceQtUi>(frame_);
   kx::editor::SetSourceUi(sourceUi_.get());

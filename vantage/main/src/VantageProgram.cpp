@@ -10,6 +10,7 @@
 #include "conduit/conduit.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
+#include "kxqt/StyleIcons.h"
 #include "kxqt/TerminationSignals.h"
 #include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
@@ -52,11 +53,16 @@ bool TVantageProgram::Start() {
   preferences_ = std::make_unique<TPreferencesDlg>(*environment_);
   // Every window and dialog opens on the screen and off its owner's menu.
   InstallWindowPlacementGuard();
-  window_ = std::make_unique<TZormVT32>(*preferences_);
-  splashWanted_ = ReadRegIniSplashOnStartup();
-  if (splashWanted_) CreateSplash();
-  window_->ReadRegIniRegisterOcx(copyOlderSettings);
-  window_->CreateApplicationWindows(true);
+  {
+    // The style's icons of the windows' menu bars, tool bars and buttons
+    // read in the sizes painted.
+    const kx::qt::StandardIconsReadWhenPainted reading;
+    window_ = std::make_unique<TZormVT32>(*preferences_);
+    splashWanted_ = ReadRegIniSplashOnStartup();
+    if (splashWanted_) CreateSplash();
+    window_->ReadRegIniRegisterOcx(copyOlderSettings);
+    window_->CreateApplicationWindows(true);
+  }
   window_->show();
   window_->FirstShow(args_);
   return true;

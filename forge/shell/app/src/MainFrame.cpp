@@ -38,7 +38,7 @@
 #include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
 #include "forgeshell/StartupWarmUps.h"
-#include "forgeshell/StyleIcons.h"
+#include "kxqt/StyleIcons.h"
 #include "forgeshell/ViewRevisions.h"
 #include "forgeshell/WizardCommands.h"
 #include "forgespelling/Ssce.h"
@@ -55,6 +55,11 @@
 #include "platform/registry.h"
 
 namespace forge::shell {
+
+using kx::qt::EndStandardIconReadAhead;
+using kx::qt::StandardIconReadWhenPainted;
+using kx::qt::StandardIconsReadAhead;
+using kx::qt::StandardIconsReadWhenPainted;
 
 using namespace kx::docview;
 

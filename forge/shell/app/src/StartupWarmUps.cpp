@@ -12,11 +12,15 @@
 #include <mutex>
 
 #include "forgecommon/ShellImages.h"
-#include "forgeshell/StyleIcons.h"
+#include "kxqt/StyleIcons.h"
 #include "kxqt/Colors.h"
 #include "kxqt/IconSet.h"
 
 namespace forge::shell {
+
+using kx::qt::EndStandardIconReadAhead;
+using kx::qt::StandardIconsReadWhenPainted;
+
 namespace {
 
 std::mutex gWarmUpIconThemeMutex;

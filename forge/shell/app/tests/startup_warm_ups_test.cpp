@@ -16,13 +16,16 @@
 
 #include "forgecommon/ShellImages.h"
 #include "forgeshell/StartupWarmUps.h"
-#include "forgeshell/StyleIcons.h"
+#include "kxqt/StyleIcons.h"
 #include "kxqt/IconSet.h"
 #include "platform/font_warmup.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
 namespace forge::shell {
+
+using kx::qt::StandardIconReadWhenPainted;
+
 namespace {
 
 QImage WarmUpTestPixmap(const QIcon &icon, int side, QIcon::Mode mode) {

@@ -1,11 +1,14 @@
-// The style's standard icons for the main frame's tool bar, read only in the
-// sizes that are painted.
+// The style's standard icons (tool bars, buttons, the overflow buttons of
+// menu bars and tool bars), read only in the sizes that are painted.
 #pragma once
 
 #include <QIcon>
+#include <QSize>
 #include <QStyle>
 
-namespace forge::shell {
+#include "kxqt/Export.h"
+
+namespace kx::qt {
 
 // The icon style->standardIcon(which) gives, with the same pixels in every
 // size, mode and state. When the style makes it from image files of several
@@ -13,12 +16,12 @@ namespace forge::shell {
 // pixels, say) reads the one file that size is drawn from, where the style's
 // icon reads every file at once; anything else the icon is asked (its sizes,
 // an added pixmap) reads them all, and gives what the style's icon gives.
-QIcon StandardIconReadWhenPainted(const QStyle &style, QStyle::StandardPixmap which);
+KXQT_API QIcon StandardIconReadWhenPainted(const QStyle &style, QStyle::StandardPixmap which);
 
 // While one lives, the standard icons that the style makes from image files
 // (for Qt's own widgets too: a menu bar's or tool bar's overflow button) are
 // made as StandardIconReadWhenPainted makes them.
-class StandardIconsReadWhenPainted {
+class KXQT_API StandardIconsReadWhenPainted {
  public:
   StandardIconsReadWhenPainted();
   ~StandardIconsReadWhenPainted();
@@ -33,7 +36,7 @@ class StandardIconsReadWhenPainted {
 // the image each of them draws `size` from is read on a thread of its own,
 // started when this ends, and the bar's first paint takes it from there (or
 // waits for it). Only one read-ahead is kept: a later one drops the first.
-class StandardIconsReadAhead {
+class KXQT_API StandardIconsReadAhead {
  public:
   explicit StandardIconsReadAhead(const QSize &size);
   ~StandardIconsReadAhead();
@@ -43,6 +46,6 @@ class StandardIconsReadAhead {
 
 // Waits for the read-ahead's thread and drops what the paint did not take;
 // before the QApplication ends.
-void EndStandardIconReadAhead();
+KXQT_API void EndStandardIconReadAhead();
 
-}  // namespace forge::shell
+}  // namespace kx::qt

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "forgeshell/StyleIcons.h"
+#include "kxqt/StyleIcons.h"
 
 namespace {
 
-using forge::shell::StandardIconReadWhenPainted;
+using kx::qt::StandardIconReadWhenPainted;
 
 const QIcon::Mode kStyleIconModes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
 const QIcon::State kStyleIconStates[] = {QIcon::Off, QIcon::On};
@@ -93,7 +93,7 @@ TEST(StyleIcons, PicturesReadAheadGiveTheStylesImages) {
   for (bool paintedFirst : {true, false}) {
     std::vector<std::pair<QIcon, QStyle::StandardPixmap>> icons;
     {
-      const forge::shell::StandardIconsReadAhead readAhead(QSize(side, side));
+      const kx::qt::StandardIconsReadAhead readAhead(QSize(side, side));
       for (int which = 0; which < 128; ++which) {
         const auto pixmap = static_cast<QStyle::StandardPixmap>(which);
         if (!style->standardIcon(pixmap).isNull()) icons.emplace_back(StandardIconReadWhenPainted(*style, pixmap), pixmap);
@@ -110,7 +110,7 @@ TEST(StyleIcons, PicturesReadAheadGiveTheStylesImages) {
       ExpectSameStyleIcon(ours, style_icon, qPrintable(QStringLiteral("read ahead, standard pixmap %1").arg(pixmap)));
     }
   }
-  forge::shell::EndStandardIconReadAhead();
+  kx::qt::EndStandardIconReadAhead();
 }
 
 TEST(StyleIcons, TheToolBarsPictureIsReadInTheSizeShown) {

@@ -14,10 +14,10 @@
 // any file that is not plainly an image of its given size) reads every file
 // into the icon the style would have made, which answers from then on.
 //
-// The tool bar's icons are made before the rest of the main window; the
-// images its first paint asks for are read meanwhile on a thread of their
-// own (StandardIconsReadAhead), in the same way, and the paint takes them.
-#include "forgeshell/StyleIcons.h"
+// A window that makes its tool bar's icons before the rest of itself can
+// have the images its first paint asks for read meanwhile on a thread of
+// their own (StandardIconsReadAhead), in the same way; the paint takes them.
+#include "kxqt/StyleIcons.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -39,7 +39,7 @@
 #include <utility>
 #include <vector>
 
-namespace forge::shell {
+namespace kx::qt {
 namespace {
 
 // Set while a StandardIconsReadWhenPainted lives on this thread: the
@@ -400,4 +400,4 @@ void EndStandardIconReadAhead() {
   ReadAhead().End();
 }
 
-}  // namespace forge::shell
+}  // namespace kx::qt
