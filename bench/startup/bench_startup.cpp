@@ -80,6 +80,22 @@
 // (two cores, 31 pairs, load below 1; wall ratio, then CPU ratio): the
 // minimal program 37 to 41 ms where it took 70; vantage 3.60 (4.12), loom
 // 1.92 (2.14), atlas 1.86 (2.11), forge 2.16 (2.69).
+// Then the icon set's drawings kept once drawn (Vantage's start drew some
+// 800 icons of 140 names and sizes, each image list drawing its own): three
+// rounds of 21 pairs each side in turns, vantage 3.67, 3.61, 3.69 before and
+// 2.96, 3.08, 3.03 after. And the style's standard icons (the overflow
+// buttons of menu bars and tool bars, the notification console's buttons)
+// read in the sizes painted for Loom, Atlas and Vantage as for Forge: the
+// same pixels in the first picture and in the console (compared under
+// Xvfb); 31 alternated starts each, CPU 191.6 against 204.2 ms (Vantage),
+// wall 108.5 against 112.9 ms (Loom) and 105.8 against 107.8 ms (Atlas).
+// All four after both, 31 pairs, load below 1 but the minimal program at
+// 51 ms: vantage 2.90 (3.54), loom 1.66 (2.00), atlas 1.63 (2.06), forge
+// 2.14 (2.71).
+// Measured and left out: fontconfig's configuration read on a thread while
+// Vantage's display opens, and Vantage's image lists drawn ahead on a
+// thread (no difference in three alternated rounds each: on two cores the
+// second core is not idle enough for it).
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
