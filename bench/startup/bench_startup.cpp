@@ -89,9 +89,12 @@
 // same pixels in the first picture and in the console (compared under
 // Xvfb); 31 alternated starts each, CPU 191.6 against 204.2 ms (Vantage),
 // wall 108.5 against 112.9 ms (Loom) and 105.8 against 107.8 ms (Atlas).
-// All four after both, 31 pairs, load below 1 but the minimal program at
-// 51 ms: vantage 2.90 (3.54), loom 1.66 (2.00), atlas 1.63 (2.06), forge
-// 2.14 (2.71).
+// All four after both, two rounds of 31 pairs at a quiet moment (the
+// minimal program 36 to 40 ms): vantage 3.16 and 3.17 (3.60, 3.63), loom
+// 1.84 and 1.87 (2.04, 2.09), atlas 1.85 and 1.87 (2.05, 2.08), forge 2.08
+// and 2.12 (2.71, 2.62). An earlier round with the minimal program at 51 ms
+// (the machine's neighbours busy) gave 2.90, 1.66, 1.63 and 2.14: a slower
+// machine adds more to the minimal program's time than to ours.
 // Measured and left out: fontconfig's configuration read on a thread while
 // Vantage's display opens, and Vantage's image lists drawn ahead on a
 // thread (no difference in three alternated rounds each: on two cores the
