@@ -27,9 +27,14 @@ ResourceTable &Resources() {
 QImage ApplyMaskColor(const QImage &image, const QColor &mask) {
   QImage out = ToArgb(image);
   const QRgb key = mask.rgb() & 0xFFFFFFu;
-  for (int y = 0; y < out.height(); ++y) {
-    auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x)
+  // The size and the pixels asked for once: each call is one into the
+  // library, for every pixel of every image of a list.
+  const int width = out.width(), height = out.height();
+  uchar *bits = out.bits();
+  const qsizetype stride = out.bytesPerLine();
+  for (int y = 0; y < height; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+    for (int x = 0; x < width; ++x)
       if ((line[x] & 0xFFFFFFu) == key) line[x] = 0;
   }
   return out;
@@ -37,9 +42,12 @@ QImage ApplyMaskColor(const QImage &image, const QColor &mask) {
 
 QImage DisabledTwin(const QImage &image) {
   QImage out = ToArgb(image);
-  for (int y = 0; y < out.height(); ++y) {
-    auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) {
+  const int width = out.width(), height = out.height();
+  uchar *bits = out.bits();
+  const qsizetype stride = out.bytesPerLine();
+  for (int y = 0; y < height; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+    for (int x = 0; x < width; ++x) {
       QRgb p = line[x];
       int alpha = qAlpha(p);
       if (!alpha) continue;

@@ -4,10 +4,13 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <system_error>
+#include <vector>
 
 #include "common/IcmpBinding.h"
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
+#include "kxqt/ImageList.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/StyleIcons.h"
@@ -19,8 +22,28 @@
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/VantageImages.h"
 #include "vault/vault.h"
+
+namespace {
+
+// The image lists the main window and its bars load while they are built,
+// in the order they first load them.
+const char *const kStartImageLists[] = {"STATUS_LIGHTS_IMAGE_LIST_MODERN",
+                                        "SECURITY_IMAGE_LIST_MODERN",
+                                        "ACTIONS_IMAGE_LIST_MODERN",
+                                        "MIB_IMAGE_LIST_MODERN",
+                                        "SIZE_WINDOW_IMAGE_LIST_MODERN",
+                                        "BUTTONS_IMAGE_LIST_MODERN",
+                                        "SEARCH_EDIT_IMAGE_LIST",
+                                        "ACTIONS_IMAGE_LIST_MODERN_DISABLED",
+                                        "MIB_IMAGE_LIST",
+                                        "PROTOCOL_IMAGE_LIST",
+                                        "STATUS_ALARM_IMAGE_LIST_MODERN"};
+
+}  // namespace
 
 TVantageProgram::TVantageProgram(std::vector<std::string> args) : args_(std::move(args)) {}
 
@@ -28,8 +51,38 @@ TVantageProgram::~TVantageProgram() {
   (void)ShutDown();
 }
 
+void TVantageProgram::StartHelperThread() {
+  // The XML library's start-up (some 2 ms of tables) and then the icons of
+  // the image lists the window loads, while the engine starts and the
+  // settings are read. The icon set keeps every icon it draws, so the
+  // window's lists find them drawn (one the window asks for first is drawn
+  // there, once).
+  const int dpiClass = DpiValuesForScreen(PrimaryScreenDpi()).dpiClass;
+  std::promise<void> xmlStarted;
+  xmlReady_ = xmlStarted.get_future();
+  try {
+    helper_ = std::thread([dpiClass, xmlStarted = std::move(xmlStarted)]() mutable {
+      (void)QuillInit();
+      xmlStarted.set_value();
+      RegisterVantageImages();
+      // The lists of the screen's resolution class, then those of the first
+      // class (a pane built before the window's resolution pass loads those).
+      std::vector<int> classes{dpiClass};
+      if (dpiClass != 0) classes.push_back(0);
+      for (int pass : classes)
+        for (const char *list : kStartImageLists)
+          (void)kx::qt::LoadBitmapResource(kx::qt::FamilyResourceName(QString::fromLatin1(list), pass));
+    });
+  } catch (const std::system_error &) {
+    // Without the thread the XML library starts here and the window draws
+    // the icons as it loads them.
+    xmlReady_ = {};
+  }
+}
+
 bool TVantageProgram::Start() {
   InitGlobalParameters();
+  StartHelperThread();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
     // A dead engine serves no window: the program ends after the box.
@@ -38,7 +91,10 @@ bool TVantageProgram::Start() {
     return false;
   }
   engineStarted_ = true;
-  (void)QuillInit();
+  if (xmlReady_.valid())
+    xmlReady_.wait();
+  else
+    (void)QuillInit();
   // One pump per thread: a host that pumps already keeps its own.
   if (!kx::qt::MessagePump::Instance()) pump_ = std::make_unique<kx::qt::MessagePump>();
   SnmpQueryUnitInit();
@@ -71,6 +127,7 @@ bool TVantageProgram::Start() {
 int TVantageProgram::ShutDown() {
   if (shutDown_) return -1;
   shutDown_ = true;
+  if (helper_.joinable()) helper_.join();
   int result = -1;
   if (window_) window_->ShutDown();
   if (TSnmpEngineThread *thread = EngineThread.exchange(nullptr)) {
@@ -89,6 +146,9 @@ int TVantageProgram::ShutDown() {
     pump_.reset();
     QuillCleanup();
     SnmpCleanup();
+  } else if (xmlReady_.valid()) {
+    // The helper started the XML library for a start that went no further.
+    QuillCleanup();
   }
   return result;
 }

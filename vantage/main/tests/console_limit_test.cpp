@@ -31,9 +31,10 @@ TEST(ConsoleLimit, TheConsoleKeepsAsManyNotificationsAsThePreferenceSays) {
   };
   for (const Row &r : {Row{nullptr, 20000}, Row{"150", 150}, Row{"5000", 5000}, Row{"50", 20000}}) {
     SCOPED_TRACE(r.stored ? r.stored : "none");
-    if (r.stored)
+    if (r.stored) {
       ASSERT_TRUE(TRegistryIniFile::VantageSettings().WriteString("Preferences\\Dinvale", "MaxNotifications",
                                                                   r.stored));
+    }
     (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     SetSplashPauseForTesting(0);
     SetConsoleReceptionForTesting(false);

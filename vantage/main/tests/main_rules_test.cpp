@@ -201,8 +201,11 @@ TEST(SmallTextsTest, TransportSuffixesAndHeadings) {
 
 TEST(MainActionsTest, EveryMenuEntryNamesAnAction) {
   auto check = [](const std::vector<TMenuEntry> &entries) {
-    for (const TMenuEntry &e : entries)
-      if (e.kind == meCommand) EXPECT_NE(FindMainAction(e.id), nullptr) << e.id;
+    for (const TMenuEntry &e : entries) {
+      if (e.kind == meCommand) {
+        EXPECT_NE(FindMainAction(e.id), nullptr) << e.id;
+      }
+    }
   };
   for (const auto &menu : MainMenuDefinitions()) check(menu.entries);
   for (const TMenuDefinition *menu :

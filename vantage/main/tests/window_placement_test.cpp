@@ -109,9 +109,10 @@ class TPlacementChecker {
     EXPECT_TRUE(work.contains(frame)) << Describe(window) << " at " << PlacementRectText(frame) << " off the screen "
                                        << PlacementRectText(work);
     const QRect menu = OwnerMenuBarRect(window);
-    if (menu.isValid())
+    if (menu.isValid()) {
       EXPECT_FALSE(frame.intersects(menu))
           << Describe(window) << " at " << PlacementRectText(frame) << " over its owner's menu bar " << PlacementRectText(menu);
+    }
     names.push_back(ClassOf(window));
   }
   void CheckAllShown(const QWidget &mainWindow) {

@@ -3,8 +3,10 @@
 // window with its splash and first show, and the shut-down in reverse.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TZormVT32;
@@ -41,7 +43,13 @@ class TVantageProgram {
   [[nodiscard]] bool SplashWanted() const { return splashWanted_; }
 
  private:
+  // Starts the XML library and draws the icons of the image lists the main
+  // window loads as it is built, on a thread of its own.
+  void StartHelperThread();
+
   std::vector<std::string> args_;
+  std::thread helper_;
+  std::future<void> xmlReady_;
   std::unique_ptr<kx::qt::MessagePump> pump_;
   std::unique_ptr<IPreferencesEnvironment> environment_;
   std::unique_ptr<TPreferencesDlg> preferences_;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -26,6 +27,7 @@
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/IconSet.h"
 #include "platform/messages.h"
 #include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
@@ -260,7 +262,12 @@ void TNotificationConsole::BuildWidgets() {
                        std::function<void()> click) {
     auto *b = new QToolButton(this);
     b->setToolTip(hint);
-    b->setIcon(QIcon::fromTheme(icon, style()->standardIcon(fallback)));
+    // Looked up when the button first paints: the console starts hidden,
+    // and the first look-up of the icon theme reads the theme's index.
+    b->setIcon(kx::qt::DeferredIcon([b = QPointer<QToolButton>(b), icon, fallback] {
+      QStyle *style = b ? b->style() : QApplication::style();
+      return QIcon::fromTheme(icon, style->standardIcon(fallback));
+    }));
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, std::move(click));
     buttons_.push_back(b);
