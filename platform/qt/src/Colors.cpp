@@ -83,16 +83,27 @@ QString ResolvedFixedPitchFamily(const QString &family) {
   return info.fixedPitch() ? info.family() : QString();
 }
 
+// A named family: one the font database lists is answered from its records
+// (no font file is opened, which a resolved request does); another is
+// resolved, as a name the system substitutes may be.
+QString NamedFixedPitchFamily(const QString &family) {
+  if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+    return ResolvedFixedPitchFamily(family);
+  return QFontDatabase::isFixedPitch(family) ? family : QString();
+}
+
 }  // namespace
 
 QString FixedPitchFamily() {
   static const QString family = [] {
+    // The system's fixed font is often an alias ("monospace") that only a
+    // resolved request turns into the family painted.
     const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    for (const QString &candidate :
-         {system, QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
-          QStringLiteral("Nimbus Mono PS"), QStringLiteral("Noto Mono"), QStringLiteral("Courier New"),
-          QStringLiteral("FreeMono")})
-      if (QString resolved = ResolvedFixedPitchFamily(candidate); !resolved.isEmpty()) return resolved;
+    if (QString resolved = ResolvedFixedPitchFamily(system); !resolved.isEmpty()) return resolved;
+    for (const QString &candidate : {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                                     QStringLiteral("Nimbus Mono PS"), QStringLiteral("Noto Mono"),
+                                     QStringLiteral("Courier New"), QStringLiteral("FreeMono")})
+      if (QString named = NamedFixedPitchFamily(candidate); !named.isEmpty()) return named;
     for (const QString &candidate : QFontDatabase::families())
       if (QFontDatabase::isFixedPitch(candidate))
         if (QString resolved = ResolvedFixedPitchFamily(candidate); !resolved.isEmpty()) return resolved;
