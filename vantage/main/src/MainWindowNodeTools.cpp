@@ -25,7 +25,9 @@
 #include "vantagecontrols/KxTreeView.h"
 
 void TZormVT32::InstallNodeTools() {
-  CreateMibNodeWindows(this);
+  // The Set dialog is built when first used, with the preference applied.
+  CreateMibNodeWindows(this,
+                       [this](TFormMibSet &set) { set.SetAutoRefresh(preferences_.bSetAutoRefresh()); });
   SetMibNodeMainToFront([this] {
     show();
     raise();

@@ -174,7 +174,7 @@ void TZormVT32::ApplyToolPreferences() {
   // Flat tool buttons, as the visual theme has them.
   for (QToolButton *button : findChildren<QToolButton *>())
     button->setAutoRaise(preferences_.bGeneralVisualThemesVantageFlatSpeedButtons());
-  if (TFormMibSet *set = FormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());
+  if (TFormMibSet *set = BuiltFormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());
   // The packet monitor's colours and the program's date and time formats.
   const TPreferencesDlg &p = preferences_;
   TMonitorPreferences monitor;

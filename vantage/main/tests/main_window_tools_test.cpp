@@ -287,8 +287,14 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   EXPECT_TRUE(w.Seams().openAddRow);
   EXPECT_TRUE(w.Seams().selectTableInstances);
   EXPECT_NE(w.TableIndexWindow(), nullptr);
+  // The node properties window and the Set dialog are built when first
+  // asked for, the Set dialog with the preference of the moment.
+  EXPECT_EQ(BuiltFormMibSet(), nullptr);
+  w.Preferences().SetbSetAutoRefresh(false);
   ASSERT_NE(FormNodeInfo(), nullptr);
   ASSERT_NE(FormMibSet(), nullptr);
+  EXPECT_EQ(BuiltFormMibSet(), FormMibSet());
+  EXPECT_FALSE(FormMibSet()->AutoRefresh());
 
   std::vector<std::string> opened;
   auto record = [&](const char *what) {

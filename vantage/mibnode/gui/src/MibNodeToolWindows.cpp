@@ -6,10 +6,10 @@
 #include "mibnodegui/NodeInfo.h"
 #include "query/AgentProfile.h"
 
-void CreateMibNodeWindows(QWidget *mainWindow) {
+void CreateMibNodeWindows(QWidget *mainWindow, std::function<void(TFormMibSet &)> setMade) {
   (void)mainWindow;
   CreateFormNodeInfo();
-  CreateFormMibSet();
+  CreateFormMibSet(std::move(setMade));
 }
 
 void DestroyMibNodeWindows() {

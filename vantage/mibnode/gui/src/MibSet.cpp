@@ -571,21 +571,41 @@ void TFormMibSet::SpeedButtonMibNodeInfoClick() {
 
 namespace {
 
-std::unique_ptr<TFormMibSet> &SetWindow() {
-  static std::unique_ptr<TFormMibSet> window;
-  return window;
+struct SetWindowState {
+  std::unique_ptr<TFormMibSet> window;
+  bool wanted = false;
+  std::function<void(TFormMibSet &)> made;
+};
+
+SetWindowState &SetWindow() {
+  static SetWindowState state;
+  return state;
 }
 
 }  // namespace
 
 TFormMibSet *FormMibSet() {
-  return SetWindow().get();
+  SetWindowState &state = SetWindow();
+  if (!state.window && state.wanted) {
+    state.window = std::make_unique<TFormMibSet>();
+    if (state.made) state.made(*state.window);
+  }
+  return state.window.get();
 }
 
-void CreateFormMibSet() {
-  if (!SetWindow()) SetWindow() = std::make_unique<TFormMibSet>();
+TFormMibSet *BuiltFormMibSet() {
+  return SetWindow().window.get();
+}
+
+void CreateFormMibSet(std::function<void(TFormMibSet &)> made) {
+  SetWindowState &state = SetWindow();
+  state.wanted = true;
+  state.made = std::move(made);
 }
 
 void DestroyFormMibSet() {
-  SetWindow().reset();
+  SetWindowState &state = SetWindow();
+  state.window.reset();
+  state.wanted = false;
+  state.made = nullptr;
 }

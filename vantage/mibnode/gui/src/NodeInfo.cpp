@@ -375,21 +375,30 @@ void TFormNodeInfo::Print(QPrinter &printer) {
 
 namespace {
 
-std::unique_ptr<TFormNodeInfo> &NodeInfoWindow() {
-  static std::unique_ptr<TFormNodeInfo> window;
-  return window;
+struct NodeInfoWindowState {
+  std::unique_ptr<TFormNodeInfo> window;
+  bool wanted = false;
+};
+
+NodeInfoWindowState &NodeInfoWindow() {
+  static NodeInfoWindowState state;
+  return state;
 }
 
 }  // namespace
 
 TFormNodeInfo *FormNodeInfo() {
-  return NodeInfoWindow().get();
+  NodeInfoWindowState &state = NodeInfoWindow();
+  if (!state.window && state.wanted) state.window = std::make_unique<TFormNodeInfo>();
+  return state.window.get();
 }
 
 void CreateFormNodeInfo() {
-  if (!NodeInfoWindow()) NodeInfoWindow() = std::make_unique<TFormNodeInfo>();
+  NodeInfoWindow().wanted = true;
 }
 
 void DestroyFormNodeInfo() {
-  NodeInfoWindow().reset();
+  NodeInfoWindowState &state = NodeInfoWindow();
+  state.window.reset();
+  state.wanted = false;
 }

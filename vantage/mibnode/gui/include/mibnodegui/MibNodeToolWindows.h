@@ -3,15 +3,19 @@
 // the main window's commands do with them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
 class TAgentProfile;
+class TFormMibSet;
 
-// Made by CreateMibNodeWindows (start-up, after the main window) and ended
-// by DestroyMibNodeWindows (the end of the run); FormNodeInfo() and
-// FormMibSet() are null outside that time.
-void CreateMibNodeWindows(QWidget *mainWindow);
+// Made available by CreateMibNodeWindows (start-up, after the main window)
+// and ended by DestroyMibNodeWindows (the end of the run); FormNodeInfo()
+// and FormMibSet() are null outside that time, and build their window the
+// first time they are asked for. setMade, when given, prepares the Set
+// dialog once it is built.
+void CreateMibNodeWindows(QWidget *mainWindow, std::function<void(TFormMibSet &)> setMade = nullptr);
 void DestroyMibNodeWindows();
 
 // "MIB &Node Properties..." / "&Properties": the node properties window

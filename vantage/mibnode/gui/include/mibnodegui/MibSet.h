@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,7 @@ class TFormMibSet : public QWidget {
   [[nodiscard]] bool AutoRefreshSuppressed() const { return bDisableAutoRefreshOnNextShow; }
   // The automatic Get at show (the preference "Set auto refresh").
   void SetAutoRefresh(bool on) { bAutoRefresh = on; }
+  [[nodiscard]] bool AutoRefresh() const { return bAutoRefresh; }
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -118,8 +120,12 @@ class TFormMibSet : public QWidget {
   kx::qt::StatusPanels *StatusBar1 = nullptr;
 };
 
-// The program's Set dialog: made by CreateFormMibSet (once, at start-up),
-// ended by DestroyFormMibSet; null outside that time.
+// The program's Set dialog, from CreateFormMibSet (at start-up) to
+// DestroyFormMibSet; null outside that time. It is built the first time it
+// is asked for (a run that never sets a value never builds it), and `made`,
+// when given, prepares it then.
 TFormMibSet *FormMibSet();
-void CreateFormMibSet();
+// The Set dialog when it has been built; null before.
+TFormMibSet *BuiltFormMibSet();
+void CreateFormMibSet(std::function<void(TFormMibSet &)> made = nullptr);
 void DestroyFormMibSet();

@@ -93,8 +93,9 @@ class TFormNodeInfo : public QWidget {
   QMenu *CopyPasteNodeInfoPopupMenu = nullptr;
 };
 
-// The program's node properties window: made by CreateFormNodeInfo (once,
-// at start-up), ended by DestroyFormNodeInfo; null outside that time.
+// The program's node properties window, from CreateFormNodeInfo (at
+// start-up) to DestroyFormNodeInfo; null outside that time. It is built the
+// first time it is asked for.
 TFormNodeInfo *FormNodeInfo();
 void CreateFormNodeInfo();
 void DestroyFormNodeInfo();
