@@ -96,9 +96,28 @@
 // (the machine's neighbours busy) gave 2.90, 1.66, 1.63 and 2.14: a slower
 // machine adds more to the minimal program's time than to ours.
 // Measured and left out: fontconfig's configuration read on a thread while
-// Vantage's display opens, and Vantage's image lists drawn ahead on a
-// thread (no difference in three alternated rounds each: on two cores the
-// second core is not idle enough for it).
+// Vantage's display opens (no difference in three alternated rounds).
+// Vantage's start, timed with probes at its functions (12 starts): 31 ms
+// from exec to main (the minimal program's 13.5; linking the XML library
+// alone adds 11 to 13 ms to an empty Qt program, most of it the network
+// library's group it brings), 16 ms to the program's start, 14 ms of
+// engine, XML library and settings, 21 ms building the window, 17 ms its
+// other windows, 13 ms the first show and paint. The main thread is busy
+// throughout and the second core idle, so the start now hands work to a
+// helper thread, started with the program: the XML library's set-up
+// (about 2 ms), then the icons of the image lists the window loads (kept by
+// the icon set, so the window finds them drawn). The notification
+// console's button icons are looked up when they first paint (the first
+// look-up of the icon theme reads its index, some 3 ms; the console starts
+// hidden), and the node properties window and the Set dialog are built
+// when first asked for. 61 alternated starts: the helper thread 9.2 ms
+// (median of the pairs' differences), the console's icons 5.8 ms. Fonts on
+// the helper thread (the fixed-pitch family resolved there) cost 3 to 4 ms
+// more, in two rounds: Qt loads fonts for each thread, and the main thread
+// loads them again. After all of it (31 pairs, the minimal program 36 to 40
+// ms): vantage 2.85 and 2.78 (3.47, 3.38), loom 1.83 and 1.78 (2.01,
+// 2.08), atlas 1.85 and 1.90 (2.08, 2.14), forge 2.19 and 2.20 (2.70,
+// 2.69).
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
