@@ -604,8 +604,9 @@ void CreateFormMibSet(std::function<void(TFormMibSet &)> made) {
 }
 
 void DestroyFormMibSet() {
+  // Not wanted first: a look-up while the window ends builds no other.
   SetWindowState &state = SetWindow();
-  state.window.reset();
   state.wanted = false;
   state.made = nullptr;
+  state.window.reset();
 }

@@ -398,7 +398,8 @@ void CreateFormNodeInfo() {
 }
 
 void DestroyFormNodeInfo() {
+  // Not wanted first: a look-up while the window ends builds no other.
   NodeInfoWindowState &state = NodeInfoWindow();
-  state.window.reset();
   state.wanted = false;
+  state.window.reset();
 }
