@@ -14,6 +14,7 @@
 
 namespace forge {
 
+using xmlnodes::OutNode;
 using xmlnodes::Writer;
 
 namespace {
@@ -22,7 +23,7 @@ std::string Str(const char *text) {
   return text != nullptr ? text : "";
 }
 
-void WriteNames(Writer &w, HQUILLNODE parent, const char *element, int count,
+void WriteNames(Writer &w, OutNode parent, const char *element, int count,
                 const std::function<const char *(int)> &get) {
   for (int i = 0; i < count; ++i) {
     std::string name = Str(get(i));
@@ -30,25 +31,25 @@ void WriteNames(Writer &w, HQUILLNODE parent, const char *element, int count,
   }
 }
 
-void WriteOptionalSyntax(Writer &w, HQUILLDOC doc, HQUILLNODE parent, const char *name,
+void WriteOptionalSyntax(Writer &w, xmlout::Document &doc, OutNode parent, const char *name,
                          const CSyntax *syntax) {
   if (syntax != nullptr && w.Ok() && !WriteSyntaxXml(doc, parent, name, *syntax)) w.Fail();
 }
 
-void WriteDescribed(Writer &w, HQUILLNODE e, const CDescribedComponent &c) {
+void WriteDescribed(Writer &w, OutNode e, const CDescribedComponent &c) {
   w.Signed(e, "status", c.GetStatus());
   w.Attr(e, "description", c.GetDescription());
   w.Attr(e, "reference", c.GetReference());
 }
 
-void WriteClass(Writer &w, HQUILLDOC doc, HQUILLNODE node, const CComponentNode &component) {
+void WriteClass(Writer &w, xmlout::Document &doc, OutNode node, const CComponentNode &component) {
   int kind = component.GetKind();
   if (kind == kKindRoot) {
-    HQUILLNODE e = w.Element(node, "mib_tree_componenet");
+    OutNode e = w.Element(node, "mib_tree_componenet");
     w.Signed(e, "smi_version", ComponentAs<CArborComponent>(&component)->GetSmiVersion());
   } else if (IsObjectTypeKind(kind)) {
     const auto &c = *ComponentAs<CObjectTypeComponent>(&component);
-    HQUILLNODE e = w.Element(node, "object_type_component");
+    OutNode e = w.Element(node, "object_type_component");
     w.Signed(e, "access", c.GetAccess());
     w.Signed(e, "status", c.GetStatus());
     w.Signed(e, "defval_type", c.GetDefValType());
@@ -63,55 +64,55 @@ void WriteClass(Writer &w, HQUILLDOC doc, HQUILLNODE node, const CComponentNode 
     WriteOptionalSyntax(w, doc, e, "read_syntax", c.GetSyntax());
   } else if (kind == kKindTrap) {
     const auto &c = *ComponentAs<CTrapComponent>(&component);
-    HQUILLNODE e = w.Element(node, "trap_component");
+    OutNode e = w.Element(node, "trap_component");
     w.Attr(e, "description", c.GetDescription());
     w.Attr(e, "enterprise", c.GetEnterprise());
     w.Attr(e, "reference", c.GetReference());
     WriteNames(w, e, "variable", c.GetObjectCount(), [&](int i) { return c.GetObject(i); });
   } else if (kind == kKindTypeAssignment || kind == kKindInvalidType) {
-    HQUILLNODE e = w.Element(node, "type_assignment_component");
+    OutNode e = w.Element(node, "type_assignment_component");
     WriteOptionalSyntax(w, doc, e, "read_syntax",
                         ComponentAs<CTypeAssignmentComponent>(&component)->GetSyntax());
   } else if (kind == kKindModuleIdentity) {
     const auto &c = *ComponentAs<CModuleIdentityComponent>(&component);
-    HQUILLNODE e = w.Element(node, "module_identity_componenet");
+    OutNode e = w.Element(node, "module_identity_componenet");
     w.Attr(e, "last_modified", DateToXmlText(c.GetLastUpdated()));
     w.Attr(e, "contact_info", c.GetContactInfo());
     w.Attr(e, "description", c.GetDescription());
     w.Attr(e, "organization", c.GetOrganization());
     for (int i = 0; i < c.GetRevisionItemCount(); ++i) {
-      HQUILLNODE r = w.Element(e, "revision_item");
+      OutNode r = w.Element(e, "revision_item");
       w.Attr(r, "date", DateToXmlText(c.GetRevisionItem(i)->GetDate()));
       w.Attr(r, "description", c.GetRevisionItem(i)->GetDescription());
     }
   } else if (kind == kKindObjectIdentity) {
-    HQUILLNODE e = w.Element(node, "object_identity_component");
+    OutNode e = w.Element(node, "object_identity_component");
     WriteDescribed(w, e, *ComponentAs<CDescribedComponent>(&component));
   } else if (kind == kKindObjectGroup || kind == kKindNotificationGroup) {
     const auto &c = *ComponentAs<CGroupComponent>(&component);
     bool objects = kind == kKindObjectGroup;
-    HQUILLNODE e = w.Element(node, objects ? "object_group_component" : "notification_group_component");
+    OutNode e = w.Element(node, objects ? "object_group_component" : "notification_group_component");
     WriteDescribed(w, e, c);
     WriteNames(w, e, objects ? "object" : "notification", c.GetObjectCount(),
                [&](int i) { return c.GetObject(i); });
   } else if (kind == kKindNotificationType) {
     const auto &c = *ComponentAs<CNotificationTypeComponent>(&component);
-    HQUILLNODE e = w.Element(node, "notification_type_component");
+    OutNode e = w.Element(node, "notification_type_component");
     WriteDescribed(w, e, c);
     WriteNames(w, e, "object", c.GetObjectCount(), [&](int i) { return c.GetObject(i); });
   } else if (kind == kKindAgentCapabilities) {
     const auto &c = *ComponentAs<CAgentCapabilitiesComponent>(&component);
-    HQUILLNODE e = w.Element(node, "agent_capabilities_component");
+    OutNode e = w.Element(node, "agent_capabilities_component");
     WriteDescribed(w, e, c);
     w.Attr(e, "product_release", c.GetProductRelease());
     for (int m = 0; m < c.GetModuleCount(); ++m) {
       const CACModuleItem &module = *c.GetModule(m);
-      HQUILLNODE me = w.Element(e, "ac_module_item");
+      OutNode me = w.Element(e, "ac_module_item");
       w.Attr(me, "supports", module.GetModuleName());
       WriteNames(w, me, "ac_module_include", module.GetIncludeCount(),
                  [&](int i) { return module.GetInclude(i); });
       for (const auto &v : module.Items()) {
-        HQUILLNODE ve = w.Element(me, "ac_module_variation");
+        OutNode ve = w.Element(me, "ac_module_variation");
         w.Attr(ve, "variation", v->GetName());
         w.Signed(ve, "defval_type", v->GetDefValType());
         w.Attr(ve, "defval", v->GetDefVal());
@@ -126,18 +127,18 @@ void WriteClass(Writer &w, HQUILLDOC doc, HQUILLNODE node, const CComponentNode 
     }
   } else if (kind == kKindModuleCompliance) {
     const auto &c = *ComponentAs<CModuleComplianceComponent>(&component);
-    HQUILLNODE e = w.Element(node, "module_compliance_component");
+    OutNode e = w.Element(node, "module_compliance_component");
     w.Attr(e, "description", c.GetDescription());
     w.Attr(e, "reference", c.GetReference());
     w.Signed(e, "status", c.GetStatus());
     for (int m = 0; m < c.GetModuleCount(); ++m) {
       const CMCModuleItem &module = *c.GetModule(m);
-      HQUILLNODE me = w.Element(e, "mc_module_item");
+      OutNode me = w.Element(e, "mc_module_item");
       w.Attr(me, "name", module.GetModuleName());
       WriteNames(w, me, "mandatory_group", module.GetMandatoryGroupCount(),
                  [&](int i) { return module.GetMandatoryGroup(i); });
       for (const auto &g : module.Items()) {
-        HQUILLNODE ge = w.Element(me, "mc_module_group");
+        OutNode ge = w.Element(me, "mc_module_group");
         w.Signed(ge, "type", g->GetItemType());
         w.Attr(ge, "name", g->GetName());
         w.Attr(ge, "description", g->GetDescription());
@@ -148,7 +149,7 @@ void WriteClass(Writer &w, HQUILLDOC doc, HQUILLNODE node, const CComponentNode 
     }
   } else if (kind == kKindTextualConvention) {
     const auto &c = *ComponentAs<CTextualConventionComponent>(&component);
-    HQUILLNODE e = w.Element(node, "textual_convention_component");
+    OutNode e = w.Element(node, "textual_convention_component");
     WriteDescribed(w, e, c);
     w.Attr(e, "display_hint", c.GetDisplayHint());
     WriteOptionalSyntax(w, doc, e, "read_syntax", c.GetSyntax());
@@ -395,19 +396,19 @@ bool ReadClass(HQUILLDOC doc, HQUILLNODE node, CComponentNode &component) {
 
 }  // namespace
 
-int WriteSyntaxXml(HQUILLDOC doc, HQUILLNODE parent, const char *name, const CSyntax &syntax) {
+int WriteSyntaxXml(xmlout::Document &doc, OutNode parent, const char *name, const CSyntax &syntax) {
   Writer w(doc);
-  HQUILLNODE e = w.Element(parent, name);
+  OutNode e = w.Element(parent, name);
   w.Signed(e, "syntax_id", syntax.GetBaseType());
   w.Signed(e, "type", syntax.GetKind());
   w.Attr(e, "syntax_string", syntax.TypeName());
   for (int i = 0; i < syntax.EnumCount(); ++i) {
-    HQUILLNODE n = w.Element(e, "syntax_enum");
+    OutNode n = w.Element(e, "syntax_enum");
     w.Attr(n, "label", syntax.GetEnum(i)->GetLabel());
     w.Signed(n, "number", syntax.GetEnum(i)->GetNumber());
   }
   for (int i = 0; i < syntax.RangeCount(); ++i) {
-    HQUILLNODE r = w.Element(e, "syntax_range");
+    OutNode r = w.Element(e, "syntax_range");
     w.Signed(r, "min", syntax.GetRange(i)->GetLower());
     w.Signed(r, "max", syntax.GetRange(i)->GetUpper());
   }
@@ -440,9 +441,9 @@ std::unique_ptr<CSyntax> ReadSyntaxXml(HQUILLDOC doc, HQUILLNODE element) {
   return syntax;
 }
 
-int WriteComponentXml(HQUILLDOC doc, HQUILLNODE parent, const CComponentNode &component, int indent) {
+int WriteComponentXml(xmlout::Document &doc, OutNode parent, const CComponentNode &component, int indent) {
   Writer w(doc);
-  HQUILLNODE node = w.Element(parent, "component_node");
+  OutNode node = w.Element(parent, "component_node");
   w.Unsigned(node, "type", static_cast<uint32_t>(component.GetKind()));
   w.Unsigned(node, "key", component.GetKey());
   w.Unsigned(node, "creation_type", static_cast<uint32_t>(component.GetCreationType()));
@@ -456,7 +457,7 @@ int WriteComponentXml(HQUILLDOC doc, HQUILLNODE parent, const CComponentNode &co
   w.Attr(node, "comment_below", component.GetCommentBelow());
   w.Unsigned(node, "flags", component.GetFlags());
   std::vector<const CComponentNode *> copies = component.RevisionCopies();
-  HQUILLNODE revisions = w.Element(node, "revisions");
+  OutNode revisions = w.Element(node, "revisions");
   w.Unsigned(revisions, "start_revision_number", component.GetRevisionNumber());
   w.Unsigned(revisions, "revision_count", static_cast<uint32_t>(copies.size()));
   for (const CComponentNode *copy : copies)

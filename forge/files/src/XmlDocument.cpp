@@ -6,20 +6,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "Placement.h"
 #include "XmlNodes.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
+#include "platform/folders.h"
 
 namespace forge {
 
 using xmlnodes::ElementName;
 using xmlnodes::Elements;
+using xmlnodes::OutNode;
 using xmlnodes::Writer;
 
 namespace {
 
-// Releases a Quill document when the scope ends.
+// Releases a Quill document read when the scope ends.
 struct QuillHandle {
   HQUILLDOC doc = nullptr;
   ~QuillHandle() {
@@ -27,10 +31,10 @@ struct QuillHandle {
   }
 };
 
-bool WriteBroken(Writer &w, HQUILLNODE root, const CBrokenMibInfo &broken) {
-  HQUILLNODE e = w.Element(root, "broken_mib_info");
+bool WriteBroken(Writer &w, OutNode root, const CBrokenMibInfo &broken) {
+  OutNode e = w.Element(root, "broken_mib_info");
   for (const CSmiTypePdu *record : broken.Records()) {
-    HQUILLNODE r = w.Element(e, "smi_type_pdu");
+    OutNode r = w.Element(e, "smi_type_pdu");
     w.Signed(r, "type", record->GetType());
     w.Attr(r, "name", record->name.Text());
     w.Unsigned(r, "thread_id", record->GetThreadId());
@@ -38,36 +42,36 @@ bool WriteBroken(Writer &w, HQUILLNODE root, const CBrokenMibInfo &broken) {
   return w.Ok();
 }
 
-bool WriteTypes(Writer &w, HQUILLNODE root, const CForgeDoc &document) {
-  HQUILLNODE e = w.Element(root, "syntaxes");
+bool WriteTypes(Writer &w, OutNode root, const CForgeDoc &document) {
+  OutNode e = w.Element(root, "syntaxes");
   const TypeList &types = document.GetTypeList();
   for (size_t i = static_cast<size_t>(BaseTypeCount(document.GetSmiVersion())); i < types.size(); ++i) {
-    HQUILLNODE s = w.Element(e, "syntax");
+    OutNode s = w.Element(e, "syntax");
     w.Attr(s, "name", types[i].name);
     w.Signed(s, "value", types[i].number);
   }
   return w.Ok();
 }
 
-bool WriteRevisionControl(Writer &w, HQUILLNODE root, const ComponentTree &tree) {
-  HQUILLNODE e = w.Element(root, "revision_control");
+bool WriteRevisionControl(Writer &w, OutNode root, const ComponentTree &tree) {
+  OutNode e = w.Element(root, "revision_control");
   w.Unsigned(e, "last_revision_number", tree.GetNextRevisionNumber());
   w.Unsigned(e, "modified_after_revision", tree.GetModifiedAfterRevision() ? 1 : 0);
   for (const CRevisionControlItem *record : tree.RevisionRecords()) {
-    HQUILLNODE r = w.Element(e, "revision_item");
+    OutNode r = w.Element(e, "revision_item");
     w.Attr(r, "date", DateToXmlText(record->GetDate()));
     w.Attr(r, "description", record->GetDescription());
-    HQUILLNODE c = w.Element(r, "revision_control_item");
+    OutNode c = w.Element(r, "revision_control_item");
     w.Attr(c, "name", record->GetName());
     w.Unsigned(c, "number", record->GetNumber());
   }
   return w.Ok();
 }
 
-// Fills the Quill document; false on the first failure.
-bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
+// Fills the document being written; false on the first failure.
+bool BuildDocument(xmlout::Document &doc, CForgeDoc &document) {
   Writer w(doc);
-  HQUILLNODE root = xmlnodes::Quill().QuillGetRootNode(doc);
+  OutNode root = doc.Root();
   if (root == nullptr) return false;
   w.Unsigned(root, "version", static_cast<uint32_t>(document.GetFileVersion()));
   w.Attr(root, "name_prefix", document.GetNamePrefix());
@@ -87,9 +91,10 @@ bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
   return WriteTypes(w, root, document) && WriteRevisionControl(w, root, tree);
 }
 
-HQUILLDOC CreateWriteDocument() {
-  if (!xmlnodes::EnsureQuill()) return nullptr;
-  return xmlnodes::Quill().QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
+// The document's whole text, pretty-printed for a file or on one line.
+bool DocumentText(CForgeDoc &document, bool pretty, std::string *text) {
+  xmlout::Document doc("forge_doc");
+  return BuildDocument(doc, document) && doc.Write(pretty, text);
 }
 
 bool ReadBroken(HQUILLDOC doc, HQUILLNODE e, CForgeDoc &document) {
@@ -200,24 +205,21 @@ void FinishLoadedCounts(CForgeDoc &document) {
 }
 
 int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
-  QuillHandle handle{CreateWriteDocument()};
-  if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
-  int capacity = 0;
-  xmlnodes::Quill().QuillWriteToStringA(handle.doc, nullptr, &capacity);
-  if (capacity <= 0) return 0;
-  std::string out(static_cast<size_t>(capacity), '\0');
-  if (!xmlnodes::Quill().QuillWriteToStringA(handle.doc, out.data(), &capacity)) return 0;
-  out.resize(std::strlen(out.c_str()));
-  *bytes = std::move(out);
+  std::string text;
+  if (!DocumentText(document, false, &text)) return 0;
+  *bytes = std::move(text);
   return 1;
 }
 
-bool PrepareDocumentXml() { return xmlnodes::EnsureQuill(); }
-
 int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
-  QuillHandle handle{CreateWriteDocument()};
-  if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
-  if (!xmlnodes::Quill().QuillWriteA(handle.doc, path.c_str())) return 0;
+  std::string text;
+  if (path.empty() || !DocumentText(document, true, &text)) return 0;
+  // Written beside the target and renamed over it: a failed write never
+  // leaves a truncated document behind. A file replaced keeps its
+  // permission bits.
+  struct stat st {};
+  const mode_t mode = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0644;
+  if (!kx::WriteFileAtomic(path, text, mode)) return 0;
   document.SetModifiedFlag(false);
   return 1;
 }

@@ -54,25 +54,23 @@ bool EnsureQuill() {
   return Load().ready;
 }
 
-HQUILLNODE Writer::Element(HQUILLNODE parent, const char *name, const std::string *text) {
+OutNode Writer::Element(OutNode parent, const char *name, const std::string *text) {
   if (!ok_) return nullptr;
-  HQUILLNODE node = Quill().QuillAddNodeA(doc_, parent, name, QUILL_ELEMENT_NODE, nullptr, nullptr);
+  OutNode node = doc_.AddElement(parent, name);
   if (node == nullptr) ok_ = false;
   if (node != nullptr && text != nullptr) Text(node, *text);
   return node;
 }
 
-void Writer::Text(HQUILLNODE element, const std::string &text) {
-  if (ok_ && (element == nullptr || !Quill().QuillSetNodeTextContentA(doc_, element, text.c_str())))
-    ok_ = false;
+void Writer::Text(OutNode element, const std::string &text) {
+  if (ok_ && !doc_.SetText(element, text.c_str())) ok_ = false;
 }
 
-void Writer::Attr(HQUILLNODE element, const char *name, const std::string &value) {
-  if (ok_ && (element == nullptr || !Quill().QuillAddNodeAttributeA(doc_, element, name, value.c_str())))
-    ok_ = false;
+void Writer::Attr(OutNode element, const char *name, const std::string &value) {
+  if (ok_ && !doc_.SetAttribute(element, name, value.c_str())) ok_ = false;
 }
 
-void Writer::Signed(HQUILLNODE element, const char *name, int64_t value) {
+void Writer::Signed(OutNode element, const char *name, int64_t value) {
   Attr(element, name, std::to_string(value));
 }
 

@@ -1,26 +1,26 @@
-// Small helpers over Quill's handle functions for the document file: the
-// functions themselves, loaded at the first use, a writer that remembers the
-// first failure, and readers that take values of any length.
+// Small helpers of the document file: Quill's handle functions, loaded at
+// the first read, readers over them that take values of any length, and a
+// writer of the document being saved that remembers the first failure.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "XmlOut.h"
 #include "quill/quill.h"
 
 namespace forge::xmlnodes {
 
 // The Quill functions the document file calls. Quill and the XML parser
-// under it are loaded with the first document read or written, not when the
-// program starts: the export and import roads never need them.
+// under it are loaded with the first document read, not when the program
+// starts: saving, the export and the import roads never need them.
 // clang-format off
 #define KX_FORGE_QUILL_CALLS(X)                                                                    \
-  X(QuillInit) X(QuillCreateDocument) X(QuillCreateWriteDocumentA) X(QuillReleaseDocument)         \
-  X(QuillLoadFromBufA) X(QuillLoadFromFileA) X(QuillWriteA) X(QuillWriteToStringA)                 \
-  X(QuillGetRootNode) X(QuillGetFirstChild) X(QuillGetNextSibling) X(QuillGetNodeType)             \
-  X(QuillGetNodeNameA) X(QuillGetNodeTextContentA) X(QuillGetNodeAttributeValueNameA)             \
-  X(QuillAddNodeA) X(QuillAddNodeAttributeA) X(QuillSetNodeTextContentA)
+  X(QuillInit) X(QuillCreateDocument) X(QuillReleaseDocument) X(QuillLoadFromBufA)                 \
+  X(QuillLoadFromFileA) X(QuillGetRootNode) X(QuillGetFirstChild) X(QuillGetNextSibling)           \
+  X(QuillGetNodeType) X(QuillGetNodeNameA) X(QuillGetNodeTextContentA)                             \
+  X(QuillGetNodeAttributeValueNameA)
 // clang-format on
 
 struct QuillCalls {
@@ -35,24 +35,29 @@ const QuillCalls &Quill();
 // Whether Quill is loaded and started.
 bool EnsureQuill();
 
+// An element of the document being written.
+using OutNode = xmlout::Element *;
+
 // Adds elements and attributes, turning every failure into a false result
-// that the caller passes on.
+// that the caller passes on. Values end at their first NUL, as the C
+// strings of the earlier road through Quill did.
 class Writer {
  public:
-  explicit Writer(HQUILLDOC doc) : doc_(doc) {}
-  HQUILLNODE Element(HQUILLNODE parent, const char *name, const std::string *text = nullptr);
-  void Text(HQUILLNODE element, const std::string &text);
-  void Attr(HQUILLNODE element, const char *name, const std::string &value);
-  void Attr(HQUILLNODE element, const char *name, const char *value) {
+  explicit Writer(xmlout::Document &doc) : doc_(doc) {}
+  OutNode Element(OutNode parent, const char *name, const std::string *text = nullptr);
+  void Text(OutNode element, const std::string &text);
+  void Attr(OutNode element, const char *name, const std::string &value);
+  void Attr(OutNode element, const char *name, const char *value) {
     Attr(element, name, std::string(value != nullptr ? value : ""));
   }
-  void Signed(HQUILLNODE element, const char *name, int64_t value);
-  void Unsigned(HQUILLNODE element, const char *name, uint32_t value) { Signed(element, name, value); }
+  void Signed(OutNode element, const char *name, int64_t value);
+  void Unsigned(OutNode element, const char *name, uint32_t value) { Signed(element, name, value); }
   bool Ok() const { return ok_; }
   void Fail() { ok_ = false; }
+  xmlout::Document &Doc() { return doc_; }
 
  private:
-  HQUILLDOC doc_;
+  xmlout::Document &doc_;
   bool ok_ = true;
 };
 

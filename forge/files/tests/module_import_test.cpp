@@ -14,6 +14,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "testsupport/run_program.h"
+#include "quill/quill.h"
 #include "testsupport/temp_env.h"
 
 namespace forge {
@@ -145,6 +146,27 @@ std::string DeepOid() {
     oid += std::to_string(4000000000u + depth);
   }
   return oid;
+}
+
+// The document's file and memory forms are what the XML library writes of
+// the same tree: the one-line form read back through the library and
+// written again by it, in both forms.
+void ExpectTheLibraryWritesTheSame(CForgeDoc &doc, const fs::path &scratch) {
+  std::string line;
+  ASSERT_TRUE(WriteDocumentXmlBytes(doc, &line));
+  ASSERT_EQ(SaveDocumentXml(doc, (scratch / "ours.frgx").string()), 1);
+  ASSERT_NE(QuillInit(), 0);
+  HQUILLDOC read = QuillCreateDocument();
+  ASSERT_EQ(QuillLoadFromBufA(read, line.data(), static_cast<DWORD>(line.size())), 1);
+  int capacity = 0;
+  QuillWriteToStringA(read, nullptr, &capacity);
+  std::string again(static_cast<size_t>(std::max(capacity, 1)), '\0');
+  EXPECT_EQ(QuillWriteToStringA(read, again.data(), &capacity), 1);
+  EXPECT_EQ(std::string(again.c_str()), line);
+  EXPECT_EQ(QuillWriteA(read, (scratch / "library.frgx").c_str()), 1);
+  EXPECT_EQ(forgetest::ReadFile(scratch / "library.frgx"), forgetest::ReadFile(scratch / "ours.frgx"));
+  QuillReleaseDocument(read);
+  QuillCleanup();
 }
 
 class ModuleImportTest : public testing::Test {
@@ -402,6 +424,7 @@ TEST_F(ModuleImportTest, SlicedImportEndsAsTheWholeImport) {
     ASSERT_TRUE(WriteDocumentXmlBytes(whole, &wholeBytes));
     ASSERT_TRUE(WriteDocumentXmlBytes(sliced, &slicedBytes));
     EXPECT_EQ(slicedBytes, wholeBytes);
+    ExpectTheLibraryWritesTheSame(whole, env_->Path(""));
     EXPECT_EQ(sliced.GetTreeView()->GetCount(), whole.GetTreeView()->GetCount());
     EXPECT_EQ(sliced.GetSmiVersion(), whole.GetSmiVersion());
     EXPECT_EQ(sliced.GetTitle(), whole.GetTitle());

@@ -18,8 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "ForgeTool.h"
@@ -468,22 +466,11 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
   // The compiler's records come to this process while it listens.
   HWND window = KxCreateWindow(&OpenInstanceWindowProc, kOpenInstanceClass);
   const bool listening = window != nullptr && KxCopyDataListen(kOpenInstanceClass, window) != FALSE;
-  // The XML library that the save needs (with the parser's own libraries, the
-  // largest part of a short run) loads on a thread of its own meanwhile. It
-  // starts after the listening thread: loading a library holds the loader's
-  // lock, and a thread started meanwhile waits for the whole load.
-  std::thread prepare;
-  try {
-    prepare = std::thread([] { (void)PrepareDocumentXml(); });
-  } catch (const std::system_error &) {
-    // It loads with the save then.
-  }
   int code = 1;
   {
     std::unique_ptr<CForgeDoc> doc = OpenByClass(input, error);
     if (listening) (void)KxCopyDataStopListening(kOpenInstanceClass);
     if (window != nullptr) DestroyWindow(window);
-    if (prepare.joinable()) prepare.join();
     if (!doc) {
       if (error->empty()) *error = "cannot open '" + input + "'";
     } else if (!SaveDocumentXml(*doc, output)) {

@@ -205,7 +205,7 @@ TEST_F(ForgeToolTest, CompiledDatabaseFileImportsItsModule) {
   }
 }
 
-TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads) {
+TEST_F(ForgeToolTest, ExportAndSaveNeedNoXmlLibraryAndItsLackFailsOnlyReadingADocument) {
   // forgetool with its own libraries but without the XML library beside it.
   fs::path lone = env_->Path("lone");
   fs::create_directories(lone);
@@ -215,15 +215,25 @@ TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads
     if ((file == "forgetool" || library) && file != "libquill.so")
       fs::copy_file(entry.path(), lone / file, fs::copy_options::overwrite_existing);
   }
-  fs::path mib = env_->Path("lone.my"), frgx = env_->Path("lone.frgx");
+  fs::path mib = env_->Path("lone.my"), frgx = env_->Path("lone.frgx"), withLibrary = env_->Path("with.frgx");
   kxtest::ProgramOutput r =
       Tool({"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", mib.string()}, lone / "forgetool");
   ASSERT_EQ(r.exitCode, 0) << r.text;
   EXPECT_NE(forgetest::ReadFile(mib).find("SNMP-TARGET-MIB DEFINITIONS ::= BEGIN"), std::string::npos);
+  // The document is written without the library, as the program with it writes it.
   r = Tool({"save", "SNMP-TARGET-MIB", frgx.string()}, lone / "forgetool");
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  r = Tool({"save", "SNMP-TARGET-MIB", withLibrary.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(forgetest::ReadFile(frgx), forgetest::ReadFile(withLibrary));
+  // Reading a document needs the library.
+  r = Tool({"save", frgx.string(), env_->Path("again.frgx").string()}, lone / "forgetool");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.text, "forgetool: cannot save '" + frgx.string() + "'\n");
-  EXPECT_FALSE(fs::exists(frgx));
+  EXPECT_EQ(r.text, "forgetool: cannot open the Forge document '" + frgx.string() + "'\n");
+  EXPECT_FALSE(fs::exists(env_->Path("again.frgx")));
+  r = Tool({"save", frgx.string(), env_->Path("again.frgx").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(forgetest::ReadFile(env_->Path("again.frgx")), forgetest::ReadFile(frgx));
 }
 
 TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {

@@ -1,5 +1,5 @@
-// The document's XML file (".frgx"): the whole document written through
-// Quill and read back into a new document, one "component_node" element per
+// The document's XML file (".frgx"): the whole document written (without
+// the XML library) and read back through Quill into a new document, one "component_node" element per
 // component, and the date text the file carries.
 #pragma once
 
@@ -14,6 +14,11 @@
 
 namespace forge {
 
+namespace xmlout {
+class Document;
+class Element;
+}  // namespace xmlout
+
 // Writes the document; 1 on success. Any element or attribute that cannot
 // be made fails the save, and the file is written beside its path and
 // renamed over it, so a failed save leaves an existing file as it was. The
@@ -26,19 +31,13 @@ int LoadDocumentXml(CForgeDoc &document, const std::string &path);
 int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes);
 int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes);
 
-// Loads and starts the XML library now; the roads above load it on their
-// first use otherwise. A caller that will write or read a document soon may
-// call it on a thread of its own, so that the loading overlaps its other
-// work. False when the library cannot be loaded or started.
-bool PrepareDocumentXml();
-
 // One "component_node" element under parent; 0 when any part of it fails.
-int WriteComponentXml(HQUILLDOC doc, HQUILLNODE parent, const CComponentNode &component, int indent);
+int WriteComponentXml(xmlout::Document &doc, xmlout::Element *parent, const CComponentNode &component, int indent);
 // The component of one "component_node" element; null when its kind makes
 // none, a required attribute or its class element is missing or fails.
 std::unique_ptr<CComponentNode> ReadComponentXml(HQUILLDOC doc, HQUILLNODE element);
 // One SYNTAX element of the given name.
-int WriteSyntaxXml(HQUILLDOC doc, HQUILLNODE parent, const char *name, const CSyntax &syntax);
+int WriteSyntaxXml(xmlout::Document &doc, xmlout::Element *parent, const char *name, const CSyntax &syntax);
 std::unique_ptr<CSyntax> ReadSyntaxXml(HQUILLDOC doc, HQUILLNODE element);
 
 // Dates as the file carries them: "YYYY-MM-DD", followed by " HH:MM:SS"
