@@ -59,6 +59,12 @@
 // own dynamic casts) follows the load (about 15 ms, two thirds of it
 // mapping and binding the libraries).
 //
+// The save now writes the document's text itself (the XML library's own
+// serialisation, byte for byte; tests compare the two), so the open road
+// never loads the XML library. Same machine, 31 pairs, two runs: 5.7 ms
+// against smidump's 4.9 (1.15 to 1.19), from the source 10.0 to 11.3 ms
+// against smilint + anvil's 7.9 to 8.7 (1.26 to 1.32).
+//
 //   bench_forge_open [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
