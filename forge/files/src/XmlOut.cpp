@@ -116,13 +116,27 @@ class Printer {
       const char c = text[i];
       const char *escape = nullptr;
       switch (c) {
-        case '&': escape = "&amp;"; break;
-        case '<': escape = "&lt;"; break;
-        case '>': escape = attribute ? nullptr : "&gt;"; break;
-        case '"': escape = attribute ? "&quot;" : nullptr; break;
-        case '\r': escape = "&#xD;"; break;
-        case '\t': escape = attribute ? "&#x9;" : nullptr; break;
-        case '\n': escape = attribute ? "&#xA;" : nullptr; break;
+        case '&':
+          escape = "&amp;";
+          break;
+        case '<':
+          escape = "&lt;";
+          break;
+        case '>':
+          escape = attribute ? nullptr : "&gt;";
+          break;
+        case '"':
+          escape = attribute ? "&quot;" : nullptr;
+          break;
+        case '\r':
+          escape = "&#xD;";
+          break;
+        case '\t':
+          escape = attribute ? "&#x9;" : nullptr;
+          break;
+        case '\n':
+          escape = attribute ? "&#xA;" : nullptr;
+          break;
         default:
           if (static_cast<unsigned char>(c) < 0x20) {
             ok_ = false;
@@ -168,7 +182,8 @@ class Printer {
     attributes.reserve(e.attributes_.size());
     for (const auto &attribute : e.attributes_) attributes.push_back(&attribute);
     // Names are ASCII, whose byte order is the order of their UTF-16 units.
-    std::sort(attributes.begin(), attributes.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
+    std::sort(attributes.begin(), attributes.end(),
+              [](const auto *a, const auto *b) { return a->first < b->first; });
     for (const auto *attribute : attributes) {
       out_ += ' ';
       out_ += attribute->first;

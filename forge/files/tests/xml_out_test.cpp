@@ -107,7 +107,7 @@ TEST_F(XmlOutTest, ShapesAsTheLibraryWritesThem) {
       Twin::Node root = t.Root();
       if (rootText != nullptr) t.Text(root, rootText);
       std::function<void(Twin::Node, const std::vector<Spec> &)> build = [&](Twin::Node parent,
-                                                                          const std::vector<Spec> &specs) {
+                                                                             const std::vector<Spec> &specs) {
         for (const Spec &s : specs) {
           Twin::Node e = t.Add(parent, s.name);
           if (s.text != nullptr) t.Text(e, s.text);
@@ -115,7 +115,8 @@ TEST_F(XmlOutTest, ShapesAsTheLibraryWritesThem) {
         }
       };
       build(root, cases[i]);
-      ExpectSame(t, "case " + std::to_string(i) + " root text " + (rootText ? "'" + std::string(rootText) + "'" : "none"));
+      ExpectSame(t, "case " + std::to_string(i) + " root text " +
+                        (rootText ? "'" + std::string(rootText) + "'" : "none"));
     }
   }
   Twin t;
@@ -138,10 +139,27 @@ TEST_F(XmlOutTest, ShapesAsTheLibraryWritesThem) {
 // characters XML 1.0 cannot carry (the write fails), each as an attribute
 // value and as a text.
 TEST_F(XmlOutTest, TextsAsTheLibraryWritesThem) {
-  const char *values[] = {"a&b<c>d\"e'f", "tab\there", "nl\nhere", "cr\rhere", "crlf\r\nhere", "]]>", "&amp;",
-                          "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "del\x7F", "c1\xC2\x85", "ls\xE2\x80\xA8",
-                          "fffd\xEF\xBF\xBD", "broken\xC3(", "lone\xED\xA0\x80", "over\xC0\xAF", "cut\xF0\x9F\x98",
-                          "top\xF4\x8F\xBF\xBF", "bad\x01", "bad\x1F", "fffe\xEF\xBF\xBE", "ffff\xEF\xBF\xBF"};
+  const char *values[] = {"a&b<c>d\"e'f",
+                          "tab\there",
+                          "nl\nhere",
+                          "cr\rhere",
+                          "crlf\r\nhere",
+                          "]]>",
+                          "&amp;",
+                          "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                          "del\x7F",
+                          "c1\xC2\x85",
+                          "ls\xE2\x80\xA8",
+                          "fffd\xEF\xBF\xBD",
+                          "broken\xC3(",
+                          "lone\xED\xA0\x80",
+                          "over\xC0\xAF",
+                          "cut\xF0\x9F\x98",
+                          "top\xF4\x8F\xBF\xBF",
+                          "bad\x01",
+                          "bad\x1F",
+                          "fffe\xEF\xBF\xBE",
+                          "ffff\xEF\xBF\xBF"};
   for (const char *value : values) {
     for (int where = 0; where < 2; ++where) {
       Twin t;
@@ -157,9 +175,18 @@ TEST_F(XmlOutTest, TextsAsTheLibraryWritesThem) {
 
 // Random trees of texts that mix the cases above, in both forms.
 TEST_F(XmlOutTest, RandomTreesAsTheLibraryWritesThem) {
-  const char *pieces[] = {"",   " ",   "\n",     "\t",    "\r",     "a",      "x\n",         " \n ",
-                          "&",  "<>",  "\"'",    "\r\n",  "  ",     "\n\n",   "b c",         "    ",
-                          "]]>", "\t\n", "\r   ", "\n        ", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xC3(", "\x01"};
+  const char *pieces[] = {"",         " ",
+                          "\n",       "\t",
+                          "\r",       "a",
+                          "x\n",      " \n ",
+                          "&",        "<>",
+                          "\"'",      "\r\n",
+                          "  ",       "\n\n",
+                          "b c",      "    ",
+                          "]]>",      "\t\n",
+                          "\r   ",    "\n        ",
+                          "\xC3\xA9", "\xF0\x9F\x98\x80",
+                          "\xC3(",    "\x01"};
   const char *names[] = {"a", "b", "name", "value", "z1", "Type"};
   std::mt19937 random(20261220);
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -174,7 +201,8 @@ TEST_F(XmlOutTest, RandomTreesAsTheLibraryWritesThem) {
     for (int n = pick(3); n > 0; --n) t.Attr(e, names[pick(6)], text());
     if (pick(3) == 0) t.Text(e, text());
     if (depth < 6)
-      for (int n = pick(depth < 2 ? 5 : 3); n > 0; --n) build(t, t.Add(e, ("e" + std::to_string(pick(3))).c_str()), depth + 1);
+      for (int n = pick(depth < 2 ? 5 : 3); n > 0; --n)
+        build(t, t.Add(e, ("e" + std::to_string(pick(3))).c_str()), depth + 1);
     if (pick(12) == 0) t.Text(e, text());
   };
   for (int i = 0; i < 400 && !HasFailure(); ++i) {

@@ -32,7 +32,8 @@ int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes);
 int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes);
 
 // One "component_node" element under parent; 0 when any part of it fails.
-int WriteComponentXml(xmlout::Document &doc, xmlout::Element *parent, const CComponentNode &component, int indent);
+int WriteComponentXml(xmlout::Document &doc, xmlout::Element *parent, const CComponentNode &component,
+                      int indent);
 // The component of one "component_node" element; null when its kind makes
 // none, a required attribute or its class element is missing or fails.
 std::unique_ptr<CComponentNode> ReadComponentXml(HQUILLDOC doc, HQUILLNODE element);
