@@ -29,6 +29,26 @@ function(kx_add_shared_library name)
   endif()
 endfunction()
 
+# kx_qt_first(NAME): Qt's own libraries, then the C++ and C run-times, first
+# among the libraries a windowed program (or the window library a program
+# opens) names. The dynamic loader looks each symbol up in the libraries in
+# that order, and most look-ups at a start are for symbols of those (Qt's
+# own libraries, bound at load, among them), which otherwise pass the
+# suite's libraries first: a fifth of the loader's look-up work at Loom's
+# start. The libraries are named among the link options, which come before
+# the objects and the other libraries on the command line. Not in the
+# sanitizer builds, whose run-time must come first.
+function(kx_qt_first name)
+  if(NOT KX_SANITIZE AND NOT KX_FUZZ)
+    # The C library by its file: "-lc" names a linker script, whose library
+    # the linker records last.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6 OUTPUT_VARIABLE libc
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed" "$<TARGET_FILE:Qt6::Widgets>"
+                        "$<TARGET_FILE:Qt6::Gui>" "$<TARGET_FILE:Qt6::Core>" -lstdc++ ${libc} "LINKER:--pop-state")
+  endif()
+endfunction()
+
 # kx_add_test(NAME SOURCES ... [LIBS ...] [WHOLE] [TIMEOUT s] [LABELS ...])
 # A GoogleTest executable. Each test case becomes one CTest test, unless WHOLE
 # asks for the executable to run as one test (for suites that share an

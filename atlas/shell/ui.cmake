@@ -27,6 +27,7 @@ kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_settings kx_atlas_reportwizar
                    kxdocview kxqt prism kxplatform)
 
 add_library(atlasui SHARED ${CMAKE_CURRENT_SOURCE_DIR}/src/RunWindows.cpp)
+kx_qt_first(atlasui)
 target_link_libraries(atlasui PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_shell>")
 target_link_libraries(atlasui PRIVATE kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism kxplatform
                                       Qt6::Widgets)
