@@ -118,6 +118,24 @@
 // ms): vantage 2.85 and 2.78 (3.47, 3.38), loom 1.83 and 1.78 (2.01,
 // 2.08), atlas 1.85 and 1.90 (2.08, 2.14), forge 2.19 and 2.20 (2.70,
 // 2.69).
+// The dynamic loader's symbol look-ups, counted in instructions with
+// callgrind (a start to the first paint, user space, all threads; the same
+// count every run): Loom's start took 116.8 million instructions, 17.6
+// million of them in the loader's look-up loop; the minimal program 26.7
+// million (9.0). Most look-ups are for symbols of Qt and of the C and C++
+// run-times, which came after the suite's own libraries in the order the
+// loader searches. With those first among the programs' libraries (and
+// libatlasui's): Loom 111.8 million (12.9), Forge 192.7 before and 188.4
+// after (17.2, 13.5), Atlas 123.9 and 122.0 (20.3, 18.3: its program links
+// neither, and the window library's look-ups pass the program's libraries
+// first). A quarter of Loom's instructions is fontconfig reading its
+// configuration (FcInit, 27.7 million, on the warm-up thread), which the
+// minimal program, painting no text, never does; the first font's load on
+// the main thread (the status bar's height) is 11.7 million more.
+// Measured and left out: the suite's shared libraries linked with
+// -Bsymbolic-functions (about 2,000 of their relocations bound within the
+// library): 0.8 to 1.2 million instructions fewer (under 1 %), and no
+// difference in wall time above the noise in alternated starts.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
