@@ -54,7 +54,6 @@ class Writer {
   void Unsigned(OutNode element, const char *name, uint32_t value) { Signed(element, name, value); }
   bool Ok() const { return ok_; }
   void Fail() { ok_ = false; }
-  xmlout::Document &Doc() { return doc_; }
 
  private:
   xmlout::Document &doc_;
