@@ -136,6 +136,25 @@
 // -Bsymbolic-functions (about 2,000 of their relocations bound within the
 // library): 0.8 to 1.2 million instructions fewer (under 1 %), and no
 // difference in wall time above the noise in alternated starts.
+// Counted per thread (callgrind --separate-threads), Loom's main thread took
+// 75.4 million instructions to the minimal program's 26.1. Two of its waits
+// were not its own work: the font database's list of the installed fonts
+// (6.9 million, built at the first text, the status bar's height), and the
+// menu bar's question to the session bus whether the desktop shows the
+// programs' menus itself (connecting to the bus, then a call). The list is
+// now built on the font warm-up's thread as soon as the QApplication is
+// made, and the question is asked at the program's start on a thread of its
+// own; where the bus says no desktop menu bar is there, the window keeps
+// its own and the toolkit does not ask. The main thread then took 68.3
+// million. Alternated starts of each program with both and without them
+// (the same binaries, 81 pairs, two cores, load 3 to 4; median of the
+// pairs' differences): Loom 2.8 ms, Atlas 2.2 ms, Forge 4.4 ms faster. The
+// ratios then, 31 pairs, load about 4: vantage 2.81 (3.45), loom 1.87
+// (2.14), atlas 1.89 (2.16), forge 1.95 (2.68).
+// Measured and left out: the session bus connected on that thread too
+// (which the accessibility bridge otherwise connects on the main thread,
+// at the first text given to a tool button): Loom 2.9 ms slower, Forge 1.5
+// ms faster, 81 alternated pairs each.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>

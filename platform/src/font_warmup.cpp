@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -20,12 +21,20 @@ struct WarmUpThread {
   }
 };
 
+// Held by starting, following and waiting (a wait joins the thread with it
+// held); the thread itself takes only gNextMutex.
 std::mutex gWarmUpMutex;
 WarmUpThread gWarmUp;
 bool gWarmUpStarted = false;
 std::atomic<bool> gWarmedUp{false};
+// The step handed over while the configuration is still being read, which
+// the same thread runs next; gReading is false from the moment the thread
+// has looked for one.
+std::mutex gNextMutex;
+std::function<void()> gNext;
+bool gReading = false;
 
-void WarmUp() {
+void ReadConfiguration() {
   // The library the toolkit loads itself (by the same soname, so the same
   // loaded copy and the same configuration); it stays loaded.
   void *library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
@@ -35,6 +44,17 @@ void WarmUp() {
   if (init && init()) gWarmedUp = true;
 }
 
+void WarmUp() {
+  ReadConfiguration();
+  std::function<void()> next;
+  {
+    std::lock_guard<std::mutex> lock(gNextMutex);
+    next.swap(gNext);
+    gReading = false;
+  }
+  if (next) next();
+}
+
 }  // namespace
 
 void StartFontConfigWarmUp() {
@@ -42,8 +62,11 @@ void StartFontConfigWarmUp() {
   if (gWarmUpStarted) return;
   gWarmUpStarted = true;
   try {
+    std::lock_guard<std::mutex> next(gNextMutex);
+    gReading = true;
     gWarmUp.thread = std::thread(WarmUp);
   } catch (...) {
+    gReading = false;
     // No thread: the toolkit reads the configuration when it first needs it.
   }
 }
@@ -51,6 +74,26 @@ void StartFontConfigWarmUp() {
 void WaitFontConfigWarmUp() {
   std::lock_guard<std::mutex> lock(gWarmUpMutex);
   if (gWarmUp.thread.joinable()) gWarmUp.thread.join();
+}
+
+void FollowFontConfigWarmUp(std::function<void()> then) {
+  std::lock_guard<std::mutex> lock(gWarmUpMutex);
+  if (!gWarmUpStarted || !then) return;
+  {
+    // Still reading: the same thread runs the step once it has read, and
+    // the caller goes on at once.
+    std::lock_guard<std::mutex> next(gNextMutex);
+    if (gReading) {
+      gNext = std::move(then);
+      return;
+    }
+  }
+  if (gWarmUp.thread.joinable()) gWarmUp.thread.join();
+  try {
+    gWarmUp.thread = std::thread(std::move(then));
+  } catch (...) {
+    // No thread: the step is left to whoever needs its result.
+  }
 }
 
 bool FontConfigWarmedUp() {

@@ -8,6 +8,8 @@
 
 #include "atlasbatch/BatchExport.h"
 #include "atlasshell/AtlasApp.h"
+#include "kxqt/FontList.h"
+#include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
 #include "platform/folders.h"
@@ -32,6 +34,8 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   QtMessageHandler previous = qInstallMessageHandler(EndOnFatal);
   QApplication qtApp(argc, argv);
   qInstallMessageHandler(previous);
+  const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
+  kx::qt::BuildFontListBeside();
   QApplication::setApplicationName(QStringLiteral("Atlas"));
   kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;
@@ -40,8 +44,10 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   arguments.removeFirst();
   atlas::CAtlasApp::Options options;
   options.programFile = QString::fromStdString(kx::ExecutableDir()) + QStringLiteral("/atlas");
-  // The font configuration the program started reading (at once when it did not).
+  // The font configuration the program started reading and the installed
+  // fonts listed (at once when it did not).
   kx::WaitFontConfigWarmUp();
+  kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
   if (!app.InitInstance(arguments, options) || !app.Frame()) {
     std::fprintf(stderr, "atlas: the main window could not be opened\n");
     return atlas::kStartFailed;

@@ -17,6 +17,7 @@
 #include "atlasxml/Smidb2Xml.h"
 #include "atlasxsd/Smidb2Schema.h"
 #include "atlasyang/Smidb2Yang.h"
+#include "platform/desktop_menu.h"
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
 
@@ -44,9 +45,11 @@ int RunWindows(int argc, char **argv) {
   using Run = int (*)(int, char **);
   auto run = reinterpret_cast<Run>(dlsym(handle, "AtlasRunWindows"));
   if (!run) return StartFailed(library + " has no AtlasRunWindows");
-  // Fontconfig reads its configuration while the display is opened; the
-  // windows wait for it before their first text.
+  // Fontconfig reads its configuration, and the session bus is asked for a
+  // desktop menu bar, while the display is opened; the windows wait for
+  // both.
   kx::StartFontConfigWarmUp();
+  kx::StartDesktopMenuQuestion();
   return run(argc, argv);
 }
 

@@ -13,6 +13,7 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/SingleInstance.h"
 #include "kxqt/FileDialogs.h"
+#include "kxqt/MenuBars.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/StyleIcons.h"
 #include "loomapp/AnvilCmdLine.h"
@@ -73,10 +74,12 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     if (instance_->Start(message) == SingleInstance::StartResult::kForwarded) return false;
     instance_->SetHandler([this](const QStringList &later) { OnSecondInstance(later); });
   }
-  // The font configuration the program started reading (at once when it
-  // did not), before the frame's first text; a start handed over to the
-  // running instance did not wait for it.
+  // The font configuration the program started reading and the list of the
+  // installed fonts made from it (at once when it did not), before the
+  // frame's first text; a start handed over to the running instance did not
+  // wait for them.
   kx::WaitFontConfigWarmUp();
+  kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
 
   LoadStdProfileSettings(4);
   if (!kx::editor::LoadMibWordTables())

@@ -1,18 +1,23 @@
 // loom: the compiler front end's main program.
 #include <QApplication>
 
+#include "kxqt/FontList.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
 #include "loomapp/AnvilApp.h"
+#include "platform/desktop_menu.h"
 #include "platform/font_warmup.h"
 
 int main(int argc, char **argv) {
-  // Fontconfig reads its configuration while the display is opened; the
-  // frame's first text waits for it (CAnvilGUIApp::InitInstance).
+  // Fontconfig reads its configuration, and the session bus is asked for a
+  // desktop menu bar, while the display is opened; the frame waits for both
+  // (CAnvilGUIApp::InitInstance).
   kx::StartFontConfigWarmUp();
+  kx::StartDesktopMenuQuestion();
   QApplication qtApp(argc, argv);
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
+  kx::qt::BuildFontListBeside();
   QApplication::setApplicationName(QStringLiteral("Loom"));
   kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;

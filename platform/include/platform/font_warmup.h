@@ -8,7 +8,12 @@
 // WaitFontConfigWarmUp(), called before the first text, waits for it, so that
 // the toolkit finds the configuration loaded and never reads it twice. What
 // is read is what the toolkit would read itself: only the time moves.
+// FollowFontConfigWarmUp() hands the same thread a further step that needs
+// the configuration (the toolkit's list of the installed fonts), done after
+// it while the program goes on.
 #pragma once
+
+#include <functional>
 
 #include "platform/types.h"
 
@@ -17,8 +22,16 @@ namespace kx {
 // Starts the thread (once per process; later calls do nothing). Where
 // fontconfig's library cannot be opened nothing happens.
 KX_PLATFORM_API void StartFontConfigWarmUp();
-// Waits for the thread started by StartFontConfigWarmUp(); at once when none runs.
+// Waits for the thread started by StartFontConfigWarmUp(), and for the one
+// FollowFontConfigWarmUp() started; at once when none runs.
 KX_PLATFORM_API void WaitFontConfigWarmUp();
+// Has `then` run once the configuration is read, on the warm-up's thread
+// (or on a new one when that has ended), and returns at once;
+// WaitFontConfigWarmUp() (and FontConfigWarmUpEnd) then waits for both.
+// Where no warm-up was started `then` does not run: the toolkit does that
+// work itself when it first needs it. One step at a time: a second call
+// before the first step ran replaces it.
+KX_PLATFORM_API void FollowFontConfigWarmUp(std::function<void()> then);
 // Whether the last started thread read the configuration (for tests).
 KX_PLATFORM_API bool FontConfigWarmedUp();
 

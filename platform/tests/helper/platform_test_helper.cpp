@@ -4,6 +4,8 @@
 //   echo                    copies stdin to stdout, writes "done" to stderr, exits with 3
 //   fds                     prints its open descriptors, one a line, on stdout, then "err" on stderr
 //   group                   starts a child that sleeps, prints the child's pid, sleeps
+//   desktopmenu             asks the session bus for a desktop menu bar, prints
+//                           "unknown", "none" or "present"
 #include <dirent.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/desktop_menu.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
 
@@ -69,6 +72,15 @@ int Group() {
   return 0;
 }
 
+int DesktopMenu() {
+  kx::StartDesktopMenuQuestion();
+  const kx::DesktopMenu answer = kx::DesktopMenuAnswer(10000);
+  std::printf("%s\n", answer == kx::DesktopMenu::kNone      ? "none"
+                      : answer == kx::DesktopMenu::kPresent ? "present"
+                                                            : "unknown");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -82,6 +94,7 @@ int main(int argc, char **argv) {
   if (argc == 2 && std::strcmp(argv[1], "echo") == 0) return Echo();
   if (argc == 2 && std::strcmp(argv[1], "fds") == 0) return Fds();
   if (argc == 2 && std::strcmp(argv[1], "group") == 0) return Group();
-  std::fprintf(stderr, "usage: platform_test_helper regwrite|copydata|echo|fds|group ...\n");
+  if (argc == 2 && std::strcmp(argv[1], "desktopmenu") == 0) return DesktopMenu();
+  std::fprintf(stderr, "usage: platform_test_helper regwrite|copydata|echo|fds|group|desktopmenu ...\n");
   return 2;
 }

@@ -11,6 +11,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "kxqt/ImageList.h"
+#include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/StyleIcons.h"
@@ -18,6 +19,7 @@
 #include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "platform/desktop_menu.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
@@ -168,11 +170,15 @@ void TVantageProgram::EndSession() {
 }
 
 int RunVantage(int argc, char **argv) {
+  // The session bus is asked whether the desktop shows the menus itself
+  // while the display is opened.
+  kx::StartDesktopMenuQuestion();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
   // The tool windows outlive a closed main window only until its run ends.
   QApplication::setQuitOnLastWindowClosed(false);
   kx::qt::startup_probe::Arm();
+  kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   TVantageProgram program(args);

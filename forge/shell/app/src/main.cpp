@@ -10,16 +10,22 @@
 #include "forgeshell/StartupWarmUps.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxqt/FontList.h"
+#include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
+#include "platform/desktop_menu.h"
 #include "platform/font_warmup.h"
 
 int main(int argc, char **argv) {
   // What the first paint needs, made beside the main thread as it builds
   // the main window: fontconfig's configuration while the display opens.
   kx::StartFontConfigWarmUp();
+  // And the session bus asked whether the desktop shows the menus itself.
+  kx::StartDesktopMenuQuestion();
   QApplication qapp(argc, argv);
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
+  kx::qt::BuildFontListBeside();
   const forge::shell::IconWarmUp iconWarmUp;
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
@@ -32,8 +38,10 @@ int main(int argc, char **argv) {
     const QStringList arguments = QApplication::arguments().mid(1);
     // A later start hands its command line to the running Forge and ends.
     if (app.CheckSingleInstance(arguments)) {
-      // The window's first text finds fontconfig's configuration read.
+      // The window's first text finds fontconfig's configuration read and
+      // the installed fonts listed.
       kx::WaitFontConfigWarmUp();
+      kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
       forge::shell::CMainFrame *frame = app.InitInstance();
       const auto processCommandLine = [&app, arguments] {
         app.ProcessForgeCommandLine(arguments);
