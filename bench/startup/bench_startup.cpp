@@ -265,6 +265,9 @@ std::string StartupSessionBus() {
                        startupBusPid);
 }
 
+// The folder that holds them once made (empty before), removed at the end.
+fs::path startupRoot;
+
 // The folders every run starts with, made once.
 struct StartupHome {
   fs::path root;
@@ -275,6 +278,7 @@ const StartupHome &Home() {
   static const StartupHome home = [] {
     StartupHome h;
     h.root = fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid()));
+    startupRoot = h.root;
     const std::pair<const char *, const char *> folders[] = {
         {"HOME", "home"},
         {"XDG_CONFIG_HOME", "home/.config"},
@@ -285,6 +289,9 @@ const StartupHome &Home() {
         {"XDG_DOCUMENTS_DIR", "home/Documents"},
         {"KORINEX_SHARED_DIR", "shared"},
         {"KORINEX_MACHINE_DIR", "machine"},
+        // What a start leaves there (Loom's private folder, which a start
+        // ended at its first paint never removes) goes with the rest.
+        {"TMPDIR", "tmp"},
     };
     for (const auto &[name, below] : folders) {
       const fs::path dir = h.root / below;
@@ -526,6 +533,6 @@ int main(int argc, char **argv) {
   StopServer(startupBusPid);
   StopServer(startupXvfbPid);
   std::error_code error;
-  fs::remove_all(fs::temp_directory_path() / ("bench_startup." + std::to_string(getpid())), error);
+  if (!startupRoot.empty()) fs::remove_all(startupRoot, error);
   return status;
 }

@@ -75,6 +75,8 @@ CBuild::CBuild(IBuildHost &host, CProfile profile)
 
 CBuild::~CBuild() {
   ShutDownCompiler();
+  // The run's private folder goes with the run, whoever made the build.
+  (void)RemoveTemporaryFolder();
 }
 
 // ---------------------------------------------------------------------------

@@ -62,6 +62,12 @@ TEST_F(Settings, EmptyProfileReadsEveryDefault) {
   struct stat st {};
   ASSERT_EQ(stat(build.Paths().temporaryFolder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // It goes with the build, with the run's files in it, whoever made the
+  // build (here the next start replaces it).
+  const std::string folder = build.Paths().temporaryFolder;
+  std::ofstream(folder + "list.txt") << "a run's list\n";
+  (void)NewBuild();
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
 // Every value changed from its default survives a save and a new start.
