@@ -73,6 +73,11 @@
 //    puts the waiter on its previous CPU when that one is idle.
 // Allocations: 25 a request (4 of them the walker's own), snmpwalk's 8; at
 // some 40 ns an allocation and its free, about 1 us, 3 % of a request.
+// User-space instructions a request (callgrind, a whole-tree walk of 9,285
+// requests less a one-binding walk): 22.9 thousand driven from the callback,
+// snmpwalk's 29.9 thousand. Of ours, some 14 handle look-ups through the
+// session table's shared lock (7 %) and some 40 uncontended mutex locks
+// (3 %); a look-up cached past the lock would race with a session's close.
 // What reaching snmpwalk's CPU with a waiting thread takes is one thread
 // woken per request, as from the callback: the waiting thread reading the
 // answer from the socket itself. The interface has no call that waits

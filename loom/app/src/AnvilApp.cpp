@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <utility>
 
 #include "editor/MibLex.h"
 #include "editor/SourceQtUi.h"
@@ -125,12 +126,16 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     kx::editor::CTipDlg tip(frame_);
     (void)tip.ShowIfAvailable();
   }
+  for (const auto &[mode, text] : std::exchange(earlyHandOvers_, {})) OnHandOver(mode, text);
   // So that the Modules menu's commands reach the list from the start.
   if (focusModules) frame_->FocusModuleList();
   return true;
 }
 
 void CAnvilGUIApp::OnFileNew() {
+  // Without the frame (it has gone as the program ends) there is nothing to
+  // open the request in.
+  if (!frame_) return;
   switch (pendingMode) {
     case kModeCompile: {
       CBuild &build = frame_->Build();
@@ -164,6 +169,12 @@ void CAnvilGUIApp::OnSecondInstance(const QStringList &arguments) {
 }
 
 void CAnvilGUIApp::OnHandOver(int mode, const QString &text) {
+  // One that comes while the start still runs (a start-up message shown,
+  // say) waits for the frame.
+  if (!frame_) {
+    earlyHandOvers_.emplace_back(mode, text);
+    return;
+  }
   pendingMode = mode;
   SplitFileAndLine(text, &pendingFile, &pendingLine);
   requestFlag = true;

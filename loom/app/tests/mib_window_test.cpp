@@ -265,6 +265,25 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   EXPECT_TRUE(list.CanStoreToGroup(false));
 }
 
+// A later start's "-v" that comes before the frame is made (a second start
+// while a start-up message waits) opens its window once the start is done.
+TEST_F(MibWindow, AHandOverBeforeTheFrameIsMadeIsCarriedOutAfterTheStart) {
+  const std::string database = Registered("SNMP-TARGET-MIB", false);
+  ASSERT_FALSE(database.empty());
+  app_.reset();
+  PumpUntil([] { return true; });
+  (void)PrismMibReInit();
+  app_ = std::make_unique<CAnvilGUIApp>();
+  app_->OnHandOver(2, QString::fromStdString(database));
+  CAnvilGUIApp::Options options;
+  options.programFile = env_->Path("bin/loom").string();
+  options.singleInstance = false;
+  ASSERT_TRUE(app_->InitInstance({}, options));
+  QApplication::processEvents();
+  ASSERT_EQ(Frame().MibWindows().size(), 1u);
+  EXPECT_EQ(OnlyWindow().GetModuleList()->item(0)->text().toStdString(), database);
+}
+
 // A compiled database opened from the command line ("-v"), by a plain file
 // argument (which opens nothing) and through File Open, whatever the case
 // of its extension.

@@ -243,7 +243,9 @@ TEST(PrintableTree, TheRowWalkStopsWhereAChangedTreeEnds) {
   });
   ASSERT_GE(f.recorder->rows.size(), 2u);
   EXPECT_EQ(f.recorder->rows[1], (std::vector<QString>{"a3", "a3x"}));
-  if (f.recorder->rows.size() > 2) EXPECT_TRUE(f.recorder->rows[2].empty()) << "its first item is gone";
+  if (f.recorder->rows.size() > 2) {
+    EXPECT_TRUE(f.recorder->rows[2].empty()) << "its first item is gone";
+  }
 }
 
 TEST(PrintableTree, PdfListsTheVisibleLabelsInScreenOrderAndCutsBetweenRows) {

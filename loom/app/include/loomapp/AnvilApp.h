@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/SourceEditorState.h"
 #include "kxdocview/Application.h"
@@ -91,6 +93,9 @@ class CAnvilGUIApp : public kx::docview::Application {
   std::unique_ptr<kx::editor::CSourceQtUi> sourceUi_;
   QPointer<CMainFrame> frame_;
   bool ownedByFrame_ = false;
+  // Later starts' hand-overs that came before the frame was made, carried
+  // out once the start is done.
+  std::vector<std::pair<int, QString>> earlyHandOvers_;
 };
 
 }  // namespace loom
