@@ -47,7 +47,9 @@ WireValue Decoded(const Bytes &bytes, bool *ok) {
   WireValue v;
   int32_t code = 0;
   *ok = DecodeValue(bytes.data(), bytes.size(), &v, &code);
-  if (!*ok) EXPECT_NE(code, 0);
+  if (!*ok) {
+    EXPECT_NE(code, 0);
+  }
   return v;
 }
 
@@ -139,7 +141,9 @@ TEST(Ber, DecodeIntegers) {
     bool ok = false;
     WireValue v = Decoded(c.element, &ok);
     EXPECT_EQ(ok, c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(v.number, c.number) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(v.number, c.number) << c.what;
+    }
   }
 }
 
