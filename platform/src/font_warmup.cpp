@@ -84,7 +84,13 @@ void FollowFontConfigWarmUp(std::function<void()> then) {
     // the caller goes on at once.
     std::lock_guard<std::mutex> next(gNextMutex);
     if (gReading) {
-      gNext = std::move(then);
+      if (gNext)
+        gNext = [first = std::move(gNext), second = std::move(then)] {
+          first();
+          second();
+        };
+      else
+        gNext = std::move(then);
       return;
     }
   }

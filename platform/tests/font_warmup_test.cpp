@@ -51,11 +51,16 @@ TEST(FontConfigWarmUp, AStepHandedOnRunsBesideTheCallerAfterTheReadAndIsWaitedFo
       seen.ran = true;
     };
   };
+  Seen alsoFirst;
   kx::StartFontConfigWarmUp();
   kx::FollowFontConfigWarmUp(step(first));
+  // A second one handed on at once runs too, not in the first one's place.
+  kx::FollowFontConfigWarmUp(step(alsoFirst));
   kx::WaitFontConfigWarmUp();
   EXPECT_TRUE(first.ran);
   EXPECT_TRUE(first.besideTheCaller);
+  EXPECT_TRUE(alsoFirst.ran);
+  EXPECT_TRUE(alsoFirst.besideTheCaller);
   // One handed on once the thread has ended gets a thread of its own.
   kx::FollowFontConfigWarmUp(step(second));
   kx::WaitFontConfigWarmUp();
@@ -64,6 +69,7 @@ TEST(FontConfigWarmUp, AStepHandedOnRunsBesideTheCallerAfterTheReadAndIsWaitedFo
   void *library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
   if (!library) GTEST_SKIP() << "no libfontconfig.so.1 on this system";
   EXPECT_TRUE(first.afterTheRead);
+  EXPECT_TRUE(alsoFirst.afterTheRead);
   EXPECT_TRUE(second.afterTheRead);
   dlclose(library);
 }

@@ -26,11 +26,11 @@ KX_PLATFORM_API void StartFontConfigWarmUp();
 // FollowFontConfigWarmUp() started; at once when none runs.
 KX_PLATFORM_API void WaitFontConfigWarmUp();
 // Has `then` run once the configuration is read, on the warm-up's thread
-// (or on a new one when that has ended), and returns at once;
-// WaitFontConfigWarmUp() (and FontConfigWarmUpEnd) then waits for both.
+// after the steps handed on before it (or, when that thread has ended, on a
+// new one once an earlier step's thread has ended), and returns;
+// WaitFontConfigWarmUp() (and FontConfigWarmUpEnd) then waits for all.
 // Where no warm-up was started `then` does not run: the toolkit does that
-// work itself when it first needs it. One step at a time: a second call
-// before the first step ran replaces it.
+// work itself when it first needs it.
 KX_PLATFORM_API void FollowFontConfigWarmUp(std::function<void()> then);
 // Whether the last started thread read the configuration (for tests).
 KX_PLATFORM_API bool FontConfigWarmedUp();
