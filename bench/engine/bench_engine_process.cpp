@@ -88,6 +88,15 @@
 // between its waits, where answers it does not wait for, reports and Inform
 // acknowledgements would wait too, and callback sessions on the same socket
 // would be told on the wrong thread.
+// Where the kernel time goes (perf, cpu-clock, both walkers, three pairs):
+// about four fifths of each walker's CPU is in the kernel, and two thirds of
+// that falls where the two wake paths enable interrupts again, the
+// datagram's wake of the agent in sendto and the end of the wait (poll's
+// in ours, select's in snmpwalk's): the machine's price of a wake, not the
+// walker's own work. Measured and left out: the I/O loop waiting in an
+// epoll set in place of poll (the set made again when its instances
+// change): whole-tree walks from the callback at 1.08 and 1.00 of poll's
+// CPU (21 and 15 alternated pairs, quartiles 0.76 to 1.23).
 //
 // Pairs: 21 for the short whole-process walks, 9 for the per-request
 // figures (four whole-tree and one-binding walks a pair); KX_BENCH_PAIRS

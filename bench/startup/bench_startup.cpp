@@ -155,6 +155,32 @@
 // (which the accessibility bridge otherwise connects on the main thread,
 // at the first text given to a tool button): Loom 2.9 ms slower, Forge 1.5
 // ms faster, 81 alternated pairs each.
+// Where Loom's main thread goes (callgrind, one thread): of its 68.3
+// million instructions, 21.9 million are the loader's relocations at the
+// start (the minimal program's 15.2): some 7,600 symbol relocations of the
+// program and the suite's libraries, most of them entries of the virtual
+// tables of the toolkit's subclasses, which bind at load whatever the
+// binding mode; 27.0 million build the window (4.4 million of them loading
+// the first font's face, which the toolkit does for each thread), 9.2
+// million paint it. Where it waits (perf sched, three starts of each): 3.8
+// to 10.1 ms on the session bus's thread (the accessibility bridge's
+// connection and its two calls), against 1.2 to 1.6 ms for the minimal
+// program: the bus thread, started by the main thread, queues behind the
+// warm-up threads on the same two cores. Loom, Atlas and Forge now have the
+// toolkit make the bridge right after the QApplication, while fontconfig's
+// configuration is still being read beside: 1.1 to 3.2 ms of waiting on the
+// bus thread (Loom, four starts), and alternated starts with the bridge
+// made there and left to the toolkit 1.2 and 1.0 ms faster for Loom (61 and
+// 81 pairs), 1.5 ms for Forge, 0.5 ms for Atlas (61 pairs, median of the
+// pairs' differences); Vantage, which reads no fonts beside, showed no
+// difference (2.81 and 2.81 against 2.82 and 2.87, 21 pairs) and is left as
+// it was. The ratios then, 31 pairs, load 1 to 4: loom 1.82 and 1.72
+// (2.15, 2.09), atlas 1.77 and 1.73 (2.09, 2.16), forge 2.04 and 2.23
+// (2.77, 2.78). Measured and left out (41
+// alternated pairs each): the warm-up threads at a lower priority (nice 5:
+// -0.1 ms, nice 19: -1.6 ms, median of the pairs' differences), and the
+// toolkit's own event dispatcher in place of GLib's (QT_NO_GLIB: -3.8 ms
+// for Loom, +0.7 ms for the minimal program).
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>

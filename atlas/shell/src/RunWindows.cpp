@@ -8,6 +8,7 @@
 
 #include "atlasbatch/BatchExport.h"
 #include "atlasshell/AtlasApp.h"
+#include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
@@ -37,6 +38,7 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   kx::qt::BuildFontListBeside();
   QApplication::setApplicationName(QStringLiteral("Atlas"));
+  kx::qt::StartAccessibilityBridge();
   kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;
   atlas::CAtlasApp app;

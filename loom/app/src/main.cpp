@@ -1,6 +1,7 @@
 // loom: the compiler front end's main program.
 #include <QApplication>
 
+#include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StartupProbe.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   kx::qt::BuildFontListBeside();
   QApplication::setApplicationName(QStringLiteral("Loom"));
+  kx::qt::StartAccessibilityBridge();
   kx::qt::startup_probe::Arm();
   kx::qt::MessagePump pump;
   loom::CAnvilGUIApp app;

@@ -10,6 +10,7 @@
 #include "forgeshell/StartupWarmUps.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
   QApplication qapp(argc, argv);
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   kx::qt::BuildFontListBeside();
+  kx::qt::StartAccessibilityBridge();
   const forge::shell::IconWarmUp iconWarmUp;
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
