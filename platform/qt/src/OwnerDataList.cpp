@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "kxqt/HeaderView.h"
 #include "kxqt/ImageList.h"
 
 namespace kx::qt {
@@ -173,6 +174,8 @@ bool OwnerDataListModel::dropMimeData(const QMimeData *data, Qt::DropAction acti
 }
 
 OwnerDataListView::OwnerDataListView(QWidget *parent) : QTreeView(parent) {
+  // Its sections are never painted bold: measured in their own font.
+  HeaderView::InstallOn(*this);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);

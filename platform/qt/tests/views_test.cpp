@@ -1,12 +1,15 @@
-// The owner-data list, the tree and the status panels.
+// The owner-data list, the tree, the header and the status panels.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
+#include "kxqt/HeaderView.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/OwnerDataList.h"
 #include "kxqt/StatusPanels.h"
@@ -330,6 +333,52 @@ TEST_F(TreeViewFixture, VisibilityFollowsExpansion) {
   EXPECT_FALSE(view_.IsExpanded(parent_));
   EXPECT_FALSE(view_.IsVisibleItem(child_));
   EXPECT_TRUE(view_.IsVisibleItem(parent_));
+}
+
+// Section sizes of the header measured in its own font, against the
+// toolkit's header (which measures in a bold copy) on the same model.
+TEST(HeaderViewTest, SectionsAreMeasuredInTheFontTheyArePaintedIn) {
+  QStandardItemModel rows(0, 3);
+  rows.setHorizontalHeaderLabels(
+      {QStringLiteral("Registered module name"), QStringLiteral("Path"), QString()});
+  rows.setHeaderData(1, Qt::Horizontal, QSize(77, 19), Qt::SizeHintRole);
+  QTreeView plain, ours;
+  plain.setModel(&rows);
+  HeaderView *header = HeaderView::InstallOn(ours);
+  ours.setModel(&rows);
+  ASSERT_EQ(ours.header(), header);
+  QHeaderView *toolkits = plain.header();
+
+  // Set up as a tree view's own header.
+  EXPECT_EQ(header->sectionsMovable(), toolkits->sectionsMovable());
+  EXPECT_EQ(header->stretchLastSection(), toolkits->stretchLastSection());
+  EXPECT_EQ(header->defaultAlignment(), toolkits->defaultAlignment());
+  EXPECT_EQ(header->orientation(), Qt::Horizontal);
+
+  for (bool indicator : {false, true}) {
+    SCOPED_TRACE(indicator ? "sort indicator shown" : "no sort indicator");
+    header->setSortIndicatorShown(indicator);
+    toolkits->setSortIndicatorShown(indicator);
+    const QString label = rows.headerData(0, Qt::Horizontal).toString();
+    // The text fits in its own font, and takes no more room than the bold
+    // measure; the height is the toolkit's.
+    EXPECT_GE(header->sectionSizeHint(0), header->fontMetrics().horizontalAdvance(label));
+    EXPECT_LE(header->sectionSizeHint(0), toolkits->sectionSizeHint(0));
+    QFont bold = header->font();
+    bold.setBold(true);
+    if (QFontMetrics(bold).horizontalAdvance(label) > header->fontMetrics().horizontalAdvance(label))
+      EXPECT_LT(header->sectionSizeHint(0), toolkits->sectionSizeHint(0));
+    EXPECT_EQ(header->sizeHint().height(), toolkits->sizeHint().height());
+    // A size the model gives is taken as it stands; an empty title too.
+    EXPECT_EQ(header->sectionSizeHint(1), 77);
+    EXPECT_EQ(header->sectionSizeHint(2), toolkits->sectionSizeHint(2));
+  }
+
+  // A header that highlights its sections paints the selected ones bold:
+  // measured as the toolkit's.
+  header->setHighlightSections(true);
+  toolkits->setHighlightSections(true);
+  EXPECT_EQ(header->sectionSizeHint(0), toolkits->sectionSizeHint(0));
 }
 
 TEST(StatusPanelsTest, FixedWidthsStretchAndOwnerDrawing) {

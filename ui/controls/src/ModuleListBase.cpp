@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "kxdocview/Application.h"
+#include "kxqt/HeaderView.h"
 #include "kxui/CommandMenu.h"
 
 namespace kx::ui {
@@ -18,6 +19,8 @@ namespace kx::ui {
 CModuleListBase::CModuleListBase(ModuleListSetup setup, QAbstractItemModel *rows, QWidget *parent)
     : QTreeView(parent), setup_(setup) {
   setObjectName(QStringLiteral("CModuleList"));
+  // Its sections are never painted bold: measured in their own font.
+  kx::qt::HeaderView::InstallOn(*this);
   rows->setParent(this);
   setModel(rows);
   setRootIsDecorated(false);
@@ -64,7 +67,8 @@ void CModuleListBase::SelectRows(const std::vector<int> &rows) {
   QAbstractItemModel *items = model();
   QItemSelection selection;
   for (int row : rows)
-    if (row >= 0 && row < items->rowCount()) selection.select(items->index(row, 0), items->index(row, kColumns - 1));
+    if (row >= 0 && row < items->rowCount())
+      selection.select(items->index(row, 0), items->index(row, kColumns - 1));
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (setup_.selectionMovesCurrent && !rows.empty())
     selectionModel()->setCurrentIndex(items->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
@@ -85,7 +89,8 @@ bool CModuleListBase::AllSelectedCompiled() const {
 
 bool CModuleListBase::AllSelectedHaveSource() const {
   const std::vector<int> rows = SelectedRows();
-  return !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](int row) { return RowHasSource(row); });
+  return !rows.empty() &&
+         std::all_of(rows.begin(), rows.end(), [this](int row) { return RowHasSource(row); });
 }
 
 QPixmap CModuleListBase::MakeDragPicture() const {
@@ -146,7 +151,8 @@ void CModuleListBase::selectionChanged(const QItemSelection &selected, const QIt
 
 void CModuleListBase::contextMenuEvent(QContextMenuEvent *event) {
   std::unique_ptr<QMenu> menu = MakeContextMenu();
-  const QPoint keyPoint = setup_.keyMenuAtCorner ? mapToGlobal(QPoint(0, 0)) : viewport()->mapToGlobal(QPoint(0, 0));
+  const QPoint keyPoint =
+      setup_.keyMenuAtCorner ? mapToGlobal(QPoint(0, 0)) : viewport()->mapToGlobal(QPoint(0, 0));
   menu->exec(event->reason() == QContextMenuEvent::Keyboard ? keyPoint : event->globalPos());
 }
 
