@@ -35,12 +35,11 @@ using kx::qt::Q;
 void LoadQueryNodeImages(kx::qt::ImageList &list) {
   // The project's icons by the query's image indexes; the rest are blank.
   static const std::map<int, const char *> kIcons = {
-      {0, "leaf"},   {2, "table"}, {4, "leaf-open"}, {6, "table-row"}, {20, "column"}, {26, "bell"},
-      {29, "bell-open"}, {30, "tag"}, {31, "group"}, {32, "bell-group"}, {34, "type"}, {35, "check-sheet"},
-      {36, "agent-sheet"}, {37, "module"}, {48, "equals"},
+      {0, "leaf"},  {2, "table"},        {4, "leaf-open"},    {6, "table-row"}, {20, "column"},
+      {26, "bell"}, {29, "bell-open"},   {30, "tag"},         {31, "group"},    {32, "bell-group"},
+      {34, "type"}, {35, "check-sheet"}, {36, "agent-sheet"}, {37, "module"},   {48, "equals"},
   };
-  // Drawn once for every results page of the program (the main frame makes
-  // two at its start).
+  // Drawn once for every results page of the program.
   static const kx::qt::ImageList drawn = [] {
     kx::qt::ImageList images(16, 16);
     for (int index = 0; index < 49; ++index) {
@@ -59,13 +58,14 @@ void LoadQueryNodeImages(kx::qt::ImageList &list) {
 CMibQueryResultsView::CMibQueryResultsView(QWidget *parent)
     : OwnerDataListView(parent), model_(new kx::qt::OwnerDataListModel(this)) {
   setObjectName(QStringLiteral("CMibQueryResultsView"));
-  model_->SetColumns({{QStringLiteral("Item"), 150}, {QStringLiteral("OID"), 150}, {QStringLiteral("Module"), 150}});
+  model_->SetColumns(
+      {{QStringLiteral("Item"), 150}, {QStringLiteral("OID"), 150}, {QStringLiteral("Module"), 150}});
   model_->SetTextCallback([this](int row, int column) { return CellText(row, column); });
-  LoadQueryNodeImages(images_);
+  // The node pictures are drawn with the first results (the pages stay empty
+  // until a query runs, and the main frame makes two at its start).
   model_->SetImageList(&images_);
-  model_->SetImageCallback([this](int row) {
-    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].icon : -1;
-  });
+  model_->SetImageCallback(
+      [this](int row) { return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].icon : -1; });
   SetListModel(model_);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -107,6 +107,7 @@ void CMibQueryResultsView::DeleteResults() {
 }
 
 void CMibQueryResultsView::SetResults(std::vector<QueryRow> rows) {
+  if (images_.Count() == 0) LoadQueryNodeImages(images_);
   rows_ = std::move(rows);
   count_ = static_cast<int>(rows_.size());
   nothingFound_ = rows_.empty();
@@ -195,7 +196,8 @@ bool CMibQueryResultsView::RunCommand(int id) {
     default: {
       // The k-th open group, counted again now.
       const MibQueryHost &host = QueryHost();
-      const std::vector<QueryGroupInfo> groups = host.openGroups ? host.openGroups() : std::vector<QueryGroupInfo>{};
+      const std::vector<QueryGroupInfo> groups =
+          host.openGroups ? host.openGroups() : std::vector<QueryGroupInfo>{};
       const size_t k = static_cast<size_t>(id - ID_GROUP_FIRST);
       if (k >= groups.size()) return false;
       AddToGroup(groups[k].id);
@@ -218,7 +220,8 @@ std::unique_ptr<QMenu> CMibQueryResultsView::MakeContextMenu() {
   QMenu *groups = menu->addMenu(QStringLiteral("Add to MIB &Group"));
   add(groups, ID_NEW_GROUP, QStringLiteral("&New MIB Group"));
   const MibQueryHost &host = QueryHost();
-  const std::vector<QueryGroupInfo> open = host.openGroups ? host.openGroups() : std::vector<QueryGroupInfo>{};
+  const std::vector<QueryGroupInfo> open =
+      host.openGroups ? host.openGroups() : std::vector<QueryGroupInfo>{};
   if (!open.empty()) groups->addSeparator();
   for (size_t k = 0; k < open.size() && k < static_cast<size_t>(kMaxGroupItems); ++k) {
     QString title = Q(open[k].title);
@@ -324,8 +327,8 @@ void CMibQueryResultsView::paintEvent(QPaintEvent *event) {
 
 void CMibQueryResultsView::contextMenuEvent(QContextMenuEvent *event) {
   std::unique_ptr<QMenu> menu = MakeContextMenu();
-  const QPoint where =
-      event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(0, 0)) : event->globalPos();
+  const QPoint where = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(0, 0))
+                                                                      : event->globalPos();
   menu->exec(where);
 }
 

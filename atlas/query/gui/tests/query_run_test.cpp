@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -87,7 +88,8 @@ class QueryRunTest : public ::testing::Test {
       return page == 2 ? page2 : page1;
     };
     char name[1024];
-    for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) shell.registered.push_back({name, "db"});
+    for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i)
+      shell.registered.push_back({name, "db"});
     dialog = new CMibQueryDlg(&main);
     dialog->setWindowFlag(Qt::Window);
     dialog->messageBox = [this](const QString &text, unsigned style) { return messages(text, style); };
@@ -165,8 +167,9 @@ TEST_F(QueryRunTest, CustomScopeWithAFileEntry) {
   EXPECT_EQ(shell.status, std::vector<std::string>{"Found: " + std::to_string(rows.size())});
   EXPECT_FALSE(page1->NothingFound());
   // The rows are sorted by name (the remembered column), without case.
-  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
-                             [](const QueryRow &a, const QueryRow &b) { return atlas::CompareRows(a, b, 0) < 0; }));
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const QueryRow &a, const QueryRow &b) {
+    return atlas::CompareRows(a, b, 0) < 0;
+  }));
   EXPECT_TRUE(messages.texts.empty());
 }
 
@@ -247,8 +250,9 @@ TEST_F(QueryRunTest, SecondPageAndSharedSorting) {
   emit page1->header()->sectionClicked(1);
   EXPECT_EQ(CMibQueryResultsView::SortColumn(), 1);
   EXPECT_EQ(CMibQueryResultsView::SortDirection(), -1);
-  EXPECT_TRUE(std::is_sorted(page1->Rows().begin(), page1->Rows().end(),
-                             [](const QueryRow &a, const QueryRow &b) { return atlas::CompareRows(a, b, 1) > 0; }));
+  EXPECT_TRUE(
+      std::is_sorted(page1->Rows().begin(), page1->Rows().end(),
+                     [](const QueryRow &a, const QueryRow &b) { return atlas::CompareRows(a, b, 1) > 0; }));
   EXPECT_EQ(page1->header()->sortIndicatorSection(), 1);
   EXPECT_EQ(page1->header()->sortIndicatorOrder(), Qt::DescendingOrder);
 
@@ -259,8 +263,9 @@ TEST_F(QueryRunTest, SecondPageAndSharedSorting) {
   EXPECT_EQ(page1->Rows().size(), first.size());
   EXPECT_EQ(Names(page1->Rows()), Names(first));
   EXPECT_EQ(page2->Rows().size(), first.size());
-  EXPECT_TRUE(std::is_sorted(page2->Rows().begin(), page2->Rows().end(),
-                             [](const QueryRow &a, const QueryRow &b) { return atlas::CompareRows(a, b, 2) < 0; }));
+  EXPECT_TRUE(
+      std::is_sorted(page2->Rows().begin(), page2->Rows().end(),
+                     [](const QueryRow &a, const QueryRow &b) { return atlas::CompareRows(a, b, 2) < 0; }));
   EXPECT_EQ(page2->header()->sortIndicatorSection(), 2);
 }
 
@@ -284,7 +289,8 @@ TEST_F(QueryRunTest, AModuleThatFailsToLoadIsNamedAndSkipped) {
   dialog->UseListedModules({"SmiFile:/no/such/file.smidb", "KX-QUERY-TEST-MIB"});
   Query();
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_TRUE(messages.texts[0].startsWith("Error loading MIB module \"SmiFile:/no/such/file.smidb\".\nCode: "));
+  EXPECT_TRUE(
+      messages.texts[0].startsWith("Error loading MIB module \"SmiFile:/no/such/file.smidb\".\nCode: "));
   EXPECT_NE(Find(page1->Rows(), "kxqLabel"), nullptr);
 }
 
@@ -351,6 +357,17 @@ class ResultsViewTest : public ::testing::Test {
   std::vector<atlas::QueryGroupId> refreshed, properties;
   std::vector<std::string> shown;
 };
+
+// The node pictures come with the first results: each row shows its own.
+TEST_F(ResultsViewTest, RowsShowTheirNodePictures) {
+  const QPixmap column = view.model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+  const QPixmap bell = view.model()->index(2, 0).data(Qt::DecorationRole).value<QPixmap>();
+  ASSERT_FALSE(column.isNull());
+  ASSERT_FALSE(bell.isNull());
+  EXPECT_EQ(column.size(), QSize(16, 16));
+  EXPECT_NE(column.toImage(), bell.toImage());
+  EXPECT_FALSE(view.model()->index(0, 1).data(Qt::DecorationRole).isValid());
+}
 
 TEST_F(ResultsViewTest, ViewInGroupReusesItsGroupUntilItCloses) {
   view.ViewInGroup(RowOf("ifIndex"));
@@ -421,7 +438,8 @@ TEST_F(ResultsViewTest, CsvReadsBackWithPython) {
   const std::string path = (folder + "/rows.csv").toStdString();
   const std::string read = exporttest::Capture(
       "python3 -c \"import csv,sys,json; print(json.dumps(list(csv.reader(open(sys.argv[1], newline=''), "
-      "skipinitialspace=True))))\" '" + path + "'");
+      "skipinitialspace=True))))\" '" +
+      path + "'");
   EXPECT_EQ(read,
             "[[\"ifDescr\", \"1.3.6.1.2.1.2.2.1.2\", \"IF-MIB\"], [\"ifIndex\", \"1.3.6.1.2.1.2.2.1.1\", "
             "\"IF-MIB\"], [\"linkDown\", \"\", \"/data/with \\\"quote\\\", comma.smidb\"]]\n");
@@ -433,7 +451,8 @@ TEST_F(ResultsViewTest, CsvReadsBackWithPython) {
   ASSERT_TRUE(view.RunCommand(CMibQueryResultsView::ID_CSV_SELECTED));
   EXPECT_EQ(initial, folder);
   std::ifstream again(path, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "ifIndex, 1.3.6.1.2.1.2.2.1.1, IF-MIB\r\n");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}),
+            "ifIndex, 1.3.6.1.2.1.2.2.1.1, IF-MIB\r\n");
 
   view.chooseCsvFile = [&](const QString &) { return folder + "/no/dir/x.csv"; };
   ASSERT_TRUE(view.RunCommand(CMibQueryResultsView::ID_CSV_ALL));
