@@ -3,12 +3,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
+#include <QResource>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QThread>
 #include <algorithm>
@@ -66,11 +68,26 @@ namespace {
 
 // Whether every part of the name is one of the set's files, without reading
 // them: the drawings are all valid (the icon set's tests draw each one), so
-// this is HasIcon's answer for them.
+// this is HasIcon's answer for them. The names are listed once: a window's
+// start asks for every icon it holds, and each look-up in the resources
+// costs more than the whole list's.
 bool IconFilesExist(const QString &name) {
+  // The folder's entries as the resource system holds them (a directory
+  // listing would stat and sort each).
+  struct Folder : QResource {
+    using QResource::children;
+    using QResource::QResource;
+  };
+  static const QSet<QString> files = [] {
+    QSet<QString> names;
+    const QString suffix = QStringLiteral(".svg");
+    for (const QString &file : Folder(kFolder).children())
+      if (file.endsWith(suffix)) names.insert(file.chopped(suffix.size()));
+    return names;
+  }();
   if (name.isEmpty()) return false;
   for (const QString &part : name.split('+'))
-    if (part.isEmpty() || !QFile::exists(PathOf(part))) return false;
+    if (!files.contains(part)) return false;
   return true;
 }
 
@@ -279,7 +296,8 @@ class DeferredIconEngine : public QIconEngine {
   QIcon *OneSize(const QSize &size) {
     if (!drawOne_ || extended_ || size.width() != size.height()) return nullptr;
     const int side = size.width();
-    if (std::find(std::begin(kProjectIconSizes), std::end(kProjectIconSizes), side) == std::end(kProjectIconSizes))
+    if (std::find(std::begin(kProjectIconSizes), std::end(kProjectIconSizes), side) ==
+        std::end(kProjectIconSizes))
       return nullptr;
     auto it = oneSize_.find(side);
     if (it == oneSize_.end()) {
@@ -310,11 +328,12 @@ QIcon ProjectIcon(const QString &name) {
   QMutexLocker lock(&mutex);
   auto it = icons->find(name);
   if (it == icons->end())
-    it = icons->insert(name, QIcon(new DeferredIconEngine([name] { return DrawnProjectIcon(name); },
-                                                          // Known without reading the drawing, which
-                                                          // the first paint (or a prefetch) reads.
-                                                          [name] { return !IconFilesExist(name); },
-                                                          [name](int size) { return RenderIcon(name, size); })));
+    it = icons->insert(name,
+                       QIcon(new DeferredIconEngine([name] { return DrawnProjectIcon(name); },
+                                                    // Known without reading the drawing, which
+                                                    // the first paint (or a prefetch) reads.
+                                                    [name] { return !IconFilesExist(name); },
+                                                    [name](int size) { return RenderIcon(name, size); })));
   return it.value();
 }
 

@@ -54,7 +54,9 @@ struct StyleIconFile {
 };
 using StyleIconFiles = std::vector<StyleIconFile>;
 
-qint64 Area(const QSize &s) { return static_cast<qint64>(s.width()) * s.height(); }
+qint64 Area(const QSize &s) {
+  return static_cast<qint64>(s.width()) * s.height();
+}
 
 // Whether the file an image size is drawn from is plain to see: nothing
 // added but files of one mode and state, listed from the smallest to the
@@ -145,7 +147,8 @@ class ReadAheadStore {
       running_ = true;
     }
     try {
-      thread_ = std::thread([this, jobs = std::move(jobs), size, madeOnThread] { Read(jobs, size, madeOnThread); });
+      thread_ =
+          std::thread([this, jobs = std::move(jobs), size, madeOnThread] { Read(jobs, size, madeOnThread); });
     } catch (const std::system_error &) {
       const std::lock_guard<std::mutex> lock(mutex_);
       running_ = false;  // the paint reads them itself
@@ -258,7 +261,10 @@ class StyleIconFilesEngine : public QIconEngine {
     if (!null_) {
       null_ = true;
       for (const StyleIconFile &file : files_)
-        if (QFileInfo::exists(file.fileName)) null_ = false;
+        if (QFileInfo::exists(file.fileName)) {
+          null_ = false;
+          break;
+        }
     }
     return *null_;
   }

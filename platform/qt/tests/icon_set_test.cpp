@@ -68,7 +68,8 @@ TEST(IconSetTest, IconsDrawnAgainAreTheSameAndCopiesStayApart) {
   EXPECT_EQ(RenderIcon(QStringLiteral("folder"), 18), first);
   EXPECT_EQ(RenderIcon(QStringLiteral("folder"), 19).size(), QSize(19, 19));
   EXPECT_NE(RenderIcon(QStringLiteral("folder+star"), 18), first);
-  EXPECT_EQ(RenderIconStrip({QStringLiteral("folder"), QStringLiteral("folder")}, 18).copy(18, 0, 18, 18), first);
+  EXPECT_EQ(RenderIconStrip({QStringLiteral("folder"), QStringLiteral("folder")}, 18).copy(18, 0, 18, 18),
+            first);
   EXPECT_TRUE(RenderIcon(QStringLiteral("no-such-icon"), 18).isNull());
   EXPECT_TRUE(RenderIcon(QStringLiteral("folder"), 0).isNull());
 }
@@ -79,7 +80,8 @@ TEST(IconSetTest, IconsDrawnAgainAreTheSameAndCopiesStayApart) {
 // a drawing is a null icon.
 TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
   QIcon drawn;
-  for (int size : {16, 20, 24, 32}) drawn.addPixmap(QPixmap::fromImage(RenderIcon("envelope+arrow-down", size)));
+  for (int size : {16, 20, 24, 32})
+    drawn.addPixmap(QPixmap::fromImage(RenderIcon("envelope+arrow-down", size)));
   const QIcon icon = ProjectIcon("envelope+arrow-down");
   EXPECT_FALSE(icon.isNull());
   EXPECT_EQ(icon.availableSizes(), drawn.availableSizes());
@@ -90,7 +92,8 @@ TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
       for (QIcon::State state : {QIcon::Off, QIcon::On}) {
         EXPECT_EQ(icon.actualSize(want, mode, state), drawn.actualSize(want, mode, state)) << want.width();
-        EXPECT_EQ(icon.pixmap(want, 1.0, mode, state).toImage(), drawn.pixmap(want, 1.0, mode, state).toImage())
+        EXPECT_EQ(icon.pixmap(want, 1.0, mode, state).toImage(),
+                  drawn.pixmap(want, 1.0, mode, state).toImage())
             << want.width() << "x" << want.height() << " mode " << mode << " state " << state;
       }
     }
@@ -113,7 +116,7 @@ TEST(IconSetTest, ProjectIconGivesWhatTheDrawnSizesGive) {
   changed.addPixmap(QPixmap::fromImage(RenderIcon("table", 48)));
   EXPECT_EQ(changed.availableSizes().size(), 5);
   EXPECT_EQ(ProjectIcon("print").availableSizes().size(), 4);
-  for (const char *missing : {"no-such-icon", "envelope+no-such-badge", ""}) {
+  for (const char *missing : {"no-such-icon", "envelope+no-such-badge", "envelope+", ""}) {
     EXPECT_TRUE(ProjectIcon(missing).isNull()) << missing;
     EXPECT_TRUE(ProjectIcon(missing).pixmap(16, 16).isNull()) << missing;
   }
