@@ -181,6 +181,39 @@
 // -0.1 ms, nice 19: -1.6 ms, median of the pairs' differences), and the
 // toolkit's own event dispatcher in place of GLib's (QT_NO_GLIB: -3.8 ms
 // for Loom, +0.7 ms for the minimal program).
+// Then three cuts of the main thread's work (callgrind, one thread, the
+// same count every run): the toolkit's header measures its sections in a
+// bold copy of its font, which loaded a second font (its face, its glyphs)
+// for the module lists' headers, which are never painted bold: measured in
+// their own font now (Loom 68.3 to 64.4 million instructions, Atlas 80.2 to
+// 77.1; 81 alternated starts of Loom with and without it: 2.1 ms wall, 1.3
+// ms CPU, median of the pairs' differences); Atlas's two query pages draw
+// their node pictures with their first results, not at the start (77.1 to
+// 73.8); the icon set lists its drawings' names once from the resources
+// instead of looking each name up there at each icon's first question, and
+// a style icon stops at its first file found (Loom 63.6, Atlas 73.3, Forge
+// 79.5 to 78.4). The ratios then, 31 pairs, two rounds, the machine's
+// neighbours busy (the minimal program 36 to 43 ms): loom 1.75, 1.60, 1.64
+// and 1.76 (2.07 to 2.09 CPU), atlas 1.73, 1.65, 1.75 and 1.75, forge 2.09,
+// 2.03 and 2.01. Measured and left out: the font's fallback families (a
+// cache the toolkit shares between threads, 2.4 million instructions of the
+// main thread's first text) asked for on the font warm-up's thread, 81 and
+// 61 alternated starts: Loom 0.2 ms faster, Atlas 0.7 ms slower (the
+// database's lock is held through each load, so the main thread waits for
+// the warm-up's own load where it comes first).
+// Where Loom's start goes now, against the minimal program's: the dynamic
+// loader's own count (LD_DEBUG=statistics) is 3.9 against 3.7 million
+// cycles, so the libraries' relocations, which callgrind counts at 22
+// against 15 million instructions, cost the same in time to a few tenths of
+// a millisecond; the main thread runs 39 to 49 ms against 21 to 30 (perf
+// sched, warm starts) and waits alike (some 60 round trips to the X server
+// in both); perf stat, 15 starts: 49.6 ms CPU against 26.6, 2,693 page
+// faults against 1,938. The difference is the window itself: building it
+// (23 million instructions: menus and some 120 commands, the tool bar, the
+// docking bars, the lists, the status bar and the first font's load, which
+// the minimal program, painting no text, never makes) and painting it (9
+// million). A start at 1.5 times the minimal program leaves about 18 ms for
+// all of it on this machine.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
