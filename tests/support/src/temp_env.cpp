@@ -36,6 +36,10 @@ bool Ended(pid_t pid) {
 // restores what the older one would have.
 std::mutex gLivingMutex;
 std::vector<TempEnvironment *> gLiving;  // guarded by gLivingMutex
+// The folders of the environments that have ended: the toolkit keeps the
+// settings folder it first saw, and writes there again later (a file
+// dialog's state), after the folder was removed. Guarded by gLivingMutex.
+std::vector<std::filesystem::path> gEnded;
 
 // Ends the trap services that engine processes of this test started on its
 // folders: they are started detached, to outlive their starter, and would
@@ -60,6 +64,29 @@ void EndServicesStartedIn(const std::filesystem::path &root) {
     if (!Ended(pid)) (void)kill(pid, SIGKILL);
   }
 }
+
+// The process whose environments these are (a child it forks without an
+// exec inherits the list, never the folders).
+const pid_t gOwner = getpid();
+
+// An environment a test program never ends (one that all suites of the
+// program share) has its folder removed, and the services started on it
+// ended, when the program ends normally; so has an ended one's folder that
+// was written again.
+struct LeftAtExit {
+  ~LeftAtExit() {
+    if (getpid() != gOwner || getenv("KX_KEEP_TEMP")) return;
+    std::lock_guard lock(gLivingMutex);
+    std::error_code ec;
+    for (const TempEnvironment *living : gLiving) {
+      EndServicesStartedIn(living->Root());
+      std::filesystem::remove_all(living->Root(), ec);
+    }
+    for (const std::filesystem::path &ended : gEnded) std::filesystem::remove_all(ended, ec);
+  }
+};
+// Made after the list, so ended before it.
+LeftAtExit gLeftAtExit;
 
 }  // namespace
 
@@ -101,6 +128,7 @@ TempEnvironment::~TempEnvironment() {
       }
     }
     gLiving.erase(self);
+    gEnded.push_back(root_);
   }
   EndServicesStartedIn(root_);
   std::error_code ec;
