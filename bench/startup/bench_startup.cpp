@@ -200,7 +200,11 @@
 // main thread's first text) asked for on the font warm-up's thread, 81 and
 // 61 alternated starts: Loom 0.2 ms faster, Atlas 0.7 ms slower (the
 // database's lock is held through each load, so the main thread waits for
-// the warm-up's own load where it comes first).
+// the warm-up's own load where it comes first). The font warm-up's thread
+// at nice 19 again (81 alternated starts each): Loom 1.3 and 0.5 ms faster,
+// Atlas 2.0, in 45 of 81 pairs each time; left out all the same, as the
+// main thread waits for that thread's reading, which on a machine whose
+// cores are busy with other work would then get under 2 % of one.
 // Where Loom's start goes now, against the minimal program's: the dynamic
 // loader's own count (LD_DEBUG=statistics) is 3.9 against 3.7 million
 // cycles, so the libraries' relocations, which callgrind counts at 22
