@@ -96,7 +96,9 @@
 // (the machine's neighbours busy) gave 2.90, 1.66, 1.63 and 2.14: a slower
 // machine adds more to the minimal program's time than to ours.
 // Measured and left out: fontconfig's configuration read on a thread while
-// Vantage's display opens (no difference in three alternated rounds).
+// Vantage's display opens (no difference in three alternated rounds); again,
+// with the font list built on that thread after it as Loom's is, 61
+// alternated starts: 1.3 ms slower, 4.3 ms more CPU.
 // Vantage's start, timed with probes at its functions (12 starts): 31 ms
 // from exec to main (the minimal program's 13.5; linking the XML library
 // alone adds 11 to 13 ms to an empty Qt program, most of it the network
