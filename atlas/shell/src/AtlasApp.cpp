@@ -133,7 +133,7 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     compare->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
       if (frame) frame->BuildCompareMenu(menuBar);
     });
-  frame_->RebuildMenu();
+  // No window is open yet: the frame's own menu stands until one is.
 
   std::vector<std::string> args;
   for (const QString &argument : arguments) args.push_back(argument.toStdString());

@@ -14,6 +14,7 @@
 #include <QStatusTipEvent>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
@@ -260,10 +261,19 @@ void MdiFrame::InstallMenuFor(ChildFrame *frame) {
   if (menuBuilt_ && owner == menuOwner_) return;
   menuOwner_ = owner;
   menuBuilt_ = true;
-  menuBar()->clear();
+  QMenuBar *bar = menuBar();
+  // The bar's clear() only takes the popups' entries off; the popups the last
+  // build made, and the commands' actions in them, go too, or every change of
+  // the menu would keep another whole set. Later, for this can run from one
+  // of their own items.
+  std::vector<QMenu *> made;
+  for (QAction *action : bar->actions())
+    if (QMenu *menu = action->menu(); menu && menu->parent() == bar) made.push_back(menu);
+  bar->clear();
   windowItems_.clear();
-  if (*builder) (*builder)(menuBar());
-  for (QAction *action : menuBar()->actions()) {
+  for (QMenu *menu : made) menu->deleteLater();
+  if (*builder) (*builder)(bar);
+  for (QAction *action : bar->actions()) {
     if (action->menu()) commands_.TrackMenu(action->menu());
   }
 }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -108,6 +109,59 @@ TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
   Flush();
   EXPECT_TRUE(frame->ChildFrames().empty());
   EXPECT_TRUE(app->AllDocuments().empty());
+}
+
+// A document kind with a menu of its own: the frame's menu changes with the
+// active window's kind, and what the menu it replaced held goes with it, so
+// that switching back and forth leaves one menu's popups and actions.
+TEST_F(NotesFixture, TheMenuFollowsTheActiveKindAndLeavesNothingBehind) {
+  DocTemplate *notesTemplate = app->DocTemplates().front().get();
+  notesTemplate->SetMenuBuilder([this](QMenuBar *menuBar) {
+    QMenu *note = menuBar->addMenu(QStringLiteral("&Note"));
+    note->addAction(frame->CreateAction(kx::docview::ID_FILE_CLOSE, QStringLiteral("&Close"), note));
+    QMenu *more = note->addMenu(QStringLiteral("&More"));
+    more->addAction(frame->CreateAction(kx::docview::ID_FILE_SAVE, QStringLiteral("&Save"), more));
+  });
+  QMenuBar *bar = frame->menuBar();
+  const auto titles = [bar] {
+    QStringList out;
+    for (QAction *action : bar->actions()) out << action->text();
+    return out;
+  };
+  const QStringList defaultTitles = titles();
+  ASSERT_FALSE(defaultTitles.isEmpty());
+  // What each state holds: the menu bar's popups and the actions showing
+  // two commands (the tool bar shows File New as well).
+  const auto held = [bar, this] {
+    return std::vector<size_t>{static_cast<size_t>(bar->findChildren<QMenu *>().size()),
+                               frame->Commands().Actions(kx::docview::ID_FILE_NEW).size(),
+                               frame->Commands().Actions(kx::docview::ID_FILE_SAVE).size()};
+  };
+  const std::vector<size_t> defaultHeld = held();
+  std::vector<size_t> noteHeld;
+  for (int round = 0; round < 5; ++round) {
+    NewNote();
+    Flush();
+    EXPECT_EQ(titles(), QStringList{"&Note"}) << "round " << round;
+    if (round == 0) {
+      noteHeld = held();
+      EXPECT_LT(noteHeld[0], defaultHeld[0]);
+      EXPECT_EQ(noteHeld[1], defaultHeld[1] - 1) << "the default menu's File New went";
+    }
+    EXPECT_EQ(held(), noteHeld) << "round " << round;
+    ASSERT_TRUE(frame->CloseAllChildren(false));
+    Flush();
+    EXPECT_EQ(titles(), defaultTitles) << "round " << round;
+    EXPECT_EQ(held(), defaultHeld) << "round " << round;
+  }
+  // The menu shown still works: its command runs.
+  for (QAction *action : bar->actions())
+    if (action->menu() && action->text() == QLatin1String("&File")) {
+      for (QAction *item : action->menu()->actions())
+        if (item->text().startsWith(QLatin1String("&New"))) item->trigger();
+    }
+  QApplication::processEvents();
+  EXPECT_EQ(frame->ChildFrames().size(), 1u);
 }
 
 TEST_F(NotesFixture, DroppedFilesOpen) {

@@ -93,6 +93,9 @@ void CommandTable::Bind(QAction *action, int id) {
   action->setShortcutContext(Qt::WidgetShortcut);
   if (!command.shortcut.isEmpty()) action->setShortcut(command.shortcut);
   action->setEnabled(action->menu() || (command.enabled && command.handler));
+  // Actions that have gone (a menu built again, a window closed) leave
+  // their places.
+  std::erase_if(command.actions, [](const QPointer<QAction> &shown) { return shown.isNull(); });
   command.actions.emplace_back(action);
   connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
 }
