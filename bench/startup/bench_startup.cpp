@@ -220,6 +220,13 @@
 // the minimal program, painting no text, never makes) and painting it (9
 // million). A start at 1.5 times the minimal program leaves about 18 ms for
 // all of it on this machine.
+// Atlas built its frame's menu a second time at the start, with no window
+// open to ask for another; built once now: main thread 73.4 to 71.9 million.
+// Measured and left out: Forge's icon theme read at the first look-up in
+// place of on its warm-up thread (the tool bar's standard icons look the
+// theme up on the main thread before the first paint, and reading the
+// theme's index takes some 28 million instructions there): 1.5 ms slower
+// in 61 alternated starts.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
