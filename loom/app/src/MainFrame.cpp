@@ -181,9 +181,9 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
   (void)moduleBar_->ModuleList().RefreshList();
 
   MapCommands();
+  // The source windows show the frame's own menu, so opening or closing one
+  // leaves the menu as it is.
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
-  if (auto *source = app_.DocTemplates().size() > 0 ? app_.DocTemplates()[0].get() : nullptr)
-    source->SetMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   RestoreBars();
   userManualPath_ = Q(build_->settings.userManualFile);
   SetAcceptDropFiles(true);

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -485,6 +487,32 @@ TEST_F(LoomWindow, HelpFilesAndHelpTopics) {
 }
 
 // F7 on a modified source asks first unless "Auto Save"; Cancel compiles nothing.
+// A source window shows the frame's own menu: opening and closing one
+// leaves the menu bar's popups as they were.
+TEST_F(LoomWindow, ASourceWindowKeepsTheFramesMenu) {
+  const path source = Write("K-MIB.mib", "K-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  Start({});
+  std::vector<QPointer<QMenu>> popups;
+  for (QAction *top : Frame().menuBar()->actions())
+    if (top->menu()) popups.emplace_back(top->menu());
+  ASSERT_FALSE(popups.empty());
+  const auto unchanged = [&] {
+    std::vector<QPointer<QMenu>> now;
+    for (QAction *top : Frame().menuBar()->actions())
+      if (top->menu()) now.emplace_back(top->menu());
+    return now == popups;
+  };
+  ASSERT_NE(app_->OpenDocumentFile(QString::fromStdString(source.string())), nullptr);
+  PumpUntil([this] { return ActiveSource() != nullptr; }, 5000);
+  ASSERT_NE(ActiveSource(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(unchanged());
+  Run(kx::docview::ID_FILE_CLOSE);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ActiveSource(), nullptr);
+  EXPECT_TRUE(unchanged());
+}
+
 TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
   RegisterCorpus();
   const path source = Write("F7-MIB.mib",
