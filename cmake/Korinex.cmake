@@ -38,8 +38,12 @@ endfunction()
 # start. The libraries are named among the link options, which come before
 # the objects and the other libraries on the command line. Not in the
 # sanitizer builds, whose run-time must come first.
+# With Qt Core ahead of libkxqt, libkxqt's QThreadPool::contains (which keeps
+# Qt Gui's fills on the GUI thread) would no longer be the one Qt Gui finds;
+# the program or library carries its own copy, found before any library.
 function(kx_qt_first name)
   if(NOT KX_SANITIZE AND NOT KX_FUZZ)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/qt/src/SerialFills.cpp)
     # The C library by its file: "-lc" names a linker script, whose library
     # the linker records last.
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6 OUTPUT_VARIABLE libc

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/loader_bindings.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -180,4 +181,16 @@ TEST_F(AtlasProgramTest, ExitAtFirstPaintEndsTheWindowedRunWithZero) {
   ProgramRun run = RunAtlas(Program(), {}, run_, {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.loaded.find("libatlasui"), std::string::npos);
+}
+
+// Qt Gui, loaded with the window library, asks that library's own
+// definition, not Qt Core's, whether to fill on the calling thread: the
+// windows paint on the GUI thread.
+TEST_F(AtlasProgramTest, QtGuiAsksTheWindowLibraryWhereToFill) {
+  const kxtest::LoaderBinding binding = kxtest::BindingOf(
+      {Program()}, {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
+      "libQt6Gui.so");
+  EXPECT_EQ(binding.run.exitCode, 0);
+  ASSERT_FALSE(binding.definedIn.empty());
+  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
 }

@@ -36,6 +36,7 @@
 #include "loommodules/ModuleGroupView.h"
 #include "loommodules/ModuleList.h"
 #include "roster/roster.h"
+#include "testsupport/loader_bindings.h"
 
 namespace {
 
@@ -491,6 +492,19 @@ TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
   EXPECT_NE(*saved, QByteArray("unreadable"));
   QWidget probe;
   EXPECT_TRUE(probe.restoreGeometry(*saved));
+}
+
+// Qt Gui asks the program's own definition, not Qt Core's, whether to fill
+// on the calling thread, whatever the order of the program's libraries: the
+// window paints on the GUI thread.
+TEST_F(LoomSession, QtGuiAsksTheProgramWhereToFill) {
+  const kxtest::LoaderBinding binding =
+      kxtest::BindingOf({(kxtest::BinaryDir() / "loom").string()},
+                        {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
+                        "libQt6Gui.so");
+  EXPECT_EQ(binding.run.exitCode, 0);
+  ASSERT_FALSE(binding.definedIn.empty());
+  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
 }
 
 }  // namespace

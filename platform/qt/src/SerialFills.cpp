@@ -13,10 +13,13 @@
 //
 // Before handing work over, Qt asks the pool whether the calling thread is
 // one of its own (a pooled thread fills by itself rather than wait for its
-// pool). The program's libraries come before Qt Core in the dynamic linker's
-// search order, so the definition of QThreadPool::contains below is the one
-// Qt Gui calls (Qt Core's own calls stay inside Qt Core, and no other
-// library of Qt or of these programs asks). It gives Qt's answer, and also
+// pool). The definition of QThreadPool::contains below is the one Qt Gui
+// calls where it comes before Qt Core in the dynamic linker's search order:
+// in libkxqt, which programs name before Qt, and compiled into the programs
+// (and the window library) that name Qt's libraries first, the program
+// itself (or the library opened) being searched before its libraries. Qt
+// Core's own calls stay inside Qt Core, and no other library of Qt or of
+// these programs asks. It gives Qt's answer, and also
 // says that the GUI thread belongs to every pool, so that Qt Gui paints and
 // converts on it by itself. Newer Qt versions offer the same as a switch
 // (QT_NO_GUI_THREADPOOL).

@@ -36,6 +36,7 @@
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
 #include "querygui/SecureBar.h"
+#include "testsupport/loader_bindings.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -84,6 +85,19 @@ TEST_F(MainWindowTest, StartUpOnFreshFoldersAndShutDown) {
   Vantage second;
   ASSERT_TRUE(second.Started());
   EXPECT_FALSE(GlobalParameters.bUpgrade_v12_to_v13);
+}
+
+// Qt Gui asks the program's own definition, not Qt Core's, whether to fill
+// on the calling thread, whatever the order of the program's libraries: the
+// window paints on the GUI thread.
+TEST_F(MainWindowTest, QtGuiAsksTheProgramWhereToFill) {
+  const kxtest::LoaderBinding binding =
+      kxtest::BindingOf({(kxtest::BinaryDir() / "vantage").string()},
+                        {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
+                        "libQt6Gui.so");
+  EXPECT_EQ(binding.run.exitCode, 0);
+  ASSERT_FALSE(binding.definedIn.empty());
+  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
 }
 
 TEST_F(MainWindowTest, SplashFollowsItsPreference) {

@@ -19,6 +19,7 @@
 #include "kxqt/StyleIcons.h"
 #include "kxqt/IconSet.h"
 #include "platform/font_warmup.h"
+#include "testsupport/loader_bindings.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -118,6 +119,20 @@ TEST(StartupWarmUps, TheProgramReachesItsFirstPaint) {
     EXPECT_EQ(run.exitCode, 0) << start;
     EXPECT_NE(run.text.find("first paint"), std::string::npos) << start;
   }
+}
+
+// Qt Gui asks the program's own definition, not Qt Core's, whether to fill
+// on the calling thread, whatever the order of the program's libraries: the
+// window paints on the GUI thread.
+TEST(StartupWarmUps, QtGuiAsksTheProgramWhereToFill) {
+  const kxtest::TempEnvironment env;
+  const kxtest::LoaderBinding binding =
+      kxtest::BindingOf({(kxtest::BinaryDir() / "forge").string()},
+                        {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
+                        "libQt6Gui.so");
+  EXPECT_EQ(binding.run.exitCode, 0);
+  ASSERT_FALSE(binding.definedIn.empty());
+  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
 }
 
 }  // namespace

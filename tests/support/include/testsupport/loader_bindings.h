@@ -1,0 +1,64 @@
+// Which definition the dynamic loader gives a library's reference to a
+// symbol in a program run: the program runs with every reference bound at
+// load (LD_BIND_NOW) and the loader's bindings written to files of a
+// temporary folder (LD_DEBUG=bindings), which are read back. Header-only.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "testsupport/run_program.h"
+
+namespace kxtest {
+
+// QThreadPool::contains, which Qt Gui asks before it hands a fill or an
+// image conversion to a thread pool: the suite's definition keeps that work
+// on the GUI thread.
+inline constexpr const char *kThreadPoolContains = "_ZNK11QThreadPool8containsEPK7QThread";
+
+struct LoaderBinding {
+  ProgramOutput run;
+  std::string definedIn;  // the file the reference was bound to; empty when not seen
+};
+
+// Runs args (as RunProgram, with extraEnv) and reports where the reference
+// to symbol (its mangled name) from the library whose file name starts with
+// referencingLibrary ("libQt6Gui.so") was bound.
+inline LoaderBinding BindingOf(const std::vector<std::string> &args, std::vector<std::string> extraEnv,
+                               const std::string &symbol, const std::string &referencingLibrary) {
+  LoaderBinding result;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("loader_bindings." + std::to_string(getpid()));
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directories(folder, error);
+  extraEnv.push_back("LD_BIND_NOW=1");
+  extraEnv.push_back("LD_DEBUG=bindings");
+  extraEnv.push_back("LD_DEBUG_OUTPUT=" + (folder / "bindings").string());
+  result.run = RunProgram(args, extraEnv);
+  const std::string quoted = "`" + symbol + "'";
+  for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+    std::ifstream in(entry.path());
+    std::string line;
+    while (result.definedIn.empty() && std::getline(in, line)) {
+      if (line.find(quoted) == std::string::npos) continue;
+      // "binding file FROM [0] to TO [0]: normal symbol `NAME' [VERSION]"
+      const size_t file = line.find("binding file ");
+      const size_t to = line.find(" to ", file);
+      const size_t end = line.find(" [", to + 4);
+      if (file == std::string::npos || to == std::string::npos || end == std::string::npos) continue;
+      const std::string from = line.substr(file + 13, line.find(" [", file) - file - 13);
+      if (std::filesystem::path(from).filename().string().rfind(referencingLibrary, 0) != 0) continue;
+      result.definedIn = line.substr(to + 4, end - to - 4);
+    }
+  }
+  std::filesystem::remove_all(folder, error);
+  return result;
+}
+
+}  // namespace kxtest
