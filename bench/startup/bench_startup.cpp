@@ -227,6 +227,16 @@
 // theme up on the main thread before the first paint, and reading the
 // theme's index takes some 28 million instructions there): 1.5 ms slower
 // in 61 alternated starts.
+// Since Qt's libraries came first among the programs' own, Qt Gui had found
+// Qt Core's QThreadPool::contains before libkxqt's, and the programs'
+// fills had gone to the thread pool again; the programs now carry the
+// definition themselves. Start-up with and without it, 61 alternated
+// Forge starts: no difference above the noise (2.0 ms faster with it,
+// faster in 32 of 61). Measured and left out, Forge: the splash shown, and
+// its picture drawn, only once the main window has painted (as Atlas's
+// is): 0.8 ms slower in 41 alternated starts. The machine's own pace moved
+// by a factor of four within the hour (the minimal program at 25 to 97
+// ms); the ratios stayed between 1.5 and 2.1 throughout.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
