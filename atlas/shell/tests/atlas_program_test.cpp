@@ -187,10 +187,5 @@ TEST_F(AtlasProgramTest, ExitAtFirstPaintEndsTheWindowedRunWithZero) {
 // definition, not Qt Core's, whether to fill on the calling thread: the
 // windows paint on the GUI thread.
 TEST_F(AtlasProgramTest, QtGuiAsksTheWindowLibraryWhereToFill) {
-  const kxtest::LoaderBinding binding = kxtest::BindingOf(
-      {Program()}, {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
-      "libQt6Gui.so");
-  EXPECT_EQ(binding.run.exitCode, 0);
-  ASSERT_FALSE(binding.definedIn.empty());
-  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
+  EXPECT_TRUE(kxtest::QtGuiAsksTheSuiteWhereToFill(Program()));
 }

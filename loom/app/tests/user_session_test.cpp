@@ -498,13 +498,7 @@ TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
 // on the calling thread, whatever the order of the program's libraries: the
 // window paints on the GUI thread.
 TEST_F(LoomSession, QtGuiAsksTheProgramWhereToFill) {
-  const kxtest::LoaderBinding binding =
-      kxtest::BindingOf({(kxtest::BinaryDir() / "loom").string()},
-                        {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
-                        "libQt6Gui.so");
-  EXPECT_EQ(binding.run.exitCode, 0);
-  ASSERT_FALSE(binding.definedIn.empty());
-  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
+  EXPECT_TRUE(kxtest::QtGuiAsksTheSuiteWhereToFill((kxtest::BinaryDir() / "loom").string()));
 }
 
 }  // namespace

@@ -126,13 +126,7 @@ TEST(StartupWarmUps, TheProgramReachesItsFirstPaint) {
 // window paints on the GUI thread.
 TEST(StartupWarmUps, QtGuiAsksTheProgramWhereToFill) {
   const kxtest::TempEnvironment env;
-  const kxtest::LoaderBinding binding =
-      kxtest::BindingOf({(kxtest::BinaryDir() / "forge").string()},
-                        {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kxtest::kThreadPoolContains,
-                        "libQt6Gui.so");
-  EXPECT_EQ(binding.run.exitCode, 0);
-  ASSERT_FALSE(binding.definedIn.empty());
-  EXPECT_EQ(binding.definedIn.find("libQt6Core"), std::string::npos) << binding.definedIn;
+  EXPECT_TRUE(kxtest::QtGuiAsksTheSuiteWhereToFill((kxtest::BinaryDir() / "forge").string()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // temporary folder (LD_DEBUG=bindings), which are read back. Header-only.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +60,20 @@ inline LoaderBinding BindingOf(const std::vector<std::string> &args, std::vector
   }
   std::filesystem::remove_all(folder, error);
   return result;
+}
+
+// Whether Qt Gui, in a run of the windowed program at path (offscreen, on
+// to its first paint, where it ends), asks the suite's QThreadPool::contains
+// rather than Qt Core's, so that its fills stay on the GUI thread.
+inline ::testing::AssertionResult QtGuiAsksTheSuiteWhereToFill(const std::string &path) {
+  const LoaderBinding binding =
+      BindingOf({path}, {"QT_QPA_PLATFORM=offscreen", "KX_EXIT_AT_FIRST_PAINT=1"}, kThreadPoolContains, "libQt6Gui.so");
+  if (binding.run.exitCode != 0)
+    return ::testing::AssertionFailure() << path << " ended with " << binding.run.exitCode;
+  if (binding.definedIn.empty()) return ::testing::AssertionFailure() << "no binding of Qt Gui's question seen";
+  if (binding.definedIn.find("libQt6Core") != std::string::npos)
+    return ::testing::AssertionFailure() << "Qt Gui asks " << binding.definedIn;
+  return ::testing::AssertionSuccess() << "Qt Gui asks " << binding.definedIn;
 }
 
 }  // namespace kxtest
