@@ -2,6 +2,8 @@
 // settings, marks, stop, trimming, no socket), and ping and trace route on
 // loopback through the system's ICMP sockets, TTL as the system ping shows.
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,9 +13,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "main/PingCore.h"
 #include "main/PingPage.h"
@@ -300,6 +305,98 @@ TEST_F(PingLoopbackTest, PingAndTraceOnLoopback) {
   page.EditPingHost->setEditText("::1");
   page.ButtonTraceRouteClick();
   EXPECT_EQ(page.ResultsText(), "\nTrace route is not supported for IPv6.\n");
+}
+
+// A port of the loopback address that nothing listens on: one the system
+// gave a socket that is gone again.
+uint16_t ClosedLoopbackPort(int family) {
+  const int fd = socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_storage address{};
+  socklen_t length = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+  address.ss_family = static_cast<sa_family_t>(family);
+  if (family == AF_INET)
+    reinterpret_cast<sockaddr_in &>(address).sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  else
+    reinterpret_cast<sockaddr_in6 &>(address).sin6_addr = in6addr_loopback;
+  uint16_t port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+    port = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in &>(address).sin_port
+                                   : reinterpret_cast<sockaddr_in6 &>(address).sin6_port);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
+// Datagrams to a closed loopback port in both families, as fast as they
+// go, while it lives: a stream of port-unreachable messages, which the
+// system does not limit on the loopback interface.
+class TUnreachableStream {
+ public:
+  TUnreachableStream() {
+    thread_ = std::thread([this] {
+      int fds[2] = {socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0), socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+      sockaddr_in v4{};
+      v4.sin_family = AF_INET;
+      v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      v4.sin_port = htons(ClosedLoopbackPort(AF_INET));
+      sockaddr_in6 v6{};
+      v6.sin6_family = AF_INET6;
+      v6.sin6_addr = in6addr_loopback;
+      v6.sin6_port = htons(ClosedLoopbackPort(AF_INET6));
+      const char data[16] = {};
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!stop_ && std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 64; ++i) {
+          (void)sendto(fds[0], data, sizeof data, 0, reinterpret_cast<const sockaddr *>(&v4), sizeof v4);
+          (void)sendto(fds[1], data, sizeof data, 0, reinterpret_cast<const sockaddr *>(&v6), sizeof v6);
+        }
+        sent_ += 128;
+      }
+      for (int fd : fds)
+        if (fd >= 0) close(fd);
+    });
+  }
+  ~TUnreachableStream() {
+    stop_ = true;
+    thread_.join();
+  }
+  long Sent() const { return sent_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<long> sent_{0};
+  std::thread thread_;
+};
+
+// The replies come through while the machine receives a stream of other
+// ICMP messages (here the errors about another program's datagrams): ping
+// in both families and trace route each get an answer to every request.
+TEST_F(PingLoopbackTest, RepliesComeThroughOtherIcmpTraffic) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TPingPage &page = *v.Window().PingPage();
+  page.CheckBoxPingResolveAddress->setChecked(false);
+  page.EditPingRequests->setText("3");
+  page.SetSleepForTesting([](int) {});
+  const TUnreachableStream stream;
+  ASSERT_TRUE(RunUntil([&] { return stream.Sent() > 10000; }, 20000));
+  for (const std::string host : {"127.0.0.1", "::1"}) {
+    SCOPED_TRACE(host);
+    page.EditPingResultsClearExecute();
+    page.EditPingHost->setEditText(QString::fromStdString(host));
+    page.ButtonStartPingClick();
+    const std::string text = page.ResultsText();
+    for (const char *n : {"1", "2", "3"})
+      EXPECT_TRUE(Contains(text, n + std::string(": Reply from ") + host + ": bytes=32, time")) << text;
+    EXPECT_FALSE(Contains(text, "timed out")) << text;
+  }
+  page.EditPingResultsClearExecute();
+  page.EditPingHost->setEditText("127.0.0.1");
+  page.ButtonTraceRouteClick();
+  const std::string text = page.ResultsText();
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex(R"(\n1: \t[^\t]+ ms\t[^\t]+ ms\t[^\t]+ ms\t127\.0\.0\.1\n)")))
+      << text;
 }
 
 // What the requests carry on the wire: TTL 32, don't-fragment as ticked,
