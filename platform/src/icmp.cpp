@@ -2,6 +2,9 @@
 #include "platform/icmp.h"
 
 #include <linux/errqueue.h>
+#include <linux/filter.h>
+#include <netinet/ip.h>
+#include <netinet/ip_icmp.h>
 #include <netinet/icmp6.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -161,6 +164,9 @@ HANDLE Icmp6CreateFile() {
   std::lock_guard<std::mutex> guard(t.lock);
   const uintptr_t id = t.next++;
   s->identifier = static_cast<uint16_t>((getpid() ^ id) & 0xFFFF);
+  // Other ICMPv6 traffic of the host would otherwise fill the raw socket's
+  // queue between echoes and push out the reply awaited.
+  if (s->raw) (void)kx::FilterRawIcmpEcho(s->fd, AF_INET6, s->identifier);
   t.sockets.emplace(id, std::move(s));
   return reinterpret_cast<HANDLE>(id);
 }
@@ -265,6 +271,62 @@ DWORD Icmp6ParseReplies(void *replyBuffer, DWORD replySize) {
 }
 
 namespace kx {
+
+bool FilterRawIcmpEcho(int fd, int family, uint16_t identifier) {
+  const uint32_t id = identifier;
+  std::vector<sock_filter> code;
+  if (family == AF_INET) {
+    // The message starts with the IP header; X is its length.
+    code = {
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),  // type
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 2),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),  // identifier
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 16, 17),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_DEST_UNREACH, 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_TIME_EXCEEDED, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_PARAMETERPROB, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_SOURCE_QUENCH, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+        // An error: the quoted IP header names ICMP, and after it comes
+        // an echo request with this identifier.
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, kEchoHeaderSize + 9),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMP, 0, 10),
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, kEchoHeaderSize),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 0x0F),
+        BPF_STMT(BPF_ALU | BPF_LSH | BPF_K, 2),
+        BPF_STMT(BPF_ALU | BPF_ADD | BPF_X, 0),
+        BPF_STMT(BPF_MISC | BPF_TAX, 0),
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, kEchoHeaderSize),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHO, 0, 3),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, kEchoHeaderSize + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+    };
+  } else {
+    // The message starts with the ICMPv6 header; an error quotes the
+    // request's IPv6 header (40 bytes) and then its echo header.
+    code = {
+        BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 0),  // type
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP6_ECHO_REPLY, 0, 2),
+        BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 8, 9),
+        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, ICMP6_PARAM_PROB, 8, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 7, 0),
+        BPF_STMT(BPF_LD | BPF_B | BPF_ABS, kEchoHeaderSize + 6),  // quoted next header
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMPV6, 0, 5),
+        BPF_STMT(BPF_LD | BPF_B | BPF_ABS, kEchoHeaderSize + 40),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP6_ECHO_REQUEST, 0, 3),
+        BPF_STMT(BPF_LD | BPF_H | BPF_ABS, kEchoHeaderSize + 44),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+    };
+  }
+  const sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
+  return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+}
 
 const char *IcmpPermissionHint() {
   return "ICMP sockets are not allowed for this user: run as root or allow them with "

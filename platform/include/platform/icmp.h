@@ -70,4 +70,10 @@ KX_PLATFORM_API DWORD Icmp6ParseReplies(void *replyBuffer, DWORD replySize);
 namespace kx {
 // The message that tells how to allow ICMP sockets to ordinary users.
 KX_PLATFORM_API const char *IcmpPermissionHint();
+// A raw ICMP socket (family AF_INET, its messages starting with the IP
+// header) or raw ICMPv6 socket (AF_INET6) is handed every ICMP message the
+// host receives. This keeps on it only the echo replies that carry
+// identifier and the errors that quote an echo request carrying it. False
+// when the system refused the filter.
+KX_PLATFORM_API bool FilterRawIcmpEcho(int fd, int family, uint16_t identifier);
 }  // namespace kx

@@ -3,7 +3,6 @@
 // settings rules and the three runs.
 #include <arpa/inet.h>
 #include <linux/errqueue.h>
-#include <linux/filter.h>
 #include <netdb.h>
 #include <netinet/icmp6.h>
 #include <netinet/ip.h>
@@ -142,71 +141,12 @@ class TSystemIcmp : public IIcmpEcho {
   }
 
  private:
-  // A raw socket is handed every ICMP message the host receives: other
-  // programs' echo replies and the errors about everybody's datagrams (a
-  // stream of port-unreachable messages on a busy host, unlimited on the
-  // loopback interface). Unread between requests and read one at a time,
-  // they fill the socket's queue and push out the reply awaited, so a raw
-  // socket keeps only echo replies with this socket's identifier and the
-  // errors that quote one of its echo requests.
-  void FilterRaw() {
-    const uint32_t id = identifier_;
-    std::vector<sock_filter> code;
-    if (family_ == AF_INET) {
-      // The message starts with the IP header; X is its length.
-      code = {
-          BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
-          BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),  // type
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 2),
-          BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),  // identifier
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 16, 17),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_DEST_UNREACH, 4, 0),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_TIME_EXCEEDED, 3, 0),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_PARAMETERPROB, 2, 0),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_SOURCE_QUENCH, 1, 0),
-          BPF_STMT(BPF_RET | BPF_K, 0),
-          // An error: the quoted IP header names ICMP, and after it comes
-          // an echo request with this identifier.
-          BPF_STMT(BPF_LD | BPF_B | BPF_IND, kEchoHeader + 9),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMP, 0, 10),
-          BPF_STMT(BPF_LD | BPF_B | BPF_IND, kEchoHeader),
-          BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 0x0F),
-          BPF_STMT(BPF_ALU | BPF_LSH | BPF_K, 2),
-          BPF_STMT(BPF_ALU | BPF_ADD | BPF_X, 0),
-          BPF_STMT(BPF_MISC | BPF_TAX, 0),
-          BPF_STMT(BPF_LD | BPF_B | BPF_IND, kEchoHeader),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHO, 0, 3),
-          BPF_STMT(BPF_LD | BPF_H | BPF_IND, kEchoHeader + 4),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 0, 1),
-          BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
-          BPF_STMT(BPF_RET | BPF_K, 0),
-      };
-    } else {
-      // The message starts with the ICMPv6 header; an error quotes the
-      // request's IPv6 header (40 bytes) and then its echo header.
-      code = {
-          BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 0),  // type
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP6_ECHO_REPLY, 0, 2),
-          BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 4),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 8, 9),
-          BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, ICMP6_PARAM_PROB, 8, 0),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 7, 0),
-          BPF_STMT(BPF_LD | BPF_B | BPF_ABS, kEchoHeader + 6),  // quoted next header
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMPV6, 0, 5),
-          BPF_STMT(BPF_LD | BPF_B | BPF_ABS, kEchoHeader + 40),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP6_ECHO_REQUEST, 0, 3),
-          BPF_STMT(BPF_LD | BPF_H | BPF_ABS, kEchoHeader + 44),
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 0, 1),
-          BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),
-          BPF_STMT(BPF_RET | BPF_K, 0),
-      };
-    }
-    const sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
-    (void)setsockopt(fd_, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
-  }
-
   void Setup() {
-    if (raw_) FilterRaw();
+    // Other programs' echo replies and the errors about everybody's
+    // datagrams (a stream of port-unreachable messages on a busy host,
+    // unlimited on the loopback interface) would fill a raw socket's queue
+    // between requests and push out the reply awaited.
+    if (raw_) (void)kx::FilterRawIcmpEcho(fd_, family_, identifier_);
     const int on = 1;
     if (family_ == AF_INET) {
       (void)setsockopt(fd_, IPPROTO_IP, IP_RECVTTL, &on, sizeof on);
