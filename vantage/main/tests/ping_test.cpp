@@ -262,6 +262,15 @@ std::string SystemPingTtl(const std::vector<std::string> &args) {
 
 class PingLoopbackTest : public ::testing::Test {
  protected:
+  // The page set to ping requests times (the page's own count when null),
+  // with no name look-up and no pause between requests.
+  static TPingPage &QuietPage(TPingPage &page, const char *requests) {
+    page.CheckBoxPingResolveAddress->setChecked(false);
+    if (requests) page.EditPingRequests->setText(requests);
+    page.SetSleepForTesting([](int) {});
+    return page;
+  }
+
   kxtest::TempEnvironment env_;
 };
 
@@ -269,10 +278,7 @@ TEST_F(PingLoopbackTest, PingAndTraceOnLoopback) {
   if (!kxtest::RequireTool("ping")) return;
   Vantage v;
   ASSERT_TRUE(v.Started());
-  TPingPage &page = *v.Window().PingPage();
-  page.CheckBoxPingResolveAddress->setChecked(false);
-  page.EditPingRequests->setText("2");
-  page.SetSleepForTesting([](int) {});
+  TPingPage &page = QuietPage(*v.Window().PingPage(), "2");
   struct Case {
     std::string host;
     std::vector<std::string> systemPing;
@@ -374,10 +380,7 @@ class TUnreachableStream {
 TEST_F(PingLoopbackTest, RepliesComeThroughOtherIcmpTraffic) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  TPingPage &page = *v.Window().PingPage();
-  page.CheckBoxPingResolveAddress->setChecked(false);
-  page.EditPingRequests->setText("3");
-  page.SetSleepForTesting([](int) {});
+  TPingPage &page = QuietPage(*v.Window().PingPage(), "3");
   const TUnreachableStream stream;
   ASSERT_TRUE(RunUntil([&] { return stream.Sent() > 10000; }, 20000));
   for (const std::string host : {"127.0.0.1", "::1"}) {
@@ -404,9 +407,7 @@ TEST_F(PingLoopbackTest, RepliesComeThroughOtherIcmpTraffic) {
 TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  TPingPage &page = *v.Window().PingPage();
-  page.CheckBoxPingResolveAddress->setChecked(false);
-  page.SetSleepForTesting([](int) {});
+  TPingPage &page = QuietPage(*v.Window().PingPage(), nullptr);
   page.EditPingHost->setEditText("127.0.0.1");
   for (const bool df : {true, false}) {
     SCOPED_TRACE(df);
@@ -448,10 +449,7 @@ TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
 TEST_F(PingLoopbackTest, IPv6PingLeavesFromItsBindingAddress) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  TPingPage &page = *v.Window().PingPage();
-  page.CheckBoxPingResolveAddress->setChecked(false);
-  page.EditPingRequests->setText("2");
-  page.SetSleepForTesting([](int) {});
+  TPingPage &page = QuietPage(*v.Window().PingPage(), "2");
   page.EditPingHost->setEditText("::1");
   struct Case {
     const char *source;
@@ -479,10 +477,7 @@ TEST_F(PingLoopbackTest, ClosingTheMainWindowStopsARunningPing) {
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
   w.Preferences().SetbExitConfirmation(false);
-  TPingPage &page = *w.PingPage();
-  page.CheckBoxPingResolveAddress->setChecked(false);
-  page.EditPingRequests->setText("500");
-  page.SetSleepForTesting([](int) {});
+  TPingPage &page = QuietPage(*w.PingPage(), "500");
   page.EditPingHost->setEditText("127.0.0.1");
   QTimer::singleShot(0, &w, [&w] { w.close(); });
   page.ButtonStartPingClick();
