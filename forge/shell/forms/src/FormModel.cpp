@@ -1000,8 +1000,17 @@ bool FormModel::OnSyntaxButton() {
   FormDialogs *dialogs = host_.Dialogs();
   TreeEditor *editor = Editor();
   if (dialogs == nullptr || editor == nullptr || component_ == nullptr) return false;
-  std::vector<CSyntax *> syntaxes = SyntaxesOf(component_);
-  CSyntax *old = syntaxes.empty() ? nullptr : syntaxes.front();
+  // An OBJECT-TYPE of any kind hands the dialog its own SYNTAX: a table's
+  // "SEQUENCE OF" and a row's SEQUENCE type name no type of the list, so the
+  // dialog shows them and builds nothing, where without a SYNTAX it would
+  // offer the first type and turn the table into an INTEGER on OK.
+  CSyntax *old = nullptr;
+  if (auto *object = As<CObjectTypeComponent>(component_)) {
+    old = object->GetSyntax();
+  } else {
+    std::vector<CSyntax *> syntaxes = SyntaxesOf(component_);
+    old = syntaxes.empty() ? nullptr : syntaxes.front();
+  }
   int position = -1;
   std::unique_ptr<CSyntax> result;
   std::string text;

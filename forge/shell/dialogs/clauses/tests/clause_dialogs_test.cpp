@@ -518,6 +518,34 @@ TEST(DefvalDialog, FormButtonOpensItAndAnOlderRevisionKeepsTheValue) {
   EXPECT_EQ(object->GetSyntax()->RangeCount(), 1);
 }
 
+// A table's and a row's SYNTAX name no type of the list: through the form's
+// button the dialog shows that name, offers nothing, and OK keeps the SYNTAX.
+TEST(SyntaxDialog, FormButtonOnATableOrRowKeepsItsSequenceSyntax) {
+  DialogHost h(kSmiV2);
+  forms::test::V2Module m(h);
+  for (auto [item, name] : {std::pair{m.table, "SEQUENCE OF FooEntry"}, std::pair{m.row, "FooEntry"}}) {
+    auto *object = h.As<CObjectTypeComponent>(item);
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->Set(-1, kSyntaxSimple, name);
+    object->SetSyntax(std::move(syntax));
+    auto form = h.Form(item);
+    ASSERT_TRUE(form->SyntaxButton()->isEnabled()) << name;
+    const bool modified = h.document.IsModified();
+    WhenShown<CSyntaxDlg>([name](CSyntaxDlg &d) {
+      EXPECT_EQ(d.TypeCombo()->currentText().toStdString(), name);
+      for (int k = 0; k < 3; ++k) EXPECT_FALSE(d.KindRadio(k)->isEnabled()) << name << " kind " << k;
+      d.accept();
+      EXPECT_EQ(d.ChosenType(), -1) << name;
+    });
+    EXPECT_FALSE(form->Model().OnSyntaxButton()) << name;
+    ASSERT_NE(object->GetSyntax(), nullptr) << name;
+    EXPECT_EQ(object->GetSyntax()->TypeName(), name);
+    EXPECT_EQ(object->GetSyntax()->GetBaseType(), -1) << name;
+    EXPECT_EQ(form->SyntaxEdit()->text().toStdString(), name);
+    EXPECT_EQ(h.document.IsModified(), modified) << name;
+  }
+}
+
 TEST(SyntaxDialog, ComponentCopyTakesTheNewSyntaxAndTheOriginalStays) {
   Host h(kSmiV2);
   OwnTypes own(h);
