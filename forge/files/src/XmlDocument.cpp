@@ -202,6 +202,11 @@ ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode>
 void FinishLoadedCounts(CForgeDoc &document) {
   ComponentTree &tree = *document.GetTreeView();
   tree.SetDefaultNameCounter(tree.GetNodeCount());
+  // A module compiled from source keeps its broken-module record, and its
+  // file the record, even when nothing was broken. The folder made for the
+  // record then holds nothing and would tell the user that the module needs
+  // repair and cannot be exported: it goes when nothing broken was read.
+  if (tree.GetInvalidFolder() != kNoItem && tree.GetInvalidTypeCount() == 0) (void)tree.RemoveInvalidFolders();
 }
 
 int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {

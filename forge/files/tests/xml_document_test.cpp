@@ -11,6 +11,7 @@
 #include "forge_files_test_util.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/AgentCapabilitiesComponent.h"
+#include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
@@ -125,6 +126,45 @@ TEST(DocumentXml, TrapsLandInTheirFolderWhateverTheirIndent) {
   EXPECT_EQ(lt.GetParent(lt.FindItemByName("b")), lt.FindItemByName("a"));
   EXPECT_STREQ(ComponentAs<CTrapComponent>(lt.GetTreeItemComponent(lt.FindItemByName("t")))->GetEnterprise(),
                "a");
+}
+
+// A module compiled from source carries its broken-module record, empty when
+// nothing was broken: read back, it shows no folder of invalid items and can
+// be exported. A record with a broken type, or an unlinked node, keeps it.
+TEST(DocumentXml, TheInvalidFolderComesBackOnlyWithSomethingBroken) {
+  kxtest::TempEnvironment env;
+  struct Case {
+    const char *file;
+    bool brokenType, unlinkedNode, folder;
+  };
+  for (const Case &c : {Case{"clean.frgx", false, false, false}, Case{"type.frgx", true, false, true},
+                        Case{"unlinked.frgx", false, true, true}}) {
+    SCOPED_TRACE(c.file);
+    CForgeDoc doc;
+    doc.SetSmiVersion(kSmiV2);
+    auto broken = std::make_unique<CBrokenMibInfo>();
+    if (c.brokenType) broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
+    doc.SetBrokenInfo(std::move(broken));
+    ComponentTree &tree = *doc.GetTreeView();
+    tree.CreateInvalidFolders(false);
+    ItemId a = kNoItem;
+    Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a", &a);
+    if (c.brokenType) {
+      auto *lost = Add<CTypeAssignmentComponent>(doc, tree.GetInvalidTypeFolder(), kKindInvalidType, "LostType");
+      lost->SetSyntax(std::make_unique<CSyntax>());
+    }
+    if (c.unlinkedNode) {
+      tree.CreateInvalidFolders(true);
+      Add<CComponentNode>(doc, tree.GetUnlinkedFolder(), kKindOidNode, "stray")->SetUnlinked(true);
+    }
+    std::unique_ptr<CForgeDoc> loaded = SaveAndLoad(doc, env.Path(c.file));
+    const ComponentTree &lt = *loaded->GetTreeView();
+    EXPECT_EQ(lt.GetInvalidFolder() != kNoItem, c.folder);
+    EXPECT_EQ(loaded->IsCommandEnabled(kCommandExport), !c.folder);
+    EXPECT_NE(lt.FindItemByName("a"), kNoItem);
+    if (c.brokenType) EXPECT_EQ(lt.GetParent(lt.FindItemByName("LostType")), lt.GetInvalidTypeFolder());
+    if (c.unlinkedNode) EXPECT_EQ(lt.GetParent(lt.FindItemByName("stray")), lt.GetUnlinkedFolder());
+  }
 }
 
 TEST(DocumentXml, WhatFailsTheLoadAndWhatDropsOneComponent) {
