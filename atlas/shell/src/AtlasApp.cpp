@@ -139,13 +139,17 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   for (const QString &argument : arguments) args.push_back(argument.toStdString());
   commandLine_ = ParseAtlasCommandLine(args);
 
+  // The kept placement puts the window back where it was (maximised when it
+  // was); without one it comes up in the middle of the screen. Either way a
+  // shown start shows it: restoring a placement does not.
   if (!frame_->RestoreWindowPlacement()) {
     if (QScreen *screen = QGuiApplication::primaryScreen())
       frame_->move(screen->availableGeometry().center() - frame_->rect().center());
-    if (options.show) frame_->show();
-  } else if (!options.show) {
-    frame_->hide();
   }
+  if (options.show)
+    frame_->show();
+  else
+    frame_->hide();
 
   // A compiled database named on the command line opens in a group of its
   // own; a file of any other kind is not opened.

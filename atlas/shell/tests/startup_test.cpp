@@ -228,5 +228,27 @@ TEST_F(AtlasShellTest, ShownStartShowsTheSplashAfterTheFramesFirstPaint) {
   atlas::CSplashWnd::HideSplashScreen();
 }
 
+// A user's next start, with the placement the last one kept: the main window
+// shows where it was left, maximised when it was.
+TEST_F(AtlasShellTest, ShownStartWithAKeptPlacementShowsTheFrame) {
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    atlas::CMainFrame &first = Start();
+    first.setGeometry(120, 90, 900, 640);
+    if (maximised) first.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(first.SaveLayout());
+    app_.reset();
+    app_ = std::make_unique<RecordingApp>();
+    ASSERT_TRUE(app_->InitInstance({}, ShownStartOptions(env_)));
+    atlas::CSplashWnd::SetOnHidden(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->Frame()));
+    EXPECT_TRUE(app_->Frame()->isVisible());
+    EXPECT_EQ(app_->Frame()->isMaximized(), maximised);
+    if (!maximised) EXPECT_EQ(app_->Frame()->size(), QSize(900, 640));
+    atlas::CSplashWnd::HideSplashScreen();
+  }
+}
+
 }  // namespace
 }  // namespace atlastest

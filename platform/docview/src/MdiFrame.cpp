@@ -147,11 +147,14 @@ Document *MdiFrame::GetActiveDocument() const {
 }
 
 void MdiFrame::AddChildFrame(ChildFrame *frame) {
-  mdiArea_->addSubWindow(frame);
-  // A new frame takes a good part of the area, as cascaded windows do.
+  // A new frame takes a good part of the area, as cascaded windows do, and
+  // no more than the area: a frame made larger would open with its edges
+  // out of sight behind the area's scroll bars. It is sized before it is
+  // added, where the area places it by its size.
   const QSize area = mdiArea_->viewport()->size();
   if (area.width() > 200 && area.height() > 150)
-    frame->resize(frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)));
+    frame->resize(frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)).boundedTo(area));
+  mdiArea_->addSubWindow(frame);
 }
 
 ChildFrame *MdiFrame::NewWindowForActiveDocument() {

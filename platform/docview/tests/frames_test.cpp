@@ -111,6 +111,23 @@ TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
   EXPECT_TRUE(app->AllDocuments().empty());
 }
 
+// A new child frame fits the area, however large its owner made it: none
+// opens with an edge out of sight behind the area's scroll bars.
+TEST_F(NotesFixture, ANewChildFrameOpensWithinTheArea) {
+  NewNote();
+  const QRect area = frame->MdiArea()->viewport()->rect();
+  ASSERT_GT(area.width(), 200);
+  ASSERT_GT(area.height(), 150);
+  auto *large = new ChildFrame;
+  large->resize(area.width() + 300, area.height() + 200);
+  frame->AddChildFrame(large);
+  large->show();
+  Flush();
+  EXPECT_TRUE(area.contains(large->geometry())) << "area " << area.width() << "x" << area.height() << ", frame "
+                                                << large->x() << "," << large->y() << " " << large->width() << "x"
+                                                << large->height();
+}
+
 // A document kind with a menu of its own: the frame's menu changes with the
 // active window's kind, and what the menu it replaced held goes with it, so
 // that switching back and forth leaves one menu's popups and actions.
