@@ -147,14 +147,18 @@ Document *MdiFrame::GetActiveDocument() const {
 }
 
 void MdiFrame::AddChildFrame(ChildFrame *frame) {
-  // A new frame takes a good part of the area, as cascaded windows do, and
-  // no more than the area: a frame made larger would open with its edges
-  // out of sight behind the area's scroll bars. It is sized before it is
-  // added, where the area places it by its size.
+  // A new frame takes a good part of the area, as cascaded windows do. One
+  // that comes with a kept placement (it was moved there already) keeps its
+  // size; any other gets no more than the area, as a frame made larger
+  // would open with its edges out of sight behind the area's scroll bars,
+  // and is sized before it is added, where the area places it by its size.
   const QSize area = mdiArea_->viewport()->size();
-  if (area.width() > 200 && area.height() > 150)
-    frame->resize(frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)).boundedTo(area));
+  const bool sized = area.width() > 200 && area.height() > 150;
+  const QSize part(area.width() * 2 / 3, area.height() * 2 / 3);
+  const bool placed = frame->testAttribute(Qt::WA_Moved);
+  if (sized && !placed) frame->resize(frame->size().expandedTo(part).boundedTo(area));
   mdiArea_->addSubWindow(frame);
+  if (sized && placed) frame->resize(frame->size().expandedTo(part));
 }
 
 ChildFrame *MdiFrame::NewWindowForActiveDocument() {
