@@ -1134,14 +1134,13 @@ MissingModuleAnswer CMainFrame::AskMissingModule(const std::string &module) {
 }
 
 QStringList CMainFrame::ModuleListNames() {
-  // The registered modules in the registry's order (the module list shows them).
+  // The module list's names in the order it shows them (sorted as the user
+  // sorted it), not the registry's own order.
   QStringList names;
-  const int32_t count = PrismGetNumberOfModules();
-  for (int32_t i = 0; i < count; ++i) {
-    char name[256] = {};
-    if (PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr))
-      names << QString::fromUtf8(name);
-  }
+  if (!moduleBar_) return names;
+  const CModuleRows &rows = moduleBar_->ModuleList().Rows();
+  for (int row = 0; row < rows.rowCount(); ++row)
+    if (const CMibModule *record = rows.Record(row)) names << QString::fromStdString(record->Name());
   return names;
 }
 

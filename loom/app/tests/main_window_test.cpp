@@ -3,6 +3,8 @@
 // the frame's commands, the Output window and the walk through its
 // messages into the source windows, the menu, keys and tool bar, the
 // layout memory, F7, Stop, outside changes and closing.
+#include <algorithm>
+
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
@@ -462,6 +464,37 @@ TEST_F(LoomWindow, ModuleListColumnWidthsSurviveARestart) {
   EXPECT_EQ(list->columnWidth(0), 123);
   EXPECT_EQ(list->columnWidth(1), 77);
   Frame().Build().settings.warnNotSaved = 0;
+}
+
+// The module edit dialog's alias list holds the module list's names in the
+// order the list shows them, and follows the list when it is sorted again.
+TEST_F(LoomWindow, AliasChoicesFollowTheModuleListsOrder) {
+  RegisterCorpus();
+  Start({});
+  CModuleList &list = Frame().ModuleBar().ModuleList();
+  const auto shown = [&] {
+    QStringList names;
+    for (int row = 0; row < list.Rows().rowCount(); ++row)
+      names << list.Rows().data(list.Rows().index(row, 0), Qt::DisplayRole).toString();
+    return names.join(u' ').toStdString();
+  };
+  const auto offered = [&] { return Frame().ModuleListNames().join(u' ').toStdString(); };
+  ASSERT_GT(list.Rows().rowCount(), 20);
+  // By name, upwards (a second sort of a column turns its direction).
+  list.Rows().SortByColumn(1);
+  list.Rows().SortByColumn(0);
+  QStringList names = Frame().ModuleListNames();
+  QStringList sorted = names;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(names.join(u' ').toStdString(), sorted.join(u' ').toStdString());
+  EXPECT_EQ(offered(), shown());
+  // By name, downwards.
+  list.Rows().SortByColumn(0);
+  std::reverse(sorted.begin(), sorted.end());
+  EXPECT_EQ(offered(), sorted.join(u' ').toStdString());
+  EXPECT_EQ(offered(), shown());
+  list.Rows().SortByColumn(0);
 }
 
 // A "Help Path" naming a missing file is replaced by the first help file
