@@ -80,6 +80,9 @@ void ChildFrame::OnUpdateFrameTitle() {
   if (windowNumber_ > 0) title += QLatin1Char(':') + QString::number(windowNumber_);
   if (document->IsModified()) title += QStringLiteral(" *");
   setWindowTitle(title);
+  // The main window's caption names the active window's document: a title
+  // that changes after the window came up is shown there too.
+  if (auto *main = dynamic_cast<MdiFrame *>(window()); main && main->MDIGetActive() == this) main->UpdateTitle();
 }
 
 void ChildFrame::ActivateFrame() {

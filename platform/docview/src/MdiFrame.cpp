@@ -302,6 +302,11 @@ void MdiFrame::SetBaseTitle(const QString &title) {
 
 void MdiFrame::OnActiveChildChanged(ChildFrame *frame) {
   InstallMenuFor(frame);
+  UpdateTitle();
+}
+
+void MdiFrame::UpdateTitle() {
+  ChildFrame *frame = MDIGetActive();
   Document *document = frame ? frame->GetActiveDocument() : nullptr;
   setWindowTitle(document ? baseTitle_ + QStringLiteral(" - ") + document->GetTitle() : baseTitle_);
 }

@@ -111,6 +111,21 @@ TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
   EXPECT_TRUE(app->AllDocuments().empty());
 }
 
+// The main window's caption follows the active document's title, also when
+// the title changes after its window came up; another window's change of
+// title leaves it alone.
+TEST_F(NotesFixture, TheCaptionFollowsTheActiveDocumentsTitle) {
+  notes::NoteDocument *first = NewNote();
+  notes::NoteDocument *second = NewNote();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Note2"))) << frame->windowTitle().toStdString();
+  second->SetTitle(QStringLiteral("Renamed"));
+  EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Renamed"))) << frame->windowTitle().toStdString();
+  first->SetTitle(QStringLiteral("Elsewhere"));
+  EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Renamed"))) << frame->windowTitle().toStdString();
+}
+
 // A new child frame fits the area, however large its owner made it: none
 // opens with an edge out of sight behind the area's scroll bars.
 TEST_F(NotesFixture, ANewChildFrameOpensWithinTheArea) {

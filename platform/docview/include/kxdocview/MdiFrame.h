@@ -78,6 +78,8 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   void RebuildMenu();
   // The caption: the title given here, then " - " and the active document.
   void SetBaseTitle(const QString &title);
+  // Writes the caption again, as the active document's title now reads.
+  void UpdateTitle();
   // Brings the window forward (restored when minimized) for a start handed
   // over to this one; a dialog that holds the program stays in front of it.
   void BringToFront();
