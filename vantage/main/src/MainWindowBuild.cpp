@@ -503,9 +503,14 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
                 MainFormAgentProfile_->dwFSnmpProtocolVersion != SPV_SNMPv1);
       return;
     case cmActionTable:
-    case cmActionTableMenu:
-      ui.Enable(static_cast<bool>(seams_.openTable));
+    case cmActionTableMenu: {
+      // A table window needs a table or its entry: on any other node the
+      // command would open nothing.
+      const kx::qt::TreeItem item = ArborView->CurrentItem();
+      const int image = item == kx::qt::kTreeNone ? -1 : mibParts_->Arbor().Image(item);
+      ui.Enable(seams_.openTable && (image == aiTable || image == aiTableEntry));
       return;
+    }
     case cmActionAddTableRow:
       ui.Enable(static_cast<bool>(seams_.openAddRow));
       return;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/RegistryIniFile.h"
 #include "main/WindowList.h"
@@ -35,7 +36,7 @@ TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) 
   ASSERT_TRUE(Contact(w));
 
   // A table view of sysORTable, the Set window and the node properties.
-  w.SetMibNodeRClick("1.3.6.1.2.1.1.9");
+  ASSERT_TRUE(SelectTreeNode(w, "1.3.6.1.2.1.1.9"));
   w.Commands().Update();
   ASSERT_TRUE(w.Commands().Execute(cmActionTable));
   ASSERT_EQ(w.KindWindows(wlTable).size(), 1u);
@@ -86,7 +87,8 @@ TEST(MainWindowExitTest, CancelledExitKeepsTheRun) {
     w.close();
   });
   EXPECT_EQ(v.Program().Run(), 0);
-  EXPECT_EQ(v.dialogs, std::vector<std::string>{"Close Korinex Vantage?"});
+  // Asked once (the first start of a fresh HOME also asks about updates).
+  EXPECT_EQ(std::count(v.dialogs.begin(), v.dialogs.end(), "Close Korinex Vantage?"), 1);
 }
 
 }  // namespace

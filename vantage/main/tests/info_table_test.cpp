@@ -115,18 +115,22 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
   const int port = UseUsmAgent();
 
   // Table, entry and column nodes offer the commands ("Info Ta&ble" itself
-  // has no menu item); a scalar and a group do not.
+  // has no menu item); a scalar and a group do not. The table view opens
+  // on a table or its entry only.
   struct Case {
     const char *oid;
     bool on;
+    bool tableView;
   };
-  for (const Case &c :
-       {Case{kUsmUserTable, true}, Case{kUsmUserEntry, true}, Case{kUsmUserSecurityName, true},
-        Case{"1.3.6.1.2.1.1.1", false}, Case{"1.3.6.1.2.1.1", false}}) {
+  for (const Case &c : {Case{kUsmUserTable, true, true}, Case{kUsmUserEntry, true, true},
+                        Case{kUsmUserSecurityName, true, false}, Case{"1.3.6.1.2.1.1.1", false, false},
+                        Case{"1.3.6.1.2.1.1", false, false}}) {
     SCOPED_TRACE(c.oid);
     Select(c.oid);
     EXPECT_EQ(Enabled(cmToolsInfoTableMenu), c.on);
     EXPECT_EQ(Enabled(cmToolsInfoSelectInstance), c.on);
+    EXPECT_EQ(Enabled(cmActionTableMenu), c.tableView);
+    EXPECT_EQ(Enabled(cmActionTable), c.tableView);
   }
 
   const std::vector<std::string> theirs = WalkInstances(port, kUsmUserSecurityName);

@@ -308,15 +308,17 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   w.Seams().showPreferences = [](QWidget *) { return false; };
   w.AgentBox()->setEditText(QStringLiteral("192.0.2.7"));
   w.Commands().Update();
-  for (int command : {cmActionTable, cmActionAddTableRow, cmActionPromptForOid, cmPropertiesPreferences})
+  // (The table view also needs a table node: info_table_test.cpp.)
+  (void)w.InsertTreePath(kSystemPath);
+  for (int command : {cmActionAddTableRow, cmActionPromptForOid, cmPropertiesPreferences})
     for (QAction *a : w.Commands().Actions(command))
       if (a->isVisible()) {
         EXPECT_TRUE(a->isEnabled()) << command;
       }
-  ASSERT_TRUE(w.Commands().Execute(cmActionTable));
+  ASSERT_TRUE(w.Commands().Execute(cmActionAddTableRow));
   ASSERT_TRUE(w.Commands().Execute(cmActionPromptForOid));
   EXPECT_EQ(opened,
-            (std::vector<std::string>{"table 1.3.6.1.2.1.1 @192.0.2.7", "prompt 1.3.6.1.2.1.1 @192.0.2.7"}));
+            (std::vector<std::string>{"row 1.3.6.1.2.1.1 @192.0.2.7", "prompt 1.3.6.1.2.1.1 @192.0.2.7"}));
   // The key generator opens over the window, modal.
   ASSERT_TRUE(w.Commands().Execute(cmToolsDiffieHellmanKeyGen));
   ASSERT_FALSE(v.windowTitles.empty());

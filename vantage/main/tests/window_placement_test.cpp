@@ -198,7 +198,7 @@ TEST_P(WindowPlacementTest, ToolWindowsAndDialogsOpenOnTheScreenBelowTheMenu) {
   QApplication::processEvents();
   checker.CheckAllShown(w);
   for (const auto &c : kCommands) {
-    if (c.node) w.SetMibNodeRClick(c.node);
+    if (c.node) ASSERT_TRUE(SelectTreeNode(w, c.node)) << c.node;
     w.Commands().Update();
     EXPECT_TRUE(w.Commands().Execute(c.command)) << "command " << c.command << " is off";
     QApplication::processEvents();

@@ -24,6 +24,8 @@
 #include "common/RegistryIniFile.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
@@ -157,6 +159,23 @@ inline void UseV3User(TZormVT32 &w, const std::string &user) {
   ap.FUsmUser->m_sUsmUserPrivPassword = kxtest::kDesPassword;
   ASSERT_TRUE(ap.FUsmUser->PasswordToKeyAuth());
   ASSERT_TRUE(ap.FUsmUser->PasswordToKeyPriv());
+}
+
+// Selects the tree item of an OID as a click does (the tree filled from
+// the loaded modules first when it lacks the item) and makes it the node
+// that the commands act on. False when no loaded module has the node.
+inline bool SelectTreeNode(TZormVT32 &w, const std::string &oid) {
+  TMainMibParts &parts = w.MibParts();
+  kx::qt::TreeItem item = parts.Arbor().FindArborViewItemOid(oid);
+  if (item == kx::qt::kTreeNone) {
+    parts.RefreshLists();
+    parts.Arbor().InitializeArborView();
+    item = parts.Arbor().FindArborViewItemOid(oid);
+  }
+  if (item == kx::qt::kTreeNone) return false;
+  parts.GoToItem(item);
+  w.SetMibNodeRClick(oid);
+  return true;
 }
 
 inline bool Contact(TZormVT32 &w) {
