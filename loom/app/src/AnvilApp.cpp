@@ -32,6 +32,9 @@ namespace loom {
 using namespace kx::docview;
 
 CAnvilGUIApp::CAnvilGUIApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Anvil\\7.0")) {
+  // The profile name carries the compiler's version; messages show the
+  // program's own name.
+  SetAppTitle(QStringLiteral("Loom"));
   RegisterMibSourceClasses();
 }
 

@@ -577,6 +577,26 @@ TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
   EXPECT_TRUE(OutputText().contains("Finished.")) << OutputText().toStdString();
 }
 
+// Closing a changed source asks under the program's name; Cancel keeps it.
+TEST_F(LoomWindow, ClosingAChangedSourceAsksUnderTheProgramsName) {
+  const path source = Write("CLOSE-MIB.mib", "CLOSE-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  Start({"-e", QString::fromStdString(source.string())});
+  ASSERT_NE(ActiveSource(), nullptr);
+  ActiveSource()->Editor().HandleText("-- changed\n");
+  auto caption = std::make_shared<QString>();
+  auto text = std::make_shared<QString>();
+  kxtest::WhenModalShown([caption, text](QWidget *box) {
+    *caption = box->windowTitle();
+    for (QLabel *label : box->findChildren<QLabel *>()) *text += label->text();
+    box->close();  // Cancel
+  });
+  Run(kx::docview::ID_FILE_CLOSE);
+  EXPECT_EQ(caption->toStdString(), "Loom");
+  EXPECT_TRUE(text->startsWith("Save changes to ")) << text->toStdString();
+  ASSERT_NE(ActiveSource(), nullptr);
+  EXPECT_TRUE(ActiveSource()->GetMibDoc()->IsModified());
+}
+
 // Stop during a batch of corpus modules ends the run with the user's text;
 // the next compile works.
 TEST_F(LoomWindow, StopDuringBatchAndCompileAgain) {
