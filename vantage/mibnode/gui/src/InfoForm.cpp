@@ -174,7 +174,19 @@ void TInfoForm::BuildWindow() {
     model_->SetPolling(on);
   });
   connect(EditPollingInterval, &QSpinBox::editingFinished, this, [this] {
+    const int before = model_->PollingInterval();
     EditPollingInterval->setValue(model_->SetPollingInterval(EditPollingInterval->value()));
+    // A new interval counts from now: the set runs at once and, while
+    // polling, the countdown starts again with the new interval. (The box
+    // also reports leaving it for another window; an unchanged number
+    // changes nothing.)
+    if (model_->PollingInterval() == before) return;
+    if (model_->Polling()) {
+      model_->SetPolling(false);
+      model_->SetPolling(true);
+    } else {
+      SpeedButtonRefreshClick();
+    }
   });
   connect(LogToFileCB, &QCheckBox::toggled, this, [this](bool on) {
     if (settingBox_ || !shown_) return;

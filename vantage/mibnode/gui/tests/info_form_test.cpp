@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTreeView>
 #include <csignal>
 
@@ -139,6 +140,43 @@ TEST_F(InfoFormTest, PopupOffersSetAndTheNodePath) {
   QMenu empty;
   f.BuildPopup(&empty, -1);
   EXPECT_EQ(empty.actions().size(), 3);
+}
+
+// A new poll interval takes effect when the box is left: the set runs at
+// once and the countdown starts again from the new number.
+TEST_F(InfoFormTest, ANewPollIntervalRestartsTheCountdown) {
+  const int port = StartMimic();
+  ASSERT_GT(port, 0);
+  TInfoForm &f = Form(port);
+  f.EnablePolling();
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_TRUE(f.Model().Polling());
+  ASSERT_EQ(f.Model().Countdown(), 60);
+  const uint32_t runs = f.Model().RunCount();
+
+  auto *interval = f.findChild<QSpinBox *>();
+  ASSERT_NE(interval, nullptr);
+  interval->setValue(3);
+  emit interval->editingFinished();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(f.Model().RunCount(), runs + 1);
+  EXPECT_EQ(f.Model().PollingInterval(), 3);
+  EXPECT_EQ(f.Model().Countdown(), 3);
+  EXPECT_TRUE(f.Model().Polling());
+
+  // Leaving it unchanged (as switching windows does) runs nothing.
+  emit interval->editingFinished();
+  EXPECT_EQ(f.Model().State(), IS_READY);
+  EXPECT_EQ(f.Model().RunCount(), runs + 1);
+
+  // Without polling the set runs once and polling stays off.
+  f.DisablePolling();
+  interval->setValue(7);
+  emit interval->editingFinished();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(f.Model().RunCount(), runs + 2);
+  EXPECT_FALSE(f.Model().Polling());
+  EXPECT_EQ(f.Model().Countdown(), 0);
 }
 
 TEST_F(InfoFormTest, LogThatCannotBeOpenedUnticksTheBox) {
