@@ -22,6 +22,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
 #include "common/StaticFunctions.h"
+#include "kxqt/FileDialogs.h"
 #include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "multi/SnmpMultiSetClasses.h"
@@ -30,6 +31,7 @@
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "platform/folders.h"
 #include "vantagegui/MibTreeDrag.h"
+#include "vantagegui/TaskMessages.h"
 
 namespace {
 
@@ -171,10 +173,14 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     if (only >= 0) Load(name, only == 1);
   });
   connect(save, &QToolButton::clicked, this, [this] {
-    const QString name =
-        QFileDialog::getSaveFileName(this, "Save Bindings To File", QString::fromStdString(model_->sFileName),
-                                     "Multiple Variable Bindings File XML (*.mvbx);;All Files (*)");
-    if (!name.isEmpty()) (void)Save(name);
+    // A name typed without an extension gets ".mvbx", so that Load lists it.
+    TFileDialogComponent dialog;
+    dialog.Title = QStringLiteral("Save Bindings To File");
+    dialog.Filter = QStringLiteral("Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files (*.*)|*.*");
+    dialog.DefaultExt = QStringLiteral("mvbx");
+    dialog.FileName = QString::fromStdString(model_->sFileName);
+    dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
+    if (ExecuteSaveDialog(dialog, this) && !dialog.FileName.isEmpty()) (void)Save(dialog.FileName);
   });
   connect(CheckBoxLog, &QCheckBox::toggled, this, [this](bool on) { model_->bFLogToQueryResponses = on; });
   connect(ListViewBindings, &QTreeWidget::itemDoubleClicked, this, [this] { EditBinding(); });

@@ -24,6 +24,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/FileDialogs.h"
 #include "kxqt/LayoutMemory.h"
 #include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
@@ -36,6 +37,7 @@
 #include "vantagecontrols/VantageForm.h"
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/MibTreeDrag.h"
+#include "vantagegui/TaskMessages.h"
 
 namespace {
 
@@ -214,10 +216,14 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
       QMessageBox::information(this, "Multiple Operations", "No bindings to save.");
       return;
     }
-    const QString name =
-        QFileDialog::getSaveFileName(this, "Save Bindings To File", QString::fromStdString(sFileName),
-                                     "Multiple Operations File XML (*.mofx);;All Files (*)");
-    if (!name.isEmpty()) (void)SaveFile(name);
+    // A name typed without an extension gets ".mofx", so that Load lists it.
+    TFileDialogComponent dialog;
+    dialog.Title = QStringLiteral("Save Bindings To File");
+    dialog.Filter = QStringLiteral("Multiple Operations File XML (*.mofx)|*.mofx|All Files (*.*)|*.*");
+    dialog.DefaultExt = QStringLiteral("mofx");
+    dialog.FileName = QString::fromStdString(sFileName);
+    dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
+    if (ExecuteSaveDialog(dialog, this) && !dialog.FileName.isEmpty()) (void)SaveFile(dialog.FileName);
   });
   connect(trap, &QToolButton::clicked, this, [this] {
     const int index = SelectedIndex();

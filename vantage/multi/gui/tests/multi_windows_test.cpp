@@ -22,6 +22,7 @@
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
+#include "kxqt/FileDialogs.h"
 #include "kxqt/MessagePump.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "multi/OperationsFiles.h"
@@ -33,6 +34,7 @@
 #include "query_fixture.h"
 #include "quill/quill.h"
 #include "testsupport/udp_socket.h"
+#include "vantagegui/TaskMessages.h"
 
 namespace {
 
@@ -323,6 +325,47 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   EXPECT_EQ(m.UndoHistory().Count(), entries);
   EXPECT_FALSE(m.Modified());
   window->close();
+}
+
+// Both windows' Save buttons give their own extension to a name typed
+// without one (so that their Load dialogs list the file) and ask before
+// replacing a file.
+TEST_F(MultiWindowsTest, SaveButtonsGiveTheirExtension) {
+  auto *bindings = new TFormSnmpMultiQuery();
+  bindings->Model().AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
+  auto *operations = new TFormSnmpMultiSet();
+  operations->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  operations->SetsList.back()->sName = "op";
+  operations->RefreshOperationsList();
+  struct Case {
+    QWidget *window;
+    const char *extension;
+  };
+  for (const Case &c : {Case{bindings, "mvbx"}, Case{operations, "mofx"}}) {
+    SCOPED_TRACE(c.extension);
+    c.window->show();
+    TFileDialogComponent asked;
+    const QString file = QString::fromStdString(Path(std::string("my ops.") + c.extension).string());
+    SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool save) {
+      EXPECT_TRUE(save);
+      asked = dialog;
+      dialog.FileName = file;  // what the dialog makes of "my ops"
+      return true;
+    });
+    QToolButton *save = nullptr;
+    for (QToolButton *b : c.window->findChildren<QToolButton *>())
+      if (b->toolTip() == "Save Bindings To File") save = b;
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(asked.DefaultExt, c.extension);
+    EXPECT_TRUE(asked.Filter.startsWith("Multiple ")) << asked.Filter.toStdString();
+    EXPECT_TRUE(asked.Options & kx::qt::OFN_OVERWRITEPROMPT);
+    EXPECT_TRUE(std::filesystem::exists(file.toStdString()));
+    c.window->close();
+  }
+  delete bindings;
+  delete operations;
 }
 
 TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
