@@ -75,7 +75,7 @@ CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, con
     buttons->addWidget(all);
   }
   auto *cancel = new QPushButton(tr("Cancel"), this);
-  connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
   buttons->addWidget(cancel);
   buttons->addStretch();
   auto *layout = new QHBoxLayout(this);
@@ -128,16 +128,22 @@ void CSourceFindDialog::Notify(CSourceViewMfc::FindAction action) {
   if (owner_) owner_->OnFindReplaceMessage(action);
 }
 
-void CSourceFindDialog::closeEvent(QCloseEvent *event) {
+// Cancel, Esc and the close box all end here: the view learns that the
+// dialog is gone, and the dialog hides and goes away. (Closing through the
+// dialog's own close handling, which calls reject() again while the close
+// is under way, would leave it on the screen.)
+void CSourceFindDialog::reject() {
   if (!closing_) {
     closing_ = true;
     Notify(CSourceViewMfc::kFindClosing);
   }
-  CDialogBase::closeEvent(event);
+  CDialogBase::reject();
+  deleteLater();
 }
 
-void CSourceFindDialog::reject() {
-  close();
+void CSourceFindDialog::closeEvent(QCloseEvent *event) {
+  if (isVisible()) reject();
+  event->accept();
 }
 
 }  // namespace kx::editor

@@ -1,6 +1,8 @@
 // Find and replace through the view's modeless dialog: the offered text, the
 // search start, no wrapping, replacing one match or all, the frame disabled
 // while the dialog is open and the dialog kept off the match.
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "editor/SourceFindDialog.h"
@@ -46,8 +48,20 @@ TEST_F(FindFixture, TheDialogOffersTheSelectedWordOrTheLastText) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(Dialog()->IsFindOnly());
   EXPECT_EQ(Dialog()->FindText(), "ABC");
-  Dialog()->close();
+  // Cancel takes the dialog off the screen, and so does Esc.
+  QPointer<CSourceFindDialog> first = Dialog();
+  for (QPushButton *button : first->findChildren<QPushButton *>())
+    if (button->text() == "Cancel") button->click();
   QApplication::processEvents();
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+  EXPECT_EQ(Dialog(), nullptr);
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  QPointer<CSourceFindDialog> second = Dialog();
+  QTest::keyClick(second, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(second.isNull() || !second->isVisible());
+  EXPECT_EQ(Dialog(), nullptr);
   Select(view, SourcePos(4, 0), SourcePos(3, 1));
   view->OpenFindDialog(false);
   ASSERT_NE(Dialog(), nullptr);
