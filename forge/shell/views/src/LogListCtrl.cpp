@@ -79,9 +79,15 @@ void CLogListCtrl::SetLog(const MessageLog *log) {
     shownRun_ = 0;
     return;
   }
-  tree_ = reinterpret_cast<const ComponentTree *>(static_cast<uintptr_t>(log->At(MessageLog::kTreeEntry).item));
+  const auto *tree =
+      reinterpret_cast<const ComponentTree *>(static_cast<uintptr_t>(log->At(MessageLog::kTreeEntry).item));
   const uint64_t run = log->At(MessageLog::kRunEntry).item;
-  if (run == shownRun_) return;
+  if (run == shownRun_ && tree == tree_) return;
+  // Another run, or another document's log (the active document changed):
+  // its rows replace those shown, so that each row still leads to its item.
+  fill_->stop();
+  clear();
+  tree_ = tree;
   shownRun_ = run;
   nextEntry_ = MessageLog::kFirstMessage;
   AppendRows();

@@ -90,6 +90,35 @@ TEST_F(ReportList, RowsOfTheLogAndTheirCopies) {
   EXPECT_EQ(list_.Tree(), nullptr);
 }
 
+// Switching to another document's log (or to another run) shows only its
+// rows, and a row leads into that document's tree.
+TEST_F(ReportList, AnotherLogReplacesTheRowsShown) {
+  CForgeDoc otherDoc;
+  ItemId otherNode = kNoItem;
+  forgetest::Add<CComponentNode>(otherDoc, otherDoc.GetTreeView()->GetRootItem(), kKindOidNode, "lone",
+                                 &otherNode);
+  MessageLog other;
+  StartLog(other, otherDoc.GetTreeView(), 1001);  // the same tick count as log_
+  other.Append(2, "The other document's warning", otherNode, kNoItem);
+
+  list_.SetLog(&log_);
+  ASSERT_EQ(list_.topLevelItemCount(), 3);
+  list_.SetLog(&other);
+  ASSERT_EQ(list_.topLevelItemCount(), 1);
+  EXPECT_EQ(list_.topLevelItem(0)->text(1), "The other document's warning");
+  EXPECT_EQ(list_.Tree(), otherDoc.GetTreeView());
+  list_.SetLog(&log_);
+  ASSERT_EQ(list_.topLevelItemCount(), 3);
+  EXPECT_EQ(list_.topLevelItem(0)->text(1), "An information");
+  EXPECT_EQ(list_.Tree(), doc_.GetTreeView());
+  // A new run of the same document replaces its rows too.
+  StartLog(log_, doc_.GetTreeView(), 1002);
+  log_.Append(1, "Checked again", kNoItem, kNoItem);
+  list_.SetLog(&log_);
+  ASSERT_EQ(list_.topLevelItemCount(), 1);
+  EXPECT_EQ(list_.topLevelItem(0)->text(1), "Checked again");
+}
+
 // A long log comes a batch per turn of the event loop: the rows end up
 // complete and in order, Copy All and Select All take every message at any
 // time, and a log withdrawn while its rows are coming adds no more of them
