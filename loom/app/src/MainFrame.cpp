@@ -148,6 +148,8 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
   build_ = std::make_unique<CBuild>(*this);
   (void)build_->InitPaths(programFile);
   (void)build_->LoadSettings();
+  // The aliases kept in the registry join the list that compiles pass on.
+  (void)build_->ModuleSources().LoadRegisteredAliases();
   // The source views' colours and comment rule.
   CProfileTokenStore tokenStore(build_->Profile());
   LoadTokenColors(tokenStore);

@@ -30,6 +30,7 @@
 #include "loomapp/LineParser.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/OutputWindow.h"
+#include "loomcompiling/ModuleSourceList.h"
 #include "loomdialogs/DialogSupport.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleCommands.h"
@@ -430,6 +431,34 @@ TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
   app_.reset();
   Start({});
   EXPECT_EQ(Frame().geometry(), QRect(QPoint(70, 50), QSize(830, 590)));
+}
+
+// An alias added on the preferences page is there again at the next start,
+// in the list that every compile passes on.
+TEST_F(LoomSession, AnAliasAddedOnThePreferencesPageIsKept) {
+  InstallModules();
+  Start({});
+  auto alias = std::make_unique<CModuleSourceEntry>();
+  alias->name = "MY-ALIAS-MIB";
+  alias->isAlias = true;
+  alias->aliasTarget = "SNMPv2-MIB";
+  ASSERT_TRUE(Frame().Build().ModuleSources().AddEntry(std::move(alias)));
+  Frame().Build().ModuleSources().ApplyChanges();  // the page's OK
+  Frame().Build().settings.warnNotSaved = 0;
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+  (void)PrismMibReInit();  // a new run reads the registry from its files
+
+  Start({});
+  const CModuleSourceEntry *kept = Frame().Build().ModuleSources().FindEntry("MY-ALIAS-MIB");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->isAlias);
+  EXPECT_EQ(kept->aliasTarget, "SNMPv2-MIB");
+  // Read once: a second reading adds no second entry.
+  ASSERT_TRUE(Frame().Build().ModuleSources().LoadRegisteredAliases());
+  int count = 0;
+  for (const auto &entry : Frame().Build().ModuleSources().Entries()) count += entry->name == "MY-ALIAS-MIB";
+  EXPECT_EQ(count, 1);
 }
 
 // A log-out (SIGTERM) ends the real program with its placement saved.

@@ -52,6 +52,25 @@ AliasFileResult CModuleSourceList::ReadAliasFile(std::istream &in) {
   return AliasFileResult::kEnd;
 }
 
+bool CModuleSourceList::LoadRegisteredAliases() {
+  const int32_t count = PrismGetNumberOfModules();
+  for (int32_t i = 0; i < count; ++i) {
+    char target[kLongestAliasLine + 1] = {};
+    // Records that are no alias have no target.
+    if (!PrismEnumMibModule(i, ROSTER_ITEM_ALIAS, target, sizeof target - 1, nullptr)) continue;
+    char name[kLongestAliasLine + 1] = {};
+    if (!PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr)) return false;
+    if (FindEntry(name)) continue;
+    auto entry = std::make_unique<CModuleSourceEntry>();
+    entry->name = name;
+    entry->isAlias = true;
+    entry->aliasTarget = target;
+    entry->committed = true;
+    entries_.push_back(std::move(entry));
+  }
+  return true;
+}
+
 void CModuleSourceList::ApplyChanges() {
   for (size_t i = 0; i < entries_.size();) {
     CModuleSourceEntry &entry = *entries_[i];

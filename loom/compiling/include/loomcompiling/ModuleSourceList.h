@@ -41,6 +41,10 @@ class CModuleSourceList {
   // new alias entry, an entry marked removed is kept again. Stops at the
   // first bad line; the entries of the lines before it stay.
   AliasFileResult ReadAliasFile(std::istream &in);
+  // Adds the aliases of the module registry (those the preferences page
+  // wrote before, or another program) that no entry names yet. False when a
+  // registry record cannot be read; the entries added before it stay.
+  bool LoadRegisteredAliases();
   // Drops the entries marked removed (unregistering their aliases) and
   // registers the other aliases with the module registry, then writes the
   // registry's aliases file. A registry call that fails leaves the entry.
