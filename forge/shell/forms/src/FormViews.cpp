@@ -456,12 +456,17 @@ bool CMibFormBaseView::ReadControls() {
     else
       ok = false;
   }
+  numberLimit_ = std::numeric_limits<uint32_t>::max();
   if (trapNumber_ != nullptr) {
+    // A trap number is an INTEGER: past 2147483647 it would be written
+    // back negative.
     uint32_t number = 0;
-    if (ParseArc(trapNumber_->text(), &number))
+    if (ParseArc(trapNumber_->text(), &number) && number <= uint32_t(std::numeric_limits<int32_t>::max())) {
       f.subId = number;
-    else
+    } else {
       ok = false;
+      numberLimit_ = uint32_t(std::numeric_limits<int32_t>::max());
+    }
   }
   if (status_ != nullptr && status_->currentIndex() >= 0) f.status = status_->currentData().toInt();
   if (access_ != nullptr && access_->currentIndex() >= 0) f.access = access_->currentData().toInt();
@@ -482,8 +487,8 @@ bool CMibFormBaseView::OnFormKey(int key) {
     if (!convertible) {
       TreeEditor *editor = model_->Editor();
       if (ForgeQuestions *questions = editor != nullptr ? editor->Document().Questions() : nullptr)
-        questions->Ask(Question{"Enter a number from 0 to 4294967295.", "Error", QuestionIcon::kWarning,
-                                QuestionButtons::kOk});
+        questions->Ask(Question{"Enter a number from 0 to " + std::to_string(numberLimit_) + ".", "Error",
+                                QuestionIcon::kWarning, QuestionButtons::kOk});
     }
   }
   const bool done = model_->OnFormKey(key, convertible);

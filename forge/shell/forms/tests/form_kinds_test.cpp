@@ -319,6 +319,21 @@ TEST(TrapForm, NumbersPlacesAndImportedTraps) {
   EXPECT_EQ(h.Asked(), std::vector<std::string>{"Trap with number 6 is already in the tree."});
   EXPECT_EQ(h.C(form->Item())->GetSubId(), 6);
 
+  // A trap number is an INTEGER: the largest one is taken, one more is
+  // refused and the number stays (it used to come back as -1).
+  h.questions.Forget();
+  form->TrapNumberEdit()->setText(QStringLiteral("2147483648"));
+  (void)form->OnFormKey(kFormKeyApply);
+  EXPECT_EQ(h.Asked(), std::vector<std::string>{"Enter a number from 0 to 2147483647."});
+  EXPECT_EQ(h.C(form->Item())->GetSubId(), 6);
+  h.questions.Forget();
+  form->TrapNumberEdit()->setText(QStringLiteral("2147483647"));
+  ASSERT_TRUE(form->OnFormKey(kFormKeyApply));
+  EXPECT_TRUE(h.Asked().empty());
+  EXPECT_EQ(h.C(form->Item())->GetSubId(), 2147483647);
+  form->TrapNumberEdit()->setText(QStringLiteral("6"));
+  ASSERT_TRUE(form->OnFormKey(kFormKeyApply));
+
   // An upper-case name is refused and the old one returns.
   h.questions.Forget();
   form->NameEdit()->setText(QStringLiteral("TrapFive"));

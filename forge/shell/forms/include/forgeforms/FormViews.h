@@ -83,6 +83,8 @@ class CMibFormBaseView : public QWidget {
   QComboBox *AddCombo(QGridLayout *grid, int *row, const QString &label, QLabel **labelOut);
   QPushButton *DotsButton();
   bool ReadControls();
+  // The largest number the field that ReadControls refused takes.
+  uint32_t numberLimit_ = 0xFFFFFFFFu;
   void WriteControls();
   void Edited();
   void FillCombo(QComboBox *combo, const KeywordItems &items, int selected);
