@@ -1,12 +1,22 @@
 // The store of additional module sources and aliases.
 #include "loomcompiling/ModuleSourceList.h"
 
+#include <utility>
+
 #include "roster/roster.h"
 
 namespace loom {
 namespace {
 constexpr size_t kLongestAliasLine = 255;
+
+std::unique_ptr<CModuleSourceEntry> NewAlias(std::string name, std::string target) {
+  auto entry = std::make_unique<CModuleSourceEntry>();
+  entry->name = std::move(name);
+  entry->isAlias = true;
+  entry->aliasTarget = std::move(target);
+  return entry;
 }
+}  // namespace
 
 CModuleSourceEntry *CModuleSourceList::FindEntry(std::string_view name, int *index) const {
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -43,11 +53,7 @@ AliasFileResult CModuleSourceList::ReadAliasFile(std::istream &in) {
       existing->removed = false;
       continue;
     }
-    auto entry = std::make_unique<CModuleSourceEntry>();
-    entry->name = name;
-    entry->isAlias = true;
-    entry->aliasTarget = line.substr(colon + 1);
-    entries_.push_back(std::move(entry));
+    entries_.push_back(NewAlias(name, line.substr(colon + 1)));
   }
   return AliasFileResult::kEnd;
 }
@@ -61,12 +67,8 @@ bool CModuleSourceList::LoadRegisteredAliases() {
     char name[kLongestAliasLine + 1] = {};
     if (!PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr)) return false;
     if (FindEntry(name)) continue;
-    auto entry = std::make_unique<CModuleSourceEntry>();
-    entry->name = name;
-    entry->isAlias = true;
-    entry->aliasTarget = target;
-    entry->committed = true;
-    entries_.push_back(std::move(entry));
+    entries_.push_back(NewAlias(name, target));
+    entries_.back()->committed = true;
   }
   return true;
 }
