@@ -10,6 +10,7 @@
 #include <QTest>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,12 @@ TEST(CustomReportCommandTest, TypeClickedWithTheMouseGivesAReportWithContent) {
   ASSERT_EQ(generator.ExportModule("KX-EXPORT-TEST-MIB", {&expectedTemplate}, expected,
                                    "KX-EXPORT-TEST-MIB.txt", 0),
             1);
-  EXPECT_EQ(report, expected);
+  // The header's time line is written when each text is made: the second
+  // may have turned between the two.
+  const auto withoutTime = [](std::string text) {
+    return std::regex_replace(text, std::regex("\r\n-- [A-Z][a-z]+, [^\r]* at [0-9:]+\r\n"), "\r\n-- TIME\r\n");
+  };
+  EXPECT_EQ(withoutTime(report), withoutTime(expected));
 }
 
 }  // namespace
