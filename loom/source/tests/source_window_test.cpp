@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "dialog_driver.h"
+#include "editor/MibLex.h"
 #include "editor/SourceFrameworkView.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
@@ -24,6 +25,7 @@
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 #include "loomsource/SourceWindowHost.h"
+#include "loomsource/TokenColors.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -269,6 +271,44 @@ TEST_F(SourceWindows, HomeTwiceAndTheCaretInTheStatusBar) {
   EXPECT_EQ(view->Editor().Caret(), SourcePos(4, 1));
   EXPECT_EQ(frame_->caretText, QStringLiteral("Ln 2, Col 5"));
   EXPECT_GE(frame_->indicatorCalls, 1);
+}
+
+// A comment draws in italic and a reserved word in bold on the screen, not
+// only on paper: the first window makes the screen fonts of the styles.
+TEST_F(SourceWindows, TokenStylesShowOnTheScreen) {
+  CMibSourceView *view = Open(Write("styles.mib", "-- a comment\nOBJECT-TYPE\n"));
+  ASSERT_NE(view, nullptr);
+  kx::editor::CSourceTokenInfoTableMfc &table = loom::AppTokenColors().table;
+  QWidget *viewport = view->Editor().viewport();
+  auto line = [&](int number) {
+    const int height = view->Editor().LineHeight();
+    return viewport->grab(QRect(0, number * height, viewport->width(), height)).toImage();
+  };
+  struct Case {
+    int kind;
+    int line;
+    int style;
+  };
+  // The MIB lexer reports its reserved words as a kind of its own.
+  for (const Case &c : {Case{kx::editor::TOKEN_COMMENT, 0, kx::editor::STYLE_ITALIC},
+                        Case{kx::editor::TOKEN_MIB_RESERVED, 1, kx::editor::STYLE_BOLD}}) {
+    SCOPED_TRACE(c.kind);
+    const int before = table.GetSize();
+    if (table.GetSize() <= c.kind) table.SetSize(c.kind + 1);
+    const int kind = c.kind;
+    kx::editor::CSourceTokenInfoMfc saved;
+    saved.CopyValues(table.At(kind));
+    table.At(kind).SetStyle(c.style, false, true);
+    view->Editor().ApplyHint(nullptr);
+    const QImage styled = line(c.line);
+    table.At(kind).SetStyle(kx::editor::STYLE_NORMAL, false, true);
+    view->Editor().ApplyHint(nullptr);
+    const QImage plain = line(c.line);
+    EXPECT_NE(styled, plain);
+    table.At(kind).CopyValues(saved);
+    table.SetSize(before);
+    view->Editor().ApplyHint(nullptr);
+  }
 }
 
 // Saving opens a source to the installation's group only inside the shared

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "editor/SourceEditorState.h"
+#include "editor/SourceTokenInfo.h"
 #include "editor/SourceViewWidget.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
@@ -95,6 +96,11 @@ CMibSourceDocBase *CMibSourceViewBase::GetMibSourceDoc() const {
 }
 
 void CMibSourceViewBase::OnInitialUpdate() {
+  // The screen fonts behind the bold and italic token styles are made once
+  // for the program, at 10 points for the screen's horizontal resolution,
+  // before the first metrics are taken from them.
+  constexpr int kEditorPointSize = 10;
+  if (!GetLibraryFont(STYLE_NORMAL, false)) CreateEditorFonts(kEditorPointSize, Editor().logicalDpiX());
   CSourceViewMfc::OnInitialUpdate();
   updatesEnabled_ = true;
 }
