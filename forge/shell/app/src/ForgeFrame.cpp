@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QShortcut>
 
@@ -104,7 +105,9 @@ void ForgeFrame::NextPane() {
     view_->Tree()->setFocus(Qt::TabFocusReason);
 }
 
-void ForgeFrame::closeEvent(QCloseEvent *event) {
+void ForgeFrame::LeaveMainFrame() {
+  if (left_) return;
+  left_ = true;
   // The placement of the last document frame closed is the one the next
   // frame opens with.
   if (CForgeApp *app = ForgeApp()) app->SaveWindowPlacement(this, QString::fromLatin1(kPlacementName));
@@ -112,8 +115,23 @@ void ForgeFrame::closeEvent(QCloseEvent *event) {
   // view fills it again when activated.
   auto *main = dynamic_cast<CMainFrame *>(GetMDIFrame());
   if (main != nullptr) main->NodePreviewBar()->ClearNodePreview();
+}
+
+void ForgeFrame::closeEvent(QCloseEvent *event) {
+  LeaveMainFrame();
   ChildFrame::closeEvent(event);
-  if (!event->isAccepted() && view_ != nullptr) view_->RefreshPreviewBar();
+  if (!event->isAccepted()) {
+    left_ = false;
+    if (view_ != nullptr) view_->RefreshPreviewBar();
+  }
+}
+
+void ForgeFrame::hideEvent(QHideEvent *event) {
+  // A document closed by File > Close, or with the others at exit, hides
+  // its frames without a close event.
+  kx::docview::Document *document = GetActiveDocument();
+  if (!event->spontaneous() && document != nullptr && document->IsClosing()) LeaveMainFrame();
+  ChildFrame::hideEvent(event);
 }
 
 }  // namespace forge::shell

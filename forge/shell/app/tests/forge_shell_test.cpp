@@ -1430,7 +1430,8 @@ TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
 // The Node Preview bar shows the selected component's SMI text: an OBJECT
 // IDENTIFIER with its "::=" clause on its line, an OBJECT-TYPE with it on a
 // line after its clauses, an imported component after the line naming its
-// module; only while the bar is shown, and emptied with its document.
+// module; only while the bar is shown, and emptied with its document,
+// whether its frame or the document is closed.
 TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   ForgeView *view = NewView(ID_NEW_SMIV2);
   TreeEditor &editor = *view->Editor();
@@ -1507,6 +1508,18 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   view->GetParentFrame()->close();
   FlushEvents();
   EXPECT_TRUE(bar->PreviewText().isEmpty());
+
+  // File > Close closes the document without a close of its frame.
+  ForgeView *second = NewView(ID_NEW_SMIV2);
+  TreeEditor &secondEditor = *second->Editor();
+  ItemId other = secondEditor.DropPaletteKind(kKindOidNode, secondEditor.Tree().GetRootItem(), kDropInto);
+  SelectAndSettle(second, other);
+  ASSERT_FALSE(bar->PreviewText().isEmpty());
+  second->Doc()->SetModifiedFlag(false);
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_FILE_CLOSE));
+  FlushEvents();
+  EXPECT_EQ(ActiveView(), nullptr);
+  EXPECT_TRUE(bar->PreviewText().isEmpty()) << bar->PreviewText().toStdString();
 }
 
 // A drag waiting at the bottom or top edge of the tree scrolls it a line at

@@ -31,6 +31,8 @@ class KXDV_API Document : public QObject, public CommandTarget {
   // recent-file list when asked.
   virtual void SetPathName(const QString &path, bool addToRecentFiles = true);
   bool IsModified() const { return modified_; }
+  // True from the start of OnCloseDocument: its frames are going away.
+  bool IsClosing() const { return closing_; }
   virtual void SetModifiedFlag(bool modified = true);
 
   DocTemplate *GetDocTemplate() const { return docTemplate_; }

@@ -39,9 +39,15 @@ class ForgeFrame : public kx::docview::ChildFrame {
  protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
   CForgeApp *ForgeApp() const;
+  // Keeps the frame's placement for the next frame and empties the Node
+  // Preview bar: the frame is going away with its document.
+  void LeaveMainFrame();
+
+  bool left_ = false;
 
   bool openMaximized_ = false;
   // No placement was remembered: the first show sizes the frame to the area.
