@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QShortcut>
 
+#include "forgeforms/DescriptionBar.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
@@ -111,10 +112,12 @@ void ForgeFrame::LeaveMainFrame() {
   // The placement of the last document frame closed is the one the next
   // frame opens with.
   if (CForgeApp *app = ForgeApp()) app->SaveWindowPlacement(this, QString::fromLatin1(kPlacementName));
-  // The preview empties with its document; the next active document's
-  // view fills it again when activated.
+  // The preview and the additional properties empty with their document;
+  // the next active document's view fills them again when activated.
   auto *main = dynamic_cast<CMainFrame *>(GetMDIFrame());
-  if (main != nullptr) main->NodePreviewBar()->ClearNodePreview();
+  if (main == nullptr) return;
+  main->NodePreviewBar()->ClearNodePreview();
+  if (forms::CDescriptionBar *bar = main->AdditionalBar(); bar != nullptr && !bar->isHidden()) bar->SetTabs(0);
 }
 
 void ForgeFrame::closeEvent(QCloseEvent *event) {

@@ -1430,8 +1430,9 @@ TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
 // The Node Preview bar shows the selected component's SMI text: an OBJECT
 // IDENTIFIER with its "::=" clause on its line, an OBJECT-TYPE with it on a
 // line after its clauses, an imported component after the line naming its
-// module; only while the bar is shown, and emptied with its document,
-// whether its frame or the document is closed.
+// module; only while the bar is shown, and emptied with its document
+// (the Additional Properties bar too), whether its frame or the document
+// is closed.
 TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   ForgeView *view = NewView(ID_NEW_SMIV2);
   TreeEditor &editor = *view->Editor();
@@ -1515,11 +1516,16 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   ItemId other = secondEditor.DropPaletteKind(kKindOidNode, secondEditor.Tree().GetRootItem(), kDropInto);
   SelectAndSettle(second, other);
   ASSERT_FALSE(bar->PreviewText().isEmpty());
+  forms::CDescriptionBar *properties = frame->AdditionalBar();
+  if (properties->isHidden()) ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_ADDITIONAL));
+  SelectAndSettle(second, other);
+  ASSERT_FALSE(properties->ShownTabLabels().isEmpty());
   second->Doc()->SetModifiedFlag(false);
   ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_FILE_CLOSE));
   FlushEvents();
   EXPECT_EQ(ActiveView(), nullptr);
   EXPECT_TRUE(bar->PreviewText().isEmpty()) << bar->PreviewText().toStdString();
+  EXPECT_TRUE(properties->ShownTabLabels().isEmpty());
 }
 
 // A drag waiting at the bottom or top edge of the tree scrolls it a line at
