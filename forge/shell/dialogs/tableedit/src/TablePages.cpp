@@ -78,7 +78,15 @@ void CTableViewColumnPP::BindToColumn(ItemId column) {
   defvalType = c->GetDefValType();
   creationType = c->GetCreationType();
   revision = c->GetRevisionNumber();
-  if (oid_ != nullptr) oid_->SetMask(MaskOf(c->GetOidString()));
+  if (oid_ != nullptr) {
+    // A new mask empties the field; the arc goes back into it at once, or
+    // the next read of the controls would take the empty field for it.
+    const bool wasLoading = loading_;
+    loading_ = true;
+    oid_->SetMask(MaskOf(c->GetOidString()));
+    oid_->SetInputData(subId, 0, true);
+    loading_ = wasLoading;
+  }
 }
 
 void CTableViewColumnPP::OnInitDialog() {

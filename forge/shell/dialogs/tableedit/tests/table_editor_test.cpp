@@ -19,6 +19,7 @@
 #include "forgeselect/IndexSelectionDlg.h"
 #include "forgetableedit/TableEdit.h"
 #include "forms_test_util.h"
+#include "kxdocview/CommandIds.h"
 #include "kxqt/TaskDialog.h"
 
 namespace forge::tableedit {
@@ -313,6 +314,34 @@ TEST_F(TableEditTest, DuplicateColumnArcRefusedBeforeAnyChange) {
   EXPECT_EQ(h.tree().GetText(m.table), "fooTable");
   EXPECT_EQ(h.C(m.column)->GetOid().LastArc(), 1u);
   EXPECT_EQ(h.C(second)->GetOid().LastArc(), 2u);
+}
+
+// Apply rebinds the column pages to their columns; a page keeps showing its
+// column's arc, so a later Apply or OK does not read an empty arc from it.
+TEST_F(TableEditTest, ANewColumnRenamedAndAppliedKeepsItsArc) {
+  Open(m.table);
+  Page().AddButton()->click();
+  QCoreApplication::processEvents();
+  CTableViewColumnPP *page = Page().GetColumnData(2);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(page)));
+  page->NameEdit()->setFocus();
+  page->NameEdit()->selectAll();
+  QTest::keyClicks(page->NameEdit(), "fooState");
+  // The click gives the button the focus, as a mouse click does.
+  QPushButton *apply = session->Sheet().Button(kx::docview::ID_APPLY_NOW);
+  ASSERT_NE(apply, nullptr);
+  apply->setFocus();
+  apply->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->OidEdit()->text(), QStringLiteral("1.3.6.1.4.1.9999.7.1.3"));
+  page->DescriptionEdit()->setPlainText(QStringLiteral("The state."));
+  apply->setFocus();
+  EXPECT_TRUE(Ok()) << (h.Asked().empty() ? std::string() : h.Asked().back());
+  const ItemId column = h.tree().FindItemByName("fooState");
+  ASSERT_NE(column, kNoItem);
+  EXPECT_STREQ(h.C(column)->GetOidString(), "1.3.6.1.4.1.9999.7.1.3");
+  EXPECT_STREQ(h.As<CObjectTypeComponent>(column)->GetDescription(), "The state.");
 }
 
 TEST_F(TableEditTest, TableAndEntryPages) {
