@@ -152,12 +152,12 @@ KX_SCREEN(CSourceViewMfc_PrintPreview, 760, 900) {
 
 KX_SCREEN(CSourceFindDialog_Find, 0, 0) {
   return std::make_unique<CSourceFindDialog>(true, QStringLiteral("sysObjectID"), QString(), true, false,
-                                             nullptr);
+                                             false, nullptr);
 }
 
 KX_SCREEN(CSourceFindDialog_Replace, 0, 0) {
   auto dialog = std::make_unique<CSourceFindDialog>(false, QStringLiteral("DisplayString"), QString(), true,
-                                                    true, nullptr);
+                                                    true, false, nullptr);
   dialog->SetReplaceText(QStringLiteral("SnmpAdminString"));
   return dialog;
 }

@@ -17,7 +17,7 @@
 namespace kx::editor {
 
 CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText,
-                                     bool down, bool matchCase, QWidget *owner)
+                                     bool down, bool matchCase, bool wholeWord, QWidget *owner)
     : kx::docview::CDialogBase(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(findOnly ? QStringLiteral("SourceFindDialog") : QStringLiteral("SourceReplaceDialog"));
@@ -43,6 +43,7 @@ CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, con
     grid->addWidget(replace_, 1, 1);
   }
   wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
+  wholeWord_->setChecked(wholeWord);
   matchCase_ = new QCheckBox(tr("Match &case"), this);
   matchCase_->setChecked(matchCase);
   auto *options = new QVBoxLayout;

@@ -35,9 +35,11 @@ void CSourceViewMfc::OpenFindDialog(bool findOnly) {
     state.dialog->close();
   }
   const std::string offered = GetInitialFindText();
+  // The dialog shows every option of the last search, whole word included,
+  // as Find Next without the dialog goes on using them.
   auto *dialog =
       new CSourceFindDialog(findOnly, QString::fromUtf8(offered), QString::fromUtf8(state.replaceText),
-                            !state.backward, state.matchCase != 0, this);
+                            !state.backward, state.matchCase != 0, state.wholeWord != 0, this);
   // The dialog acts modally toward the frame.
   window()->setEnabled(false);
   dialog->setEnabled(true);

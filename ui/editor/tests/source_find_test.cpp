@@ -192,6 +192,22 @@ TEST_F(FindFixture, FindNextWithoutTheDialogRepeatsTheLastSearch) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
   EXPECT_FALSE(view->Editor().HasSelection());
+  // The dialog opens with the options that Find Next goes on using.
+  for (bool whole : {true, false}) {
+    view->OpenFindDialog(false);
+    ASSERT_NE(Dialog(), nullptr);
+    Dialog()->SetWholeWord(whole);
+    Dialog()->SetMatchCase(whole);
+    Dialog()->PressFindNext();
+    Dialog()->close();
+    QApplication::processEvents();
+    view->OpenFindDialog(true);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->WholeWord(), whole);
+    EXPECT_EQ(Dialog()->MatchCase(), whole);
+    Dialog()->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(FindFixture, ClosingTheViewWithItsDialogOpenGivesTheWindowItsInputBack) {

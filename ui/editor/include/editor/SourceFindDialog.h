@@ -18,7 +18,7 @@ namespace kx::editor {
 class KXUI_API CSourceFindDialog : public kx::docview::CDialogBase {
  public:
   CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText, bool down,
-                    bool matchCase, QWidget *owner);
+                    bool matchCase, bool wholeWord, QWidget *owner);
 
   [[nodiscard]] bool IsFindOnly() const { return findOnly_; }
   [[nodiscard]] QString FindText() const;
