@@ -553,10 +553,11 @@ void TZormVT32::ShutDown() {
   }
   sFTmpFilesForDeletionUponExit_.clear();
   SetExitFileSink(nullptr);
-  // The child windows go before the hook they show and the engine they use.
-  delete FTraceWindow;
-  delete FMimicForm;
-  delete FNotificationConsole;
+  // The child windows go before the hook they show and the engine they use;
+  // those still shown keep their settings as when they are closed.
+  CloseWindowForGood(FTraceWindow);
+  CloseWindowForGood(FMimicForm);
+  CloseWindowForGood(FNotificationConsole);
   FNotificationConsole = nullptr;
   RemoveToolWindows();
   RemoveNodeTools();

@@ -119,9 +119,9 @@ void TZormVT32::RemoveToolWindows() {
   SnapshotWindowServices() = {};
   infoWindowSwitches_ = nullptr;
   // Every window the commands opened goes before the engine it uses.
-  for (int slot : InfoForms_.Slots(true)) delete InfoForm(slot);
+  for (int slot : InfoForms_.Slots(true)) CloseWindowForGood(InfoForm(slot));
   for (TKindWindows &list : kindWindows_) CloseAllWindowsOf(list);
-  delete FormDiscover_;
+  CloseWindowForGood(FormDiscover_);
   FormDiscover_ = nullptr;
 }
 

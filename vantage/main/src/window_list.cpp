@@ -111,11 +111,19 @@ void CloseAllWindowsOf(TKindWindows &list) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    delete entry.data();
+    CloseWindowForGood(entry.data());
     // The window's destruction normally removed its entry; when it did not,
     // the entry (now empty) goes here, so the index never stalls.
     if (i < list.size() && list[i].isNull()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+void CloseWindowForGood(QWidget *window) {
+  if (window == nullptr) return;
+  QPointer<QWidget> guard(window);
+  if (window->isVisible()) window->hide();
+  // A window whose hide step already freed it is gone.
+  delete guard.data();
 }
 
 int KindMenuItemPosition(int itemCount, int listCount) {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -31,6 +32,7 @@
 #include "securitygui/RemoteUsmUsersWindow.h"
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
+#include "snapshotgui/FormMimic.h"
 #include "tablegui/FormDiscover.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "testsupport/temp_env.h"
@@ -406,6 +408,30 @@ TEST_F(ToolWindowsTest, DiscoveryStartsFromTheAgentInUse) {
   EXPECT_EQ(discover->ComboBoxStartDiscover()->currentText(), "127.0.0.1");
   EXPECT_EQ(discover->ComboBoxStopDiscover()->currentText(), "127.0.0.254");
   discover->hide();
+}
+
+// Windows still open when Vantage ends keep what was typed into them, as
+// when they are closed first: the discovery range and the simulator's file.
+TEST_F(ToolWindowsTest, WindowsOpenAtTheEndKeepTheirSettings) {
+  TZormVT32 &w = W();
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDiscover));
+  TFormDiscover *discover = w.DiscoverForm();
+  ASSERT_TRUE(discover != nullptr && discover->isVisible());
+  discover->ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.6"));
+  w.ActionSimulatorExecute();
+  TFormMimic *mimic = w.MimicForm();
+  ASSERT_TRUE(mimic != nullptr && mimic->isVisible());
+  const std::string file = env_.Path("agent one.asfx").string();
+  mimic->EditAgentSnapshot()->setText(QString::fromStdString(file));
+  v_.reset();
+
+  v_ = std::make_unique<Vantage>();
+  ASSERT_TRUE(v_->Started());
+  ASSERT_TRUE(W().Commands().Execute(cmToolsDiscover));
+  EXPECT_EQ(W().DiscoverForm()->ComboBoxStopDiscover()->currentText(), QStringLiteral("127.0.0.6"));
+  W().ActionSimulatorExecute();
+  ASSERT_NE(W().MimicForm(), nullptr);
+  EXPECT_EQ(W().MimicForm()->EditAgentSnapshot()->text().toStdString(), file);
 }
 
 // A window the discovery window asks for gets the discovered agent's

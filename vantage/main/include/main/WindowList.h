@@ -59,9 +59,14 @@ enum TWindowKindList {
 [[nodiscard]] const char *WindowKindSubmenu(TWindowKindList kind);
 
 using TKindWindows = std::vector<QPointer<QWidget>>;
-// Frees every window of the list. An entry the window's destruction did not
-// remove is removed here, so the loop always ends with the list empty.
+// Frees every window of the list, each as by CloseWindowForGood. An entry
+// the window's destruction did not remove is removed here, so the loop
+// always ends with the list empty.
 void CloseAllWindowsOf(TKindWindows &list);
+// Frees a window; a shown one is hidden first, so that its hide step keeps
+// its settings and ends its work as when the user closes it. Null is
+// ignored.
+void CloseWindowForGood(QWidget *window);
 // Where a new window's menu item goes in a submenu of itemCount items for a
 // list of listCount windows: -1 appends, otherwise the index to insert at.
 [[nodiscard]] int KindMenuItemPosition(int itemCount, int listCount);
