@@ -164,6 +164,15 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
   ASSERT_EQ(entry->m_Indexes->Count(), 2);
   EXPECT_EQ(entry->m_Indexes->Strings(0), theirs[theirs.size() - 2]);
   EXPECT_EQ(entry->m_Indexes->Strings(1), theirs.back());
+  // The window walks the column and shows the two chosen rows of it.
+  auto rows = [form] {
+    int count = 0;
+    for (size_t i = 0; i < form->Model().Shown().size(); ++i)
+      count += form->Model().Row(i).name.rfind("usmUserSecurityName.", 0) == 0;
+    return count;
+  };
+  ASSERT_TRUE(RunUntil([&] { return rows() >= 2 && form->Model().State() != IS_WORKING; }, 30000)) << rows();
+  EXPECT_EQ(rows(), 2);
 }
 
 // Index discovery in the start/stop condition dialog, opened from an info

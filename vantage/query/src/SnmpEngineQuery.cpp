@@ -255,14 +255,19 @@ bool TSnmpEngineQuery::MayOutputInstance(const TQueryEntry &entry, const smiOID 
   if (!entry.m_Indexes || entry.m_Indexes->Empty() || entry.m_sIndexPrefix.empty()) return true;
   const std::string text = OidText(oid);
   if (text.empty()) return false;
-  // The prefix must end at a sub-identifier (…1.2 never admits …1.20), and
-  // what follows it must be one of the instances whole (instance 1 never
-  // admits 5.1).
+  // The prefix must end at a sub-identifier (…1.2 never admits …1.20). What
+  // follows it is the instance whole, when the prefix is the walked column
+  // itself, or a column's number and the instance whole, when the prefix is
+  // the table's entry (instance 1 never admits 5.1 under the entry).
   const std::string prefix = entry.m_sIndexPrefix + ".";
   if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
-  const std::string instance = text.substr(prefix.size());
-  for (int i = 0; i < entry.m_Indexes->Count(); ++i)
-    if (instance == entry.m_Indexes->Strings(i)) return true;
+  const std::string rest = text.substr(prefix.size());
+  const size_t dot = rest.find('.');
+  const std::string afterColumn = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+  for (int i = 0; i < entry.m_Indexes->Count(); ++i) {
+    const std::string &instance = entry.m_Indexes->Strings(i);
+    if (rest == instance || (!afterColumn.empty() && afterColumn == instance)) return true;
+  }
   return false;
 }
 

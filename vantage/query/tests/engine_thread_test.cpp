@@ -256,8 +256,12 @@ TEST(EngineQueryRules, IndexFilter) {
        "1.3.6.1.2.1.2.2.1.2",
        {"1"},
        false},  // …1.2 is no …1.20
-      {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1.2", {"1"}, false},  // 1 is no 5.1
+      {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1", {"1"}, false},  // 1 is no 5.1
       {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1.2", {"5.1"}, true},
+      // Under the entry's prefix any column's row of the instance.
+      {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1", {"5.1"}, true},
+      {".1.3.6.1.2.1.2.2.1.10.4", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1", {"1", "4"}, true},
+      {".1.3.6.1.2.1.2.2.1.10.14", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1", {"1", "4"}, false},
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {}, true},  // no instances: all
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "", {"1"}, true},                  // no prefix: all
       {".1.3.6.1.2.1.2.2.1.2.2", kQuerySubtree, "1.3.6.1.2.1.2.2.1.2", {"1"}, true},    // other kinds: all
