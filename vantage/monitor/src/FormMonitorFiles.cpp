@@ -43,7 +43,9 @@ void TFormMonitor::SpeedButtonSaveToFileClick() {
   for (;;) {
     TFileDialogComponent dialog;
     dialog.Filter = kCaptureFilter;
-    dialog.DefaultExt = "vtm";
+    // A name typed without an extension is given the format that is
+    // written; the old binary one is refused.
+    dialog.DefaultExt = "vtmx";
     dialog.InitialDir = sFLoadPath;
     if (!ExecuteSaveDialog(dialog, this)) return;
     sFileName.clear();
@@ -162,7 +164,7 @@ void TFormMonitor::SpeedButtonLoadFromFileClick() {
   for (;;) {
     TFileDialogComponent dialog;
     dialog.Filter = kCaptureFilter;
-    dialog.DefaultExt = "vtm";
+    dialog.DefaultExt = "vtmx";
     dialog.InitialDir = sFLoadPath;
     if (!ExecuteOpenDialog(dialog, this)) return;
     sFileName.clear();

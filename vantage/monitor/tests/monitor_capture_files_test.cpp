@@ -38,6 +38,7 @@ class MonitorCaptureFilesTest : public MonitorWindowTest {
     answers_ = std::move(names);
     SetFileDialogRunner([this](TFileDialogComponent &dialog, QWidget *, bool save) {
       saves_.push_back(save);
+      defaultExtensions_.push_back(dialog.DefaultExt);
       if (answers_.empty() || answers_.front().isEmpty()) return false;
       dialog.FileName = answers_.front();
       answers_.erase(answers_.begin());
@@ -55,6 +56,7 @@ class MonitorCaptureFilesTest : public MonitorWindowTest {
   std::filesystem::path folder_;
   std::vector<QString> answers_;
   std::vector<bool> saves_;
+  std::vector<QString> defaultExtensions_;
   std::vector<std::string> messages_;
 };
 
@@ -79,6 +81,8 @@ TEST_F(MonitorCaptureFilesTest, SaveThenLoadInAnotherWindow) {
   EXPECT_EQ(hook_->GetDataDescriptor(3)->dwFRequestId, 1003u);
   EXPECT_TRUE(window.windowTitle().endsWith(" - " + Path("walk.vtmx")));
   EXPECT_EQ(window.FileName(), Path("walk.vtmx"));
+  // A name typed without an extension gets the format that is written.
+  EXPECT_EQ(defaultExtensions_, (std::vector<QString>{"vtmx", "vtmx"}));
 }
 
 TEST_F(MonitorCaptureFilesTest, LargeCapturesShowTheirProgress) {
