@@ -419,6 +419,8 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
   const std::string exports = ExportsFolder();
   if (Selected(*report, kReport) || Selected(*report, kDhtml)) (void)CopyDhtmlSupportFiles(report->m_strFolder, exports);
   if (Selected(*report, kXml)) (void)CopySmiDtd(report->m_strFolder, exports);
+  // The schemas import the shared SMI types from beside them.
+  if (Selected(*report, kXsd)) (void)CopySmiXsd(report->m_strFolder, exports);
   ReportSkippedModules();
   ReportFailedFiles();
   if (report->m_bShowIndex == 1 && !indexPath.empty() && hooks.openIndex) hooks.openIndex(indexPath);

@@ -101,8 +101,10 @@ TEST(ReportRun, AllFormatsWriteEachFileOnceAsItsExporterDoesAndPassTheirPeers) {
   ASSERT_EQ(atlas::CountSelectedFormats(&run.report), 9);
   ASSERT_EQ(run.Go(), 1);
   std::set<std::string> expected = ExpectedFiles(kThree, kSuffixes, true);
-  expected.insert({"modules.html", "index.html", "smi.dtd"});
+  expected.insert({"modules.html", "index.html", "smi.dtd", "smi.xsd"});
   EXPECT_EQ(FilesIn(run.folder), expected);
+  // The schemas' import of the shared SMI types is found beside them.
+  EXPECT_EQ(ReadFile(run.folder / "smi.xsd"), ReadFile(kxtest::BinaryDir().parent_path() / "Exports" / "smi.xsd"));
   EXPECT_TRUE(run.questions.empty());
   EXPECT_TRUE(run.messages.empty());
 
