@@ -7,6 +7,7 @@
 #include "atlasdepends/DependFrame.h"
 #include "atlasdepends/DependViews.h"
 #include "kxdocview/ClassRegistry.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/View.h"
 #include "kxqt/MessageBox.h"
 #include "mibhelpers/VaultHlp.h"
@@ -42,7 +43,11 @@ void SetDependGroupHost(IDependGroupHost *host) {
 
 KXDV_DOCUMENT_CLASS(CDependDoc);
 
-CDependDoc::CDependDoc() = default;
+CDependDoc::CDependDoc() {
+  // A dependency document is never saved: Save and Save As stay disabled.
+  for (int command : {kx::docview::ID_FILE_SAVE, kx::docview::ID_FILE_SAVE_AS})
+    OnUpdateCommand(command, [](kx::qt::CommandUi &ui) { ui.Enable(false); });
+}
 
 CDependDoc::~CDependDoc() {
   Clear();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@
 #include "atlasdepends/DependViews.h"
 #include "atlasmodules/ModuleDrag.h"
 #include "compiled_modules.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/CommandTarget.h"
+#include "kxqt/Commands.h"
 #include "kxdocview/CommandTarget.h"
 #include "mibhelpers/VaultHlp.h"
 #include "dialog_driver.h"
@@ -216,6 +220,12 @@ TEST_F(DependWindowTest, DocumentShowsTheWalkAndHoldsItsModules) {
   EXPECT_EQ(all->topLevelItem(0)->text(1).toStdString(), root.filePath);
   // Every module of the tree is loaded, and only those.
   EXPECT_EQ(CVaultHlp::Instance().Count(), rows.size());
+  // The document is never saved: Save and Save As are disabled.
+  for (int command : {kx::docview::ID_FILE_SAVE, kx::docview::ID_FILE_SAVE_AS}) {
+    kx::qt::CommandUi ui(command);
+    kx::docview::UpdateRouted(window.Tree(), command, ui);
+    EXPECT_EQ(ui.Enabled(), std::optional<bool>(false)) << command;
+  }
 
   ASSERT_EQ(window.doc->LoadDependencies("SNMPv2-MIB", false), 1);
   std::set<std::string> second = TreeModules(*window.doc->Root());
