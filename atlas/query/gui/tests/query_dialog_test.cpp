@@ -158,16 +158,18 @@ TEST_F(QueryDialogTest, RenameRefusesBadNamesAndRenamesWholeReferences) {
   for (int i = 0; i < 11; ++i) Click(CMibQueryDlg::kAddId);
   Expression()->setText("$Filter_10 & $Filter_1");
   // After a refusal the label is edited again.
-  for (const char *name : {"1st", "Filter_1"}) {
-    RenameRow(1, name);
+  // A name the expression could not read back ("$Row status") is not valid.
+  for (const char *name : {"1st", "Row status", "Gr\xC3\xB6\xC3\x9F" "e", "Filter_1"}) {
+    RenameRow(1, QString::fromUtf8(name));
     ASSERT_NE(Editor(), nullptr) << name;
     QTest::keyClick(Editor(), Qt::Key_Escape);
     EXPECT_EQ(Editor(), nullptr);
   }
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0],
-            "Cannot rename filter: a filter name you specified is not valid. Specify a valid filter name.");
-  EXPECT_EQ(messages.texts[1],
+  ASSERT_EQ(messages.texts.size(), 4u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(messages.texts[i],
+              "Cannot rename filter: a filter name you specified is not valid. Specify a valid filter name.");
+  EXPECT_EQ(messages.texts[3],
             "Cannot rename filter: a filter with a name you specified already exists. Specify a different filter "
             "name.");
   EXPECT_EQ(Filters()->topLevelItem(1)->text(0), "Filter_1");
