@@ -283,6 +283,10 @@ void TFormAgentSnapshotEx::UpdateVisualData() {
 
 void TFormAgentSnapshotEx::SpeedButtonRefreshClick() {
   SpeedButtonAbortClick(false);
+  // The walk goes to the address in the box: the caption and a saved
+  // snapshot name that agent, also when the address was not committed with
+  // Enter first.
+  ap.sFAgentAddress = agentBox_->currentText().toStdString();
   SetCaption();
   statusBar_->SetPanelText(2, {});
   ClearObjects();

@@ -184,11 +184,15 @@ TEST_F(SnapshotWindowTest, WalkRangeSubtreeStopsUnrecordedAndBadTextsWalkNothing
   for (const auto &r : w.Side().list) oids.push_back(OidToText(r->m_Oid));
   EXPECT_EQ(oids, (std::vector<std::string>{"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.7.0"}));
   EXPECT_EQ(w.windowTitle().toStdString().rfind("Agent Snapshot - 127.0.0.1 [", 0), 0u);
-  // The kind "OID": the stop OID's own instance ends the walk.
+  // The kind "OID": the stop OID's own instance ends the walk. Refresh walks
+  // the address in the box, typed without Enter, and the window names it.
   w.range = {true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"};
+  w.ComboBoxRSnmpAgent()->setEditText(QStringLiteral("localhost"));
   w.SpeedButtonRefreshClick();
   ASSERT_TRUE(WaitWalk(w));
   EXPECT_EQ(w.Side().list.size(), 1u);
+  EXPECT_EQ(w.ap.sFAgentAddress, "localhost");
+  EXPECT_EQ(w.windowTitle().toStdString().rfind("Agent Snapshot - localhost [", 0), 0u) << w.windowTitle().toStdString();
   const struct {
     TWalkRange range;
     const char *message;
