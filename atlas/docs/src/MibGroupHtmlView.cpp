@@ -18,6 +18,9 @@ CMibGroupHtmlView::CMibGroupHtmlView(CMibGroupPropertyView *owner, QWidget *pare
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setAcceptDrops(false);
+  // Lines break between words only, as in a web page: a narrow pane scrolls
+  // sideways instead of breaking its captions inside a word.
+  setWordWrapMode(QTextOption::WordWrap);
   setObjectName("MibGroupHtmlView");
   connect(this, &QTextBrowser::anchorClicked, this,
           [this](const QUrl &url) { (void)FollowLink(url.toString().toStdString()); });

@@ -12,6 +12,10 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -334,6 +338,36 @@ TEST_F(GroupWindow, PaneLinksMoveTheWindowsTree) {
   }
   pane->Navigate(1);
   EXPECT_EQ(selected(), "sysUpTime");
+}
+
+// The pane keeps every word whole: in a narrow pane a caption such as
+// "Name:" stays on one line and the page grows a scroll bar instead.
+TEST_F(GroupWindow, PaneCaptionsAreNeverBrokenInsideAWord) {
+  CMibGroupDoc &doc = Open({"SNMP-TARGET-MIB", "SNMPv2-MIB", "SNMPv2-TC"});
+  CMibGroupChildFrame &window = Window(doc);
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  const kx::qt::TreeItem item = tree.FindItem(QStringLiteral("1.3.6.1.6.3.12.1.2.1.4"), false);
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  tree.SelectItem(item);
+  auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
+  ASSERT_NE(pane, nullptr);
+  CMibGroupHtmlView &browser = *pane->HtmlView();
+  browser.resize(260, 400);
+  QApplication::processEvents();
+  ASSERT_TRUE(browser.toPlainText().contains("snmpTargetAddrRetryCount"));
+  // The layout of the pane's width, as it is when shown.
+  browser.document()->setTextWidth(browser.viewport()->width());
+  (void)browser.document()->documentLayout()->documentSize();
+  int captions = 0;
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text().trimmed();
+    if (text != "Name:" && text != "Type:" && text != "OID:" && text != "Parent:") continue;
+    ++captions;
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_EQ(block.layout()->lineCount(), 1) << text.toStdString();
+  }
+  EXPECT_GE(captions, 3);
 }
 
 TEST_F(GroupWindow, DroppedFilesJoinAsDatabases) {
