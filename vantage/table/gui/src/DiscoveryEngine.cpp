@@ -120,13 +120,17 @@ std::string TDiscoveryEngine::ProtocolText() const {
 }
 
 bool TDiscoveryEngine::OpenSession() {
-  if (!session_) {
-    session_ = SnmpOpen(hwnd_, kDiscoveryMessage);
-    // The packet monitor sees the discovery when its switch says so.
-    monitor_ = session_ ? TracedMonitorHook("MonitorTraceDiscoveryWindows") : nullptr;
+  if (!session_) session_ = SnmpOpen(hwnd_, kDiscoveryMessage);
+  if (!session_) return false;
+  // The packet monitor sees the discovery when its switch says so; the
+  // switch is read at every start, also when the session is kept from an
+  // earlier one.
+  TMonitorHook *traced = TracedMonitorHook("MonitorTraceDiscoveryWindows");
+  if (monitor_ != traced) {
+    if (monitor_ && monitor_->VerifySignature()) (void)monitor_->RemoveSession(session_);
+    monitor_ = traced;
     if (monitor_) (void)monitor_->AddSession(session_);
   }
-  if (!session_) return false;
   (void)SnmpSetRetransmitMode(SNMPAPI_ON);
   if (manager_) SnmpFreeEntity(manager_);
   manager_ = SnmpStrToEntity(session_, ap.sFManagerAddress.c_str());

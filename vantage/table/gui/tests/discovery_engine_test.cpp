@@ -17,8 +17,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 
+#include "common/QueryMainWindow.h"
 #include "kxqt/MessagePump.h"
+#include "monitor/MonitorHook.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "table_gui_support.h"
@@ -295,6 +298,37 @@ TEST_F(DiscoveryEngineTest, AgentsSharingOnePortOnFourAddressesAreFoundExactly) 
     EXPECT_EQ(e.DiscoverList().size(), c.found.size());
     EXPECT_TRUE(Logged(e, "Skipped: 127.0.0.2:" + std::to_string(port)));
   }
+}
+
+// A main window whose packet monitor traces discovery while its switch is on.
+class TracingWindow : public IQueryMainWindow {
+ public:
+  TMonitorHook *MonitorHook() override { return hook; }
+  [[nodiscard]] bool MonitorTraces(const char *preferenceName, bool) const override {
+    return traces && std::string(preferenceName) == "MonitorTraceDiscoveryWindows";
+  }
+  TMonitorHook *hook = nullptr;
+  bool traces = false;
+};
+
+// The monitor's switch is read at every start: a run after a refused one,
+// which kept the session, is traced once the switch is on.
+TEST_F(DiscoveryEngineTest, EveryStartAsksWhetherThePacketMonitorTracesIt) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(DiscoveryAgent(), nullptr);
+  TMonitorHookSetup monitor = CreateOwnedMonitorHook(true);
+  ASSERT_TRUE(monitor.hook && monitor.created);
+  TracingWindow window;
+  window.hook = monitor.hook.get();
+  SetQueryMainWindow(&window);
+  TDiscoveryEngine e;
+  Profile(e, DiscoveryAgent()->Port(), SPV_SNMPv2c);
+  EXPECT_FALSE(e.Start("127.0.0.9", "127.0.0.1"));
+  window.traces = true;
+  ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.1"));
+  ASSERT_TRUE(Spin([&] { return !e.Pending(); }, 40000));
+  EXPECT_TRUE(Spin([&] { return monitor.hook->DataCount() >= 2; }, 10000)) << monitor.hook->DataCount();
+  SetQueryMainWindow(nullptr);
 }
 
 // The main window's TLS public-key database as the engine sees it.
