@@ -1517,7 +1517,9 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   SelectAndSettle(second, other);
   ASSERT_FALSE(bar->PreviewText().isEmpty());
   forms::CDescriptionBar *properties = frame->AdditionalBar();
-  if (properties->isHidden()) ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_ADDITIONAL));
+  if (properties->isHidden()) {
+    ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_ADDITIONAL));
+  }
   SelectAndSettle(second, other);
   ASSERT_FALSE(properties->ShownTabLabels().isEmpty());
   second->Doc()->SetModifiedFlag(false);
