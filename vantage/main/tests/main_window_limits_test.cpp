@@ -53,6 +53,10 @@ TEST_F(MainWindowLimitsTest, AnEndlessWalkStopsAtTheLineLimitTheUserSet) {
     UseAgent(w, "127.0.0.1", agent.Port(), SPV_SNMPv2c);
     w.AgentProfile().bFUseGetBulk = r.bulk;
     w.AgentProfile().dwFMaxRepetitions = 10;
+    // No retransmission on a slow machine: a repeated request answered after
+    // the walk stopped would count as one asked afterwards.
+    w.AgentProfile().dwFRetransmits = 0;
+    w.AgentProfile().dwFTimeout = 30;
     ASSERT_TRUE(Contact(w));
     w.Preferences().SetnQueryResultsMaxLines(r.limit);
     w.ClearQueryResults();

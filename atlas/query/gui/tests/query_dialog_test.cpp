@@ -88,7 +88,9 @@ class QueryDialogTest : public ::testing::Test {
     QLineEdit *editor = Editor();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    // The test library types ASCII only; the text replaces the selection as
+    // typing would.
+    editor->insert(text);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     QApplication::processEvents();
