@@ -517,7 +517,12 @@ void TFormSessionDlg::ShowNodePage(TreeItem node, int slot) {
   const TTabSheetRecord &page = FTabSheetPages[static_cast<size_t>(slot)];
   activeNode_ = node;
   activePage_ = slot;
-  if (page.TabSheet) SessionControl->setCurrentWidget(page.TabSheet);
+  if (page.TabSheet) {
+    SessionControl->setCurrentWidget(page.TabSheet);
+    // The page area is never smaller than the page shown needs, so no page
+    // squeezes its labels; the dialog grows with it.
+    SessionControl->setMinimumSize(page.TabSheet->minimumSizeHint().expandedTo(QSize(400, 300)));
+  }
   PanelTabSheetCaption->setText("   " + Q(page.TabSheetCaption));
   if (page.OnEnter) page.OnEnter();
 }

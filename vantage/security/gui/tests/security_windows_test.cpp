@@ -564,6 +564,12 @@ TEST_F(SecurityWindowsTest, InstalledPagesEditTheProfileDialogsProfile) {
     EXPECT_EQ(dialog.Page(TFormSessionDlg::psSnmpV3).TabSheetCaption, "SNMPv3 Properties");
     ASSERT_TRUE(dialog.SelectNode(dialog.NodeNamed("SNMPv3")));
     EXPECT_EQ(v3->EditSecurityUserName()->text(), "shauser");
+    // The dialog makes room for the page: no label or check box is cut.
+    QApplication::processEvents();
+    for (QWidget *text : v3->findChildren<QWidget *>()) {
+      if (!text->isVisible() || !(qobject_cast<QLabel *>(text) || qobject_cast<QCheckBox *>(text))) continue;
+      EXPECT_GE(text->width(), text->sizeHint().width()) << text->property("text").toString().toStdString();
+    }
     v3->EditSecurityUserName()->setText("other");
     ASSERT_TRUE(dialog.SelectNode(dialog.NodeNamed("General")));
     EXPECT_EQ(dialog.Profile().FUsmUser->GetUserSecurityName(), "other");
