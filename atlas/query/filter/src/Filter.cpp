@@ -48,6 +48,16 @@ const std::array<Row, 11> &Table() {
 
 }  // namespace
 
+bool IsFilterName(const std::string &name) {
+  // After "$" the scanner is in state 9; a name leaves it in state 10.
+  int state = 9;
+  for (unsigned char c : name) {
+    state = Table()[static_cast<size_t>(state)][c];
+    if (state < 0) return false;
+  }
+  return state == 10;
+}
+
 // ---- CKXFilter
 
 int CKXFilter::SetName(const char *text) {

@@ -24,10 +24,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdlib>
 
 #include "atlascommon/ShellServices.h"
+#include "atlasfilter/Filter.h"
 #include "atlasquery/QueryRun.h"
 #include "atlasqueryui/MibQueryResultsView.h"
 #include "atlasqueryui/MibQuerySelectDlgs.h"
@@ -691,14 +691,9 @@ bool CMibQueryDlg::EndLabelEdit(int row, const QString &text) {
     filters_->setCurrentItem(item);
     filters_->editItem(item, 0);
   };
-  // A name is used in the expression as "$" and the name, so it must be a
-  // word the expression reads whole: a letter, then letters, digits and "_".
-  auto letter = [](QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                                     (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); };
-  const bool word = letter(text.front()) && std::all_of(text.begin(), text.end(), [&](QChar c) {
-    return letter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
-  });
-  if (!word) {
+  // The expression names the filter as "$" and the name: a name it cannot
+  // read back whole is not valid.
+  if (!atlas::IsFilterName(text.toStdString())) {
     ShowMessage(QStringLiteral("Cannot rename filter: a filter name you specified is not valid. Specify a valid "
                                "filter name."),
                 kx::qt::MB_OK | kx::qt::MB_ICONERROR);

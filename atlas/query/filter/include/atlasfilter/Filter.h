@@ -41,6 +41,10 @@ enum TokenKind {
   kTokUnknown = -1,
 };
 
+// Whether NAME is read whole by the expression's scanner after a "$": a
+// letter, then letters, digits and "_" (ASCII only).
+bool IsFilterName(const std::string &name);
+
 // The base of every condition.
 class CKXFilter {
  public:
