@@ -374,6 +374,10 @@ void CMonitorList::BuildHead(const MonitoredMessage &m, MonitorEntry *e) {
     e->v1Trap = 1;
     FillV1Trap(m.pdu, e);
   }
+  // The manager's own address is asked of the session's endpoint now: the
+  // owner told of an answer may close the session before the rest of the
+  // entry is built.
+  FillAddresses(m, e);
 }
 
 void CMonitorList::BuildBody(const MonitoredMessage &m, MonitorEntry *e) {
@@ -397,7 +401,6 @@ void CMonitorList::BuildBody(const MonitoredMessage &m, MonitorEntry *e) {
   e->localizedAuthKey = r->localizedAuthKey;
   e->localizedPrivKey = r->localizedPrivKey;
   e->messageId = r->messageId;
-  FillAddresses(m, e);
   FillContext(m.context, e);
 }
 

@@ -330,6 +330,43 @@ TEST_F(TrafficMonitorTest, TheManagersOwnAddressIsTheOneItsMessagesUsed) {
   }
 }
 
+// An owner that closes its session when told of the answer (the end of a
+// walk) still finds its own address in the answer's entry, although the
+// session's endpoint is gone before the rest of the entry is built.
+TEST_F(TrafficMonitorTest, TheOwnAddressOutlivesASessionClosedInItsCallback) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  for (const char *loopback : {"127.0.0.1", "::1"}) {
+    SCOPED_TRACE(loopback);
+    Manager m(Notice::kCallback);
+    HSNMP_ENTITY self = m.Entity(loopback, 0, 2);
+    HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2);
+    HSNMP_CONTEXT pub = m.Community("public");
+    HSNMP_MONITOR hook = Hook(m.Session());
+    ASSERT_NE(hook, nullptr);
+    ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+    gCalls = 0;
+    std::atomic<int> closed{0};
+    m.onCallback = [&](WPARAM w, LPARAM) {
+      if (w == 0 && closed.exchange(1) == 0) {
+        EXPECT_EQ(SnmpClose(m.Session()), SNMPAPI_SUCCESS);
+      }
+    };
+    ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 5, 0}}), SNMPAPI_SUCCESS);
+    ASSERT_TRUE(WaitCalls(2));
+    EXPECT_EQ(closed.load(), 1);
+    Data sent, received;
+    ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+    ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+    const Bytes own(loopback, loopback + std::strlen(loopback));
+    EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
+    EXPECT_EQ(ToBytes(received.destination), own);
+    EXPECT_EQ(received.destinationPort, sent.sourcePort);
+    m.onCallback = nullptr;
+  }
+}
+
 TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {
   SilentPeer silent;
   Manager m(Notice::kCallback);

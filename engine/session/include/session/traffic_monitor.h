@@ -201,7 +201,7 @@ class CMonitorList {
   // Builds the entry of a message (time stamp included).
   [[nodiscard]] std::unique_ptr<MonitorEntry> BuildEntry(const MonitoredMessage &message);
   // The two parts of that: the time stamp and the fields read at once
-  // (direction, PDU fields, versions), and the rest.
+  // (direction, PDU fields, versions, addresses), and the rest.
   void BuildHead(const MonitoredMessage &message, MonitorEntry *entry);
   void BuildBody(const MonitoredMessage &message, MonitorEntry *entry);
   // Takes back an entry its owner has read: the next entries are built in
