@@ -260,12 +260,40 @@ bool CHtmlMibProp::IsTableName(const std::vector<std::unique_ptr<CMacroTable>> &
   return false;
 }
 
+namespace {
+
+// A load name of the "SmiFile:" form (the prefix in any letter case).
+bool IsDatabaseFileLoadName(const std::string &loadName) {
+  static constexpr std::string_view kPrefix = "SmiFile:";
+  if (loadName.size() < kPrefix.size()) return false;
+  for (size_t i = 0; i < kPrefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(loadName[i])) != std::tolower(static_cast<unsigned char>(kPrefix[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// The database knows a file's module by its whole load name, while each of
+// the file's records names the module that defines it: the file's own
+// definitions are its records whose defining module is the file's module.
+hVltNode CHtmlMibProp::GroupNodeOf(hVltNode node) const {
+  if (!node) return nullptr;
+  for (size_t i = 0; i < loadNames_.size() && i < moduleNames_.size(); ++i) {
+    if (IsDatabaseFileLoadName(loadNames_[i])) {
+      hVltNode own = VltGetModuleNode(loadNames_[i].c_str(), node, 0);
+      std::string defining;
+      if (own && NodeString(own, 50, defining) && defining == moduleNames_[i]) return own;
+    } else if (hVltNode own = VltGetModuleNode(moduleNames_[i].c_str(), node, 1)) {
+      return own;
+    }
+  }
+  return nullptr;
+}
+
+// Defined by one of the modules: a node a module only imports lies outside.
 bool CHtmlMibProp::IsNodeInGroup(hVltNode node) const {
-  if (!node || moduleNames_.empty()) return false;
-  std::vector<const char *> names;
-  for (const std::string &name : moduleNames_) names.push_back(name.c_str());
-  // Defined by one of the modules: a node a module only imports lies outside.
-  return VltIsNodeInModuleEx(node, names.data(), static_cast<DWORD>(names.size()), 1) != 0;
+  return GroupNodeOf(node) != nullptr;
 }
 
 hVltNode MapOidTextToNode(std::string_view text) {
@@ -300,8 +328,7 @@ hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
   if (node) {
     if (IsNodeInGroup(node)) return node;
     // The record of the node that one of the group's modules defines.
-    for (const std::string &module : moduleNames_)
-      if (hVltNode own = VltGetModuleNode(module.c_str(), node, 1)) return own;
+    if (hVltNode own = GroupNodeOf(node)) return own;
   }
   for (const std::string &module : moduleNames_)
     for (const char *category : {".SmiTrapType.", ".SmiTextualConvention.", ".SmiTypeAssignment."})

@@ -59,6 +59,17 @@ TEST(AtlasInspectPages, ModulePagesOfNamesAndFiles) {
   EXPECT_NE(result.text.find("\n=== SNMPv2-MIB\n"), std::string::npos);
   EXPECT_EQ(pagestest::Row(result.text, "Name").Value(), "KX-PAGES-CAPS-MIB");
   EXPECT_NE(result.text.find(std::to_string(fs::file_size(path)) + " bytes)"), std::string::npos);
+
+  // A file's nodes are the group's own: found by name and by OID, with the
+  // links to their neighbours in the module.
+  for (const char *name : {"kxPagesAgent", "1.3.6.1.4.1.99993.1"}) {
+    SCOPED_TRACE(name);
+    const auto node = Inspect({path, "--", name});
+    ASSERT_EQ(node.exitCode, 0) << node.text;
+    EXPECT_EQ(pagestest::Row(node.text, "Name").Value(), "kxPagesAgent");
+    EXPECT_EQ(pagestest::Row(node.text, "Parent").Value(), "kxPagesCaps");
+    EXPECT_NE(node.text.find("NAVIGATION:1.3.6.1.4.1.99993:1"), std::string::npos) << node.text;
+  }
 }
 
 TEST(AtlasInspectPages, ModuleThatDoesNotLoad) {

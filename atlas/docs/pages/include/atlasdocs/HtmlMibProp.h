@@ -89,6 +89,8 @@ class CHtmlMibProp {
   static bool IsTableName(const std::vector<std::unique_ptr<CMacroTable>> &table, std::string_view name);
   void ClearTables();
   void ResolveModuleNames();
+  // The record of NODE that one of the group's modules defines, or null.
+  hVltNode GroupNodeOf(hVltNode node) const;
 
   void BuildNodePage(hVltNode node, std::string &rows);
   void BuildModulePage(const std::string &loadName, std::string &rows);
