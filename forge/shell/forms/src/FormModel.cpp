@@ -797,7 +797,9 @@ bool FormModel::ApplyObjectType() {
       tree.RenameItem(item_, oldName.c_str());
       result = false;
     } else if (ItemId row = tree.GetFirstChild(item_); row != kNoItem) {
-      editor->NameRowAfterTable(row);
+      // The table's SYNTAX names the renamed row's type: the form shows it.
+      if (editor->NameRowAfterTable(row) && object->GetSyntax() != nullptr)
+        fields.syntaxText = object->GetSyntax()->TypeName();
       if (fields.status != object->GetStatus() &&
           Say("You have changed the STATUS of the Table object. Would you like to change the STATUS of the Row "
               "object and all the Columnar objects too?",

@@ -175,6 +175,7 @@ TEST(ObjectTypeForm, TableNameStatusAndSyntax) {
   Choose(table->StatusCombo(), QStringLiteral("deprecated"));
   ASSERT_TRUE(table->OnFormKey(kFormKeyApply));
   EXPECT_EQ(h.tree().GetText(m.row), "barEntry");
+  EXPECT_EQ(table->SyntaxEdit()->text(), QStringLiteral("SEQUENCE OF BarEntry")) << "the shown SYNTAX follows";
   EXPECT_EQ(h.Asked(), std::vector<std::string>{"You have changed the STATUS of the Table object. Would you like to "
                                                 "change the STATUS of the Row object and all the Columnar objects too?"});
   EXPECT_EQ(h.As<CObjectTypeComponent>(m.table)->GetStatus(), kStatusDeprecated);
