@@ -69,6 +69,7 @@ void CModuleList::OnRefresh() {
   // not applied again.
   clearSelection();
   (void)rows_->Refresh();
+  if (HasFocusFlag()) ShowStatusCounts();
 }
 
 std::string CModuleList::RowName(int row) const {

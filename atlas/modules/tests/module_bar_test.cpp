@@ -197,6 +197,12 @@ TEST_F(ModuleBar, ListsEachRegisteredModuleOnceWithItsPictureAndCounts) {
                                              QStringLiteral("Compiled: %1").arg(modules - 1), "Selected: 2"}));
   List().SelectRows({RowOf("NO-DB-MIB")});
   EXPECT_EQ(fake_.panes.value(3), "Selected: 1");
+
+  // A module registered meanwhile: Refresh counts it at once.
+  Register("LATE-MIB", true, true, "1.3.6.1.4.1.97");
+  Run(List(), atlas::ID_MODULES_REFRESH);
+  EXPECT_EQ(fake_.panes.mid(1), (QStringList{QStringLiteral("Modules: %1").arg(modules + 1),
+                                             QStringLiteral("Compiled: %1").arg(modules), "Selected: 0"}));
 }
 
 TEST_F(ModuleBar, RootOidSortsAsTextAndRefreshGivesNameOrder) {
