@@ -271,7 +271,10 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
       op.sName = item->text(0).toStdString();
       SetModified(true);
     }
-    op.FChecked = item->checkState(0) == Qt::Checked;
+    const bool checked = item->checkState(0) == Qt::Checked;
+    if (checked == op.FChecked) return;
+    op.FChecked = checked;
+    ShowEnabledCounts();
   });
   connect(ListViewBindings, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
     if (filling_) return;
@@ -279,7 +282,14 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     if (index < 0) return;
     SetsList[static_cast<size_t>(index)]->SetCheckedBinding(ListViewBindings->indexOfTopLevelItem(item),
                                                             item->checkState(0) == Qt::Checked);
-    RefreshOperationRow(index);
+    // The row's refresh fills the request list again, which frees the item
+    // whose check box the list is still handling: it runs once that is done.
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+          if (index == SelectedIndex()) RefreshOperationRow(index);
+        },
+        Qt::QueuedConnection);
   });
 }
 
@@ -451,6 +461,12 @@ void TFormSnmpMultiSet::RefreshOperationsList() {
   UpdateErrorButtons();
   setWindowTitle(Caption());
   StatusBar1->update();
+}
+
+void TFormSnmpMultiSet::ShowEnabledCounts() {
+  size_t enabled = 0;
+  for (const auto &op : SetsList) enabled += op->FChecked ? 1 : 0;
+  StatusBar1->SetPanelText(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(SetsList.size() - enabled));
 }
 
 void TFormSnmpMultiSet::RefreshOperationRow(int index) {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -26,6 +27,8 @@
 #include "kxqt/MessagePump.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "multi/OperationsFiles.h"
+#include "multi/OperationsListEdit.h"
+#include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOid.h"
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpMultiQuery.h"
@@ -600,6 +603,69 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
             std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
   run("Delete All");
   EXPECT_TRUE(window->SetsList.empty());
+  window->SetModified(false);
+  window->close();
+}
+
+// The check boxes as a user clicks them: an operation's box changes the
+// status bar's figures, a binding's box its operation's status, and a
+// binding's box clicked again and again does not trip over the request list
+// being filled again behind it.
+TEST_F(MultiWindowsTest, OperationsWindowCheckBoxesClickedWithTheMouse) {
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  for (int i = 0; i < 2; ++i) (void)InsertNewOperation(window->SetsList, false);
+  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 4, 0};
+  smiOID oid{9, arcs};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  for (smiUINT32 sub : {4u, 5u}) {
+    arcs[7] = sub;
+    window->SetsList[0]->AddBinding(oid, null, true);
+  }
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  auto clickBox = [](QTreeWidget *list, QTreeWidgetItem *item) {
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    QCoreApplication::processEvents();
+  };
+  EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 2  Disabled: 0");
+  clickBox(window->ListViewSets, window->ListViewSets->topLevelItem(1));
+  EXPECT_FALSE(window->SetsList[1]->FChecked);
+  EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 1  Disabled: 1");
+
+  // The request list is not filled again while it is still handling the
+  // click (it goes on using the clicked item afterwards).
+  bool filled = false, clicked = false;
+  int filledDuringChange = 0;
+  QObject::connect(window->ListViewBindings->model(), &QAbstractItemModel::modelReset, window,
+                   [&] { filled = true; });
+  QObject::connect(window->ListViewBindings, &QTreeWidget::itemChanged, window, [&](QTreeWidgetItem *, int) {
+    if (!clicked) return;  // the first change after the click is the click's own
+    clicked = false;
+    if (filled) ++filledDuringChange;
+  });
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (int row = 0; row < 2; ++row) {
+      ASSERT_EQ(window->ListViewBindings->topLevelItemCount(), 2);
+      filled = false;
+      clicked = true;
+      clickBox(window->ListViewBindings, window->ListViewBindings->topLevelItem(row));
+    }
+    const bool on = round % 2 == 1;
+    EXPECT_EQ(window->SetsList[0]->AnyBindings(), on);
+    EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(1), on ? "" : "No variable bindings.");
+    EXPECT_EQ(window->ListViewBindings->topLevelItem(0)->checkState(0), on ? Qt::Checked : Qt::Unchecked);
+  }
+  EXPECT_EQ(filledDuringChange, 0);
   window->SetModified(false);
   window->close();
 }

@@ -36,6 +36,8 @@ class TFormSnmpMultiSet : public QWidget {
 
   void RefreshOperationsList();
   void RefreshOperationRow(int index);
+  // The enabled and disabled figures of the status bar, from the operations.
+  void ShowEnabledCounts();
   void ShowOperationBindings(int index);
   // The file commands; "overwrite" replaces the list only after the new
   // file was read (a failed read changes nothing).
