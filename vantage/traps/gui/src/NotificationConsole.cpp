@@ -384,11 +384,16 @@ void TNotificationConsole::BuildWidgets() {
 void TNotificationConsole::BindList() {
   kx::qt::OwnerDataListModel &model = list_->Model();
   model.SetTextCallback([this](int row, int column) { return CellText(row, column); });
-  model.SetColorCallback([this](int row, int) {
-    kx::qt::CellColors colors;
-    if (TSnmpMessage *m = RowMessage(row)) colors.text = RowTextColor(*m, core_->Settings());
-    return colors;
-  });
+  // The row colours go through the list's draw events, which it applies over
+  // its alternate line colouring as well as without it.
+  const auto colour = [this](int row, TCustomDrawCanvas &canvas) {
+    TSnmpMessage *m = RowMessage(row);
+    const QColor text = m ? RowTextColor(*m, core_->Settings()) : QColor();
+    if (text.isValid()) canvas.fontColor = text;
+  };
+  list_->SetOnCustomDrawItem([colour](TKxListView *, int row, TCustomDrawCanvas &canvas) { colour(row, canvas); });
+  list_->SetOnCustomDrawSubItem(
+      [colour](TKxListView *, int row, int, TCustomDrawCanvas &canvas) { colour(row, canvas); });
   model.SetImageList(&Pictures().tree);
   model.SetImageCallback([this](int row) {
     TSnmpMessage *m = RowMessage(row);

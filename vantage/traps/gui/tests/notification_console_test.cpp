@@ -420,6 +420,26 @@ TEST(NotifyRows, ColourByKindAndMalformedNotificationsWin) {
   EXPECT_EQ(RowPicture(full), 12);
 }
 
+// The kinds' colours reach the painted cells in every column, with and
+// without the list's alternate line colouring.
+TEST_F(ConsoleWindow, RowColoursArePainted) {
+  TDinvaleSettings &settings = console_->Core().Settings();
+  settings.bColorKind = {true, true, false, true, true};
+  settings.nColorKind = {0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x008080};
+  Receive(2);
+  TKxListView *list = console_->List();
+  ASSERT_EQ(list->Model().RowCount(), 2);
+  const QColor expected = RowTextColor(*console_->Core().TrapsList().front(), settings);
+  ASSERT_TRUE(expected.isValid());
+  for (bool alternate : {true, false}) {
+    SCOPED_TRACE(alternate);
+    list->SetUseAlternateLineColoring(alternate);
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < list->Model().columnCount(); ++column)
+        EXPECT_EQ(list->PaintedCellColors(row, column, false).text, expected) << row << " " << column;
+  }
+}
+
 TEST_F(ConsoleWindow, RowsDetailsAndStatusCarryPictures) {
   Receive(2);
   TKxListView *list = console_->List();
