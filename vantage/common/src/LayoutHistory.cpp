@@ -81,6 +81,12 @@ void ReadFormLayout(const std::string &layoutName, int32_t *top, int32_t *left, 
   if (savedHeight != kLayoutHeightNeverSaved) *height = savedHeight;
 }
 
+bool FormPositionSaved(const std::string &layoutName) {
+  const std::string section = LayoutKeyPath(layoutName);
+  return Settings().ReadInteger(section, "Top", kLayoutTopNeverSaved) != kLayoutTopNeverSaved ||
+         Settings().ReadInteger(section, "Left", kLayoutLeftNeverSaved) != kLayoutLeftNeverSaved;
+}
+
 void WriteFormLayout(const std::string &layoutName, int32_t top, int32_t left, int32_t height,
                      int32_t width) {
   const std::string section = LayoutKeyPath(layoutName);

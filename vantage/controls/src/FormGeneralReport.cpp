@@ -129,7 +129,9 @@ ReportFrame BuildReportFrame(QDialog &window, QWidget *content) {
 void RestoreLayout(QWidget &window, const char *name) {
   int32_t top = window.y(), left = window.x(), height = window.height(), width = window.width();
   ReadFormLayout(name, &top, &left, &height, &width);
-  window.setGeometry(left, top, width, height);
+  SetUserPlaced(window, FormPositionSaved(name));
+  window.move(left, top);
+  window.resize(width, height);
 }
 
 void StoreLayout(const QWidget &window, const char *name) {

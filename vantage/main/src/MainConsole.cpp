@@ -51,8 +51,6 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   };
   auto *console = new TNotificationConsole(std::move(settings), std::move(host), reception, owner);
   *made = console;
-  // A window of its own that the main window owns.
-  console->setWindowFlag(Qt::Window);
   console->gotoMainWindow = inHost.gotoMainWindow;
   console->openMonitorWindow = inHost.openMonitorWindow;
   return console;

@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 
 #include "common/RegistryIniFile.h"
@@ -432,6 +433,34 @@ TEST_F(ToolWindowsTest, WindowsOpenAtTheEndKeepTheirSettings) {
   W().ActionSimulatorExecute();
   ASSERT_NE(W().MimicForm(), nullptr);
   EXPECT_EQ(W().MimicForm()->EditAgentSnapshot()->text().toStdString(), file);
+}
+
+// The console and the simulator come back where the user put them, also
+// over the main window's menu bar, where a window the program places itself
+// is moved below it.
+TEST_F(ToolWindowsTest, ToolWindowsPlacedByTheUserComeBackThere) {
+  TZormVT32 &w = W();
+  const QPoint over = w.menuBar()->mapToGlobal(QPoint(20, 0));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDinvale));
+  w.ActionSimulatorExecute();
+  QWidget *console = w.NotificationConsole();
+  TFormMimic *mimic = w.MimicForm();
+  ASSERT_TRUE(console && mimic);
+  console->move(over);
+  mimic->move(over);
+  QApplication::processEvents();
+  v_.reset();
+
+  v_ = std::make_unique<Vantage>();
+  ASSERT_TRUE(v_->Started());
+  const QRect menu(W().menuBar()->mapToGlobal(QPoint(0, 0)), W().menuBar()->size());
+  ASSERT_TRUE(menu.contains(over)) << "the main window came back elsewhere";
+  ASSERT_TRUE(W().Commands().Execute(cmToolsDinvale));
+  W().ActionSimulatorExecute();
+  QApplication::processEvents();
+  ASSERT_TRUE(W().NotificationConsole() && W().MimicForm());
+  EXPECT_EQ(W().NotificationConsole()->pos(), over);
+  EXPECT_EQ(W().MimicForm()->pos(), over);
 }
 
 // A window the discovery window asks for gets the discovered agent's

@@ -442,7 +442,11 @@ void TFormMimic::hideEvent(QHideEvent *event) {
 void TFormMimic::ReadRegIni() {
   int32_t top = 20, left = 20, height = this->height(), width = this->width();
   ReadFormLayout("Mimic", &top, &left, &height, &width);
-  setGeometry(left, top, width, height);
+  // A saved position is the user's: the owner's placement rules keep it.
+  SetUserPlaced(*this, FormPositionSaved("Mimic"));
+  // Top and Left are the frame's, as they were written.
+  move(left, top);
+  resize(width, height);
   settings_.ReadRegIni();
   interval_->setValue(settings_.run.nFRefreshInterval);
   snapshot_->setText(Q(settings_.run.sFAgentSnapshotFile));

@@ -64,6 +64,8 @@ void WriteFormPosition(const std::string &layoutName, int32_t top, int32_t left)
 void ReadFormLayout(const std::string &layoutName, int32_t *top, int32_t *left, int32_t *height,
                     int32_t *width);
 void WriteFormLayout(const std::string &layoutName, int32_t top, int32_t left, int32_t height, int32_t width);
+// Whether the window's position was saved: the user placed it there.
+[[nodiscard]] bool FormPositionSaved(const std::string &layoutName);
 
 // Puts the text at the head of the box's list, unless it is empty, longer
 // than 1024 characters, "0.0.0.0", already listed (it is not moved) or the

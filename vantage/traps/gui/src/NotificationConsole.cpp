@@ -157,7 +157,7 @@ int TNotifyColumns::VisibleCount() const {
 
 TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificationConsoleHost host,
                                            bool startReception, QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent, Qt::Window) {
   setWindowTitle("SNMP Dinvale Console");
   setObjectName("TNotificationConsole");
   host.lowMemoryPaused = [this] {
@@ -1035,7 +1035,11 @@ constexpr bool kColumnShownByDefault[kNotifyColumnCount] = {true,  false, true, 
 void TNotificationConsole::ReadRegIni() {
   int32_t top = ScaleForDpi(20), left = ScaleForDpi(20), height = ScaleForDpi(300), width = ScaleForDpi(475);
   ReadFormLayout(kLayoutName, &top, &left, &height, &width);
-  setGeometry(left, top, width, height);
+  // A saved position is the user's: the owner's placement rules keep it.
+  SetUserPlaced(*this, FormPositionSaved(kLayoutName));
+  // Top and Left are the frame's, as they were written.
+  move(left, top);
+  resize(width, height);
   const auto settings = TRegistryIniFile::VantageSettings();
   for (int c = 0; c < kNotifyColumnCount; ++c) {
     const auto i = static_cast<size_t>(c);
