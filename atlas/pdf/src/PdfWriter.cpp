@@ -86,6 +86,48 @@ std::string Escape(const std::string &text) {
   return out;
 }
 
+// The text as the fonts' WinAnsi encoding shows it: UTF-8 sequences become
+// their Windows-1252 byte ("?" for a character it lacks); bytes that are
+// not UTF-8 are taken as Windows-1252 already and kept.
+std::string WinAnsiText(const char *text, size_t length) {
+  static const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length;) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t size = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
+    uint32_t code = c;
+    bool sequence = size > 1 && i + size <= length;
+    if (sequence) {
+      code = c & (size == 2 ? 0x1Fu : size == 3 ? 0x0Fu : 0x07u);
+      for (size_t k = 1; k < size && sequence; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        sequence = (next & 0xC0) == 0x80;
+        code = (code << 6) | (next & 0x3Fu);
+      }
+      sequence = sequence && code >= (size == 2 ? 0x80u : size == 3 ? 0x800u : 0x10000u) && code <= 0x10FFFF;
+    }
+    if (!sequence) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    i += size;
+    char mapped = '?';
+    if (code >= 0xA0 && code <= 0xFF) {
+      mapped = static_cast<char>(code);
+    } else {
+      for (int k = 0; k < 32; ++k)
+        if (kHigh[k] != 0 && kHigh[k] == code) mapped = static_cast<char>(0x80 + k);
+    }
+    out += mapped;
+  }
+  return out;
+}
+
 class Document {
  public:
   Document(const PdfDocumentInfo &info, const PdfImageTable *images, bool active, int widthMm, int heightMm)
@@ -407,7 +449,7 @@ class Document {
     CloseString();
     BeginText();
     Put("0.2 0.2 0.2 rg\n");
-    Put("\n/F1 10 Tf\n1 0 0 1 20 " + std::to_string(H_ - 30) + " Tm\n(Document: " + Escape(info_.title) +
+    Put("\n/F1 10 Tf\n1 0 0 1 20 " + std::to_string(H_ - 30) + " Tm\n(Document: " + Escape(WinAnsiText(info_.title, strnlen(info_.title, sizeof info_.title))) +
         ") Tj\n");
     Put("\n/F1 10 Tf\n1 0 0 1 " + std::to_string(W_ - 76) + " " + std::to_string(H_ - 30) + " Tm\n(Page: " +
         std::to_string(pages_ + 1) + ") Tj\n");
@@ -673,6 +715,7 @@ class Document {
   bool overflow_ = false;
   int status_ = 0;
 
+  std::string text_;  // the input in the fonts' encoding
   const char *in_ = nullptr;
   size_t len_ = 0, pos_ = 0;
   int inputLine_ = 1;
@@ -1030,8 +1073,9 @@ void Document::FinalPass() {
 }
 
 bool Document::Make(const char *text, int length, std::string &out) {
-  in_ = text;
-  len_ = text && length > 0 ? static_cast<size_t>(length) : 0;
+  text_ = text && length > 0 ? WinAnsiText(text, static_cast<size_t>(length)) : std::string();
+  in_ = text_.data();
+  len_ = text_.size();
   out_.reserve(100000);
   page_.reserve(kPageContent);
 

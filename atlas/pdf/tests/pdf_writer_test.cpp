@@ -163,6 +163,20 @@ TEST_F(PdfWriter, EscapesCommentsAndTagLineEnds) {
   EXPECT_NE(json.find("\"title\": \"title *\""), std::string::npos) << json;
 }
 
+// UTF-8 text shows as written through the fonts' Windows-1252 encoding, in
+// the body and in the page header; a lone byte above 127 is taken as
+// Windows-1252 already; a character the encoding lacks becomes "?".
+TEST_F(PdfWriter, TextBeyondAsciiShowsAsWritten) {
+  const std::string path =
+      Make("Pr\xC3\xBC" "fstelle Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE2\x82\xAC 5\nalt \xE4 \xC5\x9D end", 210, 297,
+           "M\xC3\xB6" "dul");
+  ExpectClean(path);
+  const std::string text = Text(path);
+  for (const char *shown : {"Pr\xC3\xBC" "fstelle Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE2\x82\xAC 5", "alt \xC3\xA4 ? end",
+                            "Document: M\xC3\xB6" "dul"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
 TEST_F(PdfWriter, ColourCarriesOverToTheNextPage) {
   std::string qdf = Qdf(Make("[0 0 1 rg]blue\fstill blue"));
   // Every page's text object opens with the remembered colour.
