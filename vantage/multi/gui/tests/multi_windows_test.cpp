@@ -645,9 +645,10 @@ TEST_F(MultiWindowsTest, OperationsWindowCheckBoxesClickedWithTheMouse) {
   // click (it goes on using the clicked item afterwards).
   bool filled = false, clicked = false;
   int filledDuringChange = 0;
-  QObject::connect(window->ListViewBindings->model(), &QAbstractItemModel::modelReset, window,
+  QObject scope;  // the watchers go with this test's variables
+  QObject::connect(window->ListViewBindings->model(), &QAbstractItemModel::modelReset, &scope,
                    [&] { filled = true; });
-  QObject::connect(window->ListViewBindings, &QTreeWidget::itemChanged, window, [&](QTreeWidgetItem *, int) {
+  QObject::connect(window->ListViewBindings, &QTreeWidget::itemChanged, &scope, [&](QTreeWidgetItem *, int) {
     if (!clicked) return;  // the first change after the click is the click's own
     clicked = false;
     if (filled) ++filledDuringChange;
