@@ -293,78 +293,60 @@ TEST_F(TrafficMonitorTest, ExchangeRetransmissionAndTimeOutAreRecordedOldestFirs
 
 // The manager's own side of each message is the address the message used,
 // not the address its socket is bound to (any), over both families.
+// Both sides of an exchange name the manager's own address as its messages
+// used it, also when the owner closes its session as soon as it is told of
+// the answer (the end of a walk): the session's endpoint is gone then before
+// the rest of the answer's entry is built.
 TEST_F(TrafficMonitorTest, TheManagersOwnAddressIsTheOneItsMessagesUsed) {
   KXTEST_REQUIRE_TOOL("snmpd");
   kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
   ASSERT_TRUE(agent.Start()) << agent.Error();
   const std::vector<smiUINT32> sysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
-  for (const char *loopback : {"127.0.0.1", "::1"}) {
-    SCOPED_TRACE(loopback);
-    Manager m(Notice::kCallback);
-    HSNMP_ENTITY self = m.Entity(loopback, 0, 2);
-    HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2);
-    HSNMP_CONTEXT pub = m.Community("public");
-    HSNMP_MONITOR hook = Hook(m.Session());
-    ASSERT_NE(hook, nullptr);
-    ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
-    gCalls = 0;
-    ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
-    ASSERT_TRUE(WaitCalls(2));
-    Data sent, received;
-    ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
-    ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
-    const Bytes own(loopback, loopback + std::strlen(loopback));
-    EXPECT_EQ(sent.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
-    EXPECT_EQ(ToBytes(sent.source), own);
-    EXPECT_EQ(ToBytes(sent.destination), own);
-    EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
-    EXPECT_EQ(ToBytes(received.source), own);
-    EXPECT_EQ(ToBytes(received.destination), own);
-    // The session's own port on both sides of the exchange.
-    EXPECT_GT(sent.sourcePort, 0);
-    EXPECT_EQ(received.destinationPort, sent.sourcePort);
-    EXPECT_EQ(sent.destinationPort, agent.Port());
-    SnmpFreeEntity(self);
-    SnmpFreeEntity(peer);
-    SnmpFreeContext(pub);
-  }
-}
-
-// An owner that closes its session when told of the answer (the end of a
-// walk) still finds its own address in the answer's entry, although the
-// session's endpoint is gone before the rest of the entry is built.
-TEST_F(TrafficMonitorTest, TheOwnAddressOutlivesASessionClosedInItsCallback) {
-  KXTEST_REQUIRE_TOOL("snmpd");
-  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
-  ASSERT_TRUE(agent.Start()) << agent.Error();
-  for (const char *loopback : {"127.0.0.1", "::1"}) {
-    SCOPED_TRACE(loopback);
-    Manager m(Notice::kCallback);
-    HSNMP_ENTITY self = m.Entity(loopback, 0, 2);
-    HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2);
-    HSNMP_CONTEXT pub = m.Community("public");
-    HSNMP_MONITOR hook = Hook(m.Session());
-    ASSERT_NE(hook, nullptr);
-    ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
-    gCalls = 0;
-    std::atomic<int> closed{0};
-    m.onCallback = [&](WPARAM w, LPARAM) {
-      if (w == 0 && closed.exchange(1) == 0) {
-        EXPECT_EQ(SnmpClose(m.Session()), SNMPAPI_SUCCESS);
+  for (const char *loopback : {"127.0.0.1", "::1"})
+    for (bool closeAtAnswer : {false, true}) {
+      SCOPED_TRACE(std::string(loopback) + (closeAtAnswer ? ", closed at the answer" : ""));
+      Manager m(Notice::kCallback);
+      HSNMP_ENTITY self = m.Entity(loopback, 0, 2);
+      HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2);
+      HSNMP_CONTEXT pub = m.Community("public");
+      HSNMP_MONITOR hook = Hook(m.Session());
+      ASSERT_NE(hook, nullptr);
+      ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+      gCalls = 0;
+      std::atomic<int> closed{0};
+      if (closeAtAnswer) {
+        m.onCallback = [&](WPARAM w, LPARAM) {
+          if (w == 0 && closed.exchange(1) == 0) {
+            EXPECT_EQ(SnmpClose(m.Session()), SNMPAPI_SUCCESS);
+          }
+        };
+        ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {sysDescr}), SNMPAPI_SUCCESS);
+      } else {
+        ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
       }
-    };
-    ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 5, 0}}), SNMPAPI_SUCCESS);
-    ASSERT_TRUE(WaitCalls(2));
-    EXPECT_EQ(closed.load(), 1);
-    Data sent, received;
-    ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
-    ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
-    const Bytes own(loopback, loopback + std::strlen(loopback));
-    EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
-    EXPECT_EQ(ToBytes(received.destination), own);
-    EXPECT_EQ(received.destinationPort, sent.sourcePort);
-    m.onCallback = nullptr;
-  }
+      ASSERT_TRUE(WaitCalls(2));
+      EXPECT_EQ(closed.load(), closeAtAnswer ? 1 : 0);
+      Data sent, received;
+      ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+      ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+      const Bytes own(loopback, loopback + std::strlen(loopback));
+      EXPECT_EQ(sent.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
+      EXPECT_EQ(ToBytes(sent.source), own);
+      EXPECT_EQ(ToBytes(sent.destination), own);
+      EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
+      EXPECT_EQ(ToBytes(received.source), own);
+      EXPECT_EQ(ToBytes(received.destination), own);
+      // The session's own port on both sides of the exchange.
+      EXPECT_GT(sent.sourcePort, 0);
+      EXPECT_EQ(received.destinationPort, sent.sourcePort);
+      EXPECT_EQ(sent.destinationPort, agent.Port());
+      m.onCallback = nullptr;
+      if (!closeAtAnswer) {
+        SnmpFreeEntity(self);
+        SnmpFreeEntity(peer);
+        SnmpFreeContext(pub);
+      }
+    }
 }
 
 TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {
