@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
+#include <ctime>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "querygui/Agent.h"
 #include "querygui/ComboHistory.h"
 #include "querygui/SecureBar.h"
+#include "snmpvalues/TimeStamps.h"
 #include "table/DiscoveryRules.h"
 #include "tablegui/LiveSearchView.h"
 #include "vantagecontrols/ButtonedEdit.h"
@@ -100,20 +102,37 @@ std::string LocalNetworkAddress(const std::string &local, int last) {
   return dot == std::string::npos ? local : local.substr(0, dot + 1) + std::to_string(last);
 }
 
-// The time of a log entry: short date, two blanks, long time with the
-// milliseconds before " AM" or " PM" (else at the end).
+// The time of a log entry in the program's date and time formats, as its
+// other time texts: short date, two blanks, long time with the milliseconds
+// before " AM" or " PM" (else at the end).
 QString LogTimeText(const QDateTime &time) {
   if (!time.isValid()) return {};
-  const QLocale locale;
-  QString clock = locale.toString(time.time(), QLocale::LongFormat);
-  const QString ms = QString::asprintf(".%03d", time.time().msec());
+  const QDateTime local = time.toLocalTime();
+  std::tm tm{};
+  tm.tm_year = local.date().year() - 1900;
+  tm.tm_mon = local.date().month() - 1;
+  tm.tm_mday = local.date().day();
+  tm.tm_wday = local.date().dayOfWeek() % 7;
+  tm.tm_yday = local.date().dayOfYear() - 1;
+  tm.tm_hour = local.time().hour();
+  tm.tm_min = local.time().minute();
+  tm.tm_sec = local.time().second();
+  tm.tm_isdst = -1;
+  const TFormatSettings formats = FormatSettings();
+  const auto format = [&tm](const std::string &pattern, const char *fallback) {
+    char text[256];
+    const size_t n = std::strftime(text, sizeof text, pattern.empty() ? fallback : pattern.c_str(), &tm);
+    return QString::fromLocal8Bit(text, static_cast<qsizetype>(n));
+  };
+  QString clock = format(formats.LongTimeFormat, "%X");
+  const QString ms = QString::asprintf(".%03d", local.time().msec());
   int at = clock.indexOf(QStringLiteral(" AM"));
   if (at < 0) at = clock.indexOf(QStringLiteral(" PM"));
   if (at >= 0)
     clock.insert(at, ms);
   else
     clock += ms;
-  return locale.toString(time.date(), QLocale::ShortFormat) + QStringLiteral("  ") + clock;
+  return format(formats.ShortDateFormat, "%x") + QStringLiteral("  ") + clock;
 }
 
 // The log report's picture of each entry status.

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "kxqt/StatusPanels.h"
 #include "query/SnmpQuery.h"
 #include "querygui/SecureBar.h"
+#include "snmpvalues/TimeStamps.h"
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormDiscover.h"
@@ -157,6 +159,18 @@ TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
     discovered = discovered || row.value.startsWith(QStringLiteral("Discovered 127.0.0.1:"));
   }
   EXPECT_TRUE(discovered);
+  // The times in the program's formats, the milliseconds after the seconds.
+  for (const auto &[formats, pattern] :
+       {std::pair{TFormatSettings{"%d.%m.%Y", "%H:%M:%S"}, R"(^\d\d\.\d\d\.\d{4}  \d\d:\d\d:\d\d\.\d{3}$)"},
+        std::pair{TFormatSettings{"%d.%m.%Y", "%I:%M:%S %p"},
+                  R"(^\d\d\.\d\d\.\d{4}  \d\d:\d\d:\d\d\.\d{3} (AM|PM)$)"}}) {
+    SetFormatSettings(formats);
+    w.SpeedButtonReportClick();
+    ASSERT_FALSE(rows_.empty());
+    EXPECT_TRUE(QRegularExpression(QString::fromLatin1(pattern)).match(rows_[0].name).hasMatch())
+        << rows_[0].name.toStdString();
+  }
+  SetFormatSettings(RegionalFormatSettings());
 
   // The printed report: the captions on page 1 with the agent's row.
   w.SpeedButtonPrintPreviewClick();
