@@ -284,8 +284,19 @@ void TZormVT32::CloseWithoutQuestion() {
   close();
 }
 
+bool TZormVT32::CloseWorkWindows() {
+  for (TWindowKindList kind : {wlGraph, wlMultiSet, wlMultiQuery}) {
+    const TKindWindows windows = KindWindows(kind);  // closing a window takes it off the list
+    for (const QPointer<QWidget> &window : windows)
+      if (window && window->isVisible() && !window->close()) return false;
+  }
+  return true;
+}
+
 void TZormVT32::closeEvent(QCloseEvent *event) {
-  if (!FormCloseQuery()) {
+  // Unsaved work is asked about before the program ends; a session that ends
+  // without anybody to answer does not wait for it.
+  if (!FormCloseQuery() || (!closeWithoutQuestion_ && !CloseWorkWindows())) {
     event->ignore();
     return;
   }

@@ -55,9 +55,21 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   EXPECT_EQ(series.nNormalize, GPS_NORM_DELTA_DIV_SECOND);
   EXPECT_EQ(graph->windowTitle(), "Performance Graph - 127.0.0.1:system.sysUpTime.0 *");
   EXPECT_TRUE(QTest::qWaitFor([&] { return series.PollingState() == PS_UP; }, 15000));
-  // Closing unmarked frees the window and its list entry.
-  graph->MarkModified(false);
-  EXPECT_TRUE(graph->close());
+  // Ending Vantage asks about the unsaved graph as closing it does: Cancel
+  // keeps both open.
+  std::vector<std::string> asked;
+  int answer = kx::qt::IDCANCEL;
+  graph->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+    asked.push_back(spec.mainInstruction.isEmpty() ? spec.content.toStdString()
+                                                   : spec.mainInstruction.toStdString());
+    return answer;
+  };
+  EXPECT_FALSE(w.CloseWorkWindows());
+  EXPECT_EQ(asked, std::vector<std::string>{"Save graph changes?"});
+  EXPECT_TRUE(graph->isVisible());
+  // No closes it, which frees the window and its list entry.
+  answer = kx::qt::IDNO;
+  EXPECT_TRUE(w.CloseWorkWindows());
   (void)QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
   EXPECT_TRUE(w.KindWindows(wlGraph).empty());
 }

@@ -467,6 +467,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] bool CompilerFileValid() const { return bCompilerFileValid_; }
   // The exit confirmation; true when the window may close.
   bool FormCloseQuery();
+  // Closes the windows that hold the user's work (graphs, lists of operations
+  // and of bindings), each asking as when the user closes it; false when one
+  // of them stays open.
+  bool CloseWorkWindows();
   // Called when a close of the window was accepted (the program's run ends).
   void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
   // Closes the window as File > Exit does, without the exit confirmation:
