@@ -72,6 +72,13 @@ CSourceDlg::CSourceDlg(const std::string &text, const QString &title, QWidget *p
     if (view_->HasSelection()) (void)view_->Editor().Copy();
   });
   connect(Action(ID_SOURCE_PRINT), &QAction::triggered, this, &CSourceDlg::OnPrint);
+  // Esc closes the preview also while the source view, which takes every
+  // key it is given, has the focus.
+  auto *cancel = new QAction(this);
+  cancel->setShortcut(QKeySequence::Cancel);
+  cancel->setShortcutContext(Qt::WindowShortcut);
+  connect(cancel, &QAction::triggered, this, &QDialog::reject);
+  addAction(cancel);
   // The prompt shows while a button is hovered, "Ready" again after.
   connect(toolbar_, &QToolBar::actionTriggered, this, [this] { status_->showMessage(QStringLiteral("Ready")); });
   auto *layout = new QVBoxLayout(this);

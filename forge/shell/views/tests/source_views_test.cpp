@@ -187,8 +187,9 @@ TEST(SourceDlg, ReadOnlyPreviewWithToolbarAndCopy) {
   EXPECT_TRUE(mime->hasText());
   EXPECT_TRUE(mime->text().startsWith("TEST-MIB DEFINITIONS ::= BEGIN"));
   EXPECT_TRUE(mime->text().contains("foo OBJECT IDENTIFIER ::= { bar 1 }"));
-  // Escape closes with Cancel.
-  QTest::keyClick(&dlg, Qt::Key_Escape);
+  // Escape closes with Cancel, also from the source view, which has the focus.
+  ASSERT_TRUE(editor.hasFocus());
+  QTest::keyClick(&editor, Qt::Key_Escape);
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
   EXPECT_FALSE(dlg.isVisible());
 }
