@@ -221,11 +221,14 @@ std::string DateTimeToText(double dateTime) {
   return Format(s.ShortDateFormat, tm) + " " + Format(s.LongTimeFormat, tm);
 }
 
-std::string DateTimeToTextMs(double dateTime) {
-  const TFormatSettings s = FormatSettings();
+std::string DateToText(double dateTime) {
+  return Format(FormatSettings().ShortDateFormat, BrokenDown(dateTime, nullptr));
+}
+
+std::string TimeToTextMs(double dateTime) {
   int ms = 0;
   const std::tm tm = BrokenDown(dateTime, &ms);
-  std::string time = Format(s.LongTimeFormat, tm);
+  std::string time = Format(FormatSettings().LongTimeFormat, tm);
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".%03d", ms);
   size_t at = time.find(" AM");
@@ -234,5 +237,9 @@ std::string DateTimeToTextMs(double dateTime) {
     time += suffix;
   else
     time.insert(at, suffix);
-  return Format(s.ShortDateFormat, tm) + " " + time;
+  return time;
+}
+
+std::string DateTimeToTextMs(double dateTime) {
+  return DateToText(dateTime) + " " + TimeToTextMs(dateTime);
 }

@@ -11,6 +11,7 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlascommon/ReportText.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -265,11 +266,8 @@ namespace {
 // A load name of the "SmiFile:" form (the prefix in any letter case).
 bool IsDatabaseFileLoadName(const std::string &loadName) {
   static constexpr std::string_view kPrefix = "SmiFile:";
-  if (loadName.size() < kPrefix.size()) return false;
-  for (size_t i = 0; i < kPrefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(loadName[i])) != std::tolower(static_cast<unsigned char>(kPrefix[i])))
-      return false;
-  return true;
+  return loadName.size() >= kPrefix.size() &&
+         kx::EqualsNoCase(std::string_view(loadName).substr(0, kPrefix.size()), kPrefix);
 }
 
 }  // namespace

@@ -52,3 +52,6 @@ std::string DateTimeToText(double dateTime);
 // The same with the milliseconds (".042") after the seconds: before " AM" or
 // " PM" in a 12-hour format, else at the end.
 std::string DateTimeToTextMs(double dateTime);
+// Its two parts: the date text, and the time text with the milliseconds.
+std::string DateToText(double dateTime);
+std::string TimeToTextMs(double dateTime);

@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
-#include <ctime>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -108,31 +107,10 @@ std::string LocalNetworkAddress(const std::string &local, int last) {
 QString LogTimeText(const QDateTime &time) {
   if (!time.isValid()) return {};
   const QDateTime local = time.toLocalTime();
-  std::tm tm{};
-  tm.tm_year = local.date().year() - 1900;
-  tm.tm_mon = local.date().month() - 1;
-  tm.tm_mday = local.date().day();
-  tm.tm_wday = local.date().dayOfWeek() % 7;
-  tm.tm_yday = local.date().dayOfYear() - 1;
-  tm.tm_hour = local.time().hour();
-  tm.tm_min = local.time().minute();
-  tm.tm_sec = local.time().second();
-  tm.tm_isdst = -1;
-  const TFormatSettings formats = FormatSettings();
-  const auto format = [&tm](const std::string &pattern, const char *fallback) {
-    char text[256];
-    const size_t n = std::strftime(text, sizeof text, pattern.empty() ? fallback : pattern.c_str(), &tm);
-    return QString::fromLocal8Bit(text, static_cast<qsizetype>(n));
-  };
-  QString clock = format(formats.LongTimeFormat, "%X");
-  const QString ms = QString::asprintf(".%03d", local.time().msec());
-  int at = clock.indexOf(QStringLiteral(" AM"));
-  if (at < 0) at = clock.indexOf(QStringLiteral(" PM"));
-  if (at >= 0)
-    clock.insert(at, ms);
-  else
-    clock += ms;
-  return format(formats.ShortDateFormat, "%x") + QStringLiteral("  ") + clock;
+  const double dateTime = UnixToDateTime(local.toSecsSinceEpoch() + local.offsetFromUtc()) +
+                          local.time().msec() / 86400000.0;
+  return QString::fromStdString(DateToText(dateTime)) + QStringLiteral("  ") +
+         QString::fromStdString(TimeToTextMs(dateTime));
 }
 
 // The log report's picture of each entry status.
