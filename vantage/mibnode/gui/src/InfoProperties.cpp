@@ -214,6 +214,13 @@ void TFormInfoProperties::Message(const std::string &text, bool error) {
                      error ? TMibNodeMessage::Error : TMibNodeMessage::Information);
 }
 
+// An entry whose texts do not parse is not taken; the user is told which
+// text it was instead of the entry silently missing from the list.
+void TFormInfoProperties::ReportOidTextError(const std::string &start, const std::string &range) {
+  const std::string error = TInfoPropertiesModel::OidTextError(start, range);
+  if (!error.empty()) Message(error, true);
+}
+
 void TFormInfoProperties::ButtonAddClick() {
   TFormStartStopConditionDlg dialog(this);
   (void)dialog.ap->Copy(*ap);
@@ -223,6 +230,8 @@ void TFormInfoProperties::ButtonAddClick() {
       VisualizeQueryList();
       Select(model_.Count() - 1);
       MarkModified();
+    } else {
+      ReportOidTextError(dialog.GetStartOidString(), dialog.GetRangeOidString());
     }
   }
   ListViewOidSets->setFocus();
@@ -245,6 +254,8 @@ void TFormInfoProperties::ButtonEditClick() {
     VisualizeQueryList();
     Select(index);
     MarkModified();
+  } else {
+    ReportOidTextError(dialog.GetStartOidString(), dialog.GetRangeOidString());
   }
 }
 

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "common/LayoutHistory.h"
 #include "mibnode_gui_support.h"
@@ -312,6 +314,28 @@ TEST_F(InfoDialogs, PropertiesDialogEditsTheSet) {
   d.ButtonAddClick();
   ASSERT_EQ(d.Model().Count(), 6);
   EXPECT_EQ(d.List()->currentItem(), d.List()->topLevelItem(5));
+  EXPECT_TRUE(messages_.empty());
+  // A start or range text that is not an OID is not added, and the user is
+  // told which text it was; adding and editing alike.
+  for (const auto &[start, range, bad] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"sysName.0", "", "sysName.0"}, {"1.3.6.1.2.1.1", "1.3.6.x", "1.3.6.x"}}) {
+    messages_.clear();
+    d.RunCondition = [&](TFormStartStopConditionDlg *c) {
+      c->SetMode(kQueryRange);
+      c->SetStartOid(start);
+      c->SetRangeOid(range);
+      return true;
+    };
+    d.ButtonAddClick();
+    EXPECT_EQ(d.Model().Count(), 6) << start;
+    d.List()->setCurrentItem(d.List()->topLevelItem(5));
+    d.ButtonEditClick();
+    ASSERT_EQ(messages_.size(), 2u) << start;
+    EXPECT_EQ(messages_[0], messages_[1]);
+    EXPECT_EQ(messages_[0].rfind("\"" + bad + "\" is not a valid Object Identifier.", 0), 0u) << messages_[0];
+    EXPECT_EQ(captions_.back(), "Error");
+    EXPECT_EQ(d.Model().Entry(5)->m_dwOperation, kQuerySingleObject);  // the edit left it as it was
+  }
   // Cancel on a modified set asks; Cancel keeps the dialog open, No closes.
   int asked = 0;
   int answer = QMessageBox::Cancel;

@@ -11,6 +11,14 @@ std::string DefaultPath(const std::string &folder) {
   return folder.empty() ? "default.mqsx" : folder + "/default.mqsx";
 }
 
+bool EmptyOrOidText(const std::string &text) {
+  if (text.empty()) return true;
+  smiOID oid{0, nullptr};
+  const bool ok = SnmpStrToOid(text.c_str(), &oid) == SNMPAPI_SUCCESS;
+  FreeOid(&oid);
+  return ok;
+}
+
 bool TakesInstances(DWORD kind) {
   return kind == kQueryTableIndexes || kind == kQueryIndexesRange;
 }
@@ -47,6 +55,15 @@ bool TInfoPropertiesModel::Edit(int index, DWORD kind, const std::string &start,
   list_[static_cast<size_t>(index)] = one.front();
   Modify();
   return true;
+}
+
+std::string TInfoPropertiesModel::OidTextError(const std::string &start, const std::string &range) {
+  for (const std::string *text : {&start, &range})
+    if (!EmptyOrOidText(*text))
+      return "\"" + *text +
+             "\" is not a valid Object Identifier. Type the object identifier in numbers, such as "
+             "1.3.6.1.2.1.1.5.0, or select the object from the MIB tree.";
+  return {};
 }
 
 int TInfoPropertiesModel::Delete(int index) {

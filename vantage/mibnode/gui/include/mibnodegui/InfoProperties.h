@@ -67,6 +67,7 @@ class TFormInfoProperties : public QDialog {
   void Select(int row);
   [[nodiscard]] int Selected() const;
   void Message(const std::string &text, bool error);
+  void ReportOidTextError(const std::string &start, const std::string &range);
   // Dragging an entry inside the list: the press remembers the source, a
   // move over an entry starts the drag and shows the separator at the
   // target's upper or lower half, the release moves the entry there.

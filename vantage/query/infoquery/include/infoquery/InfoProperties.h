@@ -25,6 +25,9 @@ class TInfoPropertiesModel {
   // Replaces the entry; instances are kept unless the kind takes them.
   bool Edit(int index, DWORD kind, const std::string &start, const std::string &range,
             const TStringList *instances);
+  // The message for a start or range text that is not an OID (the first of
+  // the two that fails), empty when both parse or are empty.
+  [[nodiscard]] static std::string OidTextError(const std::string &start, const std::string &range);
   // Removes the entry; returns the index to select (-1 when none is left).
   int Delete(int index);
   // Moves the entry one place; false at the ends.
