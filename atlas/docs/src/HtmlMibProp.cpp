@@ -275,17 +275,40 @@ bool IsDatabaseFileLoadName(const std::string &loadName) {
 // The database knows a file's module by its whole load name, while each of
 // the file's records names the module that defines it: the file's own
 // definitions are its records whose defining module is the file's module.
+namespace {
+
+// The file's record of NODE when the file's own module defines it.
+hVltNode OwnFileRecord(const std::string &loadName, const std::string &moduleName, hVltNode node) {
+  hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
+  std::string defining;
+  return own && NodeString(own, 50, defining) && defining == moduleName ? own : nullptr;
+}
+
+}  // namespace
+
 hVltNode CHtmlMibProp::GroupNodeOf(hVltNode node) const {
   if (!node) return nullptr;
   for (size_t i = 0; i < loadNames_.size() && i < moduleNames_.size(); ++i) {
     if (IsDatabaseFileLoadName(loadNames_[i])) {
-      hVltNode own = VltGetModuleNode(loadNames_[i].c_str(), node, 0);
-      std::string defining;
-      if (own && NodeString(own, 50, defining) && defining == moduleNames_[i]) return own;
+      if (hVltNode own = OwnFileRecord(loadNames_[i], moduleNames_[i], node)) return own;
     } else if (hVltNode own = VltGetModuleNode(moduleNames_[i].c_str(), node, 1)) {
       return own;
     }
   }
+  return nullptr;
+}
+
+bool CHtmlMibProp::IsDatabaseFileModule(const std::string &moduleName) const {
+  for (size_t i = 0; i < loadNames_.size() && i < moduleNames_.size(); ++i)
+    if (moduleNames_[i] == moduleName && IsDatabaseFileLoadName(loadNames_[i])) return true;
+  return false;
+}
+
+hVltNode CHtmlMibProp::DatabaseFileNode(const std::string &moduleName, hVltNode node) const {
+  if (!node) return nullptr;
+  for (size_t i = 0; i < loadNames_.size() && i < moduleNames_.size(); ++i)
+    if (moduleNames_[i] == moduleName && IsDatabaseFileLoadName(loadNames_[i]))
+      if (hVltNode own = OwnFileRecord(loadNames_[i], moduleName, node)) return own;
   return nullptr;
 }
 

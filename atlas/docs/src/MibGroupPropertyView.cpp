@@ -169,8 +169,11 @@ void CMibGroupPropertyView::FillModuleChoices(hVltNode node, const std::string &
     return;
   }
   const std::string module = NodeText(node, 50);
+  // A database file's module is known to the database by the file only.
   for (const std::string &name : pages_.ModuleNames())
-    if (VltIsNodeInModule(node, name.c_str())) AddModuleChoice(name, EqualIgnoringCase(name, module) ? 1 : 0);
+    if (pages_.IsDatabaseFileModule(name) ? pages_.DatabaseFileNode(name, node) != nullptr
+                                          : VltIsNodeInModule(node, name.c_str()))
+      AddModuleChoice(name, EqualIgnoringCase(name, module) ? 1 : 0);
   UpdateModuleChoice();
 }
 
@@ -263,7 +266,8 @@ void CMibGroupPropertyView::ChooseModule(const std::string &module) {
     case 7:
     case 8:
     case 10:
-      found = VltGetModuleNode(module.c_str(), currentNode_, 0);
+      found = pages_.IsDatabaseFileModule(module) ? pages_.DatabaseFileNode(module, currentNode_)
+                                                  : VltGetModuleNode(module.c_str(), currentNode_, 0);
       break;
     case 9:
       found = FindTrapIn(module);

@@ -155,6 +155,41 @@ TEST(PropertyPane, ConventionOfTwoModulesOffersBoth) {
   EXPECT_FALSE(choice->isEnabled());
 }
 
+// A module loaded from its database file is known to the database by the
+// file: its nodes still name their module in the choice, and choosing it
+// shows the file's own record.
+TEST(PropertyPane, DatabaseFileNodesNameTheirModule) {
+  std::string path;
+  {
+    Group registered({"KX-PAGES-CAPS-MIB"});
+    VltModuleInfo info{};
+    info.dwSize = 1300;
+    ASSERT_TRUE(VltGetModuleInfo(registered.LoadNames()[0].c_str(), &info));
+    path = info.path;
+  }
+  CVaultModule *file = CVaultHlp::Instance().LoadModule(path, true);
+  ASSERT_NE(file, nullptr);
+  const std::string loadName = file->loadName;
+  {
+    Group other({"SNMPv2-MIB"});
+    CMibGroupPropertyView view;
+    view.SetModules({loadName, other.LoadNames()[0]});
+    hVltNode node = view.Pages().FindNode("kxPagesAgent");
+    ASSERT_NE(node, nullptr);
+    view.ShowNode(node);
+    QComboBox *choice = view.ModuleChoice();
+    ASSERT_EQ(choice->count(), 1);
+    EXPECT_EQ(choice->currentText().toStdString(), "KX-PAGES-CAPS-MIB");
+    view.ShowNode(view.Pages().FindNode("sysDescr"));
+    EXPECT_EQ(choice->currentText().toStdString(), "SNMPv2-MIB");
+    view.ShowNode(node);
+    emit choice->activated(0);
+    EXPECT_EQ(Row(view.Pages().GetHtml(), "Name").Value(), "kxPagesAgent");
+    EXPECT_EQ(choice->currentText().toStdString(), "KX-PAGES-CAPS-MIB");
+  }
+  CVaultHlp::Instance().UnloadModule(loadName);
+}
+
 TEST(PropertyPane, EveryNavigationKindSelectsItsItem) {
   Pane pane({"SNMPv2-MIB", "SNMPv2-TC", "STANDARD-MIB", "KX-PAGES-OTHER-MIB"});
   const struct {

@@ -70,6 +70,13 @@ class CHtmlMibProp {
   const std::vector<std::string> &ModuleNames() const { return moduleNames_; }
   // Whether one of the group's modules defines NODE.
   bool IsNodeInGroup(hVltNode node) const;
+  // Whether the group's module of that name was loaded from a database file,
+  // which the database knows by the file's load name only.
+  bool IsDatabaseFileModule(const std::string &moduleName) const;
+  // The record of NODE that the database file of the group's module of that
+  // name holds and that module defines; null when there is none or the
+  // module is not a file's.
+  hVltNode DatabaseFileNode(const std::string &moduleName, hVltNode node) const;
   // The group's node of NAME (a name or an OID text), or the trap, textual
   // convention or type assignment of that name in one of the group's
   // modules; null when the group defines none.
