@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "datafolders/common_data_path.h"
 #include "datafolders/module_groups.h"
@@ -970,7 +972,13 @@ CMibFrame *CMainFrame::NewMibWindow() {
 void CMainFrame::RefreshModuleList() {
   if (!moduleBar_) return;
   (void)moduleBar_->ModuleList().RefreshList();
-  if (moduleBar_->ModuleList().HasFocusFlag()) moduleBar_->ModuleList().UpdateStatusPanes(true);
+  // The counts change with the registrations: they are written again while
+  // the list has the focus or its panes are the ones shown, but not over a
+  // MIB tree window's panes.
+  const bool listPanesShown = GetStatusBar()->PaneCount() == 4 &&
+                              GetStatusBar()->GetPaneText(2).startsWith(QStringLiteral("Compiled:"));
+  if (moduleBar_->ModuleList().HasFocusFlag() || listPanesShown)
+    moduleBar_->ModuleList().UpdateStatusPanes(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1028,7 +1036,9 @@ bool CMainFrame::AddGroupToWindow(int index, const QString &group) {
 
 void CMainFrame::SetModulePanes(const QStringList &panes) {
   const QString message = GetStatusBar()->GetPaneText(0);
-  (void)SetStatusIndicators({ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR});
+  // The registered-module list has four panes (message, modules, compiled,
+  // selected), a MIB tree window's list three: no pane of the other is left.
+  (void)SetStatusIndicators(std::vector<int>(static_cast<size_t>(std::max<qsizetype>(panes.size(), 1)), ID_SEPARATOR));
   GetStatusBar()->SetPaneText(0, message);
   // The width holds the text with the panes' padding (12) and frame.
   for (int i = 1; i < panes.size() && i < GetStatusBar()->PaneCount(); ++i) {

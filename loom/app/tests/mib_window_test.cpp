@@ -151,6 +151,26 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   ASSERT_EQ(window.GetModuleList()->count(), 1);
   EXPECT_EQ(window.GetModuleList()->item(0)->text(), "SNMP-FRAMEWORK-MIB");
 
+  // The registered-module list's four panes and the window list's three
+  // take turns on the status bar; neither leaves a pane of the other, and a
+  // refresh of the registrations writes its counts only over its own panes.
+  kx::docview::StatusBar &status = *Frame().GetStatusBar();
+  loom::CModuleList &registered = Frame().ModuleBar().ModuleList();
+  registered.UpdateStatusPanes(true);
+  ASSERT_EQ(status.PaneCount(), 4);
+  const QString modulesPane = status.GetPaneText(1);
+  EXPECT_TRUE(status.GetPaneText(2).startsWith("Compiled:"));
+  status.SetPaneText(1, QStringLiteral("Modules:  0"));
+  Frame().RefreshModuleList();
+  EXPECT_EQ(status.GetPaneText(1), modulesPane);
+  window.GetModuleList()->UpdateStatusPanes(true);
+  ASSERT_EQ(status.PaneCount(), 3);
+  EXPECT_EQ(status.GetPaneText(1), "Modules:  1");
+  EXPECT_EQ(status.GetPaneText(2), "Selected:  0");
+  Frame().RefreshModuleList();
+  EXPECT_EQ(status.PaneCount(), 3);
+  EXPECT_EQ(status.GetPaneText(1), "Modules:  1");
+
   // The counts equal those of a plain tree view of the same module.
   QWidget host;
   CArborView plain(&host);
