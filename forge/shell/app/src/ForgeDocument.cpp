@@ -86,6 +86,9 @@ ForgeDocument::ForgeDocument() : model_(std::make_unique<CForgeDoc>(&questions_)
       ui.Enable(tree == nullptr || tree->GetShownRevision() == tree->GetNextRevisionNumber());
     });
   RegisterCheckCommands(*this);
+  // The saved preferences rule the document from the start: inserting a
+  // table, renaming and printing read them, not only export and check.
+  TakeFrameOptions(*this);
 }
 
 ForgeDocument::~ForgeDocument() {

@@ -17,6 +17,7 @@
 
 #include "forgeclauses/SyntaxDlg.h"
 #include "forgeconformance/ImportsEquDialogs.h"
+#include "forgeshell/CheckCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
@@ -542,6 +543,9 @@ int CMainFrame::LoadOptions() {
 int CMainFrame::SaveOptionPage(int page) {
   if (!SaveOptionValues(App(), options_, page)) return 0;
   if (page == kOptionsPage) LocateHelpFile();
+  // Open documents follow the applied values at once.
+  for (kx::docview::Document *document : App().AllDocuments())
+    if (auto *forgeDocument = dynamic_cast<ForgeDocument *>(document)) TakeFrameOptions(*forgeDocument);
   return 1;
 }
 

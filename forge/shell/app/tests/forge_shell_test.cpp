@@ -39,6 +39,7 @@
 #include <map>
 
 #include "dialog_driver.h"
+#include "forgeshell/Preferences.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
@@ -768,6 +769,43 @@ TEST_F(ForgeShell, FileNewMakesTheChosenVersionAndCancelNothing) {
     EXPECT_EQ(dialog.Created(), nullptr);
   }
   EXPECT_EQ(Documents().size(), 2u);
+}
+
+// The saved preferences rule a document from its start, and applied ones
+// reach the documents already open: a table dropped from the palette comes
+// without its row and column once that is switched off.
+TEST_F(ForgeShell, DocumentsFollowTheSavedAndAppliedPreferences) {
+  const auto dropTable = [](ForgeView *view) {
+    TreeEditor &editor = *view->Editor();
+    return editor.DropPaletteKind(kKindTable, editor.Tree().GetRootItem(), kDropInto);
+  };
+  ForgeView *open = NewView(ID_NEW_SMIV2);
+  ASSERT_NE(open, nullptr);
+  // With the defaults the drop makes the table's row and a column (the
+  // item it gives back).
+  ComponentTree &openTree = open->Editor()->Tree();
+  const ItemId column = dropTable(open);
+  ASSERT_NE(column, kNoItem);
+  EXPECT_NE(openTree.GetParent(openTree.GetParent(column)), openTree.GetRootItem());
+
+  frame->Options().autoAddRowAndColumn = 0;
+  frame->Options().tabOffset = 6;
+  ASSERT_EQ(frame->SaveOptionPage(kForgePage), 1);
+  ASSERT_EQ(frame->SaveOptionPage(kSourcePage), 1);
+  EXPECT_EQ(open->Doc()->Model().Options().tabOffset, 6);
+  const ItemId alone = dropTable(open);
+  ASSERT_NE(alone, kNoItem);
+  EXPECT_EQ(openTree.GetParent(alone), openTree.GetRootItem());
+  EXPECT_FALSE(openTree.HasChildren(alone));
+
+  // At the next start the stored values are the new document's from the first drop.
+  Restart();
+  ForgeView *fresh = NewView(ID_NEW_SMIV2);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Doc()->Model().Options().tabOffset, 6);
+  const ItemId table = dropTable(fresh);
+  ASSERT_NE(table, kNoItem);
+  EXPECT_FALSE(fresh->Editor()->Tree().HasChildren(table));
 }
 
 TEST_F(ForgeShell, ANewDocumentShowsItsFoldersAndTheVersionsFolders) {
