@@ -62,6 +62,16 @@ std::string FormatDateTime(const std::string &format, const std::tm &tm) {
       return n;
     };
     const char c = format[i];
+    if (c == '%' && i + 1 < format.size()) {
+      // A regional format in the C library's notation ("%m/%d/%y", also
+      // with a "-" flag): that conversion, as the program prints it.
+      const size_t length = format[i + 1] == '-' && i + 2 < format.size() ? 3 : 2;
+      char buffer[128];
+      const size_t written = std::strftime(buffer, sizeof buffer, format.substr(i, length).c_str(), &tm);
+      out.append(buffer, written);
+      i += length;
+      continue;
+    }
     if (format.compare(i, 4, "AMPM") == 0) {
       out += tm.tm_hour < 12 ? "AM" : "PM";
       i += 4;

@@ -4,6 +4,8 @@
 // controls that stand for several flags, the OID picker and "C&lear All".
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "PrefDialogTestSupport.h"
 
 namespace {
@@ -278,6 +280,38 @@ TEST_F(PagesModel, EnableRules) {
   EXPECT_TRUE(model.State("bFResolveValueThroughTextualConvention").checked);
   model.ApplyAll();
   EXPECT_TRUE(store_->bResolveValueThroughTextualConvention());
+}
+
+// The preview shows each format as the program prints it, in the program's
+// notation and in the C library's one that regional formats come in.
+TEST_F(PagesModel, DateAndTimePreviewReadsBothNotations) {
+  TPreferencePagesModel &model = Open();
+  const struct {
+    const char *format;
+    const char *pattern;  // what the preview must show, through the C library
+    bool time;            // a minute may turn between two readings
+  } cases[] = {
+      {"%m/%d/%y", "%m/%d/%y", false}, {"%-d.%-m.%Y", "%-d.%-m.%Y", false},
+      {"dd/MM/yyyy", "%d/%m/%Y", false}, {"dddd d MMMM yy", "%A %-d %B %y", false},
+      {"100%", "100%", false},           {"%H:%M:%S", "%H:%M:%S", true},
+      {"hh:nn", "%H:%M", true},
+  };
+  for (const auto &c : cases) {
+    model.SetText("sFGeneralDateTimeShortDateFormat", c.format);
+    model.RefreshDateTimePreview();
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char expected[128];
+    const size_t length = std::strftime(expected, sizeof expected, c.pattern, &tm);
+    const std::string shown = model.State("PreviewShortDate").text;
+    const std::string caption = PreferenceControl("PreviewShortDate")->caption;
+    if (!c.time)
+      EXPECT_EQ(shown, caption + std::string(expected, length)) << c.format;
+    else
+      EXPECT_EQ(shown.size(), caption.size() + length) << c.format << ": " << shown;
+    EXPECT_EQ(shown.find("%"), std::string(c.format) == "100%" ? shown.size() - 1 : std::string::npos) << shown;
+  }
 }
 
 TEST_F(PagesModel, NodeLabelItemStandsForFiveFlags) {
