@@ -99,6 +99,12 @@ std::tm PartsOf(const COleDateTime &date) {
   t.tm_hour = date.GetHour();
   t.tm_min = date.GetMinute();
   t.tm_sec = date.GetSecond();
+  // The weekday and the day of the year follow from the date ("%A").
+  std::tm normalized = t;
+  if (timegm(&normalized) != static_cast<std::time_t>(-1)) {
+    t.tm_wday = normalized.tm_wday;
+    t.tm_yday = normalized.tm_yday;
+  }
   return t;
 }
 

@@ -4,11 +4,13 @@
 // need a safe form.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/RevisionItems.h"
 #include "forgemodel/TypeComponents.h"
 #include "writer_test_util.h"
 
@@ -109,6 +111,31 @@ TEST(SmiLayout, EmptyModuleAndTabOffset) {
   ForgeOptions none;
   none.sourceAlignment = 2;
   EXPECT_TRUE(Has(Generate(d.doc, none), "\r\nbase OBJECT IDENTIFIER ::= {  9 }\r\n"));
+}
+
+// The revision history block names each revision's day of the week as
+// the calendar has it.
+TEST(SmiLayout, RevisionHistoryDatesNameTheirWeekday) {
+  Doc d(kSmiV2);
+  const struct {
+    int year, month, day;
+    const char *text;
+  } dates[] = {{2026, 12, 21, "Monday, December 21, 2026 at 16:21:00"},
+               {2024, 2, 29, "Thursday, February 29, 2024 at 16:21:00"},
+               {1999, 12, 31, "Friday, December 31, 1999 at 16:21:00"}};
+  uint16_t number = 0;
+  for (const auto &date : dates) {
+    auto record = std::make_unique<CRevisionControlItem>();
+    record->SetNumber(++number);
+    (void)record->SetName(("r" + std::to_string(number)).c_str());
+    record->SetDate(COleDateTime(date.year, date.month, date.day, 16, 21, 0));
+    d.doc.GetTreeView()->AddRevisionRecord(std::move(record));
+  }
+  d.doc.GetTreeView()->SetRevisionNumbers(number + 1, number);
+  ForgeOptions options;
+  options.includeRevisionControl = 1;
+  const std::string text = Generate(d.doc, options);
+  for (const auto &date : dates) EXPECT_TRUE(Has(text, std::string("Date: ") + date.text)) << date.text;
 }
 
 TEST(SmiLayout, MacroSectionOfTheStandardModules) {
