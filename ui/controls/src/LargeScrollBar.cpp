@@ -2,6 +2,7 @@
 #include "kxui/LargeScrollBar.h"
 
 #include <QScrollBar>
+#include <algorithm>
 
 namespace kx::ui {
 
@@ -25,7 +26,9 @@ void CKXLargeScrollBar::SetPage(int page) {
 }
 
 void CKXLargeScrollBar::SetScrollPos(int pos) {
-  pos_ = std::min(pos, max_ - page_ + 1);
+  // A page larger than the range leaves no room to scroll: the position is
+  // the start, never before it (content drawn shifted by a negative offset).
+  pos_ = std::max(min_, std::min(pos, max_ - page_ + 1));
   Push();
 }
 

@@ -709,6 +709,38 @@ TEST(TreeScroll, LargeScrollBarScalesRanges) {
   wrap.SetScrollPos(500);
   EXPECT_EQ(wrap.GetPos(), 91) << "at most maximum - page + 1";
   EXPECT_EQ(wrap.GetLastPos(), 90);
+  // A page wider than the range: the start, not before it.
+  wrap.SetRange(0, 50);
+  wrap.SetPage(101);
+  wrap.SetScrollPos(0);
+  EXPECT_EQ(wrap.GetPos(), 0);
+  wrap.SetScrollPos(-5);
+  EXPECT_EQ(wrap.GetPos(), 0);
+}
+
+// A tree whose sideways bar is always shown starts narrower than its
+// window; once rows open that are wider, it is still drawn from its left
+// edge (no offset left over from the narrow state).
+TEST(TreeScroll, ContentThatGrowsWiderStaysAtTheLeftEdge) {
+  Host host(300, 600);
+  CKXTreeCtrl &tree = host.tree();
+  tree.SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+  (void)tree.ModifyStyle(0, KXTVS_HSCROLLALWAYS);
+  HTREEITEM root = tree.InsertItem("root");
+  HTREEITEM parent = root;
+  for (int depth = 0; depth < 12; ++depth)
+    parent = tree.InsertItem(QString("a rather long label at depth %1").arg(depth), parent);
+  host.show();
+  Render(tree);
+  tree.OnHScroll(CKXTreeCtrl::SB_LINEUP, 0);
+  EXPECT_EQ(tree.HScroll().GetPos(), 0);
+  ASSERT_TRUE(tree.EnsureVisible(parent));
+  (void)tree.SelectItem(parent);
+  Render(tree);
+  EXPECT_EQ(tree.HScroll().GetPos(), 0);
+  QRect rect;
+  ASSERT_TRUE(tree.GetItemRect(root, &rect, TRUE));
+  EXPECT_LT(rect.left(), 40) << "the root's label is where it was before the rows opened";
 }
 
 TEST(TreeScroll, ThumbAtTheEndOfAHundredThousandRowsReachesTheLastPage) {
