@@ -240,6 +240,25 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   EXPECT_EQ(Frame().ActiveSourceView()->Editor().Caret().line, expected);
 }
 
+// "MIB tree full expand": a rebuilt tree opens with all its branches
+// expanded; without it the tree keeps its closed branches.
+TEST_F(MibWindow, FullExpandOpensEveryBranchOfTheRebuiltTree) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  QApplication::processEvents();
+  CMibFrame &window = OnlyWindow();
+  CMyArbor &tree = *window.GetTreeView();
+  const auto shown = [&](const char *name) {
+    const kx::qt::TreeItem item = FindItem(tree, name);
+    return item != kx::qt::kTreeNone && tree.GetTreeCtrl()->IsVisibleItem(item);
+  };
+  ASSERT_TRUE(window.Refresh(false));
+  EXPECT_FALSE(shown("snmpEngineID"));
+  window.SetExpandSelection(true);
+  ASSERT_TRUE(window.Refresh(false));
+  EXPECT_TRUE(shown("snmpEngineID"));
+  EXPECT_TRUE(shown("snmpFrameworkMIBCompliance"));
+}
+
 TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   Frame().Build().settings.createNewTab = 1;
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));

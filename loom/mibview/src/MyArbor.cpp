@@ -79,8 +79,9 @@ BOOL CMyArbor::UpdateTv() {
       if (const kx::qt::TreeItemData *data = model->Item(GetTreeCtrl()->CurrentItem())) text = data->text;
   (void)CArborView::UpdateTv();
   CMibFrame *frame = GetMibFrame();
-  if (frame && frame->ExpandSelection() && GetTreeCtrl() && GetTreeCtrl()->CurrentItem() != kx::qt::kTreeNone)
-    GetTreeCtrl()->Expand(GetTreeCtrl()->CurrentItem());
+  // "MIB tree full expand": the rebuilt tree opens with every branch
+  // expanded (a new window has no selection to start from).
+  if (frame && frame->ExpandSelection() && GetTreeCtrl()) GetTreeCtrl()->expandAll();
   if (!text.isEmpty()) {
     // Select the item with the same text again, quietly when it is gone.
     const QString kept = m_strFind;
