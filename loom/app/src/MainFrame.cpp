@@ -180,6 +180,7 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
   moduleBar_->Create(QStringLiteral("Modules"), this, QSize(client.width() / 4, client.height()), TRUE,
                      kModuleBarId, Qt::LeftDockWidgetArea);
   moduleBar_->setObjectName(QStringLiteral("ModuleBar"));
+  moduleBar_->GroupView().SetBranchLines(build_->settings.vistaTreeStyle != 1);
   ConnectModuleDialogs();
   // The list's initial update: the registered modules from the start.
   (void)moduleBar_->ModuleList().RefreshList();
@@ -963,6 +964,9 @@ CMibFrame *CMainFrame::NewMibWindow() {
   window->SetHost(&mibHost_);
   window->SetCreateNewTab(build_->settings.createNewTab != 0);
   window->SetExpandSelection(build_->settings.mibTreeExpand == 1);
+  // Tree style: classic (0) and modern with lines (2) join the items with
+  // lines; modern (1) draws none.
+  window->SetBranchLines(build_->settings.vistaTreeStyle != 1);
   AddChildFrame(window);
   document->SetTitle(QStringLiteral("MIB Group%1").arg(++mibWindowNumber_));
   mibTemplate_->InitialUpdateFrame(window, document, true);

@@ -259,6 +259,21 @@ TEST_F(MibWindow, FullExpandOpensEveryBranchOfTheRebuiltTree) {
   EXPECT_TRUE(shown("snmpFrameworkMIBCompliance"));
 }
 
+// The tree style: classic and "modern with lines" draw branch lines in the
+// MIB tree windows (and in tabs added later), modern draws none; the
+// groups tree starts with the style the settings hold.
+TEST_F(MibWindow, TreeStyleChoosesBranchLines) {
+  EXPECT_FALSE(Frame().ModuleBar().GroupView().BranchLines()) << "modern is the default";
+  for (const int style : {0, 1, 2}) {
+    SCOPED_TRACE(style);
+    Frame().Build().settings.vistaTreeStyle = style;
+    ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+    CMibFrame *window = Frame().MibWindows().front();
+    EXPECT_EQ(window->GetTreeView()->GetTreeCtrl()->BranchLines(), style != 1);
+  }
+  EXPECT_EQ(Frame().MibWindows().size(), 3u);
+}
+
 TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   Frame().Build().settings.createNewTab = 1;
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));

@@ -435,6 +435,14 @@ void CMibFrame::SetStatus(const QString &text) const {
   if (host_ && host_->status) host_->status(text);
 }
 
+void CMibFrame::SetBranchLines(bool on) {
+  branchLines_ = on;
+  // The views have no meta-object of their own: they are told apart by type.
+  for (QWidget *child : findChildren<QWidget *>())
+    if (auto *view = dynamic_cast<CMyArbor *>(child); view && view->GetTreeCtrl())
+      view->GetTreeCtrl()->SetBranchLines(on);
+}
+
 CMyArbor *CMibFrame::NewTreeView(kx::docview::Document *document) {
   auto *view = new CMyArbor(tabs_);
   if (document) document->AddView(view);
@@ -442,6 +450,7 @@ CMyArbor *CMibFrame::NewTreeView(kx::docview::Document *document) {
   view->SetCreateNewTab(tree_->GetCreateNewTab());
   (void)view->Init();
   view->EnableDrops();
+  if (view->GetTreeCtrl()) view->GetTreeCtrl()->SetBranchLines(branchLines_);
   return view;
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "kxqt/BranchLines.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/TreeModel.h"
 
@@ -105,6 +106,19 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), delegate_(new TreeItemD
 }
 
 TreeView::~TreeView() = default;
+
+void TreeView::SetBranchLines(bool on) {
+  if (branchLines_ == on) return;
+  branchLines_ = on;
+  viewport()->update();
+}
+
+void TreeView::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const {
+  // The lines go over the branch area's background and leave the expand
+  // indicators free.
+  QTreeView::drawBranches(painter, rect, index);
+  if (branchLines_) DrawBranchLines(*this, *painter, rect, index);
+}
 
 void TreeView::SetTreeModel(TreeModel *model) {
   model_ = model;

@@ -335,6 +335,40 @@ TEST_F(TreeViewFixture, VisibilityFollowsExpansion) {
   EXPECT_TRUE(view_.IsVisibleItem(parent_));
 }
 
+// Branch lines: a leaf's column gets its dotted joint (down from the row
+// above and across to the item) only when they are on; the expand
+// indicator of an item with children is left free.
+TEST_F(TreeViewFixture, BranchLinesJoinItemsToTheirParents) {
+  const TreeItem second = model_.AppendItem(parent_, {"second child", 1, 4, 5});
+  // Compared as 8-bit pixels: the palette's shade may carry finer components.
+  const QRgb line = view_.palette().color(QPalette::Mid).rgb();
+  const auto linePixels = [&](TreeItem item, bool vertical) {
+    const QImage shot = view_.viewport()->grab().toImage();
+    const QRect rect = view_.visualRect(model_.IndexOf(item));
+    const int centre = rect.left() - view_.indentation() / 2;
+    int count = 0;
+    if (vertical) {
+      for (int y = rect.top(); y <= rect.bottom(); ++y) count += shot.pixel(centre, y) == line;
+    } else {
+      for (int x = centre + 1; x < rect.left(); ++x) count += shot.pixel(x, rect.top() + rect.height() / 2) == line;
+    }
+    return count;
+  };
+  EXPECT_FALSE(view_.BranchLines());
+  EXPECT_EQ(linePixels(child_, true), 0);
+  view_.SetBranchLines(true);
+  EXPECT_GT(linePixels(child_, true), 3);
+  EXPECT_GT(linePixels(second, true), 1);
+  EXPECT_GT(linePixels(child_, false), 1);
+  // The parent's indicator sits on its own joint: nothing is drawn across it.
+  const QImage shot = view_.viewport()->grab().toImage();
+  const QRect parentRect = view_.visualRect(model_.IndexOf(parent_));
+  const QPoint joint(parentRect.left() - view_.indentation() / 2, parentRect.center().y());
+  EXPECT_NE(shot.pixel(joint), line);
+  view_.SetBranchLines(false);
+  EXPECT_EQ(linePixels(child_, true), 0);
+}
+
 // Section sizes of the header measured in its own font, against the
 // toolkit's header (which measures in a bold copy) on the same model.
 TEST(HeaderViewTest, SectionsAreMeasuredInTheFontTheyArePaintedIn) {

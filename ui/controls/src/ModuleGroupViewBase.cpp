@@ -10,8 +10,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "kxui/CommandMenu.h"
+#include "kxqt/BranchLines.h"
 #include "kxqt/IconSet.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 
 namespace kx::ui {
@@ -69,6 +70,17 @@ CModuleGroupViewBase::CModuleGroupViewBase(ModuleGroupViewSetup setup,
 }
 
 CModuleGroupViewBase::~CModuleGroupViewBase() = default;
+
+void CModuleGroupViewBase::SetBranchLines(bool on) {
+  if (branchLines_ == on) return;
+  branchLines_ = on;
+  viewport()->update();
+}
+
+void CModuleGroupViewBase::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const {
+  QTreeWidget::drawBranches(painter, rect, index);
+  if (branchLines_) kx::qt::DrawBranchLines(*this, *painter, rect, index);
+}
 
 void CModuleGroupViewBase::FillTree() {
   clear();

@@ -220,6 +220,8 @@ class CMibFrame : public kx::docview::ChildFrame {
   // Settings the window applies to new tree views.
   void SetCreateNewTab(bool on);
   void SetExpandSelection(bool on) { expandSelection_ = on; }
+  // Dotted lines in the window's trees, the one there and those of later tabs.
+  void SetBranchLines(bool on);
   [[nodiscard]] bool ExpandSelection() const { return expandSelection_; }
 
   [[nodiscard]] CMibModuleList *GetModuleList() const { return list_; }
@@ -276,6 +278,7 @@ class CMibFrame : public kx::docview::ChildFrame {
   CMibPropView *props_ = nullptr;
   bool createNewTab_ = false;
   bool expandSelection_ = false;
+  bool branchLines_ = false;
   bool splitPending_ = false;
   std::vector<std::unique_ptr<CLoadedModule>> modules_;
   // The names the next source-change check takes; empty: every module.

@@ -187,8 +187,15 @@ class KXQT_API TreeView : public QTreeView {
   // Whether the node is shown (all its ancestors expanded).
   bool IsVisibleItem(TreeItem item) const;
   TreeHit HitTest(const QPoint &viewportPoint) const;
+  // Dotted lines joining items to their parents (off by default).
+  void SetBranchLines(bool on);
+  [[nodiscard]] bool BranchLines() const { return branchLines_; }
+
+ protected:
+  void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
  private:
+  bool branchLines_ = false;
   TreeModel *model_ = nullptr;
   TreeItemDelegate *delegate_;
   const ImageList *images_ = nullptr;

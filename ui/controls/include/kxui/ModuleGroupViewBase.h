@@ -80,8 +80,12 @@ class KXUI_API CModuleGroupViewBase : public QTreeWidget, public kx::docview::Co
   // (an empty name, a name another group has, a group no longer there).
   bool RenameItem(QTreeWidgetItem *item, const QString &text);
   [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+  // Dotted lines joining the modules to their groups (off by default).
+  void SetBranchLines(bool on);
+  [[nodiscard]] bool BranchLines() const { return branchLines_; }
 
  protected:
+  void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
   // What the program does with groups: its open windows, front-most first.
   [[nodiscard]] virtual QStringList GroupWindowTitles() const = 0;
   // Opens GROUP (empty: none) in a new window.
@@ -100,6 +104,7 @@ class KXUI_API CModuleGroupViewBase : public QTreeWidget, public kx::docview::Co
   void startDrag(Qt::DropActions actions) override;
 
  private:
+  bool branchLines_ = false;
   void MapCommands();
   // Reports a change of the file that did not happen; true when it did.
   bool Changed(kx::GroupChange result);
