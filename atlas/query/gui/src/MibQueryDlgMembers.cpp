@@ -69,6 +69,8 @@ void CMibQueryDlgBase::EnableControl(int id, bool enable) const {
 void CMibQueryDlgBase::EnableFilterButtons(bool first, bool second, bool remove) {
   if (!Control(kRemoveFilterId)) return;
   EnableControl(kRemoveFilterId, remove);
+  // Renaming, like removing, needs a selected filter.
+  EnableControl(kRenameFilterId, remove);
   EnableControl(kFilterFirstId, first);
   EnableControl(kFilterSecondId, second);
 }

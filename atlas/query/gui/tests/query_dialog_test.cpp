@@ -118,7 +118,9 @@ class QueryDialogTest : public ::testing::Test {
 };
 
 TEST_F(QueryDialogTest, NewFiltersAreNamedInTurnAndJoinTheExpression) {
+  const auto renameEnabled = [&] { return Child<QPushButton>(&dialog, CMibQueryDlg::kRenameId)->isEnabled(); };
   EXPECT_FALSE(Expression()->isEnabled());
+  EXPECT_FALSE(renameEnabled()) << "no filter to rename";
   for (int i = 0; i < 3; ++i) Click(CMibQueryDlg::kAddId);
   EXPECT_EQ(Rows(Filters()), QStringList({"Filter_0", "Filter_1", "Filter_2"}));
   EXPECT_EQ(Expression()->text(), "$Filter_0 & $Filter_1 & $Filter_2");
@@ -137,8 +139,11 @@ TEST_F(QueryDialogTest, NewFiltersAreNamedInTurnAndJoinTheExpression) {
   EXPECT_EQ(Expression()->text(), "");
   EXPECT_FALSE(Expression()->isEnabled());
   EXPECT_FALSE(Child<QPushButton>(&dialog, CMibQueryDlg::kQueryId)->isEnabled());
+  EXPECT_FALSE(renameEnabled());
   Click(CMibQueryDlg::kAddId);
   EXPECT_EQ(Rows(Filters()), QStringList({"Filter_0"}));
+  Filters()->setCurrentItem(Filters()->topLevelItem(0));
+  EXPECT_TRUE(renameEnabled());
 }
 
 TEST_F(QueryDialogTest, LoadingSetsTheNameCounter) {

@@ -28,6 +28,7 @@ class TestQueryDlg : public CMibQueryDlgBase {
     for (int id : {kFilterFirstId, kFilterSecondId, kQueryFirstId, kQuerySecondId, kQueryThirdId})
       SetControl(id, new QPushButton(QString::number(id), this));
     if (withRemove) SetControl(kRemoveFilterId, new QPushButton(QStringLiteral("&Remove"), this));
+    if (withRemove) SetControl(kRenameFilterId, new QPushButton(QStringLiteral("Re&name"), this));
     if (withExpression) SetControl(kExpressionId, expression = new QLineEdit(this));
   }
   QLineEdit *expression = nullptr;
@@ -76,10 +77,12 @@ TEST(MibQueryDlgMembersTest, EnablingFollowsTheArguments) {
   EXPECT_FALSE(enabled(1014));
   EXPECT_TRUE(enabled(1019));
   EXPECT_FALSE(enabled(1018));
+  EXPECT_FALSE(enabled(1029)) << "Rename follows Remove";
   dialog.EnableFilterButtons(true, false, true);
   EXPECT_TRUE(enabled(1014));
   EXPECT_FALSE(enabled(1019));
   EXPECT_TRUE(enabled(1018));
+  EXPECT_TRUE(enabled(1029));
   dialog.EnableQueryControls(false, true, false);
   EXPECT_FALSE(enabled(1026));
   EXPECT_TRUE(enabled(1027));

@@ -25,6 +25,7 @@ class CMibQueryDlgBase : public kx::docview::CDialogBase {
   static constexpr int kExpressionId = 1011;
   static constexpr int kFilterFirstId = 1014;
   static constexpr int kRemoveFilterId = 1018;
+  static constexpr int kRenameFilterId = 1029;
   static constexpr int kFilterSecondId = 1019;
   static constexpr int kQueryFirstId = 1026;
   static constexpr int kQuerySecondId = 1027;
