@@ -703,6 +703,10 @@ std::unique_ptr<CComponentNode> CSmiConverter::ConvertObjectType(Walk &walk, con
   if (object == nullptr) return nullptr;
   object->SetAccess(CForgeDoc::ConvertAccess(object->GetAccess(), targetVersion));
   object->SetStatus(CForgeDoc::ConvertStatus(object->GetStatus(), targetVersion));
+  // SMIv2 has no "optional": it becomes the status the Convert settings
+  // choose, the one whose conformance group the object joins.
+  if (targetVersion == kSmiV2 && object->GetStatus() == kStatusOptional)
+    object->SetStatus(options_.changeStatus == 0 ? kStatusObsolete : kStatusCurrent);
   ConvertComponentSyntax(walk, object, targetVersion == kSmiV1 ? kToSmiV1 : kToSmiV2);
   object->SetAugments(0);
   object->SetImplied(0);

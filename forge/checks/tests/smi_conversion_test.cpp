@@ -190,6 +190,29 @@ TEST(SmiConversion, SmiV2ObjectsAndTypesBecomeSmiV1) {
             kAccessNotAccessible);
 }
 
+// SMIv2 has no STATUS "optional": converted objects take the status the
+// Convert settings choose for it; the others keep theirs (mandatory made
+// current).
+TEST(SmiConversion, OptionalObjectsTakeTheChosenStatus) {
+  CheckDoc d(kSmiV1);
+  d.Object(d.acme, kKindScalar, "acmeOptional", 1, forgetest::SyntaxOf(d.doc, "INTEGER"), kAccessReadOnly)
+      ->SetStatus(kStatusOptional);
+  d.Object(d.acme, kKindScalar, "acmeKept", 2, forgetest::SyntaxOf(d.doc, "INTEGER"), kAccessReadOnly)
+      ->SetStatus(kStatusDeprecated);
+  d.Object(d.acme, kKindScalar, "acmePlain", 3, forgetest::SyntaxOf(d.doc, "INTEGER"), kAccessReadOnly)
+      ->SetStatus(kStatusMandatory);
+  for (const auto &[choice, status] : {std::pair{0, kStatusObsolete}, std::pair{1, kStatusCurrent}}) {
+    SCOPED_TRACE(choice);
+    ForgeOptions options = Quiet();
+    options.changeStatus = choice;
+    std::unique_ptr<CForgeDoc> made = Convert(d, options);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeOptional")->GetStatus(), status);
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeKept")->GetStatus(), kStatusDeprecated);
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmePlain")->GetStatus(), kStatusCurrent);
+  }
+}
+
 TEST(SmiConversion, NotificationsBecomeTrapsOfTheirEnterprise) {
   CheckDoc d(kSmiV2);
   ItemId events = kNoItem;
