@@ -301,7 +301,12 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
     failed(s);
   };
   q->FOnSnmpError = [this, failed](TSnmpQuery *s) {
-    if (VantageState_ == VTS_CONTACTING) failed(s);
+    if (VantageState_ != VTS_CONTACTING) return;
+    // An agent certificate that was refused ends the contact with a cause
+    // the user can act on; it is said instead of a silent failure.
+    if (s->nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM)
+      MyCWriteLn2Role("Error: the agent's TLS certificate was not accepted.", qrciError);
+    failed(s);
   };
   q->FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                  HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index) {

@@ -36,6 +36,7 @@
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
 #include "querygui/SecureBar.h"
+#include "secure_agent.h"
 #include "testsupport/loader_bindings.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
@@ -368,6 +369,35 @@ TEST_F(MainWindowTest, ASecondContactCancelsTheFirst) {
   size_t lines = 0;
   for (size_t at = 0; (at = text.find("1.3.6.1.2.1.1.3.0 ", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, 1u) << text;
+}
+
+// A contact over TLS whose agent certificate the user refuses ends with
+// that cause in the results, not only "not responding!".
+TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
+  KXTEST_REQUIRE_TOOL("openssl");
+  Vantage v({}, 102);  // "Reject"
+  ASSERT_TRUE(v.Started());
+  // The agent's session is one of the engine Vantage has started.
+  const int port = kxtest::FreeLoopbackPort();
+  qtest::SecureAgent agent(port);
+  ASSERT_TRUE(agent.Listen());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", port, SPV_SNMPv3);
+  TAgentProfile &ap = w.AgentProfile();
+  ap.dwFSecurityModel = smTsm;
+  ap.dwFSecurityLevel = slAuthPriv;
+  ap.dwFSnmpProtocolTransport = tpTcp;
+  ap.dwFTimeout = 5;
+  // No authority: the agent's certificate is put to the user.
+  const auto &c = tlstest::Certificates();
+  ap.sFTlsLocalCertificate = c.Text("client.crt");
+  ap.sFTlsLocalPrivateKey = c.Text("client.key");
+  ASSERT_TRUE(Contact(w));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+  EXPECT_NE(std::find(v.dialogs.begin(), v.dialogs.end(), "Would you like to accept server certificate?"),
+            v.dialogs.end());
+  EXPECT_TRUE(Contains(w.ResultsText(), "Error: the agent's TLS certificate was not accepted."))
+      << w.ResultsText();
 }
 
 TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
