@@ -181,6 +181,8 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
                      kModuleBarId, Qt::LeftDockWidgetArea);
   moduleBar_->setObjectName(QStringLiteral("ModuleBar"));
   moduleBar_->GroupView().SetBranchLines(build_->settings.vistaTreeStyle != 1);
+  // List style: modern (1) highlights whole rows, classic (0) the first column.
+  moduleBar_->ModuleList().SetFullRowSelect(build_->settings.vistaListStyle == 1);
   ConnectModuleDialogs();
   // The list's initial update: the registered modules from the start.
   (void)moduleBar_->ModuleList().RefreshList();

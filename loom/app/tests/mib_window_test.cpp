@@ -261,9 +261,10 @@ TEST_F(MibWindow, FullExpandOpensEveryBranchOfTheRebuiltTree) {
 
 // The tree style: classic and "modern with lines" draw branch lines in the
 // MIB tree windows (and in tabs added later), modern draws none; the
-// groups tree starts with the style the settings hold.
+// groups tree and the module list start with the styles the settings hold.
 TEST_F(MibWindow, TreeStyleChoosesBranchLines) {
   EXPECT_FALSE(Frame().ModuleBar().GroupView().BranchLines()) << "modern is the default";
+  EXPECT_TRUE(Frame().ModuleBar().ModuleList().FullRowSelect()) << "so is the modern list";
   for (const int style : {0, 1, 2}) {
     SCOPED_TRACE(style);
     Frame().Build().settings.vistaTreeStyle = style;

@@ -192,6 +192,36 @@ TEST_F(ModuleBarTest, RowsAreTheRegistrationsWithTheirPicturesAndCounts) {
                          QStringLiteral("Compiled:  %1").arg(modules - 1), QStringLiteral("Selected:  2")}));
 }
 
+// The list style: a selected row is highlighted across its columns, or
+// only in its first column as a classic list shows it.
+TEST_F(ModuleBarTest, ListStyleChoosesWhereTheSelectionShows) {
+  ASSERT_TRUE(List().RefreshList());
+  const int row = RowOf("SNMP-FRAMEWORK-MIB");
+  ASSERT_GE(row, 0);
+  List().SelectRows({row});
+  const QRgb highlight = List().palette().color(QPalette::Active, QPalette::Highlight).rgb();
+  const QRgb inactive = List().palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+  const auto highlighted = [&](int column) {
+    const QRect cell = List().visualRect(List().Rows().index(row, column));
+    const QImage shot = List().viewport()->grab().toImage();
+    int count = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+      const QRgb pixel = shot.pixel(x, cell.top() + 1);
+      count += pixel == highlight || pixel == inactive;
+    }
+    return count > cell.width() / 2;
+  };
+  EXPECT_TRUE(List().FullRowSelect());
+  EXPECT_TRUE(highlighted(0));
+  EXPECT_TRUE(highlighted(1));
+  List().SetFullRowSelect(false);
+  EXPECT_TRUE(highlighted(0));
+  EXPECT_FALSE(highlighted(1));
+  EXPECT_EQ(List().SelectedRows(), std::vector<int>{row}) << "the selection itself stays the row";
+  List().SetFullRowSelect(true);
+  EXPECT_TRUE(highlighted(1));
+}
+
 TEST_F(ModuleBarTest, RootOidColumnSortsNumericallyAndRefreshKeepsTheSelection) {
   RegisterOwn("TEN-MIB", true, true, "1.3.6.1.10");
   RegisterOwn("TWO-MIB", true, true, "1.3.6.1.2");

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +16,22 @@
 #include "kxui/CommandMenu.h"
 
 namespace kx::ui {
+
+namespace {
+
+// A classic list: only the first column shows a row's selection.
+class FirstColumnSelection : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() > 0) option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  }
+};
+
+}  // namespace
 
 CModuleListBase::CModuleListBase(ModuleListSetup setup, QAbstractItemModel *rows, QWidget *parent)
     : QTreeView(parent), setup_(setup) {
@@ -55,6 +72,16 @@ std::vector<int> CModuleListBase::SelectedRows() const {
   for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+void CModuleListBase::SetFullRowSelect(bool on) {
+  if (fullRow_ == on) return;
+  fullRow_ = on;
+  QAbstractItemDelegate *old = itemDelegate();
+  setItemDelegate(on ? new QStyledItemDelegate(this) : new FirstColumnSelection(this));
+  if (old && old->parent() == this) old->deleteLater();
+  setAllColumnsShowFocus(on);
+  viewport()->update();
 }
 
 std::vector<std::string> CModuleListBase::SelectedModules() const {

@@ -62,6 +62,10 @@ class KXUI_API CModuleListBase : public QTreeView, public kx::docview::CommandTa
   // The picture that follows the pointer while the selection is dragged:
   // each selected row's image and name.
   [[nodiscard]] QPixmap MakeDragPicture() const;
+  // Whether a selected row is highlighted across all its columns (the
+  // default) or in its first column only, as a classic list shows it.
+  void SetFullRowSelect(bool on);
+  [[nodiscard]] bool FullRowSelect() const { return fullRow_; }
 
  protected:
   // ROWS is the program's row model, owned by the list.
@@ -95,6 +99,7 @@ class KXUI_API CModuleListBase : public QTreeView, public kx::docview::CommandTa
  private:
   ModuleListSetup setup_;
   bool focus_ = false;
+  bool fullRow_ = true;
 };
 
 }  // namespace kx::ui
