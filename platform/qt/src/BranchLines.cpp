@@ -29,7 +29,7 @@ void DrawBranchLines(const QTreeView &view, QPainter &painter, const QRect &rect
   const int centre = left + indent / 2;
   // An item with children has its expand indicator over the joint: the
   // lines stop short of it.
-  const int gap = index.model()->hasChildren(index) ? std::min(5, indent / 2 - 1) : 0;
+  const int gap = index.model()->hasChildren(index) ? std::clamp(indent / 2 - 1, 0, 5) : 0;
   painter.drawLine(centre, rect.top(), centre, middle - gap);
   if (HasLaterSibling(index)) painter.drawLine(centre, middle + gap, centre, rect.bottom());
   painter.drawLine(centre + gap, middle, left + indent - 1, middle);

@@ -68,6 +68,13 @@ bool AddQueryEntry(TQueryEntryList &list, const smiOID *startOid, const smiOID *
   return true;
 }
 
+bool IsQueryOidText(const std::string &text) {
+  smiOID oid{0, nullptr};
+  const bool ok = ParseOid(text, &oid);
+  FreeOid(&oid);
+  return ok;
+}
+
 bool AddQueryEntryFromText(TQueryEntryList &list, const std::string &startOid, const std::string &stopOid,
                            DWORD kind, const std::string &indexPrefix, const TStringList *indexes) {
   smiOID start{0, nullptr}, stop{0, nullptr};

@@ -19,6 +19,9 @@ using TQueryEntryList = std::vector<void *>;
 // index values. False when memory cannot be had.
 bool AddQueryEntry(TQueryEntryList &list, const smiOID *startOid, const smiOID *stopOid, DWORD kind,
                    const std::string &indexPrefix, const TStringList *indexes);
+// Whether AddQueryEntryFromText takes the text: empty (no OID) or an OID
+// the engine parses.
+bool IsQueryOidText(const std::string &text);
 // As AddQueryEntry after parsing the texts (an empty text is an empty OID);
 // false when a text is not an OID.
 bool AddQueryEntryFromText(TQueryEntryList &list, const std::string &startOid, const std::string &stopOid,

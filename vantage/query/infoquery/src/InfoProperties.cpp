@@ -11,14 +11,6 @@ std::string DefaultPath(const std::string &folder) {
   return folder.empty() ? "default.mqsx" : folder + "/default.mqsx";
 }
 
-bool EmptyOrOidText(const std::string &text) {
-  if (text.empty()) return true;
-  smiOID oid{0, nullptr};
-  const bool ok = SnmpStrToOid(text.c_str(), &oid) == SNMPAPI_SUCCESS;
-  FreeOid(&oid);
-  return ok;
-}
-
 bool TakesInstances(DWORD kind) {
   return kind == kQueryTableIndexes || kind == kQueryIndexesRange;
 }
@@ -59,7 +51,7 @@ bool TInfoPropertiesModel::Edit(int index, DWORD kind, const std::string &start,
 
 std::string TInfoPropertiesModel::OidTextError(const std::string &start, const std::string &range) {
   for (const std::string *text : {&start, &range})
-    if (!EmptyOrOidText(*text))
+    if (!IsQueryOidText(*text))
       return "\"" + *text +
              "\" is not a valid Object Identifier. Type the object identifier in numbers, such as "
              "1.3.6.1.2.1.1.5.0, or select the object from the MIB tree.";
