@@ -109,19 +109,30 @@ std::vector<std::string> TerminalArguments(const std::string &conchPath, const s
   return args;
 }
 
-std::string FindTerminal() {
+namespace {
+
+std::string TerminalName() {
   const char *chosen = std::getenv("KORINEX_TERMINAL");
-  return FindInPath(chosen && *chosen ? chosen : "x-terminal-emulator");
+  return chosen && *chosen ? chosen : "x-terminal-emulator";
 }
 
-bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &parameters, DWORD *error) {
+}  // namespace
+
+std::string FindTerminal() {
+  return FindInPath(TerminalName());
+}
+
+bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &parameters, DWORD *error,
+                      std::string *failed) {
   std::string terminal = FindTerminal();
   if (terminal.empty()) {
     if (error) *error = ERROR_FILE_NOT_FOUND;
+    if (failed) *failed = TerminalName();
     return false;
   }
   if (!kx::StartDetachedProcess(terminal, TerminalArguments(OwnPath(), tool, parameters))) {
     if (error) *error = GetLastError();
+    if (failed) *failed = terminal;
     return false;
   }
   return true;

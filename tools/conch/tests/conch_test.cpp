@@ -163,8 +163,9 @@ TEST_F(ConchTest, CancelStartsNothing) {
   EXPECT_FALSE(fs::exists(log));
 }
 
-TEST_F(ConchTest, AnAbsentTerminalIsReportedWithItsCode) {
-  setenv("KORINEX_TERMINAL", (folder_ / "no-such-terminal").c_str(), 1);
+TEST_F(ConchTest, AnAbsentTerminalIsNamedWithItsCode) {
+  const std::string terminal = (folder_ / "no-such-terminal").string();
+  setenv("KORINEX_TERMINAL", terminal.c_str(), 1);
   conch::CconchDlg dialog({"printf"});
   QString shown;
   QString caption;
@@ -175,7 +176,7 @@ TEST_F(ConchTest, AnAbsentTerminalIsReportedWithItsCode) {
     box->close();
   });
   dialog.accept();
-  EXPECT_EQ(shown, QStringLiteral("Can not run printf [error=2]"));
+  EXPECT_EQ(shown, QStringLiteral("Can not run %1 [error=2]").arg(QString::fromStdString(terminal)));
   EXPECT_EQ(caption, QStringLiteral("Error"));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }

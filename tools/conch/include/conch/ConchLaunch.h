@@ -30,8 +30,11 @@ std::vector<std::string> TerminalArguments(const std::string &conchPath, const s
 std::string FindTerminal();
 
 // Starts the terminal with the tool and the parameters and does not wait.
-// False with the platform's error code in ERROR when it cannot start.
-bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &parameters, DWORD *error);
+// False with the platform's error code in ERROR when it cannot start, and in
+// FAILED the name of the terminal that could not be found or started (the
+// tool itself is only looked for once the terminal runs it).
+bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &parameters, DWORD *error,
+                      std::string *failed = nullptr);
 
 // The hold mode (`conch --hold WORD...`): runs the first word as the program
 // (looked up in PATH) with the others as its arguments, waits for it, prints
