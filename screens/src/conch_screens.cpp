@@ -8,7 +8,8 @@
 KX_SCREEN(CconchDlg, 0, 0) {
   // The gallery starts nothing: OK closes the dialog only.
   auto dialog = std::make_unique<conch::CconchDlg>(
-      std::vector<std::string>{"sluice"}, [](const std::vector<std::string> &, const std::string &, DWORD *) { return true; });
+      std::vector<std::string>{"sluice"},
+      [](const std::vector<std::string> &, const std::string &, DWORD *, std::string *) { return true; });
   dialog->ParametersEdit()->setText(QStringLiteral("-e -i IF-MIB"));
   return dialog;
 }

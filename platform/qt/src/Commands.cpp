@@ -3,10 +3,12 @@
 #include "kxqt/Commands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -214,6 +216,22 @@ void CommandTable::SetIdleInterval(int ms) {
 
 bool CommandTable::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
+    case QEvent::Shortcut: {
+      // A command's key is held by the hidden action of its window and shown
+      // by its menu and tool-bar items. Where one of those items is in reach
+      // as well (its menu open, or the menu bar holding the focus after a
+      // menu was left with Escape), the toolkit finds the key twice and runs
+      // neither; the key then still means the one command, so it runs once.
+      auto *shortcut = static_cast<QShortcutEvent *>(event);
+      if (shortcut->isAmbiguous()) {
+        if (std::optional<int> id = SoleCommandOfKey(watched, shortcut->key())) {
+          (void)Execute(*id);
+          return true;
+        }
+      }
+      NoteActivity();
+      break;
+    }
     // Painting, layout and bookkeeping follow activity; they are none.
     case QEvent::Paint:
     case QEvent::UpdateRequest:
@@ -240,6 +258,25 @@ bool CommandTable::eventFilter(QObject *watched, QEvent *event) {
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+std::optional<int> CommandTable::SoleCommandOfKey(QObject *receiver, const QKeySequence &key) {
+  auto *action = qobject_cast<QAction *>(receiver);
+  QWidget *window = QApplication::activeWindow();
+  if (!action || !window) return std::nullopt;
+  auto holds = [](const std::vector<QPointer<QAction>> &list, const QAction *a) {
+    return std::any_of(list.begin(), list.end(), [a](const QPointer<QAction> &p) { return p.data() == a; });
+  };
+  std::optional<int> id;
+  for (auto &[commandId, command] : commands_)
+    if (holds(command.actions, action) || holds(command.keys, action)) id = commandId;
+  if (!id) return std::nullopt;
+  const Command &command = commands_[*id];
+  for (QAction *other : window->findChildren<QAction *>()) {
+    if (other == action || !other->isEnabled() || !other->shortcuts().contains(key)) continue;
+    if (!holds(command.actions, other) && !holds(command.keys, other)) return std::nullopt;
+  }
+  return id;
 }
 
 // Something happened: update once the queue has drained, no sooner than the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
@@ -163,6 +164,31 @@ TEST_F(CommandsTest, ShortcutKeyRunsTheCommandOnceThoughSeveralItemsShowIt) {
   commands_.SetShortcut(kCmdToggle, QKeySequence("Ctrl+T"));
   QTest::keyClick(&window_, Qt::Key_T, Qt::ControlModifier);
   EXPECT_TRUE(state_.toggled);
+}
+
+// The menu bar keeps the focus once a menu is left with Escape, and then the
+// menu's own item is in reach of the key beside the window's hidden action:
+// the key still runs its command once. Two commands on one key stay a
+// conflict, and neither runs.
+TEST_F(CommandsTest, TheKeyRunsItsCommandWhileTheMenuBarHoldsTheFocus) {
+  state_.canSave = true;
+  commands_.Update();
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  window_.activateWindow();
+  window_.menuBar()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), window_.menuBar());
+  QTest::keyClick(window_.menuBar(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(state_.saves, 1);
+
+  int others = 0;
+  auto *other = new QAction(&window_);
+  other->setShortcut(QKeySequence("Ctrl+S"));
+  QObject::connect(other, &QAction::triggered, [&others] { ++others; });
+  window_.addAction(other);
+  QTest::keyClick(window_.menuBar(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(state_.saves, 1);
+  EXPECT_EQ(others, 0);
 }
 
 TEST_F(CommandsTest, IdleTickUpdatesAfterActivityAndThenRests) {

@@ -86,9 +86,9 @@ void CconchDlg::accept() {
   if (!launcher_(tool_, parameters_->text().toStdString(), &error, &failed)) {
     // A terminal that is not there is named itself: the tool was never looked for.
     const std::string what = failed.empty() ? ToolText(tool_) : failed;
-    kx::qt::MessageBox(nullptr,
-                       QStringLiteral("Can not run %1 [error=%2]").arg(QString::fromStdString(what)).arg(error),
-                       QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+    const QString text =
+        QStringLiteral("Can not run %1 [error=%2]").arg(QString::fromStdString(what)).arg(error);
+    kx::qt::MessageBox(nullptr, text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
   }
   QDialog::accept();
 }

@@ -124,6 +124,10 @@ class KXQT_API CommandTable : public QObject {
   void Apply(Command &command, const CommandUi &ui);
   void UpdateMenu(QMenu *menu);
   void AddKeyAction(int id, Command &command, QWidget *window);
+  // The command whose key a shortcut event reached through one of its
+  // actions, when every other enabled action of the active window with that
+  // key shows or takes the same command: nothing otherwise.
+  std::optional<int> SoleCommandOfKey(QObject *receiver, const QKeySequence &key);
   void NoteActivity();
   void OnIdleTimer();
 

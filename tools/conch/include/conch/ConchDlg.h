@@ -16,8 +16,8 @@ namespace conch {
 
 // How the dialog starts the tool; tests put a recorder here. FAILED names
 // what could not be started when that was not the tool (the terminal).
-using Launcher = std::function<bool(const std::vector<std::string> &tool, const std::string &parameters, DWORD *error,
-                                    std::string *failed)>;
+using Launcher = std::function<bool(const std::vector<std::string> &tool, const std::string &parameters,
+                                    DWORD *error, std::string *failed)>;
 
 class CAboutDlg : public QDialog {
  public:
