@@ -345,7 +345,9 @@ bool TSimpleMib::RevisionRow(hVltList element, int, bool, TStringList &list, TSt
   std::string time, description;
   if (!ElementString(element, VLT_ELEM_REVISION, time)) return false;
   bool good = false;
-  list.Add(ConvertUtcToHumanReadable(time, good), IntObject(good ? 1 : 0));
+  // The text first: it is what says whether the time was good.
+  const std::string readable = ConvertUtcToHumanReadable(time, good);
+  list.Add(readable, IntObject(good ? 1 : 0));
   if (!GetNodeString(nullptr, VLT_ELEM_DESCRIPTION, description, element)) description.clear();
   list1->Add(description);
   return true;

@@ -341,6 +341,15 @@ TEST_F(NodeTools, StatusTimeAndLiteralTexts) {
     if (identity.Runs()[i].text == "Last updated:") {
       EXPECT_EQ(identity.Runs()[i + 1].colour, nicError);
     }
+  // Each revision's date on its own: only the bad one is marked.
+  std::vector<std::string> dates;
+  for (size_t i = 0; i + 1 < identity.Runs().size(); ++i)
+    if (identity.Runs()[i].text == "     Date:")
+      dates.push_back(identity.Runs()[i + 1].text + (identity.Runs()[i + 1].colour == nicError ? " [red]" : ""));
+  ASSERT_EQ(dates.size(), 2u) << identity.PlainText();
+  EXPECT_EQ(dates[0].find("(Bad UTC time format)"), std::string::npos) << dates[0];
+  EXPECT_EQ(dates[0].find("[red]"), std::string::npos) << dates[0];
+  EXPECT_NE(dates[1].find("[red]"), std::string::npos) << dates[1];
 
   TNodeInfoText capabilities;
   ASSERT_TRUE(capabilities.PrintNode(Node("kxToolsCapabilities"), &module));
