@@ -790,8 +790,10 @@ void TZormVT32::BuildPages() {
   // the mouse reaches the line edit as a widget of its own.
   ComboBoxRSnmpAgent->installEventFilter(this);
   ComboBoxRSnmpAgent->lineEdit()->installEventFilter(this);
-  connect(ArborView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { MibNodeRClick_ = SelectedNodeOid(); });
+  connect(ArborView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    MibNodeRClick_ = SelectedNodeOid();
+    FollowTreeSelectionInNodeProperties();
+  });
   PageControlVantage->addTab(query, QStringLiteral("&Query"));
 
   Podloga2 = BuildMibPage();

@@ -279,3 +279,20 @@ TMainWindowFind &TZormVT32::MainFind() {
 void TZormVT32::NodePropertiesExecute(const std::string &oidOrName) {
   if (!oidOrName.empty()) ShowMibNodeProperties(oidOrName);
 }
+
+// With "Smart update" on, the visible node properties window follows the
+// query page's tree: the node selected there is shown, brought to the front
+// only when its "Bring to front" box says so.
+void TZormVT32::FollowTreeSelectionInNodeProperties() {
+  TFormNodeInfo *info = FormNodeInfo();
+  if (!info || !info->isVisible() || !info->SmartUpdate() || PageControlVantage->currentIndex() != 0) return;
+  if (MibNodeRClick_.empty()) return;
+  hVltNode node = FindNearestMibNodeForText(MibNodeRClick_);
+  if (!node) return;
+  info->SetCaption(MibNodeName(node));
+  info->SetNodeInfoHandle(node);
+  if (info->BringToFront()) {
+    info->raise();
+    info->PostBringToFront();
+  }
+}

@@ -2,6 +2,8 @@
 // compiles for this program: single operations from the SNMP menu against
 // snmpd, and the results pane's context menu for a known name.
 #include <QAction>
+#include <QCheckBox>
+#include <QTextEdit>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,6 +13,8 @@
 
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/NodeInfo.h"
 #include "mib_test_support.h"
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
@@ -256,6 +260,31 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
     else
       EXPECT_EQ(looks, bulkLooks);
   }
+}
+
+// With "Smart update" on, the node properties window follows the selection
+// of the query page's tree; with it off, or on another page, it stays.
+TEST(MainWindowMibTest, NodePropertiesFollowTheTreeWithSmartUpdate) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.NodePropertiesExecute("1.3.6.1.2.1.1.1");
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->isVisible());
+  ASSERT_TRUE(info->SmartUpdate());
+  EXPECT_EQ(info->windowTitle(), "MIB Node Properties - sysDescr");
+
+  ASSERT_TRUE(SelectTreeNode(w, "1.3.6.1.2.1.1.5"));
+  EXPECT_EQ(info->windowTitle(), "MIB Node Properties - sysName");
+  EXPECT_NE(info->Text()->toPlainText().indexOf("sysName"), -1);
+
+  for (QCheckBox *box : info->findChildren<QCheckBox *>())
+    if (box->text() == QStringLiteral("&Smart update")) box->setChecked(false);
+  ASSERT_FALSE(info->SmartUpdate());
+  ASSERT_TRUE(SelectTreeNode(w, "1.3.6.1.2.1.1.6"));
+  EXPECT_EQ(info->windowTitle(), "MIB Node Properties - sysName");
 }
 
 TEST(MainWindowMibTest, ContextMenuOffersAndLocatesAKnownNameOnly) {

@@ -323,6 +323,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void InstallNodeTools();
   void RemoveNodeTools();
   void NodePropertiesExecute(const std::string &oidOrName);
+  void FollowTreeSelectionInNodeProperties();
   // Find, Find Next and Find Prev over the MIB tree and the results pane.
   TMainWindowFind &MainFind();
   [[nodiscard]] TFormTableIndex *TableIndexWindow() const { return tableIndex_; }

@@ -390,7 +390,10 @@ void TOidSelectDlg::ArborViewChange(QTreeWidgetItem *current, QTreeWidgetItem *p
   TFormNodeInfo *info = FormNodeInfo();
   if (info && info->isVisible() && info->SmartUpdate() && ItemData(current) >= 0) {
     TEngineOid oid;
-    if (oid.Parse(TreeItemOidText(current))) info->SetNodeInfoOid(oid.oid);
+    if (oid.Parse(TreeItemOidText(current))) {
+      info->SetCaption(current->text(0).toStdString());
+      info->SetNodeInfoOid(oid.oid);
+    }
   }
   if (ItemData(current) < 0)
     setWindowTitle("Select Object Identifier");
