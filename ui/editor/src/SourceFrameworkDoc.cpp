@@ -115,7 +115,12 @@ bool CSourceDocMfc::OnOpenDocument(const char *path) {
 bool CSourceDocMfc::OnSaveDocument(const char *path) {
   WaitCursor wait;
   try {
-    return Save(path) != 0;
+    if (Save(path) != 0) return true;
+    // A file that cannot be made or replaced: the text stays changed, and
+    // the user is told that nothing was written.
+    wait.End();
+    ShowMessage(("Unable to save the file " + std::string(path) + ".").c_str());
+    return false;
   } catch (const CSourceException &e) {
     wait.End();
     ShowMessage(e.Message());

@@ -286,8 +286,12 @@ TEST_F(SourceFile, FrameworkOpenAndSaveMessages) {
   fs::create_directory(P("dir"));
   EXPECT_FALSE(doc.OnSaveDocument(P("dir").c_str()));
   EXPECT_EQ(ui_.messages.size(), 2u);
+  // A file that cannot be made is named, and the text stays changed.
+  doc.SetModifiedFlag(true);
   EXPECT_FALSE(doc.OnSaveDocument(P("none/x.mib").c_str()));
-  EXPECT_EQ(ui_.messages.size(), 2u);  // a file that cannot be made is silent
+  ASSERT_EQ(ui_.messages.size(), 3u);
+  EXPECT_EQ(ui_.messages.back(), "Unable to save the file " + P("none/x.mib").string() + ".");
+  EXPECT_TRUE(doc.IsModified());
 }
 
 TEST(SourceDocFramework, UndoRedoCommandsEnable) {
