@@ -25,6 +25,7 @@
 #include "datafolders/common_data_path.h"
 #include "datafolders/module_groups.h"
 #include "editor/MibLex.h"
+#include "editor/SourceEditorState.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/CommandIds.h"
@@ -1227,8 +1228,10 @@ void CMainFrame::LocateHelpFiles() {
   userManualPath_ = Q(settings.userManualFile);
 }
 
-void CMainFrame::SettingsApplied(const std::string &manualPath, bool) {
+void CMainFrame::SettingsApplied(const std::string &manualPath, bool printLineNumbers) {
   userManualPath_ = Q(manualPath);
+  // The next printout of any source window follows the setting.
+  kx::editor::CSourceEditorState::Current().SetOption(kx::editor::PrintLineNumbers, printLineNumbers);
 }
 
 }  // namespace loom

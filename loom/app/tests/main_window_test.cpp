@@ -20,6 +20,7 @@
 #include <set>
 
 #include "dialog_driver.h"
+#include "editor/SourceEditorState.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
@@ -225,6 +226,22 @@ TEST_F(LoomWindow, MenuKeysAndToolBar) {
   PumpUntil([] { return false; }, 50);
   ActiveSource()->Editor().MoveCaretTo(kx::editor::SourcePos(3, 1), 0);
   EXPECT_EQ(Frame().CaretPaneText(), "Ln 2, Col 4");
+}
+
+// "Print line numbers" applied in Preferences reaches the next printout at
+// once, not only after a restart.
+TEST_F(LoomWindow, PrintLineNumbersFollowTheAppliedSetting) {
+  Start({});
+  using kx::editor::CSourceEditorState;
+  CBuild &build = Frame().Build();
+  build.settings.printLineNumbers = 0;
+  build.settingsChanged = 1;
+  build.SaveSettingsIfChanged();
+  EXPECT_FALSE(CSourceEditorState::Current().IsOptionSet(kx::editor::PrintLineNumbers));
+  build.settings.printLineNumbers = 1;
+  build.settingsChanged = 1;
+  build.SaveSettingsIfChanged();
+  EXPECT_TRUE(CSourceEditorState::Current().IsOptionSet(kx::editor::PrintLineNumbers));
 }
 
 // Find in the Output window: F3 without a search text opens the find
