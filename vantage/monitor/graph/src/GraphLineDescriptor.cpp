@@ -116,7 +116,8 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
     const bool twoValues = n > 1 && nGetValueCount > 1;
     if (nNormalize == GPS_NORM_NONE && n > 0) {
       sample = v;
-    } else if (nNormalize == GPS_NORM_DELTA && twoValues) {
+    } else if ((nNormalize == GPS_NORM_DELTA || nNormalize == GPS_NORM_DELTA_DIV_INTERVAL) && twoValues) {
+      // Series stored with the second "per interval" value are deltas too.
       sample = Delta(v, bits, nActualSyntax);
     } else if (nNormalize == GPS_NORM_DELTA_DIV_SECOND && twoValues) {
       const int64_t d = std::llabs(static_cast<int64_t>(t) - static_cast<int64_t>(dwLastCalculateValueTime));

@@ -461,7 +461,9 @@ bool TGraphForm::AskNormalize(const std::string &name, const std::string &instan
       *normalize = GPS_NORM_NONE;
       return true;
     case 101:
-      *normalize = GPS_NORM_DELTA_DIV_INTERVAL;
+      // "Delta per interval" is the delta the series computes and its
+      // dialogs show; the other value of that name has no calculation.
+      *normalize = GPS_NORM_DELTA;
       return true;
     case 102:
       *normalize = GPS_NORM_DELTA_DIV_SECOND;

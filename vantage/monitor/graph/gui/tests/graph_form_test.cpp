@@ -261,7 +261,8 @@ TEST_F(GraphFormTest, TableColumnAsksForInstances) {
   w.ListViewLegendDragDrop(kIfInOctets);
   ASSERT_EQ(w.LegendList().size(), 1u);
   EXPECT_EQ(w.LegendList()[0]->sGraphLineTitle, "127.0.0.1:ifEntry.ifInOctets.0");
-  EXPECT_EQ(w.LegendList()[0]->nNormalize, GPS_NORM_DELTA_DIV_INTERVAL);
+  // "Delta per interval" is the delta the series computes.
+  EXPECT_EQ(w.LegendList()[0]->nNormalize, GPS_NORM_DELTA);
   chosen = {"2", "3"};
   w.ListViewLegendDragDrop(kIfInOctets);
   EXPECT_EQ(Column(w, 3),
