@@ -101,6 +101,13 @@ void TSnmpStatisticsDlg::BuildControls() {
   CheckBoxRefresh = new QCheckBox(QStringLiteral("&Refresh every"), this);
   CheckBoxRefresh->setChecked(true);
   bar->addWidget(CheckBoxRefresh);
+  // Unchecked, the list and the charts hold still; Refresh still reads once.
+  connect(CheckBoxRefresh, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      StartRefreshTimer();
+    else
+      TimerSnmpStatistics->stop();
+  });
   UpDownPollingInterval = new QSpinBox(this);
   UpDownPollingInterval->setRange(1, 32767);
   UpDownPollingInterval->setSuffix(QStringLiteral(" sec."));
@@ -168,7 +175,7 @@ void TSnmpStatisticsDlg::hideEvent(QHideEvent *event) {
 void TSnmpStatisticsDlg::FormShow() {
   ListViewSnmpStatistics->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
   RebuildColumns();
-  TimerSnmpStatistics->start(nFRefreshInterval * 1000);
+  StartRefreshTimer();
   for (size_t i = 0; i < graphs_.size(); ++i) {
     const TGraphDefinition &def = GraphDefinitions()[i];
     QStringList names;
@@ -271,7 +278,11 @@ void TSnmpStatisticsDlg::SpeedButtonRefreshClick() {
   RebuildColumns();
   ListViewSnmpStatistics->clear();
   UpdateList();
-  TimerSnmpStatistics->start(nFRefreshInterval * 1000);
+  StartRefreshTimer();
+}
+
+void TSnmpStatisticsDlg::StartRefreshTimer() {
+  if (CheckBoxRefresh->isChecked()) TimerSnmpStatistics->start(nFRefreshInterval * 1000);
 }
 
 void TSnmpStatisticsDlg::SpeedButtonResetClick() {

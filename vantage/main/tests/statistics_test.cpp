@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <array>
@@ -167,6 +168,15 @@ TEST_F(StatisticsWindowTest, OneWindowIntervalAndCopy) {
   EXPECT_FALSE(first->UpDownPollingIntervalChangingEx(0));
   EXPECT_EQ(first->RefreshInterval(), 10);
   EXPECT_TRUE(first->UpDownPollingIntervalChangingEx(3));
+  EXPECT_EQ(first->Timer()->interval(), 3000);
+  // "Refresh every" unchecked holds the refreshing, Refresh included;
+  // checked again, it runs at the interval.
+  first->RefreshBox()->setChecked(false);
+  EXPECT_FALSE(first->Timer()->isActive());
+  first->SpeedButtonRefreshClick();
+  EXPECT_FALSE(first->Timer()->isActive());
+  first->RefreshBox()->setChecked(true);
+  EXPECT_TRUE(first->Timer()->isActive());
   EXPECT_EQ(first->Timer()->interval(), 3000);
 
   first->TimerSnmpStatisticsTimer();

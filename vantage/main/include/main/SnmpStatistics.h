@@ -39,6 +39,7 @@ class TSnmpStatisticsDlg : public QWidget {
   [[nodiscard]] int RefreshInterval() const { return nFRefreshInterval; }
   [[nodiscard]] QTreeWidget *List() const { return ListViewSnmpStatistics; }
   [[nodiscard]] QTimer *Timer() const { return TimerSnmpStatistics; }
+  [[nodiscard]] QCheckBox *RefreshBox() const { return CheckBoxRefresh; }
   [[nodiscard]] std::string StatusText() const;
   [[nodiscard]] TKxHeartMachine *Graph(int index) const { return graphs_[static_cast<size_t>(index)]; }
 
@@ -51,6 +52,8 @@ class TSnmpStatisticsDlg : public QWidget {
   void FormShow();
   void FormHide();
   void Restart(bool resetBase);
+  // Starts the refresh timer while "Refresh every" is checked.
+  void StartRefreshTimer();
   void RebuildColumns();
   void UpdateList();
 
