@@ -232,11 +232,14 @@ void CAtlasApp::OnFileCompare() {
 }
 bool CAtlasApp::OpenSource(const QString &path, int line) {
   DocTemplate *docTemplate = RegisterSourceTemplate(*this);
-  // An open window of the path is only brought to the front; its caret stays.
+  // An open window of the path is brought to the front; its caret stays
+  // unless a line is asked for (Go To Source of another definition).
   for (Document *open : docTemplate->Documents()) {
     if (open->GetPathName() != path) continue;
     if (!open->Views().empty() && open->Views().front()->GetParentFrame())
       open->Views().front()->GetParentFrame()->ActivateFrame();
+    if (line > 0 && !open->Views().empty())
+      if (auto *view = dynamic_cast<CMibSourceView *>(open->Views().front())) view->GoToLine(line - 1);
     return true;
   }
   Document *doc = docTemplate->OpenDocumentFile(path);

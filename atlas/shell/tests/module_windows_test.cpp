@@ -210,11 +210,16 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
   frame.UpdateCommands();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(1), "Ln 3, Col 1") << "line 3 from 1";
 
-  // The same path again: the open window only comes to the front.
+  // The same path again: the open window comes to the front, its caret
+  // kept for a plain open and moved to the line asked for (Go To Source of
+  // another definition of the module).
   view->SetCaretPosition(kx::editor::SourcePos(0, 1));
-  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 4));
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 0));
   EXPECT_EQ(Documents(atlas::kSourceDocName).size(), 1u);
   EXPECT_EQ(view->Editor().Caret().line, 1);
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 4));
+  EXPECT_EQ(Documents(atlas::kSourceDocName).size(), 1u);
+  EXPECT_EQ(view->Editor().Caret().line, 3);
 }
 
 // The dependency windows' host: groups by ids that are never given out
