@@ -71,7 +71,12 @@ int CForgeDoc::CheckItemName(const char *name, std::string *message, int lowerCa
       text = "A hyphen cannot be the last character of a name.";
       return fail(level);
     }
-    text = std::string("The invalid character \"") + c + "\" found within a name.";
+    // A character beyond ASCII is named whole: all the bytes of its UTF-8 form.
+    size_t end = i + 1;
+    if (static_cast<unsigned char>(n[i]) >= 0xC0)
+      while (end < n.size() && (static_cast<unsigned char>(n[end]) & 0xC0) == 0x80) ++end;
+    const std::string shown = end > i + 1 ? n.substr(i, end - i) : std::string(1, c);
+    text = "The invalid character \"" + shown + "\" found within a name.";
     return fail(level);
   }
   return 1;

@@ -32,7 +32,8 @@ TEST(NamingRules, FirstBrokenRuleWithItsSeverity) {
       {"my--object", 1, kSmiV1, 0, 2, "A hyphen cannot be followed by another hyphen."},
       {"object-", 1, kSmiV1, 0, 2, "A hyphen cannot be the last character of a name."},
       {"my_object", 1, kSmiV1, 0, 2, "The invalid character \"_\" found within a name."},
-      {"my\xc3\xa9", 1, kSmiV2, 0, 2, "The invalid character \"\xc3\" found within a name."},
+      {"my\xc3\xa9", 1, kSmiV2, 0, 2, "The invalid character \"\xc3\xa9\" found within a name."},
+      {"a\xe2\x82\xac" "b", 1, kSmiV2, 0, 2, "The invalid character \"\xe2\x82\xac\" found within a name."},
       {"my-object", 1, kSmiNotSet, 1, 2, ""},
   };
   for (const Case &c : cases) {
