@@ -82,6 +82,8 @@ int CMibGroupDoc::AddModule(const std::string &text, bool isFile, bool last) {
     (void)loader.UnloadModule(loadName);
     if (added) (void)tree->RemoveModule(isFile ? filePath.c_str() : loadName.c_str(), 0, update, isFile ? 1 : 0);
   }
+  // The last module of a batch ends the loading that the status bar names.
+  if (last) Status("Ready");
   return 1;
 }
 

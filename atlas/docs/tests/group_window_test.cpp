@@ -408,6 +408,7 @@ TEST_F(GroupWindow, ListCountsDeleteAndStoreRules) {
   // A database file disables Store All and any selection holding it.
   EXPECT_TRUE(Update(list, ID_GROUP_STORE_ALL));
   ASSERT_EQ(doc.AddModule(Db("SNMPv2-MIB"), true, true), 1);
+  EXPECT_EQ(StatusPane(0), "Ready") << "the loading it named has ended";
   EXPECT_FALSE(Update(list, ID_GROUP_STORE_ALL));
   Select(list.List(), {0});
   EXPECT_TRUE(Update(list, ID_GROUP_STORE_SELECTED));
