@@ -123,8 +123,11 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     frame_ = new CMainFrame(*this, options.programFile);
   }
   SetMainFrame(frame_);
-  (void)RegisterDependencyTemplate(*this);
-  (void)RegisterSourceTemplate(*this);
+  for (DocTemplate *child : {RegisterDependencyTemplate(*this), RegisterSourceTemplate(*this)})
+    if (child)
+      child->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+        if (frame) frame->BuildChildMenu(menuBar);
+      });
   DocTemplate *groups = RegisterMibGroupTemplate(*this);
   groups->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
     if (frame) frame->BuildGroupMenu(menuBar);

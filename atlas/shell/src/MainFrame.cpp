@@ -332,6 +332,31 @@ void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
   details->addAction(CreateAction(32777, QStringLiteral("&All"), details));
   QAction *help = popups.isEmpty() ? nullptr : popups.back();
   menuBar->insertMenu(help, compare);
+  AddWindowMenu(menuBar);
+}
+
+void CMainFrame::BuildChildMenu(QMenuBar *menuBar) {
+  BuildMenu(menuBar);
+  AddWindowMenu(menuBar);
+}
+
+// The "Window" popup of the documents' menus, before Help: arranging, Close
+// All and the list of the open windows.
+void CMainFrame::AddWindowMenu(QMenuBar *menuBar) {
+  const QList<QAction *> popups = menuBar->actions();
+  QAction *help = popups.isEmpty() ? nullptr : popups.back();
+  QMenu *window = new QMenu(QStringLiteral("&Window"), menuBar);
+  const std::pair<int, const char *> items[] = {
+      {0xE132, "&Cascade"}, {0xE133, "&Tile"}, {0xE131, "&Arrange Icons"}, {0, nullptr}, {32816, "Close &All"}};
+  for (const auto &[id, text] : items) {
+    if (!id) {
+      window->addSeparator();
+      continue;
+    }
+    window->addAction(CreateAction(id, QString::fromLatin1(text), window));
+  }
+  menuBar->insertMenu(help, window);
+  SetWindowMenu(window);
 }
 
 void CMainFrame::RunRfcExtractWizard() {

@@ -323,7 +323,7 @@ TEST_F(AtlasShellTest, CompareCommandOpensAWindowForTheChosenFiles) {
   EXPECT_TRUE(reported.join(QLatin1Char('\n')).contains(QStringLiteral("Error loading MIB module \"") + left));
   QStringList titles;
   for (QAction *action : frame.menuBar()->actions()) titles << action->text();
-  EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "Co&mpare", "&Help"}));
+  EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "Co&mpare", "&Window", "&Help"}));
   EXPECT_TRUE(Items(Popup(frame.menuBar(), "&File")).contains(QStringLiteral("Save &As...")));
   EXPECT_EQ(app_->compares.size(), 0u);
   // The counters in panes of their own, each as wide as its text.

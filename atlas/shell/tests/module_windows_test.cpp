@@ -210,6 +210,22 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
   frame.UpdateCommands();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(1), "Ln 3, Col 1") << "line 3 from 1";
 
+  // A source window's menu has the Window popup, with Close All and the
+  // list of the open windows.
+  {
+    QStringList titles;
+    QMenu *window = nullptr;
+    for (QAction *popup : frame.menuBar()->actions()) {
+      titles << popup->text();
+      if (popup->text() == QStringLiteral("&Window")) window = popup->menu();
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "&Window", "&Help"}));
+    ASSERT_NE(window, nullptr);
+    QStringList items;
+    for (QAction *item : window->actions()) items << item->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("Close &All"))) << items.join(',').toStdString();
+  }
+
   // The same path again: the open window comes to the front, its caret
   // kept for a plain open and moved to the line asked for (Go To Source of
   // another definition of the module).

@@ -136,6 +136,9 @@ class CMainFrame : public kx::docview::MdiFrame,
   // The menu bar while a compare window is active: the main menu with the
   // session's Save and Save As, and the compare commands.
   void BuildCompareMenu(QMenuBar *menuBar);
+  // The menu of the dependency and source windows: the main menu and "Window".
+  void BuildChildMenu(QMenuBar *menuBar);
+  void AddWindowMenu(QMenuBar *menuBar);
   // The RFC extract wizard, run modally.
   void RunRfcExtractWizard();
   // Puts a test's choosers and questions in place of the system dialogs.
