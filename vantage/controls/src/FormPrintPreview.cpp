@@ -774,13 +774,21 @@ class PreviewPageCanvas : public TReportPageCanvas {
 
 }  // namespace
 
+void TPrintPreview::TakePrinter(const QPrinter &chosen) {
+  if (chosen.outputFormat() == QPrinter::PdfFormat) {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFileName(chosen.outputFileName());
+  } else {
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+    printer_.setPrinterName(chosen.printerName());
+  }
+  printer_.setPageLayout(chosen.pageLayout());
+}
+
 std::unique_ptr<TFormPrintPreview> MakeReportPreview(TFormGeneralReport &report, const QPrinter *printer) {
   auto form = std::make_unique<TFormPrintPreview>(&report);
   TPrintPreview *preview = form->PrintPreview();
-  if (printer) {
-    preview->Printer().setPrinterName(printer->printerName());
-    preview->Printer().setPageLayout(printer->pageLayout());
-  }
+  if (printer) preview->TakePrinter(*printer);
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
   preview->Title = QStringLiteral("Korinex Vantage ") + report.windowTitle();

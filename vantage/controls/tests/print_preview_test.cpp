@@ -9,12 +9,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include "common/RegistryIniFile.h"
@@ -350,6 +352,16 @@ TEST_F(PrintPreviewTest, ReportTablePreviewedWithTheReportsCaption) {
   EXPECT_FALSE(pages[1].contains(QStringLiteral("Comment")));
   EXPECT_TRUE(pages[1].contains(QStringLiteral("Discovery Log")));
   EXPECT_TRUE(text.contains(QStringLiteral("agent-149")));
+
+  // A PDF file chosen in the print dialog is where the preview prints.
+  QPrinter chosen;
+  chosen.setOutputFormat(QPrinter::PdfFormat);
+  const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+  chosen.setOutputFileName(printed);
+  const std::unique_ptr<TFormPrintPreview> again = MakeReportPreview(report, &chosen);
+  EXPECT_EQ(again->PrintPreview()->Printer().outputFormat(), QPrinter::PdfFormat);
+  ASSERT_TRUE(again->PrintPreview()->Print());
+  EXPECT_TRUE(QFileInfo(printed).size() > 0);
 }
 
 class PrintingTest : public PrintPreviewTest {

@@ -205,14 +205,7 @@ std::unique_ptr<TFormPrintPreview> TZormVT32::MakePrintPreview(QWidget *owner, T
   auto form = std::make_unique<TFormPrintPreview>(owner);
   TPrintPreview *preview = form->PrintPreview();
   // The printer chosen in the setup: a printer of the system or a PDF file.
-  const QPrinter &chosen = VantagePrinter();
-  if (chosen.outputFormat() == QPrinter::PdfFormat) {
-    preview->Printer().setOutputFormat(QPrinter::PdfFormat);
-    preview->Printer().setOutputFileName(chosen.outputFileName());
-  } else {
-    preview->Printer().setPrinterName(chosen.printerName());
-  }
-  preview->Printer().setPageLayout(chosen.pageLayout());
+  preview->TakePrinter(VantagePrinter());
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
   const QString subject = QString::fromUtf8(Subject(what));

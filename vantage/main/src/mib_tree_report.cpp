@@ -143,10 +143,7 @@ void TFormArborReport::MenuItemCopyClick() {
 std::unique_ptr<TFormPrintPreview> TFormArborReport::MakePreview(const QPrinter *printer) {
   auto form = std::make_unique<TFormPrintPreview>(this);
   TPrintPreview *preview = form->PrintPreview();
-  if (printer) {
-    preview->Printer().setPrinterName(printer->printerName());
-    preview->Printer().setPageLayout(printer->pageLayout());
-  }
+  if (printer) preview->TakePrinter(*printer);
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
   preview->Title = QStringLiteral("Korinex Vantage MIB Tree Report");

@@ -98,7 +98,7 @@ void TFormMonitor::SpeedButtonPrintPreviewClick() {
 
     TFormPrintPreview form(this);
     TPrintPreview *preview = form.PrintPreview();
-    preview->Printer().setPageLayout(MonitorPrinter().pageLayout());
+    preview->TakePrinter(MonitorPrinter());
     preview->UsePrinterOptions(MonitorPrinter().pageLayout());
     preview->SetZoom(100);
     preview->Title = "Korinex Vantage Generic SNMP Trace";

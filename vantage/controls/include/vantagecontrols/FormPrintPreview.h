@@ -70,6 +70,9 @@ class TPrintPreview : public QScrollArea {
 
   // The current printer (tests point it at a PDF file).
   [[nodiscard]] QPrinter &Printer() { return printer_; }
+  // Prints where the chosen printer does: a printer of the system, or the
+  // PDF file it names; with its page layout.
+  void TakePrinter(const QPrinter &chosen);
   // Every page on the current printer; false when the job failed.
   bool Print();
   // Every page as a PDF file at the paper's size; false when not written.

@@ -397,10 +397,7 @@ void TFormSelectMibModules::ButtonOkClick() {
 std::unique_ptr<TFormPrintPreview> TFormSelectMibModules::MakePreview(const QPrinter *printer) {
   auto form = std::make_unique<TFormPrintPreview>(this);
   TPrintPreview *preview = form->PrintPreview();
-  if (printer) {
-    preview->Printer().setPrinterName(printer->printerName());
-    preview->Printer().setPageLayout(printer->pageLayout());
-  }
+  if (printer) preview->TakePrinter(*printer);
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
   preview->Title = "Korinex Vantage MIB Tree Report";

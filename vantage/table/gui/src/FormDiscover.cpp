@@ -691,8 +691,7 @@ void TFormDiscover::SpeedButtonPrintPreviewClick() {
   if (!services_.printDialog(printer, this)) return;
   TFormPrintPreview form(this);
   TPrintPreview *preview = form.PrintPreview();
-  preview->Printer().setPrinterName(printer.printerName());
-  preview->Printer().setPageLayout(printer.pageLayout());
+  preview->TakePrinter(printer);
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
   preview->Title = QStringLiteral("Korinex Vantage Agent Discovery Report");
