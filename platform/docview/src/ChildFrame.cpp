@@ -16,6 +16,11 @@ namespace kx::docview {
 ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(kx::qt::ProjectIcon(QStringLiteral("document")));
+  // Maximised, the window's title goes in brackets behind the main window's
+  // own; restored, the main window names the document again.
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [this] {
+    if (auto *main = dynamic_cast<MdiFrame *>(window()); main && main->MDIGetActive() == this) main->UpdateTitle();
+  });
 }
 
 ChildFrame::~ChildFrame() {

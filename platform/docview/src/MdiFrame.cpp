@@ -308,6 +308,12 @@ void MdiFrame::OnActiveChildChanged(ChildFrame *frame) {
 void MdiFrame::UpdateTitle() {
   ChildFrame *frame = MDIGetActive();
   Document *document = frame ? frame->GetActiveDocument() : nullptr;
+  // A maximised window's title is added by the toolkit, in brackets
+  // ("Atlas - [MIB Group1]"); naming the document here as well doubled it.
+  if (frame && frame->isMaximized()) {
+    setWindowTitle(baseTitle_);
+    return;
+  }
   setWindowTitle(document ? baseTitle_ + QStringLiteral(" - ") + document->GetTitle() : baseTitle_);
 }
 

@@ -124,6 +124,19 @@ TEST_F(NotesFixture, TheCaptionFollowsTheActiveDocumentsTitle) {
   EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Renamed"))) << frame->windowTitle().toStdString();
   first->SetTitle(QStringLiteral("Elsewhere"));
   EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Renamed"))) << frame->windowTitle().toStdString();
+  // Maximised, the window's title shows once, in brackets; restored, as before.
+  const QString base = frame->windowTitle().chopped(QStringLiteral(" - Renamed").size());
+  ChildFrame *active = frame->MDIGetActive();
+  ASSERT_NE(active, nullptr);
+  active->showMaximized();
+  Flush();
+  EXPECT_EQ(frame->windowTitle(), base + QStringLiteral(" - [") + active->windowTitle() + QStringLiteral("]"));
+  second->SetTitle(QStringLiteral("Again"));
+  Flush();
+  EXPECT_EQ(frame->windowTitle(), base + QStringLiteral(" - [Again]"));
+  active->showNormal();
+  Flush();
+  EXPECT_EQ(frame->windowTitle(), base + QStringLiteral(" - Again"));
 }
 
 // A new child frame fits the area, however large its owner made it: none
