@@ -2,6 +2,7 @@
 // painted tab row and the notifications of Loom's build.
 #include "kxui/FlatTabCtrl.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -217,15 +218,29 @@ void CKXFlatTabCtrl::Relayout() {
 }
 
 void CKXFlatTabCtrl::PlacePages() {
-  for (size_t i = 0; i < tabs_.size(); ++i) {
-    QWidget *page = tabs_[i].page;
-    if (!page) continue;  // a tab without its page is skipped
-    if (static_cast<int>(i) == model_.Active()) {
-      page->setGeometry(model_.PageRect());
-      page->show();
-    } else {
-      page->hide();
+  // The active page shows before the others hide, and takes the focus that
+  // was on a page going out of sight: the focus then stays in this control
+  // instead of moving on to whatever window comes next (another document
+  // window of the frame, which that would activate).
+  QWidget *active = nullptr;
+  const int index = model_.Active();
+  if (index >= 0 && static_cast<size_t>(index) < tabs_.size()) active = tabs_[static_cast<size_t>(index)].page;
+  if (active) {
+    active->setGeometry(model_.PageRect());
+    active->show();
+  }
+  QWidget *focus = QApplication::focusWidget();
+  for (const auto &tab : tabs_) {
+    QWidget *page = tab.page;
+    if (!page || page == active) continue;  // a tab without its page is skipped
+    if (focus && (page == focus || page->isAncestorOf(focus)) && page->isVisible()) {
+      if (active)
+        active->setFocus(Qt::OtherFocusReason);
+      else
+        setFocus(Qt::OtherFocusReason);
+      focus = nullptr;
     }
+    page->hide();
   }
 }
 

@@ -3,7 +3,9 @@
 // and the window's pages, notifications and painting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -238,6 +240,32 @@ TEST(FlatTabCtrl, BaseBuildSendsNothingAndHandsScrollingToNoPage) {
   EXPECT_FALSE(tabs->SetActiveTab(0)) << "the base build answers 0 for the active tab";
   EXPECT_FALSE(tabs->SetActiveTab(2));
   delete pages.c;
+}
+
+// The focus on a page that goes out of sight moves to the page shown, not
+// on to the next widget of the window (which may be another document
+// window, and activate it).
+TEST(FlatTabCtrl, TheFocusOfAHiddenPageGoesToThePageShown) {
+  QWidget owner;
+  auto *tabs = new CKXFlatTabCtrl(&owner, FTS_ARROWS, FlatTabBuild::kAtlas, 4242);
+  tabs->setGeometry(0, 0, 400, 200);
+  auto *first = new QLineEdit;
+  auto *second = new QLabel(QStringLiteral("no focus of its own"));
+  tabs->AddTab(QStringLiteral("First"), first, FALSE);
+  tabs->AddTab(QStringLiteral("Second"), second, FALSE);
+  auto *outside = new QLineEdit(&owner);
+  outside->setGeometry(0, 210, 100, 20);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  owner.activateWindow();
+  tabs->SetActiveTabByWindow(first);
+  first->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(first->hasFocus());
+  tabs->SetActiveTabByWindow(second);
+  QApplication::processEvents();
+  EXPECT_FALSE(outside->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST(FlatTabCtrl, ArrowButtonsFollowTheOffset) {
