@@ -69,7 +69,13 @@ void TMainMibParts::ApplyPreferences() {
   TArborOptions &o = arbor_->options;
   const TPreferencesDlg &p = preferences_;
   o.showIcons = p.bShowMibIcons();
-  if (images_.Count() == 0) images_ = MainImageList(QStringLiteral("MIB_IMAGE_LIST_MODERN"));
+  if (images_.Count() == 0) {
+    images_ = MainImageList(QStringLiteral("MIB_IMAGE_LIST_MODERN"));
+    // The tree's marks: 1 on "No MIB modules loaded", 3 on bookmarked nodes.
+    images_.SetOverlayImage(15, 1);
+    images_.SetOverlayImage(12, 2);
+    images_.SetOverlayImage(47, 3);
+  }
   view_.SetImageLists(o.showIcons ? &images_ : nullptr);
   o.showTraps = p.bMibShowSnmpV1Traps();
   o.showTextualConventions = p.bMibShowTextualConventions();

@@ -262,6 +262,17 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
   }
 }
 
+// The tree's pictures carry the marks its items are given: the bookmark's
+// (3) and the one of "No MIB modules loaded" (1).
+TEST(MainWindowMibTest, TheTreePicturesHoldTheBookmarkMark) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  const kx::qt::ImageList *images = v.Window().TreeView()->Images();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->OverlayImage(3), 47);
+  EXPECT_EQ(images->OverlayImage(1), 15);
+}
+
 // With "Smart update" on, the node properties window follows the selection
 // of the query page's tree; with it off, or on another page, it stays.
 TEST(MainWindowMibTest, NodePropertiesFollowTheTreeWithSmartUpdate) {
