@@ -51,6 +51,11 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   return true;
 }
 
+void ForgeFrame::OnUpdateFrameTitle() {
+  ChildFrame::OnUpdateFrameTitle();
+  if (CMibFormBaseView *form = Form()) form->ShowDocumentPath();
+}
+
 CMibFormBaseView *ForgeFrame::Form() const {
   return dynamic_cast<CMibFormBaseView *>(form_);
 }

@@ -381,6 +381,20 @@ TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
   EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
+// The module form's "File name" follows a Save As at once.
+TEST_F(ForgeShell, TheModuleFormShowsThePathOfASaveAs) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ForgeFrame *child = SelectAndSettle(view, view->Editor()->Tree().GetRootItem());
+  ASSERT_NE(child->Form(), nullptr);
+  const QString saved = QString::fromStdString((env.Path("") / "renamed.frgx").string());
+  ASSERT_TRUE(Documents().front()->OnSaveDocument(saved));
+  Documents().front()->SetPathName(saved, false);
+  EXPECT_EQ(child->Form()->Model().fields.fileName, saved.toStdString());
+  bool shown = false;
+  for (QLineEdit *edit : child->Form()->findChildren<QLineEdit *>()) shown = shown || edit->text() == saved;
+  EXPECT_TRUE(shown);
+}
+
 // F6 and Shift+F6 move the focus between the tree and the form pane.
 TEST_F(ForgeShell, F6MovesTheFocusBetweenThePanes) {
   ForgeView *view = NewView(ID_NEW_SMIV2);

@@ -191,6 +191,10 @@ void FormModel::PickComponent() {
   }
 }
 
+void FormModel::RereadDocumentPath() {
+  if (formView_ == kFormArbor) fields.fileName = host_.DocumentPath();
+}
+
 void FormModel::Refresh() {
   ShowComponent();
   LimitLockedStatus();

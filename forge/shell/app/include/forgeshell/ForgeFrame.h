@@ -23,6 +23,8 @@ class ForgeFrame : public kx::docview::ChildFrame {
  public:
   explicit ForgeFrame(QWidget *parent = nullptr);
   bool OnCreateClient(kx::docview::CreateContext &context) override;
+  // The title, and the module form's file name, follow the document's path.
+  void OnUpdateFrameTitle() override;
 
   kx::docview::SplitterWindow *Splitter() const { return splitter_; }
   ForgeView *TreeView() const { return view_; }

@@ -127,6 +127,9 @@ class FormModel {
   void PickComponent();
   // ShowComponent, LimitLockedStatus and the clean state.
   void Refresh();
+  // The module form's file name read again (a Save As gave another path);
+  // the other fields stay as they are, edited or not.
+  void RereadDocumentPath();
   // 13 applies, 27 discards; false and nothing while clean. convertible is
   // false when a control's value could not be read.
   bool OnFormKey(int key, bool convertible = true);

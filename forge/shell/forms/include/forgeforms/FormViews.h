@@ -39,6 +39,8 @@ class CMibFormBaseView : public QWidget {
   // Reads the controls, then applies (13) or discards (27).
   bool OnFormKey(int key);
   void SetComponent(ItemId item, CComponentNode *component);
+  // Shows the document's path again in the module form's "File name".
+  void ShowDocumentPath();
 
   // Controls (null when the form has none).
   QLineEdit *NameEdit() const { return name_; }
