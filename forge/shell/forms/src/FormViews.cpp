@@ -331,7 +331,8 @@ void CMibFormBaseView::Refresh() { model_->Refresh(); }
 
 void CMibFormBaseView::ShowDocumentPath() {
   model_->RereadDocumentPath();
-  if (fileName_ != nullptr && model_->GetFormView() == kFormArbor) fileName_->setText(Q(model_->fields.fileName));
+  if (fileName_ != nullptr && model_->GetFormView() == kFormArbor)
+    fileName_->setText(Q(model_->fields.fileName));
 }
 
 void CMibFormBaseView::SetComponent(ItemId item, CComponentNode *component) {
