@@ -100,6 +100,11 @@ size_t Ended() {
   return gEnded.size();
 }
 
+size_t Accepted() {
+  std::lock_guard<std::mutex> g(gListenerLock);
+  return gAccepted.size();
+}
+
 TEST(TlsListener, MisbehavingClientsEndOnlyTheirOwnConnections) {
   KXTEST_REQUIRE_TOOL("openssl");
   ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
@@ -137,7 +142,9 @@ TEST(TlsListener, MisbehavingClientsEndOnlyTheirOwnConnections) {
   ::close(leaver);
   // A client that connects and says nothing.
   int staller = Connect(port);
-  ASSERT_TRUE(WaitForListener([] { return Ended() >= 2; }));
+  // The two bad clients ended, and the third taken in: on a busy machine
+  // the listener may still have its connection waiting when they end.
+  ASSERT_TRUE(WaitForListener([] { return Ended() >= 2 && Accepted() >= 3; }));
   {
     std::lock_guard<std::mutex> g(gListenerLock);
     ASSERT_EQ(gAccepted.size(), 3u);
