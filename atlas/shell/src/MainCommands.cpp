@@ -124,14 +124,27 @@ const std::vector<MenuItem> &GroupMenu() {
                             {57642, "Select &All", {}},
                             kSeparator,
                             {32792, "&MIB Node Properties", {}}}};
-    const MenuItem window{0,
-                          "&Window",
-                          {{0xE132, "&Cascade", {}},
-                           {0xE133, "&Tile", {}},
-                           {0xE131, "&Arrange Icons", {}},
-                           kSeparator,
-                           {32816, "Close &All", {}}}};
-    return std::vector<MenuItem>{{0, "&File", file}, edit, main[1], modules, window, main[3]};
+    return std::vector<MenuItem>{{0, "&File", file}, edit, main[1], modules, WindowMenu(), main[3]};
+  }();
+  return kMenu;
+}
+
+const MenuItem &WindowMenu() {
+  static const MenuItem kWindow{0,
+                                "&Window",
+                                {{0xE132, "&Cascade", {}},
+                                 {0xE133, "&Tile", {}},
+                                 {0xE131, "&Arrange Icons", {}},
+                                 kSeparator,
+                                 {32816, "Close &All", {}}}};
+  return kWindow;
+}
+
+const std::vector<MenuItem> &ChildMenu() {
+  static const std::vector<MenuItem> kMenu = [] {
+    std::vector<MenuItem> menu = MainMenu();
+    menu.insert(menu.end() - 1, WindowMenu());
+    return menu;
   }();
   return kMenu;
 }

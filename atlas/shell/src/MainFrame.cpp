@@ -305,7 +305,7 @@ void CMainFrame::MapCommands() {
 }
 
 void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
-  BuildMenu(menuBar);
+  BuildChildMenu(menuBar);
   // The File menu saves the session; a menu of its own runs the compare commands.
   const QList<QAction *> popups = menuBar->actions();
   if (!popups.isEmpty() && popups.front()->menu()) {
@@ -330,33 +330,13 @@ void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
   details->addAction(CreateAction(32775, QStringLiteral("&Differences"), details));
   details->addAction(CreateAction(32776, QStringLiteral("&Matching"), details));
   details->addAction(CreateAction(32777, QStringLiteral("&All"), details));
-  QAction *help = popups.isEmpty() ? nullptr : popups.back();
-  menuBar->insertMenu(help, compare);
-  AddWindowMenu(menuBar);
+  // Before the Window popup, which comes before Help.
+  QAction *window = popups.size() >= 2 ? popups.at(popups.size() - 2) : nullptr;
+  menuBar->insertMenu(window, compare);
 }
 
 void CMainFrame::BuildChildMenu(QMenuBar *menuBar) {
-  BuildMenu(menuBar);
-  AddWindowMenu(menuBar);
-}
-
-// The "Window" popup of the documents' menus, before Help: arranging, Close
-// All and the list of the open windows.
-void CMainFrame::AddWindowMenu(QMenuBar *menuBar) {
-  const QList<QAction *> popups = menuBar->actions();
-  QAction *help = popups.isEmpty() ? nullptr : popups.back();
-  QMenu *window = new QMenu(QStringLiteral("&Window"), menuBar);
-  const std::pair<int, const char *> items[] = {
-      {0xE132, "&Cascade"}, {0xE133, "&Tile"}, {0xE131, "&Arrange Icons"}, {0, nullptr}, {32816, "Close &All"}};
-  for (const auto &[id, text] : items) {
-    if (!id) {
-      window->addSeparator();
-      continue;
-    }
-    window->addAction(CreateAction(id, QString::fromLatin1(text), window));
-  }
-  menuBar->insertMenu(help, window);
-  SetWindowMenu(window);
+  FillMenuBar(menuBar, ChildMenu());
 }
 
 void CMainFrame::RunRfcExtractWizard() {

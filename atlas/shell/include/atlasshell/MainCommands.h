@@ -43,6 +43,11 @@ const std::vector<MenuItem> &MainMenu();
 // the group's "&Edit" (its tree), "&Modules" (its module list) and
 // "&Window" popups.
 const std::vector<MenuItem> &GroupMenu();
+// The "&Window" popup of the document windows' menus.
+const MenuItem &WindowMenu();
+// The menu of the dependency, source and compare windows: the main menu
+// with the Window popup before Help.
+const std::vector<MenuItem> &ChildMenu();
 // Tool bar 101: command ids in order, 0 a separator.
 const std::vector<int> &MainToolBar();
 const std::vector<Accelerator> &MainAccelerators();
