@@ -135,8 +135,12 @@ const std::vector<int> &CMainFrame::EditorIndicators() {
 }
 
 void CMainFrame::SetEditorIndicators() {
-  if (GetStatusBar()->Indicators() != EditorIndicators())
-    (void)MdiFrame::SetStatusIndicators(EditorIndicators());
+  if (GetStatusBar()->Indicators() == EditorIndicators()) return;
+  if (!MdiFrame::SetStatusIndicators(EditorIndicators())) return;
+  // The line pane has no text of its own to be measured by: it is made as
+  // wide as the longest position it shows, with room for its frame.
+  GetStatusBar()->SetPaneWidth(
+      1, GetStatusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ln 99999, Col 9999")) + 12);
 }
 
 void CMainFrame::SetLineColumnIndicator(qint64 position, bool show) {

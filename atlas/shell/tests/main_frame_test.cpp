@@ -123,6 +123,8 @@ TEST_F(AtlasShellTest, StatusPaneSetsSwapAndShowLineAndColumn) {
   frame.SetLineColumnIndicator((qint64(4) << 32) | 9, true);
   EXPECT_EQ(status->Indicators(), CMainFrame::EditorIndicators());
   EXPECT_EQ(status->GetPaneText(1), "Ln 5, Col 10");
+  // The pane is wide enough for a long position, not only for its frame.
+  EXPECT_GE(status->PaneWidth(1), status->fontMetrics().horizontalAdvance(QStringLiteral("Ln 12345, Col 123")));
   frame.SetLineColumnIndicator(0, false);
   EXPECT_EQ(status->GetPaneText(1), "");
   ASSERT_TRUE(frame.SetStatusIndicators(CMainFrame::MainIndicators()));
