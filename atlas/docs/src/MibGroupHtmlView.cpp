@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "atlascommon/ExportHelpers.h"
 #include "atlasdocs/HtmlMibProp.h"
 #include "atlasdocs/MibGroupPropertyView.h"
 
@@ -41,6 +42,9 @@ int CMibGroupHtmlView::FollowLink(const std::string &address) {
   if (!tree_) return 0;
   const IMibGroupTreeNavigator::Item selected = tree_->SelectedItem();
   if (!selected) return 0;
+  // A page from outside the tree steps from its own node, not from the
+  // tree's selection: its parent and sibling links name their node's OID.
+  if (kind >= kNavParent && kind <= kNavPrevSibling && owner_ && owner_->ShowsPageOutsideTree()) kind = kNavOid;
   IMibGroupTreeNavigator::Item item = 0;
   switch (kind) {
     case kNavParent:
@@ -70,8 +74,51 @@ int CMibGroupHtmlView::FollowLink(const std::string &address) {
     default:
       return 0;
   }
-  if (!item) return 0;
+  if (!item) return ShowOutsideTheTree(target, kind);
+  if (item == selected) {
+    // The tree stays on its item while the pane shows a page from outside
+    // it: a link back to that item shows its page again.
+    if (owner_ && owner_->ShowsPageOutsideTree())
+      if (hVltNode node = owner_->Pages().FindNode(target)) owner_->ShowNode(node);
+    return 1;
+  }
   tree_->SelectItem(item);
+  return 1;
+}
+
+// A page may link to what one of the group's modules imports (a textual
+// convention of another module, the nodes above the module's own): the
+// tree holds no item for it, so the pane shows its page in place, and the
+// history records it as it records a selection.
+int CMibGroupHtmlView::ShowOutsideTheTree(const std::string &target, int kind) {
+  if (!owner_) return 0;
+  // The full path links every node above, the group's or not.
+  hVltNode node = kind == kNavOid ? MapOidTextToNode(target) : owner_->Pages().FindNode(target);
+  LONG nodeKind = 0;
+  if (!node || !VltGetNodeInt(node, 1, &nodeKind)) return 0;
+  switch (kind) {
+    case kNavOid: {
+      std::string oid;
+      // Only the node itself, never the nearest one above an unknown OID.
+      if (nodeKind == 9 || nodeKind == 11 || nodeKind == 12 || !atlas::GetNodeAttrString(node, 3, oid) ||
+          oid != target)
+        return 0;
+      break;
+    }
+    case kNavTextualConvention:
+      if (nodeKind != 11) return 0;
+      break;
+    case kNavTypeAssignment:
+      if (nodeKind != 12) return 0;
+      break;
+    case kNavTrap:
+      if (nodeKind != 9) return 0;
+      break;
+    default:
+      return 0;
+  }
+  owner_->ShowNode(node);
+  owner_->SetPageOutsideTree();
   return 1;
 }
 

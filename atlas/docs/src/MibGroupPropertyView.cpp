@@ -61,11 +61,13 @@ int CMibGroupPropertyView::SetModules(const std::vector<std::string> &loadNames)
 }
 
 void CMibGroupPropertyView::ShowModule(const std::string &loadName) {
+  outsideTree_ = false;
   html_->SetHtml(pages_.GetModuleHtml(loadName));
   FillModuleChoices(nullptr, loadName);
 }
 
 void CMibGroupPropertyView::ShowNode(hVltNode node) {
+  outsideTree_ = false;
   html_->SetHtml(pages_.GetNodeHtml(node));
   LONG kind = 0;
   if (!node || !VltGetNodeInt(node, 1, &kind)) return;

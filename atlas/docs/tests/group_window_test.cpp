@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "atlascommon/ExportHelpers.h"
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupHtmlView.h"
@@ -338,6 +339,60 @@ TEST_F(GroupWindow, PaneLinksMoveTheWindowsTree) {
   }
   pane->Navigate(1);
   EXPECT_EQ(selected(), "sysUpTime");
+}
+
+// A page links to what its module imports: a convention of a module outside
+// the group and the nodes above the module's own. The tree holds no item
+// for them, so their pages show in the pane, in its history, while the tree
+// stays where it was.
+TEST_F(GroupWindow, PaneLinksOutsideTheTreeShowTheirPages) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
+  CMibGroupChildFrame &window = Window(doc);
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
+  auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
+  ASSERT_NE(pane, nullptr);
+  CMibGroupHtmlView &browser = *pane->HtmlView();
+  const auto selected = [&] { return tree.ItemText(tree.GetTreeCtrl()->CurrentItem()).toStdString(); };
+  const auto shown = [&] { return atlas::GetNodeName(pane->CurrentNode()); };
+  ASSERT_NE(pane->Pages().GetHtml().find("NAVIGATION:DisplayString:6"), std::string::npos);
+  ASSERT_NE(pane->Pages().GetHtml().find("NAVIGATION:1.3.6.1.2.1:5"), std::string::npos);
+  ASSERT_EQ(tree.FindItem(QStringLiteral("DisplayString"), true, tree.GetTextualConventionRoot()), kx::qt::kTreeNone);
+
+  EXPECT_EQ(browser.FollowLink("NAVIGATION:DisplayString:6"), 1);
+  EXPECT_EQ(shown(), "DisplayString");
+  EXPECT_TRUE(PaneText(window).contains("TEXTUAL-CONVENTION"));
+  EXPECT_EQ(selected(), "sysDescr");
+
+  // mib-2, above the module's own nodes; its first child is system, which
+  // the tree holds.
+  EXPECT_EQ(browser.FollowLink("NAVIGATION:1.3.6.1.2.1:5"), 1);
+  EXPECT_EQ(shown(), "mib-2");
+  EXPECT_EQ(selected(), "sysDescr");
+  const std::string page = pane->Pages().GetHtml();
+  const size_t child = page.find("First&nbsp;child:");
+  ASSERT_NE(child, std::string::npos);
+  const size_t href = page.find("NAVIGATION:", child);
+  const std::string link = page.substr(href, page.find('"', href) - href);
+  EXPECT_EQ(browser.FollowLink(link), 1) << link;
+  EXPECT_EQ(selected(), "system") << link;
+  EXPECT_EQ(shown(), "system");
+
+  // An unknown OID is no page, not the nearest node above it.
+  EXPECT_EQ(browser.FollowLink("NAVIGATION:1.3.6.1.2.1.4242:5"), 0);
+  EXPECT_EQ(browser.FollowLink("NAVIGATION:NoSuchConvention:6"), 0);
+  EXPECT_EQ(shown(), "system");
+
+  // Back walks the pages shown, the outside ones included, and a step back
+  // to the node the tree still holds shows its page again.
+  pane->Navigate(1);
+  EXPECT_EQ(shown(), "mib-2");
+  pane->Navigate(1);
+  EXPECT_EQ(shown(), "DisplayString");
+  pane->Navigate(1);
+  EXPECT_EQ(shown(), "sysDescr");
+  EXPECT_EQ(selected(), "sysDescr");
 }
 
 // The pane keeps every word whole: in a narrow pane a caption such as

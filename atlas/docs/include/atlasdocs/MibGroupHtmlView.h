@@ -45,8 +45,9 @@ class CMibGroupHtmlView : public QTextBrowser {
 
   // Replaces the page; an empty text leaves the browser empty.
   void SetHtml(const std::string &text);
-  // 1 when ADDRESS is a navigation link and a tree item was selected for it;
-  // 0 for every other address, which is then left alone.
+  // 1 when ADDRESS is a navigation link and a tree item was selected for it,
+  // or, for a definition the tree does not hold, its page was shown; 0 for
+  // every other address, which is then left alone.
   int FollowLink(const std::string &address);
 
   void SetTree(IMibGroupTreeNavigator *tree) { tree_ = tree; }
@@ -66,6 +67,8 @@ class CMibGroupHtmlView : public QTextBrowser {
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
+  int ShowOutsideTheTree(const std::string &target, int kind);
+
   CMibGroupPropertyView *owner_;
   IMibGroupTreeNavigator *tree_ = nullptr;
 };

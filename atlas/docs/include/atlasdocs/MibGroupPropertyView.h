@@ -29,6 +29,10 @@ class CMibGroupPropertyView : public QWidget {
   void ShowNode(hVltNode node);
   // 1 Back, 2 Forward.
   void Navigate(int direction);
+  // Whether the page shown is of a definition the window's tree does not
+  // hold (set after such a page was shown; every ShowNode clears it).
+  bool ShowsPageOutsideTree() const { return outsideTree_; }
+  void SetPageOutsideTree() { outsideTree_ = true; }
 
   void ClearModuleChoice();
   int AddModuleChoice(const std::string &text, int select);
@@ -71,4 +75,5 @@ class CMibGroupPropertyView : public QWidget {
   std::vector<std::string> loadNames_;
   hVltNode currentNode_ = nullptr;
   int record_ = 1;
+  bool outsideTree_ = false;
 };
