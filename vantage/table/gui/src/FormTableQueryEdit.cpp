@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 #include "common/LayoutHistory.h"
@@ -315,9 +316,14 @@ bool TFormTableQuery::EditorEnter(const std::string &text) {
   bool stored = false;
   smiUINT32 syntax = record->m_Value.syntax;
   if (syntax == SNMP_SYNTAX_NULL) syntax = static_cast<smiUINT32>(MibNodeSyntax(CellColumnNode(*record)));
+  // The error boxes below wait for their answer in an event loop of their
+  // own, where the editor can still be released (its list closed, say):
+  // after them the editor is used only when it is still there.
+  const QPointer<TKxEditComboBox> editor(editor_);
   if (!PrepareForDoCommit(syntax, text, &value, &message)) {
     if (Ask(Q(message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel, kx::qt::TaskIcon::Error) ==
-        kx::qt::IDOK)
+            kx::qt::IDOK &&
+        editor && editor_ == editor)
       return false;
   } else {
     stored = StoreCellNewValue(*record, MibNodeSyntax(CellColumnNode(*record)), value, &message);
@@ -326,9 +332,11 @@ bool TFormTableQuery::EditorEnter(const std::string &text) {
                 kx::qt::TaskIcon::Error);
   }
   FreeSnmpValue(&value);
-  TQtComboBoxHistory history(editor_);
-  AddComboHistoryItem(history, text);
-  WriteComboHistory(TRegistryIniFile::VantageSettings(), HistoryKey(*record), kHistoryPrefix, history, true);
+  if (editor && editor_ == editor) {
+    TQtComboBoxHistory history(editor_);
+    AddComboHistoryItem(history, text);
+    WriteComboHistory(TRegistryIniFile::VantageSettings(), HistoryKey(*record), kHistoryPrefix, history, true);
+  }
   record->m_EditItem = nullptr;
   record->m_nEditSubItem = 0;
   list_->ReleaseEditControl();

@@ -217,7 +217,11 @@ bool TKxEditListView::eventFilter(QObject *watched, QEvent *event) {
     auto *focus = static_cast<QFocusEvent *>(event);
     QWidget *now = QApplication::focusWidget();
     const bool inside = now && (now == editor || editor->isAncestorOf(now) || now == FEditSpeedButton.data());
-    if (focus->reason() != Qt::PopupFocusReason && !inside && !editor->view()->isVisible())
+    // A message box over the window (a value that does not convert, say)
+    // takes the focus only for its answer: the editor stays for it.
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool boxOver = modal && modal != editor->window() && !modal->isAncestorOf(editor);
+    if (focus->reason() != Qt::PopupFocusReason && !inside && !boxOver && !editor->view()->isVisible())
       QTimer::singleShot(0, this, [this, editor] {
         if (FEditControl == editor) FreeEditControl();
       });

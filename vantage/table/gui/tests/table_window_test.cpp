@@ -7,14 +7,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -129,12 +132,13 @@ class TableWindowTest : public ::testing::Test {
     return RunUntil([&] { return w.State() != TQS_WORKING && w.State() != TQS_EDIT_COMMIT; }, 60000);
   }
   std::vector<std::string> dialogs;
+  std::function<int()> answer;
   std::string nextInstance;
   TTableWindowServices services{.gotoMainWindow = {},
                                 .showTaskDialog =
                                     [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
                                       dialogs.push_back(spec.mainInstruction.toStdString());
-                                      return static_cast<int>(kx::qt::IDOK);
+                                      return answer ? answer() : static_cast<int>(kx::qt::IDOK);
                                     },
                                 .promptInstance =
                                     [this](QWidget *, const std::string &, hVltNode, std::string *instance) {
@@ -401,6 +405,70 @@ TEST_F(TableWindowTest, IfTableOfMimicEqualsNetSnmpAndAChangedCellIsReadBack) {
                                10000, &out),
             0);
   EXPECT_NE(out.find("INTEGER: 2"), std::string::npos) << out;
+}
+
+// A typed value that does not convert: the error box takes the focus while
+// it waits for its answer, as a real one does, and the editor stays through
+// it. OK goes back to the editor; Cancel drops the edit, keeping the text in
+// the column's history. Nothing is stored either way.
+TEST_F(TableWindowTest, AValueThatDoesNotConvertKeepsTheEditorThroughItsBox) {
+  const int port = Agents::MimicPort();
+  ASSERT_NE(port, 0) << "mimic did not start";
+  auto w = Open("1.3.6.1.2.1.2.2", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->activateWindow();
+  w->SpeedButtonEditClick();
+  ASSERT_TRUE(w->EditMode());
+  const int row = w->Grid().FindInstance("1");
+  ASSERT_GE(row, 0);
+  constexpr int kAdminStatus = 7;
+  ASSERT_EQ(w->Grid().Headers()[kAdminStatus], "ifAdminStatus");
+  int boxes = 0;
+  // The box as the user meets it: a modal window with the focus, until the
+  // answer; whatever the program does meanwhile runs in its event loop.
+  const auto box = [&](int button) {
+    return [&, button] {
+      ++boxes;
+      QDialog dialog(w.get());
+      dialog.setModal(true);
+      auto *field = new QLineEdit(&dialog);
+      dialog.show();
+      dialog.activateWindow();
+      field->setFocus();
+      for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+      EXPECT_EQ(QApplication::focusWidget(), field);
+      dialog.close();
+      return button;
+    };
+  };
+  for (int button : {static_cast<int>(kx::qt::IDOK), static_cast<int>(kx::qt::IDCANCEL)}) {
+    SCOPED_TRACE(button == kx::qt::IDOK ? "OK" : "Cancel");
+    ASSERT_TRUE(w->OpenCellEditor(row, kAdminStatus));
+    QPointer<TKxEditComboBox> editor = w->ListViewTable()->EditControl();
+    ASSERT_NE(editor, nullptr);
+    answer = box(button);
+    EXPECT_FALSE(w->EditorEnter("abc"));
+    answer = nullptr;
+    const TSnmpTableEntryDescriptor *record = w->Grid().RecordAt(row, kAdminStatus);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->m_bEditChanged);
+    EXPECT_EQ(dialogs.back(), "Could not convert value \"abc\" to internal form.");
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (button == kx::qt::IDOK) {
+      EXPECT_TRUE(editor) << "OK goes back to the editor";
+      EXPECT_EQ(w->ListViewTable()->EditControl(), editor.data());
+    } else {
+      EXPECT_FALSE(editor) << "Cancel releases the editor";
+      EXPECT_EQ(w->ListViewTable()->EditControl(), nullptr);
+    }
+  }
+  EXPECT_EQ(boxes, 2);
+  w->SpeedButtonEditCancelClick();
 }
 
 // The tool button of the window with the hint.
