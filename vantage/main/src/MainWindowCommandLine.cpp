@@ -255,7 +255,12 @@ void TZormVT32::ProcessScriptCommand(const std::string &sCommandLine) {
       SpeedButtonContactClick();
       return;
     case scWalk:
-      if (parameters.empty()) SpeedButtonQueryClick();
+      // The walk starts at the node chosen in the MIB tree and takes no
+      // object: one typed after it is refused aloud, not dropped unseen.
+      if (parameters.empty())
+        SpeedButtonQueryClick();
+      else
+        WriteCommandError(3, parameters[0]);
       return;
     case scGet:
     case scGetNext:

@@ -106,10 +106,11 @@ TEST_F(CommandLineWindowTest, ErrorsHelpAndHistory) {
   EXPECT_EQ(ScriptHelpLines().size(), 9u);
   Enter(w, "cl");
   EXPECT_EQ(w.ResultsText(), "");
-  // "walk" with a parameter does nothing.
-  Enter(w, "walk 1.3.6");
+  // "walk" takes no object: one typed after it is refused, and nothing is sent.
+  Enter(w, "walk 1.3.6 system");
   EXPECT_EQ(w.VantageState(), VTS_NOT_CONTACTED);
-  EXPECT_EQ(w.ResultsText(), "");
+  EXPECT_EQ(w.PendingQuery(), nullptr);
+  EXPECT_EQ(w.ResultsText(), "Command error 3: Invalid parameter [1.3.6].\n");
 }
 
 TEST_F(CommandLineWindowTest, EnterInThePaneRunsItsLastLine) {
