@@ -435,7 +435,8 @@ void TFormMibSet::QueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t sta
     Status("Success.");
     SetMibSetState(SS_SET_READY);
   }
-  q->DumpSnmpBindings(vbl, index, status, 1, true, true, 0, true);
+  // Numbered from 1, as the error index counts them.
+  q->DumpSnmpBindings(vbl, index, status, 0, true, true, 0, true);
   main.MyCWriteLn2("***** SNMP SET-RESPONSE END *****", TQueryResultsText::ImportantText);
 }
 

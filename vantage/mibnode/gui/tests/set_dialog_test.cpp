@@ -139,6 +139,10 @@ TEST_F(SetDialog, SetsSysContactWithV2cAndV3AndReadsItBack) {
   ASSERT_NE(end, std::string::npos) << results;
   EXPECT_LT(start, binding);
   EXPECT_LT(binding, end);
+  // The only binding is number 1, as the error index counts.
+  const std::string answer = results.substr(start, end - start);
+  EXPECT_NE(answer.find("1: "), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("2: "), std::string::npos) << answer;
   if (!capturing) {
     KXTEST_REQUIRE_TOOL("tshark");
     FAIL() << capture.Error();
