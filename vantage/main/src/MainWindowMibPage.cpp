@@ -485,6 +485,23 @@ void TZormVT32::LoadAllModules() {
   (void)lists.LoadModules(all, true, true, false, false);
 }
 
+std::vector<std::string> TZormVT32::LoadedMibModules() const {
+  return mibParts_ ? mibParts_->Lists().Loaded() : std::vector<std::string>();
+}
+
+void TZormVT32::UnLoadModules(const std::vector<std::string> &modules) {
+  if (!mibParts_ || modules.empty()) return;
+  UMibRes_->Clear();
+  // The tree is built again once the profile's own modules are loaded.
+  (void)mibParts_->Lists().UnLoadModules(modules, false, false);
+}
+
+void TZormVT32::LoadModules(const std::vector<std::string> &modules) {
+  if (!mibParts_) return;
+  UMibRes_->Clear();
+  (void)mibParts_->Lists().LoadModules(modules, true, true, true, false);
+}
+
 void TZormVT32::UnloadSelectedModules() {
   UMibRes_->Clear();
   const std::vector<std::string> names = SelectedTexts(ListViewLoadedMibModules);

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -260,6 +261,31 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
     else
       EXPECT_EQ(looks, bulkLooks);
   }
+}
+
+// An agent profile's contact changes the loaded modules through the main
+// window: the ones loaded go unless the profile keeps them, the profile's own
+// are loaded, and the tree is built again with them.
+TEST(MainWindowMibTest, AProfilesModulesReplaceTheLoadedOnes) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.MibParts().Lists().Refresh();
+  IQueryMainWindow &main = w;
+  const std::vector<std::string> before = main.LoadedMibModules();
+  ASSERT_NE(std::find(before.begin(), before.end(), "SNMPv2-MIB"), before.end());
+  main.UnLoadModules(before);
+  EXPECT_TRUE(main.LoadedMibModules().empty());
+  EXPECT_EQ(VltMapStrToNode("sysDescr"), nullptr);
+  main.LoadModules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB"});
+  const std::vector<std::string> after = main.LoadedMibModules();
+  EXPECT_EQ(std::set<std::string>(after.begin(), after.end()),
+            (std::set<std::string>{"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB"}));
+  EXPECT_NE(VltMapStrToNode("sysDescr"), nullptr);
+  const QModelIndex top = w.TreeView()->model()->index(0, 0);
+  ASSERT_TRUE(top.isValid());
+  EXPECT_NE(top.data().toString(), QStringLiteral("No MIB modules loaded"));
 }
 
 // The tree's pictures carry the marks its items are given: the bookmark's

@@ -393,6 +393,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- recent agent profiles of the "File" menu (MainWindowRecentSessions.cpp) ----
   void ClearRecentSessionsMenu();
   void UpdateRecentSessionsMenu() override;
+  // The loaded modules as an agent profile's contact changes them.
+  [[nodiscard]] std::vector<std::string> LoadedMibModules() const override;
+  void UnLoadModules(const std::vector<std::string> &modules) override;
+  void LoadModules(const std::vector<std::string> &modules) override;
   void PopupMenuItemRecentSessionsClick(const std::string &path);
   [[nodiscard]] std::vector<std::string> RecentSessionCaptions() const;
   [[nodiscard]] QMenu *FileMenu() const;
