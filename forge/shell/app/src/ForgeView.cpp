@@ -352,6 +352,31 @@ void ForgeView::RefreshDescriptionBar() {
   bar->ShowComponent(item, component, true, older);
 }
 
+void ForgeView::KeepBarTexts() {
+  forms::CDescriptionBar *bar = DescriptionBarOf(*this);
+  if (bar == nullptr || !bar->IsEdited()) return;
+  KeptBarTexts kept;
+  for (int i = 0; i < forms::CDescriptionBar::kTabCount; ++i) {
+    if ((bar->GetTabMask() & forms::TabBit(i)) == 0 || !bar->IsTabModified(i)) continue;
+    kept.modified |= forms::TabBit(i);
+    (void)bar->GetTabText(i, &kept.texts[static_cast<size_t>(i)]);
+  }
+  bar->ClearEdited();
+  if (kept.modified != 0) keptBar_ = std::move(kept);
+}
+
+void ForgeView::PutBackBarTexts() {
+  RefreshDescriptionBar();
+  forms::CDescriptionBar *bar = DescriptionBarOf(*this);
+  if (!keptBar_) return;
+  const KeptBarTexts kept = std::move(*keptBar_);
+  keptBar_.reset();
+  if (bar == nullptr) return;
+  for (int i = 0; i < forms::CDescriptionBar::kTabCount; ++i)
+    if ((kept.modified & forms::TabBit(i)) != 0 && (bar->GetTabMask() & forms::TabBit(i)) != 0)
+      bar->PutBackEditedText(i, kept.texts[static_cast<size_t>(i)]);
+}
+
 const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); }
 
 forms::FormDialogs *ForgeView::Dialogs() {

@@ -461,10 +461,20 @@ void CMainFrame::OnActiveChildChanged(ChildFrame *frame) {
   MdiFrame::OnActiveChildChanged(frame);
   auto *forgeFrame = dynamic_cast<ForgeFrame *>(frame);
   ForgeView *view = forgeFrame != nullptr ? forgeFrame->TreeView() : nullptr;
+  // The Additional properties bar follows the active document: what was
+  // typed into it for the document going out stays with that document.
+  if (ForgeFrame *previous = lastActive_.data(); previous != nullptr && previous != forgeFrame)
+    if (ForgeView *previousView = previous->TreeView()) previousView->KeepBarTexts();
+  lastActive_ = forgeFrame;
+  if (view == nullptr && additional_ != nullptr) {
+    additional_->SetTabs(0);
+    additional_->ClearEdited();
+  }
   if (view != nullptr) {
     int version = view->GetSmiVersion();
     if (version == kSmiV1 || version == kSmiV2) components_->RefillPalette(version);
     view->RefreshPreviewBar();
+    view->PutBackBarTexts();
     // The report list shows the log of the active document.
     if (ForgeDocument *doc = view->Doc()) doc->HandLogTo(preview_);
   }

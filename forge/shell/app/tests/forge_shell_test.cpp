@@ -1321,6 +1321,72 @@ TEST_F(ForgeShell, SpellCheckCorrectsAClauseTabInPlace) {
   EXPECT_STREQ(component->GetDescription(), "A received packet.");
 }
 
+// The Additional properties bar is one for all documents: it shows the
+// active document's selected item, and a text typed but not applied stays
+// with its own document and item when another document is activated.
+TEST_F(ForgeShell, TheAdditionalBarFollowsTheActiveDocument) {
+  forms::CDescriptionBar *bar = frame->AdditionalBar();
+  ASSERT_NE(bar, nullptr);
+  if (bar->isHidden()) ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_ADDITIONAL));
+  QApplication::setActiveWindow(frame);
+  const auto typeAndApply = [&](const QString &text, bool apply) {
+    forms::CDescriptionEditCtrl *edit = bar->ActivateTab(forms::kTabDescription);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (apply) QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+  };
+  const auto shown = [&] {
+    std::string text;
+    EXPECT_TRUE(bar->GetTabText(forms::kTabDescription, &text));
+    return text;
+  };
+  const auto description = [](ForgeView *view, ItemId item) {
+    const auto *component =
+        dynamic_cast<const CObjectTypeComponent *>(view->Editor()->Tree().GetTreeItemComponent(item));
+    return component != nullptr ? std::string(component->GetDescription()) : std::string("?");
+  };
+  const auto activate = [&](ForgeView *view) {
+    frame->MDIActivate(view->GetParentFrame());
+    FlushEvents();
+  };
+  ForgeView *first = NewView(ID_NEW_SMIV2);
+  const ItemId one = first->Editor()->DropPaletteKind(kKindScalar, first->Editor()->Tree().GetRootItem(), kDropInto);
+  SelectAndSettle(first, one);
+  typeAndApply(QStringLiteral("First text."), true);
+  ForgeView *second = NewView(ID_NEW_SMIV2);
+  const ItemId two =
+      second->Editor()->DropPaletteKind(kKindScalar, second->Editor()->Tree().GetRootItem(), kDropInto);
+  ForgeFrame *secondFrame = SelectAndSettle(second, two);
+  typeAndApply(QStringLiteral("Second text."), true);
+  ASSERT_EQ(description(first, one), "First text.");
+  ASSERT_EQ(description(second, two), "Second text.");
+
+  activate(first);
+  EXPECT_EQ(shown(), "First text.");
+  activate(second);
+  EXPECT_EQ(shown(), "Second text.");
+
+  // Typed into the second document, not applied: the first one's item
+  // shows its own text, and the typing comes back with the second one.
+  typeAndApply(QStringLiteral("Second, edited."), false);
+  ASSERT_TRUE(secondFrame->Form()->IsDirty());
+  activate(first);
+  EXPECT_EQ(shown(), "First text.");
+  EXPECT_FALSE(bar->IsTabModified(forms::kTabDescription));
+  activate(second);
+  EXPECT_EQ(shown(), "Second, edited.");
+  EXPECT_TRUE(bar->IsTabModified(forms::kTabDescription));
+  QTest::keyClick(bar->ActivateTab(forms::kTabDescription), Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(description(second, two), "Second, edited.");
+  EXPECT_EQ(description(first, one), "First text.");
+  for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
+  frame->ExecuteCommand(ID_CLOSE_ALL);
+  FlushEvents();
+}
+
 // The toolbar's revision box follows the active document: empty and
 // disabled without one, "---" while it has no revision, else its revisions
 // in number order with the shown one selected.

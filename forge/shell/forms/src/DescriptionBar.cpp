@@ -256,6 +256,14 @@ bool CDescriptionBar::SetTabText(int index, const std::string &text) {
   return true;
 }
 
+void CDescriptionBar::PutBackEditedText(int index, const std::string &text) {
+  if (index < 0 || index >= kTabCount) return;
+  CDescriptionEditCtrl *edit = MakeEdit(index);
+  edit->SetText(QString::fromStdString(text));
+  edit->document()->setModified(true);
+  edited_ = true;
+}
+
 bool CDescriptionBar::IsTabModified(int index) const {
   return index >= 0 && index < kTabCount && edits_[static_cast<size_t>(index)] != nullptr &&
          edits_[static_cast<size_t>(index)]->IsModified();

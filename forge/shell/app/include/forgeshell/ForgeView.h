@@ -5,8 +5,10 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +87,12 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void RefreshPreviewBar() override;
   // The Additional Properties bar shows the selected component's texts.
   void RefreshDescriptionBar() override;
+  // The Additional properties bar is one for every document: the texts typed
+  // into it and not applied yet are kept when this document's frame stops
+  // being the active one, and put back over its selected item's texts when
+  // the frame is active again.
+  void KeepBarTexts();
+  void PutBackBarTexts();
 
   // What the forms ask of the view.
   TreeEditor *HostEditor() override { return editor_.get(); }
@@ -217,6 +225,11 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   class SpellHost;
   std::unique_ptr<SpellHost> spellHost_;
   std::unique_ptr<SpellWalk> spellWalk_;
+  struct KeptBarTexts {
+    int modified = 0;  // the tabs' bits
+    std::array<std::string, 7> texts;  // one per tab of the bar
+  };
+  std::optional<KeptBarTexts> keptBar_;
 };
 
 }  // namespace forge::shell

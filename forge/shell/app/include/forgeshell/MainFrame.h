@@ -50,6 +50,7 @@ namespace forge::shell {
 
 class CComponentBar;
 class CPreviewBar;
+class ForgeFrame;
 
 // What a compiler run leaves for the main window: the compiled database
 // file and the broken-module record of a faulty module.
@@ -141,6 +142,8 @@ class CMainFrame : public kx::docview::MdiFrame {
   CComponentBar *components_ = nullptr;
   CPreviewBar *preview_ = nullptr;
   forms::CDescriptionBar *additional_ = nullptr;
+  // The document frame active last, whose bar texts go with it.
+  QPointer<ForgeFrame> lastActive_;
   QToolBar *toolbar_ = nullptr;
   QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;

@@ -70,6 +70,9 @@ class CDescriptionBar : public kx::ui::CKXSCBar, public BarTexts {
   CDescriptionEditCtrl *ActivateTab(int index);
   bool GetTabText(int index, std::string *text) const;
   bool SetTabText(int index, const std::string &text);
+  // A text the user typed and has not applied yet, put back into its tab:
+  // the tab counts as modified and the bar as edited.
+  void PutBackEditedText(int index, const std::string &text);
   bool IsTabModified(int index) const;
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const { return readOnly_; }
