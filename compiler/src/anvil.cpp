@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "datafolders/common_data_path.h"
 #include "datafolders/registration_folder.h"
@@ -296,6 +297,9 @@ bool CAnvil::CompileFile(const std::string &path) {
   Messages().errors = 0;
   Messages().warnings = 0;
   parser_->SetDriver(true);
+  std::set<const CMibModule *> earlier;
+  for (auto &[name, module] : CModuleList::Instance().All())
+    if (module->compiledTopLevel) earlier.insert(module.get());
   bool ok = parser_->ParseFile(status);
   LogMessage(kOutSummary, "\n\n%d error(s), %d warning(s)", Messages().errors, Messages().warnings);
   // A file without a module (warning 22) compiled nothing.
@@ -303,6 +307,14 @@ bool CAnvil::CompileFile(const std::string &path) {
     LogMessage(kOutSummary, "\nCompiled OK.");
     LogMessage(kOutSummary, "\nDone.");
     return true;
+  }
+  // The file's modules failed, whatever stage their errors came in: a batch
+  // goes on with the next file and saves and registers none of them, and a
+  // later file importing one is told it failed.
+  for (auto &[name, module] : CModuleList::Instance().All()) {
+    if (!module->compiledTopLevel || earlier.count(module.get()) != 0) continue;
+    module->compiledTopLevel = false;
+    module->loaded = false;
   }
   LogMessage(kOutSummary, "\nCompilation failed.");
   LogMessage(kOutSummary, "\nDone.");

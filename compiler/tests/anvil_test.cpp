@@ -470,6 +470,21 @@ TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   fs::remove(env.Path("src/a-bad.mib"));
   EXPECT_EQ(RunArgs({pattern, "-Li"}).exitCode, 1);
   EXPECT_EQ(RunArgs({pattern, "-B"}).exitCode, 1);
+
+  // Errors found once the module's text has been read (its OIDs' parents),
+  // up to the error limit: the module failed, and is neither saved nor
+  // registered.
+  WriteFile(env.Path("src/m-late.mib"),
+            "LATE-MIB DEFINITIONS ::= BEGIN\n"
+            "lateRoot OBJECT IDENTIFIER ::= { noSuchParent 1 }\n"
+            "lateLeaf OBJECT IDENTIFIER ::= { otherMissing 2 }\n"
+            "END\n");
+  RunResult late = RunArgs({pattern, "-B", "-E2", "-Sc" + env.Path("src").string() + "/", "-Rdn"});
+  EXPECT_EQ(late.exitCode, 0) << late.output;
+  EXPECT_NE(late.output.find("Error count exceeded maximum allowed number."), std::string::npos) << late.output;
+  EXPECT_FALSE(fs::exists(env.Path("src/LATE-MIB.smidb"))) << late.output;
+  EXPECT_FALSE(fs::exists(Registration(env, "LATE-MIB")));
+  EXPECT_TRUE(fs::exists(env.Path("src/GOOD-MIB.smidb")));
 }
 
 // After a scan has registered where each module's source is, -Rf alone
