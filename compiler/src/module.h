@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -95,6 +96,9 @@ class CMibModule {
   bool loaded = false, compiledTopLevel = false, alias = false;
   int32_t line = -1;
   bool attempted = false;
+  // Names given to CHOICE types (ObjectSyntax and the like): not recorded
+  // as types, but known, so that importing one is no fault.
+  std::set<std::string> choiceTypes;
   Text firstComment, lastComment;
   int32_t smiVersion = -1;
 

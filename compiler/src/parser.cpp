@@ -290,6 +290,7 @@ bool CParser::Dispatch(int &status) {
     case kKwOBJECT:
       return ObjectIdentifierAssignment(status);
     case kKwCHOICE:
+      if (CMibModule *m = CurModule(); m != nullptr && !lastIdent_.empty()) m->choiceTypes.insert(lastIdent_);
       return ParseChoice();
     case kKwSEQUENCE:
       return ParseSequence(status);
@@ -439,6 +440,7 @@ bool CParser::Definitions(int &status) {
   }
   m->attempted = true;
   m->symbols = CSymTab();
+  m->choiceTypes.clear();
   if (Text c = TakeComment()) m->firstComment = c;
   ++modulesBegun_;
   return true;

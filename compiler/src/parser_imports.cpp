@@ -433,7 +433,8 @@ bool CParser::ResolveImports() {
   }
   for (size_t i = 0; i < descriptor_->ItemCount(); ++i) {
     CImportItem &item = descriptor_->Item(i);
-    if (!item.IsResolved()) Warning(5, item.Line(), item.Name().c_str(), fromName);
+    if (!item.IsResolved() && from->choiceTypes.count(item.Name()) == 0)
+      Warning(5, item.Line(), item.Name().c_str(), fromName);
   }
   return true;
 }

@@ -257,4 +257,26 @@ TEST(Parser, ImportedAncestorsStayImportableFromTheirModule) {
   EXPECT_NE(out.text.find("\nAGGREGATE: y\nOID: 1.5.1.7\n"), std::string::npos) << out.text;
 }
 
+// A name given to a CHOICE type (as SNMPv2-SMI names ObjectSyntax) is
+// imported without a warning; a name the module does not define still has one.
+TEST(Parser, ACHOICETypeIsImportedWithoutAWarning) {
+  kxtest::TempEnvironment env;
+  auto write = [&](const char *name, const std::string &text) { std::ofstream(env.Path(name)) << text; };
+  write("b.mib",
+        "B-MIB DEFINITIONS ::= BEGIN\nBSyntax ::= CHOICE { number INTEGER, text OCTET STRING }\n"
+        "top OBJECT IDENTIFIER ::= { iso 5 }\nEND\n");
+  write("a.mib",
+        "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS BSyntax, top, BMissing FROM B-MIB;\n"
+        "y OBJECT IDENTIFIER ::= { top 7 }\nEND\n");
+  CapturedOutput out;
+  std::vector<std::string> args{env.Path("a.mib").string(), "-MB-MIB:" + env.Path("b.mib").string()};
+  std::vector<const char *> argv{"anvil"};
+  for (const auto &a : args) argv.push_back(a.c_str());
+  EXPECT_EQ(anvil::RunAnvil(static_cast<int>(argv.size()), argv.data()), 1) << out.text;
+  EXPECT_EQ(out.text.find("\"BSyntax\" specified in import clause"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("Warning 5 : Item \"BMissing\" specified in import clause not found in module \"B-MIB\""),
+            std::string::npos)
+      << out.text;
+}
+
 }  // namespace
