@@ -1042,9 +1042,10 @@ bool FormModel::OnSyntaxButton() {
     ta->SetSyntax(std::move(result));
   }
   if (formView_ == kFormTc || formView_ == kFormTypeAssignment) {
-    // The type's entry now refines the new SYNTAX's base type.
+    // The type's entry now refines the new SYNTAX's base type. The entry has
+    // the type's applied name; a new one typed in the form comes with Apply.
     ComponentTree &tree = editor->Tree();
-    const int entry = tree.FindBaseTypeIndex(fields.name);
+    const int entry = tree.FindBaseTypeIndex(component_->GetName());
     if (entry >= 0) tree.SetTypeEntryNumber(entry, newBase);
   }
   if (auto *object = As<CObjectTypeComponent>(component_)) fields.defvalText = StrOrEmpty(object->GetDefVal());

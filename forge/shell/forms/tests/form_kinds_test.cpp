@@ -270,6 +270,18 @@ TEST(TypeForms, RenameRetypeAndDuplicates) {
   h.dialogs.syntax = SyntaxOfType(h, "OCTET STRING");
   ASSERT_TRUE(form->Model().OnSyntaxButton());
   EXPECT_EQ(h.tree().GetBaseType(position)->number, h.tree().FindBaseTypeIndex("OCTET STRING"));
+  // Also while a new name is typed and not applied yet: the entry is the
+  // type's own, by the name it has until the Apply.
+  form->NameEdit()->setText(QStringLiteral("LongerName"));
+  h.dialogs.syntax = SyntaxOfType(h, "Integer32");
+  ASSERT_TRUE(form->Model().OnSyntaxButton());
+  EXPECT_EQ(h.tree().GetBaseType(position)->number, h.tree().FindBaseTypeIndex("Integer32"));
+  h.dialogs.syntax = SyntaxOfType(h, "OCTET STRING");
+  ASSERT_TRUE(form->Model().OnSyntaxButton());
+  EXPECT_EQ(h.tree().GetBaseType(position)->number, h.tree().FindBaseTypeIndex("OCTET STRING"));
+  ASSERT_TRUE(form->OnFormKey(kFormKeyApply));
+  EXPECT_EQ(h.tree().FindBaseTypeIndex("LongerName"), position);
+  EXPECT_EQ(h.tree().GetBaseType(position)->number, h.tree().FindBaseTypeIndex("OCTET STRING"));
 
   // A type named like an OBJECT-TYPE: no duplicate in SMIv2 ...
   ItemId ta = h.Put(h.tree().GetTaFolder(), kKindTypeAssignment, "FooType");
