@@ -570,8 +570,10 @@ std::string SmiWriter::OidDefValName(const std::string &value) const {
 void SmiWriter::WriteDate(std::string &b, const COleDateTime &date) const {
   std::string value;
   if (options_.utcTime == 0 || options_.utcTime == 1) {
-    if (date.IsValid())
-      value = FormatDate(date, options_.utcTime == 0 ? "%y%m%d%H%MZ" : "%Y%m%d%H%MZ");
+    // Two digits name a year of 1900 to 1999 and nothing else: a later (or
+    // earlier) date keeps its four digits, whatever the setting asks.
+    const bool twoDigits = options_.utcTime == 0 && date.GetYear() >= 1900 && date.GetYear() <= 1999;
+    if (date.IsValid()) value = FormatDate(date, twoDigits ? "%y%m%d%H%MZ" : "%Y%m%d%H%MZ");
     else if (date.GetStatus() == COleDateTime::kInvalid)
       value = "Invalid DateTime";
   }

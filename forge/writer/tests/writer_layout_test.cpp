@@ -315,16 +315,19 @@ TEST(SmiLayout, CautionBlockAndUtcTimeForms) {
       Has(text, "--\r\n\r\n--\r\n-- This MIB module has been converted from SMIv1 to SMIv2 format by\r\n"));
   EXPECT_TRUE(Has(text, "(section 8.2).\r\n--\r\n\r\n\tLAYOUT-MIB DEFINITIONS"));
   struct Case {
-    int utcTime, asComment;
+    int year, utcTime, asComment;
     const char *expected;
   };
+  // Two digits only for a year of the 1900s, which is all they can name.
   const Case cases[] = {
-      {0, 0, "LAST-UPDATED \"0908070605Z\"\r\n"},
-      {1, 0, "LAST-UPDATED \"200908070605Z\"\r\n"},
-      {1, 1, "LAST-UPDATED \"200908070605Z\"\t\t-- August 07, 2009 at 06:05 GMT\r\n"},
-      {2, 0, "LAST-UPDATED \"\"\r\n"},
+      {1998, 0, 0, "LAST-UPDATED \"9808070605Z\"\r\n"},
+      {2009, 0, 0, "LAST-UPDATED \"200908070605Z\"\r\n"},
+      {2009, 1, 0, "LAST-UPDATED \"200908070605Z\"\r\n"},
+      {2009, 1, 1, "LAST-UPDATED \"200908070605Z\"\t\t-- August 07, 2009 at 06:05 GMT\r\n"},
+      {2009, 2, 0, "LAST-UPDATED \"\"\r\n"},
   };
   for (const Case &c : cases) {
+    mi->SetLastUpdated(COleDateTime(c.year, 8, 7, 6, 5, 0));
     ForgeOptions options;
     options.utcTime = c.utcTime;
     options.utcAsComment = c.asComment;
