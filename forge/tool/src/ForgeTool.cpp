@@ -97,16 +97,14 @@ bool OpenInput(CForgeDoc &doc, const std::string &input, ToolQuestions &question
   return false;
 }
 
-// Starts the compiler an SMI export asks for and waits for it.
+// Starts the compiler an SMI export asks for. It is not waited for: the
+// front end opens the file in its editor and stays as long as the user
+// keeps it, which a script must not wait on.
 void RunCompiler(const std::vector<std::string> &request) {
   if (request.empty()) return;
-  kx::Process compiler;
   std::vector<std::string> args(request.begin() + 1, request.end());
-  if (request[0].empty() || !compiler.Start(request[0], args)) {
+  if (request[0].empty() || !kx::StartDetachedProcess(request[0], args))
     std::fprintf(stderr, "The compiler '%s' could not be started.\n", request[0].c_str());
-    return;
-  }
-  compiler.Wait(INFINITE);
 }
 
 // The conversion into a new document saved as OUTPUT; the conversion's

@@ -22,6 +22,7 @@
 #include "platform/messages.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -227,13 +228,15 @@ TEST_F(ForgeToolTest, ExportAndSaveNeedNoXmlLibraryAndItsLackFailsOnlyReadingADo
   ASSERT_EQ(r.exitCode, 0) << r.text;
   EXPECT_EQ(forgetest::ReadFile(frgx), forgetest::ReadFile(withLibrary));
   // Reading a document needs the library.
-  r = Tool({"save", frgx.string(), env_->Path("again.frgx").string()}, lone / "forgetool");
+  // (A name of its own: the suite's tests share one folder.)
+  const fs::path again = env_->Path("lone-again.frgx");
+  r = Tool({"save", frgx.string(), again.string()}, lone / "forgetool");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.text, "forgetool: cannot open the Forge document '" + frgx.string() + "'\n");
-  EXPECT_FALSE(fs::exists(env_->Path("again.frgx")));
-  r = Tool({"save", frgx.string(), env_->Path("again.frgx").string()});
+  EXPECT_FALSE(fs::exists(again));
+  r = Tool({"save", frgx.string(), again.string()});
   EXPECT_EQ(r.exitCode, 0) << r.text;
-  EXPECT_EQ(forgetest::ReadFile(env_->Path("again.frgx")), forgetest::ReadFile(frgx));
+  EXPECT_EQ(forgetest::ReadFile(again), forgetest::ReadFile(frgx));
 }
 
 TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {
@@ -455,13 +458,16 @@ TEST_F(ForgeToolTest, ExportOfAModuleUsingBitsImportsOnlyWhatSmiV2Allows) {
 
 TEST_F(ForgeToolTest, SmiExportStartsTheCompilerWithThePathWhole) {
   fs::path stub = env_->Path("stub.sh"), record = env_->Path("args.txt");
-  forgetest::WriteFile(
-      stub, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + record.string() + "'\n");
-  fs::permissions(stub, fs::perms::owner_all);
   fs::create_directories(env_->Path("a \"b\" c"));
   std::string out = env_->Path("a \"b\" c/my \"mib\" file.my").string();
+  // A stub that ends once its record is complete; forgetool does not wait
+  // for the compiler, which the front end keeps open in its editor.
+  forgetest::WriteFile(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + record.string() +
+                                 ".part' && mv '" + record.string() + ".part' '" + record.string() + "'\n");
+  fs::permissions(stub, fs::perms::owner_all);
   kxtest::ProgramOutput r = Tool({"export", "-o", "Compiler Path=" + stub.string(), "SNMP-TARGET-MIB", out});
   ASSERT_EQ(r.exitCode, 0) << r.text;
+  ASSERT_TRUE(kxtest::WaitFor([&] { return fs::exists(record); }, 10000));
   EXPECT_EQ(forgetest::ReadFile(record), "[-e]\n[" + out + "]\n");
   fs::remove(record);
   ASSERT_EQ(
