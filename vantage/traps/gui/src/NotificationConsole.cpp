@@ -27,6 +27,7 @@
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
 #include "platform/messages.h"
 #include "snmpvalues/TimeStamps.h"
@@ -303,6 +304,8 @@ void TNotificationConsole::BuildWidgets() {
     }
     TFileDialogComponent dialog;
     dialog.Filter = kSaveFilter;
+    // A saved capture is not replaced without a question.
+    dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
     // A name without an extension takes the chosen filter's (SaveToFile).
     dialog.FileName = Q(sFileName);
     if (!ExecuteSaveDialog(dialog, this)) return;
@@ -311,6 +314,7 @@ void TNotificationConsole::BuildWidgets() {
         TFileDialogComponent again;
         again.Filter = "Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files (*.*)|*.*";
         again.DefaultExt = "mvb";
+        again.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
         return ExecuteSaveDialog(again, this) ? again.FileName.toStdString() : std::string();
       };
     SaveToFile(dialog.FileName.toStdString(), dialog.FilterIndex);

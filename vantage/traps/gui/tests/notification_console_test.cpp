@@ -20,6 +20,7 @@
 #include <map>
 
 #include "common/RegistryIniFile.h"
+#include "kxqt/FileDialogs.h"
 #include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
@@ -30,6 +31,7 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/TaskMessages.h"
 
 namespace {
 
@@ -185,6 +187,27 @@ TEST_F(ConsoleWindow, DeleteLowersTheCountersAndAsksForASelection) {
   EXPECT_EQ(console_->Core().Current().m_nSumAll, 4);
   EXPECT_EQ(console_->Core().Current().m_nSumSnmpV2cTrapsV2, 6);  // kept for the report
   EXPECT_EQ(list->Model().RowCount(), 4);
+}
+
+// The Save button's dialog asks before it replaces a file.
+TEST_F(ConsoleWindow, SaveAsksBeforeReplacingAFile) {
+  Receive(1);
+  QToolButton *save = nullptr;
+  for (QToolButton *b : console_->findChildren<QToolButton *>())
+    if (b->toolTip() == QStringLiteral("Save Traps To File")) save = b;
+  ASSERT_NE(save, nullptr);
+  DWORD options = 0;
+  int dialogs = 0;
+  SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool isSave) {
+    ++dialogs;
+    EXPECT_TRUE(isSave);
+    options = dialog.Options;
+    return false;  // cancelled
+  });
+  save->click();
+  SetFileDialogRunner({});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_NE(options & kx::qt::OFN_OVERWRITEPROMPT, 0u);
 }
 
 TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
