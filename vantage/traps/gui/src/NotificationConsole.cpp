@@ -174,15 +174,20 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
       return;
     TSnmpMessageList &list = core_->TrapsList();
     const TSnmpMessageSearchFilter f = AssignSnmpMessageSearchFilterStructure(liveSearch_->SearchFilter());
-    if (list[static_cast<size_t>(p)]->Filter(p, liveSearch_->SearchPattern().toStdString(), f))
+    if (list[static_cast<size_t>(p)]->Filter(p, liveSearch_->SearchPattern().toStdString(), f)) {
       const_cast<TSearchList &>(liveSearch_->SearchList()).push_back(p);
+      // The count beside the search box follows the hits.
+      liveSearch_->UpdateSearchStatus(static_cast<int>(liveSearch_->SearchList().size()), QString());
+    }
   };
   host.messagesDropped = [this](int count) {
     // The live search's hits are positions in the live list.
     if (!liveSearch_ || !liveSearch_->IsSearchActive() || SelectedTab() != 0) return;
     auto &hits = const_cast<TSearchList &>(liveSearch_->SearchList());
+    const size_t before = hits.size();
     std::erase_if(hits, [count](intptr_t p) { return p < count; });
     for (intptr_t &p : hits) p -= count;
+    if (hits.size() != before) liveSearch_->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
   };
   if (!host.consoleVisible) host.consoleVisible = [this] { return isVisible(); };
   if (!host.popUpConsole)

@@ -140,9 +140,13 @@ TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
   ASSERT_EQ(console_->List()->Model().RowCount(), 20);
   EXPECT_EQ(console_->CellText(2, 0), "3 (5)");
   EXPECT_NE(console_->CellText(2, 2).indexOf("1.1.5.4"), -1);
-  // A notification that arrives during the search joins the hits.
-  Receive(1, 40);
-  EXPECT_EQ(console_->List()->Model().RowCount(), 20);  // only searched ones
+  // A notification that arrives during the search joins the hits, and the
+  // count beside the search box says so.
+  EXPECT_EQ(console_->SearchStatus()->text(), "20 Notifications");
+  for (int n : {40, 41}) console_->Core().AppendReceived(Trap(n, 2000));
+  EXPECT_EQ(console_->SearchStatus()->text(), "21 Notifications");
+  console_->UpdateTimerTick();
+  EXPECT_EQ(console_->List()->Model().RowCount(), 21);  // only searched ones
   // Clearing during the search leaves nothing to read past.
   console_->ClearNotifications();
   console_->UpdateTimerTick();

@@ -119,6 +119,10 @@ class TNotificationConsoleCore {
   TNotificationConsoleCore(const TNotificationConsoleCore &) = delete;
   TNotificationConsoleCore &operator=(const TNotificationConsoleCore &) = delete;
 
+  // A received notification kept: appended to the live list, counted, and
+  // told to the window (the reception's last step).
+  void AppendReceived(TSnmpMessagePtr message);
+
   // ---- reception start and stop ----
   // Steps before the window's own set-up: session, registrations, ports.
   void StartReception();
@@ -222,7 +226,6 @@ class TNotificationConsoleCore {
   HSNMP_ENTITY MakePortEntity(int transport, uint32_t port);
   bool IsVerifyTrap(HSNMP_ENTITY source, HSNMP_VBL vbl, int *transport) const;
   void SetDefaultPortStatus(int transport, uint32_t status);
-  void AppendReceived(TSnmpMessagePtr message);
   void CheckLowMemory();
   void DropOldestAtLimit();
 

@@ -75,6 +75,7 @@ class TNotificationConsole : public QWidget {
   [[nodiscard]] QTreeWidget *Details() const { return details_; }
   [[nodiscard]] QCheckBox *Pause() const { return pause_; }
   [[nodiscard]] TButtonedEdit *SearchEdit() const { return searchEdit_; }
+  [[nodiscard]] QLabel *SearchStatus() const { return searchStatus_; }
   [[nodiscard]] TLiveSearch *LiveSearch() const { return liveSearch_; }
   [[nodiscard]] QLabel *StatusPanel(int n) const { return statusPanels_[static_cast<size_t>(n)]; }
   [[nodiscard]] QToolButton *Button(const QString &hint) const;
