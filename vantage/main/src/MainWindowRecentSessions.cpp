@@ -112,6 +112,7 @@ void TZormVT32::PopupMenuItemRecentSessionsClick(const std::string &path) {
   RSnmpAgentInitialText_ = profile.sFAgentAddress;
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(profile.sFAgentAddress));
   (void)MainFormAgentProfile_->Copy(profile);
+  SetCaption();
   (void)profile.AddAgentProfileToRecentAgentProfiles(path);
   UpdateRecentSessionsMenu();
   SpeedButtonContactClick();

@@ -79,6 +79,7 @@ class RecentSessionsTest : public ::testing::Test {
     const std::string path = GlobalParameters.szVantageAgentProfilesPath + "/" + relative + ".apfx";
     fs::create_directories(fs::path(path).parent_path());
     TAgentProfile ap;
+    ap.sFAgentProfileName = fs::path(relative).filename().string();
     ap.sFAgentAddress = address;
     ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
     ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
@@ -155,6 +156,8 @@ TEST_F(RecentSessionsTest, AClickLoadsMovesUpAndContacts) {
   EXPECT_EQ(w.VantageState(), VTS_CONTACTED);
   EXPECT_EQ(w.AgentProfile().dwFAgentSnmpPort, static_cast<uint32_t>(port));
   EXPECT_EQ(w.AgentBox()->currentText().toStdString(), "127.0.0.1");
+  // The title names the profile contacted.
+  EXPECT_EQ(w.windowTitle().toStdString(), "Korinex Vantage [second]");
   EXPECT_EQ(w.RecentSessionCaptions(), (std::vector<std::string>{"&1 Lab/second", "&2 first"}));
   EXPECT_EQ(History(), (std::vector<std::string>{second, first}));
 
