@@ -171,6 +171,12 @@ class LoomSession : public loomtest::LoomTest {
 TEST_F(LoomSession, MessageWalkVisitsEachKindInOutputOrderAcrossFiles) {
   InstallModules();
   Write("batch/T-MIB.mib", loomtest::kPlantedModule);
+  // A second file with a warning of its own (an import its module lacks).
+  Write("batch/U-MIB.mib",
+        "U-MIB DEFINITIONS ::= BEGIN\n"
+        "IMPORTS enterprises, NoSuchItem FROM SNMPv2-SMI;\n"
+        "uMib OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
+        "END\n");
   for (const char *name : {"SNMPv2-MIB.mib", "SNMP-TARGET-MIB.mib"})
     fs::copy_file(env_.Path("src") / name, env_.Path("batch") / name);
   Start({});
@@ -198,9 +204,11 @@ TEST_F(LoomSession, MessageWalkVisitsEachKindInOutputOrderAcrossFiles) {
     }
     ASSERT_GE(expected.size(), 2u);
     if (walk.kinds != kMessageError) {
-      // Across files: the planted module and SNMPv2-TC at least.
+      // Across files: the planted modules, and for every message an import
+      // compiled from its own source.
       EXPECT_GE(files.size(), 2u);
-      EXPECT_TRUE(files.count((env_.Path("src") / "SNMPv2-TC.mib").string()));
+      EXPECT_TRUE(files.count((env_.Path("batch") / "U-MIB.mib").string()));
+      if (walk.kinds == kMessageAll) EXPECT_TRUE(files.count((env_.Path("src") / "SNMPv2-TC.mib").string()));
     }
     edit.ResetMessageLine();
     std::vector<int> visited;
