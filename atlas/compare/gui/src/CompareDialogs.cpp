@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "atlascommon/ExportFiles.h"
 #include "atlascomparegui/CompareDoc.h"
 #include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
@@ -117,7 +118,7 @@ void CMibCompareOpenSMIDB::Browse(QComboBox *box) {
   request.defaultExt = QStringLiteral("smidb");
   request.flags = kx::qt::OFN_FILEMUSTEXIST | kx::qt::OFN_PATHMUSTEXIST | kx::qt::OFN_HIDEREADONLY;
   QString folder = ReadSetting(profile_, settings::kCompareOpenPath);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QCoreApplication::applicationDirPath();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(atlas::UserStartFolder());
   request.initialDir = folder;
   const QString path = chooseFile(request);
   if (path.isEmpty()) return;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "atlascommon/ExportFiles.h"
 #include "atlascommon/ShellServices.h"
 #include "atlascomparegui/CompareFrame.h"
 #include "atlassettings/AtlasSettings.h"
@@ -35,7 +36,8 @@ QString Caption() {
 QString FolderSettingOrProgram(const TextSetting &setting) {
   QString folder;
   if (auto *app = kx::docview::Application::Instance()) folder = ReadSetting(app->GetProfile(), setting);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QCoreApplication::applicationDirPath();
+  // Nothing stored yet: the user's documents, not the program's folder.
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(atlas::UserStartFolder());
   return folder;
 }
 

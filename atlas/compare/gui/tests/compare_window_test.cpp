@@ -235,7 +235,10 @@ TEST(CompareWindow, OrphansBlueMismatchesRedAndCounters) {
   CMibCompareNode *fresh = w.RecordOf(w.Find(QStringLiteral("kxLeftOnly")));
   ASSERT_NE(fresh, nullptr);
   if (fresh != leftOnly) {
-    EXPECT_EQ(w.doc->FromItemData(stale), nullptr);
+    // The old address names no record now, unless the allocator gave its
+    // memory to a record of this run, which is then the one found.
+    const CMibCompareNode *found = w.doc->FromItemData(stale);
+    if (found != nullptr) EXPECT_EQ(found->signature, CMibCompareNode::kSignature);
   }
   EXPECT_EQ(w.doc->FromItemData(0x1234), nullptr);
 

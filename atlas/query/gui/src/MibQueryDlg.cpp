@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "atlascommon/ExportFiles.h"
 #include "atlascommon/ShellServices.h"
 #include "atlasfilter/Filter.h"
 #include "atlasquery/QueryRun.h"
@@ -813,7 +814,8 @@ void CMibQueryDlg::OnModules() {
 QString CMibQueryDlg::FilterFolder() const {
   auto *app = kx::docview::Application::Instance();
   QString folder = app ? ReadSetting(app->GetProfile(), settings::kQueryFilterPath) : QString();
-  return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+  // Nothing stored yet: the user's documents, not the program's folder.
+  return folder.isEmpty() ? QString::fromStdString(atlas::UserStartFolder()) : folder;
 }
 
 void CMibQueryDlg::OnSave() {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "atlascommon/ExportFiles.h"
 #include "atlascommon/ShellServices.h"
 #include "atlassettings/AtlasSettings.h"
 #include "kxdocview/Application.h"
@@ -303,7 +304,8 @@ void CMibQueryResultsView::SaveCsv(bool selectedOnly) {
   if (chosen.empty()) return;
   auto *app = kx::docview::Application::Instance();
   QString folder = app ? ReadSetting(app->GetProfile(), settings::kQueryCsvPath) : QString();
-  if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
+  // Nothing stored yet: the user's documents, not the program's folder.
+  if (folder.isEmpty()) folder = QString::fromStdString(atlas::UserStartFolder());
   const QString path = chooseCsvFile ? chooseCsvFile(folder) : QString();
   if (path.isEmpty()) return;
   if (app) (void)WriteSetting(app->GetProfile(), settings::kQueryCsvPath, QFileInfo(path).absolutePath());

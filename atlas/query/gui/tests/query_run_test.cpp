@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "atlascommon/ExportFiles.h"
 #include "atlasquery/QueryFilter.h"
 #include "atlasqueryui/MibQueryDlg.h"
 #include "atlasqueryui/MibQueryResultsView.h"
@@ -433,7 +434,9 @@ TEST_F(ResultsViewTest, CsvReadsBackWithPython) {
   std::vector<QString> errors;
   view.showError = [&](const QString &text) { errors.push_back(text); };
   ASSERT_TRUE(view.RunCommand(CMibQueryResultsView::ID_CSV_ALL));
-  EXPECT_EQ(initial, QCoreApplication::applicationDirPath());
+  // Nothing stored yet: the dialog starts in the user's documents.
+  EXPECT_EQ(initial, QString::fromStdString(atlas::UserStartFolder()));
+  EXPECT_NE(initial, QCoreApplication::applicationDirPath());
   EXPECT_EQ(app.GetProfileString("Settings", "CSV_Path"), folder);
   const std::string path = (folder + "/rows.csv").toStdString();
   const std::string read = exporttest::Capture(
