@@ -163,6 +163,24 @@ class GroupWindow : public testing::Test {
     return *dynamic_cast<CMibGroupDoc *>(frame->GetActiveDocument());
   }
   static CMibGroupChildFrame &Window(CMibGroupDoc &doc) { return *doc.GetChildFrame(); }
+  // A group window of the modules with its MIB tree in front and sysDescr
+  // selected: its tree and its property pane.
+  struct TreeAndPane {
+    CMibGroupChildFrame *window = nullptr;
+    CMibGroupTreeView *tree = nullptr;
+    CMibGroupPropertyView *pane = nullptr;
+    std::string Selected() const { return tree->ItemText(tree->GetTreeCtrl()->CurrentItem()).toStdString(); }
+  };
+  TreeAndPane OpenOnSysDescr(const QStringList &modules) {
+    CMibGroupDoc &doc = Open(modules);
+    TreeAndPane parts;
+    parts.window = &Window(doc);
+    parts.window->SelectTab(1);
+    parts.tree = doc.GetTreeView();
+    parts.tree->SelectItem(parts.tree->FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
+    parts.pane = dynamic_cast<CMibGroupPropertyView *>(parts.window->GetPropertyPane()->Widget());
+    return parts;
+  }
   static QStringList Items(CMibGroupDoc &doc) {
     QStringList items;
     QTreeWidget *list = doc.GetModuleList()->List();
@@ -310,15 +328,12 @@ TEST_F(GroupWindow, PaneToggleRestoresTheSplitAndRefreshesTheTabInFront) {
 // The pane's navigation links move the window's own tree, and the page
 // follows the tree's selection; Back returns to the node shown before.
 TEST_F(GroupWindow, PaneLinksMoveTheWindowsTree) {
-  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMPv2-TC"});
-  CMibGroupChildFrame &window = Window(doc);
-  window.SelectTab(1);
-  CMibGroupTreeView &tree = *doc.GetTreeView();
-  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
-  auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
-  ASSERT_NE(pane, nullptr);
+  const TreeAndPane group = OpenOnSysDescr({"SNMPv2-MIB", "SNMPv2-TC"});
+  ASSERT_NE(group.pane, nullptr);
+  CMibGroupChildFrame &window = *group.window;
+  CMibGroupPropertyView *pane = group.pane;
   CMibGroupHtmlView &browser = *pane->HtmlView();
-  const auto selected = [&] { return tree.ItemText(tree.GetTreeCtrl()->CurrentItem()).toStdString(); };
+  const auto selected = [&] { return group.Selected(); };
 
   struct Step {
     const char *link, *selects;
@@ -346,15 +361,13 @@ TEST_F(GroupWindow, PaneLinksMoveTheWindowsTree) {
 // for them, so their pages show in the pane, in its history, while the tree
 // stays where it was.
 TEST_F(GroupWindow, PaneLinksOutsideTheTreeShowTheirPages) {
-  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
-  CMibGroupChildFrame &window = Window(doc);
-  window.SelectTab(1);
-  CMibGroupTreeView &tree = *doc.GetTreeView();
-  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
-  auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
-  ASSERT_NE(pane, nullptr);
+  const TreeAndPane group = OpenOnSysDescr({"SNMPv2-MIB"});
+  ASSERT_NE(group.pane, nullptr);
+  CMibGroupTreeView &tree = *group.tree;
+  CMibGroupChildFrame &window = *group.window;
+  CMibGroupPropertyView *pane = group.pane;
   CMibGroupHtmlView &browser = *pane->HtmlView();
-  const auto selected = [&] { return tree.ItemText(tree.GetTreeCtrl()->CurrentItem()).toStdString(); };
+  const auto selected = [&] { return group.Selected(); };
   const auto shown = [&] { return atlas::GetNodeName(pane->CurrentNode()); };
   ASSERT_NE(pane->Pages().GetHtml().find("NAVIGATION:DisplayString:6"), std::string::npos);
   ASSERT_NE(pane->Pages().GetHtml().find("NAVIGATION:1.3.6.1.2.1:5"), std::string::npos);
