@@ -2,7 +2,6 @@
 // details of a line, the session file and its Save As.
 #include "atlascomparegui/CompareDoc.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <vector>
@@ -33,10 +32,9 @@ QString Caption() {
 
 }  // namespace
 
-QString FolderSettingOrProgram(const TextSetting &setting) {
+QString FolderSettingOrDocuments(const TextSetting &setting) {
   QString folder;
   if (auto *app = kx::docview::Application::Instance()) folder = ReadSetting(app->GetProfile(), setting);
-  // Nothing stored yet: the user's documents, not the program's folder.
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QString::fromStdString(atlas::UserStartFolder());
   return folder;
 }
@@ -243,7 +241,7 @@ void CMibCompareDoc::OnFileSaveAs() {
   kx::qt::FileDialogRequest request;
   request.save = true;
   request.title = QStringLiteral("Save As");
-  request.initialDir = FolderSettingOrProgram(settings::kCompareSaveAsPath);
+  request.initialDir = FolderSettingOrDocuments(settings::kCompareSaveAsPath);
   request.filter = QString::fromLatin1(kSaveFilter);
   request.defaultExt = QStringLiteral("mibcs");
   // The replace question is asked below, once, whatever dialog chose the name.

@@ -127,8 +127,8 @@ class CMibCompareDoc : public kx::docview::Document, public ICompareDetailsSourc
   std::unordered_map<const CMibCompareNode *, std::unique_ptr<CMibCompareNode>> records_;
 };
 
-// The setting's folder, or the program's folder when the setting is empty
-// or names a folder that is gone.
-QString FolderSettingOrProgram(const TextSetting &setting);
+// The setting's folder, or the user's documents (else the home folder) when
+// the setting is empty or names a folder that is gone.
+QString FolderSettingOrDocuments(const TextSetting &setting);
 
 }  // namespace atlas
