@@ -83,6 +83,9 @@ std::string NetValue(std::string v) {
 // suffix, time ticks as their number, BITS as hex and labels.
 std::string OurValue(std::string v) {
   v = Trim(v);
+  // Runs of blanks as one, as net-snmp's side is read (an agent's sysDescr
+  // may hold two blanks, as in "Jan  1").
+  for (size_t p; (p = v.find("  ")) != std::string::npos;) v.erase(p, 1);
   for (const char *marker : {"(zero-length)", "(null-oid)"}) {
     if (v.rfind(marker, 0) == 0) v = Trim(v.substr(std::strlen(marker)));
   }
