@@ -137,6 +137,8 @@ void TFormMonitor::OnLiveSearch(const QString &pattern, TSearchList &list) {
                                    filter.bSearchOptionWholeWordOnly);
   int n = MonitorHook ? MonitorHook->GetDataCount() : 0;
   nFSearchedCount = 0;
+  // The run counts its hits afresh: it searches every packet again.
+  searchCounters_ = {};
   bool progress = false;
   int shownStep = 0;
   QPointer<TLiveSearch> search(MonitorLiveSearch);

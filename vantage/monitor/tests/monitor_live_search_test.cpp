@@ -97,6 +97,27 @@ TEST_F(LiveSearchTest, CountersBalloonAndArrivals) {
   EXPECT_EQ(Window().GetAbsoluteItemIndexFromItemIndependentAndSafe(13), 27);
 }
 
+// While the typed text waits for its search, a refresh of a recording
+// window adds no hits: the counts and the list are the search's alone.
+TEST_F(LiveSearchTest, RefreshWhileTheTypedTextWaitsAddsNoHits) {
+  AddWalk(24);
+  Window().SpeedButtonRecordClick();
+  Only({mcType});
+  Window().SearchEdit->setText("Response");
+  if (Window().SearchEdit->OnChange) Window().SearchEdit->OnChange();
+  Window().TimerUpdateTimer();
+  EXPECT_EQ(Window().RowCount(), 0);
+  Window().LiveSearch()->SearchTimerTick();
+  EXPECT_EQ(Window().RowCount(), 12);
+  EXPECT_EQ(Window().LiveSearchCounters().response, 12);
+  EXPECT_EQ(Window().LiveSearchCounters().snmpV2c, 12);
+  EXPECT_EQ(Window().LiveSearch()->BalloonHint(),
+            "Search Results|SNMP Messages: 12\r\nSNMPv2c: 12\r\nResponses: 12\r\n|39");
+  // Searching again counts afresh.
+  Window().LiveSearch()->RestartSearchNoDelay();
+  EXPECT_EQ(Window().LiveSearchCounters().response, 12);
+}
+
 // A packet that arrives after the search ran is tested by the same rule as
 // the ones the search tested: the list and the counters after a refresh are
 // those of a new search over all the packets.
