@@ -192,6 +192,9 @@ void TNotificationPortsModel::SortByColumn(int column) {
     return StatusText(word);
   };
   auto &ports = store_.DinvalePorts();
+  // The selected port stays selected wherever the sort puts it.
+  const bool chosen = selected >= 0 && static_cast<size_t>(selected) < ports.size();
+  const TPortWord selectedWord = chosen ? ports[static_cast<size_t>(selected)] : 0;
   std::stable_sort(ports.begin(), ports.end(), [&](TPortWord a, TPortWord b) {
     if (column == 0) {
       const uint32_t pa = a & kPortNumberMask, pb = b & kPortNumberMask;
@@ -200,6 +203,8 @@ void TNotificationPortsModel::SortByColumn(int column) {
     return ascending ? key(a) < key(b) : key(a) > key(b);
   });
   sortedColumn_ = column;
+  if (chosen)
+    selected = static_cast<int>(std::find(ports.begin(), ports.end(), selectedWord) - ports.begin());
   Rebuild();
 }
 

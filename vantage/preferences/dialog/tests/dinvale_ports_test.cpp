@@ -204,6 +204,20 @@ TEST_F(DinvalePorts, ClickingAColumnTwiceReversesAndDefaultRowsMoveAlong) {
   emit header->sectionClicked(1);
   EXPECT_EQ(Cell(0, 1), "IP/UDP");
   EXPECT_EQ(Cell(4, 1), "IPv6/UDP");
+  // The selected port stays selected through a sort, and Delete takes that one.
+  emit header->sectionClicked(0);
+  const auto row = [&](int port) {
+    for (int i = 0; i < List()->topLevelItemCount(); ++i)
+      if (Cell(i, 0) == QString::number(port)) return i;
+    return -1;
+  };
+  Select(row(5000));
+  emit header->sectionClicked(0);
+  emit header->sectionClicked(0);
+  ASSERT_EQ(List()->selectedItems().size(), 1);
+  EXPECT_EQ(List()->selectedItems().first()->text(0), "5000");
+  Press("ButtonDinvalePortDelete");
+  EXPECT_EQ(ports(), (std::vector<int>{162, 162, 170, 60000}));
 }
 
 }  // namespace
