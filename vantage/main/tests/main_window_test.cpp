@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -739,12 +740,19 @@ TEST_F(MainWindowTest, SizeButtonsAndDividerKeepTheirFloors) {
   w.SpeedButtonSizeQueryWindowClick();
   EXPECT_EQ(w.MainFormSizeState(), QSS_NORMAL);
   EXPECT_TRUE(w.VerticalSplit()->isEnabled());
+  // Each alarm state draws a picture of its own in the status bar: the
+  // ringing alarm's two phases differ, so that it flashes.
+  std::vector<QImage> drawn;
   for (auto [state, flush, image] :
        {std::tuple{TAS_NORMAL, false, 0}, std::tuple{TAS_RINGING, false, 3}, std::tuple{TAS_RINGING, true, 5},
         std::tuple{TAS_ACKNOWLEDGED, false, 6}}) {
     w.SetAlarmState(state, flush);
     EXPECT_EQ(w.AlarmImage(), image);
+    kx::qt::StatusPanels *bar = w.StatusBar();
+    drawn.push_back(bar->grab(bar->PanelRect(5)).toImage());
   }
+  for (size_t a = 0; a < drawn.size(); ++a)
+    for (size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << a << " and " << b;
 }
 
 }  // namespace

@@ -183,7 +183,10 @@ const std::vector<ListSpec> &Lists() {
       {"ACTIONS_IMAGE_LIST", kActionGlyphs, true},
       {"ACTIONS_IMAGE_LIST_MODERN", kActionGlyphs, true},
       {"BUTTONS_IMAGE_LIST_MODERN", kButtonGlyphs, true},
-      {"STATUS_ALARM_IMAGE_LIST_MODERN", {"alarm-off", "alarm", "alarm-ack"}},
+      // The status bar's alarm: 0 quiet, 3 and 5 the two phases of a ringing
+      // alarm, 6 acknowledged (1, 2 and 4 are not drawn).
+      {"STATUS_ALARM_IMAGE_LIST_MODERN",
+       {"alarm-off", "alarm-off", "alarm-off", "alarm", "alarm", "alarm-flash", "alarm-ack"}},
       {"SIZE_WINDOW_IMAGE_LIST_MODERN", {"maximize", "restore"}},
       // Status lights: red, yellow, green, grey; lamps of 13, 17 and 21 pixels.
       {"STATUS_LIGHTS_IMAGE_LIST_MODERN",
