@@ -342,7 +342,11 @@ bool CSmidb2Yang::Translate() {
   std::string lastAugmenting;
   bool augmentOpen = false;  // the last augmenting row's augment exists
   for (hVltNode n = root; n; n = atlas::NextNodePreorder(n)) {
-    hVltNode d = VltGetModuleNode(loadName_.c_str(), n, 1);
+    // The module's own definitions: its node there, defined by the module
+    // itself. A module loaded from its file ("SmiFile:...") holds the load
+    // text as its name, while its nodes name the module they define.
+    hVltNode d = VltGetModuleNode(loadName_.c_str(), n, 0);
+    if (d && atlas::GetNodeModuleName(d) != module.name) d = nullptr;
     hVltNode e = d ? d : n;
     const int kind = atlas::GetNodeKind(e);
     if (!d) continue;

@@ -329,6 +329,8 @@ TEST_F(YangTranslationTest, LoadingNamesPrefixesAndErrors) {
   EXPECT_EQ(byFile.model.namespaceUri, "urn:ietf:params:xml:ns:yang:smiv2:SNMP-TARGET-MIB");
   EXPECT_EQ(byFile.text.rfind("module SNMP-TARGET-MIB {\r\n", 0), 0u);
   EXPECT_NE(byFile.text.find("    container SNMP-TARGET-MIB {\r\n"), std::string::npos);
+  // The same text as the registered module's: its identity, imports and data nodes.
+  EXPECT_EQ(byFile.text, Translate("SNMP-TARGET-MIB").text);
 
   Translated missing = Translate("NO-SUCH-MODULE-MIB");
   EXPECT_FALSE(missing.loaded);
