@@ -380,9 +380,10 @@ class Marker {
         continue;
       }
       if (c == '"') {
-        Put(out_, "<span class=\"SMIstring\">");
+        // The opening quote is part of the span; the text runs from after it.
+        Put(out_, "<span class=\"SMIstring\">\"");
         inString_ = true;
-        StringPart(line, at, last);  // the opening quote is part of the span
+        StringPart(line, at + 1, last);
         return;
       }
       if (DashesAt(line, at)) {

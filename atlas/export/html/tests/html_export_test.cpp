@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,19 @@ TEST_F(HtmlExportTest, FixturePageHeadAndMarkup) {
         "<span class=\"SMIreserved\">SEQUENCE OF</span> KxEntry", "<span class=\"SMIstring\">\"",
         "<span class=\"SMIreserved\">END</span></pre></body>\r\n</html>\r\n"})
     EXPECT_NE(page.find(line), std::string::npos) << line;
+  // A quoted text is one span, quotes included, with no mark-up inside.
+  size_t spans = 0;
+  for (size_t at = page.find("<span class=\"SMIstring\">"); at != std::string::npos;
+       at = page.find("<span class=\"SMIstring\">", at + 1)) {
+    const size_t open = at + std::strlen("<span class=\"SMIstring\">");
+    const std::string text = page.substr(open, page.find("</span>", open) - open);
+    EXPECT_EQ(text.find('<'), std::string::npos) << text;
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.front(), '"');
+    EXPECT_EQ(text.back(), '"') << text;
+    if (text.size() > 2) ++spans;
+  }
+  EXPECT_GT(spans, 0u);
   // Without a module list nothing leads to another module's page.
   EXPECT_EQ(page.find(".html#"), std::string::npos);
   EXPECT_EQ(page.find("HTML group index"), std::string::npos);
