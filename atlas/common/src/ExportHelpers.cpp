@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include "platform/registry.h"
 
 namespace atlas {
 
@@ -265,6 +268,30 @@ void SetExportProfileReader(std::function<int(const std::string &, const std::st
 
 int ExportProfileInt(const std::string &section, const std::string &key, int fallback) {
   return ProfileReader() ? ProfileReader()(section, key, fallback) : fallback;
+}
+
+void UseRegistryExportProfile(const std::string &keyPath) {
+  SetExportProfileReader([keyPath](const std::string &section, const std::string &key, int fallback) {
+    HKEY handle = nullptr;
+    const std::string path = section.empty() ? keyPath : keyPath + "\\" + section;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return fallback;
+    BYTE data[64] = {};
+    DWORD type = 0, size = sizeof data - 1;
+    const LONG rc = RegQueryValueEx(handle, key.c_str(), nullptr, &type, data, &size);
+    RegCloseKey(handle);
+    if (rc != ERROR_SUCCESS) return fallback;
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+      DWORD value = 0;
+      memcpy(&value, data, sizeof value);
+      return static_cast<int>(value);
+    }
+    if (type != REG_SZ) return fallback;
+    // A number written as text reads as that number.
+    char *end = nullptr;
+    const long value = strtol(reinterpret_cast<const char *>(data), &end, 10);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    return end && end != reinterpret_cast<const char *>(data) && *end == '\0' ? static_cast<int>(value) : fallback;
+  });
 }
 
 std::string FormatLocalTime(std::time_t time, const char *format) {

@@ -10,6 +10,7 @@
 
 #include "atlasbatch/BatchExport.h"
 #include "atlasbatch/CommandLine.h"
+#include "atlascommon/ExportHelpers.h"
 #include "atlashtml/Smidb2Html.h"
 #include "atlasmosy/Smidb2Mosy.h"
 #include "atlaspdf/Smidb2Pdf.h"
@@ -59,6 +60,8 @@ int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   atlas::CAtlasCommandLineInfo info = atlas::ParseAtlasCommandLine(args);
   if (!info.IsBatch()) return RunWindows(argc, argv);
+  // The user's export settings, as the windows' exports use them.
+  atlas::UseRegistryExportProfile("Software\\Korinex\\Atlas");
   atlas::InstallSmiTextExporter();
   atlas::InstallHtmlExporters();
   atlas::InstallYangExporter();

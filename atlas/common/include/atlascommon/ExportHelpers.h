@@ -92,6 +92,11 @@ void SetExportClock(std::function<std::time_t()> clock);
 std::time_t ExportNow();
 void SetExportProfileReader(std::function<int(const std::string &, const std::string &, int)> reader);
 int ExportProfileInt(const std::string &section, const std::string &key, int fallback);
+// Has the exporters read the profile below HKEY_CURRENT_USER\KEYPATH
+// ("Software\Korinex\Atlas") straight from the registry store, as the
+// program's batch exports do without the windows: a number stored as a
+// DWORD or as its text.
+void UseRegistryExportProfile(const std::string &keyPath);
 // A setting of Atlas's table (atlassettingkeys/SettingKeys.h) with its
 // section, key and default.
 template <class Setting>

@@ -26,6 +26,7 @@
 #include "atlassmi/Smidb2Txt.h"
 #include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/registry.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
@@ -433,6 +434,16 @@ TEST_F(HtmlExportTest, BatchExportWritesThePages) {
   EXPECT_EQ(kxtest::RunProgram({atlas, "-m:KX-EXPORT-V1-MIB", "-e:html", "-o:" + out.string()}).exitCode, 1);
   const std::string page = ReadFile(out / "KX-EXPORT-V1-MIB.html");
   EXPECT_NE(page.find("<span class=\"SMIComment\">-- KX-EXPORT-V1-MIB.html\r\n</span>"), std::string::npos);
+  EXPECT_NE(page.find(".SMIreserved { COLOR: #0000cc;"), std::string::npos);
+  fs::remove(out / "KX-EXPORT-V1-MIB.html");
+  // The user's colours, as the windows' exports use them.
+  const DWORD red = 0x0000ff;
+  ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, "Software\\Korinex\\Atlas\\Settings", "HTMLColorReserved", REG_DWORD,
+                           &red, sizeof red),
+            ERROR_SUCCESS);
+  EXPECT_EQ(kxtest::RunProgram({atlas, "-m:KX-EXPORT-V1-MIB", "-e:html", "-o:" + out.string()}).exitCode, 1);
+  EXPECT_NE(ReadFile(out / "KX-EXPORT-V1-MIB.html").find(".SMIreserved { COLOR: #ff0000;"), std::string::npos);
+  (void)RegDeleteTree(HKEY_CURRENT_USER, "Software\\Korinex\\Atlas");
   fs::remove(out / "KX-EXPORT-V1-MIB.html");
   EXPECT_EQ(kxtest::RunProgram({atlas, "-m:KX-EXPORT-V1-MIB", "-e:dhtml", "-o:" + out.string()}).exitCode, 1);
   for (const char *file : {"modules.html", "KX-EXPORT-V1-MIB.html", "KX-EXPORT-V1-MIB_d.html",
