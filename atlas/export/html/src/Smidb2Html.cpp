@@ -907,7 +907,7 @@ void CSmidb2Html::WriteNavigationPage(std::string &page) const {
 }
 
 int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage,
-                               int mode) {
+                               int mode, bool linked) {
   page.clear();
   if (mode == 1) {
     loadName_ = loadName;
@@ -936,7 +936,7 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   out +=
       "<script language=\"JavaScript\" src=\"arbor.js\"></script>\r\n<script language=\"JavaScript\">\r\n"
       "var tree_items = new Array();\r\n";
-  const std::string link = UrlEncode(linkPage.empty() ? moduleName_ + ".html" : linkPage);
+  const std::string link = linked ? UrlEncode(linkPage.empty() ? moduleName_ + ".html" : linkPage) : std::string();
   int index = 0;
   auto item = [&](const std::string &name, const std::string &target, const char *icon,
                   const std::string &oid, const std::string &status, const std::string &syntax, int level,
@@ -964,6 +964,7 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
     out += ");\r\n";
   };
   auto anchorLink = [&](const std::string &name) {
+    if (!linked) return std::string();
     std::string target = link;
     target += '#';
     AppendUrlEncoded(GetAnchorName(name, false), target);

@@ -236,6 +236,20 @@ TEST(NodeProperties, TrapsOfTheModuleAndLinksOfImportedNodes) {
   ExpectLinksResolve(defined.folder);
 }
 
+// The embedded MIB tree links into the definition page only where the
+// report writes that page.
+TEST(ModuleReportPage, TreeLinksOnlyIntoAWrittenDefinitionPage) {
+  PageBuilder tree({"SNMP-TARGET-MIB"});
+  tree.report.m_bFullTree = 1;
+  const std::string alone = tree.Build("SNMP-TARGET-MIB");
+  EXPECT_NE(alone.find("new tree_node('snmpTargetMIB', '', "), std::string::npos);
+  EXPECT_EQ(alone.find("SNMP-TARGET-MIB.html"), std::string::npos);
+  tree.report.m_bMibDefinition = 1;
+  const std::string defined = tree.Build("SNMP-TARGET-MIB");
+  EXPECT_NE(defined.find("new tree_node('snmpTargetMIB', 'SNMP-TARGET-MIB.html#snmptargetmib', "),
+            std::string::npos);
+}
+
 TEST(ModuleReportPage, AllFormatsModeGivesEveryLaterPageAllSections) {
   PageBuilder run({"SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB"});
   run.report.m_nFormatMode = 0;

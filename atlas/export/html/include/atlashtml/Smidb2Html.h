@@ -36,9 +36,11 @@ class CSmidb2Html : public CExportState {
   void WriteFrameset(std::string &page) const;
   void WriteNavigationPage(std::string &page) const;
   // The MIB tree page of the module loaded as LOADNAME, its items linking to
-  // LINKPAGE (empty: the module's page); MODE 0 the whole page, 1 the script
-  // block alone for embedding.
-  int WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage, int mode);
+  // LINKPAGE (empty: the module's page), or to nothing when LINKED is false
+  // (no such page is written); MODE 0 the whole page, 1 the script block
+  // alone for embedding.
+  int WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage, int mode,
+                    bool linked = true);
 
   const std::string &TreePage() const { return tree_; }
   void ClearExportState() {
