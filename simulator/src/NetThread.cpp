@@ -2,6 +2,7 @@
 // Mimic's network thread.
 #include "NetThread.h"
 
+#include <arpa/inet.h>
 #include <malloc.h>
 #include <netdb.h>
 #include <strings.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -84,14 +86,25 @@ std::vector<VarBind> ReadBindings(HSNMP_VBL vbl, bool *ok) {
   return out;
 }
 
-// A value descriptor pointing into the binding (the engine copies it).
-smiVALUE ViewValue(const VarBind &vb) {
+// A value descriptor pointing into the binding (the engine copies it). An
+// IpAddress goes on the wire with four octets: one of another length (a
+// snapshot's address text that did not parse is kept empty) is served from
+// ADDRESS, its octets there and zeros after them, so managers can read it.
+smiVALUE ViewValue(const VarBind &vb, std::array<BYTE, 4> &address) {
   smiVALUE v{};
   const ObjectValue &o = vb.value;
   v.syntax = o.syntax;
   switch (o.syntax) {
-    case SNMP_SYNTAX_OCTETS:
     case SNMP_SYNTAX_IPADDR:
+      if (o.bytes.size() != address.size()) {
+        address.fill(0);
+        std::copy_n(o.bytes.begin(), std::min(o.bytes.size(), address.size()), address.begin());
+        v.value.string = {static_cast<smiUINT32>(address.size()), address.data()};
+        break;
+      }
+      v.value.string = {static_cast<smiUINT32>(o.bytes.size()), const_cast<smiLPBYTE>(o.bytes.data())};
+      break;
+    case SNMP_SYNTAX_OCTETS:
     case SNMP_SYNTAX_OPAQUE:
     case SNMP_SYNTAX_NSAPADDR:
       v.value.string = {static_cast<smiUINT32>(o.bytes.size()), const_cast<smiLPBYTE>(o.bytes.data())};
@@ -120,7 +133,8 @@ bool FillList(HSNMP_VBL vbl, const std::vector<VarBind> &bindings) {
   for (size_t i = 0; i < bindings.size(); ++i) {
     const VarBind &vb = bindings[i];
     smiOID oid{static_cast<smiUINT32>(vb.name.size()), const_cast<smiLPUINT32>(vb.name.data())};
-    smiVALUE value = ViewValue(vb);
+    std::array<BYTE, 4> address{};
+    smiVALUE value = ViewValue(vb, address);
     // An index replaces the binding there; 0 appends.
     const auto index = i < held ? static_cast<smiUINT32>(i + 1) : 0;
     if (SnmpSetVb(vbl, index, &oid, &value) == SNMPAPI_FAILURE) return false;
@@ -133,6 +147,10 @@ bool FillList(HSNMP_VBL vbl, const std::vector<VarBind> &bindings) {
 // Why a UDP port cannot be bound on an address: the system's own answer
 // when this process tries it too.
 std::string BindFailureReason(const std::string &address, int port, bool ipv6) {
+  // The engine takes numeric addresses only: a host name is never looked up.
+  in6_addr numeric{};
+  if (inet_pton(ipv6 ? AF_INET6 : AF_INET, address.c_str(), &numeric) != 1)
+    return "'" + address + (ipv6 ? "' is no IPv6 address" : "' is no IPv4 address");
   addrinfo hints{};
   hints.ai_family = ipv6 ? AF_INET6 : AF_INET;
   hints.ai_socktype = SOCK_DGRAM;

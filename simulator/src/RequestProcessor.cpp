@@ -109,6 +109,10 @@ bool RegistrationTable::NextObject(const Oid &x, int version, VarBind *out) {
 }
 
 uint32_t RegistrationTable::MissingSyntax(const Oid &x) const {
+  // A node with objects below it (a group, a table, its entry) is no
+  // object's instance.
+  for (const Entry &e : entries_)
+    if (e.module->HasPrefix(x)) return SNMP_SYNTAX_NOSUCHOBJECT;
   if (x.size() > 1) {
     Oid type(x.begin(), x.end() - 1);
     for (const Entry &e : entries_)

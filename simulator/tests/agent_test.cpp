@@ -425,6 +425,8 @@ TEST_F(MimicAgent, UnusableBindingAddressEndsWith102AndSaysWhy) {
       {"2001:db8::5",
        "\nCannot listen on 2001:db8::5 port " + p + " (IPv6): Cannot assign requested address."},
       {"nonsense", "\nCannot listen: 'nonsense' is no IPv4 or IPv6 address."},
+      // A host name is not looked up.
+      {"localhost", "\nCannot listen on localhost port " + p + " (IPv4): 'localhost' is no IPv4 address."},
   };
   for (const Row &row : rows) {
     Mimic m(env_.Root());
@@ -732,6 +734,41 @@ TEST_F(MimicAgent, GetSetAndAccess) {
   EXPECT_EQ(SysName("-v1", "SECRET", "127.0.0.1:" + std::to_string(port)), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
   // IPv6 loopback answers too.
   EXPECT_EQ(SysName("-v2c", "public", "udp6:[::1]:" + std::to_string(port)), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+}
+
+// A snapshot's address that does not read is served as 0.0.0.0, so that
+// managers can read the answer and walks go past it; a Get of a node with
+// objects below it answers noSuchObject, one below an object noSuchInstance.
+TEST_F(MimicAgent, UnreadableAddressAndMissingNodesAnswerReadably) {
+  REQUIRE_NET_SNMP();
+  const std::string file = (env_.Root() / "address.asfx").string();
+  std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+                         "<korinex_vantage_agent_snapshot version=\"1.0\"><objects>\n"
+                         "<object idx=\"1\"><vb oid=\"1.3.6.1.2.1.1.1.0\" syntax=\"octets\" vformat=\"asc\" "
+                         "vsize=\"3\">one</vb></object>\n"
+                         "<object idx=\"2\"><vb oid=\"1.3.6.1.2.1.4.20.1.1.1\" syntax=\"ipaddr\">300.1.1.1</vb>"
+                         "</object>\n"
+                         "<object idx=\"3\"><vb oid=\"1.3.6.1.2.1.4.20.1.2.1\" syntax=\"int32\">7</vb></object>\n"
+                         "</objects></korinex_vantage_agent_snapshot>\n";
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", file}));
+  ASSERT_TRUE(m.WaitReady());
+  EXPECT_EQ(Diff(Tool("snmpwalk", {"-v2c", "-c", "public"}, port, {"1.3.6.1.2.1.4"}),
+                 {".1.3.6.1.2.1.4.20.1.1.1 0.0.0.0", ".1.3.6.1.2.1.4.20.1.2.1 7"}),
+            "");
+  EXPECT_EQ(Diff(Tool("snmpwalk", {"-v1", "-c", "public"}, port, {"1.3.6.1.2.1.4"}),
+                 {".1.3.6.1.2.1.4.20.1.1.1 0.0.0.0", ".1.3.6.1.2.1.4.20.1.2.1 7"}),
+            "");
+  std::string out;
+  RunTool({"/bin/sh", "-c",
+           "/usr/bin/snmpget -v2c -c public -Oqn -t 2 -r 1 127.0.0.1:" + std::to_string(port) +
+               " 1.3.6.1.2.1.1 1.3.6.1.2.1.4.20.1 1.3.6.1.2.1.1.1.5 2>&1"},
+          &out);
+  EXPECT_EQ(out,
+            ".1.3.6.1.2.1.1 No Such Object available on this agent at this OID\n"
+            ".1.3.6.1.2.1.4.20.1 No Such Object available on this agent at this OID\n"
+            ".1.3.6.1.2.1.1.1.5 No Such Instance currently exists at this OID\n");
 }
 
 TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
