@@ -225,6 +225,10 @@ void TSemaphore::Update(QWidget *statusBar, QPainter &painter, const QRect &rect
 }
 
 void TSemaphore::Update(QPainter &painter, const QRect &rect) {
+  // Drawn by a panel of a window's status bar: that bar is repainted at each
+  // tick, so the lamps blink there.
+  if (!FOwnerComponent)
+    if (auto *widget = dynamic_cast<QWidget *>(painter.device())) FOwnerComponent = widget;
   const TSemaphoreLamps lamps = SemaphoreLamps(rect, SemCurLights, FBWidth, FBHeight, ScreenDpi);
   DrawStatusBarPanelImage(painter, lamps.red, lamps.redImage, ImageListLights);
   DrawStatusBarPanelImage(painter, lamps.yellow, lamps.yellowImage, ImageListLights);

@@ -174,6 +174,32 @@ TEST(SemaphoreTest, UpdateDrawsTheLampsIntoAnOwnerDrawnPanel) {
   EXPECT_GT(f.LampCentre(0).red(), f.LampCentre(0).green());
 }
 
+// A light drawn by a bar's panel drawer without naming the bar repaints
+// that bar at its ticks, so that it blinks on the screen.
+TEST(SemaphoreTest, TheBarThatDrawsTheLightIsRepaintedAtItsTicks) {
+  kxtest::FakeClock clock;
+  kx::qt::StatusPanels bar;
+  TSemaphore light(&bar, clock.Factory());
+  bar.SetPanels({70, -1});
+  bar.SetPanelDrawer(0, [&light](QPainter &painter, const QRect &rect) { light.Update(painter, rect); });
+  bar.resize(300, 24);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  bar.repaint();
+  bar.installEventFilter(&counter);
+  clock.Advance(1000);  // the idle light's yellow goes off
+  ASSERT_EQ(light.Lights(), OFF);
+  for (int i = 0; i < 100 && counter.paints == 0; ++i) QTest::qWait(10);
+  EXPECT_GT(counter.paints, 0);
+}
+
 TEST(StatusBarDrawingTest, ADoubleBufferedBarGetsNoBackgroundButTheLampsAreDrawn) {
   BarFixture f;
   const QRect panel = f.bar.PanelRect(0);
