@@ -53,6 +53,7 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   *made = console;
   console->gotoMainWindow = inHost.gotoMainWindow;
   console->openMonitorWindow = inHost.openMonitorWindow;
+  console->showNodeProperties = inHost.showNodeProperties;
   return console;
 }
 

@@ -35,6 +35,7 @@
 #include "main/MibPage.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/NodeInfo.h"
@@ -544,6 +545,9 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
     activateWindow();
   };
   host.openMonitorWindow = [this] { ActionMonitorExecute(); };
+  host.showNodeProperties = [](const std::string &oid, const std::string &name) {
+    ShowMibNodeProperties(oid.empty() ? name : oid);
+  };
   host.maxNotifications = [this] { return preferences_.nDinvaleMaxNotifications(); };
   // The user of the profile the preferences name, read afresh from the
   // notification users' folder whenever the console sets up its SNMPv3

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QMenu>
 
+#include "mibnodegui/NodeInfo.h"
 #include "preferences/PreferencesDlg.h"
 #include "snapshotgui/FormMimic.h"
+#include "trapsgui/NotificationConsole.h"
 #include "window_support.h"
 
 namespace {
@@ -27,6 +29,13 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   EXPECT_FALSE(w.NotificationConsole()->isVisible());
   ASSERT_TRUE(w.Commands().Execute(cmToolsDinvale));
   EXPECT_TRUE(w.NotificationConsole()->isVisible());
+  // Its node-properties commands open the node-properties window.
+  auto *console = static_cast<TNotificationConsole *>(w.NotificationConsole());
+  ASSERT_TRUE(console->showNodeProperties);
+  console->showNodeProperties("1.3.6.1.6.3.1.1.5.1", {});
+  ASSERT_NE(FormNodeInfo(), nullptr);
+  EXPECT_TRUE(FormNodeInfo()->isVisible());
+  FormNodeInfo()->close();
 
   QMenu *traces = w.WindowSubmenu(QStringLiteral("T&race Windows"));
   ASSERT_NE(traces, nullptr);
