@@ -72,11 +72,16 @@ void AddMainConsoleSession(QWidget *widget, TMonitorHook *hook) {
   if (console && hook && console->Core().Session()) (void)hook->AddSession(console->Core().Session());
 }
 
-QWidget *CreateMainTraceWindow(QWidget *owner, TMonitorHook *hook, const QString &caption,
-                               QString *menuCaption) {
+TMonitorHook *MainConsoleMonitorHook(QWidget *widget) {
+  auto *console = static_cast<TNotificationConsole *>(widget);
+  return console ? console->Core().MonitorHook() : nullptr;
+}
+
+QWidget *CreateMainTraceWindow(QWidget *owner, TMonitorHook *hook, const QString &caption, QString *menuCaption,
+                               bool console) {
   auto *window = new TFormMonitor(owner);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->nFMonitorFormKind = mkMainForm;
+  window->nFMonitorFormKind = console ? mkDinvale : mkMainForm;
   window->MonitorHook = hook;
   RegisterMonitorWindow(window);
   IMonitorRecordingListener *listener = window;

@@ -74,6 +74,9 @@ struct TConsoleStartupErrors {
 [[nodiscard]] TConsoleStartupErrors MainConsoleStartupErrors(QWidget *console);
 // The console's engine session joins the hook.
 void AddMainConsoleSession(QWidget *console, TMonitorHook *hook);
-// The trace window of the main window's own queries, titled caption.
+// The console's own packet monitor hook (its reception's traffic); null without one.
+[[nodiscard]] TMonitorHook *MainConsoleMonitorHook(QWidget *console);
+// A trace window over HOOK, titled caption: the main window's own queries
+// (mkMainForm) or the console's traffic (mkDinvale).
 [[nodiscard]] QWidget *CreateMainTraceWindow(QWidget *owner, TMonitorHook *hook, const QString &caption,
-                                             QString *menuCaption);
+                                             QString *menuCaption, bool console = false);

@@ -544,7 +544,7 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
     raise();
     activateWindow();
   };
-  host.openMonitorWindow = [this] { ActionMonitorExecute(); };
+  host.openMonitorWindow = [this] { ConsoleMonitorExecute(); };
   host.showNodeProperties = [](const std::string &oid, const std::string &name) {
     ShowMibNodeProperties(oid.empty() ? name : oid);
   };
@@ -604,9 +604,28 @@ void TZormVT32::ActionMonitorExecute() {
     demonstrationHook_ = std::make_unique<TMonitorHook>();
     hook = demonstrationHook_.get();
   }
+  OpenTraceWindow(hook, QStringLiteral("Query Windows"), false);
+}
+
+void TZormVT32::ConsoleMonitorExecute() {
+  if (FConsoleTraceWindow) {
+    if (FConsoleTraceWindow->isMinimized()) FConsoleTraceWindow->showNormal();
+    FConsoleTraceWindow->raise();
+    FConsoleTraceWindow->activateWindow();
+    return;
+  }
+  TMonitorHook *hook = MainConsoleMonitorHook(FNotificationConsole);
+  if (!hook) {
+    ActionMonitorExecute();  // a console without its own hook: the queries' window
+    return;
+  }
+  OpenTraceWindow(hook, QStringLiteral("Dinvale Window"), true);
+}
+
+void TZormVT32::OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool console) {
   QString menuCaption;
-  QWidget *window = CreateMainTraceWindow(this, hook, QStringLiteral("Query Windows"), &menuCaption);
-  FTraceWindow = window;
+  QWidget *window = CreateMainTraceWindow(this, hook, caption, &menuCaption, console);
+  (console ? FConsoleTraceWindow : FTraceWindow) = window;
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QStringLiteral("T&race Windows"))) {
     item = submenu->addAction(menuCaption);
@@ -618,6 +637,7 @@ void TZormVT32::ActionMonitorExecute() {
   }
   connect(window, &QObject::destroyed, this, [this, window, item] {
     if (FTraceWindow == window) FTraceWindow = nullptr;
+    if (FConsoleTraceWindow == window) FConsoleTraceWindow = nullptr;
     delete item;
   });
   window->show();

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "mibnodegui/NodeInfo.h"
+#include "monitor/FormMonitor.h"
 #include "preferences/PreferencesDlg.h"
 #include "snapshotgui/FormMimic.h"
 #include "trapsgui/NotificationConsole.h"
@@ -66,6 +67,37 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   EXPECT_FALSE(mimic->DisplayPreferences().colorIncoming);
   ASSERT_TRUE(w.Commands().Execute(cmActionSimulator));
   EXPECT_EQ(w.MimicForm(), mimic);
+}
+
+// A receiving console's trace button opens the trace window of its own
+// traffic, once, beside the queries' trace window.
+TEST_F(MainWindowConsoleTest, TheConsoleTracesItsOwnTraffic) {
+  const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
+  setenv("KORINEX_TRAP_PORT", std::to_string(port).c_str(), 1);
+  {
+    Vantage v({}, kx::qt::IDCANCEL, true, port);
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    auto *console = static_cast<TNotificationConsole *>(w.NotificationConsole());
+    ASSERT_NE(console, nullptr);
+    ASSERT_NE(console->Core().MonitorHook(), nullptr);
+    ASSERT_TRUE(console->openMonitorWindow);
+    console->openMonitorWindow();
+    QWidget *trace = w.ConsoleTraceWindow();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->windowTitle().toStdString(), "Generic SNMP Trace [Dinvale Window]");
+    EXPECT_EQ(static_cast<TFormMonitor *>(trace)->MonitorHook, console->Core().MonitorHook());
+    console->openMonitorWindow();
+    EXPECT_EQ(w.ConsoleTraceWindow(), trace);
+    EXPECT_EQ(w.TraceWindow(), nullptr);
+    ASSERT_TRUE(w.Commands().Execute(cmActionMonitor));
+    ASSERT_NE(w.TraceWindow(), nullptr);
+    EXPECT_NE(w.TraceWindow(), trace);
+    trace->close();
+    ASSERT_TRUE(RunUntil([&] { return w.ConsoleTraceWindow() == nullptr; }, 30000));
+    (void)v.Program().ShutDown();
+  }
+  unsetenv("KORINEX_TRAP_PORT");
 }
 
 }  // namespace

@@ -317,6 +317,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool ApplyDpiScalingStyle();
   void ToolsDinvaleExecute();
   void ActionMonitorExecute();
+  // The notification console's trace window: its reception's traffic.
+  void ConsoleMonitorExecute();
+  void OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool console);
   void ActionSimulatorExecute();
   void SnmpSetExecute();
   // The node tools' windows and the tree behind the seams (MainWindowNodeTools.cpp).
@@ -347,6 +350,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] TAboutBox *AboutBox() const { return FAboutBox.get(); }
   [[nodiscard]] QWidget *NotificationConsole() const { return FNotificationConsole; }
   [[nodiscard]] QWidget *TraceWindow() const { return FTraceWindow; }
+  [[nodiscard]] QWidget *ConsoleTraceWindow() const { return FConsoleTraceWindow; }
   [[nodiscard]] TFormMimic *MimicForm() const { return FMimicForm; }
   [[nodiscard]] QMenu *WindowSubmenu(const QString &caption) const;
   // The OIDs GetStartOid gives for the node (one per chosen instance).
@@ -640,6 +644,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::function<void()> HelpCommandHandler(int id);
   [[nodiscard]] bool UpdateHelpCommand(int id, kx::qt::CommandUi &ui) const;
   QWidget *FTraceWindow = nullptr;
+  QWidget *FConsoleTraceWindow = nullptr;
   QDialog *FPreferencesForm = nullptr;
   TFormMimic *FMimicForm = nullptr;
   int RunDialog(QDialog &dialog);
