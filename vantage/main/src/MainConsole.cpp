@@ -8,6 +8,7 @@
 #include "monitor/FormMonitor.h"
 #include "monitor/MonitorHook.h"
 #include "trapsgui/NotificationConsole.h"
+#include "vantagecontrols/KxListView.h"
 
 QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMainConsoleHost inHost,
                            bool reception) {
@@ -70,6 +71,23 @@ TConsoleStartupErrors MainConsoleStartupErrors(QWidget *widget) {
 void AddMainConsoleSession(QWidget *widget, TMonitorHook *hook) {
   auto *console = static_cast<TNotificationConsole *>(widget);
   if (console && hook && console->Core().Session()) (void)hook->AddSession(console->Core().Session());
+}
+
+void UpdateMainConsoleSettings(QWidget *widget, const TMainConsoleSettings &in) {
+  auto *console = static_cast<TNotificationConsole *>(widget);
+  if (!console) return;
+  TDinvaleSettings &settings = console->Core().Settings();
+  settings.bPopUpDinvale = in.popUp;
+  settings.bBeepDinvale = in.beep;
+  settings.bFilterVerifyTrap = in.filterVerifyTrap;
+  settings.bMapSnmpV1TrapsThroughEnterprise = in.mapSnmpV1TrapsThroughEnterprise;
+  settings.bStopRecordingOnLowMemory = in.stopRecordingOnLowMemory;
+  settings.nStopRecordingOnLowMemoryLimit = in.stopRecordingOnLowMemoryLimit;
+  settings.bColorKind = in.colorKind;
+  settings.nColorKind = in.colorKindValue;
+  settings.bColorInvalidFormat = in.colorInvalidFormat;
+  settings.nColorInvalidFormat = in.colorInvalidFormatValue;
+  console->List()->viewport()->update();
 }
 
 TMonitorHook *MainConsoleMonitorHook(QWidget *widget) {

@@ -74,6 +74,10 @@ struct TConsoleStartupErrors {
 [[nodiscard]] TConsoleStartupErrors MainConsoleStartupErrors(QWidget *console);
 // The console's engine session joins the hook.
 void AddMainConsoleSession(QWidget *console, TMonitorHook *hook);
+// A running console takes the settings that apply without a new start: the
+// pop-up, beep, verification filter, enterprise mapping, low-memory pause
+// and row colours (its ports and reception are set up at their own changes).
+void UpdateMainConsoleSettings(QWidget *console, const TMainConsoleSettings &settings);
 // The console's own packet monitor hook (its reception's traffic); null without one.
 [[nodiscard]] TMonitorHook *MainConsoleMonitorHook(QWidget *console);
 // A trace window over HOOK, titled caption: the main window's own queries

@@ -102,6 +102,11 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   InstallPreferencesDialog();
   ApplyToolPreferences();
 
+  CreateNotificationConsole(ConsoleSettings(), consoleReception && ConsoleReceptionForTesting);
+}
+
+// The console's settings as the preferences hold them.
+TMainConsoleSettings TZormVT32::ConsoleSettings() {
   TMainConsoleSettings settings;
   settings.popUp = preferences_.bPopUpDinvale();
   settings.beep = preferences_.bBeepDinvale();
@@ -141,7 +146,7 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
     if (transport == 2) preferences_.SetnDefaultPortDataIpx(static_cast<int32_t>(word));
     if (transport == 3) preferences_.SetnDefaultPortDataIp6(static_cast<int32_t>(word));
   };
-  CreateNotificationConsole(settings, consoleReception && ConsoleReceptionForTesting);
+  return settings;
 }
 
 // What the windows of the tools take from the settings: at their creation
@@ -203,6 +208,8 @@ void TZormVT32::ApplyToolPreferences() {
   nodeInfo.firstTabOverride = preferences_.bMibNodeInfoFirstTabPositionOverrideEnabled();
   nodeInfo.firstTabTwips = preferences_.nMibNodeInfoFirstTabPositionInTwips();
   SetNodeInfoPreferences(nodeInfo);
+  // The running console takes the changed notification settings at once.
+  if (FNotificationConsole) UpdateMainConsoleSettings(FNotificationConsole, ConsoleSettings());
 }
 
 void TZormVT32::TimerStartTipOfTheDayTimer() {

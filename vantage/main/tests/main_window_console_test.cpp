@@ -37,6 +37,15 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   ASSERT_NE(FormNodeInfo(), nullptr);
   EXPECT_TRUE(FormNodeInfo()->isVisible());
   FormNodeInfo()->close();
+  // Changed notification settings reach the running console when applied.
+  const bool beep = console->Core().Settings().bBeepDinvale;
+  w.Preferences().SetbBeepDinvale(!beep);
+  w.Preferences().SetbDinvaleColorSnmpV2cTraps(true);
+  w.Preferences().SetnDinvaleColorSnmpV2cTraps(0x0000FF);
+  w.UpdatePreferences(false);
+  EXPECT_EQ(console->Core().Settings().bBeepDinvale, !beep);
+  EXPECT_TRUE(console->Core().Settings().bColorKind[1]);
+  EXPECT_EQ(console->Core().Settings().nColorKind[1], 0x0000FFu);
 
   QMenu *traces = w.WindowSubmenu(QStringLiteral("T&race Windows"));
   ASSERT_NE(traces, nullptr);

@@ -319,6 +319,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void ActionMonitorExecute();
   // The notification console's trace window: its reception's traffic.
   void ConsoleMonitorExecute();
+  // The notification console's settings as the preferences hold them.
+  [[nodiscard]] TMainConsoleSettings ConsoleSettings();
   void OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool console);
   void ActionSimulatorExecute();
   void SnmpSetExecute();
