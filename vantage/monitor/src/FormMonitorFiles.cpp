@@ -1,4 +1,7 @@
 // The packet monitor's capture-file commands: "Save" and "Load".
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
@@ -72,7 +75,11 @@ void TFormMonitor::SpeedButtonSaveToFileClick() {
 
 bool TFormMonitor::SaveMonitorBinary(const QString &name) {
   using namespace kx::qt;
-  std::FILE *file = std::fopen(name.toLocal8Bit().constData(), "wbx");
+  // A new file (an existing one was removed after the question), the
+  // user's alone: the packets carry communities.
+  const int fd = open(name.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  std::FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!file && fd >= 0) ::close(fd);
   if (!file) {
     (void)ShowMessage("Can not open file " + name + " for writing.", MB_OK | MB_ICONERROR);
     return false;

@@ -249,5 +249,6 @@ bool SaveMonitorXml(const TMonitorHook &hook, const std::string &sFileName,
       if (!packet) break;
     }
   }
-  return XmlSaveDocument(document, sFileName);
+  // The packets carry communities: the file is the user's alone.
+  return XmlSaveDocument(document, sFileName, /*ownerOnly=*/true);
 }

@@ -193,6 +193,8 @@ TEST_F(CaptureFilesTest, XmlRoundTripFieldByField) {
   hook.AddDataDescriptor(V1Trap());
   const fs::path path = Path("round.vtmx");
   ASSERT_TRUE(SaveMonitorXml(hook, path.string()));
+  // The packets carry communities: the file is the user's alone.
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   if (kxtest::RequireTool("xmllint")) {
     std::string err;
     EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", path.string()}, 15000, nullptr, &err), 0) << err;
