@@ -384,6 +384,10 @@ void SetPrintPreviewHost(TPrintPreviewHost *host) {
   g_host = host;
 }
 
+TPrintPreviewHost *PrintPreviewHost() {
+  return g_host;
+}
+
 namespace {
 
 // The program's own host when none was set: opens, keeps nothing.

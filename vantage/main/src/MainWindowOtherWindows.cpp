@@ -32,6 +32,7 @@
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
+#include "vantagecontrols/FormPrintPreview.h"
 #include "main/MibPage.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
@@ -96,6 +97,16 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   FAboutBox = std::make_unique<TAboutBox>(this, preferences_, std::move(about));
   // Files the support mail leaves behind go with the window's own.
   SetExitFileSink([this](const std::string &path) { AddTemporaryFile(path); });
+  // So do the temporary PDF files that print previews open.
+  struct PreviewHost : TPrintPreviewHost {
+    QPointer<TZormVT32> window;
+    void AddTmpFileForDeletionUponExit(const QString &file) override {
+      if (window) window->AddTemporaryFile(file.toStdString());
+    }
+  };
+  static PreviewHost previewHost;
+  previewHost.window = this;
+  SetPrintPreviewHost(&previewHost);
   InstallSecurityWindows();
   InstallNodeTools();
   InstallToolWindows();

@@ -45,6 +45,7 @@
 #include "querygui/SessionsDialog.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
+#include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/LiveSearch.h"
 #include "vault/vault.h"
@@ -553,6 +554,7 @@ void TZormVT32::ShutDown() {
   }
   sFTmpFilesForDeletionUponExit_.clear();
   SetExitFileSink(nullptr);
+  SetPrintPreviewHost(nullptr);
   // The child windows go before the hook they show and the engine they use;
   // those still shown keep their settings as when they are closed.
   CloseWindowForGood(FTraceWindow);

@@ -4,12 +4,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
+#include <fstream>
 
 #include "mibnodegui/NodeInfo.h"
 #include "monitor/FormMonitor.h"
 #include "preferences/PreferencesDlg.h"
 #include "snapshotgui/FormMimic.h"
 #include "trapsgui/NotificationConsole.h"
+#include "vantagecontrols/FormPrintPreview.h"
 #include "window_support.h"
 
 namespace {
@@ -76,6 +79,21 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   EXPECT_FALSE(mimic->DisplayPreferences().colorIncoming);
   ASSERT_TRUE(w.Commands().Execute(cmActionSimulator));
   EXPECT_EQ(w.MimicForm(), mimic);
+}
+
+// The temporary PDF files that print previews open go when the program ends.
+TEST_F(MainWindowConsoleTest, PreviewPdfFilesGoAtTheEnd) {
+  const std::string file = (env_.Root() / "VantagePdf__preview.pdf").string();
+  std::ofstream(file) << "%PDF-1.4\n";
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    ASSERT_NE(PrintPreviewHost(), nullptr);
+    PrintPreviewHost()->AddTmpFileForDeletionUponExit(QString::fromStdString(file));
+    (void)v.Program().ShutDown();
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(PrintPreviewHost(), nullptr);
 }
 
 // A receiving console's trace button opens the trace window of its own

@@ -155,6 +155,7 @@ class TPrintPreviewHost {
 // The host of every preview window; null keeps opened PDF files until the
 // system removes them.
 void SetPrintPreviewHost(TPrintPreviewHost *host);
+[[nodiscard]] TPrintPreviewHost *PrintPreviewHost();
 
 // The picture drawn as the logo of printed pages ("VANTAGE_PRINT_LOGO").
 [[nodiscard]] QImage VantagePrintLogo();
