@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <filesystem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -284,8 +285,10 @@ void TFormInfoProperties::MoveDownClick() {
 
 void TFormInfoProperties::ButtonSaveClick() {
   if (model_.Count() == 0) return Message("Nothing to save.", false);
-  const std::string chosen = ChooseFile ? ChooseFile(true) : std::string();
+  std::string chosen = ChooseFile ? ChooseFile(true) : std::string();
   if (chosen.empty()) return;
+  // A name typed without an extension gets the format that is written.
+  if (std::filesystem::path(chosen).extension().empty()) chosen += ".mqsx";
   const std::string error = model_.Save(chosen);
   if (!error.empty()) Message(error, true);
   MarkModified();

@@ -423,6 +423,11 @@ TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
   d.ButtonSaveClick();
   EXPECT_TRUE(fs::exists(fs::path(d.sInfoFolder) / "sets.mqs"));
   EXPECT_EQ(d.FileName(), (fs::path(d.sInfoFolder) / "sets.mqs").string());
+  // A name without an extension gets the format written, so Load finds it.
+  d.ChooseFile = [&](bool) { return (fs::path(d.sInfoFolder) / "myset").string(); };
+  d.ButtonSaveClick();
+  EXPECT_TRUE(fs::exists(fs::path(d.sInfoFolder) / "myset.mqsx"));
+  EXPECT_FALSE(fs::exists(fs::path(d.sInfoFolder) / "myset"));
 }
 
 }  // namespace
