@@ -33,6 +33,7 @@
 #include "kxqt/StatusPanels.h"
 #include "monitor/MonitorHook.h"
 #include "platform/clock.h"
+#include "vantagegui/TaskMessages.h"
 #include "query/AgentProfile.h"
 #include "querygui/Poll.h"
 #include "snmpvalues/TimeStamps.h"
@@ -141,7 +142,8 @@ TGraphForm::TGraphForm(QWidget *parent, TGraphFormServices services)
   RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) {
     return kx::qt::ShowTaskDialog(spec, this).button;
   };
-  ExecDialog = [](QDialog &dialog) { return dialog.exec(); };
+  // The series and report dialogs show centred on the graph window.
+  ExecDialog = [this](QDialog &dialog) { return ShowModalWithParent(&dialog, this, poOwnerFormCenter); };
   TickCount = [] { return static_cast<uint32_t>(GetTickCount()); };
   RegisterVantageImages();
   (void)LoadImageListFromResource(ImageListLights, "STATUS_LIGHTS_IMAGE_LIST_MODERN", 0x008080);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
@@ -291,6 +292,24 @@ TEST_F(GraphFormTest, FirstStartShowsTheWholeToolBarTheChartAndTheLegend) {
   EXPECT_GE(w.Chart2->height(), ScaleForDpi(200));
   EXPECT_TRUE(w.PanelLegend->isVisible());
   EXPECT_GE(w.ListViewLegend->height(), ScaleForDpi(40));
+}
+
+// The series dialog shows centred on the graph window.
+TEST_F(GraphFormTest, TheSeriesDialogShowsCentredOnTheGraphWindow) {
+  // The program's own dialog runner, not the fixture's.
+  auto window = std::make_unique<TGraphForm>(nullptr, TGraphFormServices{});
+  window->setGeometry(600, 100, 800, 600);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QPoint centre, graphCentre = window->frameGeometry().center();
+  QTimer::singleShot(0, [&centre] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      centre = dialog->frameGeometry().center();
+      dialog->reject();
+    }
+  });
+  (void)window->NewEditPreferences(true, -1);
+  EXPECT_LE((centre - graphCentre).manhattanLength(), 4) << centre.x() << "," << centre.y();
 }
 
 TEST_F(GraphFormTest, PollingIntervalLimits) {
