@@ -58,6 +58,7 @@ KX_SCREEN(CMainFrame_Atlas, 1000, 700) {
 }
 
 KX_SCREEN(CSplashWnd_Atlas, 0, 0) {
+  atlas::CSplashWnd::SetPicture(atlas::kSplashSize, atlas::PaintAtlasSplash);
   return std::make_unique<atlas::CSplashWnd>(nullptr);
 }
 

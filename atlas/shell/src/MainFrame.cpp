@@ -106,6 +106,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
     ShowControlBar(detailsBar_, false, false);
   }
   CSplashWnd::EnableSplashScreen(ReadSetting(app_.GetProfile(), settings::kSplashAtStartup) != 0);
+  CSplashWnd::SetPicture(kSplashSize, PaintAtlasSplash);
   SetAcceptDropFiles(true);
   userManualPath_ = InitUserManualPath(app_.GetProfile(), programFile_);
   askDroppedFiles = [this](const QStringList &files) {

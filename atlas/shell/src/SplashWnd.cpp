@@ -1,160 +1,37 @@
-// The start-up splash window.
+// Atlas's splash picture.
 #include "atlasshell/SplashWnd.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
-#include <QTimer>
 
 #include "kxqt/IconSet.h"
 
 namespace atlas {
 
-namespace {
-
-bool gEnabled = false;
-QPointer<CSplashWnd> gSplash;
-std::function<void()> gOnHidden;
-
-constexpr QSize kSize(420, 240);
-
-}  // namespace
-
-void CSplashWnd::EnableSplashScreen(bool enable) {
-  gEnabled = enable;
-}
-
-CSplashWnd *CSplashWnd::Current() {
-  return gSplash.data();
-}
-
-void CSplashWnd::SetOnHidden(std::function<void()> onHidden) {
-  gOnHidden = std::move(onHidden);
-}
-
-void CSplashWnd::ShowSplashScreen(QWidget *parent) {
-  if (!gEnabled || gSplash) return;
-  gSplash = new CSplashWnd(parent);
-  gSplash->show();
-  gSplash->repaint();
-}
-
-namespace {
-
-// Waits on its window for the window's first paint, then shows the splash
-// over it from the event loop and goes.
-class SplashAfterPaint : public QObject {
- public:
-  explicit SplashAfterPaint(QWidget *window) : QObject(window), window_(window) { window->installEventFilter(this); }
-
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == window_ && event->type() == QEvent::Paint && !done_) {
-      done_ = true;
-      window_->removeEventFilter(this);
-      // After the paint under way and what it queued.
-      QTimer::singleShot(0, window_, [window = window_] { CSplashWnd::ShowSplashScreen(window); });
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  QWidget *window_;
-  bool done_ = false;
-};
-
-}  // namespace
-
-void CSplashWnd::ShowSplashScreenAfterFirstPaint(QWidget *parent) {
-  if (!gEnabled || gSplash || !parent) return;
-  new SplashAfterPaint(parent);
-}
-
-void CSplashWnd::HideSplashScreen() {
-  if (!gSplash) return;
-  CSplashWnd *splash = gSplash.data();
-  gSplash = nullptr;
-  QWidget *owner = splash->parentWidget();
-  splash->hide();
-  splash->deleteLater();
-  if (owner) owner->repaint();
-  if (std::function<void()> onHidden = std::move(gOnHidden)) {
-    gOnHidden = nullptr;
-    onHidden();
-  }
-}
-
-CSplashWnd::CSplashWnd(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("CSplashWnd"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  setCursor(Qt::ArrowCursor);
-  setFixedSize(kSize);
-  const QRect area = parent && parent->isVisible() ? parent->frameGeometry()
-                     : QGuiApplication::primaryScreen()
-                         ? QGuiApplication::primaryScreen()->availableGeometry()
-                         : QRect(QPoint(0, 0), kSize);
-  move(area.center() - rect().center());
-  timer_ = new QTimer(this);
-  timer_->setSingleShot(true);
-  connect(timer_, &QTimer::timeout, this, [] { HideSplashScreen(); });
-  timer_->start(kShowMs);
-  qApp->installEventFilter(this);
-}
-
-CSplashWnd::~CSplashWnd() {
-  qApp->removeEventFilter(this);
-}
-
-bool CSplashWnd::eventFilter(QObject *watched, QEvent *event) {
-  switch (event->type()) {
-    case QEvent::ShortcutOverride:
-      // Taken so that no shortcut runs; the key press that follows closes the splash.
-      if (gSplash == this) {
-        event->accept();
-        return true;
-      }
-      break;
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonPress:
-      if (gSplash == this) {
-        HideSplashScreen();
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void CSplashWnd::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
+void PaintAtlasSplash(QPainter &painter, const QRect &area) {
+  const QFont base = painter.font();
   painter.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient background(0, 0, 0, height());
+  QLinearGradient background(0, 0, 0, area.height());
   background.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
   background.setColorAt(1, QColor(0x0b, 0x18, 0x2b));
-  painter.fillRect(rect(), background);
+  painter.fillRect(area, background);
   painter.setPen(QColor(0x8f, 0xb4, 0xd9));
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
   kx::qt::ProjectIcon(QStringLiteral("books-open")).paint(&painter, QRect(28, 40, 72, 72));
   painter.setPen(Qt::white);
-  QFont title = font();
+  QFont title = base;
   title.setPointSize(24);
   title.setBold(true);
   painter.setFont(title);
-  painter.drawText(QRect(120, 44, width() - 140, 44), Qt::AlignLeft | Qt::AlignVCenter,
+  painter.drawText(QRect(120, 44, area.width() - 140, 44), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Korinex Atlas"));
-  QFont body = font();
+  QFont body = base;
   body.setPointSize(10);
   painter.setFont(body);
   painter.setPen(QColor(0xc8, 0xd8, 0xea));
-  painter.drawText(QRect(120, 90, width() - 140, 24), Qt::AlignLeft | Qt::AlignVCenter,
+  painter.drawText(QRect(120, 90, area.width() - 140, 24), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("MIB module viewer"));
-  painter.drawText(QRect(28, height() - 48, width() - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
+  painter.drawText(QRect(28, area.height() - 48, area.width() - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Version 10.0 Build 1010"));
 }
 

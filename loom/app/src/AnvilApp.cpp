@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <utility>
 
@@ -17,7 +18,9 @@
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/StyleIcons.h"
+#include "kxui/SplashWnd.h"
 #include "loomapp/AnvilCmdLine.h"
+#include "loomapp/LoomSplash.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MainFrame.h"
 #include "loomcompiling/Build.h"
@@ -122,7 +125,21 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     if (QScreen *screen = QGuiApplication::primaryScreen())
       frame_->move(screen->availableGeometry().center() - frame_->rect().center());
   }
+  // The splash comes over the frame once the frame has painted, and the
+  // tip of the day when the splash goes; with the splash off, the tip at once.
+  const bool splash =
+      frame_->Build().settings.splashOnStartup == 1 && info.showSplash && options.show && options.splash;
+  kx::ui::CSplashWnd::EnableSplashScreen(splash);
+  if (splash) {
+    kx::ui::CSplashWnd::SetPicture(kLoomSplashSize, PaintLoomSplash);
+    kx::ui::CSplashWnd::SetOnHidden([frame = QPointer<CMainFrame>(frame_)] {
+      if (!frame) return;
+      kx::editor::CTipDlg tip(frame);
+      (void)tip.ShowIfAvailable();
+    });
+  }
   if (options.show) frame_->show();
+  if (splash) kx::ui::CSplashWnd::ShowSplashScreenAfterFirstPaint(frame_);
 
   if (!compileFirst && !ProcessShellCommand(info)) return false;
   if (frame_->Build().settings.splashOnStartup == 0 && info.showSplash && options.show) {

@@ -104,7 +104,7 @@ class LoomTest : public ::testing::Test {
     return path;
   }
 
-  loom::CMainFrame &Start(const QStringList &arguments, bool singleInstance = false) {
+  loom::CMainFrame &Start(const QStringList &arguments, bool singleInstance = false, bool splash = false) {
     // The registrations of this test's environment (the process keeps one list).
     (void)PrismMibReInit();
     // The compiled-modules dialog opens after a compile only where a test asks for it.
@@ -113,6 +113,7 @@ class LoomTest : public ::testing::Test {
     loom::CAnvilGUIApp::Options options;
     options.programFile = env_.Path("bin/loom").string();
     options.singleInstance = singleInstance;
+    options.splash = splash;
     started_ = app_->InitInstance(arguments, options);
     QApplication::processEvents();
     return *app_->Frame();

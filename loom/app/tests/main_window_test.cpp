@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <set>
@@ -27,6 +29,8 @@
 #include "kxdocview/Profile.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/FindDialog.h"
+#include "kxui/SplashWnd.h"
+#include "kxui/StaticLink.h"
 #include "loom_fixture.h"
 #include "loomapp/ColorStatusBar.h"
 #include "loomapp/LineParser.h"
@@ -57,6 +61,23 @@ class LoomWindow : public loomtest::LoomTest {
     PumpUntil([] { return false; }, 50);
   }
 };
+
+// With "Splash On Startup" on, the splash comes over the frame once the
+// frame has painted, and the tip of the day when the splash goes.
+TEST_F(LoomWindow, TheSplashComesOverTheFrameThenTheTip) {
+  // The tip step beeps where no tips file lies beside the program.
+  int beeps = 0;
+  kx::ui::SetMessageBeepHandler([&beeps](UINT) { ++beeps; });
+  CMainFrame &frame = Start({}, false, true);
+  ASSERT_TRUE(PumpUntil([] { return kx::ui::CSplashWnd::Current() != nullptr; }, 30000));
+  EXPECT_EQ(kx::ui::CSplashWnd::Current()->parentWidget(), &frame);
+  EXPECT_TRUE(kx::ui::CSplashWnd::Current()->isVisible());
+  EXPECT_EQ(beeps, 0);
+  kx::ui::CSplashWnd::HideSplashScreen();
+  EXPECT_EQ(kx::ui::CSplashWnd::Current(), nullptr);
+  EXPECT_EQ(beeps, 1);
+  kx::ui::SetMessageBeepHandler(nullptr);
+}
 
 // A planted module compiled through the command line's compile mode: the
 // Output window shows anvil's output as it stands, and the walk opens the

@@ -82,6 +82,7 @@ class MibWindow : public testing::Test {
     CAnvilGUIApp::Options options;
     options.programFile = env_->Path("bin/loom").string();
     options.singleInstance = false;
+    options.splash = false;
     ASSERT_TRUE(app_->InitInstance({}, options));
     QApplication::processEvents();
     Frame().Build().settings.createNewTab = 0;
@@ -333,6 +334,7 @@ TEST_F(MibWindow, AHandOverBeforeTheFrameIsMadeIsCarriedOutAfterTheStart) {
   CAnvilGUIApp::Options options;
   options.programFile = env_->Path("bin/loom").string();
   options.singleInstance = false;
+  options.splash = false;
   ASSERT_TRUE(app_->InitInstance({}, options));
   QApplication::processEvents();
   ASSERT_EQ(Frame().MibWindows().size(), 1u);
@@ -353,6 +355,7 @@ TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
     CAnvilGUIApp::Options options;
     options.programFile = env_->Path("bin/loom").string();
     options.singleInstance = false;
+    options.splash = false;
     ASSERT_TRUE(app_->InitInstance(arguments, options));
     QApplication::processEvents();
   };

@@ -38,6 +38,9 @@ class CAnvilGUIApp : public kx::docview::Application {
     bool singleInstance = true;
     // Show the main frame (tests may drive it hidden).
     bool show = true;
+    // Show the splash as the settings say (off for tests that drive the
+    // frame at once: the splash takes the first key or click).
+    bool splash = true;
   };
 
   CAnvilGUIApp();
