@@ -17,7 +17,9 @@ void PaintAtlasSplash(QPainter &painter, const QRect &area) {
   painter.fillRect(area, background);
   painter.setPen(QColor(0x8f, 0xb4, 0xd9));
   painter.drawRect(area.adjusted(0, 0, -1, -1));
-  kx::qt::ProjectIcon(QStringLiteral("books-open")).paint(&painter, QRect(28, 40, 72, 72));
+  // Drawn to the picture\'s size: the icon set may hold only smaller sizes.
+  painter.drawPixmap(QRect(28, 40, 72, 72),
+                     kx::qt::ProjectIcon(QStringLiteral("books-open")).pixmap(QSize(72, 72)));
   painter.setPen(Qt::white);
   QFont title = base;
   title.setPointSize(24);

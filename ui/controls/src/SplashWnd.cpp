@@ -50,7 +50,9 @@ namespace {
 // over it from the event loop and goes.
 class SplashAfterPaint : public QObject {
  public:
-  explicit SplashAfterPaint(QWidget *window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  explicit SplashAfterPaint(QWidget *window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+  }
 
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (watched == window_ && event->type() == QEvent::Paint && !done_) {
