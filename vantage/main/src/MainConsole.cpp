@@ -55,6 +55,7 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   console->gotoMainWindow = inHost.gotoMainWindow;
   console->openMonitorWindow = inHost.openMonitorWindow;
   console->showNodeProperties = inHost.showNodeProperties;
+  console->pausedChanged = inHost.pausedChanged;
   return console;
 }
 

@@ -54,6 +54,8 @@ struct TMainConsoleHost {
   std::function<void()> openMonitorWindow;
   // The node-properties window for an OID (dotted), else for a name.
   std::function<void(const std::string &oid, const std::string &name)> showNodeProperties;
+  // The console's pause box was clicked.
+  std::function<void(bool paused)> pausedChanged;
   // The most notifications the live list keeps (the preference, read at every arrival).
   std::function<int32_t()> maxNotifications;
   // The SNMPv3 user the console receives as; null when none is assigned.

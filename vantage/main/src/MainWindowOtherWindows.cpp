@@ -563,6 +563,7 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
     activateWindow();
   };
   host.openMonitorWindow = [this] { ConsoleMonitorExecute(); };
+  host.pausedChanged = [this](bool paused) { preferences_.SetbDinvaleDisableNotifications(paused); };
   host.showNodeProperties = [](const std::string &oid, const std::string &name) {
     ShowMibNodeProperties(oid.empty() ? name : oid);
   };

@@ -19,7 +19,7 @@ TNotificationPortsHost MainConsolePorts(QWidget *console, TNotificationPortsHost
 }
 
 void MainConsoleEnableNotifications(QWidget *console, bool enable) {
-  if (console) Console(console)->Core().EnableNotifications(enable);
+  if (console) Console(console)->ApplyDisableNotifications(!enable);
 }
 
 void MainConsoleApplyContext(QWidget *console) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,17 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   ASSERT_NE(FormNodeInfo(), nullptr);
   EXPECT_TRUE(FormNodeInfo()->isVisible());
   FormNodeInfo()->close();
+  // The pause box and the preferences' "Disable notifications" follow each other.
+  console->SetPaused(true);
+  EXPECT_TRUE(w.Preferences().bDinvaleDisableNotifications());
+  console->SetPaused(false);
+  EXPECT_FALSE(w.Preferences().bDinvaleDisableNotifications());
+  console->ApplyDisableNotifications(true);
+  EXPECT_FALSE(console->Core().NotificationsEnabled());
+  EXPECT_TRUE(console->findChild<QCheckBox *>()->isChecked());
+  console->ApplyDisableNotifications(false);
+  EXPECT_TRUE(console->Core().NotificationsEnabled());
+  EXPECT_FALSE(console->findChild<QCheckBox *>()->isChecked());
   // Changed notification settings reach the running console when applied.
   const bool beep = console->Core().Settings().bBeepDinvale;
   w.Preferences().SetbBeepDinvale(!beep);

@@ -688,6 +688,15 @@ void TNotificationConsole::SetPaused(bool paused) {
   core_->EnableNotifications(!paused);
   core_->Settings().bDisableNotifications = paused;
   UpdateStatusBar();
+  if (pausedChanged) pausedChanged(paused);
+}
+
+void TNotificationConsole::ApplyDisableNotifications(bool disabled) {
+  core_->Settings().bDisableNotifications = disabled;
+  if (!pause_->isEnabled()) return;  // paused for low memory until cleared
+  core_->EnableNotifications(!disabled);
+  pause_->setChecked(disabled);
+  UpdateStatusBar();
 }
 
 void TNotificationConsole::DeleteSelected() {

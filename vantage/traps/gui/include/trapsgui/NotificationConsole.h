@@ -94,6 +94,9 @@ class TNotificationConsole : public QWidget {
   [[nodiscard]] std::string CopyRows(bool selectedOnly);
   [[nodiscard]] std::string CopyDetails(bool displayedOnly) const;
   void SetPaused(bool paused);
+  // The preferences' "Disable notifications" changed: reception and the
+  // pause box follow it (a low-memory pause stays as it is).
+  void ApplyDisableNotifications(bool disabled);
   void ColumnClick(int visibleColumn);
   // Loads a file into a tab of its own; false after "Error loading file ...".
   bool LoadFile(const std::string &fileName);
@@ -119,6 +122,9 @@ class TNotificationConsole : public QWidget {
   std::function<std::string()> askFileName;
   std::function<void()> gotoMainWindow;
   std::function<void()> openMonitorWindow;
+  // The pause box was clicked: the preferences keep its state as "Disable
+  // notifications".
+  std::function<void(bool paused)> pausedChanged;
   // The node-properties window: for an OID (dotted) when it is not empty,
   // else for a name ("MODULE.SmiTrapType.name" or "SmiTrapType.name").
   std::function<void(const std::string &oid, const std::string &name)> showNodeProperties;
