@@ -115,6 +115,7 @@ CompilerCommand CCompile::BaseCommandLine(bool keepInformation) {
   const CBuildSettings &s = build_.settings;
   CompilerCommand command;
   command.program = s.compilerPath;
+  command.longNames = s.useLongNames == 1;
   auto &args = command.args;
   args.push_back("-e" + s.numberOfErrors);
   if (s.readFromRegistry == 1) args.push_back("-rr");

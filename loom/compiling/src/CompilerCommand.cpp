@@ -6,12 +6,21 @@
 namespace loom {
 
 std::string CompilerCommand::DisplayText() const {
-  auto shown = [](const std::string &arg) {
+  auto quoted = [](const std::string &text) { return "\"" + text + "\""; };
+  auto shown = [&](const std::string &arg) {
     if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-    return "\"" + arg + "\"";
+    return quoted(arg);
   };
-  std::string text = shown(program);
-  for (const std::string &arg : args) text += " " + shown(arg);
+  auto shownArg = [&](const std::string &arg) {
+    if (!longNames) return shown(arg);
+    if (arg.rfind("-M", 0) == 0) {
+      const size_t colon = arg.find(':');
+      return colon == std::string::npos ? shown(arg) : arg.substr(0, colon + 1) + quoted(arg.substr(colon + 1));
+    }
+    return arg.empty() || arg[0] == '-' ? shown(arg) : quoted(arg);
+  };
+  std::string text = longNames ? quoted(program) : shown(program);
+  for (const std::string &arg : args) text += " " + shownArg(arg);
   return text;
 }
 

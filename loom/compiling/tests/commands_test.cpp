@@ -268,6 +268,9 @@ TEST(CompilerCommand, AdditionalParamSplitsAtBlanksWithQuotesGrouping) {
   for (const auto &c : cases) EXPECT_EQ(loom::SplitArguments(c.text), c.args) << c.text;
   const loom::CompilerCommand command{"/bin/anvil", {"-e100", "/a b/c.mib", "x\"y"}};
   EXPECT_EQ(command.DisplayText(), "/bin/anvil -e100 \"/a b/c.mib\" \"x\"y\"");
+  // "Use long file names": every path in double quotes, switches as they are.
+  const loom::CompilerCommand longNames{"/bin/anvil", {"-e100", "-MX-MIB:/src/x.mib", "-rr", "/a/c.mib"}, true};
+  EXPECT_EQ(longNames.DisplayText(), "\"/bin/anvil\" -e100 -MX-MIB:\"/src/x.mib\" -rr \"/a/c.mib\"");
 }
 
 }  // namespace

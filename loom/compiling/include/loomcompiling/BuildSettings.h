@@ -18,7 +18,7 @@ struct CBuildSettings {
   int compileImported = 0;
   int displayCmd = 1;
   int skipAlreadyCompiled = 0;
-  int useLongNames = 0;  // stored only: paths are never shortened
+  int useLongNames = 0;  // the displayed command line quotes its paths (none is ever shortened)
   int reuseCmd = 1;
   int displaySaveDialog = 1;
   int strictComments = 0;

@@ -11,9 +11,13 @@ namespace loom {
 struct CompilerCommand {
   std::string program;
   std::vector<std::string> args;
+  // "Use long file names": the display shows the paths in double quotes
+  // (the program, the files named and the paths of -M switches).
+  bool longNames = false;
 
   // Program and arguments separated by blanks; an argument that holds a
-  // blank, a tab or a double quote is shown in double quotes.
+  // blank, a tab or a double quote is shown in double quotes, and with
+  // long names every path is.
   std::string DisplayText() const;
 };
 
