@@ -742,14 +742,15 @@ TEST_F(MimicAgent, GetSetAndAccess) {
 TEST_F(MimicAgent, UnreadableAddressAndMissingNodesAnswerReadably) {
   REQUIRE_NET_SNMP();
   const std::string file = (env_.Root() / "address.asfx").string();
-  std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
-                         "<korinex_vantage_agent_snapshot version=\"1.0\"><objects>\n"
-                         "<object idx=\"1\"><vb oid=\"1.3.6.1.2.1.1.1.0\" syntax=\"octets\" vformat=\"asc\" "
-                         "vsize=\"3\">one</vb></object>\n"
-                         "<object idx=\"2\"><vb oid=\"1.3.6.1.2.1.4.20.1.1.1\" syntax=\"ipaddr\">300.1.1.1</vb>"
-                         "</object>\n"
-                         "<object idx=\"3\"><vb oid=\"1.3.6.1.2.1.4.20.1.2.1\" syntax=\"int32\">7</vb></object>\n"
-                         "</objects></korinex_vantage_agent_snapshot>\n";
+  std::ofstream(file)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+         "<korinex_vantage_agent_snapshot version=\"1.0\"><objects>\n"
+         "<object idx=\"1\"><vb oid=\"1.3.6.1.2.1.1.1.0\" syntax=\"octets\" vformat=\"asc\" "
+         "vsize=\"3\">one</vb></object>\n"
+         "<object idx=\"2\"><vb oid=\"1.3.6.1.2.1.4.20.1.1.1\" syntax=\"ipaddr\">300.1.1.1</vb>"
+         "</object>\n"
+         "<object idx=\"3\"><vb oid=\"1.3.6.1.2.1.4.20.1.2.1\" syntax=\"int32\">7</vb></object>\n"
+         "</objects></korinex_vantage_agent_snapshot>\n";
   uint16_t port = FreePort();
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", file}));

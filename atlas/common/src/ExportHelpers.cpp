@@ -290,7 +290,8 @@ void UseRegistryExportProfile(const std::string &keyPath) {
     char *end = nullptr;
     const long value = strtol(reinterpret_cast<const char *>(data), &end, 10);
     while (end && (*end == ' ' || *end == '\t')) ++end;
-    return end && end != reinterpret_cast<const char *>(data) && *end == '\0' ? static_cast<int>(value) : fallback;
+    return end && end != reinterpret_cast<const char *>(data) && *end == '\0' ? static_cast<int>(value)
+                                                                              : fallback;
   });
 }
 

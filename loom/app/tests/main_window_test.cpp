@@ -3,8 +3,6 @@
 // the frame's commands, the Output window and the walk through its
 // messages into the source windows, the menu, keys and tool bar, the
 // layout memory, F7, Stop, outside changes and closing.
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -16,9 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <set>
 
 #include "dialog_driver.h"

@@ -15,7 +15,8 @@ std::string CompilerCommand::DisplayText() const {
     if (!longNames) return shown(arg);
     if (arg.rfind("-M", 0) == 0) {
       const size_t colon = arg.find(':');
-      return colon == std::string::npos ? shown(arg) : arg.substr(0, colon + 1) + quoted(arg.substr(colon + 1));
+      return colon == std::string::npos ? shown(arg)
+                                        : arg.substr(0, colon + 1) + quoted(arg.substr(colon + 1));
     }
     return arg.empty() || arg[0] == '-' ? shown(arg) : quoted(arg);
   };

@@ -269,7 +269,8 @@ TEST(CompilerCommand, AdditionalParamSplitsAtBlanksWithQuotesGrouping) {
   const loom::CompilerCommand command{"/bin/anvil", {"-e100", "/a b/c.mib", "x\"y"}};
   EXPECT_EQ(command.DisplayText(), "/bin/anvil -e100 \"/a b/c.mib\" \"x\"y\"");
   // "Use long file names": every path in double quotes, switches as they are.
-  const loom::CompilerCommand longNames{"/bin/anvil", {"-e100", "-MX-MIB:/src/x.mib", "-rr", "/a/c.mib"}, true};
+  const loom::CompilerCommand longNames{
+      "/bin/anvil", {"-e100", "-MX-MIB:/src/x.mib", "-rr", "/a/c.mib"}, true};
   EXPECT_EQ(longNames.DisplayText(), "\"/bin/anvil\" -e100 -MX-MIB:\"/src/x.mib\" -rr \"/a/c.mib\"");
 }
 

@@ -96,8 +96,8 @@ TMonitorHook *MainConsoleMonitorHook(QWidget *widget) {
   return console ? console->Core().MonitorHook() : nullptr;
 }
 
-QWidget *CreateMainTraceWindow(QWidget *owner, TMonitorHook *hook, const QString &caption, QString *menuCaption,
-                               bool console) {
+QWidget *CreateMainTraceWindow(QWidget *owner, TMonitorHook *hook, const QString &caption,
+                               QString *menuCaption, bool console) {
   auto *window = new TFormMonitor(owner);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->nFMonitorFormKind = console ? mkDinvale : mkMainForm;

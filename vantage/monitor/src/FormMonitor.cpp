@@ -604,8 +604,8 @@ void TFormMonitor::UpdateVisualData() {
     SetRows(0);
   } else if (!searching && model.RowCount() != count) {
     model.GrowRowCount(count);
-  } else if (searching && !MonitorLiveSearch->IsSearchPending() && !MonitorLiveSearch->SearchPattern().isEmpty() &&
-             count > nFSearchedCount) {
+  } else if (searching && !MonitorLiveSearch->IsSearchPending() &&
+             !MonitorLiveSearch->SearchPattern().isEmpty() && count > nFSearchedCount) {
     // The packets the hits do not cover yet, by the search's own rule; none
     // while the typed text waits for its search to run (it has no pattern yet).
     TMonitorHookSearchFilter filter;

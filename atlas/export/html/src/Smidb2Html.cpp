@@ -936,7 +936,8 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   out +=
       "<script language=\"JavaScript\" src=\"arbor.js\"></script>\r\n<script language=\"JavaScript\">\r\n"
       "var tree_items = new Array();\r\n";
-  const std::string link = linked ? UrlEncode(linkPage.empty() ? moduleName_ + ".html" : linkPage) : std::string();
+  const std::string link =
+      linked ? UrlEncode(linkPage.empty() ? moduleName_ + ".html" : linkPage) : std::string();
   int index = 0;
   auto item = [&](const std::string &name, const std::string &target, const char *icon,
                   const std::string &oid, const std::string &status, const std::string &syntax, int level,

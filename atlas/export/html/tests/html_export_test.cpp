@@ -438,11 +438,12 @@ TEST_F(HtmlExportTest, BatchExportWritesThePages) {
   fs::remove(out / "KX-EXPORT-V1-MIB.html");
   // The user's colours, as the windows' exports use them.
   const DWORD red = 0x0000ff;
-  ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, "Software\\Korinex\\Atlas\\Settings", "HTMLColorReserved", REG_DWORD,
-                           &red, sizeof red),
+  ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, "Software\\Korinex\\Atlas\\Settings", "HTMLColorReserved",
+                           REG_DWORD, &red, sizeof red),
             ERROR_SUCCESS);
   EXPECT_EQ(kxtest::RunProgram({atlas, "-m:KX-EXPORT-V1-MIB", "-e:html", "-o:" + out.string()}).exitCode, 1);
-  EXPECT_NE(ReadFile(out / "KX-EXPORT-V1-MIB.html").find(".SMIreserved { COLOR: #ff0000;"), std::string::npos);
+  EXPECT_NE(ReadFile(out / "KX-EXPORT-V1-MIB.html").find(".SMIreserved { COLOR: #ff0000;"),
+            std::string::npos);
   (void)RegDeleteTree(HKEY_CURRENT_USER, "Software\\Korinex\\Atlas");
   fs::remove(out / "KX-EXPORT-V1-MIB.html");
   EXPECT_EQ(kxtest::RunProgram({atlas, "-m:KX-EXPORT-V1-MIB", "-e:dhtml", "-o:" + out.string()}).exitCode, 1);

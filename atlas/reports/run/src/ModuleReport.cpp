@@ -642,7 +642,8 @@ void CDocWizard::BuildTypeAssignmentsSection(CDocWizardTemplate &report, std::st
 int CDocWizard::BuildTreeSection(CDocWizardTemplate &report, std::string &text) {
   CSmidb2Html exporter;
   // Its items link into the definition page only where the report writes it.
-  exporter.WriteTreePage(ModuleReference(report), text, report.m_strCurrentPage, 1, report.m_bMibDefinition == 1);
+  exporter.WriteTreePage(ModuleReference(report), text, report.m_strCurrentPage, 1,
+                         report.m_bMibDefinition == 1);
   return 1;
 }
 

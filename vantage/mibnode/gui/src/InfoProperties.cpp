@@ -3,7 +3,6 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <filesystem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"

@@ -33,7 +33,6 @@
 #include "kxqt/StatusPanels.h"
 #include "monitor/MonitorHook.h"
 #include "platform/clock.h"
-#include "vantagegui/TaskMessages.h"
 #include "query/AgentProfile.h"
 #include "querygui/Poll.h"
 #include "snmpvalues/TimeStamps.h"
@@ -41,6 +40,7 @@
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
