@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include "kxqt/IconSet.h"
 
 namespace kx::ui {
 
@@ -134,6 +137,32 @@ bool CSplashWnd::eventFilter(QObject *watched, QEvent *event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void PaintSplashPicture(QPainter &painter, const QRect &area, const SplashLook &look) {
+  const QFont base = painter.font();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient background(0, 0, 0, area.height());
+  background.setColorAt(0, look.top);
+  background.setColorAt(1, look.bottom);
+  painter.fillRect(area, background);
+  painter.setPen(look.frame);
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
+  // Drawn to the picture's size: the icon set may hold only smaller sizes.
+  painter.drawPixmap(QRect(28, 40, 72, 72), kx::qt::ProjectIcon(look.icon).pixmap(QSize(72, 72)));
+  painter.setPen(Qt::white);
+  QFont title = base;
+  title.setPointSize(24);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.drawText(QRect(120, 44, area.width() - 140, 44), Qt::AlignLeft | Qt::AlignVCenter, look.title);
+  QFont body = base;
+  body.setPointSize(10);
+  painter.setFont(body);
+  painter.setPen(look.text);
+  painter.drawText(QRect(120, 90, area.width() - 140, 24), Qt::AlignLeft | Qt::AlignVCenter, look.subtitle);
+  painter.drawText(QRect(28, area.height() - 48, area.width() - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   look.version);
 }
 
 void CSplashWnd::paintEvent(QPaintEvent *) {

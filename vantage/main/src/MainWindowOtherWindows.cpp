@@ -394,11 +394,20 @@ QMenu *TZormVT32::WindowSubmenu(const QString &caption) const {
   return nullptr;
 }
 
+namespace {
+
+// A window of the program's, restored when minimised and brought to the front.
+void BringToFront(QWidget *window) {
+  if (window->isMinimized()) window->showNormal();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
 void TZormVT32::ActionSimulatorExecute() {
   if (FMimicForm) {
-    if (FMimicForm->isMinimized()) FMimicForm->showNormal();
-    FMimicForm->raise();
-    FMimicForm->activateWindow();
+    BringToFront(FMimicForm);
     return;
   }
   TMimicWindowServices services;
@@ -612,9 +621,7 @@ void TZormVT32::ToolsDinvaleExecute() {
 
 void TZormVT32::ActionMonitorExecute() {
   if (FTraceWindow) {
-    if (FTraceWindow->isMinimized()) FTraceWindow->showNormal();
-    FTraceWindow->raise();
-    FTraceWindow->activateWindow();
+    BringToFront(FTraceWindow);
     return;
   }
   TMonitorHook *hook = MonitorHook();
@@ -628,9 +635,7 @@ void TZormVT32::ActionMonitorExecute() {
 
 void TZormVT32::ConsoleMonitorExecute() {
   if (FConsoleTraceWindow) {
-    if (FConsoleTraceWindow->isMinimized()) FConsoleTraceWindow->showNormal();
-    FConsoleTraceWindow->raise();
-    FConsoleTraceWindow->activateWindow();
+    BringToFront(FConsoleTraceWindow);
     return;
   }
   TMonitorHook *hook = MainConsoleMonitorHook(FNotificationConsole);
@@ -648,11 +653,7 @@ void TZormVT32::OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QStringLiteral("T&race Windows"))) {
     item = submenu->addAction(menuCaption);
-    connect(item, &QAction::triggered, window, [window] {
-      if (window->isMinimized()) window->showNormal();
-      window->raise();
-      window->activateWindow();
-    });
+    connect(item, &QAction::triggered, window, [window] { BringToFront(window); });
   }
   connect(window, &QObject::destroyed, this, [this, window, item] {
     if (FTraceWindow == window) FTraceWindow = nullptr;

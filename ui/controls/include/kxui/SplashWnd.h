@@ -3,8 +3,10 @@
 // further. The program gives it its picture.
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -14,6 +16,14 @@
 class QPainter;
 
 namespace kx::ui {
+
+// A program's splash picture: a gradient with a frame, the program's icon,
+// its name, what it is and its version.
+struct SplashLook {
+  QColor top, bottom, frame, text;
+  QString icon, title, subtitle, version;
+};
+KXUI_API void PaintSplashPicture(QPainter &painter, const QRect &area, const SplashLook &look);
 
 class KXUI_API CSplashWnd : public QWidget {
  public:
