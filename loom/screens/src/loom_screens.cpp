@@ -10,7 +10,9 @@
 
 #include "editor/SourceEditorState.h"
 #include "kxqt/MessagePump.h"
+#include "kxui/SplashWnd.h"
 #include "loomapp/AnvilApp.h"
+#include "loomapp/LoomSplash.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MainFrame.h"
 #include "loomapp/MessageBoxEx.h"
@@ -144,6 +146,11 @@ class SourceWindowScreen : public QWidget {
 
 KX_SCREEN(CMibSourceFrame_Loom, 720, 480) {
   return std::make_unique<SourceWindowScreen>();
+}
+
+KX_SCREEN(CSplashWnd_Loom, 0, 0) {
+  kx::ui::CSplashWnd::SetPicture(loom::kLoomSplashSize, loom::PaintLoomSplash);
+  return std::make_unique<kx::ui::CSplashWnd>(nullptr);
 }
 
 KX_SCREEN(CMessageBoxEx_Loom, 0, 0) {
