@@ -557,7 +557,7 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
   TMainConsoleHost host;
   host.writeStartupError = [this](const std::string &text, bool firstError) {
     if (firstError) MyWriteLn("");
-    MyCWriteLn1("Notification console startup error: " + text + ".", 0xD00000);
+    WriteConsoleStartupError(text);
   };
   host.setMainStatusText = [this](const std::string &text) {
     StatusBar1->SetPanelText(0, QString::fromStdString(text));
@@ -589,22 +589,24 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
   FNotificationConsole = CreateMainConsole(this, settings, std::move(host), reception);
 }
 
+// One start-up error of the console: its label in blue, the text in red.
+void TZormVT32::WriteConsoleStartupError(const std::string &text) {
+  TRichFont blue = RichEditFont_, red = RichEditFont_;
+  blue.color = 0xD00000;
+  red.color = 255;
+  MyColorWriteLn("Notification console startup error: ", blue, false);
+  MyColorWriteLn(text, red, false);
+  MyColorWriteLn(".", blue, true);
+}
+
 void TZormVT32::WriteConsoleStartupStatus() {
   const TConsoleStartupErrors errors = MainConsoleStartupErrors(FNotificationConsole);
-  auto line = [this](const std::string &text) {
-    TRichFont blue = RichEditFont_, red = RichEditFont_;
-    blue.color = 0xD00000;
-    red.color = 255;
-    MyColorWriteLn("Notification console startup error: ", blue, false);
-    MyColorWriteLn(text, red, false);
-    MyColorWriteLn(".", blue, true);
-  };
   if (!errors.reception.empty()) {
     MyWriteLn("");
-    line(errors.reception);
+    WriteConsoleStartupError(errors.reception);
   }
   if (!errors.ports.empty()) MyWriteLn("");
-  for (const std::string &text : errors.ports) line(text);
+  for (const std::string &text : errors.ports) WriteConsoleStartupError(text);
 }
 
 void TZormVT32::AddConsoleToMonitorHook() {

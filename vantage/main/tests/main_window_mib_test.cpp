@@ -266,6 +266,22 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
 // An agent profile's contact changes the loaded modules through the main
 // window: the ones loaded go unless the profile keeps them, the profile's own
 // are loaded, and the tree is built again with them.
+// A start-up error of the notification console, as the default ports'
+// verification writes it: the label in blue, the text in red.
+TEST(MainWindowMibTest, ConsoleStartupErrorsShowTheirTextInRed) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  const QString face = QString::fromStdString(w.Preferences().LogFont().Name);
+  const double points = w.Preferences().LogFont().Size;
+  w.WriteConsoleStartupError("Failed to register trap reception on default port 162, transport IP/UDP");
+  QTextBlock last = w.ResultsPane()->document()->lastBlock();
+  while (last.isValid() && last.text().isEmpty()) last = last.previous();
+  EXPECT_EQ(LookOfLine(last, face, points),
+            "{0000D0}Notification console startup error: {FF0000}Failed to register trap reception on default "
+            "port 162, transport IP/UDP{0000D0}.");
+}
+
 TEST(MainWindowMibTest, AProfilesModulesReplaceTheLoadedOnes) {
   Vantage v;
   ASSERT_TRUE(v.Started());

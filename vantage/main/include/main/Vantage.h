@@ -321,6 +321,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void ConsoleMonitorExecute();
   // The notification console's settings as the preferences hold them.
   [[nodiscard]] TMainConsoleSettings ConsoleSettings();
+  // One start-up error line of the console in the query results.
+  void WriteConsoleStartupError(const std::string &text);
   void OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool console);
   void ActionSimulatorExecute();
   void SnmpSetExecute();
