@@ -419,11 +419,7 @@ void TZormVT32::ActionSimulatorExecute() {
     raise();
     activateWindow();
   };
-  services.gotoMainWindow = [this] {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-  };
+  services.gotoMainWindow = [this] { BringToFront(this); };
   const TProtocolSecurityDialogs security = ProtocolSecurityDialogs();
   services.userDialogs.editUser = security.EditUser;
   services.userDialogs.loadUser = security.LoadUserProfile;
@@ -566,11 +562,7 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
   host.alarmChanged = [this](int state, bool flush) {
     SetAlarmState(static_cast<TAlarmStates>(state), flush);
   };
-  host.gotoMainWindow = [this] {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-  };
+  host.gotoMainWindow = [this] { BringToFront(this); };
   host.openMonitorWindow = [this] { ConsoleMonitorExecute(); };
   host.pausedChanged = [this](bool paused) { preferences_.SetbDinvaleDisableNotifications(paused); };
   host.showNodeProperties = [](const std::string &oid, const std::string &name) {
@@ -615,10 +607,8 @@ void TZormVT32::AddConsoleToMonitorHook() {
 
 void TZormVT32::ToolsDinvaleExecute() {
   if (!FNotificationConsole) return;
-  if (FNotificationConsole->isMinimized()) FNotificationConsole->showNormal();
   FNotificationConsole->show();
-  FNotificationConsole->raise();
-  FNotificationConsole->activateWindow();
+  BringToFront(FNotificationConsole);
 }
 
 void TZormVT32::ActionMonitorExecute() {
