@@ -254,6 +254,13 @@ bool IsSmiMacroName(std::string_view text) {
   return false;
 }
 
+bool IsSmiBaseTypeName(std::string_view text) {
+  for (std::string_view type : {"Counter", "Counter32", "Counter64", "Gauge", "Gauge32", "Integer32",
+                                "IpAddress", "NetworkAddress", "Opaque", "TimeTicks", "Unsigned32"})
+    if (text == type) return true;
+  return false;
+}
+
 void SetExportClock(std::function<std::time_t()> clock) {
   Clock() = std::move(clock);
 }

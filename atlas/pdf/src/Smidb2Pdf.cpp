@@ -239,7 +239,13 @@ std::string CSmidb2Pdf::ReferenceLink(const std::string &name) {
   return EqualNoCase(anchor, name) ? MakeLink(name, anchor) : Escape(name);
 }
 
-std::string CSmidb2Pdf::ParentLink(const std::string &name) { return MakeLink(name, GetAnchorName(name, false)); }
+std::string CSmidb2Pdf::ParentLink(const std::string &name) {
+  const std::string anchor = GetAnchorName(name, false);
+  // A root the SMI predefines is neither in the document nor imported.
+  if (anchor == "imports" && (name == "ccitt" || name == "iso" || name == "joint-iso-ccitt"))
+    return Escape(name);
+  return MakeLink(name, anchor);
+}
 
 bool CSmidb2Pdf::IsExportedModule(const std::string &name) const {
   for (const std::string &module : modules_)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -413,6 +414,25 @@ TEST_F(PdfExport, ModuleWithoutDefinitions) {
   const std::string outlines = Capture("qpdf --json --json-key=outlines " + Quote(pdf));
   for (const char *title : {"KX-PDF-EMPTY-MIB", "MIB Tree", "No nodes", "No traps", "No type assignments"})
     EXPECT_NE(outlines.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << title;
+}
+
+// Every link of the text leads to an anchor of the document: a parent that
+// the SMI predefines (zeroDotZero's ccitt) is plain, as a module without
+// IMPORTS has no anchor to send it to.
+TEST_F(PdfExport, EveryLinkMeetsAnAnchor) {
+  for (const char *module : {"SNMPv2-SMI", "KX-PDF-TEST-MIB"}) {
+    CSmidb2Pdf exporter;
+    std::string text;
+    ASSERT_EQ(exporter.WriteModule(module, text, "", 0), 1) << module;
+    const std::regex target("<kxlinkto \\d+ \\[([^\\]]*)\\]>");
+    size_t links = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), target); it != std::sregex_iterator();
+         ++it, ++links)
+      EXPECT_NE(text.find("<kxlink [" + (*it)[1].str() + "]>"), std::string::npos)
+          << module << ": " << (*it)[1];
+    EXPECT_GT(links, 0u) << module;
+    if (std::string(module) == "SNMPv2-SMI") EXPECT_NE(text.find("\\{ ccitt "), std::string::npos) << text;
+  }
 }
 
 // Every corpus module: a clean PDF whose text is the module's SMI source.

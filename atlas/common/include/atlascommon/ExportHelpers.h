@@ -86,6 +86,9 @@ int GetModuleSmiVersion(const std::string &loadName);
 // IMPORTS take OBJECT-TYPE from RFC-1212.
 int GetModuleSmiDialect(const std::string &loadName);
 bool IsSmiMacroName(std::string_view text);
+// A base type the SMI itself defines (Counter32, IpAddress, ...): its module's
+// page has no definition, so no anchor, for it.
+bool IsSmiBaseTypeName(std::string_view text);
 
 // The clock and the profile the exporters read; tests and the shell set them.
 void SetExportClock(std::function<std::time_t()> clock);

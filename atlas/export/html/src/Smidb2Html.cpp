@@ -606,9 +606,10 @@ std::string MarkUpImports(const std::string &block, const CSmidb2Html &owner) {
         size_t stop = pos;
         while (stop < symbols.size() && IsIdentChar(symbols[stop])) ++stop;
         const std::string symbol = symbols.substr(pos, stop - pos);
-        if (atlas::IsSmiMacroName(symbol))
+        // Macros and base types are the SMI's own: no page defines them.
+        if (atlas::IsSmiMacroName(symbol) || symbol == "TRAP-TYPE")
           out += Span("SMIreserved", symbol);
-        else if (linked)
+        else if (linked && !atlas::IsSmiBaseTypeName(symbol))
           out += Link(UrlEncode(module) + ".html#" + UrlEncode(Lower(symbol)), symbol);
         else
           out += HtmlText(symbol);

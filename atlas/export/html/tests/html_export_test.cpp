@@ -279,6 +279,20 @@ TEST_F(HtmlExportTest, ModuleListLinksAndGroupIndex) {
                 "<a href=\"KX-EXPORT-V1-MIB.html\">KX-EXPORT-V1-MIB</a>.\r\n</span>"),
       std::string::npos);
   ExpectLinksResolve(page, modules, "with a module list");
+  // A link into another page of the run meets an anchor there; the base types
+  // imported from SNMPv2-SMI, which its page does not define, stay plain.
+  std::map<std::string, std::string> pages;
+  const std::regex crossLink("href=\"([^\"#]*)\\.html#([^\"]*)\"");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), crossLink); it != std::sregex_iterator();
+       ++it) {
+    const std::string module = (*it)[1].str(), anchor = (*it)[2].str();
+    if (!pages.count(module)) pages[module] = Page(module);
+    EXPECT_NE(pages[module].find("<a name=\"" + anchor + "\">"), std::string::npos)
+        << module << "#" << anchor;
+  }
+  EXPECT_GE(pages.size(), 2u);
+  for (const char *type : {"Integer32", "Unsigned32", "Counter32"})
+    EXPECT_EQ(page.find(std::string(">") + type + "</a>"), std::string::npos) << type;
   html_.SetModules({"KX-EXPORT-TEST-MIB"});
   EXPECT_EQ(Page("KX-EXPORT-TEST-MIB").find("HTML group index"), std::string::npos);
 }

@@ -88,14 +88,13 @@ inline std::string HtmlLint(const fs::path &page) {
   return Capture("xmllint --html --noout '" + page.string() + "'");
 }
 
-// Every href of the report pages and the index of FOLDER that is no web
-// address leads to a file of the folder and, with a "#", to an anchor (name or
-// id) in it.
+// Every href of the pages of FOLDER (the report pages, the index and the
+// definition pages) that is no web address leads to a file of the folder and,
+// with a "#", to an anchor (name or id) in it.
 inline void ExpectLinksResolve(const fs::path &folder) {
   for (const auto &entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    const bool report = name.size() > 9 && name.compare(name.size() - 9, 9, "_rep.html") == 0;
-    if (!report && name != "index.html") continue;
+    if (entry.path().extension() != ".html") continue;
     const std::string page = ReadFile(entry.path());
     for (const std::string &href : Matches(page, std::regex("href=\"([^\"]*)\""))) {
       if (href.rfind("https://", 0) == 0) continue;
