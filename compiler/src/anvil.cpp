@@ -208,7 +208,9 @@ bool ParseCommandLine(CStartupOptions &o, int argc, const char *const *argv) {
       o.inputName = std::string(arg);
     }
   }
-  return ok;
+  // Every run works on a file (or a batch's pattern or list): options alone
+  // get the usage text, as no arguments do.
+  return ok && o.inputName.has_value();
 }
 
 void PrintUsage() {

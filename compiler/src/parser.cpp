@@ -159,8 +159,10 @@ bool CParser::CheckInitialCase(bool lower, std::string *text, int32_t line) {
 }
 
 bool CParser::Error(int number, int32_t line, const char *arg1, const char *arg2) {
-  if (!(options_.messagesShown & kShowErrors)) return true;
-  return ReportError(number, buffer_.Path().c_str(), line < 0 ? Line() : line, arg1, arg2, true);
+  // A hidden error still counts: the module failed whether or not its
+  // messages are shown, and must not be saved as compiled.
+  return ReportError(number, buffer_.Path().c_str(), line < 0 ? Line() : line, arg1, arg2,
+                     (options_.messagesShown & kShowErrors) != 0);
 }
 
 bool CParser::Warning(int number, int32_t line, const char *arg1, const char *arg2) {

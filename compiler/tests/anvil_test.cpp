@@ -66,6 +66,9 @@ TEST(AnvilCommandLine, BadCommandLinesPrintUsageAndFail) {
       {"x.mib", "-Sq"},
       {"x.mib", "-Ss", "-Scname"},
       {"x.mib", "-Afoo"},
+      // Options without a file to work on.
+      {"-Os"},
+      {"-Pa", "-Rf"},
   };
   for (const auto &args : cases) {
     SCOPED_TRACE(args.empty() ? "(none)" : args.back());

@@ -53,6 +53,7 @@ class Run {
     }
     Load();
     CollectFileModules();
+    CollectModuleNames();
     if (!hooks_.Cancelled()) {
       // Only the nodes of the scope's own modules are searched, whatever
       // else other windows hold in the database.
@@ -128,18 +129,48 @@ class Run {
       if (!IsNodeInModules(node, names_.data(), names_.size())) continue;
       hooks_.SetProgress(nullptr, position);
       hooks_.PumpOneEvent();
-      int match = 0;
-      if (query_.Evaluate(node, 0, 0, match) && match) {
-        std::string module;
-        GetNodeAttrString(node, 50, module);
-        auto [text, isFile] = MapModuleToFile(module);
-        QueryRow row;
-        if (MakeRow(node, text, isFile, row)) result_.rows.push_back(std::move(row));
+      // One OID can be defined by several modules of the scope (a module
+      // and its later revision): each definition is a result of its own.
+      const std::vector<hVltNode> definitions = ScopeDefinitions(node);
+      for (hVltNode definition : definitions.empty() ? std::vector<hVltNode>{node} : definitions) {
+        int match = 0;
+        if (query_.Evaluate(definition, 0, 0, match) && match) {
+          std::string module;
+          GetNodeAttrString(definition, 50, module);
+          auto [text, isFile] = MapModuleToFile(module);
+          QueryRow row;
+          if (MakeRow(definition, text, isFile, row)) result_.rows.push_back(std::move(row));
+        }
       }
       ++position;
       if (hooks_.Cancelled()) return false;
     }
     return true;
+  }
+
+  // The module names of the loaded scope (a file module's from its database).
+  void CollectModuleNames() {
+    for (const std::string &text : loaded_) {
+      if (!IsFileEntry(text)) {
+        moduleNames_.push_back(text);
+        continue;
+      }
+      VltModuleInfo info{};
+      info.dwSize = 1300;
+      if (VltGetModuleInfo(text.c_str(), &info))
+        moduleNames_.emplace_back(info.name, strnlen(info.name, sizeof info.name));
+    }
+  }
+
+  // The nodes of the scope's modules that define NODE's OID themselves, each
+  // module once; none when only imports of the scope hold the OID.
+  std::vector<hVltNode> ScopeDefinitions(hVltNode node) const {
+    std::vector<hVltNode> found;
+    for (const std::string &module : moduleNames_) {
+      hVltNode own = VltGetModuleNode(module.c_str(), node, 1);
+      if (own && std::find(found.begin(), found.end(), own) == found.end()) found.push_back(own);
+    }
+    return found;
   }
 
   void Enumerate(VltEnumFunction enumerate, const char *text) {
@@ -183,6 +214,7 @@ class Run {
   QueryRunResult result_;
   std::vector<std::string> loaded_;
   std::vector<const char *> names_;
+  std::vector<std::string> moduleNames_;
   std::vector<std::pair<std::string, std::string>> fileModules_;
 };
 

@@ -382,6 +382,38 @@ TEST_F(CorpusQuery, ObsoleteAndReadCreateColumnsAgreeWithSmidump) {
   EXPECT_EQ(Run(*columns, dumps), readCreate);
 }
 
+// RFC1213-MIB and SNMPv2-MIB define sysContact and its kin at the same OIDs:
+// each module's definition is a result of its own, so a condition on the
+// module finds the definitions of either.
+TEST_F(CorpusQuery, EveryModuleDefiningAnOidGivesItsOwnResult) {
+  const auto dumps = Dumps();
+  ASSERT_TRUE(dumps.count("SNMPv2-MIB"));
+  std::set<Definition> writable;
+  CollectDefinitions(
+      dumps.at("SNMPv2-MIB"),
+      [](const std::string &, const std::string &, const std::string &body) {
+        return body.find("<access>readwrite</access>") != std::string::npos;
+      },
+      writable);
+  ASSERT_TRUE(writable.count({"sysContact", "1.3.6.1.2.1.1.4", "SNMPv2-MIB"}));
+
+  auto query = Query("$access", {MakeFilter("access", -1, {{20, "", {2}}})});
+  query->scope = CMibQueryFilterContainer::kCustom;
+  query->modules = {"RFC1213-MIB", "SNMPv2-MIB"};
+  Recorder hooks;
+  atlas::QueryRunResult result = atlas::RunQuery(*query, {}, hooks);
+  ASSERT_TRUE(result.loadErrors.empty());
+  std::set<Definition> found;
+  for (const QueryRow &row : result.rows) {
+    if (row.module == "SNMPv2-MIB") found.insert({row.name, row.oid, row.module});
+    EXPECT_TRUE(row.module == "SNMPv2-MIB" || row.module == "RFC1213-MIB") << row.name << " " << row.module;
+  }
+  EXPECT_EQ(found, writable);
+  EXPECT_TRUE(std::any_of(result.rows.begin(), result.rows.end(), [](const QueryRow &row) {
+    return row.name == "sysContact" && row.module == "RFC1213-MIB";
+  }));
+}
+
 TEST_F(CorpusQuery, EveryCorpusTrapHasANumberBelowMinusOne) {
   std::vector<atlas::RegisteredModule> registered = Registered();
   auto query = Query("$number", {MakeFilter("number", 9, {{26, "-1", {0xFFFFFFFFu}, atlas::kOpLess}})});
