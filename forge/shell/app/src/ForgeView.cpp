@@ -1,7 +1,6 @@
 // The component tree view: the shared tree model mirrors the document's
 // component tree; commands, drag and drop and the context menu go to the
 // tree editing rules.
-#include "forgeshell/WizardCommands.h"
 #include "forgeshell/ForgeView.h"
 
 #include <QApplication>
@@ -19,34 +18,36 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStatusTipEvent>
 #include <QSpinBox>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 
 #include "forgeclauses/ClauseDialogs.h"
+#include "forgeclauses/DescriptionDlg.h"
 #include "forgeconformance/ConformanceFormDialogs.h"
+#include "forgeforms/BalloonDlg.h"
+#include "forgeforms/DescriptionBar.h"
 #include "forgemodel/ComponentSyntaxes.h"
+#include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/CheckCommands.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
-#include "forgesmall/SmallDialogs.h"
-#include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
-#include "forgeforms/BalloonDlg.h"
-#include "forgeforms/DescriptionBar.h"
-#include "forgespelling/Ssce.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/ViewFind.h"
 #include "forgeshell/ViewRevisions.h"
-#include "kxdocview/Application.h"
+#include "forgeshell/WizardCommands.h"
+#include "forgesmall/SmallDialogs.h"
+#include "forgespelling/Ssce.h"
 #include "forgeviews/SourceDlg.h"
 #include "forgewriter/ExportRoad.h"
+#include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/ImageList.h"
@@ -390,6 +391,15 @@ forms::FormDialogs *ForgeView::Dialogs() {
     clauseDialogs_ = std::make_unique<clauses::ClauseFormDialogs>(
         [this] { return clauses::ClauseView{editor_.get(), SelectedItem()}; }, this, selectionDialogs_.get());
     formDialogs_ = std::make_unique<conformance::ConformanceFormDialogs>(&editor_->Tree(), clauseDialogs_.get(), this);
+    // "More..." of the VARIATION and GROUP/OBJECT dialogs: the text dialog
+    // with the DESCRIPTION tab alone.
+    formDialogs_->editDescription = [this](bool readOnly, std::string *text) {
+      clauses::CDescriptionDlg dialog(readOnly, 0x01, window());
+      dialog.SetText(*text);
+      if (dialog.DoModal() != QDialog::Accepted) return false;
+      *text = dialog.GetText();
+      return true;
+    };
   }
   return formDialogs_.get();
 }

@@ -4,13 +4,12 @@
 // document saved and read back.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QSplitterHandle>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -39,37 +39,40 @@
 #include <map>
 
 #include "dialog_driver.h"
-#include "forgeshell/Preferences.h"
+#include "editor/SourceViewWidget.h"
+#include "forgeclauses/DescriptionDlg.h"
+#include "forgeconformance/ConformanceFormDialogs.h"
 #include "forgefiles/XmlDocument.h"
+#include "forgeforms/BalloonDlg.h"
+#include "forgeforms/DescriptionBar.h"
+#include "forgeforms/FormViews.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
-#include "forgewizards/ConsistencyWizard.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
-#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
-#include "forgeforms/BalloonDlg.h"
-#include "forgeforms/DescriptionBar.h"
-#include "forgeforms/FormViews.h"
-#include "forgespelling/SpellDialogs.h"
 #include "forgeshell/MainFrame.h"
-#include "editor/SourceViewWidget.h"
+#include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
-#include "forgeviews/SourceEditCtrl.h"
+#include "forgesmall/SmallDialogs.h"
+#include "forgespelling/SpellDialogs.h"
 #include "forgetree/Registry.h"
+#include "forgeviews/SourceEditCtrl.h"
+#include "forgewizards/ConsistencyWizard.h"
 #include "kxdocview/CommandIds.h"
+#include "kxdocview/DialogBase.h"
 #include "kxdocview/SplitterWindow.h"
 #include "kxqt/ImageList.h"
-#include "kxdocview/DialogBase.h"
+#include "kxui/FlatTabCtrl.h"
 #include "kxui/StaticInfo.h"
+#include "show_and_cancel_host.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
-#include "show_and_cancel_host.h"
 
 namespace forge::shell {
 namespace {
@@ -502,6 +505,31 @@ TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
   EXPECT_EQ(arc(first), 40u);
   EXPECT_EQ(arc(second), 50u);
   EXPECT_TRUE(view->Doc()->IsModified());
+}
+
+// "More..." of the VARIATION and GROUP/OBJECT dialogs opens the text dialog
+// with the DESCRIPTION tab alone; OK hands back the edited text, Cancel
+// nothing.
+TEST_F(ForgeShell, ConformanceClausesEditTheirDescriptionInTheTextDialog) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  auto *dialogs = dynamic_cast<conformance::ConformanceFormDialogs *>(view->Dialogs());
+  ASSERT_NE(dialogs, nullptr);
+  ASSERT_TRUE(dialogs->editDescription);
+  kxtest::WhenModalShown([](QWidget *box) {
+    auto *dialog = dynamic_cast<clauses::CDescriptionDlg *>(box);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Tabs()->GetTabCount(), 1);
+    ASSERT_NE(dialog->Edit(0x01), nullptr);
+    EXPECT_EQ(dialog->Edit(0x01)->toPlainText(), "Old text.");
+    dialog->Edit(0x01)->setPlainText("Required for routers.");
+    dialog->accept();
+  });
+  std::string text = "Old text.";
+  EXPECT_TRUE(dialogs->editDescription(false, &text));
+  EXPECT_EQ(text, "Required for routers.");
+  kxtest::WhenModalShown([](QWidget *box) { dynamic_cast<QDialog *>(box)->reject(); });
+  EXPECT_FALSE(dialogs->editDescription(false, &text));
+  EXPECT_EQ(text, "Required for routers.");
 }
 
 // The frame's dialogs run through the dialog host: a host that shows each

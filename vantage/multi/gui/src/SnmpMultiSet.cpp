@@ -216,14 +216,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
       QMessageBox::information(this, "Multiple Operations", "No bindings to save.");
       return;
     }
-    // A name typed without an extension gets ".mofx", so that Load lists it.
-    TFileDialogComponent dialog;
-    dialog.Title = QStringLiteral("Save Bindings To File");
-    dialog.Filter = QStringLiteral("Multiple Operations File XML (*.mofx)|*.mofx|All Files (*.*)|*.*");
-    dialog.DefaultExt = QStringLiteral("mofx");
-    dialog.FileName = QString::fromStdString(sFileName);
-    dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
-    if (ExecuteSaveDialog(dialog, this) && !dialog.FileName.isEmpty()) (void)SaveFile(dialog.FileName);
+    (void)SaveWithDialog();
   });
   connect(trap, &QToolButton::clicked, this, [this] {
     const int index = SelectedIndex();
@@ -330,11 +323,26 @@ void TFormSnmpMultiSet::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
 }
 
+bool TFormSnmpMultiSet::SaveWithDialog() {
+  // A name typed without an extension gets ".mofx", so that Load lists it.
+  TFileDialogComponent dialog;
+  dialog.Title = QStringLiteral("Save Bindings To File");
+  dialog.Filter = QStringLiteral("Multiple Operations File XML (*.mofx)|*.mofx|All Files (*.*)|*.*");
+  dialog.DefaultExt = QStringLiteral("mofx");
+  dialog.FileName = QString::fromStdString(sFileName);
+  dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
+  return ExecuteSaveDialog(dialog, this) && !dialog.FileName.isEmpty() && SaveFile(dialog.FileName);
+}
+
 void TFormSnmpMultiSet::closeEvent(QCloseEvent *event) {
-  if (!sFileName.empty() && bModified && !SetsList.empty()) {
+  // Changed operations are asked about whether or not they were ever saved:
+  // a list that has no file yet is saved through the file dialog.
+  if (bModified && !SetsList.empty()) {
     const int answer = AskSave("SNMP Multiple Operations has changed. Save?");
-    if (answer == QMessageBox::Cancel ||
-        (answer == QMessageBox::Yes && !SaveFile(QString::fromStdString(sFileName)))) {
+    const auto save = [this] {
+      return sFileName.empty() ? SaveWithDialog() : SaveFile(QString::fromStdString(sFileName));
+    };
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !save())) {
       event->ignore();
       return;
     }

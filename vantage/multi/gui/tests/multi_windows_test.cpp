@@ -489,6 +489,38 @@ TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
   EXPECT_EQ(asked, 1);
   window->AskSave = [](const QString &) { return static_cast<int>(QMessageBox::No); };
   EXPECT_TRUE(window->close());
+
+  // A changed list that was never saved is asked about too: Yes saves it
+  // through the file dialog, whose Cancel keeps the window open.
+  auto *fresh = new TFormSnmpMultiSet();
+  fresh->ap.sFAgentAddress = "127.0.0.1";
+  fresh->show();
+  fresh->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  fresh->SetsList.back()->sName = "unsaved";
+  fresh->RefreshOperationsList();
+  fresh->SetModified(true);
+  int questions = 0;
+  fresh->AskSave = [&](const QString &) {
+    ++questions;
+    return static_cast<int>(QMessageBox::Yes);
+  };
+  const std::string unsaved = Path("unsaved.mofx").string();
+  bool chooseFile = false;
+  SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool save) {
+    EXPECT_TRUE(save);
+    if (!chooseFile) return false;
+    dialog.FileName = QString::fromStdString(unsaved);
+    return true;
+  });
+  EXPECT_FALSE(fresh->close());
+  EXPECT_TRUE(fresh->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(unsaved));
+  chooseFile = true;
+  EXPECT_TRUE(fresh->close());
+  SetFileDialogRunner(nullptr);
+  EXPECT_EQ(questions, 2);
+  EXPECT_TRUE(std::filesystem::exists(unsaved));
+  EXPECT_EQ(fresh->sFileName, unsaved);
 }
 
 QAction *MenuItem(QMenu *menu, const QString &text) {

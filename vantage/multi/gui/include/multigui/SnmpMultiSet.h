@@ -44,6 +44,8 @@ class TFormSnmpMultiSet : public QWidget {
   enum class TLoadMode { Overwrite, Append };
   bool LoadFile(const QString &fileName, TLoadMode mode);
   bool SaveFile(const QString &fileName);
+  // The save command: the file dialog, then the save; false when cancelled or failed.
+  bool SaveWithDialog();
   void NextError(bool forward);
   // A MIB-tree node dropped on the request list (null: a tree node without
   // a database node); false with the error shown.
