@@ -694,8 +694,11 @@ void TFormSessionsDlg::ActionPropertiesExecute() {
   if (!d || d->nNodeType != sntProfile || !PropertiesHook()) return;
   const std::string text = model_->Item(item)->text.toStdString();
   std::string newName = text;
-  if (PropertiesHook()(*this, text, d->sFileOrDirPath, newName) && newName != text)
-    EndEdit(item, QString::fromStdString(newName));
+  if (!PropertiesHook()(*this, text, d->sFileOrDirPath, newName)) return;
+  if (newName != text) EndEdit(item, QString::fromStdString(newName));
+  // The profile's address or settings may have changed: the agent's last
+  // status no longer holds, so it is asked again.
+  ActionRefreshStatusSingleExecute();
 }
 
 void TFormSessionsDlg::ActionDeleteExecute() {

@@ -6,6 +6,7 @@
 
 #include "infoquery/SnmpInfoQuery.h"
 #include "platform/process.h"
+#include "querygui/SessionDialog.h"
 #include "sessions_support.h"
 #include "testsupport/peers.h"
 
@@ -158,6 +159,27 @@ TEST_F(SessionsStatus, RefreshAgentStatusOnAFolderMarksEveryProfileBelowIt) {
   int value = 0;
   EXPECT_FALSE(LookupAgentStatus(Path("Lab/a.apfx"), &value));
   EXPECT_TRUE(LookupAgentStatus(Path("c.apfx"), &value));
+}
+
+// OK in a profile's Properties may have mended its address: the last status
+// is forgotten and the agent asked again; Cancel keeps it.
+TEST_F(SessionsStatus, PropertiesOkAsksTheAgentAgain) {
+  Profile("a.apfx", "a", At(kxtest::FreeLoopbackPort()));
+  Open();
+  window_->SetAgentStatus(Path("a.apfx"), asNoAnswer);
+  Select("a.apfx");
+  kxtest::WhenModalShown([](QWidget *shown) { dynamic_cast<QDialog *>(shown)->reject(); });
+  window_->ActionPropertiesExecute();
+  EXPECT_EQ(State("a.apfx"), asNoAnswer);
+  kxtest::WhenModalShown([](QWidget *shown) {
+    auto *d = dynamic_cast<TFormSessionDlg *>(shown);
+    ASSERT_NE(d, nullptr);
+    d->OKBtnClick();
+  });
+  window_->ActionPropertiesExecute();
+  EXPECT_EQ(State("a.apfx"), asContacting);
+  int value = 0;
+  EXPECT_FALSE(LookupAgentStatus(Path("a.apfx"), &value));
 }
 
 TEST_F(SessionsStatus, AQueryEndingWithoutAFinalMessageCountsAsNoAnswerAtTheNextTick) {
