@@ -265,7 +265,11 @@ bool CSourceViewWidget::SetClipboardText(const std::string &text, bool columnBlo
   if (!clipboard) return false;
   auto *mime = new QMimeData;
   QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-  mime->setText(QString::fromUtf8(bytes));
+  // Other programs here take plain text with line feeds alone; the column
+  // block keeps the editor's own line ends.
+  QByteArray plain = bytes;
+  plain.replace("\r\n", "\n");
+  mime->setText(QString::fromUtf8(plain));
   if (columnBlock) mime->setData(kSourceColumnFormat, bytes);
   clipboard->setMimeData(mime);
   return true;

@@ -192,7 +192,8 @@ TEST_F(SourceViewEdit, MarginClickAndDragSelectLines) {
   Release(margin(0));
   EXPECT_FALSE(view_.SelectingWithMouse());
   view_.Copy();
-  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "l0\r\nl1\r\nl2\r\n");
+  // Plain text on the clipboard has line feeds alone, as other programs want.
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "l0\nl1\nl2\n");
   // A double click in the margin clears the selection.
   Press(margin(1));
   Release(margin(1));
@@ -247,15 +248,15 @@ TEST_F(SourceViewEdit, AutoScrollWhileSelecting) {
 }
 
 // A copied column block of three lines, the middle one shorter than the
-// block, is three CR LF lines plus the column format; pasted into another
-// view it goes in as a block.
+// block, is three lines of plain text plus the column format; pasted into
+// another view it goes in as a block.
 TEST_F(SourceViewEdit, CopyAndPasteAColumnBlock) {
   SetText("abcdef\nab\nabcdef");
   AltDrag({1, 0}, {4, 2});
   ASSERT_TRUE(view_.Copy());
   const QMimeData *mime = QApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
-  EXPECT_EQ(mime->text().toStdString(), "bcd\r\nb\r\nbcd\r\n");
+  EXPECT_EQ(mime->text().toStdString(), "bcd\nb\nbcd\n");
   EXPECT_TRUE(mime->hasFormat("SourceViewColText"));
   MibTestDoc other;
   other.SetText("1234\n5678\n9");
