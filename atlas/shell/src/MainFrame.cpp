@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <map>
@@ -19,27 +20,27 @@
 #include "atlasmodules/ModuleBar.h"
 #include "atlasmodules/ModuleGroupView.h"
 #include "atlasmodules/ModuleList.h"
+#include "atlasqueryui/MibQueryDlg.h"
+#include "atlasqueryui/MibQueryResultsView.h"
+#include "atlasrfcui/RfcWizard.h"
+#include "atlassettings/AtlasSettings.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/PrefPages.h"
 #include "atlasshell/QueryWindows.h"
-#include "atlasqueryui/MibQueryDlg.h"
-#include "atlasqueryui/MibQueryResultsView.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
-#include "atlassettings/AtlasSettings.h"
-#include "atlasrfcui/RfcWizard.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/QtText.h"
 #include "kxqt/RichText.h"
 #include "kxui/Accelerators.h"
 #include "kxui/SizingBar.h"
-#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -121,6 +122,16 @@ CMainFrame::~CMainFrame() {
   queryWindows_.reset();
   if (Shell() == this) SetShellServices(nullptr);
   UnhookModuleWindows();
+}
+
+void CMainFrame::OnActiveChildChanged(kx::docview::ChildFrame *frame) {
+  MdiFrame::OnActiveChildChanged(frame);
+  if (frame) return;
+  // A window being closed is still listed while the area tells of it: the
+  // panes are put back once it has gone.
+  QTimer::singleShot(0, this, [this] {
+    if (!MDIGetActive() && ChildFrames().empty()) (void)MdiFrame::SetStatusIndicators(MainIndicators());
+  });
 }
 
 const std::vector<int> &CMainFrame::MainIndicators() {

@@ -336,6 +336,14 @@ TEST_F(AtlasShellTest, CompareCommandOpensAWindowForTheChosenFiles) {
   EXPECT_EQ(status->GetPaneText(3), QStringLiteral("Orphans: 0"));
   const QFontMetrics metrics(status->font());
   EXPECT_GE(status->PaneWidth(1), metrics.horizontalAdvance(QStringLiteral("Mismatches: 0")));
+  // Closed, the window takes its counters with it.
+  child->close();
+  for (int i = 0; i < 5 && (status->PaneCount() == 4 || frame.MDIGetActive()); ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(frame.MDIGetActive(), nullptr);
+  EXPECT_EQ(status->Indicators(), CMainFrame::MainIndicators());
 }
 
 TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {

@@ -145,6 +145,8 @@ class CMainFrame : public kx::docview::MdiFrame,
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  // With the last child window gone, the status bar shows the frame's own panes again.
+  void OnActiveChildChanged(kx::docview::ChildFrame *frame) override;
 
  private:
   void BuildToolBar();
