@@ -271,6 +271,12 @@ TEST_F(SourceWindows, HomeTwiceAndTheCaretInTheStatusBar) {
   EXPECT_EQ(view->Editor().Caret(), SourcePos(4, 1));
   EXPECT_EQ(frame_->caretText, QStringLiteral("Ln 2, Col 5"));
   EXPECT_GE(frame_->indicatorCalls, 1);
+  // A dialog taking the activation (Find, Go To) moves the caret: the pane
+  // follows it.
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&view->Editor(), &away);
+  view->Editor().MoveCaretTo(SourcePos(2, 0), 0);
+  EXPECT_EQ(frame_->caretText, QStringLiteral("Ln 1, Col 3"));
 }
 
 // A comment draws in italic and a reserved word in bold on the screen, not

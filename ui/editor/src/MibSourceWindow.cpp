@@ -174,7 +174,11 @@ bool CMibSourceViewBase::eventFilter(QObject *watched, QEvent *event) {
       }
       break;
     case QEvent::FocusOut:
-      if (watched == &Editor()) {
+      // Another window taking the activation (a Find or Go To dialog, a
+      // menu) leaves the editor its window's focus: the caret stays shown.
+      if (watched == &Editor() &&
+          static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
+          static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         hasFocus_ = false;
         OnSourceFocus(false);
       }
