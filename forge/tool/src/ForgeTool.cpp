@@ -23,7 +23,8 @@ namespace forge {
 namespace {
 
 constexpr const char *kUsage =
-    "usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT [OUTPUT]";
+    "usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT [OUTPUT]"
+    " | forgetool open INPUT OUTPUT.frgx";
 
 // Answers the roads' questions: the SMI version question from -v, or it
 // fails the run; every other question Yes (or OK), printed to stderr.

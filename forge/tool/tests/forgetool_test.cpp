@@ -486,7 +486,7 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   const Case cases[] = {
       {{},
        "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
-       "[OUTPUT]\n"},
+       "[OUTPUT] | forgetool open INPUT OUTPUT.frgx\n"},
       {{"export", "-o", "No Such Setting=1", "SNMP-TARGET-MIB", "x.my"},
        "forgetool: unknown setting 'No Such Setting=1'\n"},
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
