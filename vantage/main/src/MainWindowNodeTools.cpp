@@ -16,6 +16,7 @@
 #include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
@@ -28,6 +29,8 @@ void TZormVT32::InstallNodeTools() {
   // The Set dialog is built when first used, with the preference applied.
   CreateMibNodeWindows(this,
                        [this](TFormMibSet &set) { set.SetAutoRefresh(preferences_.bSetAutoRefresh()); });
+  // Close All Windows hides the two once they have been built.
+  SetLongLivedWindows([] { return std::vector<QWidget *>{BuiltFormNodeInfo(), BuiltFormMibSet()}; });
   SetMibNodeMainToFront([this] {
     show();
     raise();

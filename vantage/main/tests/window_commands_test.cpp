@@ -16,6 +16,7 @@
 #include "main/FormWindowsDlg.h"
 #include "main/Vantage.h"
 #include "main/WindowList.h"
+#include "mibnodegui/MibSet.h"
 #include "preferences/PreferencesDlg.h"
 #include "testsupport/temp_env.h"
 #include "window_support.h"
@@ -155,8 +156,14 @@ TEST_F(WindowCommandsTest, KindWindowsMenuItemsAndCloseAll) {
   w.KindWindows(wlGraph).emplace_back(stray.data());
   stray->show();
   QWidget *console = w.NotificationConsole();
+  // The Set dialog, once built, is hidden as the other long-lived windows are.
+  QPointer<QWidget> set = FormMibSet();
+  ASSERT_FALSE(set.isNull());
+  set->show();
   w.Commands().Update();
   ASSERT_TRUE(w.Commands().Execute(cmCloseall1));
+  ASSERT_FALSE(set.isNull());
+  EXPECT_FALSE(set->isVisible());
   EXPECT_TRUE(second.isNull());
   EXPECT_TRUE(stray.isNull());
   EXPECT_TRUE(w.KindWindows(wlTable).empty());

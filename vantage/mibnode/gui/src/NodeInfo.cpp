@@ -393,6 +393,10 @@ TFormNodeInfo *FormNodeInfo() {
   return state.window.get();
 }
 
+TFormNodeInfo *BuiltFormNodeInfo() {
+  return NodeInfoWindow().window.get();
+}
+
 void CreateFormNodeInfo() {
   NodeInfoWindow().wanted = true;
 }

@@ -97,5 +97,7 @@ class TFormNodeInfo : public QWidget {
 // start-up) to DestroyFormNodeInfo; null outside that time. It is built the
 // first time it is asked for.
 TFormNodeInfo *FormNodeInfo();
+// The window when it has been built, else null (builds nothing).
+TFormNodeInfo *BuiltFormNodeInfo();
 void CreateFormNodeInfo();
 void DestroyFormNodeInfo();
