@@ -136,6 +136,9 @@ void TPromptForOidMiniDialog::showEvent(QShowEvent *event) {
   SetRadioSyntax(nFSyntax);
   ComboBoxValue->setEditText(QString::fromStdString(sFValue));
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent.sFAgentAddress));
+  // The agent's version and security show before any Get of the dialog.
+  StatusBar1->Security().SetAllAndUpdateEx(Agent.dwFSnmpProtocolVersion, Agent.dwFSnmpProtocolTransport,
+                                           Agent.dwFSecurityModel, Agent.dwFSecurityLevel, StatusBar1);
   UpdateCaption();
   UpdateEnableDisableButtons();
   QDialog::showEvent(event);

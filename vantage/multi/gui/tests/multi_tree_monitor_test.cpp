@@ -30,6 +30,7 @@
 #include "mibnodegui/PickUpValueDlg.h"
 #include "monitor/ConduitMonitor.h"
 #include "monitor/MonitorHook.h"
+#include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOid.h"
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpMultiQuery.h"
@@ -398,7 +399,13 @@ TEST_F(MultiTreeMonitorTest, TrapDialogPickersFillEnterpriseAndTrapNumber) {
 // and the caption, cut to 25 characters, names it.
 TEST_F(MultiTreeMonitorTest, OidValueDialogPicksANamedNumber) {
   TPromptForOidMiniDialog dialog;
+  // The security panel shows the caller's agent from the start.
+  TAgentProfile profile;
+  profile.sFAgentAddress = "127.0.0.1";
+  profile.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  dialog.SetAgentProfile(profile);
   dialog.show();
+  EXPECT_EQ(dialog.StatusBar1->Security().sProtocolVersion().toStdString(), "SNMPv2c");
   QToolButton *pick = dialog.SpeedButtonPickUpValue;
   dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.1.0");  // sysDescr: a text
   EXPECT_FALSE(pick->isEnabled());
