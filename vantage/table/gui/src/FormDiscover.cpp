@@ -811,6 +811,17 @@ void TFormDiscover::BuildPopupMenu() {
   QAction *copy = popup_->addAction(QStringLiteral("&Copy"));
   copy->setShortcut(QKeySequence::Copy);
   connect(copy, &QAction::triggered, this, [this] { CopyListViewToClipboard(list_, false); });
+  // The menu's keys work in the list as well, not only while the menu is open
+  // (the list's own Ctrl+C would copy one cell).
+  const auto listKey = [this](const QKeySequence &key, std::function<void()> run) {
+    auto *action = new QAction(list_);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, std::move(run));
+    list_->addAction(action);
+  };
+  listKey(QKeySequence::Copy, [this] { CopyListViewToClipboard(list_, false); });
+  listKey(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { IPToClipboard1Click(); });
 }
 
 QAction *TFormDiscover::MenuItem(const QString &caption) const {

@@ -10,6 +10,7 @@
 // when the window is hidden and read back when it is shown.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -391,6 +392,22 @@ TEST_F(DiscoveryActionsTest, PopupActionsHandOverTheAgentsTheRowsShow) {
   EXPECT_EQ(opened_[0].address, "127.0.0.3");
   EXPECT_EQ(opened_[1].kind, "snapshot");
   EXPECT_EQ(opened_[1].address, "127.0.0.3");
+
+  // The menu's keys work in the list itself: Ctrl+Insert puts the address
+  // into the history, Ctrl+C copies the table rather than one cell.
+  history_.clear();
+  w.activateWindow();
+  w.ListView()->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.ListView(), Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(history_, std::vector<std::string>{"127.0.0.3"});
+  QApplication::clipboard()->clear();
+  QTest::keyClick(w.ListView(), Qt::Key_C, Qt::ControlModifier);
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("kx-agent-127.0.0.3")) &&
+              copied.contains(QStringLiteral("127.0.0.3")))
+      << copied.toStdString();
+  EXPECT_GT(copied.count(QLatin1Char('\n')), 1) << copied.toStdString();
 
   // Clear forgets the compare positions.
   w.SpeedButtonClearDiscoverListViewClick();
