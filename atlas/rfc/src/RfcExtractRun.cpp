@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "atlascommon/ExportHelpers.h"
@@ -142,11 +143,25 @@ bool CRfcExtractRun::Step() {
   extractor.SetFileNameMode(scheme_);
   if (extractor.Extract(file) == 1) {
     for (const std::string &problem : extractor.Problems()) log_ += problem + "\r\n";
+    // Modules of this RFC that are named alike (one file per RFC) go into
+    // the one file, one after the other, rather than replacing each other.
+    std::map<std::string, std::string> written;
     for (const auto &module : extractor.Modules()) {
       std::string target = TargetPath(module->m_strFileName);
+      auto earlier = written.find(target);
+      if (earlier != written.end()) {
+        const std::string joined = earlier->second + "\r\n" + module->m_strText;
+        std::string reason;
+        if (WriteReplacing(target, joined, reason))
+          earlier->second = joined;
+        else
+          log_ += "Cannot write " + target + ": " + reason + ".\r\n";
+        continue;
+      }
       if (SaveExtractedFile(target, module->m_strText) == 1) {
         log_ += "Saving " + target + ".\r\n";
         ++saved_;
+        written.emplace(target, module->m_strText);
       }
     }
   } else {

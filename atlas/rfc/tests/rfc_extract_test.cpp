@@ -350,6 +350,34 @@ TEST_F(RfcExtractTest, RunAsksBeforeReplacingAndLogs) {
   EXPECT_EQ(CRfcExtractRun(nullptr, nullptr).RunExtraction(), 0);
 }
 
+// One file per RFC ("<RFC_NAME>.my"): the RFC's modules go into the one file,
+// one after the other, without a question about the file the run just wrote.
+TEST_F(RfcExtractTest, OneFilePerRfcHoldsEveryModule) {
+  fs::path rfc = Write("in/rfc9998.txt", std::string("A-MIB DEFINITIONS ::= BEGIN\nEND\n") +
+                                             "B-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  fs::path out = env_.Path("one");
+  fs::create_directories(out);
+  atlas::SetExportProfileReader([](const std::string &section, const std::string &key, int fallback) {
+    return section == "Settings" && key == "RFCExtractFileNames" ? 4 : fallback;
+  });
+  CRFCWizardTemplate wizard;
+  wizard.m_files = {rfc.string()};
+  wizard.m_strDestination = out.string();
+  int asked = 0;
+  CRfcExtractRun run(&wizard, [&](const std::string &) {
+    ++asked;
+    return int(kOverwriteNo);
+  });
+  ASSERT_EQ(run.RunExtraction(), 1);
+  EXPECT_EQ(asked, 0);
+  const std::string file = out.string() + "/RFC9998.my";
+  EXPECT_EQ(run.Log(), "Saving " + file + ".\r\n\r\nCompleted.\r\n1 file(s) extracted.\r\n");
+  const std::string text = ReadFile(file);
+  EXPECT_NE(text.find("A-MIB DEFINITIONS ::= BEGIN"), std::string::npos) << text;
+  EXPECT_NE(text.find("B-MIB DEFINITIONS ::= BEGIN"), std::string::npos) << text;
+  EXPECT_LT(text.find("A-MIB DEFINITIONS"), text.find("B-MIB DEFINITIONS"));
+}
+
 TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
   fs::path rfc = Write("in/rfc1.txt", ".. DEFINITIONS ::= BEGIN\nEND\nC/D DEFINITIONS ::= BEGIN\nEND\n");
   fs::path none = Write("in/none.txt", "no modules here\n");
