@@ -469,7 +469,11 @@ void CPrefTab6Dlg::ShowPreview() {
 }
 
 bool CPrefTab6Dlg::OnSetActive() {
-  if (kx::docview::PropertySheet *sheet = Sheet()) sheet->SetWizardButtons(kx::docview::PSWIZB_BACK | kx::docview::PSWIZB_NEXT);
+  if (kx::docview::PropertySheet *sheet = Sheet()) {
+    sheet->SetWizardButtons(kx::docview::PSWIZB_BACK | kx::docview::PSWIZB_NEXT);
+    // The wizard's title names the page shown, as its other pages do.
+    sheet->setWindowTitle(Caption());
+  }
   ShowPreview();
   return CAtlasPrefPage::OnSetActive();
 }

@@ -173,6 +173,7 @@ TEST_F(RfcWizardTest, MenuCommandRunsTheFivePagesToFilesOnDisk) {
     // The naming page: "<module>_<RFC>.my".
     auto *naming = dynamic_cast<CPrefTab6Dlg *>(sheet->GetActivePage());
     ASSERT_TRUE(naming);
+    EXPECT_EQ(sheet->windowTitle(), "RFC Extract Wizard - MIB File Naming");
     QTest::mouseClick(naming->Radio(1), Qt::LeftButton);
     sheet->Button(ID_WIZNEXT)->click();
 
