@@ -51,11 +51,11 @@ int GuiExportDialogs::AskOverwrite(const std::string &question) {
   return answer;
 }
 
-std::optional<bool> GuiExportDialogs::ExportSettings(QWidget *owner, int mode,
-                                                     kx::docview::Profile &profile) {
+std::optional<bool> GuiExportDialogs::ExportSettings(QWidget *owner, int mode, kx::docview::Profile &profile,
+                                                     const std::string &defaultFolder) {
   std::optional<bool> prompt;
   CExportProgressDlg::RunOnUiThread([&] {
-    CExportSettingsDlg settings(mode, profile, owner);
+    CExportSettingsDlg settings(mode, profile, owner, QString::fromStdString(defaultFolder));
     if (settings.exec() == QDialog::Accepted) prompt = settings.prompt;
   });
   return prompt;

@@ -242,8 +242,8 @@ void RunModuleDriver(ListExportEnvironment &env, const IModuleList &list, CExpor
   // report of several asks when its settings say so.
   bool askEachFile = n < 2;
   if (custom && n >= 2) {
-    std::optional<bool> prompt =
-        env.profile ? dialogs.ExportSettings(env.mainWindow, 4, *env.profile) : std::optional<bool>(false);
+    std::optional<bool> prompt = env.profile ? dialogs.ExportSettings(env.mainWindow, 4, *env.profile, folder)
+                                             : std::optional<bool>(false);
     if (!prompt) return;
     askEachFile = *prompt;
   } else if (n > 1) {

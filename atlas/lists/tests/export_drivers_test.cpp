@@ -325,6 +325,8 @@ TEST_F(ExportDriversTest, CustomReportAsksItsSettings) {
   const auto calls = dialogs_.Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0], "settings 4");
+  // With no location stored the settings offer the exports' folder.
+  EXPECT_EQ(dialogs_.settingsDefaultFolder, exports_.string());
   EXPECT_EQ(calls[1].rfind("overwrite File", 0), 0u);
   EXPECT_EQ(ReadFile(out_ / "KX-A-MIB.txt"), "text of KX-A-MIB");
   EXPECT_EQ(ReadFile(out_ / "KX-B-MIB.txt"), "text of KX-B-MIB");

@@ -109,8 +109,10 @@ class ScriptedDialogs : public atlas::ExportDialogs {
     return answer;
   }
   // Confirmed settings store their folder, as the real dialog does.
-  std::optional<bool> ExportSettings(QWidget *, int mode, kx::docview::Profile &profile) override {
+  std::optional<bool> ExportSettings(QWidget *, int mode, kx::docview::Profile &profile,
+                                     const std::string &defaultFolder) override {
     Record("settings " + std::to_string(mode));
+    settingsDefaultFolder = defaultFolder;
     if (settingsAnswer)
       profile.WriteString("Settings", "Custom Report Export Path", QString::fromStdString(settingsFolder));
     return settingsAnswer;
@@ -122,6 +124,7 @@ class ScriptedDialogs : public atlas::ExportDialogs {
     return calls_;
   }
   std::vector<SaveAsCall> saveAsCalls;
+  std::string settingsDefaultFolder;
 
  private:
   void Record(const std::string &call) {

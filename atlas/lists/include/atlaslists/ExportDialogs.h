@@ -32,7 +32,9 @@ class ExportDialogs {
   // The export settings dialog in MODE: whether each file is to be asked
   // for ("&Prompt before save"), or nothing when it was not confirmed. The
   // dialog stores its folder in PROFILE itself.
-  virtual std::optional<bool> ExportSettings(QWidget *owner, int mode, kx::docview::Profile &profile) = 0;
+  // DEFAULTFOLDER: the location shown when none is stored (the exports' folder).
+  virtual std::optional<bool> ExportSettings(QWidget *owner, int mode, kx::docview::Profile &profile,
+                                             const std::string &defaultFolder) = 0;
   virtual void ShowError(QWidget *owner, const std::string &text) = 0;
 };
 
@@ -45,7 +47,8 @@ class GuiExportDialogs : public ExportDialogs {
   std::optional<std::string> SaveAs(QWidget *owner, const kx::qt::FileDialogRequest &request) override;
   // The shell's question when there is a shell; else Yes and No only.
   int AskOverwrite(const std::string &question) override;
-  std::optional<bool> ExportSettings(QWidget *owner, int mode, kx::docview::Profile &profile) override;
+  std::optional<bool> ExportSettings(QWidget *owner, int mode, kx::docview::Profile &profile,
+                                     const std::string &defaultFolder) override;
   void ShowError(QWidget *owner, const std::string &text) override;
 };
 
