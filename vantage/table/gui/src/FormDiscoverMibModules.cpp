@@ -281,6 +281,10 @@ void TFormDiscoverMibModules::BuildPopupMenu() {
   popup_->addSeparator();
   QAction *copy = add(QStringLiteral("&Copy"), kScanImageCopy, [this] { CopyToClipboard(); });
   copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+  // The key copies the list without the menu open too (the list's own would
+  // copy one cell).
+  copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  list_->addAction(copy);
   popup_->addSeparator();
   QAction *properties =
       add(QStringLiteral("&Properties"), kScanImageProperties, [this] { ShowProperties(true); });

@@ -6,9 +6,12 @@
 // typing a new address during a scan aborts it; saving a group with no
 // row checked says so and saves nothing; the preferences dialog shows the
 // negation of its field.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -160,6 +163,18 @@ TEST_F(MibScanWindowTest, ListsEachDefiningModuleOnceAndUnloadsWhatItLoaded) {
       EXPECT_EQ(LoadedNow(), before) << "the scan's modules unloaded, the earlier ones kept";
       EXPECT_TRUE(w->ScanLoadedModules().empty());
       EXPECT_EQ(refreshes, 1);
+      // Ctrl+C in the list copies the whole list, as the menu's Copy does.
+      if (!onlyFirst) {
+        w->show();
+        w->activateWindow();
+        w->ListView()->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(w->ListView(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        for (const std::string &name : names)
+          EXPECT_TRUE(copied.contains(QString::fromStdString(name))) << name;
+      }
     }
   }
 }
