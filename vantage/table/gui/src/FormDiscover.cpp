@@ -727,8 +727,9 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
   // Each column as wide as its widest text or caption and a gap; a table
   // wider than the page is printed in a font made smaller to fit.
   int widths[kPrinted];
+  // The row picture is a square as high as the text, so rows stay apart.
   auto measure = [&](const QFontMetrics &metrics) {
-    const int s = metrics.height() * 3 / 2;
+    const int s = metrics.height();
     int total = 0;
     for (int c = 0; c < kPrinted; ++c) {
       int widest = metrics.horizontalAdvance(QString::fromLatin1(kColumnCaptions[c]));
@@ -747,7 +748,7 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
   }
   const QFontMetrics metrics = canvas.fontMetrics();
   const int h = metrics.height();
-  const int s = h * 3 / 2;
+  const int s = h;
   // The table starts below the page's logo.
   const int top = std::max(200, 102 + VantagePrintLogo().height() + h / 2);
   const int bottom = preview->PaperHeight() - 200;
