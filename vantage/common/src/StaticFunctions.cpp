@@ -289,3 +289,16 @@ bool FreeResponseList(TResponseList *list) {
   list->clear();
   return true;
 }
+
+const char *TransportSuffix(int protocol) {
+  switch (protocol) {
+    case 2:
+      return "/TCP";
+    case 3:
+      return "/TCP/TLS";
+    case 4:
+      return "/UDP/DTLS";
+    default:
+      return "/UDP";
+  }
+}

@@ -278,19 +278,6 @@ void ApplyFirstUseUpdateAnswer(TUpdateAnswer answer, TUpdateCheckSettings &s) {
   s.firstUse = false;
 }
 
-const char *TransportSuffix(int protocol) {
-  switch (protocol) {
-    case 2:
-      return "/TCP";
-    case 3:
-      return "/TCP/TLS";
-    case 4:
-      return "/UDP/DTLS";
-    default:
-      return "/UDP";
-  }
-}
-
 std::string BindingsHeading(const std::string &word, uint32_t count, const char *tail) {
   return word + (count == 1 ? "" : "s") + tail;
 }

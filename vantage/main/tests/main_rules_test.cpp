@@ -3,6 +3,7 @@
 // first-use update answer.
 #include <gtest/gtest.h>
 
+#include "common/StaticFunctions.h"
 #include "main/MainCommands.h"
 #include "main/MainRules.h"
 #include "vantagecontrols/Semaph.h"

@@ -96,12 +96,18 @@ void TSnmpQuery::DumpSnmpTransport() {
   IQueryMainWindow &w = QueryMainWindow();
   w.MyWriteLn("");
   smiUINT16 transport = 0;
-  if (hAgentEntity) SnmpGetTransport(hAgentEntity, &transport);
-  const char *name = nullptr;
+  smiUINT32 kind = 0, protocol = 0;
+  if (hAgentEntity) {
+    SnmpGetTransport(hAgentEntity, &transport);
+    (void)SnmpGetTransportEx(hAgentEntity, &kind, &protocol);
+  }
+  // The protocol in use (UDP, TCP, TLS or DTLS) as the contact's lines name it.
+  const std::string suffix = TransportSuffix(static_cast<int>(protocol));
+  std::string name;
   const char *local = nullptr;
   switch (transport) {
     case kTransportUdpIpv4:
-      name = "IP/UDP";
+      name = "IP" + suffix;
       local = "0.0.0.0";
       break;
     case kTransportIpx:
@@ -109,7 +115,7 @@ void TSnmpQuery::DumpSnmpTransport() {
       local = "00000000:000000000000";
       break;
     case kTransportUdpIpv6:
-      name = "IPv6/UDP";
+      name = "IPv6" + suffix;
       local = "::";
       break;
     default:
@@ -117,9 +123,9 @@ void TSnmpQuery::DumpSnmpTransport() {
       w.MyCWriteLn2(EntityText(hManagerEntity), TQueryResultsText::TransportInfo);
       return;
   }
-  TransportLine("Remote address: ", EntityText(hAgentEntity), EntityPort(hAgentEntity), name);
+  TransportLine("Remote address: ", EntityText(hAgentEntity), EntityPort(hAgentEntity), name.c_str());
   HSNMP_ENTITY entity = CreateAgentEntity(hSnmpSession, local, static_cast<int>(nFSnmpProtocolVersion));
-  TransportLine("Local address: ", EntityText(entity), EntityPort(entity), name);
+  TransportLine("Local address: ", EntityText(entity), EntityPort(entity), name.c_str());
   if (entity) SnmpFreeEntity(entity);
 }
 

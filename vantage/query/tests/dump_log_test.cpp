@@ -131,6 +131,23 @@ TEST_F(DumpLogTest, SingleLineDumps) {
   EXPECT_EQ(p[2].kind, TQueryResultsText::TransportInfo);
   EXPECT_EQ(p[6].text, "IP/UDP");
   EXPECT_EQ(p[6].kind, TQueryResultsText::TransportInfo);
+
+  // Over TCP both lines name TCP, as the contact's lines do.
+  auto tcp = std::make_unique<TSnmpQuery>();
+  TAgentProfile ap;
+  LoopbackProfile(ap, 10161, SPV_SNMPv2c);
+  ap.dwFSnmpProtocolTransport = tpTcp;
+  tcp->SetAgentProfileData(ap);
+  ASSERT_TRUE(tcp->SnmpInitConnection());
+  // The send puts the entity on its transport; the lines are written after it.
+  ASSERT_EQ(SnmpSetTransportDomain(tcp->hAgentEntity, 2), SNMPAPI_SUCCESS);
+  window_.text.clear();
+  tcp->DumpSnmpTransport();
+  EXPECT_EQ(
+      window_.text.rfind("\nRemote address: 127.0.0.1  port: 10161 transport: IP/TCP\nLocal address: ", 0),
+      0u)
+      << window_.text;
+  EXPECT_NE(window_.text.find(" transport: IP/TCP\n", 50), std::string::npos) << window_.text;
 }
 
 TEST_F(DumpLogTest, BindingNumbersTurnToTheErrorColourFromTheErrorIndex) {

@@ -31,6 +31,11 @@ constexpr smiUINT16 kTransportUdpIpv4 = 1;
 constexpr smiUINT16 kTransportIpx = 2;
 constexpr smiUINT16 kTransportUdpIpv6 = 3;
 
+// The transport suffix of the address lines after "IP", "IPX" or "IPv6", by
+// the entity's protocol (SnmpGetTransportEx): "/UDP" (1 and unknown),
+// "/TCP" (2), "/TCP/TLS" (3), "/UDP/DTLS" (4).
+[[nodiscard]] const char *TransportSuffix(int protocol);
+
 // The notification message of the short-lived session of GetAddressTransport.
 constexpr UINT kAddressTransportMessage = 13369;
 

@@ -117,9 +117,5 @@ void ApplyFirstUseUpdateAnswer(TUpdateAnswer answer, TUpdateCheckSettings &setti
 // every N days, counted from the last check.
 [[nodiscard]] bool SilentUpdateCheckDue(const TUpdateCheckSettings &settings, double lastCheckAt, double now);
 
-// The transport suffix of the contact's address lines: "/UDP" (1 and
-// unknown), "/TCP" (2), "/TCP/TLS" (3), "/UDP/DTLS" (4).
-[[nodiscard]] const char *TransportSuffix(int protocol);
-
 // "Request binding:" / "Request bindings:" and their kin.
 [[nodiscard]] std::string BindingsHeading(const std::string &word, uint32_t count, const char *tail = ":");
