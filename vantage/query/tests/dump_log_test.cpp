@@ -68,10 +68,12 @@ HSNMP_VBL FixedBindings(HSNMP_SESSION s) {
 
 class DumpLogTest : public QueryTest {
  protected:
-  std::unique_ptr<TSnmpQuery> Connected(TSnmpProtocolVersion version, int port = 161) {
+  std::unique_ptr<TSnmpQuery> Connected(TSnmpProtocolVersion version, int port = 161,
+                                        TTransportProtocol transport = tpUdp) {
     auto q = std::make_unique<TSnmpQuery>();
     TAgentProfile ap;
     LoopbackProfile(ap, port, version);
+    ap.dwFSnmpProtocolTransport = transport;
     q->SetAgentProfileData(ap);
     EXPECT_TRUE(q->SnmpInitConnection());
     return q;
@@ -115,14 +117,19 @@ TEST_F(DumpLogTest, SingleLineDumps) {
   window_.text.clear();
   q->DumpSnmpProtocolVersion();
   EXPECT_EQ(window_.text, "Protocol version: SNMPv2c\n");
-  window_.text.clear();
-  window_.pieces.clear();
-  q->DumpSnmpTransport();
-  EXPECT_EQ(
-      window_.text.rfind("\nRemote address: 127.0.0.1  port: 10161 transport: IP/UDP\nLocal address: ", 0),
-      0u)
-      << window_.text;
-  EXPECT_NE(window_.text.find(" transport: IP/UDP\n", 50), std::string::npos) << window_.text;
+  // Both lines name the transport the agent's entity is on.
+  auto expectLines = [this](TSnmpQuery &query, const std::string &transport) {
+    window_.text.clear();
+    window_.pieces.clear();
+    query.DumpSnmpTransport();
+    EXPECT_EQ(
+        window_.text.rfind(
+            "\nRemote address: 127.0.0.1  port: 10161 transport: " + transport + "\nLocal address: ", 0),
+        0u)
+        << window_.text;
+    EXPECT_NE(window_.text.find(" transport: " + transport + "\n", 50), std::string::npos) << window_.text;
+  };
+  expectLines(*q, "IP/UDP");
   // Labels in the normal colour, values in the transport colour.
   const auto &p = window_.pieces;
   EXPECT_EQ(p[1].text, "Remote address: ");
@@ -132,22 +139,11 @@ TEST_F(DumpLogTest, SingleLineDumps) {
   EXPECT_EQ(p[6].text, "IP/UDP");
   EXPECT_EQ(p[6].kind, TQueryResultsText::TransportInfo);
 
-  // Over TCP both lines name TCP, as the contact's lines do.
-  auto tcp = std::make_unique<TSnmpQuery>();
-  TAgentProfile ap;
-  LoopbackProfile(ap, 10161, SPV_SNMPv2c);
-  ap.dwFSnmpProtocolTransport = tpTcp;
-  tcp->SetAgentProfileData(ap);
-  ASSERT_TRUE(tcp->SnmpInitConnection());
-  // The send puts the entity on its transport; the lines are written after it.
+  // Over TCP both name TCP, as the contact's lines do. The send puts the
+  // entity on its transport; the lines are written after it.
+  auto tcp = Connected(SPV_SNMPv2c, 10161, tpTcp);
   ASSERT_EQ(SnmpSetTransportDomain(tcp->hAgentEntity, 2), SNMPAPI_SUCCESS);
-  window_.text.clear();
-  tcp->DumpSnmpTransport();
-  EXPECT_EQ(
-      window_.text.rfind("\nRemote address: 127.0.0.1  port: 10161 transport: IP/TCP\nLocal address: ", 0),
-      0u)
-      << window_.text;
-  EXPECT_NE(window_.text.find(" transport: IP/TCP\n", 50), std::string::npos) << window_.text;
+  expectLines(*tcp, "IP/TCP");
 }
 
 TEST_F(DumpLogTest, BindingNumbersTurnToTheErrorColourFromTheErrorIndex) {
