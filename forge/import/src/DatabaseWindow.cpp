@@ -249,6 +249,11 @@ bool CDatabaseTreeView::eventFilter(QObject *watched, QEvent *event) {
         contextMenuEvent(&menu);
         return true;
       }
+    } else if (event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse) {
+      // The press has shown the menu already; the toolkit's own event for the
+      // same click would show it a second time.
+      return true;
     } else if (event->type() == QEvent::MouseMove) {
       auto *mouse = static_cast<QMouseEvent *>(event);
       if ((mouse->buttons() & Qt::LeftButton) &&

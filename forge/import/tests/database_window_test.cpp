@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <filesystem>
 
 #include "forge_files_test_util.h"
@@ -201,6 +204,37 @@ TEST_F(DatabaseWindow, TrapsCopyButDoNotDragAndNothingDropsHere) {
     ASSERT_FALSE(actions.empty()) << command;
     EXPECT_FALSE(actions.front()->isEnabled()) << command;
   }
+}
+
+// One right click opens the menu once: the press shows it, so the toolkit's
+// context-menu event for the same click shows nothing more; the menu key's
+// event still opens it.
+TEST_F(DatabaseWindow, ARightClickOpensTheMenuOnce) {
+  ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(Copy("m/TRAP-TEST-MIB.smidb").string()), false),
+            1);
+  CDatabaseTreeView *view = View(Windows().at(0));
+  ASSERT_NE(view, nullptr);
+  const TreeItem value = Find(view, QStringLiteral("trapValue"));
+  ASSERT_NE(value, kx::qt::kTreeNone);
+  kx::qt::TreeView *tree = view->GetTreeCtrl();
+  tree->SelectItem(value);
+  int menus = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+      ++menus;
+      menu->close();
+    }
+  });
+  closer.start(5);
+  const QPoint at(5, 5);
+  QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree->viewport(), &byMouse);
+  EXPECT_EQ(menus, 0);
+  QContextMenuEvent byKey(QContextMenuEvent::Keyboard, at, tree->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree->viewport(), &byKey);
+  closer.stop();
+  EXPECT_EQ(menus, 1);
 }
 
 TEST_F(DatabaseWindow, ExpandAndCollapseFollowTheSelectedSubtree) {
