@@ -708,6 +708,21 @@ std::unique_ptr<CComponentNode> CSmiConverter::ConvertObjectType(Walk &walk, con
   if (targetVersion == kSmiV2 && object->GetStatus() == kStatusOptional)
     object->SetStatus(options_.changeStatus == 0 ? kStatusObsolete : kStatusCurrent);
   ConvertComponentSyntax(walk, object, targetVersion == kSmiV1 ? kToSmiV1 : kToSmiV2);
+  // SMIv1 has no AUGMENTS: the row is indexed as the row it augments is (the
+  // INDEX list held the augmented row's name, which no INDEX may name).
+  if (object->GetAugments() == 1 && object->GetIndexCount() > 0) {
+    const CObjectTypeComponent *base = object;
+    for (int depth = 0; depth < 8 && base != nullptr && base->GetAugments() == 1 && base->GetIndexCount() > 0;
+         ++depth)
+      base = ComponentAs<CObjectTypeComponent>(
+          walk.sourceTree.GetTreeItemComponent(walk.sourceTree.FindItemByName(base->GetIndex(0))));
+    if (base != nullptr && base->GetAugments() == 0 && base->GetIndexCount() > 0) {
+      std::vector<std::string> names;
+      for (int i = 0; i < base->GetIndexCount(); ++i) names.emplace_back(base->GetIndex(i));
+      while (object->GetIndexCount() > 0) object->RemoveIndex(object->GetIndex(0));
+      for (const std::string &name : names) (void)object->InsertIndex(name.c_str(), -1);
+    }
+  }
   object->SetAugments(0);
   object->SetImplied(0);
   if (targetVersion == kSmiV1) object->SetUnits("");

@@ -157,7 +157,8 @@ TEST(SmiConversion, SmiV2ObjectsAndTypesBecomeSmiV1) {
   // The index object becomes readable ("Change Access" 1, "Change Access to" 0).
   EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeIndex")->GetAccess(), kAccessReadOnly);
   EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeIndex")->GetSyntax()->TypeName(), "INTEGER");
-  // AUGMENTS is dropped and the INDEX list (the augmented row) kept; IMPLIED goes.
+  // AUGMENTS is dropped: the row takes the INDEX of the row it augmented (an
+  // INDEX naming a row is no SMI), and IMPLIED goes.
   const ComponentTree &tree = *made->GetTreeView();
   auto rowOf = [&](const char *tableName) {
     return ComponentAs<CObjectTypeComponent>(
@@ -166,7 +167,7 @@ TEST(SmiConversion, SmiV2ObjectsAndTypesBecomeSmiV1) {
   ASSERT_NE(rowOf("acmeExtTable"), nullptr);
   EXPECT_EQ(rowOf("acmeExtTable")->GetAugments(), 0);
   ASSERT_EQ(rowOf("acmeExtTable")->GetIndexCount(), 1);
-  EXPECT_STREQ(rowOf("acmeExtTable")->GetIndex(0), "acmeEntry");
+  EXPECT_STREQ(rowOf("acmeExtTable")->GetIndex(0), "acmeIndex");
   EXPECT_EQ(rowOf("acmeTable")->GetImplied(), 0);
   EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeExtFlags")->GetSyntax()->TypeName(), "OCTET STRING");
   // The TEXTUAL-CONVENTION becomes a type assignment of the SMIv1 type.
