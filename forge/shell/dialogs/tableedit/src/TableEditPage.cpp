@@ -517,6 +517,14 @@ void CTableViewTableEditPP::DeleteColumn(int row) {
 
 bool CTableViewTableEditPP::OnSetActive() {
   LoadControls();
+  // What was changed on a column's own page shows in its row.
+  if (columnList_ != nullptr)
+    for (int row = 0; row < columnList_->topLevelItemCount() && row < GetColumnCount(); ++row) {
+      const CTableViewColumnPP &page = *columns_[static_cast<size_t>(row)];
+      const QString texts[] = {page.name, page.syntax, page.access, page.status, page.subId};
+      for (int c = 0; c < 5; ++c)
+        if (columnList_->topLevelItem(row)->text(c) != texts[c]) columnList_->SetCellText(row, c, texts[c]);
+    }
   return true;
 }
 

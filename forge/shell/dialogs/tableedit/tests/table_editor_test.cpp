@@ -259,6 +259,11 @@ TEST_F(TableEditTest, ColumnPageSyntaxDefvalAndCaption) {
   EXPECT_TRUE(page->DefvalEdit()->text().isEmpty());
   EXPECT_EQ(page->SyntaxEdit()->text(), QStringLiteral("Integer32"));
   page->DescriptionEdit()->setPlainText(QStringLiteral("The label."));
+  // Back on the table's page, the column's row shows what its page holds.
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(&Page())));
+  EXPECT_EQ(Page().ColumnList()->topLevelItem(1)->text(0), QStringLiteral("fooLabel"));
+  EXPECT_EQ(Page().ColumnList()->topLevelItem(1)->text(1), QStringLiteral("Integer32"));
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(page)));
   page->NameEdit()->setFocus();
   ASSERT_TRUE(Ok());
   auto *column = h.As<CObjectTypeComponent>(h.tree().FindItemByName("fooLabel"));
