@@ -229,7 +229,8 @@ bool TSnmpProtocolPreferences::ApplySnmpProtocolSettings(const TSnmpProtocolInpu
   if (in.retransmitsEnabled && !ParseField(in.retransmits, &retransmits, "Invalid retransmits value", error))
     return false;
   if (!ParseField(in.port, &port, "Invalid SNMP port value", error)) return false;
-  if (port > kMaxSnmpPort) {
+  // Port 0 names no agent; a number above 16 bits would be cut short on the wire.
+  if (port == 0 || port > kMaxSnmpPort) {
     *error = "Invalid SNMP port value";
     return false;
   }

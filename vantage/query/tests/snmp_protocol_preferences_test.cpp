@@ -226,6 +226,7 @@ TEST_F(SnmpProtocolPreferencesTest, OkRefusesBadFieldsAndKeepsEveryValue) {
       {[](auto &in) { in.timeout = ""; }, "Invalid timeout value"},
       {[](auto &in) { in.retransmits = "-1"; }, "Invalid retransmits value"},
       {[](auto &in) { in.port = ""; }, "Invalid SNMP port value"},
+      {[](auto &in) { in.port = "0"; }, "Invalid SNMP port value"},
       {[](auto &in) { in.port = "65536"; }, "Invalid SNMP port value"},
       {[](auto &in) { in.port = "4294967296"; }, "Invalid SNMP port value"},
       {[](auto &in) { in.nonRepeaters = "x"; }, "Invalid non-repeaters value"},

@@ -72,6 +72,7 @@ std::string S(const QString &text) {
 QComboBox *EditableBox(QWidget *parent) {
   auto *box = new QComboBox(parent);
   box->setEditable(true);
+  box->setCompleter(nullptr);
   box->setInsertPolicy(QComboBox::NoInsert);
   return box;
 }
@@ -644,8 +645,9 @@ bool TFormSessionDlg::GeneralLeave() {
   FAgentProfile->sFAgentAddress = S(ComboBoxSessionNameAgentAddress->currentText());
   uint32_t port = 0;
   if (!ParseNumber(ComboBoxSessionNamePort->lineEdit(), &port, "Invalid SNMP port value")) return false;
-  // A port names 16 bits; a larger number would be cut short on the wire.
-  if (port > 65535) {
+  // A port names 16 bits; a larger number would be cut short on the wire,
+  // and port 0 names no agent.
+  if (port == 0 || port > 65535) {
     ShowError("Invalid SNMP port value");
     return false;
   }

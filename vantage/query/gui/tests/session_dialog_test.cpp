@@ -145,9 +145,12 @@ TEST_F(SessionDialog, NumberFieldsRefuseWithTheirMessagesAndEmptyFieldsSilently)
     }
     EXPECT_EQ(d.CaptionText().toStdString(), "   " + d.Page(d.ActivePage()).TabSheetCaption);
   }
-  // Ports: not a number, above 65535, empty (silent).
-  for (const auto &[port, message] : std::vector<std::pair<QString, std::string>>{
-           {"x", "Invalid SNMP port value"}, {"65536", "Invalid SNMP port value"}, {"", ""}}) {
+  // Ports: not a number, 0, above 65535, empty (silent).
+  for (const auto &[port, message] :
+       std::vector<std::pair<QString, std::string>>{{"x", "Invalid SNMP port value"},
+                                                    {"0", "Invalid SNMP port value"},
+                                                    {"65536", "Invalid SNMP port value"},
+                                                    {"", ""}}) {
     auto &d = OpenDialog(file);
     d.PortBox()->setEditText(port);
     shown_.clear();
