@@ -135,7 +135,7 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     kx::ui::CSplashWnd::SetOnHidden([frame = QPointer<CMainFrame>(frame_)] {
       if (!frame) return;
       kx::editor::CTipDlg tip(frame);
-      (void)tip.ShowIfAvailable();
+      if (tip.showAtStartup) (void)tip.ShowIfAvailable();
     });
   }
   if (options.show) frame_->show();
@@ -144,7 +144,7 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
   if (!compileFirst && !ProcessShellCommand(info)) return false;
   if (frame_->Build().settings.splashOnStartup == 0 && info.showSplash && options.show) {
     kx::editor::CTipDlg tip(frame_);
-    (void)tip.ShowIfAvailable();
+    if (tip.showAtStartup) (void)tip.ShowIfAvailable();
   }
   for (const auto &[mode, text] : std::exchange(earlyHandOvers_, {})) OnHandOver(mode, text);
   // So that the Modules menu's commands reach the list from the start.

@@ -75,6 +75,29 @@ TEST_F(LoomWindow, TheSplashComesOverTheFrameThenTheTip) {
   kx::ui::CSplashWnd::HideSplashScreen();
   EXPECT_EQ(kx::ui::CSplashWnd::Current(), nullptr);
   EXPECT_EQ(beeps, 1);
+  Frame().Build().settings.warnNotSaved = 0;
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+
+  // With the splash off, the tip at once.
+  (void)loom::CProfile().WriteInt(loom::kSettingsSection, "Splash On Startup", 0);
+  Start({}, false, true);
+  EXPECT_EQ(beeps, 2);
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+
+  // "Show Tips on StartUp" cleared: neither start, with or without the
+  // splash, comes to the tip step.
+  (void)kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+      .WriteInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 1);
+  Start({}, false, true);
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+  (void)loom::CProfile().WriteInt(loom::kSettingsSection, "Splash On Startup", 1);
+  Start({}, false, true);
+  ASSERT_TRUE(PumpUntil([] { return kx::ui::CSplashWnd::Current() != nullptr; }, 30000));
+  kx::ui::CSplashWnd::HideSplashScreen();
+  EXPECT_EQ(beeps, 2);
   kx::ui::SetMessageBeepHandler(nullptr);
 }
 
