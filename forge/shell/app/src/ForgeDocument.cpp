@@ -6,9 +6,10 @@
 
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgefiles/XmlDocument.h"
-#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/CheckCommands.h"
+#include "forgeshell/ForgeView.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeviews/LogListCtrl.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
@@ -129,6 +130,24 @@ void ForgeDocument::SetSmiVersion(int version) {
 void ForgeDocument::SetModifiedFlag(bool modified) {
   model_->SetModifiedFlag(modified);
   Document::SetModifiedFlag(modified);
+}
+
+void ForgeDocument::CommitFormEdits() {
+  const std::vector<kx::docview::View *> views = Views();
+  for (kx::docview::View *view : views)
+    if (auto *forgeView = dynamic_cast<ForgeView *>(view)) forgeView->PromptApplyChanges(false);
+}
+
+// A form's applied edits mark the document modified, so the question to
+// save follows them.
+bool ForgeDocument::SaveModified() {
+  CommitFormEdits();
+  return Document::SaveModified();
+}
+
+bool ForgeDocument::OnSaveDocument(const QString &path) {
+  CommitFormEdits();
+  return Document::OnSaveDocument(path);
 }
 
 bool ForgeDocument::OnNewDocument() {

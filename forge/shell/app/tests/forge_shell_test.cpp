@@ -1232,6 +1232,70 @@ TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
   EXPECT_EQ(tree.GetText(second), "lower");
 }
 
+// Unapplied form edits are part of the work: saving asks "Apply data
+// changes?" before writing, and closing asks it before the question to save,
+// also when nothing else was modified.
+TEST_F(ForgeShell, UnappliedFormEditsAreAskedForBeforeSaveAndClose) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  const ItemId item = view->SelectedItem();
+  ForgeDocument *doc = view->Doc();
+  const QString path = QString::fromStdString((env.Root() / "typed.frgx").string());
+  ASSERT_TRUE(doc->DoSave(path));
+  ForgeFrame *child = SelectAndSettle(view, item);
+  ASSERT_NE(child->Form(), nullptr);
+  auto asked = std::make_shared<QStringList>();
+  auto answerWith = [asked](const QString &press) {
+    return [asked, press](QWidget *box) {
+      asked->append(BoxText(box));
+      Press(box, press);
+    };
+  };
+  auto saved = [&](const char *name) {
+    CForgeDoc read;
+    EXPECT_EQ(LoadDocumentXml(read, path.toStdString()), 1);
+    return read.GetTreeView()->FindItemByName(name) != kNoItem;
+  };
+
+  // Save: Yes applies the typed name, and the file holds it.
+  child->Form()->NameEdit()->setText(QStringLiteral("typedName"));
+  kxtest::WhenModalShown(answerWith(QStringLiteral("Yes")), 3000);
+  ASSERT_TRUE(doc->DoFileSave());
+  EXPECT_EQ(*asked, QStringList{QStringLiteral("Apply data changes?")});
+  EXPECT_FALSE(child->Form()->IsDirty());
+  EXPECT_TRUE(saved("typedName"));
+  EXPECT_FALSE(doc->IsModified());
+
+  // Close of an unmodified document with a typed name: the name is offered
+  // first, then the save; Cancel keeps the document open.
+  asked->clear();
+  child->Form()->NameEdit()->setText(QStringLiteral("closingName"));
+  kxtest::WhenModalShown(
+      [asked, answerWith](QWidget *box) {
+        answerWith(QStringLiteral("Yes"))(box);
+        kxtest::WhenModalShown(answerWith(QStringLiteral("Cancel")), 3000);
+      },
+      3000);
+  EXPECT_FALSE(doc->SaveModified());
+  ASSERT_EQ(asked->size(), 2);
+  EXPECT_EQ(asked->at(0), QStringLiteral("Apply data changes?"));
+  EXPECT_TRUE(asked->at(1).startsWith(QStringLiteral("Save changes to "))) << asked->at(1).toStdString();
+  EXPECT_EQ(tree.GetText(item), "closingName");
+  EXPECT_TRUE(saved("typedName"));
+  EXPECT_FALSE(saved("closingName"));
+
+  // No discards the typed text: nothing is left to save for it.
+  asked->clear();
+  doc->SetModifiedFlag(false);
+  child->Form()->NameEdit()->setText(QStringLiteral("droppedName"));
+  kxtest::WhenModalShown(answerWith(QStringLiteral("No")), 3000);
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_EQ(*asked, QStringList{QStringLiteral("Apply data changes?")});
+  EXPECT_EQ(tree.GetText(item), "closingName");
+}
+
 // A drag that moves the form's item, or a subtree holding it, replaces the
 // items and their components: the form follows to the moved item with what
 // was typed into it, and the question on the new selection applies there.

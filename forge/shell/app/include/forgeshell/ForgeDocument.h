@@ -53,6 +53,12 @@ class ForgeDocument : public kx::docview::Document {
   // Switches the module's SMI version; the views follow.
   void SetSmiVersion(int version);
   void SetModifiedFlag(bool modified = true) override;
+  // Form edits not yet applied (in a form or in the Additional Properties
+  // bar) are part of the work: before the document is saved or closed, each
+  // view's form asks "Apply data changes?" and applies or discards them.
+  void CommitFormEdits();
+  bool SaveModified() override;
+  bool OnSaveDocument(const QString &path) override;
 
  protected:
   bool OnNewDocument() override;
