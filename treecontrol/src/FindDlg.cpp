@@ -47,6 +47,7 @@ CFindDlg::CFindDlg(CArborView &view, QWidget *parent)
       find_(WithId(new QPushButton(QStringLiteral("&Find")), IDC_FIND)) {
   setWindowTitle(QStringLiteral("Find"));
   text_->setEditable(true);
+  text_->setCompleter(nullptr);
   text_->setInsertPolicy(QComboBox::NoInsert);
   text_->setMaxVisibleItems(kHistorySize);
   auto *label = new QLabel(QStringLiteral("F&ind:"));

@@ -28,6 +28,7 @@ CModuleEditDlg::CModuleEditDlg(IDialogHost &host, int mode, QWidget *parent)
   aliasedBox_ = Numbered(new QCheckBox(QStringLiteral("&Aliased:"), this), 1001);
   aliasBox_ = Numbered(new QComboBox(this), 1074);
   aliasBox_->setEditable(true);
+  aliasBox_->setCompleter(nullptr);
   aliasBox_->setInsertPolicy(QComboBox::NoInsert);
   aliasBox_->setMinimumWidth(260);
   auto *identityLabel = new QLabel(QStringLiteral("&Module identity:"), this);

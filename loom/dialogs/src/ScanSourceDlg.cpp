@@ -67,6 +67,7 @@ void CScanSourceDlg::BuildControls() {
   label->setGeometry(10, 14, 52, 20);
   folderBox_ = Numbered(new QComboBox(this), 1055);
   folderBox_->setEditable(true);
+  folderBox_->setCompleter(nullptr);
   folderBox_->setInsertPolicy(QComboBox::NoInsert);
   folderBox_->setGeometry(64, 11, 302, 24);
   label->setBuddy(folderBox_);

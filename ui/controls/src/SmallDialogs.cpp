@@ -36,6 +36,7 @@ CGroupNameDlg::CGroupNameDlg(const QString &label, const QStringList &groups, QW
   setObjectName(QStringLiteral("CGroupNameDlg"));
   setWindowTitle(QStringLiteral("Group Name"));
   box_->setEditable(true);
+  box_->setCompleter(nullptr);
   box_->setInsertPolicy(QComboBox::NoInsert);
   box_->setMinimumWidth(220);
   // Each group once, however often the list names it.

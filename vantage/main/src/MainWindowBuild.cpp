@@ -704,6 +704,7 @@ void TZormVT32::BuildPages() {
   ComboBoxRSnmpAgent = new QComboBox(agentGroup);
   ComboBoxRSnmpAgent->setObjectName(QStringLiteral("ComboBoxRSnmpAgent"));
   ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxRSnmpAgent->setMinimumWidth(Scale(180));
   ComboBoxRSnmpAgent->setEditText(QStringLiteral("0.0.0.0"));

@@ -168,6 +168,8 @@ void TZormVT32::InstallCommandLine() {
   ComboBoxCommandLine->setObjectName(QStringLiteral("ComboBoxCommandLine"));
   ComboBoxCommandLine->setEnabled(true);
   ComboBoxCommandLine->setInsertPolicy(QComboBox::NoInsert);
+  // Enter runs the text as typed: no completion from the history.
+  ComboBoxCommandLine->setCompleter(nullptr);
   ComboBoxCommandLine->setEditText(QStringLiteral("get 1.3.6.1.2.1.1.1.0"));
   // The box takes its keys itself and hands them to its line edit directly,
   // past any filter on the line edit.

@@ -84,6 +84,7 @@ TFormMibSetEx::TFormMibSetEx(QWidget *parent)
   ComboBoxRSnmpAgent = new QComboBox(PanelToolBar);
   agentLabel->setBuddy(ComboBoxRSnmpAgent);
   ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setMinimumWidth(140);
   bar->addWidget(ComboBoxRSnmpAgent, 1);
   auto *instanceLabel = new QLabel(QStringLiteral("&Instance:"), PanelToolBar);

@@ -63,6 +63,7 @@ void TPingPage::BuildControls() {
   EditPingHost = new QComboBox(ICMPIPAddressBox);
   EditPingHost->setObjectName(QStringLiteral("EditPingHost"));
   EditPingHost->setEditable(true);
+  EditPingHost->setCompleter(nullptr);
   EditPingHost->setInsertPolicy(QComboBox::NoInsert);
   EditPingHost->setEditText(QStringLiteral("0.0.0.0"));
   EditPingHost->setMinimumWidth(180);

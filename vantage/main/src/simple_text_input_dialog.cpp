@@ -13,6 +13,7 @@ TSimpleTextInputDlg::TSimpleTextInputDlg(QWidget *parent) : QDialog(parent) {
   ComboBoxText_ = new QComboBox(this);
   ComboBoxText_->setObjectName(QStringLiteral("ComboBoxText"));
   ComboBoxText_->setEditable(true);
+  ComboBoxText_->setCompleter(nullptr);
   ComboBoxText_->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxText_->setMinimumWidth(300);
   layout->addWidget(ComboBoxText_);

@@ -96,6 +96,15 @@ TEST_F(CommandLineWindowTest, ErrorsHelpAndHistory) {
   ASSERT_EQ(w.CommandLineBox()->count(), 2);
   EXPECT_EQ(w.CommandLineBox()->itemText(0).toStdString(), "get FOO.0");
   EXPECT_EQ(w.CommandLineBox()->itemText(1).toStdString(), "GET sysDescr.0");
+  // The history never completes what is typed: Enter runs the typed text.
+  // (A box completes only while its window is shown and it has the focus.)
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.CommandLineBox()->setFocus();
+  w.ClearQueryResults();
+  Enter(w, "get FOO");
+  EXPECT_EQ(w.ResultsText(), "Command error 3: Invalid parameter [FOO].\n");
 
   w.ClearQueryResults();
   Enter(w, "?");

@@ -253,6 +253,7 @@ void TFormAgentSnapshot::BuildSide(TCompareSideId id, QHBoxLayout *row) {
       s.abort = abort;
       s.address = new QComboBox(bar);
       s.address->setEditable(true);
+      s.address->setCompleter(nullptr);
       s.address->setToolTip(QStringLiteral("Agent address") + which);
       h->addWidget(s.address, 1);
       s.properties = ToolButton(bar, QStringLiteral("SNMP Protocol Preferences") + which, actions,

@@ -184,6 +184,7 @@ void TFormAgentSnapshotEx::BuildToolBar(QVBoxLayout *layout) {
   clear_ = ToolButton(this, QStringLiteral("Clear"), buttons, 6);
   agentBox_ = new QComboBox(this);
   agentBox_->setEditable(true);
+  agentBox_->setCompleter(nullptr);
   agentBox_->setToolTip(QStringLiteral("Agent address"));
   agentBox_->setMinimumContentsLength(18);
   properties_ = ToolButton(this, QStringLiteral("SNMP Protocol Preferences"), actions, aiProtocolPreferences);

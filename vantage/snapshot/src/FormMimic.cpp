@@ -155,6 +155,7 @@ void TFormMimic::BuildToolBar(QVBoxLayout *layout) {
   binding_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   port_ = new QComboBox(this);
   port_->setEditable(true);
+  port_->setCompleter(nullptr);
   port_->setToolTip(QStringLiteral("Port"));
   port_->setEditText(QStringLiteral("1161"));
   port_->setMinimumContentsLength(6);

@@ -50,6 +50,7 @@ QWidget *TFormMimicProtocolPreferences::BuildVersionBox(int version) {
   auto *check = new QCheckBox(QStringLiteral("Read community"), group);
   auto *combo = new QComboBox(group);
   combo->setEditable(true);
+  combo->setCompleter(nullptr);
   combo->setMinimumWidth(130);
   row->addWidget(check);
   row->addWidget(combo, 1);

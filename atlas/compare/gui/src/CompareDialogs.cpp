@@ -36,6 +36,7 @@ CMibCompareOpenSMIDB::CMibCompareOpenSMIDB(kx::docview::Profile &profile, QWidge
   auto row = [&](int at, const char *label, QComboBox *&box, QPushButton *&browse, const char *name) {
     box = new QComboBox(this);
     box->setEditable(true);
+    box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setObjectName(QString::fromLatin1(name));
     box->setMinimumWidth(380);

@@ -269,6 +269,7 @@ CRfcWizardAddFolderDlg::CRfcWizardAddFolderDlg(RfcWizardContext &context, QWidge
   pattern_ = new QComboBox(this);
   pattern_->setObjectName(QStringLiteral("Combo1062"));
   pattern_->setEditable(true);
+  pattern_->setCompleter(nullptr);
   pattern_->setInsertPolicy(QComboBox::NoInsert);
   pattern_->setMinimumWidth(kx::ui::ScaleByDpi(300));
   label->setBuddy(pattern_);

@@ -116,6 +116,7 @@ void TInfoForm::BuildWindow() {
   SpeedButtonProperties = MibNodeSpeedButton(toolbar, "Info Window Properties", TGlyphList::Actions, 10);
   ComboBoxRSnmpAgent = new QComboBox(toolbar);
   ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(110);

@@ -33,6 +33,7 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   auto *oidRow = new QHBoxLayout(oidBox);
   ComboBoxOid = new QComboBox(oidBox);
   ComboBoxOid->setEditable(true);
+  ComboBoxOid->setCompleter(nullptr);
   ComboBoxOid->setMinimumWidth(320);
   auto *select = ToolButton(oidBox, "Select OID from MIB Tree", QStyle::SP_FileDialogContentsView);
   oidRow->addWidget(ComboBoxOid, 1);
@@ -41,6 +42,7 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   auto *agentRow = new QHBoxLayout(agentBox);
   ComboBoxRSnmpAgent = new QComboBox(agentBox);
   ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   auto *preferences = ToolButton(agentBox, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
   auto *sessions = ToolButton(agentBox, "Agent Profiles", QStyle::SP_FileDialogListView);

@@ -26,6 +26,7 @@ namespace {
 QComboBox *EditableCombo(QWidget *parent) {
   auto *c = new QComboBox(parent);
   c->setEditable(true);
+  c->setCompleter(nullptr);
   c->setMinimumWidth(280);
   return c;
 }

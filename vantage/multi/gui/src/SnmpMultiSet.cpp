@@ -96,6 +96,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   auto *save = SpeedButtonSave = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
   ComboBoxRSnmpAgent = new QComboBox(this);
   ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(150);
   auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
@@ -765,6 +766,7 @@ void TFormSnmpMultiSet::EditOperationCell(int row) {
   editor_ = new QComboBox(ListViewSets->viewport());
   editor_->setContextMenuPolicy(Qt::NoContextMenu);
   editor_->setEditable(timer);
+  if (timer) editor_->setCompleter(nullptr);
   editor_->setInsertPolicy(QComboBox::NoInsert);
   for (const TOperationEditItem &e : OperationEditItems(op))
     editor_->addItem(QString::fromStdString(e.text), e.value);

@@ -21,6 +21,7 @@ TAgentToolBar BuildAgentToolBar(QWidget *owner, QHBoxLayout *bar, int boxWidth) 
   t.abort = ToolButton(owner, "Abort", actions, aiAbort);
   t.agentBox = new QComboBox(owner);
   t.agentBox->setEditable(true);
+  t.agentBox->setCompleter(nullptr);
   t.agentBox->setMinimumWidth(boxWidth);
   t.agentBox->setEditText("0.0.0.0");
   t.preferences = ToolButton(owner, "SNMP Protocol Preferences", actions, aiProtocolPreferences);

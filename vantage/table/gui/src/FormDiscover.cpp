@@ -119,6 +119,7 @@ constexpr int kLogStatusImages[] = {-1, 3, 2, 0, 6, 8, 7, 1};
 QComboBox *AddressBox(QWidget *parent, const QString &hint, const QString &text) {
   auto *box = new QComboBox(parent);
   box->setEditable(true);
+  box->setCompleter(nullptr);
   box->setToolTip(hint);
   box->setEditText(text);
   box->setMinimumWidth(120);

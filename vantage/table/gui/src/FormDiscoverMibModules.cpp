@@ -163,6 +163,7 @@ TFormDiscoverMibModules::TFormDiscoverMibModules(QWidget *owner, TMibScanService
   prefs_ = ToolButton(bar, QStringLiteral("Preferences"), actionImages_, kScanImagePreferences);
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
+  agentBox_->setCompleter(nullptr);
   agentBox_->setMinimumWidth(140);
   protocolPrefs_ =
       ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kScanImageProtocol);

@@ -233,6 +233,7 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
   refresh_ = ToolButton(bar, QStringLiteral("Refresh Instances"), actionImages_, kIndexImageRefresh);
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
+  agentBox_->setCompleter(nullptr);
   agentBox_->setMinimumWidth(140);
   prefsButton_ =
       ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kIndexImagePreferences);

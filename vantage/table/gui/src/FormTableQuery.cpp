@@ -178,6 +178,7 @@ void TFormTableQuery::BuildToolBar(QVBoxLayout *layout) {
   abort_ = ToolButton(bar, QStringLiteral("Abort"), tableImages_, tiStop);
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
+  agentBox_->setCompleter(nullptr);
   agentBox_->setEditText(QStringLiteral("0.0.0.0"));
   agentBox_->setMinimumWidth(140);
   prefsButton_ =

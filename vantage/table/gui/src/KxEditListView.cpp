@@ -20,6 +20,7 @@ constexpr int kSpeedButtonWidth = 24;
 
 TKxEditComboBox::TKxEditComboBox(QWidget *parent, bool extended) : QComboBox(parent), extended_(extended) {
   setEditable(true);
+  setCompleter(nullptr);
   // Enter hands the typed text to the owner's key handler; the combo box
   // adds nothing to its list (an added item would be "chosen" without the
   // value the owner keeps with its items).

@@ -122,6 +122,7 @@ CArborFindDlg::CArborFindDlg(FindHost &host, const kx::docview::Profile *profile
   auto *label = new QLabel(QStringLiteral("F&ind:"), this);
   combo_ = new QComboBox(this);
   combo_->setEditable(true);
+  combo_->setCompleter(nullptr);
   combo_->setInsertPolicy(QComboBox::NoInsert);
   combo_->setMinimumWidth(220);
   label->setBuddy(combo_);
