@@ -55,7 +55,8 @@ TEST(GenerateMibModuleBox, RowsFollowTheRunsMessagesAfterItsTwoStartRecords) {
 }
 
 // Each row names the item its message concerns, as the tree calls it now,
-// and holds the message whole: wrapped, never elided, and in its tip.
+// and holds the message whole: on one line in a column as wide as it (the
+// list scrolls sideways), never elided, and in its tip.
 TEST(GenerateMibModuleBox, RowsNameTheirItemAndHoldTheWholeMessage) {
   CForgeDoc doc;
   ComponentTree &tree = *doc.GetTreeView();
@@ -80,8 +81,13 @@ TEST(GenerateMibModuleBox, RowsNameTheirItemAndHoldTheWholeMessage) {
   EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), longText);
   EXPECT_EQ(list->topLevelItem(0)->toolTip(2).toStdString(), longText);
   EXPECT_EQ(list->topLevelItem(1)->text(1), QString());
-  EXPECT_TRUE(list->wordWrap());
   EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+  (void)RunModal(box, [&](QDialog &d) {
+    box.DetailsButton()->click();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(QString::fromStdString(longText)));
+    d.reject();
+  });
 }
 
 TEST(GenerateMibModuleBox, OpensCollapsedAndTheDetailsButtonTogglesTheHeight) {

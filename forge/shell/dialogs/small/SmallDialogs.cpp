@@ -81,11 +81,12 @@ CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // A message is shown whole: it wraps within its column, and its row's
-  // tip holds it too.
-  list_->setWordWrap(true);
-  list_->setUniformRowHeights(false);
+  // A message is shown whole on its line: the Message column is as wide as
+  // the longest one (the list scrolls sideways), and its row's tip holds it
+  // too. A tree view keeps one line's height for a row, so wrapped text
+  // would be cut after its first line.
   list_->setTextElideMode(Qt::ElideNone);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Item"), QStringLiteral("Message")});
   list_->header()->setStretchLastSection(true);
   // The first record names the tree the messages' items belong to, as the
@@ -146,6 +147,12 @@ void CGenerateMibModuleBox::showEvent(QShowEvent *event) {
   fullHeight_ = height();
   list_->resizeColumnToContents(0);
   list_->resizeColumnToContents(1);
+  // The last column stretches to the view's width and no further: its
+  // contents set the least it takes.
+  list_->header()->setStretchLastSection(false);
+  list_->resizeColumnToContents(2);
+  const int rest = list_->viewport()->width() - list_->columnWidth(0) - list_->columnWidth(1);
+  if (list_->columnWidth(2) < rest) list_->setColumnWidth(2, rest);
   collapsed_ = false;
   OnDetails();
 }
