@@ -185,6 +185,8 @@ void TMultiSetRun::OnRunTimeout() {
   }
   sq.SetLogToFile(false);
   PendingQuery = nullptr;
+  // The run's counts (succeeded, failed) are shown again with the timeout.
+  if (OnRebuildList) OnRebuildList();
 }
 
 void TMultiSetRun::OnRunError() {
@@ -192,6 +194,7 @@ void TMultiSetRun::OnRunError() {
   SetMultiSetState(MSS_ERROR);
   sq.SetLogToFile(false);
   PendingQuery = nullptr;
+  if (OnRebuildList) OnRebuildList();
 }
 
 void TMultiSetRun::TimerProcessingTimer() {

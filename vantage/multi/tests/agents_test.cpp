@@ -403,10 +403,15 @@ TEST_F(MultiRunTest, TimeoutMidRunLeavesTheRestIdle) {
   run_ = std::make_unique<TMultiSetRun>(list_, sq_, ap_);
   run_->BindQueryEvents();
   run_->OnStatusMessage = [this](const std::string &s) { status_ = s; };
+  // The window's list (and its counts of succeeded and failed operations)
+  // is built again when the run ends, here by its timeout.
+  int rebuilt = 0;
+  run_->OnRebuildList = [&rebuilt] { ++rebuilt; };
   ASSERT_TRUE(run_->StartRun());
   ASSERT_TRUE(RunUntil([this] { return run_->State() != MSS_WORKING; }, 30000));
   EXPECT_EQ(run_->State(), MSS_ERROR);
   EXPECT_EQ(status_, "Timeout.");
+  EXPECT_EQ(rebuilt, 1);
   EXPECT_EQ(list_[0]->nSetStatus, SMSS_SET_FINISHED_SUCCESS);
   EXPECT_EQ(list_[1]->nSetStatus, SMSS_SET_FINISHED_TIMEOUT);
   EXPECT_EQ(list_[1]->sError, "Timeout");

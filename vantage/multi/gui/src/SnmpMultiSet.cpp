@@ -171,6 +171,8 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     sq.SetAgentProfileData(ap);
     run_->BindQueryEvents();
     (void)sq.SnmpUpdateConnection();
+    StatusBar1->Security().SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport,
+                                             ap.dwFSecurityModel, ap.dwFSecurityLevel, StatusBar1);
     RefreshOperationsList();
   };
   run_->OnRefreshRow = [this](int i) { RefreshOperationRow(i); };

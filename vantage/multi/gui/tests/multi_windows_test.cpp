@@ -792,6 +792,23 @@ TEST_F(MultiWindowsTest, OperationsWindowKeepsItsLayout) {
 
 // The operations window's tool buttons follow the run: nothing starts, loads,
 // saves or clears while a request is out, and only a run can be aborted.
+// New protocol settings from the window's own buttons show in its status
+// bar's indicator at once.
+TEST_F(MultiWindowsTest, OperationsWindowIndicatorFollowsNewProtocolSettings) {
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->show();
+  EXPECT_EQ(window->StatusBar1->Security().dwSnmpProtocolVersion(), SPV_SNMPv2c);
+  window->Agent.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  ASSERT_TRUE(window->Agent.OnAgentPropertiesChanged);
+  window->Agent.OnAgentPropertiesChanged(&window->Agent);
+  EXPECT_EQ(window->ap.dwFSnmpProtocolVersion, SPV_SNMPv1);
+  EXPECT_EQ(window->StatusBar1->Security().dwSnmpProtocolVersion(), SPV_SNMPv1);
+  window->SetModified(false);
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(MultiWindowsTest, OperationsWindowControlsFollowTheRun) {
   kxtest::LoopbackUdpSocket silent;
   auto *window = new TFormSnmpMultiSet();
