@@ -13,20 +13,46 @@
 
 namespace yangdb {
 
-std::string ReadNodeString(hVltNode node, int item, DWORD room) {
-  if (!node) return {};
+namespace {
+
+// Reads a text item into a buffer of the given room; a text longer than the
+// room (a description of many kilobytes) is read again with the size the
+// database asks for, so that no text is dropped for its length.
+template <typename Read>
+bool ReadWholeText(DWORD room, Read read, std::string *text) {
   std::vector<char> buffer(room);
   DWORD length = room;
-  if (!VltGetNodeString(node, item, &length, buffer.data())) return {};
-  return std::string(buffer.data(), strnlen(buffer.data(), room));
+  bool done = read(&length, buffer.data());
+  if (!done && VltGetLastError() == VLT_ERR_TRUNCATED && length > room) {
+    room = length;
+    buffer.assign(room, '\0');
+    done = read(&length, buffer.data());
+  }
+  if (done) *text = std::string(buffer.data(), strnlen(buffer.data(), room));
+  return done;
+}
+
+}  // namespace
+
+std::string ReadNodeString(hVltNode node, int item, DWORD room) {
+  std::string text;
+  if (node)
+    (void)ReadWholeText(
+        room, [&](DWORD *length, char *buffer) { return VltGetNodeString(node, item, length, buffer); },
+        &text);
+  return text;
 }
 
 std::string ReadElementString(hVltList element, int item, DWORD room, bool *ok) {
-  std::vector<char> buffer(room);
-  DWORD length = room;
-  const bool read = element && VltGetListElementString(element, item, &length, buffer.data());
+  std::string text;
+  const bool read = element && ReadWholeText(
+                                   room,
+                                   [&](DWORD *length, char *buffer) {
+                                     return VltGetListElementString(element, item, length, buffer);
+                                   },
+                                   &text);
   if (ok) *ok = read;
-  return read ? std::string(buffer.data(), strnlen(buffer.data(), room)) : std::string();
+  return text;
 }
 
 bool ReadNodeInt(hVltNode node, int item, LONG &value) {

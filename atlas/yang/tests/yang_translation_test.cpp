@@ -254,7 +254,17 @@ TEST_F(YangTranslationTest, NodeAccessors) {
   hVltNode longText = VltMapStrToNode("kxLongText");
   ASSERT_NE(longText, nullptr);
   EXPECT_GT(CSmidb2Yang::GetNodeDescription(longText).size(), 1024u);
-  EXPECT_EQ(CSmidb2Yang::GetNodeReference(longText), "");  // over its 1,024-byte room
+  // A text over its first room is read whole all the same: SNMPv2-TC's
+  // RowStatus describes itself in some 20,000 characters.
+  const std::string reference = CSmidb2Yang::GetNodeReference(longText);
+  EXPECT_GT(reference.size(), 1024u);
+  EXPECT_EQ(reference.rfind("ref159"), reference.size() - 6) << reference.substr(reference.size() - 20);
+  if (CompiledModules::Corpus() != 0) {
+    ASSERT_NE(loader.LoadModule("SNMPv2-TC", false), nullptr);
+    const std::string rowStatus =
+        CSmidb2Yang::GetNodeDescription(VltMapStrToNode("SNMPv2-TC.SmiTextualConvention.RowStatus"));
+    EXPECT_GT(rowStatus.size(), 10240u);
+  }
 
   EXPECT_EQ(CSmidb2Yang::GetNodeStatus(VltMapStrToNode("kxV1Mandatory")), "");
   EXPECT_EQ(CSmidb2Yang::GetNodeStatus(VltMapStrToNode("kxV1Optional")), "");
