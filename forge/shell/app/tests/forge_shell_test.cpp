@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "dialog_driver.h"
@@ -182,6 +183,24 @@ class ForgeShell : public testing::Test {
         button->click();
         return;
       }
+  }
+  // A handler for the next modal box: its text is recorded, the button pressed.
+  static std::function<void(QWidget *)> Answer(const std::shared_ptr<QStringList> &asked,
+                                               const QString &press) {
+    return [asked, press](QWidget *box) {
+      asked->append(BoxText(box));
+      Press(box, press);
+    };
+  }
+  // The next two boxes, one after the other, answered in turn.
+  static void AnswerTwo(const std::shared_ptr<QStringList> &asked, const QString &first,
+                        const QString &second) {
+    kxtest::WhenModalShown(
+        [asked, first, second](QWidget *box) {
+          Answer(asked, first)(box);
+          kxtest::WhenModalShown(Answer(asked, second), 3000);
+        },
+        3000);
   }
   // Selects an item as the user would and waits for its form.
   static ForgeFrame *SelectAndSettle(ForgeView *view, ItemId item) {
@@ -1164,12 +1183,7 @@ TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
   EXPECT_FALSE(form->CancelButton()->isEnabled());
 
   auto asked = std::make_shared<QStringList>();
-  auto answerWith = [asked](const QString &press) {
-    return [asked, press](QWidget *box) {
-      asked->append(BoxText(box));
-      Press(box, press);
-    };
-  };
+  auto answerWith = [asked](const QString &press) { return Answer(asked, press); };
 
   // No: the typed name is dropped and the other item is shown.
   form->NameEdit()->setText(QStringLiteral("typedName"));
@@ -1198,12 +1212,7 @@ TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
   // and the selection still moves.
   asked->clear();
   child->Form()->NameEdit()->setText(QStringLiteral("renamedScalar"));
-  kxtest::WhenModalShown(
-      [asked, answerWith](QWidget *box) {
-        answerWith(QStringLiteral("Yes"))(box);
-        kxtest::WhenModalShown(answerWith(QStringLiteral("OK")), 3000);
-      },
-      3000);
+  AnswerTwo(asked, QStringLiteral("Yes"), QStringLiteral("OK"));
   SelectAndSettle(view, tree.GetRootItem());
   EXPECT_EQ(*asked, (QStringList{QStringLiteral("Apply data changes?"),
                                  QStringLiteral("Node renamedScalar already in the tree.")}));
@@ -1247,12 +1256,7 @@ TEST_F(ForgeShell, UnappliedFormEditsAreAskedForBeforeSaveAndClose) {
   ForgeFrame *child = SelectAndSettle(view, item);
   ASSERT_NE(child->Form(), nullptr);
   auto asked = std::make_shared<QStringList>();
-  auto answerWith = [asked](const QString &press) {
-    return [asked, press](QWidget *box) {
-      asked->append(BoxText(box));
-      Press(box, press);
-    };
-  };
+  auto answerWith = [asked](const QString &press) { return Answer(asked, press); };
   auto saved = [&](const char *name) {
     CForgeDoc read;
     EXPECT_EQ(LoadDocumentXml(read, path.toStdString()), 1);
@@ -1272,12 +1276,7 @@ TEST_F(ForgeShell, UnappliedFormEditsAreAskedForBeforeSaveAndClose) {
   // first, then the save; Cancel keeps the document open.
   asked->clear();
   child->Form()->NameEdit()->setText(QStringLiteral("closingName"));
-  kxtest::WhenModalShown(
-      [asked, answerWith](QWidget *box) {
-        answerWith(QStringLiteral("Yes"))(box);
-        kxtest::WhenModalShown(answerWith(QStringLiteral("Cancel")), 3000);
-      },
-      3000);
+  AnswerTwo(asked, QStringLiteral("Yes"), QStringLiteral("Cancel"));
   EXPECT_FALSE(doc->SaveModified());
   ASSERT_EQ(asked->size(), 2);
   EXPECT_EQ(asked->at(0), QStringLiteral("Apply data changes?"));
