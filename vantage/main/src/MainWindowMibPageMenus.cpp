@@ -222,7 +222,7 @@ void TZormVT32::ShowModuleProperties(const std::string &module, bool registered,
   info->SetFullCaption("Module database properties for " + module);
   const bool quiet = info->isVisible() && !info->BringToFront();
   if (!quiet) info->show();
-  info->SetNodeInfoModule(module);
+  info->SetNodeInfoModule(module, loadedHere);
   if (!quiet && bringToFront) {
     info->raise();
     info->PostBringToFront();

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <set>
 
 #include "MainConsole.h"
 #include "PreferencesServices.h"
@@ -541,9 +542,13 @@ void TZormVT32::ApplyDateTimeFormats() {
 std::vector<std::string> TZormVT32::RegisteredMibModules() const {
   std::vector<std::string> names;
   char name[256];
+  // The loaded modules are listed on their own: these are the others.
+  const std::vector<std::string> loadedList = LoadedMibModules();
+  const std::set<std::string> loaded(loadedList.begin(), loadedList.end());
   // Index 0 opens the enumeration; the names are those of 1, 2, 3 ...
   if (!VltEnumRegisteredModule(0, name, sizeof name)) return names;
-  for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) names.emplace_back(name);
+  for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i)
+    if (loaded.count(name) == 0) names.emplace_back(name);
   return names;
 }
 

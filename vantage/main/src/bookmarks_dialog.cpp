@@ -66,11 +66,11 @@ TFormBookmarks::TFormBookmarks(TBookmarksData &data, TMibArbor &tree, std::funct
   };
   QAction *locate = action("Locate Bookmark", "F9", 0,
                            [this] { VisualSelectBookmark(ListViewBookmarks->currentItem(), false); });
-  QAction *next = action("Next Bookmark", "F10", 1, [this] { ActionNextBookmarkExecute(); });
-  QAction *prev = action("Previous Bookmark", "F8", 2, [this] { ActionPrevBookmarkExecute(); });
+  QAction *next = action("Next Bookmark", "F10", 6, [this] { ActionNextBookmarkExecute(); });
+  QAction *prev = action("Previous Bookmark", "F8", 7, [this] { ActionPrevBookmarkExecute(); });
   QAction *del = action("Delete Bookmark", "Del", 3, [this] { ActionDeleteBookmarkExecute(); });
-  QAction *all = action("Delete All Bookmarks", "", 4, [this] { ActionDeleteAllBookmarksExecute(); });
-  QAction *rename = action("Rename Bookmark", "", 5, [this] {
+  QAction *all = action("Delete All Bookmarks", "", 8, [this] { ActionDeleteAllBookmarksExecute(); });
+  QAction *rename = action("Rename Bookmark", "", 2, [this] {
     if (QTreeWidgetItem *item = ListViewBookmarks->currentItem()) ListViewBookmarks->editItem(item, 0);
   });
   bar->addAction(locate);

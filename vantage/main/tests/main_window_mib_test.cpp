@@ -298,6 +298,12 @@ TEST(MainWindowMibTest, AProfilesModulesReplaceTheLoadedOnes) {
   const std::vector<std::string> after = main.LoadedMibModules();
   EXPECT_EQ(std::set<std::string>(after.begin(), after.end()),
             (std::set<std::string>{"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB"}));
+  // The registered list for the module picker holds the modules not loaded:
+  // each module is offered once.
+  const std::vector<std::string> registered = main.RegisteredMibModules();
+  for (const std::string &module : after)
+    EXPECT_EQ(std::find(registered.begin(), registered.end(), module), registered.end()) << module;
+  EXPECT_NE(std::find(registered.begin(), registered.end(), "SNMPv2-CONF"), registered.end());
   EXPECT_NE(VltMapStrToNode("sysDescr"), nullptr);
   const QModelIndex top = w.TreeView()->model()->index(0, 0);
   ASSERT_TRUE(top.isValid());

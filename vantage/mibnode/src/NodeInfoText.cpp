@@ -366,7 +366,7 @@ void TNodeInfoText::PrintTrapType(hVltNode node, std::string *module) {
   Text("Comment:", mib_.PrintNodeComment(node, text), text);
 }
 
-bool TNodeInfoText::PrintModule(const std::string &module) {
+bool TNodeInfoText::PrintModule(const std::string &module, bool loadedForTheMoment) {
   VltModuleInfo info{};
   info.dwSize = 1300;
   if (module.empty() || !VltGetModuleInfo(module.c_str(), &info)) return false;
@@ -377,7 +377,7 @@ bool TNodeInfoText::PrintModule(const std::string &module) {
         flags & kModuleSmiV1   ? "SMI specification version 1"
         : flags & kModuleSmiV2 ? "SMI specification version 2"
                                : "SMI specification information not available");
-  Value("Loaded:", true, flags & kModuleLoaded ? "Yes" : "No");
+  Value("Loaded:", true, (flags & kModuleLoaded) && !loadedForTheMoment ? "Yes" : "No");
   Value("Description info.:", true,
         flags & kModuleNoDescriptions ? "Suppressed from database" : "In database");
   Value("Global sequences:", true,

@@ -386,6 +386,10 @@ TEST_F(NodeTools, ModuleTextAndDefiningModules) {
   ASSERT_TRUE(text.PrintModule("RFC1213-MIB"));
   EXPECT_EQ(LineOf(text, "Name:\t"), "RFC1213-MIB");
   EXPECT_EQ(LineOf(text, "Loaded:\t"), "Yes");
+  // A registered module loaded only to be shown is not loaded for the user.
+  TNodeInfoText shown;
+  ASSERT_TRUE(shown.PrintModule("RFC1213-MIB", true));
+  EXPECT_EQ(LineOf(shown, "Loaded:\t"), "No");
   EXPECT_FALSE(TNodeInfoText().PrintModule("NO-SUCH-MIB"));
   EXPECT_EQ(NodeDefiningModules(Node("ifDescr")), std::vector<std::string>{"RFC1213-MIB"});
 }

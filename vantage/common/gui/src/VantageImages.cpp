@@ -228,9 +228,11 @@ const std::vector<ListSpec> &Lists() {
        {"window", "table", "compare", "agent+info", "radar", "wave", "chart", "properties", "stack", "tag",
         "console", "bookmark", "books+magnifier", "envelope+pencil", "camera", "chart+stack", "gears",
         "server", "users"}},
+      // The bookmarks dialog: 0 locate, 2 rename, 3 delete, 6 next,
+      // 7 previous, 8 delete all.
       {"BOOKMARKS_IMAGE_LIST_MODERN",
        {"bookmark", "bookmark+star", "pencil", "delete", "arrow-up", "arrow-down", "bookmark-next",
-        "bookmark-previous"}},
+        "bookmark-previous", "clear"}},
       // Search box: 2 options, 5 cancel, 6 cancel highlighted.
       {"SEARCH_EDIT_IMAGE_LIST",
        {"magnifier", "magnifier+arrow-down", "options", "magnifier+star", "hourglass", "cancel",

@@ -83,7 +83,7 @@ class IQueryMainWindow {
   [[nodiscard]] virtual QWidget *MainForm() const { return nullptr; }
   // The main window's agent address box with its history; null without one.
   virtual IHistoryComboBox *AgentAddressHistory() { return nullptr; }
-  // The names of the modules registered in the MIB database.
+  // The names of the modules registered in the MIB database and not loaded.
   [[nodiscard]] virtual std::vector<std::string> RegisteredMibModules() const { return {}; }
 };
 

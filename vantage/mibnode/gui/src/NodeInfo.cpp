@@ -227,12 +227,12 @@ void TFormNodeInfo::SetNodeInfo(const std::string &sNode) {
   (void)PrintMibNodeInfo(sNode.empty() ? nullptr : VltMapStrToNode(sNode.c_str()));
 }
 
-void TFormNodeInfo::SetNodeInfoModule(const std::string &sModule) {
+void TFormNodeInfo::SetNodeInfoModule(const std::string &sModule, bool loadedForTheMoment) {
   m_hCurrentNode = nullptr;
   MibProp1->clear();
   FillModules({}, {});
   TNodeInfoText text;
-  if (!text.PrintModule(sModule)) return;
+  if (!text.PrintModule(sModule, loadedForTheMoment)) return;
   Render(text);
   FillModules({sModule}, sModule);
 }

@@ -63,7 +63,9 @@ class TNodeInfoText {
   // "No information." in dark blue, without a paragraph end.
   void PrintNoInformation();
   // The text of a loaded module; false (no text) when it is unknown.
-  bool PrintModule(const std::string &module);
+  // A module loaded only for this showing (a registered one) reads as not
+  // loaded.
+  bool PrintModule(const std::string &module, bool loadedForTheMoment = false);
 
   void Item(const std::string &keyword, const std::string &value, const std::string &description,
             const TStringList *list, int flags);

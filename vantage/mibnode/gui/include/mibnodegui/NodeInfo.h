@@ -48,7 +48,7 @@ class TFormNodeInfo : public QWidget {
   void SetNodeInfoOid(const smiOID &oid);
   // A name, dotted OID, "MODULE.name" or a global convention/trap name.
   void SetNodeInfo(const std::string &sNode);
-  void SetNodeInfoModule(const std::string &sModule);
+  void SetNodeInfoModule(const std::string &sModule, bool loadedForTheMoment = false);
   void SetCaption(const std::string &caption);
   void SetFullCaption(const std::string &caption);
   void Clear();
