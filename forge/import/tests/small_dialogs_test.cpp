@@ -104,6 +104,10 @@ TEST(GenerateMibModuleBox, OpensCollapsedAndTheDetailsButtonTogglesTheHeight) {
     EXPECT_TRUE(b.List()->isVisible());
     EXPECT_EQ(b.DetailsButton()->text(), QStringLiteral("&Details <<"));
     EXPECT_EQ(b.height(), b.FullHeight());
+    // Short messages: the Message column fills the view, nothing to scroll.
+    QTreeWidget *list = b.List();
+    QTRY_COMPARE_WITH_TIMEOUT(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2),
+                              list->viewport()->width(), 5000);
     b.DetailsButton()->click();
     EXPECT_EQ(b.height(), collapsed);
     EXPECT_EQ(b.width(), width);

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "forgemodel/ComponentTree.h"
 #include "kxqt/MessageBox.h"
@@ -88,7 +89,8 @@ CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &
   list_->setTextElideMode(Qt::ElideNone);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Item"), QStringLiteral("Message")});
-  list_->header()->setStretchLastSection(true);
+  list_->header()->setStretchLastSection(false);
+  list_->viewport()->installEventFilter(this);
   // The first record names the tree the messages' items belong to, as the
   // report list reads it.
   const ComponentTree *tree =
@@ -134,6 +136,16 @@ CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &
   resize(640, 360);
 }
 
+void CGenerateMibModuleBox::FitMessageColumn() {
+  const int rest = list_->viewport()->width() - list_->columnWidth(0) - list_->columnWidth(1);
+  list_->setColumnWidth(2, std::max(messageWidth_, rest));
+}
+
+bool CGenerateMibModuleBox::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == list_->viewport() && event->type() == QEvent::Resize && laidOut_) FitMessageColumn();
+  return CDialogBase::eventFilter(watched, event);
+}
+
 int CGenerateMibModuleBox::CollapsedHeight() const {
   // Only what stands above the separator shows.
   return separator_->geometry().top();
@@ -147,12 +159,9 @@ void CGenerateMibModuleBox::showEvent(QShowEvent *event) {
   fullHeight_ = height();
   list_->resizeColumnToContents(0);
   list_->resizeColumnToContents(1);
-  // The last column stretches to the view's width and no further: its
-  // contents set the least it takes.
-  list_->header()->setStretchLastSection(false);
   list_->resizeColumnToContents(2);
-  const int rest = list_->viewport()->width() - list_->columnWidth(0) - list_->columnWidth(1);
-  if (list_->columnWidth(2) < rest) list_->setColumnWidth(2, rest);
+  messageWidth_ = list_->columnWidth(2);
+  FitMessageColumn();
   collapsed_ = false;
   OnDetails();
 }

@@ -34,12 +34,18 @@ class CGenerateMibModuleBox : public kx::docview::CDialogBase {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // The Message column: as wide as its longest message, and at least as
+  // wide as the rest of the view.
+  void FitMessageColumn();
+
   QLabel *question_;
   QPushButton *details_;
   QFrame *separator_;
   QTreeWidget *list_;
+  int messageWidth_ = 0;
   int fullHeight_ = 0;
   bool collapsed_ = false;
   bool laidOut_ = false;
