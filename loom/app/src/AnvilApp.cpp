@@ -228,8 +228,10 @@ bool CAnvilGUIApp::OpenDatabaseDocument(const QString &path) {
   const QFileInfo file(path);
   const QString full = file.exists() ? file.absoluteFilePath() : path;
   if (!window->AddModule({}, full.toStdString(), true)) {
-    // A file that does not load leaves no empty window behind.
+    // A file that does not load leaves no empty window behind, and says so.
     window->close();
+    kx::qt::MessageBox(frame_, QStringLiteral("Unable to open the file %1.").arg(path), AppTitle(),
+                       kx::qt::MB_OK | kx::qt::MB_ICONERROR);
     return false;
   }
   return window->Refresh(true) != 0;

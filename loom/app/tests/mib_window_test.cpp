@@ -400,12 +400,20 @@ TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
   ASSERT_EQ(Frame().MibWindows().size(), 2u);
   expectShown(*Frame().MibWindows().front(), database);
 
-  // A file that is no database leaves no window behind.
+  // A file that is no database leaves no window behind and says so.
   const fs::path bogus = env_->Path("open/BOGUS.smidb");
   std::ofstream(bogus) << "not a database\n";
+  auto told = std::make_shared<QString>();
+  kxtest::WhenModalShown([told](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *told += label->text();
+    if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
+  });
   EXPECT_FALSE(app_->OpenDatabaseDocument(QString::fromStdString(bogus.string())));
   PumpUntil([] { return false; }, 50);
   EXPECT_EQ(Frame().MibWindows().size(), 2u);
+  EXPECT_TRUE(told->contains(
+      QStringLiteral("Unable to open the file %1.").arg(QString::fromStdString(bogus.string()))))
+      << told->toStdString();
 }
 
 // A tree printout carries syntax, OID, type, access and status exactly as
