@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
@@ -181,6 +182,14 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
     }
   };
   host.messagesDropped = [this](int count) {
+    // The selected notification keeps its selection at its new position.
+    if (SelectedTab() == 0 && !SearchActive()) {
+      const std::vector<int> rows = list_->SelectedRows();
+      if (rows.size() == 1) {
+        keepSelection_ = true;
+        keptRow_ = rows[0] >= count ? rows[0] - count : -1;
+      }
+    }
     // The live search's hits are positions in the live list.
     if (!liveSearch_ || !liveSearch_->IsSearchActive() || SelectedTab() != 0) return;
     auto &hits = const_cast<TSearchList &>(liveSearch_->SearchList());
@@ -558,18 +567,34 @@ void TNotificationConsole::UpdateVisualData() {
   (void)core_->GetTrapsListFromTabIndex(SelectedTab(), &count);
   if (SearchActive()) count = static_cast<int>(liveSearch_->SearchList().size());
   kx::qt::OwnerDataListModel &model = list_->Model();
-  if (model.RowCount() == count) return;
+  // After a drop the count may be as before, the rows moved all the same.
+  if (model.RowCount() == count && !keepSelection_) return;
   const std::vector<int> selected = list_->SelectedRows();
   const bool lastSelected = selected.size() == 1 && selected[0] == model.RowCount() - 1;
   if (count < model.RowCount() || model.RowCount() == 0)
     model.SetRowCount(count);
-  else
+  else if (count > model.RowCount())
     model.GrowRowCount(count);
+  else
+    list_->viewport()->update();
+  const bool keep = std::exchange(keepSelection_, false) && SelectedTab() == 0 && !SearchActive();
   if (lastSelected && count > 0) {
     const QModelIndex last = model.index(count - 1, 0);
     list_->selectionModel()->select(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_->selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
     list_->scrollTo(last);
+  } else if (keep) {
+    // Rows were dropped from the front: the notification selected before
+    // stays selected and in view, and a dropped one leaves no details.
+    if (keptRow_ >= 0 && keptRow_ < count) {
+      const QModelIndex kept = model.index(keptRow_, 0);
+      list_->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      list_->selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
+      list_->scrollTo(kept);
+    } else {
+      list_->selectionModel()->clearSelection();
+    }
+    RebuildDetails();
   }
 }
 

@@ -129,6 +129,39 @@ TEST_F(ConsoleWindow, TailFollowingKeepsTheNewestRowSelected) {
   EXPECT_EQ(console_->Details()->topLevelItemCount(), 0);
 }
 
+// At the limit the oldest tenth goes: the selected notification stays
+// selected at its new row, with its details; a dropped one leaves neither.
+TEST_F(ConsoleWindow, DroppingTheOldestKeepsTheSelectedNotification) {
+  TDinvaleSettings settings;
+  TNotificationConsoleHost host;
+  host.maxNotifications = [] { return 10; };
+  console_ = std::make_unique<TNotificationConsole>(settings, std::move(host), false);
+  console_->resize(800, 400);
+  console_->show();
+  auto receive = [this](int first, int count) {
+    for (int i = first; i < first + count; ++i) console_->Core().AppendReceived(Trap(i, 2000));
+    console_->UpdateTimerTick();
+  };
+  receive(0, 10);
+  TKxListView *list = console_->List();
+  ASSERT_EQ(list->Model().RowCount(), 10);
+  const TSnmpMessage *chosen = console_->Core().TrapsList()[5].get();
+  list->selectionModel()->select(list->Model().index(5, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  receive(10, 1);  // 11 over a limit of 10: the oldest two go
+  ASSERT_EQ(list->Model().RowCount(), 9);
+  ASSERT_EQ(list->SelectedRows(), std::vector<int>{3});
+  EXPECT_EQ(console_->Core().TrapsList()[3].get(), chosen);
+  EXPECT_EQ(console_->Details()->topLevelItemCount(), 1);
+
+  list->selectionModel()->select(list->Model().index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  receive(11, 2);
+  EXPECT_EQ(list->Model().RowCount(), 9);
+  EXPECT_TRUE(list->SelectedRows().empty());
+  EXPECT_EQ(console_->Details()->topLevelItemCount(), 0);
+}
+
 TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
   Receive(40);
   // No module is loaded: the names are the dotted trap OIDs.

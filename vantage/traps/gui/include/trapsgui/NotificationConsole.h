@@ -185,6 +185,11 @@ class TNotificationConsole : public QWidget {
   std::vector<QToolButton *> buttons_;
   QTimer *updateTimer_ = nullptr;
   QTimer *beeperTimer_ = nullptr;
+  // The live list's selected row after its oldest notifications were
+  // dropped: the same notification (-1 when it was among the dropped),
+  // applied when the list view takes the new count.
+  bool keepSelection_ = false;
+  int keptRow_ = -1;
   QTimer *flashTimer_ = nullptr;
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
