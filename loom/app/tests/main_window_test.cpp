@@ -5,6 +5,7 @@
 // layout memory, F7, Stop, outside changes and closing.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -753,7 +754,14 @@ TEST_F(LoomWindow, OpeningSources) {
   const path bak = Write("X.smidb.bak", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
   const path database = Write("X.SMIDB", "not a source");
   EXPECT_NE(app_->OpenDocumentFile(QString::fromStdString(bak.string())), nullptr);
+  // The database road refuses a file that is no database, and says so.
+  auto told = std::make_shared<QString>();
+  kxtest::WhenModalShown([told](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *told += label->text();
+    if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
+  });
   EXPECT_EQ(app_->OpenDocumentFile(QString::fromStdString(database.string())), nullptr);
+  EXPECT_TRUE(told->contains(QStringLiteral("Unable to open the file"))) << told->toStdString();
   EXPECT_EQ(Frame().ChildFrames().size(), 2u);
 }
 
