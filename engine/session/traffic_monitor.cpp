@@ -491,7 +491,10 @@ void MonitorReservation::Complete() {
 MonitorNotices CMonitorList::RecordSessionMessage(const MonitoredMessage &message) {
   if (message.session == nullptr) return {};
   uint16_t number = message.session->Number();
-  return Record(message, [number](MonitorHook &hook) { return hook.Watches(number); });
+  const bool forwarded = message.forwarded;
+  return Record(message, [number, forwarded](MonitorHook &hook) {
+    return hook.Watches(number) && !(forwarded && hook.TrapServiceMonitoring());
+  });
 }
 
 MonitorNotices CMonitorList::RecordEngineMessage(const MonitoredMessage &message) {

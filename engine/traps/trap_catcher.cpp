@@ -322,6 +322,7 @@ void CSnmpTrapCatcher::DeliverPacket(const std::vector<uint8_t> &frame) {
       m.context = carrier.context.get();
       m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
       m.direction = kMonitorReceived;
+      m.forwarded = true;
       MonitorSessionMessage(m);
     }
     DeliverCarrierTo(session.get(), std::move(carrier));

@@ -145,10 +145,11 @@ TEST_F(BeaconEndToEnd, MonitorDataReachesOnlyMonitoringProcesses) {
     ASSERT_EQ(Trap({"snmptrap", "-v2c", "-c", "public", At(trapPort_), "1", "1.3.6.1.6.3.1.1.5.1"}), 0);
   ASSERT_EQ(Trap({"snmptrap", "-v2c", "-c", "public", At(ownPort), "1", "1.3.6.1.6.3.1.1.5.3"}), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  // Every caught message reaches both monitoring processes; its community
-  // only the process that registered the port it came to.
-  EXPECT_EQ(watcher.Finish(), "traps 2 informs 0 lost 0 back 0 monitor 3 community 0\n");
-  EXPECT_EQ(portWatcher.Finish(), "traps 3 informs 0 lost 0 back 0 monitor 3 community 1\n");
+  // Every caught message reaches both monitoring processes once, with its
+  // octets; its community only the process that registered the port it
+  // came to.
+  EXPECT_EQ(watcher.Finish(), "traps 2 informs 0 lost 0 back 0 monitor 3 community 0 bare 0\n");
+  EXPECT_EQ(portWatcher.Finish(), "traps 3 informs 0 lost 0 back 0 monitor 3 community 1 bare 0\n");
   EXPECT_EQ(plain.Finish(), "traps 2 informs 0 lost 0 back 0\n");
 }
 

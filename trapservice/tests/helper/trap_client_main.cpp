@@ -38,8 +38,10 @@ SNMPAPI_STATUS CALLBACK OnNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wPara
 }
 
 // Monitor data that the service relays for its own engine: whole messages
-// counted, and how many of them came with their community.
-std::atomic<int> gMonitored{0}, gWithCommunity{0};
+// counted, and how many of them came with their community; and entries
+// without the message's octets (the session's own receipt of a forwarded
+// notification, which a hook that takes the service's data must not get).
+std::atomic<int> gMonitored{0}, gWithCommunity{0}, gBare{0};
 KXSNMP_MONITOR_GET_DATA gGetData = nullptr;
 
 SNMPAPI_STATUS CALLBACK OnMonitor(HSNMP_MONITOR hook, DWORD_PTR, UINT, WPARAM, LPARAM, LPVOID) {
@@ -53,11 +55,11 @@ SNMPAPI_STATUS CALLBACK OnMonitor(HSNMP_MONITOR hook, DWORD_PTR, UINT, WPARAM, L
                &o[9], &o[10], &u[13], &o[11], &o[12], &u[14], &o[13], &o[14], &flags[0], &flags[1], &u[15],
                &u[16], &u[17], &u[18], &u[19], &u[20], &u[21], &u[22], &u[23], &enterprise, &o[15], &u[24],
                &u[25], &o[16]) == SNMPAPI_SUCCESS) {
-    // Entries of the service carry the message; the session's own receipts
-    // of forwarded notifications do not.
     if (o[0].len != 0) {
       ++gMonitored;
       if (o[3].len != 0) ++gWithCommunity;
+    } else {
+      ++gBare;
     }
   }
   for (smiOCTETS &each : o) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&each));
@@ -114,7 +116,8 @@ int main(int argc, char **argv) {
   }
   std::printf("traps %d informs %d lost %d back %d", gTraps.load(), gInforms.load(), gLost.load(),
               gBack.load());
-  if (monitor) std::printf(" monitor %d community %d", gMonitored.load(), gWithCommunity.load());
+  if (monitor)
+    std::printf(" monitor %d community %d bare %d", gMonitored.load(), gWithCommunity.load(), gBare.load());
   std::printf("\n");
   std::fflush(stdout);
   if (hook != nullptr) destroy(hook);

@@ -43,6 +43,10 @@ struct MonitoredMessage {
   size_t length = 0;
   bool v1Trap = false;
   bool retransmission = false;
+  // A notification that the trap service caught and forwarded: a hook that
+  // takes the service's own monitor data has the message from there already,
+  // with its octets, and is not given this second, octet-less copy.
+  bool forwarded = false;
   uint32_t direction = kMonitorSent;
   // The PDU type of a message that has no PDU object (0: none).
   uint32_t pduType = 0;

@@ -202,8 +202,9 @@ void MonitorColumnText(const TMonitorHookData &p, int column, std::string &text)
     case mcCommunity:
       if (!v3) OctetsToText(&text, p.pFCommunity, false, true, false);
       break;
+    // An SNMPv1 Trap-PDU carries no request-id; the number is the engine's own.
     case mcRequestId:
-      number(p.dwFRequestId);
+      if (!p.bFSnmpV1Trap) number(p.dwFRequestId);
       break;
     case mcMessageId:
       if (v3 && p.dwFMessageId != 0) number(p.dwFMessageId);

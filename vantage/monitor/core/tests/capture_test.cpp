@@ -570,6 +570,9 @@ TEST_F(CaptureTest, V1TrapReachesTheListeningSessionsHook) {
   EXPECT_EQ(t[mcType], "Trap (v1)");
   EXPECT_EQ(t[mcGenericTrap], "6");
   EXPECT_EQ(t[mcSpecificTrap], "17");
+  // An SNMPv1 Trap-PDU has no request-id: the engine's own number is not shown.
+  EXPECT_EQ(t[mcRequestId], "");
+  EXPECT_EQ(t[mcErrorStatus], "");
   EXPECT_EQ(t[mcDirection], "<");
   EXPECT_EQ(Hook().GetDataCount(), 0);  // the main hook does not watch that session
   SnmpListen(self, SNMPAPI_OFF);
