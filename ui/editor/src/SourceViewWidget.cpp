@@ -397,7 +397,10 @@ void CSourceViewWidget::focusOutEvent(QFocusEvent *event) {
   HandleKillFocus();
 }
 
-bool CSourceViewWidget::focusNextPrevChild(bool) {
+// Tab is a character in a text that can be edited; in a read-only text it
+// moves the focus on, so that a keyboard user can leave the view.
+bool CSourceViewWidget::focusNextPrevChild(bool next) {
+  if (doc_ != nullptr && doc_->readOnly) return QAbstractScrollArea::focusNextPrevChild(next);
   return false;
 }
 

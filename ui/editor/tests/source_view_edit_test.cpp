@@ -2,7 +2,9 @@
 // indentation, overwrite mode, automatic indentation, line and column
 // selections with the mouse, auto-scroll, the clipboard and error messages.
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QVBoxLayout>
 
 #include "view_fixture.h"
 
@@ -317,6 +319,38 @@ TEST_F(SourceViewEdit, TypingInOneViewOfTwo) {
   doc_.Undo();
   EXPECT_EQ(other.Caret(), SourcePos(3, 1));
   EXPECT_EQ(view_.Caret(), SourcePos(1, 0));
+}
+
+// Tab is a character in a text that can be edited; a read-only text (a
+// preview) hands the focus on with Tab and back with Shift+Tab, so a
+// keyboard user is not caught in it.
+TEST_F(SourceViewEdit, TabLeavesAReadOnlyView) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *view = new TestSourceView;
+  auto *next = new QLineEdit;
+  layout->addWidget(view);
+  layout->addWidget(next);
+  view->SetCaretBlinking(false);
+  view->SetDocument(&doc_);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  SetText("one");
+  view->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(view->hasFocus());
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(doc_.Text(), "\tone");
+  EXPECT_TRUE(view->hasFocus());
+
+  doc_.readOnly = 1;
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(view->hasFocus());
+  EXPECT_EQ(doc_.Text(), "\tone");
+  EXPECT_TRUE(view->errors.empty());
 }
 
 }  // namespace

@@ -245,6 +245,8 @@ ForgeView::ForgeView(QWidget *parent)
   tree_->setAcceptDrops(true);
   tree_->viewport()->setAcceptDrops(true);
   tree_->viewport()->installEventFilter(this);
+  // The menu key's context menu goes to the tree itself, not its viewport.
+  tree_->installEventFilter(this);
   tree_->setContextMenuPolicy(Qt::DefaultContextMenu);
   SetContent(tree_);
   printer_ = std::make_unique<ForgeTreePrinter>(*tree_, *this);
@@ -1073,6 +1075,16 @@ void ForgeView::OnAutoScroll() {
 }
 
 bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == tree_ && event->type() == QEvent::ContextMenu) {
+    // From the keyboard: the menu of the selected item, shown under it.
+    QRect place = tree_->visualRect(tree_->currentIndex());
+    QPoint at = place.isValid() ? tree_->viewport()->mapToGlobal(place.bottomLeft())
+                                : static_cast<QContextMenuEvent *>(event)->globalPos();
+    QMenu *menu = BuildContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+    return true;
+  }
   if (watched != tree_->viewport()) return View::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:

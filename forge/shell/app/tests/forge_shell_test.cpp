@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -598,6 +599,26 @@ TEST_F(ForgeShell, DialogPlacementsAreLayoutRecordsThatSurviveARestart) {
   EXPECT_EQ(app->DialogPlacement(QStringLiteral("CRevisionDetailsDlg")), std::nullopt);
   EXPECT_EQ(app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("CRevisionDlg")),
             std::optional<QByteArray>(normal));
+}
+
+// The menu key on the MIB tree opens the same pop-up menu as a right click,
+// under the selected item.
+TEST_F(ForgeShell, MenuKeyOnTheTreeOpensItsPopupMenu) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  view->SelectItem(tree.GetRootItem());
+  QTreeView *treeView = view->Tree();
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), treeView->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(treeView, &key);
+  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  for (QAction *action : menu->actions()) texts << action->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("&SMI Consistency Wizard..."))) << texts.join('|').toStdString();
+  // (The screen may move the menu sideways to keep it whole.)
+  const QRect item = treeView->visualRect(treeView->currentIndex());
+  EXPECT_EQ(menu->pos().y(), treeView->viewport()->mapToGlobal(item.bottomLeft()).y());
+  menu->close();
 }
 
 // The consistency wizard's two commands: the main menu's while the document
