@@ -114,6 +114,16 @@ TaskDialog::TaskDialog(TaskDialogSpec spec, QWidget *parent) : QDialog(parent), 
   body->addStretch(1);
   outer->addWidget(upper, 1);
   BuildFooter(outer);
+  // Without a default button among them, the first button is the default.
+  const bool hasDefault = std::any_of(buttons_.begin(), buttons_.end(), [](const auto &b) {
+    auto *push = qobject_cast<QPushButton *>(b.first);
+    return push != nullptr && push->isDefault();
+  });
+  if (!hasDefault && !buttons_.empty())
+    if (auto *first = qobject_cast<QPushButton *>(buttons_.front().first)) {
+      first->setDefault(true);
+      first->setFocus();
+    }
 
   int width = fontMetrics().averageCharWidth() * 76;
   setMinimumWidth(width);
@@ -202,7 +212,8 @@ void TaskDialog::AddCloseButton(QAbstractButton *button, int id) {
     bool isDefault = spec_.defaultButton != 0 && id == spec_.defaultButton &&
                      std::none_of(buttons_.begin(), buttons_.end() - 1,
                                   [&](const auto &b) { return b.second == spec_.defaultButton; });
-    push->setAutoDefault(isDefault);
+    // Enter presses the button that has the focus, else the default one.
+    push->setAutoDefault(true);
     push->setDefault(isDefault);
     if (isDefault) push->setFocus();
   }

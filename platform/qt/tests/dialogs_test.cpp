@@ -75,12 +75,29 @@ TEST(TaskDialogTest, LinksBeyondTheIdsAndAMissingDefaultGiveCancel) {
   ASSERT_EQ(spec.buttons.size(), 3u);
   EXPECT_EQ(spec.buttons[2].id, IDCANCEL);
   kxtest::WhenModalShown([](QWidget *w) {
-    // Enter does nothing without a default; then the third link is clicked.
-    QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_TRUE(w->isVisible());
     auto links = w->findChildren<QCommandLinkButton *>();
     ASSERT_EQ(links.size(), 3);
     QTest::mouseClick(links[2], Qt::LeftButton);
+  });
+  EXPECT_EQ(ShowTaskDialog(spec).button, IDCANCEL);
+  // Without a default the first button is the default one.
+  kxtest::WhenModalShown([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
+  EXPECT_EQ(ShowTaskDialog(spec).button, 100);
+}
+
+// Enter presses the button that has the focus: OK and Cancel with no
+// default named (the exit question), and Cancel once Tab has moved there.
+TEST(TaskDialogTest, EnterPressesTheFocusedButton) {
+  TaskDialogSpec spec;
+  spec.title = "Exit";
+  spec.mainInstruction = "Close the program?";
+  spec.commonButtons = TaskButtonOk | TaskButtonCancel;
+  kxtest::WhenModalShown([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
+  EXPECT_EQ(ShowTaskDialog(spec).button, IDOK);
+  kxtest::WhenModalShown([](QWidget *w) {
+    auto *dialog = static_cast<TaskDialog *>(w);
+    dialog->Button(IDCANCEL)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   EXPECT_EQ(ShowTaskDialog(spec).button, IDCANCEL);
 }
