@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "atlasquery/QueryFilter.h"
+#include "atlasquery/QueryRun.h"
 #include "kxdocview/Archive.h"
 
 namespace atlas {
@@ -135,19 +136,7 @@ std::unique_ptr<CMibQueryFilterContainer> LoadFilterFile(const std::string &path
 }
 
 bool SaveFilterFile(const CMibQueryFilterContainer &query, const std::string &path, std::string &message) {
-  std::string bytes = query.SaveToBytes();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    message = "Error opening file for writing.";
-    return false;
-  }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    message = "Error writing to the file.";
-    return false;
-  }
-  return true;
+  return WriteQueryFile(path, query.SaveToBytes(), message);
 }
 
 }  // namespace atlas

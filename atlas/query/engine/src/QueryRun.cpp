@@ -1,15 +1,19 @@
 // The query's run over the MIB database.
 #include "atlasquery/QueryRun.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
 #include "atlascommon/ExportHelpers.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/folders.h"
 
 namespace atlas {
 
@@ -279,18 +283,18 @@ std::string BuildCsv(const std::vector<QueryRow> &rows) {
 }
 
 bool SaveCsv(const std::string &path, const std::string &text, std::string &message) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    message = "Error opening file for writing.";
-    return false;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    message = "Error writing to the file.";
-    return false;
-  }
-  return true;
+  return WriteQueryFile(path, text, message);
+}
+
+bool WriteQueryFile(const std::string &path, std::string_view bytes, std::string &message) {
+  if (kx::WriteFileAtomic(path, bytes, 0644, /*durable=*/false)) return true;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  const bool folderTakesFiles =
+      std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;
+  message = folderTakesFiles ? "Error writing to the file." : "Error opening file for writing.";
+  return false;
 }
 
 }  // namespace atlas

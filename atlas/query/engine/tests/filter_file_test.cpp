@@ -1,13 +1,19 @@
 // The ".aqx" filter file against hand-built bytes: the exact layout of a
 // version-2 file, the version-1 form, and damaged files of every sort.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "atlasquery/QueryFilter.h"
+#include "atlasquery/QueryRun.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -240,6 +246,42 @@ TEST(FilterFile, LoadAndSaveThroughFiles) {
   EXPECT_EQ(message, "Error reading from file.");
   EXPECT_FALSE(atlas::SaveFilterFile(*query, env.Path("no/such/dir/q.aqx").string(), message));
   EXPECT_EQ(message, "Error opening file for writing.");
+}
+
+// A save that fails part way (here a file-size limit, as a full disk would)
+// leaves the file it was to replace as it was, and says the write failed.
+TEST(FilterFile, FailedSavesKeepTheOldFiles) {
+  kxtest::TempEnvironment env;
+  const std::string filter = env.Path("q.aqx").string(), csv = env.Path("rows.csv").string();
+  auto query = BuildTwoFilterQuery();
+  std::string message;
+  ASSERT_TRUE(atlas::SaveFilterFile(*query, filter, message)) << message;
+  ASSERT_TRUE(atlas::SaveCsv(csv, "sysDescr, 1.3.6.1.2.1.1.1, SNMPv2-MIB\r\n", message)) << message;
+  const auto bytes = [](const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string oldFilter = bytes(filter), oldCsv = bytes(csv);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string said;
+    int failures = 0;
+    if (!atlas::SaveCsv(csv, std::string(100000, 'x'), said) && said == "Error writing to the file.")
+      ++failures;
+    said.clear();
+    if (!atlas::SaveFilterFile(*query, filter, said) && said == "Error writing to the file.") ++failures;
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(bytes(filter), oldFilter);
+  EXPECT_EQ(bytes(csv), oldCsv);
 }
 
 TEST(FilterNames, RenameReplacesWholeReferencesOnly) {

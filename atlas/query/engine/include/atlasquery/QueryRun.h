@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "atlascommon/ShellServices.h"
@@ -74,5 +75,12 @@ std::string BuildCsv(const std::vector<QueryRow> &rows);
 // Writes TEXT to PATH, replacing it; false and MESSAGE ("Error opening file
 // for writing." or "Error writing to the file.") on failure.
 bool SaveCsv(const std::string &path, const std::string &text, std::string &message);
+
+// Writes a file of the query windows whole or not at all: the bytes go to a
+// temporary beside it that replaces the old file only once written, so a
+// full disk leaves the old file as it was. On failure message is "Error
+// opening file for writing." when the folder cannot take a file, else
+// "Error writing to the file.".
+bool WriteQueryFile(const std::string &path, std::string_view bytes, std::string &message);
 
 }  // namespace atlas
