@@ -55,6 +55,7 @@
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 #include "loomsource/TokenColors.h"
+#include "platform/folders.h"
 #include "roster/roster.h"
 #include "vault/vault.h"
 
@@ -1172,15 +1173,14 @@ void CMainFrame::RecolorSourceViews() {
 int CMainFrame::SaveModuleDatabase(const std::string &module, const std::string &database,
                                    const std::string &target) {
   for (;;) {
-    if (PrismFindMibModule(module.c_str()) < 0) return -1;
-    std::error_code ec;
-    fs::copy_file(database, target, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-      // Readable by everyone, written only by its owner.
-      fs::permissions(
-          target,
-          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-          ec);
+    // A module the registry does not hold (its registration failed) cannot
+    // be saved either: said in the same box rather than passed over.
+    const bool registered = PrismFindMibModule(module.c_str()) >= 0;
+    // The copy replaces an existing database only once it is whole, so a
+    // full disk leaves the old one as it was; readable by everyone, written
+    // only by its owner.
+    std::string bytes;
+    if (registered && kx::ReadFileBytes(database, bytes) && kx::WriteFileAtomic(target, bytes, 0644)) {
       (void)CModuleList::RegisterDatabasePath(module, target);
       (void)PrismWriteToRegistry();
       RefreshModuleList();

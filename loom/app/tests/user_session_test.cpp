@@ -5,6 +5,7 @@
 // takes); the batch says how many modules failed; Save All and Save keep
 // every key of the registrations they rewrite but the database path.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "datafolders/common_data_path.h"
@@ -118,6 +121,12 @@ class SessionAnswers {
       return;
     }
     otherTexts << text;
+    // An error box with Abort, Retry and Ignore is answered Abort.
+    for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == QLatin1String("Abort")) {
+        button->click();
+        return;
+      }
   }
   QTimer timer_;
 };
@@ -376,6 +385,41 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
       shown.sort();
       EXPECT_EQ(shown, QStringList({"LOOM-OWN-MIB", "SNMP-TARGET-MIB", "SNMPv2-MIB"}));
     }
+  }
+  // A save that fails part way (a file-size limit, as a full disk) keeps the
+  // database it was to replace and says so; Abort ends the saving.
+  const fs::path full = env_.Path("saved/full");
+  fs::create_directories(full);
+  (void)Frame().Build().Profile().WriteString(loom::kSettingsSection, "Save Path", full.string());
+  const std::string oldBytes(32, 'o');
+  for (const std::string &module : modules)
+    std::ofstream(full / (module + ".smidb"), std::ios::binary) << oldBytes;
+  {
+    SessionAnswers answers;
+    answers.byName["CModulesListDlg"] = [&](QWidget *dialog) {
+      Control<QRadioButton>(dialog, 1077)->click();
+      Control<QPushButton>(dialog, 1057)->click();  // Save All
+      QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+    };
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Run(ID_SAVE_MIBS);
+    setrlimit(RLIMIT_FSIZE, &was);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    ASSERT_EQ(answers.otherTexts.size(), 1) << answers.otherTexts.join('\n').toStdString();
+    EXPECT_TRUE(answers.otherTexts[0].startsWith(QStringLiteral("Cannot save module: ")))
+        << answers.otherTexts[0].toStdString();
+  }
+  for (const std::string &module : modules) {
+    std::ifstream in(full / (module + ".smidb"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), oldBytes) << module;
   }
   EXPECT_TRUE(Frame().isVisible());
 }
