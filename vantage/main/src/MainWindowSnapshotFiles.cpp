@@ -193,6 +193,7 @@ bool TZormVT32::SaveAgentSnapshotXml(const std::string &fileName) {
         if (oid.ptr && !AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
       }
       written = ::SaveAgentSnapshotXml(fileName, side);
+      if (!written) SnapshotMessage("Error saving file " + fileName + ".", true);
     }
   }
   unlink(copy.c_str());

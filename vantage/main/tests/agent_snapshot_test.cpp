@@ -155,6 +155,12 @@ TEST_F(AgentSnapshotTest, SaveAfterAWalkAndLoadBackInBothFormats) {
   files_ = {Path("walk.asfx")};
   w.Commands().Execute(cmFileSave);
   EXPECT_TRUE(messages_.empty()) << messages_.front();
+  // A file that cannot be written is reported, not passed over.
+  const std::string unwritable = Path("walk.asf") + "/inside.asfx";
+  files_ = {unwritable};
+  w.Commands().Execute(cmFileSave);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Error saving file " + unwritable + "."});
+  messages_.clear();
   std::string out;
   EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", Path("walk.asfx")}, 30000, &out), 0) << out;
   TAgentSnapshotSide side;
