@@ -62,9 +62,10 @@ void TPreferencesDlg::WriteGroup(const char *name) {
   }
 }
 
-int TPreferencesDlg::WriteChangedSettings(const TPreferenceFields &before) {
+int TPreferencesDlg::WriteChangedSettings(const TPreferenceFields &before, bool *allWritten) {
   const TPreferenceFields &fields = *this;
   int written = 0;
+  if (allWritten) *allWritten = true;
   TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, true);
   for (const TPreferenceGroup &group : PreferenceGroups())
     for (const TPreferenceDescriptor &setting : group.settings) {
@@ -74,7 +75,10 @@ int TPreferencesDlg::WriteChangedSettings(const TPreferenceFields &before) {
       // The twelve shared trace flags stand in two groups: write them once.
       std::string stored;
       if (registry.ReadText(setting.subKey, setting.valueName, stored) && stored == now) continue;
-      registry.WriteText(setting.subKey, setting.valueName, now);
+      if (!registry.WriteText(setting.subKey, setting.valueName, now)) {
+        if (allWritten) *allWritten = false;
+        continue;
+      }
       ++written;
     }
   return written;

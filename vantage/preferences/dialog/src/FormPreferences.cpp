@@ -572,7 +572,13 @@ void TFormPreferences::OKBtnClick() {
   model_.ApplyAll();
   colors_.Apply();
   if (services_.enableNotifications) services_.enableNotifications(!store_.bDinvaleDisableNotifications());
-  if (before_) (void)store_.WriteChangedSettings(*before_);
+  bool allWritten = true;
+  if (before_) (void)store_.WriteChangedSettings(*before_, &allWritten);
+  // The new values apply in any case; the user is told they are not kept.
+  if (!allWritten)
+    store_.Environment().ShowMessage(TMessageKind::Error,
+                                     "The preferences could not be saved. The changes apply until Vantage "
+                                     "ends.");
   RememberPage();
   accept();
 }

@@ -3,6 +3,10 @@
 // Default on every page, the number checks, cascades, enable rules, the
 // controls that stand for several flags, the OID picker and "C&lear All".
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -75,6 +79,35 @@ TEST_F(PagesModel, EveryControlShowsTheStoredNonDefaultValue) {
     }
   }
   EXPECT_GT(bound, 150);
+}
+
+// A settings file that cannot be replaced (here a file-size limit, as a full
+// disk) is reported: nothing counts as written.
+TEST_F(PagesModel, AFailedWriteIsReported) {
+  (void)Open();
+  const TPreferenceFields baseline = store_->Fields();
+  bool allWritten = false;
+  EXPECT_EQ(store_->WriteChangedSettings(baseline, &allWritten), 0);
+  EXPECT_TRUE(allWritten);
+  store_->EditFields().bFExitConfirmation = !baseline.bFExitConfirmation;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = true;
+    const int written = store_->WriteChangedSettings(baseline, &ok);
+    _exit(written == 0 && !ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(store_->WriteChangedSettings(baseline, &allWritten), 1);
+  EXPECT_TRUE(allWritten);
+  store_->EditFields() = baseline;
+  (void)store_->WriteChangedSettings(store_->Fields());
 }
 
 // One change per control, applied alone: exactly that setting changes, and

@@ -125,7 +125,9 @@ class TPreferencesDlg : private TPreferenceFields {
   }
   // Writes at once every stored value whose text differs from its text in
   // before (the notification ports excepted); returns how many were written.
-  int WriteChangedSettings(const TPreferenceFields &before);
+  // allWritten (when given) becomes false when a value could not be written
+  // (the settings file could not be replaced: a full disk, no permission).
+  int WriteChangedSettings(const TPreferenceFields &before, bool *allWritten = nullptr);
   [[nodiscard]] IPreferencesEnvironment &Environment() const {
     return environment_;
   }
