@@ -1,5 +1,6 @@
 // The page loop of a print job and its three targets: a printer, the print
 // preview widget and a PDF file.
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -7,6 +8,7 @@
 #include <QPrinter>
 
 #include "kxqt/PrintJob.h"
+#include "platform/folders.h"
 
 namespace kx::qt {
 
@@ -82,10 +84,20 @@ bool PrintToPrinter(PrintJobClient &client, QPrinter &printer, QWidget *dialogPa
 }
 
 bool PrintToPdf(PrintJobClient &client, const QString &path, const QPageLayout &layout) {
-  QPdfWriter writer(path);
-  if (!writer.setPageLayout(layout)) return false;
-  PrintJob job(client, writer, PrintJob::Target::kPdf);
-  return job.Run();
+  // The writer reports no failed write, so the document is made in memory and
+  // then written whole or not at all: a full disk leaves an old file as it
+  // was and gives false.
+  QBuffer bytes;
+  if (!bytes.open(QIODevice::WriteOnly)) return false;
+  {
+    QPdfWriter writer(&bytes);
+    if (!writer.setPageLayout(layout)) return false;
+    PrintJob job(client, writer, PrintJob::Target::kPdf);
+    if (!job.Run()) return false;
+  }
+  const QByteArray &pdf = bytes.data();
+  return kx::WriteFileAtomic(path.toStdString(),
+                             std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())));
 }
 
 void ConnectPreview(QPrintPreviewWidget &preview, PrintJobClient &client) {

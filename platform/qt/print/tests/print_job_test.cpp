@@ -1,9 +1,11 @@
 // Print jobs: the page loop's order and its stops, a 3-page document through
 // a printer, the preview widget and PDF (checked with poppler and qpdf), and
 // the paper codes.
-#include "kxqt/PrintJob.h"
-
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDialog>
@@ -13,10 +15,13 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "kxqt/PrintJob.h"
 #include "offscreen_app.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
@@ -147,6 +152,33 @@ TEST_F(PrintJobTest, ThreePagesToPdf) {
   EXPECT_NEAR(document.drawRect.width() / 1200.0 * 25.4, 190, 0.5);
   EXPECT_NEAR(document.drawRect.height() / 1200.0 * 25.4, 277, 0.5);
   ExpectThreePageDocument(Pdf(), "A4");
+}
+
+// A PDF that cannot be written whole (here a file-size limit, as a full
+// disk) gives false and leaves the file it was to replace as it was.
+TEST_F(PrintJobTest, AFailedPdfWriteKeepsTheOldFile) {
+  const std::string old = "%PDF- an older document";
+  {
+    std::ofstream out(Pdf(), std::ios::binary);
+    out << old;
+  }
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TestDocument document(3);
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+    _exit(kx::qt::PrintToPdf(document, QString::fromStdString(Pdf()), layout) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(Pdf(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
 }
 
 TEST_F(PrintJobTest, ThreePagesToAPrinterWithAPaperCode) {
