@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
 #include "monitor/CaptureFiles.h"
 #include "monitor/FormMonitor.h"
@@ -50,6 +51,8 @@ void TFormMonitor::SpeedButtonSaveToFileClick() {
     // written; the old binary one is refused.
     dialog.DefaultExt = "vtmx";
     dialog.InitialDir = sFLoadPath;
+    // An existing capture is replaced only when the user says so.
+    dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
     if (!ExecuteSaveDialog(dialog, this)) return;
     sFileName.clear();
     QString name = dialog.FileName;

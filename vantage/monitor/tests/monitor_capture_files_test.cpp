@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "dialog_driver.h"
+#include "kxqt/FileDialogs.h"
 #include "kxqt/TaskDialog.h"
 #include "monitor_window_fixture.h"
 #include "quill/quill.h"
@@ -39,6 +40,7 @@ class MonitorCaptureFilesTest : public MonitorWindowTest {
     SetFileDialogRunner([this](TFileDialogComponent &dialog, QWidget *, bool save) {
       saves_.push_back(save);
       defaultExtensions_.push_back(dialog.DefaultExt);
+      options_.push_back(static_cast<unsigned>(dialog.Options));
       if (answers_.empty() || answers_.front().isEmpty()) return false;
       dialog.FileName = answers_.front();
       answers_.erase(answers_.begin());
@@ -57,6 +59,7 @@ class MonitorCaptureFilesTest : public MonitorWindowTest {
   std::vector<QString> answers_;
   std::vector<bool> saves_;
   std::vector<QString> defaultExtensions_;
+  std::vector<unsigned> options_;
   std::vector<std::string> messages_;
 };
 
@@ -83,6 +86,9 @@ TEST_F(MonitorCaptureFilesTest, SaveThenLoadInAnotherWindow) {
   EXPECT_EQ(window.FileName(), Path("walk.vtmx"));
   // A name typed without an extension gets the format that is written.
   EXPECT_EQ(defaultExtensions_, (std::vector<QString>{"vtmx", "vtmx"}));
+  // Saving asks before it replaces an existing capture.
+  ASSERT_EQ(options_.size(), 2u);
+  EXPECT_NE(options_[0] & kx::qt::OFN_OVERWRITEPROMPT, 0u);
 }
 
 TEST_F(MonitorCaptureFilesTest, LargeCapturesShowTheirProgress) {
