@@ -91,8 +91,16 @@ class EditFilter : public QObject {
       if (key->key() == Qt::Key_Backspace) return false;
       // Tab moves to the next control: it is no character typed into the edit.
       if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
-      // Navigation and editing keys without text pass through.
+      // Navigation and editing keys without text pass through, and so do
+      // the edit's shortcuts (select all, copy, paste: what they leave is
+      // checked when the interval is taken).
       if (key->text().isEmpty()) return false;
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+      // Enter takes the typed interval at once, as leaving the edit does.
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        poll_->EditOnExit();
+        return true;
+      }
       return !poll_->EditOnKeyPress(key->text().at(0));
     }
     // Leaving the edit for another control of its window; switching windows

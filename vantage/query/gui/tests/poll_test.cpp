@@ -101,6 +101,22 @@ TEST_F(PollTest, KeysOtherThanDigitsAndBackspaceAreDiscarded) {
   EXPECT_EQ(edit_->text(), "123");
   QTest::keyClick(edit_, Qt::Key_Backspace);
   EXPECT_EQ(edit_->text(), "12");
+  // The edit's shortcuts work: select all, then a typed digit replaces it.
+  QTest::keyClick(edit_, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit_, "7");
+  EXPECT_EQ(edit_->text(), "7");
+}
+
+// Enter takes the typed interval at once, as leaving the edit does.
+TEST_F(PollTest, EnterTakesTheTypedInterval) {
+  box_->setChecked(true);
+  edit_->setText("42");
+  edit_->setFocus();
+  events_.clear();
+  QTest::keyClick(edit_, Qt::Key_Return);
+  EXPECT_EQ(upDown_->Position(), 42);
+  EXPECT_EQ(events_, (Events{"stop", "start", "stop", "poll"}));
+  EXPECT_TRUE(edit_->hasFocus());
 }
 
 TEST_F(PollTest, LeavingTheEditTakesTheIntervalWithinTheRange) {
