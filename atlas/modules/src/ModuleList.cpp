@@ -41,6 +41,8 @@ namespace {
 kx::ui::ModuleListSetup AtlasListSetup() {
   kx::ui::ModuleListSetup setup;
   setup.showsDragsOver = true;
+  // A menu opened by its key keeps the list the target of its commands.
+  setup.menusKeepTarget = true;
   setup.widthsSection = settings::kModuleListColumns.section;
   setup.widthsKey = settings::kModuleListColumns.key;
   return setup;

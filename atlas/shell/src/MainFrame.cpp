@@ -389,8 +389,16 @@ void CMainFrame::OnPreferences() {
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
   // The module bar takes the commands its shown page knows while the focus
   // is in it, before the active document's view.
+  // A menu opened by its key takes the keyboard: the bar stays the target
+  // when its list or group view had the focus before.
   QWidget *focus = QApplication::focusWidget();
-  if (moduleBar_ && focus && moduleBar_->isAncestorOf(focus) && moduleBar_->OnCmdMsg(id, code, ui)) return true;
+  const bool menuHasKeys =
+      focus == nullptr || qobject_cast<QMenuBar *>(focus) || qobject_cast<QMenu *>(focus);
+  const bool barTarget =
+      moduleBar_ &&
+      ((focus && moduleBar_->isAncestorOf(focus)) ||
+       (menuHasKeys && (moduleBar_->ModuleList().HasFocusFlag() || moduleBar_->GroupView().HasFocusFlag())));
+  if (barTarget && moduleBar_->OnCmdMsg(id, code, ui)) return true;
   // Select All on a query results page selects every row.
   if (auto *results = dynamic_cast<CMibQueryResultsView *>(QApplication::focusWidget());
       results && id == ID_EDIT_SELECT_ALL) {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,29 @@ TEST_F(ModuleWindowsTest, TheFramesModuleBarListsTheRegisteredModulesAndTakesFoc
   ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
   EXPECT_EQ(viewSelectAll, 1);
   EXPECT_TRUE(List().SelectedRows().empty());
+}
+
+// The list's commands stay its own while a menu opened by its key has the
+// keyboard: Alt+M shows them as the list has them.
+TEST_F(ModuleWindowsTest, MenusOpenedByKeyKeepTheModuleListsCommands) {
+  CMainFrame &frame = Start();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  Focus(&List());
+  List().SelectRows({List().Rows().RowOf("A-MIB")});
+  const auto enabled = [&frame] {
+    frame.UpdateCommands();
+    const std::vector<QAction *> actions = frame.Commands().Actions(atlas::ID_REPORT_SELECTED);
+    return !actions.empty() && actions.front()->isEnabled();
+  };
+  ASSERT_TRUE(enabled());
+  QAction *modules = nullptr;
+  for (QAction *popup : frame.menuBar()->actions())
+    if (popup->text() == "&Modules") modules = popup;
+  ASSERT_NE(modules, nullptr);
+  QTest::keyClick(&frame, Qt::Key_M, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modules->menu()->isVisible(); }, 5000));
+  EXPECT_TRUE(enabled());
+  modules->menu()->close();
 }
 
 // The list's report, query and source commands go to the frame's starters
