@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
 
 #include "kxdocview/Notify.h"
 #include "kxqt/Colors.h"
@@ -75,6 +78,7 @@ CKXFlatTabCtrl::CKXFlatTabCtrl(QWidget *parent, DWORD style, FlatTabBuild build,
   if (style & FTS_VSCROLL) vBar_ = makeBar(Qt::Vertical, kVerticalBarId);
   if (style & FTS_HSCROLL) hBar_ = makeBar(Qt::Horizontal, kHorizontalBarId);
   setMinimumSize(40, model_.TabHeight() + 4);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 // Pages that are the control's children go with it, as child windows do.
@@ -166,17 +170,54 @@ void CKXFlatTabCtrl::OnCommand(int id) {
 }
 
 void CKXFlatTabCtrl::OnLeftButtonDown(const QPoint &point) {
-  const int hit = model_.HitTest(point.x());
-  if (hit < 0 || hit == model_.Active()) return;
+  ChangeTabByUser(model_.HitTest(point.x()));
+}
+
+void CKXFlatTabCtrl::ChangeTabByUser(int index) {
+  if (index < 0 || index >= GetTabCount() || index == model_.Active()) return;
   if (model_.Build() == FlatTabBuild::kLoom) {
     // Told before and after; the answer to the first cannot stop the change.
     kx::docview::NotifyHeader changing, changed;
     kx::docview::SendNotify(this, TCN_SELCHANGING, changing);
-    SetActiveTab(hit);
+    SetActiveTab(index);
     kx::docview::SendNotify(this, TCN_SELCHANGE, changed);
   } else {
-    SetActiveTab(hit);
+    SetActiveTab(index);
   }
+}
+
+void CKXFlatTabCtrl::keyPressEvent(QKeyEvent *event) {
+  const int active = model_.Active(), last = GetTabCount() - 1;
+  int target = -1;
+  switch (event->modifiers() == Qt::NoModifier ? event->key() : 0) {
+    case Qt::Key_Left:
+      target = std::max(active - 1, 0);
+      break;
+    case Qt::Key_Right:
+      target = std::min(active + 1, last);
+      break;
+    case Qt::Key_Home:
+      target = 0;
+      break;
+    case Qt::Key_End:
+      target = last;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  ChangeTabByUser(target);
+  event->accept();
+}
+
+void CKXFlatTabCtrl::focusInEvent(QFocusEvent *event) {
+  QWidget::focusInEvent(event);
+  RepaintTabRow();
+}
+
+void CKXFlatTabCtrl::focusOutEvent(QFocusEvent *event) {
+  QWidget::focusOutEvent(event);
+  RepaintTabRow();
 }
 
 CKXMetaFileBtn *CKXFlatTabCtrl::ArrowButton(int id) const {
@@ -330,6 +371,14 @@ void CKXFlatTabCtrl::paintEvent(QPaintEvent *) {
     stripPainter.end();
     painter.drawPixmap(QPoint(left + margin - 1, top), strip,
                        QRect(model_.Offset(), 0, model_.VisibleWidth(), h));
+    // The keyboard's place: a focus frame inside the active tab.
+    if (hasFocus() && activeX >= 0) {
+      QStyleOptionFocusRect frame;
+      frame.initFrom(this);
+      frame.rect = QRect(left + margin - 1 + activeX - model_.Offset() + 3, top + 2,
+                         model_.TabWidth(model_.Active()) - 6, h - 4);
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
   }
   if (model_.Style() & FTS_SUNKEN) {
     painter.setPen(SystemColor(kx::qt::COLOR_BTNSHADOW));

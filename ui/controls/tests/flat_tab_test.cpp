@@ -224,6 +224,43 @@ TEST(FlatTabCtrl, LoomsBuildTellsItsParentBeforeAndAfterAClick) {
   delete pages.c;
 }
 
+// The tab row is reached with Tab, and Left, Right, Home and End then change
+// the tab as a click does (Loom's build telling its owner), and Tab goes on
+// into the page shown.
+TEST(FlatTabCtrl, KeysChangeTheTabOnceTheRowHasTheFocus) {
+  TabOwner owner;
+  auto *before = new QLineEdit(&owner);
+  before->setGeometry(0, 210, 100, 20);
+  auto *tabs = new CKXFlatTabCtrl(&owner, FTS_ARROWS, FlatTabBuild::kLoom, 4242);
+  owner.tabs = tabs;
+  tabs->setGeometry(0, 0, 400, 200);
+  auto *first = new QLineEdit, *second = new QLineEdit, *third = new QLineEdit;
+  tabs->AddTab(QStringLiteral("First"), first, FALSE);
+  tabs->AddTab(QStringLiteral("Second"), second, FALSE);
+  tabs->AddTab(QStringLiteral("Third"), third, FALSE);
+  owner.show();
+  QApplication::setActiveWindow(&owner);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_TRUE(tabs->hasFocus());
+  struct Step {
+    Qt::Key key;
+    int active;
+  } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Home, 0},
+               {Qt::Key_Left, 0},  {Qt::Key_End, 2},   {Qt::Key_Left, 1}};
+  for (const Step &step : steps) {
+    QTest::keyClick(tabs, step.key);
+    EXPECT_EQ(tabs->GetActiveTab(), step.active) << step.key;
+    EXPECT_TRUE(tabs->hasFocus());
+  }
+  // Five real changes, each told before and after.
+  EXPECT_EQ(owner.seen.size(), 2u * 5);
+  EXPECT_TRUE(second->isVisible());
+  QTest::keyClick(tabs, Qt::Key_Tab);
+  EXPECT_TRUE(second->hasFocus());
+}
+
 TEST(FlatTabCtrl, BaseBuildSendsNothingAndHandsScrollingToNoPage) {
   TabOwner owner;
   auto *tabs = new CKXFlatTabCtrl(&owner, FTS_ARROWS, FlatTabBuild::kAtlas, 4242);

@@ -86,6 +86,9 @@ class KXUI_API CKXFlatTabCtrl : public QWidget {
   void OnCommand(int id);
   // A click at a point of the control (what a left button press does).
   void OnLeftButtonDown(const QPoint &point);
+  // The user's change of the active tab, by click or key (Loom's build tells
+  // its owner before and after).
+  void ChangeTabByUser(int index);
 
   CKXMetaFileBtn *ArrowButton(int id) const;
   QScrollBar *ScrollBar(Qt::Orientation orientation) const;
@@ -99,6 +102,11 @@ class KXUI_API CKXFlatTabCtrl : public QWidget {
   void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  // The tab row takes the focus with Tab; Left and Right (Home, End) then
+  // show the tab beside the active one.
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
  private:
   void Relayout();
