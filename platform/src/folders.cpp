@@ -399,7 +399,46 @@ void RemoveStaleTemporaries(const std::string &path) {
   if (ScanTemporaries(folder, temporaries)) RemoveGoneTemporaries(folder, base, temporaries);
 }
 
+namespace {
+
+// A target that is no regular file (a device such as /dev/null, a pipe) is
+// written in place: renaming a temporary over it would replace it.
+bool WriteInPlace(const std::string &path, std::string_view bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      close(fd);
+      SetLastErrorFromErrno(err);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode, bool durable) {
+  struct stat target {};
+  if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    if (S_ISDIR(target.st_mode)) {
+      SetLastErrorFromErrno(EISDIR);
+      return false;
+    }
+    return WriteInPlace(path, bytes);
+  }
   const auto [folder, base] = SplitPath(path);
   std::vector<Temporary> temporaries;
   bool known = false;

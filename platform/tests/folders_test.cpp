@@ -101,6 +101,39 @@ TEST(Folders, FindFileIgnoresCase) {
   EXPECT_EQ(kx::FindFileNoCase(dir, "../x"), "");
 }
 
+// A path that names a pipe (or a device) is written into, not replaced by a
+// regular file; a folder is refused.
+TEST(Folders, ReplacementWritesIntoWhatIsNoRegularFile) {
+  kxtest::TempEnvironment env;
+  const std::string fifo = env.Path("pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    close(fds[0]);
+    int in = open(fifo.c_str(), O_RDONLY);
+    char buffer[64];
+    ssize_t total = 0, n;
+    while ((n = read(in, buffer, sizeof buffer)) > 0) total += n;
+    (void)!write(fds[1], &total, sizeof total);
+    _exit(0);
+  }
+  close(fds[1]);
+  EXPECT_TRUE(kx::WriteFileAtomic(fifo, "through the pipe"));
+  ssize_t got = 0;
+  ASSERT_EQ(read(fds[0], &got, sizeof got), static_cast<ssize_t>(sizeof got));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(reader, &status, 0), reader);
+  EXPECT_EQ(got, 16);
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(kx::WriteFileAtomic(env.Root().string(), "a folder"));
+}
+
 TEST(Folders, FailedReplacementKeepsTheOldFile) {
   kxtest::TempEnvironment env;
   std::string path = env.Path("settings.xml").string();

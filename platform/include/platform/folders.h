@@ -63,6 +63,8 @@ constexpr mode_t kSharedFileMode = 0664;
 // process reads a folder for them once and again only when the folder's
 // times show that someone else changed it, so that writing many files into
 // one folder does not read the whole folder for each.
+// A path naming something other than a regular file (a device such as
+// /dev/null, a pipe) is written in place instead; a folder gives false.
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
                                                    mode_t mode = 0644, bool durable = true);
 

@@ -1,5 +1,7 @@
 // The page loop of a print job and its three targets: a printer, the print
 // preview widget and a PDF file.
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -96,8 +98,11 @@ bool PrintToPdf(PrintJobClient &client, const QString &path, const QPageLayout &
     if (!job.Run()) return false;
   }
   const QByteArray &pdf = bytes.data();
-  return kx::WriteFileAtomic(path.toStdString(),
-                             std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())));
+  // A file that is replaced keeps its permissions (a private temporary stays private).
+  const std::string file = path.toStdString();
+  struct stat old {};
+  const mode_t mode = stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 0777 : 0644;
+  return kx::WriteFileAtomic(file, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), mode);
 }
 
 void ConnectPreview(QPrintPreviewWidget &preview, PrintJobClient &client) {

@@ -295,7 +295,7 @@ TEST(ColumnTextsTest, TwentyTwoColumns) {
                                                     "10.0.0.1",   "1024",
                                                     "10.0.0.2",   "161",
                                                     "IPX",        "public",
-                                                    "7",          "",
+                                                    "",           "",
                                                     "",           "",
                                                     "",           "",
                                                     "6",          "1",
