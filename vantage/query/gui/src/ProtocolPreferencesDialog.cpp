@@ -124,6 +124,12 @@ void TFormSnmpProtocolPreferencesDlg::CreateControls() {
   g->addWidget(labelTransport, 2, 2);
   g->addWidget(ComboBoxTransport, 2, 3);
   g->setColumnStretch(1, 1);
+  // Tab goes down the left column, then down the right one.
+  QWidget::setTabOrder(EditCommunity, ComboBoxSetCommunity);
+  QWidget::setTabOrder(ComboBoxSetCommunity, EditSnmpPort);
+  QWidget::setTabOrder(EditSnmpPort, EditTimeout);
+  QWidget::setTabOrder(EditTimeout, EditRetransmit);
+  QWidget::setTabOrder(EditRetransmit, ComboBoxTransport);
   top->addWidget(general);
 
   GroupBoxGetBulk = new QGroupBox(" Get-Bulk settings ", this);

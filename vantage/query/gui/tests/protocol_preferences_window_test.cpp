@@ -78,6 +78,24 @@ TEST_F(ProtocolPreferencesWindow, ShowsTheProfileAndEnablesByVersion) {
   EXPECT_FALSE(d.EditUserButton()->isEnabled());  // no user named yet
 }
 
+// Tab walks the general settings down the left column, then the right one.
+TEST_F(ProtocolPreferencesWindow, TabGoesDownEachColumnOfTheGeneralSettings) {
+  TAgentProfile ap;
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  auto &d = Show(ap, true);
+  QApplication::setActiveWindow(&d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.CommunityBox()->setFocus();
+  Pump(2);
+  const std::vector<QWidget *> order = {d.SetCommunityBox(), d.PortBox(), d.TimeoutEdit(), d.RetransmitEdit(),
+                                        d.TransportBox()};
+  for (size_t i = 0; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == order[i] || order[i]->isAncestorOf(focus)) << i;
+  }
+}
+
 TEST_F(ProtocolPreferencesWindow, UnusedRetransmitsShowEmptyDisabledAndStayUnusedOnOk) {
   TAgentProfile ap;
   ap.dwFRetransmits = kSnmpValueNotUsed;
