@@ -256,6 +256,9 @@ bool CForgeApp::CheckSingleInstance(const QStringList &arguments) {
   if (error == ERROR_ALREADY_EXISTS) {
     CForgeCmdLineInfo info;
     kx::docview::ParseCommandLine(arguments, info);
+    // The running Forge has a folder of its own: a name relative to this
+    // start's folder goes over as a whole path.
+    if (!info.fileName.isEmpty()) info.fileName = QFileInfo(info.fileName).absoluteFilePath();
     const std::string message =
         EncodeInstanceMessage(info.kind, QFile::encodeName(info.fileName).toStdString());
     (void)KxCopyDataSend(kForgeInstanceClass, kInstanceCommandLine, message.data(),

@@ -143,8 +143,11 @@ class ForgeOpenRoad : public forgetest::ForgeProgramTest {
   }
   // Runs a later start of the forge program while this one serves its
   // instance window; its exit code.
-  int LaterStart(const std::vector<std::string> &arguments) {
+  // A later start of the program, from folder when one is given.
+  int LaterStart(const std::vector<std::string> &arguments, const fs::path &folder = {}) {
     std::vector<std::string> argv = {(kxtest::BinaryDir() / "forge").string()};
+    if (!folder.empty())
+      argv.insert(argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder.string()});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::atomic<bool> done{false};
     kxtest::ProgramOutput output;
@@ -343,6 +346,15 @@ TEST_F(ForgeOpenRoad, LaterStartsHandOverTheirCommandLine) {
   EXPECT_EQ(LaterStart({xml.string()}), 0);
   ASSERT_EQ(Documents().size(), 1u);
   EXPECT_EQ(Documents()[0]->GetPathName(), QPath(xml));
+  // A name relative to the later start's own folder opens that file.
+  const fs::path relative = SavedDocument("relative.frgx");
+  ASSERT_NE(fs::current_path(), relative.parent_path());
+  EXPECT_EQ(LaterStart({"relative.frgx"}, relative.parent_path()), 0);
+  ASSERT_EQ(Documents().size(), 2u);
+  EXPECT_EQ(Documents()[1]->GetPathName(), QPath(relative));
+  EXPECT_TRUE(told.Asked().empty());
+  Documents()[1]->OnCloseDocument();
+  ASSERT_EQ(Documents().size(), 1u);
 
   EXPECT_EQ(LaterStart({"-s"}), 0);
   ASSERT_EQ(told.Asked().size(), 1u);
