@@ -79,8 +79,12 @@ bool BatchExportFile(const DriverCall &call) {
   call.exporter.ClearExportState();
   if (&call.format == ExportFormatAt(kFormatMosy)) text->insert(0, MosyHeader(fileName, call.context));
   if (!call.Write(path, *text)) return false;
-  if (&call.format == ExportFormatAt(kFormatXml)) (void)CopySmiDtd(call.folder, call.ExportsFolder());
-  if (&call.format == ExportFormatAt(kFormatXsd)) (void)CopySmiXsd(call.folder, call.ExportsFolder());
+  // The document names its DTD or schema beside it: without it the export
+  // is not whole.
+  if (&call.format == ExportFormatAt(kFormatXml) && !CopySmiDtd(call.folder, call.ExportsFolder()))
+    return call.Fail("cannot write \"" + call.folder + "smi.dtd\"");
+  if (&call.format == ExportFormatAt(kFormatXsd) && !CopySmiXsd(call.folder, call.ExportsFolder()))
+    return call.Fail("cannot write \"" + call.folder + "smi.xsd\"");
   return true;
 }
 
@@ -98,7 +102,8 @@ bool BatchExportDhtml(const DriverCall &call) {
                  (tree.empty() || call.Write(call.folder + *base + "_tree.html", tree));
   call.exporter.ClearExportState();
   if (!written) return false;
-  (void)CopyDhtmlSupportFiles(call.folder, call.ExportsFolder());
+  if (!CopyDhtmlSupportFiles(call.folder, call.ExportsFolder()))
+    return call.Fail("cannot write \"" + call.folder + "arbor.js\" and \"" + call.folder + "img\"");
   return true;
 }
 

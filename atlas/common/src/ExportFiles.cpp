@@ -32,9 +32,11 @@ bool Exists(const std::string &path) {
 
 // Copies SOURCE to TARGET unless TARGET exists: written beside the target
 // under a temporary name and linked into place, which never replaces a file
-// that appeared meanwhile. True when TARGET exists afterwards.
+// that appeared meanwhile. True when TARGET is a file afterwards (a folder
+// of that name stands in its place: false).
 bool CopyWithoutReplacing(const std::string &source, const std::string &target) {
-  if (Exists(target)) return true;
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) return S_ISREG(st.st_mode);
   std::string bytes;
   if (!kx::ReadFileBytes(source, bytes)) return false;
   if (Exists(target)) return true;
@@ -112,7 +114,8 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
   if (outputFolder.empty()) return false;
   bool ok = CopyWithoutReplacing(InFolder(exports, "arbor.js"), InFolder(outputFolder, "arbor.js"));
   std::string images = InFolder(outputFolder, "img");
-  if (Exists(images)) return ok;
+  std::error_code found;
+  if (Exists(images)) return ok && fs::is_directory(images, found);
   std::string sourceImages = InFolder(exports, "img");
   std::error_code error;
   if (!fs::is_directory(sourceImages, error)) return false;
