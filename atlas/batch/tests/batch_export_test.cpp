@@ -117,7 +117,7 @@ TEST_F(BatchExportTest, StatusTable) {
       {{"-m:IF-MIB"}, 4, "no export format given"},
       {{"-m:IF-MIB", "-e:svg"},
        4,
-       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, htmlrep, txt, yang, xsd)"},
+       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, txt, yang, xsd)"},
       {{missingFile}, 2, "does not exist"},
       {{missingFile, "-e:xml", missingFolder}, 2, "NONE.smidb\" does not exist"},
       {{"-m:IF-MIB", "-e:htmlrep", missingFolder}, 5, "output folder"},

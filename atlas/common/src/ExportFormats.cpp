@@ -46,6 +46,7 @@ int ExportFormatCodeOf(std::string_view name) {
 std::string ExportFormatNames() {
   std::string names;
   for (const ExportFormat &format : gFormats) {
+    if (!format.hasDriver) continue;  // refused from the command line: not offered there
     if (!names.empty()) names += ", ";
     names += format.name;
   }

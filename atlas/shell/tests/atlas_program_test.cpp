@@ -120,8 +120,7 @@ TEST_F(AtlasProgramTest, BatchStatusTableWithoutAnyWindowLibrary) {
       {{"-m:SNMPv2-MIB", "-e:htmlrep", out}, 6, "HTML report"},
       {{"-m:SNMPv2-MIB", "-e:svg", out},
        4,
-       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, "
-       "htmlrep, txt, yang, xsd)"},
+       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, txt, yang, xsd)"},
       {{"-m:SNMPv2-MIB", "-e:XML", out}, 6, "the XML export of \"SNMPv2-MIB\" failed"},
       {{"-m:SNMPv2-MIB", "-e:xsd", out}, 6, "the XML Schema export of \"SNMPv2-MIB\" failed"},
       {{db, "-e:yang", out + "/"}, 6, "the YANG export of \""},

@@ -57,7 +57,7 @@ struct ExportFormat {
 const ExportFormat *ExportFormatAt(int code);
 // The code of an "e:" value (compared without regard to case), or -1.
 int ExportFormatCodeOf(std::string_view name);
-// The known names, in code order, joined by ", ".
+// The names the command line exports, in code order, joined by ", ".
 std::string ExportFormatNames();
 // Sets the exporter of a format: each exporter's library installs its own
 // at start-up; null takes it out again.
