@@ -647,7 +647,8 @@ void TZormVT32::OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool
   QString menuCaption;
   QWidget *window = CreateMainTraceWindow(this, hook, caption, &menuCaption, console);
   (console ? FConsoleTraceWindow : FTraceWindow) = window;
-  QAction *item = nullptr;
+  // The item goes with its menu when the main window goes first.
+  QPointer<QAction> item;
   if (QMenu *submenu = WindowSubmenu(QStringLiteral("T&race Windows"))) {
     item = submenu->addAction(menuCaption);
     connect(item, &QAction::triggered, window, [window] { BringToFront(window); });
@@ -655,7 +656,7 @@ void TZormVT32::OpenTraceWindow(TMonitorHook *hook, const QString &caption, bool
   connect(window, &QObject::destroyed, this, [this, window, item] {
     if (FTraceWindow == window) FTraceWindow = nullptr;
     if (FConsoleTraceWindow == window) FConsoleTraceWindow = nullptr;
-    delete item;
+    delete item.data();
   });
   window->show();
 }

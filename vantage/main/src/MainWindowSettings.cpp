@@ -558,6 +558,7 @@ void TZormVT32::ShutDown() {
   // The child windows go before the hook they show and the engine they use;
   // those still shown keep their settings as when they are closed.
   CloseWindowForGood(FTraceWindow);
+  CloseWindowForGood(FConsoleTraceWindow);
   CloseWindowForGood(FMimicForm);
   CloseWindowForGood(FNotificationConsole);
   FNotificationConsole = nullptr;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <filesystem>
 #include <fstream>
 
@@ -134,6 +135,14 @@ TEST_F(MainWindowConsoleTest, TheConsoleTracesItsOwnTraffic) {
     EXPECT_NE(w.TraceWindow(), trace);
     trace->close();
     ASSERT_TRUE(RunUntil([&] { return w.ConsoleTraceWindow() == nullptr; }, 30000));
+    // Left open, it goes with the window's other windows when the program
+    // ends, before the console whose traffic it shows.
+    console->openMonitorWindow();
+    QPointer<QWidget> open = w.ConsoleTraceWindow();
+    ASSERT_FALSE(open.isNull());
+    w.ShutDown();
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(w.ConsoleTraceWindow(), nullptr);
     (void)v.Program().ShutDown();
   }
   unsetenv("KORINEX_TRAP_PORT");
