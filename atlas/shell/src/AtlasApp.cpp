@@ -192,9 +192,17 @@ bool CAtlasApp::OpenNewGroup(const QStringList &modules, bool isFile) {
   CMibGroupDoc *document = OpenNewGroupDocument(*this);
   if (!document) return false;
   // One module shows at once; several are refreshed once after the last.
+  int loaded = 0;
   for (qsizetype i = 0; i < modules.size(); ++i)
-    (void)document->AddModule(modules[i].toStdString(), isFile, modules.size() == 1);
+    loaded += document->AddModule(modules[i].toStdString(), isFile, modules.size() == 1) != 0 ? 1 : 0;
   if (modules.size() > 1) (void)document->RefreshModules();
+  // Not one of them loads (a module another program removed, a damaged
+  // file): said, rather than an empty window left open.
+  if (!modules.isEmpty() && loaded == 0) {
+    document->OnCloseDocument();
+    kx::qt::MessageBox(frame_, QStringLiteral("Error loading MIB module \"%1\".").arg(modules.front()),
+                       QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+  }
   return true;
 }
 bool CAtlasApp::OpenDependencies(const QString &text, bool isFile) {

@@ -3,6 +3,8 @@
 // windows, the source windows (colours read at start, the frame's status
 // panes), the dependency windows' host, and the group windows' menu bar.
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,6 +25,8 @@
 #include "atlasmodules/ModuleList.h"
 #include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/ListCommandHost.h"
+#include "datafolders/module_groups.h"
+#include "dialog_driver.h"
 #include "editor/SourceViewWidget.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
@@ -311,6 +315,43 @@ TEST_F(ModuleWindowsTest, DependencyWindowsReachGroupsAndStartersThroughTheFrame
   auto *dependency = dynamic_cast<atlas::CDependDoc *>(depends[0]);
   ASSERT_NE(dependency, nullptr);
   EXPECT_EQ(dependency->Input(), "A-MIB");
+}
+
+// With the focus in the group view, the main menu's Refresh (F5) is on and
+// reads the groups again.
+TEST_F(ModuleWindowsTest, RefreshOfTheMainMenuReachesTheGroupView) {
+  CMainFrame &frame = Start();
+  atlas::CModuleBar &bar = *frame.ModuleBar();
+  atlas::CModuleGroupView &view = bar.GroupView();
+  ASSERT_TRUE(bar.Tabs().SetActiveTabByWindow(&view));
+  Focus(&view);
+  const auto refresh = [&frame] {
+    frame.UpdateCommands();
+    const std::vector<QAction *> actions = frame.Commands().Actions(atlas::ID_MODULES_REFRESH);
+    return actions.empty() ? nullptr : actions.front();
+  };
+  ASSERT_NE(refresh(), nullptr);
+  EXPECT_TRUE(refresh()->isEnabled());
+  // A group written by another program shows after the refresh.
+  ASSERT_EQ(kx::CListOfModuleGroups().ReplaceGroup("Elsewhere", {"A-MIB"}), kx::GroupChange::Done);
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_MODULES_REFRESH));
+  QStringList names;
+  for (int i = 0; i < view.topLevelItemCount(); ++i) names << view.topLevelItem(i)->text(0);
+  EXPECT_TRUE(names.contains("Elsewhere")) << names.join(',').toStdString();
+}
+
+// A module that does not load (removed by another program while the list
+// still showed it) opens no empty window: the error names it.
+TEST_F(ModuleWindowsTest, AModuleThatDoesNotLoadOpensNoEmptyGroupWindow) {
+  (void)Start();
+  QString shown;
+  kxtest::WhenModalShown([&](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) shown += label->text();
+    static_cast<QDialog *>(box)->accept();
+  });
+  ASSERT_TRUE(app_->OpenNewGroup({QStringLiteral("GONE-MIB")}, false));
+  EXPECT_TRUE(shown.contains("Error loading MIB module \"GONE-MIB\".")) << shown.toStdString();
+  EXPECT_TRUE(Documents("MIB Group").empty());
 }
 
 // The group view's groups open in the frame's group windows, and a group

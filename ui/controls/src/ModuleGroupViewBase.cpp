@@ -133,6 +133,9 @@ void CModuleGroupViewBase::MapCommands() {
   OnCommand(setup_.rename, [this] { OnRename(); });
   OnCommand(setup_.refresh, [this] { Refresh(); });
   OnCommand(setup_.mainRefresh, [this] { Refresh(); });
+  // Refresh needs no selection: the main menu's (and its key) is on while
+  // the view is the target.
+  OnUpdateCommand(setup_.mainRefresh, [](CommandUi &ui) { ui.Enable(true); });
 }
 
 void CModuleGroupViewBase::OnNewMibWindow() {
