@@ -19,6 +19,7 @@
 #include "atlasmodules/ModuleGroupView.h"
 #include "atlasmodules/ModuleList.h"
 #include "atlasmodules/ModulePropertiesDlg.h"
+#include "datafolders/module_groups.h"
 #include "kxdocview/Application.h"
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
@@ -453,6 +454,19 @@ TEST_F(ModuleBar, RenamesAreRefusedForTakenEmptyOrStaleNames) {
   EXPECT_FALSE(Groups().RenameItem(Groups().topLevelItem(0), "Routers"));
   EXPECT_TRUE(fake_.errors.isEmpty());
   EXPECT_EQ(fileNow(), before);
+
+  // A group another program renamed meanwhile: nothing is renamed, and the
+  // tree shows the groups as they are now.
+  ASSERT_EQ(kx::CListOfModuleGroups(GroupsFile(), env_.Path("shared").string())
+                .RenameGroup("Hosts", "Printers", true),
+            kx::GroupChange::Done);
+  Groups().FillTree();
+  ASSERT_EQ(Groups().topLevelItem(1)->text(0), "Hosts");
+  EXPECT_FALSE(Groups().RenameItem(Groups().topLevelItem(1), "Servers"));
+  QApplication::processEvents();
+  QStringList shown;
+  for (int i = 0; i < Groups().topLevelItemCount(); ++i) shown << Groups().topLevelItem(i)->text(0);
+  EXPECT_EQ(shown, (QStringList{"Agents", "Printers"}));
 
   // Renaming through the label editor, as F2 starts it.
   Groups().FillTree();

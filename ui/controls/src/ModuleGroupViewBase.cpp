@@ -117,6 +117,11 @@ bool CModuleGroupViewBase::CanOpenNewWindow() const {
 
 bool CModuleGroupViewBase::Changed(kx::GroupChange result) {
   if (result == kx::GroupChange::Done) return true;
+  // Another program renamed or removed the group meanwhile: the tree shows
+  // the groups as they are now (after the label editor, when one is open).
+  if (result == kx::GroupChange::NotFound)
+    QMetaObject::invokeMethod(
+        this, [this] { Refresh(); }, Qt::QueuedConnection);
   if (result == kx::GroupChange::LockFailed || result == kx::GroupChange::ReadFailed ||
       result == kx::GroupChange::WriteFailed)
     ShowError(setup_.busyText);
@@ -199,7 +204,6 @@ bool CModuleGroupViewBase::RenameItem(QTreeWidgetItem *item, const QString &text
     ShowError(setup_.nameTakenText);
     return false;
   }
-  if (result == kx::GroupChange::NotFound) return false;
   if (!Changed(result)) return false;
   // The label editor still holds the item: it takes the new name now, and
   // the tree follows the file (with other programs' changes) afterwards.
