@@ -19,6 +19,7 @@
 
 #include "platform/errors.h"
 #include "platform/lasterror.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -139,18 +140,9 @@ TEST(Folders, FailedReplacementKeepsTheOldFile) {
   std::string path = env.Path("settings.xml").string();
   ASSERT_TRUE(kx::WriteFileAtomic(path, "old contents"));
   // A child whose file-size limit makes the write fail like a full disk.
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4, 4};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(kx::WriteFileAtomic(path, std::string(100000, 'n')) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(kxtest::InChildWithFileSizeLimit(
+                4, [&] { return kx::WriteFileAtomic(path, std::string(100000, 'n')) ? 1 : 0; }),
+            0);
   std::string text;
   ASSERT_TRUE(kx::ReadFileBytes(path, text));
   EXPECT_EQ(text, "old contents");

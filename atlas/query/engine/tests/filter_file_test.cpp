@@ -1,10 +1,6 @@
 // The ".aqx" filter file against hand-built bytes: the exact layout of a
 // version-2 file, the version-1 form, and damaged files of every sort.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +10,7 @@
 
 #include "atlasquery/QueryFilter.h"
 #include "atlasquery/QueryRun.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -262,24 +259,16 @@ TEST(FilterFile, FailedSavesKeepTheOldFiles) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string oldFilter = bytes(filter), oldCsv = bytes(csv);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{16, 16};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int failures = kxtest::InChildWithFileSizeLimit(16, [&] {
     std::string said;
-    int failures = 0;
+    int failed = 0;
     if (!atlas::SaveCsv(csv, std::string(100000, 'x'), said) && said == "Error writing to the file.")
-      ++failures;
+      ++failed;
     said.clear();
-    if (!atlas::SaveFilterFile(*query, filter, said) && said == "Error writing to the file.") ++failures;
-    _exit(failures);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+    if (!atlas::SaveFilterFile(*query, filter, said) && said == "Error writing to the file.") ++failed;
+    return failed;
+  });
+  EXPECT_EQ(failures, 2);
   EXPECT_EQ(bytes(filter), oldFilter);
   EXPECT_EQ(bytes(csv), oldCsv);
 }

@@ -2,10 +2,6 @@
 // a printer, the preview widget and PDF (checked with poppler and qpdf), and
 // the paper codes.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QDialog>
@@ -23,6 +19,7 @@
 
 #include "kxqt/PrintJob.h"
 #include "offscreen_app.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
@@ -162,21 +159,13 @@ TEST_F(PrintJobTest, AFailedPdfWriteKeepsTheOldFile) {
     std::ofstream out(Pdf(), std::ios::binary);
     out << old;
   }
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64, 64};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int printed = kxtest::InChildWithFileSizeLimit(64, [&] {
     TestDocument document(3);
     QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                        QPageLayout::Millimeter);
-    _exit(kx::qt::PrintToPdf(document, QString::fromStdString(Pdf()), layout) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return kx::qt::PrintToPdf(document, QString::fromStdString(Pdf()), layout) ? 1 : 0;
+  });
+  EXPECT_EQ(printed, 0);
   std::ifstream in(Pdf(), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
 }

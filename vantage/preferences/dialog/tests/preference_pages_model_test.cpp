@@ -3,14 +3,11 @@
 // Default on every page, the number checks, cascades, enable rules, the
 // controls that stand for several flags, the OID picker and "C&lear All".
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 
 #include "PrefDialogTestSupport.h"
+#include "testsupport/file_size_limit.h"
 
 namespace {
 
@@ -90,20 +87,12 @@ TEST_F(PagesModel, AFailedWriteIsReported) {
   EXPECT_EQ(store_->WriteChangedSettings(baseline, &allWritten), 0);
   EXPECT_TRUE(allWritten);
   store_->EditFields().bFExitConfirmation = !baseline.bFExitConfirmation;
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{16, 16};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int refused = kxtest::InChildWithFileSizeLimit(16, [&] {
     bool ok = true;
     const int written = store_->WriteChangedSettings(baseline, &ok);
-    _exit(written == 0 && !ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return written == 0 && !ok ? 1 : 0;
+  });
+  EXPECT_EQ(refused, 1);
   EXPECT_EQ(store_->WriteChangedSettings(baseline, &allWritten), 1);
   EXPECT_TRUE(allWritten);
   store_->EditFields() = baseline;
