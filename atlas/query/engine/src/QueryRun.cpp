@@ -1,8 +1,6 @@
 // The query's run over the MIB database.
 #include "atlasquery/QueryRun.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -11,9 +9,9 @@
 #include <fstream>
 #include <utility>
 
+#include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportHelpers.h"
 #include "mibhelpers/VaultHlp.h"
-#include "platform/folders.h"
 
 namespace atlas {
 
@@ -287,13 +285,10 @@ bool SaveCsv(const std::string &path, const std::string &text, std::string &mess
 }
 
 bool WriteQueryFile(const std::string &path, std::string_view bytes, std::string &message) {
-  if (kx::WriteFileAtomic(path, bytes, 0644, /*durable=*/false)) return true;
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code error;
-  const bool folderTakesFiles =
-      std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;
-  message = folderTakesFiles ? "Error writing to the file." : "Error opening file for writing.";
+  if (WriteTextFile(path, bytes)) return true;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  message = IsWritableFolder(folder.empty() ? "." : folder) ? "Error writing to the file."
+                                                            : "Error opening file for writing.";
   return false;
 }
 
