@@ -186,12 +186,19 @@ bool CompareOids(const smiOID &x, const smiOID &y, int *result) {
   return true;
 }
 
+// The first of the tree's top-level nodes. Any root the tree holds leads to
+// them: iso for most modules, but a module whose every node has an unknown
+// parent holds only the compiler's root 8 of unlinked nodes.
 hVltNode TopOfTree() {
-  smiUINT32 iso = 1;
-  smiOID oid{1, &iso};
-  hVltNode node = VltMapOidToNode(&oid);
-  while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
-  return node;
+  for (smiUINT32 arc : {1u, 0u, 2u, 8u}) {
+    smiOID oid{1, &arc};
+    hVltNode node = VltMapOidToNode(&oid);
+    if (node == nullptr) continue;
+    while (VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
+    while (VltFindNodePrevSibling(node) != nullptr) node = VltFindNodePrevSibling(node);
+    return node;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), const std::string &module) {

@@ -715,6 +715,28 @@ TEST_F(ForgeToolTest, OpenOfSourceCompilesAndCountsWhatIsBroken) {
   EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", out.string()}).exitCode, 0);
 }
 
+// A module none of whose nodes has a known parent holds no node under iso at
+// all, only the compiler's root of unlinked nodes: they are kept and counted
+// as they are beside a linked node.
+TEST_F(ForgeToolTest, OpenKeepsAModuleWhoseEveryNodeIsUnlinked) {
+  forgetest::WriteFile(env_->Path("shared/SMI Modules/Global Aliases/aliases.ini"), "[Aliases]\n");
+  const fs::path source = env_->Path("ALL-UNLINKED-MIB.mib"), out = env_->Path("all-unlinked.frgx");
+  forgetest::WriteFile(source,
+                       "ALL-UNLINKED-MIB DEFINITIONS ::= BEGIN\n"
+                       "IMPORTS OBJECT-TYPE, Integer32 FROM SNMPv2-SMI;\n"
+                       "strayA OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
+                       "  DESCRIPTION \"First.\" ::= { nowhere 1 }\n"
+                       "strayB OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
+                       "  DESCRIPTION \"Second.\" ::= { nowhere 2 }\n"
+                       "END\n");
+  const kxtest::ProgramOutput r = Tool({"open", source.string(), out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(r.text.find("unlinked nodes: 2\n"), std::string::npos) << r.text;
+  const std::string document = forgetest::ReadFile(out);
+  EXPECT_NE(document.find("strayA"), std::string::npos) << document;
+  EXPECT_NE(document.find("strayB"), std::string::npos);
+}
+
 // open is a command-line road like the others: opening a compiled database
 // and a Forge document loads no Qt library (the dynamic loader names every
 // library the run opens).
