@@ -211,12 +211,12 @@ ObjectValue ParseSnapshotValue(const std::string &oidText, const std::string &sy
       v.uptime = true;
     }
   } else if (syntaxName == "octets" || syntaxName == "opaque" || syntaxName == "nsapaddr") {
-    // Opaque and NsapAddress keep their own syntax.
-    v.syntax = syntaxName == "octets"   ? SNMP_SYNTAX_OCTETS
-               : syntaxName == "opaque" ? SNMP_SYNTAX_OPAQUE
-                                        : SNMP_SYNTAX_NSAPADDR;
+    // All three are served as OCTET STRING: NsapAddress has no tag in
+    // SNMPv2 and managers refuse it. Plain characters are taken whole; only
+    // the hexadecimal form has a limit.
+    v.syntax = SNMP_SYNTAX_OCTETS;
     if (ascii)
-      v.bytes.assign(valueText.begin(), valueText.begin() + std::min(valueText.size(), kMaxOctets));
+      v.bytes.assign(valueText.begin(), valueText.end());
     else
       v.bytes = ParseHexGroups(valueText);
   } else if (syntaxName == "ipaddr") {
@@ -415,6 +415,8 @@ SnapshotLoadResult CEmbeddedSubAgentBase::LoadBinary(const std::string &fileName
     if (node.oid.empty()) continue;
     ObjectValue v = FromSmiValue(record->m_Value);
     if (!IsStorableSyntax(v.syntax)) v = ObjectValue{};
+    // Served as OCTET STRING, as the XML form's "opaque" and "nsapaddr" are.
+    if (v.syntax == SNMP_SYNTAX_OPAQUE || v.syntax == SNMP_SYNTAX_NSAPADDR) v.syntax = SNMP_SYNTAX_OCTETS;
     if (v.syntax == SNMP_SYNTAX_TIMETICKS && node.oid == kSysUpTime) {
       v.number = 0;
       v.uptime = true;

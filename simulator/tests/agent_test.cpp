@@ -750,6 +750,10 @@ TEST_F(MimicAgent, UnreadableAddressAndMissingNodesAnswerReadably) {
          "<object idx=\"2\"><vb oid=\"1.3.6.1.2.1.4.20.1.1.1\" syntax=\"ipaddr\">300.1.1.1</vb>"
          "</object>\n"
          "<object idx=\"3\"><vb oid=\"1.3.6.1.2.1.4.20.1.2.1\" syntax=\"int32\">7</vb></object>\n"
+         "<object idx=\"4\"><vb oid=\"1.3.6.1.4.1.99.1.0\" syntax=\"nsapaddr\" vformat=\"hex\" "
+         "vsize=\"3\">0x47 0x00 0x05</vb></object>\n"
+         "<object idx=\"5\"><vb oid=\"1.3.6.1.4.1.99.2.0\" syntax=\"opaque\" vformat=\"asc\" "
+         "vsize=\"3\">abc</vb></object>\n"
          "</objects></korinex_vantage_agent_snapshot>\n";
   uint16_t port = FreePort();
   Mimic m(env_.Root());
@@ -761,6 +765,12 @@ TEST_F(MimicAgent, UnreadableAddressAndMissingNodesAnswerReadably) {
   EXPECT_EQ(Diff(Tool("snmpwalk", {"-v1", "-c", "public"}, port, {"1.3.6.1.2.1.4"}),
                  {".1.3.6.1.2.1.4.20.1.1.1 0.0.0.0", ".1.3.6.1.2.1.4.20.1.2.1 7"}),
             "");
+  // NsapAddress and Opaque values go out as OCTET STRING, which every version's managers read.
+  for (const char *version : {"-v1", "-v2c"})
+    EXPECT_EQ(Diff(Tool("snmpwalk", {version, "-c", "public"}, port, {"1.3.6.1.4.1.99"}),
+                   {".1.3.6.1.4.1.99.1.0 \"47 00 05 \"", ".1.3.6.1.4.1.99.2.0 \"abc\""}),
+              "")
+        << version;
   std::string out;
   RunTool({"/bin/sh", "-c",
            "/usr/bin/snmpget -v2c -c public -Oqn -t 2 -r 1 127.0.0.1:" + std::to_string(port) +

@@ -38,8 +38,9 @@ TEST(MimicSnapshotValue, SyntaxNamesAndTexts) {
       {"1.1", "octets", "0x41 0x42", false, SNMP_SYNTAX_OCTETS, {0x41, 0x42}, 0},
       {"1.1", "octets", "0x410x42", false, SNMP_SYNTAX_OCTETS, {0x41}, 0},
       {"1.1", "octets", "AB c", true, SNMP_SYNTAX_OCTETS, {'A', 'B', ' ', 'c'}, 0},
-      {"1.1", "opaque", "0x9F 0x78", false, SNMP_SYNTAX_OPAQUE, {0x9f, 0x78}, 0},
-      {"1.1", "nsapaddr", "0x01 0x02", false, SNMP_SYNTAX_NSAPADDR, {1, 2}, 0},
+      {"1.1", "opaque", "0x9F 0x78", false, SNMP_SYNTAX_OCTETS, {0x9f, 0x78}, 0},
+      {"1.1", "nsapaddr", "0x01 0x02", false, SNMP_SYNTAX_OCTETS, {1, 2}, 0},
+      {"1.1", "opaque", "abc", true, SNMP_SYNTAX_OCTETS, {'a', 'b', 'c'}, 0},
       {"1.1", "ipaddr", "10.0.0.255", false, SNMP_SYNTAX_IPADDR, {10, 0, 0, 255}, 0},
       {"1.1", "ipaddr", "10.0.0", false, SNMP_SYNTAX_IPADDR, {}, 0},
       {"1.1", "ipaddr", "255.255.255.255", false, SNMP_SYNTAX_IPADDR, {255, 255, 255, 255}, 0},
@@ -54,6 +55,12 @@ TEST(MimicSnapshotValue, SyntaxNamesAndTexts) {
     EXPECT_EQ(v.bytes, r.bytes);
     EXPECT_EQ(v.number, r.number);
   }
+  // Plain characters are taken whole, beyond the hexadecimal form's 10240 octets.
+  const std::string longText(20000, 'x');
+  EXPECT_EQ(ParseSnapshotValue("1.1", "octets", longText, true).bytes.size(), longText.size());
+  std::string longHex;
+  for (int i = 0; i < 10300; ++i) longHex += "0x41 ";
+  EXPECT_EQ(ParseSnapshotValue("1.1", "octets", longHex, false).bytes.size(), 10240u);
   ObjectValue c64 = ParseSnapshotValue("1.1", "cntr64", "18446744073709551615", false);
   EXPECT_EQ(c64.syntax, SNMP_SYNTAX_CNTR64);
   EXPECT_EQ(c64.high, 0xffffffffu);
@@ -204,7 +211,11 @@ TEST_F(MimicSnapshotDocument, FilesWrittenBySnapshotRoutinesLoadIdentically) {
     for (const auto &rec : side.list) {
       auto *node = base.FindExact(FromSmiOid(rec->m_Oid));
       ASSERT_NE(node, nullptr);
-      EXPECT_EQ(node->value, FromSmiValue(rec->m_Value)) << OidText(node->oid);
+      // Opaque and NsapAddress values are served as OCTET STRING.
+      ObjectValue want = FromSmiValue(rec->m_Value);
+      if (want.syntax == SNMP_SYNTAX_OPAQUE || want.syntax == SNMP_SYNTAX_NSAPADDR)
+        want.syntax = SNMP_SYNTAX_OCTETS;
+      EXPECT_EQ(node->value, want) << OidText(node->oid);
     }
   }
 }
