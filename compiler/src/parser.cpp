@@ -352,6 +352,9 @@ bool CParser::ModuleHeader(int &status) {
     if (m && m->databasePath && m->sourcePath && stat(m->databasePath->c_str(), &db) == 0 &&
         stat(m->sourcePath->c_str(), &src) == 0 && db.st_mtime >= src.st_mtime) {
       Info(3, Line(), moduleName_.c_str());
+      // Not compiled here, so not failed either: a later module of the same
+      // run that imports it reads it again as its import.
+      m->attempted = false;
       insideModule_ = false;
       continue_ = false;
       status = kStatusSkipped;

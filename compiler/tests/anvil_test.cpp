@@ -528,6 +528,32 @@ TEST(AnvilRun, RegisteredSourcesResolveImportsAfterAScan) {
   }
 }
 
+// A batch run that skips the compiled modules (-N) still compiles a new
+// module that imports one of them, whichever comes first in the batch: the
+// skipped module is read again as the new module's import.
+TEST(AnvilRun, SkippedCompiledModulesStayImportableInTheSameBatch) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/a-base.mib"),
+            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 "
+            "99999 }\nEND\n");
+  WriteFile(env.Path("src/b-user.mib"),
+            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
+            "kxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n");
+  const std::string pattern = env.Path("src/*.mib").string();
+  const std::string save = "-Sa" + env.Path("db").string() + "/";
+  fs::create_directories(env.Path("db"));
+  RunResult first = RunArgs({pattern, "-B", "-Rr", "-Rf", "-N", save, "-Rdn"});
+  ASSERT_TRUE(fs::exists(env.Path("db/USER-MIB.smidb"))) << first.output;
+
+  WriteFile(env.Path("src/c-new.mib"),
+            "NEW-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
+            "kxNew OBJECT IDENTIFIER ::= { kxBase 2 }\nEND\n");
+  RunResult again = RunArgs({pattern, "-B", "-Rr", "-Rf", "-N", save, "-Rdn"});
+  EXPECT_EQ(again.output.find("Error 53"), std::string::npos) << again.output;
+  EXPECT_TRUE(fs::exists(env.Path("db/NEW-MIB.smidb"))) << again.output;
+  EXPECT_EQ(again.exitCode, 1) << again.output;
+}
+
 }  // namespace
 
 namespace {
