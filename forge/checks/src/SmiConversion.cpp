@@ -720,7 +720,15 @@ std::unique_ptr<CComponentNode> CSmiConverter::ConvertObjectType(Walk &walk, con
       std::vector<std::string> names;
       for (int i = 0; i < base->GetIndexCount(); ++i) names.emplace_back(base->GetIndex(i));
       while (object->GetIndexCount() > 0) object->RemoveIndex(object->GetIndex(0));
-      for (const std::string &name : names) (void)object->InsertIndex(name.c_str(), -1);
+      for (const std::string &name : names) {
+        (void)object->InsertIndex(name.c_str(), -1);
+        // The row of another module brings only itself: an index item this
+        // module neither defines nor imports leaves it uncompilable, so the
+        // user is told what to import.
+        if (base->IsImported() && walk.sourceTree.FindItemByName(name.c_str()) == kNoItem)
+          dropped_.push_back(Fmt(kUnimportedIndexText, object->GetName().c_str(), name.c_str(),
+                                 Safe(base->GetModuleName())));
+      }
     }
   }
   object->SetAugments(0);

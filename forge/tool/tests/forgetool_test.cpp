@@ -109,8 +109,8 @@ class ForgeToolTest : public testing::Test {
     fs::path src = env_->Path("src");
     forgetest::CopyCorpusModules(
         src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
-              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib", "NET-SNMP-MIB.txt",
-              "NET-SNMP-AGENT-MIB.txt"});
+              "SNMP-TARGET-MIB.mib", "SNMP-COMMUNITY-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib",
+              "RFC1213-MIB.mib", "NET-SNMP-MIB.txt", "NET-SNMP-AGENT-MIB.txt"});
     // Neither traps, nor SMIv2 constructs, nor an import that tells the language.
     forgetest::WriteFile(src / "UNDECIDED-TOOL-MIB.mib",
                          "UNDECIDED-TOOL-MIB DEFINITIONS ::= BEGIN\n"
@@ -315,6 +315,22 @@ std::set<std::string> SmilintErrors(const std::string &report) {
     if (!line.empty() && line.rfind("warning: ", 0) != 0 && line.rfind("info: ", 0) != 0) errors.insert(line);
   }
   return errors;
+}
+
+// An SMIv1 row takes the INDEX of the row it augmented; where that row is
+// another module's, its index items are not in this module, and convert says
+// which to import instead of leaving an uncompilable module without a word.
+TEST_F(ForgeToolTest, ConvertNamesTheIndexItemsAnAugmentedRowOfAnotherModuleNeeds) {
+  const fs::path converted = env_->Path("community-v1.frgx");
+  kxtest::ProgramOutput r = Tool({"convert", "SNMP-COMMUNITY-MIB", converted.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(r.text.find("Row \"snmpTargetAddrExtEntry\": its INDEX item \"snmpTargetAddrName\" is defined in "
+                        "module \"SNMP-TARGET-MIB\" and must be imported from there."),
+            std::string::npos)
+      << r.text;
+  forge::CForgeDoc doc;
+  ASSERT_TRUE(forge::LoadDocumentXml(doc, converted.string()));
+  EXPECT_EQ(doc.GetSmiVersion(), forge::kSmiV1);
 }
 
 // convert of RFC1213-MIB, asked nothing, gives an SMIv2 module with a

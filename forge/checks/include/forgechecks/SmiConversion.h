@@ -92,6 +92,8 @@ class ProposedConformance : public ConformanceProvider {
 
 // Texts of the conversion's own messages.
 constexpr const char *kDroppedTrapText = "TRAP-TYPE \"%s\" was not converted: ENTERPRISE \"%s\" not found.";
+constexpr const char *kUnimportedIndexText =
+    "Row \"%s\": its INDEX item \"%s\" is defined in module \"%s\" and must be imported from there.";
 constexpr const char *kNotPlacedText =
     "The SMI conversion failed: \"%s\" could not be placed under \"%s\". The new document was closed.";
 constexpr const char *kNotNumberedText =
