@@ -64,13 +64,19 @@ std::string OidText(const Oid &oid) {
   return text;
 }
 
+// Reads dotted text as the engine's text-to-OID conversion does: blanks
+// before a number are skipped, whatever follows a number up to the next dot
+// is ignored, a trailing dot ends the list, and the first two numbers must
+// make an OID the encoding can carry (0, 1 or 2, then below 40 under 0 and
+// 1). A leading dot is accepted as well, as tools print OIDs with one.
 bool ParseOidText(const std::string &text, Oid *oid) {
   oid->clear();
   size_t i = 0;
-  if (!text.empty() && text[0] == '.') i = 1;
-  if (i >= text.size()) return false;
-  while (i < text.size()) {
-    if (!isdigit(static_cast<unsigned char>(text[i]))) return false;
+  while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  for (;;) {
+    while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || !isdigit(static_cast<unsigned char>(text[i]))) return false;
     uint64_t v = 0;
     while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) {
       v = v * 10 + static_cast<uint64_t>(text[i] - '0');
@@ -79,12 +85,13 @@ bool ParseOidText(const std::string &text, Oid *oid) {
     }
     oid->push_back(static_cast<uint32_t>(v));
     if (oid->size() > 128) return false;
-    if (i < text.size()) {
-      if (text[i] != '.' || i + 1 >= text.size()) return false;
-      ++i;
-    }
+    const size_t dot = text.find('.', i);
+    if (dot == std::string::npos || dot + 1 >= text.size()) break;
+    i = dot + 1;
   }
-  return !oid->empty();
+  if ((*oid)[0] > 2) return false;
+  if (oid->size() > 1 && ((*oid)[0] < 2 ? (*oid)[1] >= 40 : (*oid)[1] >= 4294967215u)) return false;
+  return true;
 }
 
 bool OidHasPrefix(const Oid &oid, const Oid &prefix) {

@@ -22,6 +22,37 @@ class QuillScope : public testing::Test {
   void TearDown() override { QuillCleanup(); }
 };
 
+// Snapshot OIDs and OID values are read as the engine reads dotted text; an
+// OID the encoding cannot carry is refused rather than sent as another one.
+TEST(MimicSnapshotValue, OidTexts) {
+  const struct {
+    const char *text;
+    bool ok;
+    Oid oid;
+  } rows[] = {
+      {"1.3.6.1", true, {1, 3, 6, 1}},
+      {"1.3.6.1.", true, {1, 3, 6, 1}},
+      {" 1.3.6.1", true, {1, 3, 6, 1}},
+      {".1.3.6.1", true, {1, 3, 6, 1}},
+      {"1.3.6x.1", true, {1, 3, 6, 1}},
+      {"2.999.1", true, {2, 999, 1}},
+      {"0.39", true, {0, 39}},
+      {"1.40.1", false, {}},
+      {"3.1", false, {}},
+      {"1..3", false, {}},
+      {"", false, {}},
+      {".", false, {}},
+      {"1.3.4294967296", false, {}},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.text);
+    Oid oid;
+    EXPECT_EQ(ParseOidText(r.text, &oid), r.ok);
+    if (r.ok) EXPECT_EQ(oid, r.oid);
+  }
+  EXPECT_EQ(ParseSnapshotValue("1.1", "oid", "1.40.1", false).syntax, SNMP_SYNTAX_NULL);
+}
+
 TEST(MimicSnapshotValue, SyntaxNamesAndTexts) {
   struct Row {
     const char *oid, *syntax, *text;
