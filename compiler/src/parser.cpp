@@ -415,6 +415,9 @@ bool CParser::Definitions(int &status) {
       bool wasLoaded = m->loaded;
       insideModule_ = false;
       m->loaded = wasLoaded;
+      // Its file was named for this run: an earlier file's import loaded it,
+      // and it is saved and registered as a module of the run.
+      m->compiledTopLevel = true;
       status = kStatusSkipped;
       return true;
     }

@@ -528,6 +528,27 @@ TEST(AnvilRun, RegisteredSourcesResolveImportsAfterAScan) {
   }
 }
 
+// A batch saves every module of its files, also one that an earlier file's
+// import already loaded.
+TEST(AnvilRun, BatchSavesAModuleAnEarlierFileImported) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/a-user.mib"),
+            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
+            "kxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n");
+  WriteFile(env.Path("src/b-base.mib"),
+            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 "
+            "99999 }\nEND\n");
+  const std::string pattern = env.Path("src/*.mib").string();
+  ASSERT_EQ(RunArgs({pattern, "-Lc", "-Rsn"}).exitCode, 1);
+  fs::create_directories(env.Path("out"));
+  RunResult batch = RunArgs({pattern, "-B", "-Rr", "-Sc" + env.Path("out").string() + "/", "-Rdn"});
+  EXPECT_EQ(batch.exitCode, 1) << batch.output;
+  EXPECT_NE(batch.output.find("BASE-MIB already loaded."), std::string::npos) << batch.output;
+  for (const char *module : {"USER-MIB", "BASE-MIB"}) {
+    EXPECT_TRUE(fs::exists(env.Path("out") / (std::string(module) + ".smidb"))) << module << batch.output;
+  }
+}
+
 // A batch run that skips the compiled modules (-N) still compiles a new
 // module that imports one of them, whichever comes first in the batch: the
 // skipped module is read again as the new module's import.
