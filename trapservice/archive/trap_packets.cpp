@@ -148,8 +148,13 @@ void CTrapMonitorDescriptor::Serialize(CKxArchive &archive) {
   archive.WriteUInt32(d.securityModel).WriteUInt32(d.securityLevel);
   archive.WriteUInt32(d.localEngineBoots).WriteUInt32(d.localEngineTime);
   archive.WriteUInt32(d.remoteEngineBoots).WriteUInt32(d.remoteEngineTime);
+  // A community message's context name is its community.
+  if (withoutSecrets && d.snmpVersion != 3)
+    archive.WriteOctets(nullptr, 0);
+  else
+    octets(d.contextName);
   for (const smiOCTETS *o :
-       {&d.contextName, &d.contextEngineId, &d.securityName, &d.securityEngineId, &d.localSecurityEngineId})
+       {&d.contextEngineId, &d.securityName, &d.securityEngineId, &d.localSecurityEngineId})
     octets(*o);
   archive.WriteUInt32(d.authProtocol);
   secret(d.authKey);

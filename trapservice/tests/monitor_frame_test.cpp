@@ -24,6 +24,7 @@ enum : size_t {
   kEncrypted = 2,
   kDecrypted = 3,
   kCommunity = 6,
+  kContextName = 21,
   kSecurityName = 23,
   kAuthKey = 27,
   kLocalAuthKey = 28,
@@ -133,6 +134,7 @@ TEST_F(MonitorFrame, CommunityMessageWithoutSecrets) {
   Bytes message = V2cMessage("public", 10);
   Fill(&data.message, message);
   Fill(&data.community, Text("public"));
+  Fill(&data.contextName, Text("public"));
   Fill(&data.agentAddress, {127, 0, 0, 1});
   data.snmpVersion = 2;
   data.direction = 2;
@@ -143,6 +145,8 @@ TEST_F(MonitorFrame, CommunityMessageWithoutSecrets) {
   EXPECT_EQ(whole[kCommunity], Text("public"));
   EXPECT_EQ(hidden[kMessage], V2cMessage("******", 10));
   EXPECT_TRUE(hidden[kCommunity].empty());
+  EXPECT_EQ(whole[kContextName], Text("public"));
+  EXPECT_TRUE(hidden[kContextName].empty());
   EXPECT_EQ(hidden[kAgentAddress], Bytes({127, 0, 0, 1}));
 }
 
@@ -152,6 +156,7 @@ TEST_F(MonitorFrame, SnmpV3KeysAndPlaintextWithoutSecrets) {
   Fill(&data.encryptedPdu, Text("cipher"));
   Fill(&data.decryptedPdu, Text("plain"));
   Fill(&data.securityName, Text("user"));
+  Fill(&data.contextName, Text("context"));
   Fill(&data.authKey, Text("auth key"));
   Fill(&data.localizedAuthKey, Text("local auth"));
   Fill(&data.privKey, Text("priv key"));
@@ -165,7 +170,8 @@ TEST_F(MonitorFrame, SnmpV3KeysAndPlaintextWithoutSecrets) {
     EXPECT_TRUE(hidden[secret].empty());
   }
   // What the wire shows anyway stays: the message, the cipher, the user.
-  for (size_t shown : {kMessage, kEncrypted, kSecurityName}) EXPECT_EQ(hidden[shown], whole[shown]) << shown;
+  for (size_t shown : {kMessage, kEncrypted, kSecurityName, kContextName})
+    EXPECT_EQ(hidden[shown], whole[shown]) << shown;
 }
 
 }  // namespace
