@@ -38,6 +38,16 @@ bool CSecName2ContextMap::Remove(CSnmpContext *context, int32_t *code) {
   Ref<CSnmpContext> removed;
   std::lock_guard lock(lock_);
   auto range = contexts_.equal_range(KeyOf(context->SecurityName()));
+  // The very context that was added goes first: two users of one name,
+  // level and protocols (their keys differ) are two registrations, and the
+  // one withdrawn must not take the other's place.
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second.get() == context) {
+      removed = std::move(it->second);
+      contexts_.erase(it);
+      return true;
+    }
+  }
   for (auto it = range.first; it != range.second; ++it) {
     const ContextParameters &held = it->second->Numbers();
     if (held.securityLevel == wanted.securityLevel && held.authProtocol == wanted.authProtocol &&

@@ -94,6 +94,15 @@ TEST(SecurityNameMap, LookupByNameAndLevel) {
   EXPECT_EQ(code, SNMPAPI_TL_INVALID_PARAM);
   EXPECT_TRUE(map.Remove(low.get(), &code));
   EXPECT_EQ(map.Size(), 1u);
+  // Two users alike but for their keys: removing the later one leaves the
+  // earlier one in place.
+  Ref<CSnmpContext> first = makeContext(1, &a), second = makeContext(1, &a);
+  ASSERT_TRUE(map.Add(first.get(), &code));
+  ASSERT_TRUE(map.Add(second.get(), &code));
+  EXPECT_TRUE(map.Remove(second.get(), &code));
+  ASSERT_TRUE(map.Lookup(userOctets, 1, &found, &code));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.front().get(), first.get());
 }
 
 TEST(ReportStatistics, CountEventCountsKindsOneToTwelve) {
