@@ -40,15 +40,32 @@ bool DecodeSigned(const Reader &c, int64_t *out) {
   return true;
 }
 
-bool DecodeUnsigned(const Reader &c, uint64_t limit, uint64_t *out) {
+// Counter32, Gauge32, TimeTicks and Unsigned32, read as agents send them:
+// many leave out the zero pad octet, so one to four octets are the unsigned
+// number they carry whatever their top bit, and of five octets the last four
+// count. A content longer than five octets gives 0.
+bool DecodeUnsigned32(const Reader &c, uint64_t *out) {
+  size_t n = c.Left();
+  if (n == 0) return false;
+  if (n > 5) {
+    *out = 0;
+    return true;
+  }
+  // In 32-bit arithmetic the first of five octets falls out.
+  uint32_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = (v << 8) | c.p[i];
+  *out = v;
+  return true;
+}
+
+// Counter64: up to eight octets read as the bits they carry (a set top bit
+// is a large value sent without its pad), or a zero pad and eight octets.
+bool DecodeUnsigned64(const Reader &c, uint64_t *out) {
   size_t n = c.Left();
   if (n == 0 || n > 9) return false;
   if (n == 9 && c.p[0] != 0) return false;
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) v = (v << 8) | c.p[i];
-  // A set top bit in a short form is a negative number: not a valid counter.
-  if (n < 9 && (c.p[0] & 0x80)) return false;
-  if (v > limit) return false;
   *out = v;
   return true;
 }
@@ -68,7 +85,11 @@ bool ReadInt32(Reader &r, int32_t *out, int32_t *code) {
 
 bool DecodeOid(const Reader &c, std::vector<uint32_t> *oid) {
   oid->clear();
-  if (c.Left() == 0) return false;
+  // An empty content is the identifier of the single arc 0.
+  if (c.Left() == 0) {
+    oid->push_back(0);
+    return true;
+  }
   // Room for every arc at once (each octet ends at most one, the first two):
   // one allocation rather than one per doubling.
   oid->reserve(std::min<size_t>(c.Left() + 1, kMaxWireArcs + 1));
@@ -113,14 +134,14 @@ bool ReadValue(Reader &r, WireValue *value, int32_t *code) {
     case 0x43:
     case 0x47: {
       uint64_t v;
-      ok = DecodeUnsigned(c, std::numeric_limits<uint32_t>::max(), &v);
+      ok = DecodeUnsigned32(c, &v);
       value->number = ok ? static_cast<int64_t>(v) : 0;
       if (tag == 0x47) value->syntax = 0x42;  // UInteger32 reads as Unsigned32
       break;
     }
     case 0x46: {
       uint64_t v;
-      ok = DecodeUnsigned(c, std::numeric_limits<uint64_t>::max(), &v);
+      ok = DecodeUnsigned64(c, &v);
       value->number = ok ? static_cast<int64_t>(v) : 0;
       break;
     }
@@ -174,7 +195,7 @@ bool DecodeTrapPdu(Reader &pdu, CommunityMessage *m, int32_t *code) {
   if (!ReadInt32(pdu, &m->genericTrap, code) || !ReadInt32(pdu, &m->specificTrap, code)) return false;
   if (!Expect(pdu, 0x43, &c, code)) return false;
   uint64_t ticks;
-  if (!DecodeUnsigned(c, std::numeric_limits<uint32_t>::max(), &ticks)) {
+  if (!DecodeUnsigned32(c, &ticks)) {
     *code = kCodeOther;
     return false;
   }

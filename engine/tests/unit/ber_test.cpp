@@ -131,7 +131,8 @@ TEST(Ber, DecodeIntegers) {
       {"above 32 bits", {0x02, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, false, 0},
       {"empty", {0x02, 0x00}, false, 0},
       {"Counter32 with its pad", {0x41, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, true, 0xFFFFFFFF},
-      {"negative Counter32", {0x41, 0x01, 0x80}, false, 0},
+      {"Counter32 without its pad", {0x41, 0x01, 0x80}, true, 0x80},
+      {"TimeTicks of four octets without its pad", {0x43, 0x04, 0x9A, 0x7E, 0xC8, 0x00}, true, 0x9A7EC800},
       {"Counter64 2^63", {0x46, 0x09, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}, true, INT64_MIN},
       {"Counter64 too long", {0x46, 0x0A, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, false, 0},
       {"content past the element", {0x02, 0x01, 0x05, 0x00}, false, 0},
@@ -155,9 +156,10 @@ TEST(Ber, DecodeIdentifiers) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(Decoded(OidElement({0x88, 0x37}), &ok).oid, (std::vector<uint32_t>{2, 999}));
   EXPECT_TRUE(ok);
-  // No content, or a sub-identifier whose last octet is missing.
-  (void)Decoded(OidElement({}), &ok);
-  EXPECT_FALSE(ok);
+  // No content is the identifier of the single arc 0; a sub-identifier whose
+  // last octet is missing fails.
+  EXPECT_EQ(Decoded(OidElement({}), &ok).oid, (std::vector<uint32_t>{0}));
+  EXPECT_TRUE(ok);
   (void)Decoded(OidElement({0x2B, 0x86}), &ok);
   EXPECT_FALSE(ok);
   // 127 encoded sub-identifiers (128 arcs) decode; 128 do not.

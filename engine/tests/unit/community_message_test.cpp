@@ -220,6 +220,63 @@ TEST(CommunityMessage, MalformedMessagesAreRefused) {
   }
 }
 
+std::vector<uint8_t> Tlv(uint8_t tag, std::vector<uint8_t> content) {
+  std::vector<uint8_t> out = {tag, static_cast<uint8_t>(content.size())};  // short lengths only
+  out.insert(out.end(), content.begin(), content.end());
+  return out;
+}
+
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Unsigned values as agents send them, the zero pad left out or one octet too
+// many, and an identifier of no octets: the message is read, not dropped.
+TEST(CommunityMessage, UnpaddedUnsignedValuesAndEmptyIdentifiersAreRead) {
+  const std::vector<uint8_t> name = Tlv(0x06, {0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00});
+  const struct {
+    const char *what;
+    std::vector<uint8_t> value;
+    int64_t number;
+    std::vector<uint32_t> oid;
+  } cases[] = {
+      {"TimeTicks of four octets, top bit set", Tlv(0x43, {0x9a, 0x7e, 0xc8, 0x00}), 0x9a7ec800, {}},
+      {"Counter32 of four octets, all ones", Tlv(0x41, {0xff, 0xff, 0xff, 0xff}), 0xffffffff, {}},
+      {"Gauge32 of one octet, top bit set", Tlv(0x42, {0xff}), 0xff, {}},
+      {"Counter32 of five octets, first not 0", Tlv(0x41, {0x01, 0x00, 0x00, 0x00, 0x05}), 5, {}},
+      {"Counter32 padded", Tlv(0x41, {0x00, 0x80, 0x00, 0x00, 0x00}), 0x80000000, {}},
+      {"Counter32 of six octets", Tlv(0x41, {0, 0, 0, 0, 0, 7}), 0, {}},
+      {"Counter64 of eight octets, top bit set",
+       Tlv(0x46, {0x80, 0, 0, 0, 0, 0, 0, 1}),
+       static_cast<int64_t>(0x8000000000000001ull),
+       {}},
+      {"identifier of no octets", Tlv(0x06, {}), 0, {0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> pdu = Tlv(0xa7, Cat({Tlv(0x02, {0x05}), Tlv(0x02, {0x00}), Tlv(0x02, {0x00}),
+                                                    Tlv(0x30, Tlv(0x30, Cat({name, c.value})))}));
+    const std::vector<uint8_t> message = Tlv(0x30, Cat({Tlv(0x02, {0x01}), Tlv(0x04, {'p'}), pdu}));
+    CommunityMessage m;
+    int32_t code = 0;
+    ASSERT_TRUE(conduit::DecodeCommunityMessage(message.data(), message.size(), 1, &m, &code));
+    ASSERT_EQ(m.varbinds.size(), 1u);
+    EXPECT_EQ(m.varbinds[0].value.number, c.number);
+    EXPECT_EQ(m.varbinds[0].value.oid, c.oid);
+  }
+  // An SNMPv1 trap's time-stamp of a device up for more than 248 days.
+  const std::vector<uint8_t> trap =
+      Tlv(0x30, Cat({Tlv(0x02, {0x00}), Tlv(0x04, {'p'}),
+                     Tlv(0xa4, Cat({Tlv(0x06, {0x2b, 0x06, 0x01}), Tlv(0x40, {10, 1, 2, 3}), Tlv(0x02, {6}),
+                                    Tlv(0x02, {1}), Tlv(0x43, {0x9a, 0x7e, 0xc8, 0x00}), Tlv(0x30, {})}))}));
+  CommunityMessage t;
+  int32_t code = 0;
+  ASSERT_TRUE(conduit::DecodeCommunityMessage(trap.data(), trap.size(), 0, &t, &code));
+  EXPECT_EQ(t.timeStamp, 0x9a7ec800u);
+}
+
 TEST(CommunityMessage, EveryTruncationIsRefused) {
   for (size_t n = 0; n < kGetSysDescr.size(); ++n) {
     CommunityMessage m;
