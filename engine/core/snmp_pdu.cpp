@@ -108,7 +108,10 @@ bool CSnmpPdu::SetData(const smiINT *type, const smiINT32 *requestId, const smiI
     type_ = static_cast<uint32_t>(*type);
   }
   errorStatus_ = errorIndex_ = nonRepeaters_ = maxRepetitions_ = 0;
-  requestId_ = requestId != nullptr && *requestId != 0 ? *requestId : DrawRequestId();
+  // A response answers with its request's identifier, which may be 0: only
+  // a request is given a fresh one for 0.
+  const bool given = requestId != nullptr && (*requestId != 0 || type_ == SNMP_PDU_RESPONSE);
+  requestId_ = given ? *requestId : DrawRequestId();
   // Error status and index are kept for every type but GetBulkRequest,
   // whose two values are non-repeaters and max-repetitions.
   if (type_ == SNMP_PDU_GETBULK) {

@@ -561,6 +561,7 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   Ref<CSnmpPdu> tooBig = MakeRef<CSnmpPdu>(this);
   Ref<CSnmpVbl> none = MakeRef<CSnmpVbl>(this);
   if (!tooBig->Init(SNMP_PDU_RESPONSE, pdu->RequestId(), kErrorTooBig, 0, none.get(), code)) return false;
+  tooBig->SetRequestId(pdu->RequestId());  // 0 too
   return SendPdu(destination, source, context, tooBig.get(), code, true, replyVia);
 }
 

@@ -337,6 +337,9 @@ bool CSnmpDisp::FillPdu(CommunityMessage &m, CSnmpPdu *pdu, int32_t *error) {
     return true;
   }
   if (!pdu->Init(m.pduType, m.requestId, m.second, m.third, list.get(), error)) return false;
+  // A received PDU keeps the identifier it came with, 0 included: its answer
+  // must carry it back.
+  pdu->SetRequestId(m.requestId);
   return true;
 }
 

@@ -462,6 +462,34 @@ TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
 // The costliest GetBulk is answered with one full message at the cost of
 // what fits in it; a flood of them leaves memory bounded and a normal Get
 // answered soon after.
+// Every answer carries its request's identifier, 0 and negative ones too.
+TEST_F(MimicAgent, AnswersCarryTheRequestIdentifier) {
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady());
+  const sockaddr_in to = Loopback(port);
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+  for (const std::vector<uint8_t> &id :
+       {std::vector<uint8_t>{0x00}, {0x07}, {0xff}, {0x80, 0x00, 0x00, 0x00}}) {
+    SCOPED_TRACE(static_cast<int>(id[0]));
+    const std::vector<uint8_t> get =
+        V2cRequest(0xA0, Cat({Tlv(2, id), {2, 1, 0, 2, 1, 0}}),
+                   Tlv(0x30, Tlv(0x30, {6, 8, 0x2b, 6, 1, 2, 1, 1, 5, 0, 5, 0})));
+    ASSERT_EQ(send(s, get.data(), get.size(), 0), static_cast<ssize_t>(get.size()));
+    std::vector<uint8_t> answer;
+    const ssize_t n = Receive(s, &answer, 10000);
+    ASSERT_GT(n, 0);
+    answer.resize(static_cast<size_t>(n));
+    const auto pdu = std::find(answer.begin(), answer.end(), 0xA2);
+    ASSERT_LT(pdu + 4 + static_cast<long>(id.size()), answer.end());
+    EXPECT_EQ(std::vector<uint8_t>(pdu + 2, pdu + 4 + static_cast<long>(id.size())), Tlv(2, id));
+  }
+  close(s);
+}
+
 TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   uint16_t port = FreePort();
   Mimic m(env_.Root());
