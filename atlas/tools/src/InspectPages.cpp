@@ -18,8 +18,9 @@ bool IsDatabaseFileArgument(const std::string &argument) {
   if (argument.size() > extension.size() &&
       argument.compare(argument.size() - extension.size(), extension.size(), extension) == 0)
     return true;
-  std::error_code error;
-  return fs::is_regular_file(argument, error);
+  // A bare name is a module name, also where the current folder holds a
+  // file of that name (module sources often have no extension).
+  return false;
 }
 
 int RunPages(const Arguments &args, std::ostream &out, std::ostream &err) {

@@ -2,8 +2,10 @@
 // pages without names, the same text the pane's page builder makes, and
 // exit 1 for a module that does not load.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "atlasdocs/HtmlMibProp.h"
@@ -70,6 +72,20 @@ TEST(AtlasInspectPages, ModulePagesOfNamesAndFiles) {
     EXPECT_EQ(pagestest::Row(node.text, "Parent").Value(), "kxPagesCaps");
     EXPECT_NE(node.text.find("NAVIGATION:1.3.6.1.4.1.99993:1"), std::string::npos) << node.text;
   }
+}
+
+// A bare module name is the registered module, whatever file of that name
+// the current folder holds (a module source without an extension).
+TEST(AtlasInspectPages, ModuleNameBesideAFileOfThatName) {
+  const fs::path folder = fs::temp_directory_path() / ("inspect-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  { std::ofstream(folder / "SNMPv2-MIB") << "SNMPv2-MIB DEFINITIONS ::= BEGIN\nEND\n"; }
+  const auto result =
+      kxtest::RunProgram({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" pages SNMPv2-MIB -- sysDescr",
+                          folder.string(), (kxtest::BinaryDir() / "atlas-inspect").string()});
+  fs::remove_all(folder);
+  ASSERT_EQ(result.exitCode, 0) << result.text;
+  EXPECT_EQ(pagestest::Row(result.text, "Name").Value(), "sysDescr");
 }
 
 TEST(AtlasInspectPages, ModuleThatDoesNotLoad) {
