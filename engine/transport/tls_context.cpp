@@ -79,7 +79,8 @@ int CertificateCheck(X509_STORE_CTX *store, void *arg) {
   bool chainOk = X509_verify_cert(store) == 1;
   X509 *leaf = X509_STORE_CTX_get0_cert(store);
   PeerCertInfo info = ReadCertInfo(leaf);
-  PeerVerdict verdict = context->Judge(info, leaf != nullptr, chainOk);
+  PeerVerdict verdict =
+      context->Judge(info, leaf != nullptr, chainOk, ssl != nullptr && SSL_is_server(ssl) == 0);
   if (TlsConnection *conn = ssl ? TlsConnection::FromNative(ssl) : nullptr)
     conn->NoteJudgement(info, verdict);
   if (verdict == PeerVerdict::kRefused) {
@@ -329,7 +330,8 @@ bool CKXWTlsContext::HasTrust() {
   return hasAuthorities_ || !fingerprints_.empty();
 }
 
-PeerVerdict CKXWTlsContext::Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified) {
+PeerVerdict CKXWTlsContext::Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified,
+                                  bool judgingServer) {
   if (!hasCertificate) return PeerVerdict::kRefused;
   std::lock_guard<std::mutex> g(lock_);
   // Accepted fingerprints pin the peer: anything else is a mismatch.
@@ -337,7 +339,13 @@ PeerVerdict CKXWTlsContext::Judge(const PeerCertInfo &info, bool hasCertificate,
     bool known = !info.fingerprint.empty() && fingerprints_.count(info.fingerprint) != 0;
     return known ? PeerVerdict::kAccepted : PeerVerdict::kRefused;
   }
-  if (hasAuthorities_) return chainVerified ? PeerVerdict::kAccepted : PeerVerdict::kRefused;
+  if (hasAuthorities_ && !chainVerified) return PeerVerdict::kRefused;
+  // A client is known by its chain (its name maps to a user). An agent's
+  // chain is not yet this agent: the authority may have issued it to another
+  // host, so its fingerprint must be accepted (confirmed by the user) like
+  // any other; only a certificate without a fingerprint (no digest for its
+  // signature) passes on its chain alone.
+  if (hasAuthorities_ && (!judgingServer || info.fingerprint.empty())) return PeerVerdict::kAccepted;
   return PeerVerdict::kUnknown;
 }
 

@@ -51,7 +51,12 @@ ks::Ref<ks::CKXWTlsContext> Context(const std::string &leaf) {
   s.certificate = c.File(leaf + ".crt");
   s.key = c.File(leaf + ".key");
   s.authorities = c.File("ca.crt");
-  return ks::CKXWTlsContext::Create(s);
+  ks::Ref<ks::CKXWTlsContext> context = ks::CKXWTlsContext::Create(s);
+  // A manager also accepts the agent's certificate: its chain alone does not
+  // make the agent known.
+  if (context && leaf != "server")
+    EXPECT_TRUE(context->AddItem(tlstest::Sha1Fingerprint(c, "server"), ks::kTlsItemFingerprint));
+  return context;
 }
 
 // A plain UDP socket on loopback, as a flooding source port.

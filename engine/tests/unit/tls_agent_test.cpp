@@ -172,6 +172,10 @@ class TlsAgentTest : public ::testing::Test {
     EXPECT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
                                c.File("client.key").c_str(), 1, ca.c_str(), 1, nullptr),
               SNMPAPI_SUCCESS);
+    // Trusting the authority, the agent's certificate is accepted too: its
+    // chain alone does not make it known.
+    if (authorities)
+      EXPECT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, "server").c_str(), 2), SNMPAPI_SUCCESS);
     return e;
   }
   HSNMP_CONTEXT Tsm() {

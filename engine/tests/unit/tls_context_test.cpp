@@ -56,6 +56,14 @@ ks::TlsSettings Local(uint32_t kind, const std::string &name, bool authorities =
   return s;
 }
 
+// A manager's context that trusts the authority and has accepted the test
+// agent's certificate: a chain alone does not make an agent known.
+auto ManagerContext(uint32_t kind) {
+  auto client = ks::CKXWTlsContext::Create(Local(kind, "client"));
+  if (client) EXPECT_TRUE(client->AddItem(tlstest::Sha1Fingerprint(C(), "server"), ks::kTlsItemFingerprint));
+  return client;
+}
+
 struct Pair {
   TlsStep client = TlsStep::kWant;
   TlsStep server = TlsStep::kWant;
@@ -132,7 +140,7 @@ TEST(TlsContext, SettingsTable) {
 
 TEST(TlsContext, CertificateTexts) {
   REQUIRE_CERTS();
-  auto client = ks::CKXWTlsContext::Create(Local(ks::kProtoTls, "client"));
+  auto client = ManagerContext(ks::kProtoTls);
   auto server = ks::CKXWTlsContext::Create(Local(ks::kProtoTls, "server"));
   ASSERT_TRUE(client && server);
   auto c = ks::TlsConnection::Make(client, false);
@@ -173,7 +181,8 @@ TEST(TlsContext, PeerJudgementTable) {
   std::string lower = serverFp;
   for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   const Case cases[] = {
-      {"chain to the configured authority", "server", true, "", TlsStep::kReady},
+      {"chain to the configured authority, fingerprint accepted", "server", true, serverFp, TlsStep::kReady},
+      {"chain to the configured authority alone: confirmation", "server", true, "", TlsStep::kConfirm},
       {"certificate from another authority", "stranger", true, "", TlsStep::kRefused},
       {"accepted fingerprint given in lower case", "server", false, lower, TlsStep::kReady},
       {"fingerprint of a self-chosen peer, another authority", "stranger", true,
@@ -267,7 +276,7 @@ TEST(TlsContext, GarbageFailsTheHandshake) {
 
 TEST(TlsContext, DtlsCookieExchangeBeforeAnyState) {
   REQUIRE_CERTS();
-  auto client = ks::CKXWTlsContext::Create(Local(ks::kProtoDtls, "client"));
+  auto client = ManagerContext(ks::kProtoDtls);
   auto server = ks::CKXWTlsContext::Create(Local(ks::kProtoDtls, "server"));
   ASSERT_TRUE(client && server);
   ks::DtlsCookieGate gate(server);
@@ -356,7 +365,7 @@ TEST(TlsContext, HandshakeWithOpensslServer) {
                             C().File("server.crt"), "-key", C().File("server.key"), "-CAfile",
                             C().File("ca.crt"), "-Verify", "2", "-rev", "-naccept", "1", "-quiet"},
                            Quiet()));
-  auto client = ks::CKXWTlsContext::Create(Local(ks::kProtoTls, "client"));
+  auto client = ManagerContext(ks::kProtoTls);
   ASSERT_TRUE(client);
   auto c = ks::TlsConnection::Make(client, false);
   int fd = -1;

@@ -225,6 +225,8 @@ class TlsServerTest : public ::testing::Test {
     EXPECT_EQ(KxSnmpSetTlsData(e, domain, c.File(leaf + ".crt").c_str(), nullptr, 1,
                                c.File(leaf + ".key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
               SNMPAPI_SUCCESS);
+    // The agent's certificate accepted too: its chain alone does not make it known.
+    EXPECT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, "server").c_str(), 2), SNMPAPI_SUCCESS);
     return e;
   }
   Answer Exchange(HSNMP_ENTITY agent, smiINT type, const std::vector<Oid> &names,

@@ -142,7 +142,12 @@ ks::Ref<ks::CKXWTlsContext> ClientContext(uint32_t protocol, const std::string &
   s.key = c.File("client.key");
   s.hasAuthorities = true;
   s.authorities = c.File(authority + ".crt");
-  return ks::CKXWTlsContext::Create(s);
+  ks::Ref<ks::CKXWTlsContext> context = ks::CKXWTlsContext::Create(s);
+  // Trusting the agents' authority, the manager has also accepted the test
+  // agent's certificate: a chain alone does not make an agent known.
+  if (context && authority == "ca")
+    EXPECT_TRUE(context->AddItem(tlstest::Sha1Fingerprint(c, "server"), ks::kTlsItemFingerprint));
+  return context;
 }
 
 ks::SockHandle Connect(ks::CKXWSockEngine &engine, const ks::Ref<ks::CKXWTlsContext> &context,

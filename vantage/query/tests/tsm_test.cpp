@@ -84,18 +84,19 @@ TEST_F(TsmTest, TlsToAnEngineAgentAndTheConfirmationRoad) {
   const int port = kxtest::FreeLoopbackPort();
   SecureAgent agent(port);
   ASSERT_TRUE(agent.Listen());
-  // With the authority the agent's certificate verifies.
+  // With the authority the agent's certificate verifies, but a chain alone
+  // does not make it this agent (the authority may have issued it to another
+  // host): the owner is asked all the same, and refusing ends in error 110.
   {
     TAgentProfile ap;
     TsmProfile(ap, port, tpTcp, true);
     Outcome o;
-    auto q = Get(ap, o, true, false);
+    auto q = Get(ap, o, false, false);
     ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
-    ASSERT_EQ(o.event, "success");
-    ASSERT_EQ(o.bindings.size(), 1u);
-    EXPECT_EQ(o.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
-    EXPECT_EQ(q->nFRcvTransportDomain, SPT_TCP_TLS);
-    EXPECT_TRUE(o.certificate.empty());
+    EXPECT_EQ(o.event, "error");
+    EXPECT_EQ(q->nFSnmpLastError, 110u);
+    EXPECT_EQ(o.offeredFingerprint, tlstest::Sha1Fingerprint(tlstest::Certificates(), "server"));
+    EXPECT_EQ(database_.GetTlsPublicKeysCount(), 0);
   }
   // Without it the owner is asked; refusing ends in error 110 and records nothing.
   {
@@ -119,6 +120,9 @@ TEST_F(TsmTest, TlsToAnEngineAgentAndTheConfirmationRoad) {
     auto q = Get(ap, o, true, true);
     ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
     EXPECT_EQ(o.event, "success");
+    ASSERT_EQ(o.bindings.size(), 1u);
+    EXPECT_EQ(o.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
+    EXPECT_EQ(q->nFRcvTransportDomain, SPT_TCP_TLS);
     std::string algorithm;
     EXPECT_EQ(database_.FindAcceptedFingerprint("127.0.0.1", port, algorithm), o.offeredFingerprint);
     EXPECT_EQ(algorithm, "sha1");
@@ -149,7 +153,8 @@ TEST_F(TsmTest, DtlsToSnmpd) {
   // snmpd needs a moment before its DTLS transport answers.
   for (int attempt = 0; attempt < 20 && o.event != "success"; ++attempt) {
     o = Outcome();
-    auto q = Get(ap, o, false, false);
+    // The agent's certificate, verified by the authority, is accepted when offered.
+    auto q = Get(ap, o, true, false);
     ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
     if (o.event == "success") {
       EXPECT_EQ(q->nFRcvTransportDomain, SPT_UDP_DTLS);

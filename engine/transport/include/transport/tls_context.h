@@ -90,7 +90,10 @@ class CKXWTlsContext : public RCObject {
 
   // Judges a certificate against the configured trust. chainVerified tells
   // whether OpenSSL verified its chain to one of the configured authorities.
-  [[nodiscard]] PeerVerdict Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified);
+  // judgingServer: the peer is the server this side contacted (an agent),
+  // whose identity a chain alone does not prove.
+  [[nodiscard]] PeerVerdict Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified,
+                                  bool judgingServer = false);
   [[nodiscard]] bool HasTrust();
 
  private:

@@ -112,7 +112,9 @@ TEST_F(TlsPageTest, SavedProfileReachesSnmpdOverDtlsAndEngineAgentsOverTlsAndDtl
   std::string event;
   for (int attempt = 0; attempt < 20 && event != "success"; ++attempt) event = Get(read, &asked, &ours);
   ASSERT_EQ(event, "success");
-  EXPECT_FALSE(asked);  // the authority on the page vouches for the agent
+  // The authority on the page verifies the agent's chain, but a chain alone
+  // does not make it this agent: its owner is asked to accept it.
+  EXPECT_TRUE(asked);
   EXPECT_EQ(ours, snmpd.Get(".1.3.6.1.2.1.1.1.0"));
 
   // The same profile reaches engine agents over DTLS and over TLS.
@@ -135,7 +137,6 @@ TEST_F(TlsPageTest, SavedProfileReachesSnmpdOverDtlsAndEngineAgentsOverTlsAndDtl
     }
     EXPECT_EQ(answer[0].value, expected) << domain;
   }
-  EXPECT_FALSE(asked);
 }
 
 TEST_F(TlsPageTest, PageCredentialsReachAnAgentOverTlsAndTheFingerprintRoad) {
