@@ -34,6 +34,7 @@
 #include "vantagecontrols/KxCompareCanvas.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
@@ -657,7 +658,7 @@ void TFormAgentSnapshot::showEvent(QShowEvent *event) {
   if (shown_) return;
   shown_ = true;
   const auto ini = TRegistryIniFile::VantageSettings();
-  resize(ini.ReadInteger(kLayout, "Width", width()), ini.ReadInteger(kLayout, "Height", height()));
+  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()));
   std::vector<int> widths;
   const int defaults[] = {300, 50, 50, 30, 300, 50, 50};
   for (int i = 0; i < 7; ++i)
@@ -693,8 +694,7 @@ void TFormAgentSnapshot::hideEvent(QHideEvent *event) {
   if (!shown_) return QWidget::hideEvent(event);
   for (Side &s : sides_) s.walk.Abort();
   const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kLayout, "Width", width());
-  ini.WriteInteger(kLayout, "Height", height());
+  WriteFormPlacement(*this, ini, kLayout);
   const auto widths = view_->ColumnWidths();
   for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kLayout, "Col" + std::to_string(i), widths[i]);
   ini.WriteString(kPreferences, "DefaultSession", sFSessionName);

@@ -27,6 +27,7 @@
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
@@ -443,7 +444,7 @@ void TFormAgentSnapshotEx::showEvent(QShowEvent *event) {
   if (shown_) return;
   shown_ = true;
   const auto ini = TRegistryIniFile::VantageSettings();
-  resize(ini.ReadInteger(kSnapshotExLayout, "Width", width()), ini.ReadInteger(kSnapshotExLayout, "Height", height()));
+  ReadFormPlacement(*this, ini, kSnapshotExLayout, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()));
   view_->SetColumnWidths({ini.ReadInteger(kSnapshotExLayout, "Col0", 300), ini.ReadInteger(kSnapshotExLayout, "Col1", 50),
                           ini.ReadInteger(kSnapshotExLayout, "Col2", 300)});
   range = ReadWalkRange(kSnapshotExPreferences);
@@ -468,8 +469,7 @@ void TFormAgentSnapshotEx::hideEvent(QHideEvent *event) {
   }
   SpeedButtonAbortClick(false);
   const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kSnapshotExLayout, "Width", width());
-  ini.WriteInteger(kSnapshotExLayout, "Height", height());
+  WriteFormPlacement(*this, ini, kSnapshotExLayout);
   const auto widths = view_->ColumnWidths();
   for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kSnapshotExLayout, "Col" + std::to_string(i), widths[i]);
   WriteWalkRange(kSnapshotExPreferences, range);

@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshot_windows_support.h"
+#include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "testsupport/unreadable_binding.h"
 #include "vantagecontrols/SearchDlg.h"
@@ -305,6 +306,40 @@ TEST_F(SnapshotWindowTest, ClosingDuringAWalkSendsNothingMore) {
   EXPECT_TRUE(guard.isNull());
   // The query's time-out comes and goes without a window.
   Pump(200);
+}
+
+// The snapshot window and the compare window come back where they were left,
+// at the size they had.
+TEST_F(SnapshotWindowTest, BothWindowsKeepTheirPlaceAndSize) {
+  TAgentProfile profile;
+  Loopback(profile, kxtest::FreeLoopbackPort(), SPV_SNMPv2c, true);
+  profile.dwFTimeout = 5;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto *w = OpenAgentSnapshotWindow(nullptr, profile, "127.0.0.1");
+    QPointer<TFormAgentSnapshotEx> guard(w);
+    if (round == 1) {
+      EXPECT_EQ(w->pos(), QPoint(57, 63));
+      EXPECT_EQ(w->size(), QSize(700, 450));
+    }
+    w->move(57, 63);
+    w->resize(700, 450);
+    w->close();
+    Pump(50);
+    ASSERT_TRUE(guard.isNull());
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TFormAgentSnapshot compare;
+    compare.show();
+    if (round == 1) {
+      EXPECT_EQ(compare.pos(), QPoint(61, 67));
+      EXPECT_EQ(compare.size(), QSize(900, 500));
+    }
+    compare.move(61, 67);
+    compare.resize(900, 500);
+    compare.hide();
+  }
 }
 
 TEST_F(SnapshotWindowTest, ATimeOutKeepsTheObjectsForSaveAndAbortShowsThem) {
