@@ -490,17 +490,19 @@ TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   EXPECT_TRUE(fs::exists(env.Path("src/GOOD-MIB.smidb")));
 }
 
+// A module and one that imports from it.
+constexpr const char *kBaseModule =
+    "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\nEND\n";
+constexpr const char *kUserModule =
+    "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\nkxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n";
+
 // After a scan has registered where each module's source is, -Rf alone
 // compiles the imports from those sources; without it (and without -Rr or
 // -M) an import stays unknown.
 TEST(AnvilRun, RegisteredSourcesResolveImportsAfterAScan) {
   kxtest::TempEnvironment env;
-  WriteFile(env.Path("src/base.mib"),
-            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 "
-            "99999 }\nEND\n");
-  WriteFile(env.Path("src/user.mib"),
-            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
-            "kxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n");
+  WriteFile(env.Path("src/base.mib"), kBaseModule);
+  WriteFile(env.Path("src/user.mib"), kUserModule);
   RunResult scan = RunArgs({env.Path("src/*.mib").string(), "-Lc", "-Rsn"});
   ASSERT_EQ(scan.exitCode, 1) << scan.output;
   ASSERT_TRUE(fs::exists(Registration(env, "BASE-MIB")));
@@ -532,12 +534,8 @@ TEST(AnvilRun, RegisteredSourcesResolveImportsAfterAScan) {
 // import already loaded.
 TEST(AnvilRun, BatchSavesAModuleAnEarlierFileImported) {
   kxtest::TempEnvironment env;
-  WriteFile(env.Path("src/a-user.mib"),
-            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
-            "kxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n");
-  WriteFile(env.Path("src/b-base.mib"),
-            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 "
-            "99999 }\nEND\n");
+  WriteFile(env.Path("src/a-user.mib"), kUserModule);
+  WriteFile(env.Path("src/b-base.mib"), kBaseModule);
   const std::string pattern = env.Path("src/*.mib").string();
   ASSERT_EQ(RunArgs({pattern, "-Lc", "-Rsn"}).exitCode, 1);
   fs::create_directories(env.Path("out"));
@@ -554,12 +552,8 @@ TEST(AnvilRun, BatchSavesAModuleAnEarlierFileImported) {
 // skipped module is read again as the new module's import.
 TEST(AnvilRun, SkippedCompiledModulesStayImportableInTheSameBatch) {
   kxtest::TempEnvironment env;
-  WriteFile(env.Path("src/a-base.mib"),
-            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 "
-            "99999 }\nEND\n");
-  WriteFile(env.Path("src/b-user.mib"),
-            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
-            "kxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n");
+  WriteFile(env.Path("src/a-base.mib"), kBaseModule);
+  WriteFile(env.Path("src/b-user.mib"), kUserModule);
   const std::string pattern = env.Path("src/*.mib").string();
   const std::string save = "-Sa" + env.Path("db").string() + "/";
   fs::create_directories(env.Path("db"));
