@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "NetThread.h"
@@ -65,6 +66,23 @@ bool StartAgentService(CNetThread &net) {
   return net.AnyListening() && net.SessionsOpen();
 }
 
+// Overwrites the communities and keys given on the command line, once read,
+// so that other users do not see them in the process list.
+void HideSecretArguments(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    char *arg = argv[i];
+    if (arg == nullptr || arg[0] != '-') continue;
+    size_t keep = 0;
+    if (std::strncmp(arg, "-CR2c", 5) == 0 || std::strncmp(arg, "-CW2c", 5) == 0)
+      keep = 5;
+    else if (std::strncmp(arg, "-CR1", 4) == 0 || std::strncmp(arg, "-CW1", 4) == 0 ||
+             std::strncmp(arg, "-UA", 3) == 0 || std::strncmp(arg, "-UP", 3) == 0)
+      keep = std::strncmp(arg, "-U", 2) == 0 ? 3 : 4;
+    if (keep == 0) continue;
+    for (char *c = arg + keep; *c != '\0'; ++c) *c = '*';
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -81,7 +99,9 @@ int main(int argc, char **argv) {
   PrintVersionBanner();
 
   int exitCode = 1;
-  if (ParseSimulatorCommandLine(*config, argc, argv)) {
+  const bool parsed = ParseSimulatorCommandLine(*config, argc, argv);
+  HideSecretArguments(argc, argv);
+  if (parsed) {
     ComputeEngineIdTexts(*config);
     exitCode = 102;
     if (StartAgentService(*net)) {

@@ -462,6 +462,21 @@ TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
 // The costliest GetBulk is answered with one full message at the cost of
 // what fits in it; a flood of them leaves memory bounded and a normal Get
 // answered soon after.
+// Communities given on the command line are read, then hidden from the
+// process list, where every user of the machine could read them.
+TEST_F(MimicAgent, CommunitiesOnTheCommandLineAreHiddenFromTheProcessList) {
+  REQUIRE_NET_SNMP();
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-CR2cs3cretRead", "-CW2cs3cretWrite"}));
+  ASSERT_TRUE(m.WaitReady());
+  std::ifstream in("/proc/" + std::to_string(m.Pid()) + "/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(line.find("-CR2c"), std::string::npos);
+  EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  EXPECT_EQ(Tool("snmpget", {"-v2c", "-c", "s3cretRead"}, port, {"1.3.6.1.2.1.1.5.0"}).size(), 1u);
+}
+
 // Every answer carries its request's identifier, 0 and negative ones too.
 TEST_F(MimicAgent, AnswersCarryTheRequestIdentifier) {
   uint16_t port = FreePort();
