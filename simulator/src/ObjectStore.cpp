@@ -64,34 +64,19 @@ std::string OidText(const Oid &oid) {
   return text;
 }
 
-// Reads dotted text as the engine's text-to-OID conversion does: blanks
-// before a number are skipped, whatever follows a number up to the next dot
-// is ignored, a trailing dot ends the list, and the first two numbers must
-// make an OID the encoding can carry (0, 1 or 2, then below 40 under 0 and
-// 1). A leading dot is accepted as well, as tools print OIDs with one.
+// Dotted text through the engine's own conversion (which refuses an OID the
+// encoding cannot carry). Tools print OIDs with a leading dot, which that
+// conversion refuses: it is passed over first.
 bool ParseOidText(const std::string &text, Oid *oid) {
   oid->clear();
-  size_t i = 0;
-  while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  for (;;) {
-    while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i >= text.size() || !isdigit(static_cast<unsigned char>(text[i]))) return false;
-    uint64_t v = 0;
-    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) {
-      v = v * 10 + static_cast<uint64_t>(text[i] - '0');
-      if (v > UINT32_MAX) return false;
-      ++i;
-    }
-    oid->push_back(static_cast<uint32_t>(v));
-    if (oid->size() > 128) return false;
-    const size_t dot = text.find('.', i);
-    if (dot == std::string::npos || dot + 1 >= text.size()) break;
-    i = dot + 1;
-  }
-  if ((*oid)[0] > 2) return false;
-  if (oid->size() > 1 && ((*oid)[0] < 2 ? (*oid)[1] >= 40 : (*oid)[1] >= 4294967215u)) return false;
-  return true;
+  size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return false;
+  if (text[start] == '.') ++start;
+  smiOID parsed{0, nullptr};
+  if (SnmpStrToOid(text.c_str() + start, &parsed) != SNMPAPI_SUCCESS) return false;
+  oid->assign(parsed.ptr, parsed.ptr + parsed.len);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, &parsed);
+  return !oid->empty() && oid->size() <= 128;
 }
 
 bool OidHasPrefix(const Oid &oid, const Oid &prefix) {

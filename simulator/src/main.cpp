@@ -69,17 +69,16 @@ bool StartAgentService(CNetThread &net) {
 // Overwrites the communities and keys given on the command line, once read,
 // so that other users do not see them in the process list.
 void HideSecretArguments(int argc, char **argv) {
+  static const char *const kSecretSwitches[] = {"-CR1", "-CW1", "-CR2c", "-CW2c", "-UA", "-UP"};
   for (int i = 1; i < argc; ++i) {
     char *arg = argv[i];
-    if (arg == nullptr || arg[0] != '-') continue;
-    size_t keep = 0;
-    if (std::strncmp(arg, "-CR2c", 5) == 0 || std::strncmp(arg, "-CW2c", 5) == 0)
-      keep = 5;
-    else if (std::strncmp(arg, "-CR1", 4) == 0 || std::strncmp(arg, "-CW1", 4) == 0 ||
-             std::strncmp(arg, "-UA", 3) == 0 || std::strncmp(arg, "-UP", 3) == 0)
-      keep = std::strncmp(arg, "-U", 2) == 0 ? 3 : 4;
-    if (keep == 0) continue;
-    for (char *c = arg + keep; *c != '\0'; ++c) *c = '*';
+    if (arg == nullptr) continue;
+    for (const char *secret : kSecretSwitches) {
+      const size_t keep = std::strlen(secret);
+      if (std::strncmp(arg, secret, keep) != 0) continue;
+      for (char *c = arg + keep; *c != '\0'; ++c) *c = '*';
+      break;
+    }
   }
 }
 

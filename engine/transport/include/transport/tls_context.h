@@ -93,7 +93,7 @@ class CKXWTlsContext : public RCObject {
   // judgingServer: the peer is the server this side contacted (an agent),
   // whose identity a chain alone does not prove.
   [[nodiscard]] PeerVerdict Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified,
-                                  bool judgingServer = false);
+                                  bool judgingServer);
   [[nodiscard]] bool HasTrust();
 
  private:
