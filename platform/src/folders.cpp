@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -430,7 +431,45 @@ bool WriteInPlace(const std::string &path, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode, bool durable) {
+namespace {
+
+// The file a path names once the writer's own symbolic links are followed
+// (a link to a link, a relative link, a link whose target does not exist
+// yet): the replacement is made beside that file and renamed over it, so the
+// link stays and the file it names gets the new bytes. A link someone else
+// made is not followed but replaced, as a file would be: in a folder others
+// may write to, a planted link must not send this writer's bytes into a file
+// of the writer's. A path that is no link, or a chain that does not end, is
+// the path itself.
+std::string LinkTarget(const std::string &path) {
+  constexpr int kMaxLinks = 40;
+  std::string at = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (st.st_uid != geteuid()) return i == 0 ? path : at;
+    std::string next(PATH_MAX, '\0');
+    const ssize_t n = readlink(at.c_str(), next.data(), next.size());
+    if (n <= 0 || static_cast<size_t>(n) >= next.size()) return path;
+    next.resize(static_cast<size_t>(n));
+    if (next[0] != '/') {
+      const size_t slash = at.rfind('/');
+      if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+    }
+    at = std::move(next);
+  }
+  return path;
+}
+
+}  // namespace
+
+mode_t ReplacedFileMode(const std::string &path, mode_t mode) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : mode;
+}
+
+bool WriteFileAtomic(const std::string &linkedPath, std::string_view bytes, mode_t mode, bool durable) {
+  const std::string path = LinkTarget(linkedPath);
   struct stat target {};
   if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
     if (S_ISDIR(target.st_mode)) {

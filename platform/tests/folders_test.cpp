@@ -135,6 +135,24 @@ TEST(Folders, ReplacementWritesIntoWhatIsNoRegularFile) {
   EXPECT_FALSE(kx::WriteFileAtomic(env.Root().string(), "a folder"));
 }
 
+// A file written again keeps the permission bits of the one it replaces.
+TEST(Folders, ReplacedFileKeepsItsMode) {
+  kxtest::TempEnvironment env;
+  const std::string file = env.Path("private.txt").string();
+  EXPECT_EQ(kx::ReplacedFileMode(file), 0644u);
+  EXPECT_EQ(kx::ReplacedFileMode(file, 0600), 0600u);
+  ASSERT_TRUE(kx::WriteFileAtomic(file, "secret", 0600));
+  ASSERT_TRUE(kx::WriteFileAtomic(file, "again", kx::ReplacedFileMode(file)));
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(chmod(file.c_str(), 02664), 0);
+  const std::string link = env.Path("link.txt").string();
+  ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+  EXPECT_EQ(kx::ReplacedFileMode(link), 02664u);
+  EXPECT_EQ(kx::ReplacedFileMode(env.Root().string()), 0644u);
+}
+
 TEST(Folders, FailedReplacementKeepsTheOldFile) {
   kxtest::TempEnvironment env;
   std::string path = env.Path("settings.xml").string();
@@ -156,7 +174,8 @@ TEST(Folders, FailedReplacementKeepsTheOldFile) {
 // Whether written durably or not (the second swaps the names of the new and
 // the old file, then removes the old one), a replacement leaves the same
 // results: the new bytes and mode at the name, a hard link to the old file
-// still holding the old bytes, a symbolic link replaced and its target
+// still holding the old bytes, the writer's own symbolic links followed to
+// the file they name, another owner's link replaced and its target
 // untouched, a folder at the name refused and kept, and no temporary behind.
 TEST(Folders, ReplacementOfEachKindOfExistingName) {
   for (const bool durable : {true, false}) {
@@ -179,13 +198,36 @@ TEST(Folders, ReplacementOfEachKindOfExistingName) {
     ASSERT_EQ(lstat(path("file").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 
+    // The writer's own link, through a second one: the file at its end gets
+    // the bytes and both links stay.
     std::ofstream(path("target")) << "target";
     ASSERT_EQ(symlink("target", path("symlink").c_str()), 0);
-    ASSERT_TRUE(kx::WriteFileAtomic(path("symlink"), "replaced", 0644, durable));
+    ASSERT_EQ(symlink((dir / "symlink").c_str(), path("chain").c_str()), 0);
+    ASSERT_TRUE(kx::WriteFileAtomic(path("chain"), "through", 0644, durable));
     ASSERT_EQ(lstat(path("symlink").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(read("symlink"), "replaced");
-    EXPECT_EQ(read("target"), "target");
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(path("chain").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read("target"), "through");
+    // A link to a file not there yet makes that file.
+    ASSERT_EQ(symlink("later", path("dangling").c_str()), 0);
+    ASSERT_TRUE(kx::WriteFileAtomic(path("dangling"), "made", 0644, durable));
+    EXPECT_EQ(read("later"), "made");
+    ASSERT_EQ(lstat(path("dangling").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // A link of another owner is replaced and its target left alone (only a
+    // privileged test run can give a link away).
+    ASSERT_EQ(symlink("target", path("foreign").c_str()), 0);
+    if (lchown(path("foreign").c_str(), 65534, 65534) == 0) {
+      ASSERT_TRUE(kx::WriteFileAtomic(path("foreign"), "replaced", 0644, durable));
+      ASSERT_EQ(lstat(path("foreign").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(read("foreign"), "replaced");
+      EXPECT_EQ(read("target"), "through");
+    } else {
+      (void)std::filesystem::remove(dir / "foreign");
+      std::ofstream(path("foreign")) << "replaced";
+    }
 
     ASSERT_TRUE(std::filesystem::create_directory(dir / "folder"));
     SetLastError(0);
@@ -196,7 +238,8 @@ TEST(Folders, ReplacementOfEachKindOfExistingName) {
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"file", "folder", "link", "symlink", "target"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"chain", "dangling", "file", "folder", "foreign", "later",
+                                               "link", "symlink", "target"}));
   }
 }
 

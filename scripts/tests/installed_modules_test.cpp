@@ -165,6 +165,15 @@ TEST_F(InstalledModulesTest, RunningItAgainCompilesOnlyWhatIsMissing) {
   const kxtest::ProgramOutput repaired = Install();
   EXPECT_EQ(repaired.exitCode, 0) << repaired.text;
   EXPECT_TRUE(fs::exists(database)) << repaired.text;
+
+  // A source changed after its database was made is compiled again.
+  const fs::path source = Modules() / "MIB Modules" / "SMI" / "NET-SNMP-MIB.txt";
+  ASSERT_TRUE(fs::exists(source));
+  const auto compiled = fs::last_write_time(database);
+  fs::last_write_time(source, compiled + std::chrono::seconds(5));
+  const kxtest::ProgramOutput changed = Install();
+  EXPECT_EQ(changed.exitCode, 0) << changed.text;
+  EXPECT_GT(fs::last_write_time(database), compiled) << changed.text;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TSnapshotFileResult SaveFileBinary(const std::string &sFileName, TAgentSnapshotS
   const std::vector<BYTE> trailer = AsfClosingRecord();
   out.insert(out.end(), trailer.begin(), trailer.end());
   const std::string bytes(out.begin(), out.end());
-  if (!kx::WriteFileAtomic(sFileName, bytes, 0644))
+  if (!kx::WriteFileAtomic(sFileName, bytes, kx::ReplacedFileMode(sFileName)))
     return Fail(TSnapshotFileResult::Error, "Error occured while writing into file " + sFileName + ".");
   side.fileName = sFileName;
   TSnapshotFileResult ok;

@@ -58,7 +58,7 @@ bool CopyWithoutReplacing(const std::string &source, const std::string &target) 
 }  // namespace
 
 bool WriteTextFile(const std::string &path, std::string_view text) {
-  return kx::WriteFileAtomic(path, text, 0644, /*durable=*/false);
+  return kx::WriteFileAtomic(path, text, kx::ReplacedFileMode(path), /*durable=*/false);
 }
 
 bool WriteExportFile(ShellServices &owner, const std::string &path, std::string_view text) {

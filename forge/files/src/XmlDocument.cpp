@@ -222,9 +222,7 @@ int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
   // Written beside the target and renamed over it: a failed write never
   // leaves a truncated document behind. A file replaced keeps its
   // permission bits.
-  struct stat st {};
-  const mode_t mode = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0644;
-  if (!kx::WriteFileAtomic(path, text, mode)) return 0;
+  if (!kx::WriteFileAtomic(path, text, kx::ReplacedFileMode(path))) return 0;
   document.SetModifiedFlag(false);
   return 1;
 }

@@ -32,8 +32,8 @@ ExportOutcome ExportToFile(CForgeDoc &document, const ForgeOptions &options, con
   }
   // Generated output, made again from the document at will: written beside
   // and renamed over (a failed writer never leaves a part), without waiting
-  // for the disk.
-  if (!kx::WriteFileAtomic(path, text, 0644, /*durable=*/false)) {
+  // for the disk. A file written again keeps its permission bits.
+  if (!kx::WriteFileAtomic(path, text, kx::ReplacedFileMode(path), /*durable=*/false)) {
     outcome.message = "Error opening source file.";
     return outcome;
   }

@@ -71,12 +71,6 @@ class DepthLimitedParser : public xml::DOMLSParserImpl {
   int depth_ = 0;
 };
 
-// An existing file keeps its permission bits when it is replaced.
-mode_t ModeFor(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0644;
-}
-
 }  // namespace
 
 bool XmlReady() {
@@ -266,7 +260,8 @@ bool CQuillDocument::WriteFile(const std::string &path, bool pretty) const {
     // Written beside the target and renamed over it: a failed write never
     // leaves a truncated document behind.
     std::string_view bytes(reinterpret_cast<const char *>(target.getRawBuffer()), target.getLen());
-    return kx::WriteFileAtomic(path, bytes, ModeFor(path));
+    // An existing file keeps its permission bits when it is replaced.
+    return kx::WriteFileAtomic(path, bytes, kx::ReplacedFileMode(path));
   } catch (...) {
     return false;
   }

@@ -1180,7 +1180,8 @@ int CMainFrame::SaveModuleDatabase(const std::string &module, const std::string 
     // full disk leaves the old one as it was; readable by everyone, written
     // only by its owner.
     std::string bytes;
-    if (registered && kx::ReadFileBytes(database, bytes) && kx::WriteFileAtomic(target, bytes, 0644)) {
+    if (registered && kx::ReadFileBytes(database, bytes) &&
+        kx::WriteFileAtomic(target, bytes, kx::kSharedFileMode)) {
       (void)CModuleList::RegisterDatabasePath(module, target);
       (void)PrismWriteToRegistry();
       RefreshModuleList();

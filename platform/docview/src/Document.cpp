@@ -129,8 +129,10 @@ bool Document::OnOpenDocument(const QString &path) {
 
 bool Document::OnSaveDocument(const QString &path) {
   QByteArray bytes;
-  if (!WriteTo(bytes) || !kx::WriteFileAtomic(QFile::encodeName(path).toStdString(),
-                                              std::string_view(bytes.constData(), bytes.size()))) {
+  // A document saved again keeps its permission bits.
+  const std::string file = QFile::encodeName(path).toStdString();
+  if (!WriteTo(bytes) || !kx::WriteFileAtomic(file, std::string_view(bytes.constData(), bytes.size()),
+                                              kx::ReplacedFileMode(file))) {
     ReportFileError(true, path);
     return false;
   }

@@ -65,8 +65,14 @@ constexpr mode_t kSharedFileMode = 0664;
 // one folder does not read the whole folder for each.
 // A path naming something other than a regular file (a device such as
 // /dev/null, a pipe) is written in place instead; a folder gives false.
+// A path that is a symbolic link writes the file the link names; the link stays.
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
                                                    mode_t mode = 0644, bool durable = true);
+
+// The permission bits a file written to path should get: those of the
+// regular file already there (a user's private or group-shared document
+// stays so when saved again), else mode.
+KX_PLATFORM_API mode_t ReplacedFileMode(const std::string &path, mode_t mode = 0644);
 
 // The file a replacement temporary stands for, and its writer's process id
 // (0 for the older name "NAME.tmp-XXXXXX", which carries none); false for a

@@ -72,6 +72,7 @@
 #include "kxqt/ImageList.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/StaticInfo.h"
+#include "platform/folders.h"
 #include "show_and_cancel_host.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -402,6 +403,27 @@ TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
   EXPECT_EQ(left.front(), refused);
   EXPECT_EQ(frame->ChildFrames().size(), 1u);
   EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+// A document saved again keeps its file's permission bits, and a save
+// through the user's own link writes the file the link names.
+TEST_F(ForgeShell, SavingAgainKeepsTheFileItsModeAndItsLink) {
+  ForgeDocument *doc = NewView(ID_NEW_SMIV2)->Doc();
+  const std::filesystem::path real = env.Root() / "real.frgx", link = env.Root() / "link.frgx";
+  ASSERT_TRUE(doc->DoSave(QString::fromStdString(real.string())));
+  std::filesystem::permissions(real,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink(real.filename(), link);
+  std::string before;
+  ASSERT_TRUE(kx::ReadFileBytes(real.string(), before));
+  std::filesystem::resize_file(real, 0);
+  ASSERT_TRUE(doc->OnSaveDocument(QString::fromStdString(link.string())));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::string after;
+  ASSERT_TRUE(kx::ReadFileBytes(real.string(), after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // The module form's "File name" follows a Save As at once.

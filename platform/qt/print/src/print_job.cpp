@@ -100,9 +100,8 @@ bool PrintToPdf(PrintJobClient &client, const QString &path, const QPageLayout &
   const QByteArray &pdf = bytes.data();
   // A file that is replaced keeps its permissions (a private temporary stays private).
   const std::string file = path.toStdString();
-  struct stat old {};
-  const mode_t mode = stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 0777 : 0644;
-  return kx::WriteFileAtomic(file, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), mode);
+  return kx::WriteFileAtomic(file, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())),
+                             kx::ReplacedFileMode(file));
 }
 
 void ConnectPreview(QPrintPreviewWidget &preview, PrintJobClient &client) {

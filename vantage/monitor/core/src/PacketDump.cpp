@@ -151,7 +151,8 @@ std::string AnnotatedLine(std::string text, bool v1Trap, bool resolve, int &obje
   const char *label = "Object ID";
   size_t at = text.find(label);
   if (at == std::string::npos && v1Trap) {
-    label = "Enterprise ID";
+    // The decoder's label of a v1 trap's enterprise field.
+    label = "Enterprise OID";
     at = text.find(label);
   }
   if (at == std::string::npos) return text;

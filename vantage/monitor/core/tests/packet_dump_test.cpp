@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "monitor/PacketDump.h"
 #include "snmpvalues/TimeStamps.h"
 #include "testsupport/ber_builder.h"
+#include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+#include "vault/vault.h"
 
 namespace {
 
@@ -150,6 +153,44 @@ TEST_F(DecodedPacketTest, LinesCarryTheirElementsBytes) {
   });
   ASSERT_NE(numbered, lines.end());
   EXPECT_EQ(numbered->text.substr(numbered->text.size() - 3), " #1");
+}
+
+// A v1 trap's enterprise is named like the bindings' OIDs, without their
+// running number.
+TEST_F(DecodedPacketTest, TrapEnterpriseIsNamed) {
+  std::filesystem::path smi;
+  for (const std::string &folder : kxtest::MibCorpusFolders())
+    for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-SMI.txt"})
+      if (smi.empty() && std::filesystem::exists(std::filesystem::path(folder) / name))
+        smi = std::filesystem::path(folder) / name;
+  if (smi.empty()) {
+    if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no SNMPv2-SMI in the MIB corpus";
+    GTEST_SKIP() << "the MIB corpus (erlang-snmp, snmp-mibs) is not installed";
+  }
+  std::filesystem::create_directories(env_.Path("src"));
+  std::filesystem::copy_file(smi, env_.Path("src") / smi.filename());
+  (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env_.Path("src"),
+                                 env_.Path("out"));
+  // Loaded by its file: the database library reads the registrations of the
+  // first environment of the process.
+  const std::string database = "SmiFile:" + (env_.Path("out") / "SNMPv2-SMI.smidb").string();
+  ASSERT_TRUE(VltLoadModule(database.c_str())) << VltGetLastError();
+  const Bytes message = kxber::V1Trap(6, 17, 1234, {kxber::VarBind("1.3.6.1.4.1.8072.1", kxber::Int(5))});
+  std::vector<TDecodedLine> lines;
+  TDecodeOptions options{2, true};
+  ASSERT_TRUE(DumpDecodedPacket(lines, message, true, false, options));
+  std::vector<std::string> texts;
+  for (const TDecodedLine &l : lines) texts.push_back(l.text);
+  const auto line = [&](const char *label) {
+    const auto it = std::find_if(texts.begin(), texts.end(),
+                                 [&](const std::string &t) { return t.find(label) != std::string::npos; });
+    return it == texts.end() ? std::string() : *it;
+  };
+  const std::string enterprise = line("Enterprise OID");
+  EXPECT_NE(enterprise.find("1.3.6.1.4.1.8072  (enterprises.8072)"), std::string::npos) << enterprise;
+  EXPECT_EQ(enterprise.find('#'), std::string::npos) << enterprise;
+  EXPECT_NE(line("Object ID").find("(enterprises.8072.1) #1"), std::string::npos) << line("Object ID");
+  VltUnloadAllModules();
 }
 
 TEST_F(DecodedPacketTest, LargeOutputIsDecodedInASecondCallWithTheSizeAskedFor) {

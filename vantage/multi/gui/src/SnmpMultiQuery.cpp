@@ -413,7 +413,8 @@ bool TFormSnmpMultiQuery::Save(const QString &fileName) {
   bool ok;
   if (QFileInfo(fileName).suffix().toLower() == "mvb") {
     ok = kx::WriteFileAtomic(
-        name, WriteMvbBytes(model_->Bindings(), model_->nLastErrorIndex, model_->nLastErrorStatus));
+        name, WriteMvbBytes(model_->Bindings(), model_->nLastErrorIndex, model_->nLastErrorStatus),
+        kx::ReplacedFileMode(name));
   } else {
     ok = SaveMvbxFile(name, model_->ap, model_->MvbxContent());
   }
