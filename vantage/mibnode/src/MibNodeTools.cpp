@@ -270,5 +270,9 @@ std::string CaptionWithNamedValue(const std::string &caption, const std::string 
 }
 
 std::string GetValueToBoxText(const std::string &valueText) {
-  return valueText.rfind("0x", 0) == 0 ? "# " + valueText : valueText;
+  // Hexadecimal text is marked as octets; a text that itself begins with
+  // "#" is doubled ("##") so that a Set of the box sends the same octets.
+  if (valueText.rfind("0x", 0) == 0) return "# " + valueText;
+  if (!valueText.empty() && valueText[0] == '#') return "#" + valueText;
+  return valueText;
 }

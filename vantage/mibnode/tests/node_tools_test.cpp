@@ -230,6 +230,14 @@ TEST(SetInput, OctetListsAndUnsigned) {
   EXPECT_EQ(input.value.value.uNumber, 4000000000u);
   EXPECT_EQ(GetValueToBoxText("0x0A 0xFF"), "# 0x0A 0xFF");
   EXPECT_EQ(GetValueToBoxText("text"), "text");
+  // A value read and set again unchanged sends the octets it came with.
+  for (const std::string text : {"#12", "#1.2", "#5 rack", "##", "# 0x80"}) {
+    CheckSetInput(ssrOctets, GetValueToBoxText(text), "1.3.6.1.2.1.1.6.0", &input);
+    ASSERT_TRUE(input.ok) << text;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(input.value.value.string.ptr),
+                          input.value.value.string.len),
+              text);
+  }
 }
 
 TEST_F(NodeTools, SetCaptionsAndInstances) {

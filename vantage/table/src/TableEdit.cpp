@@ -179,7 +179,9 @@ bool StoreCellNewValue(TSnmpTableEntryDescriptor &record, int columnSyntax, cons
     *message = "Internal error 1";
     return false;
   }
-  record.m_bEditChanged = !ValuesEqual(newValue, record.m_Value);
+  // A cell of a row added here has no value from the agent: whatever is
+  // typed into it is sent.
+  record.m_bEditChanged = record.m_nRowGroupIndex > 0 || !ValuesEqual(newValue, record.m_Value);
   record.m_bCommitStarted = false;
   record.m_bCommitSuccess = false;
   record.m_nCommitError = 0;

@@ -362,6 +362,14 @@ TEST_F(TableModelTest, NewRowsDefaultsAndInstanceChecks) {
   EXPECT_EQ(by["kxTblState"]->m_EditValue.value.sNumber, 2);
   EXPECT_EQ(by["kxTblStatus"]->m_EditValue.value.sNumber, 4);  // createAndGo
   EXPECT_FALSE(by["kxTblIndex"]->m_bEditChanged);
+  // A value typed into a new row is sent, also one equal to the empty
+  // value the cell starts with.
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (MibNodeName(CellColumnNode(*cells[i])) != "kxTblNum") continue;
+    std::string message;
+    ASSERT_TRUE(StoreCellNewValue(*cells[i], SNMP_SYNTAX_INT, IntValue(0), &message)) << message;
+    EXPECT_TRUE(cells[i]->m_bEditChanged);
+  }
 }
 
 TEST_F(TableModelTest, CommitRequestsAndSummary) {

@@ -40,7 +40,9 @@ constexpr int kListBits = 3;
 constexpr int kGlyphValueList = 15, kGlyphOidTree = 13;
 constexpr size_t kMaxPickedOctets = 1022;
 
-// A value as the editor shows it: the raw text, octets with "0x" marked as hexadecimal.
+// A value as the editor shows it: the raw text, octets with "0x" marked as
+// hexadecimal, a text that itself begins with "#" doubled ("##") so that it
+// is read back as the same octets.
 std::string EditText(const smiOID &oid, const smiVALUE &value) {
   std::string oidText, syntax, text;
   SnmpBindingToTexts(oid, value, &oidText, &syntax, &text);
@@ -51,6 +53,7 @@ std::string EditText(const smiOID &oid, const smiVALUE &value) {
                    true, false, false);
     return "# " + hex;
   }
+  if (value.syntax == SNMP_SYNTAX_OCTETS && !text.empty() && text[0] == '#') return "#" + text;
   return text;
 }
 

@@ -685,6 +685,34 @@ TEST_F(TableWindowTest, EditingSnmpNotifyTableAddsChangesRefusesAndDestroysARow)
   EXPECT_EQ(NotifyTable(port)[tag], nettest::ValueText(kxtag));
   FreeSnmpValue(&kxtag);
 
+  // A tag that begins with "#" is typed as "##"; read back, the editor
+  // shows it so again, and entering it unchanged changes nothing.
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
+  w->SpeedButtonEditClick();
+  ASSERT_TRUE(w->OpenCellEditor(w->Grid().FindInstance("107.120"), 2));
+  ASSERT_TRUE(w->EditorEnter("##12"));
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  smiVALUE hashed = OctetsValue("#12");
+  EXPECT_EQ(NotifyTable(port)[tag], nettest::ValueText(hashed));
+  FreeSnmpValue(&hashed);
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
+  w->SpeedButtonEditClick();
+  const int hashedRow = w->Grid().FindInstance("107.120");
+  ASSERT_TRUE(w->OpenCellEditor(hashedRow, 2));
+  ASSERT_NE(w->ListViewTable()->EditControl(), nullptr);
+  const QString shown = w->ListViewTable()->EditControl()->currentText();
+  EXPECT_EQ(shown, "##12");
+  ASSERT_TRUE(w->EditorEnter(shown.toStdString()));
+  const TSnmpTableEntryDescriptor *hashedCell = w->Grid().RecordAt(hashedRow, 2);
+  ASSERT_NE(hashedCell, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(hashedCell->m_EditValue.value.string.ptr),
+                        hashedCell->m_EditValue.value.string.len),
+            "#12");
+  w->SpeedButtonEditCancelClick();
+  w->SpeedButtonRefreshClick();
+  ASSERT_TRUE(Ended(*w));
+
   // A refused value: error colours and the summary; edit mode stays.
   ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
   w->SpeedButtonEditClick();
