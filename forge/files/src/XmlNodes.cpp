@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "XmlOut.h"
 #include "platform/library.h"
 
 namespace forge::xmlnodes {
@@ -116,9 +117,12 @@ HQUILLNODE FindElement(HQUILLDOC doc, HQUILLNODE node, const char *name) {
 }
 
 bool Attr(HQUILLDOC doc, HQUILLNODE element, const char *name, std::string *value) {
-  return ReadWhole(
-      [&](char *b, int *c) { return Quill().QuillGetNodeAttributeValueNameA(doc, element, name, b, c); },
-      value);
+  if (!ReadWhole(
+          [&](char *b, int *c) { return Quill().QuillGetNodeAttributeValueNameA(doc, element, name, b, c); },
+          value))
+    return false;
+  *value = xmlout::RestoreBytes(*value);
+  return true;
 }
 
 bool Int(HQUILLDOC doc, HQUILLNODE element, const char *name, int *value) {
@@ -130,8 +134,10 @@ bool Int(HQUILLDOC doc, HQUILLNODE element, const char *name, int *value) {
 }
 
 bool Text(HQUILLDOC doc, HQUILLNODE element, std::string *text) {
-  return ReadWhole([&](char *b, int *c) { return Quill().QuillGetNodeTextContentA(doc, element, b, c); },
-                   text);
+  if (!ReadWhole([&](char *b, int *c) { return Quill().QuillGetNodeTextContentA(doc, element, b, c); }, text))
+    return false;
+  *text = xmlout::RestoreBytes(*text);
+  return true;
 }
 
 }  // namespace forge::xmlnodes

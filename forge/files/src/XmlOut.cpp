@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
-
 namespace forge::xmlout {
 
 namespace {
@@ -27,7 +25,89 @@ bool IsXmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+constexpr char32_t kKeptByteBase = 0xE000;
+
+// The code point of the well-formed UTF-8 sequence at text[i] and its
+// length; 0 for none (a stray byte, an overlong form, a surrogate).
+size_t Utf8Sequence(std::string_view text, size_t i, char32_t *point) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = b(i);
+  size_t length = 0;
+  char32_t c = 0, least = 0;
+  if (lead < 0x80) {
+    *point = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b(i + k) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  *point = c;
+  return length;
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+  // Only the kept-byte range is written here: three bytes each.
+  out += static_cast<char>(0xE0 | (c >> 12));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+bool IsKeptByte(char32_t c) {
+  return c >= kKeptByteBase && c <= kKeptByteBase + 0xFF;
+}
+
 }  // namespace
+
+std::string KeepBytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const size_t length = Utf8Sequence(text, i, &c);
+    const bool carried = length > 0 && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xFFFE &&
+                         c != 0xFFFF && !IsKeptByte(c);
+    if (carried) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    const size_t bytes = length > 0 ? length : 1;
+    for (size_t k = 0; k < bytes; ++k)
+      AppendUtf8(out, kKeptByteBase + static_cast<unsigned char>(text[i + k]));
+    i += bytes;
+  }
+  return out;
+}
+
+std::string RestoreBytes(std::string_view text) {
+  if (text.find('\xEE') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const size_t length = Utf8Sequence(text, i, &c);
+    if (length == 3 && IsKeptByte(c)) {
+      out += static_cast<char>(c - kKeptByteBase);
+      i += 3;
+      continue;
+    }
+    const size_t bytes = length > 0 ? length : 1;
+    out.append(text, i, bytes);
+    i += bytes;
+  }
+  return out;
+}
 
 Document::Document(std::string_view rootName) {
   if (!IsName(rootName)) return;
@@ -98,19 +178,10 @@ class Printer {
   }
 
   // Appends text escaped for element content or an attribute value.
-  void Escaped(std::string_view text, bool attribute) {
-    std::string normalized;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      // Broken sequences become U+FFFD; the conversion leaves surrogates
-      // only in pairs, so only the two non-characters need a look here.
-      const std::u16string wide = kx::Utf8ToUtf16(text);
-      if (std::any_of(wide.begin(), wide.end(), [](char16_t c) { return c == 0xFFFE || c == 0xFFFF; })) {
-        ok_ = false;
-        return;
-      }
-      normalized = kx::Utf16ToUtf8(wide);
-      text = normalized;
-    }
+  void Escaped(std::string_view given, bool attribute) {
+    const std::string kept = KeepBytes(given);
+    std::string_view text = kept;
+    // The kept text is well-formed UTF-8 of characters XML carries.
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       const char c = text[i];

@@ -14,6 +14,16 @@
 
 namespace forge::xmlout {
 
+// Module texts may hold bytes no XML text can carry: control characters
+// (a form feed between pages of a description), bytes of another encoding
+// than UTF-8 (a vendor's Latin-1 name) and the two non-characters. Each such
+// byte is written as the private-use character U+E000 plus the byte, and a
+// private-use character of that range that the text itself holds is written
+// as its own three bytes so; reading turns every one of them back into its
+// byte. The text then reads back byte for byte as it was.
+std::string KeepBytes(std::string_view text);
+std::string RestoreBytes(std::string_view text);
+
 // One element: its attributes, then an optional text and its element
 // children, in the order they were added.
 class Element {

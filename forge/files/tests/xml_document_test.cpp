@@ -16,6 +16,7 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
 
 namespace forge {
@@ -305,7 +306,10 @@ TEST(DocumentXml, TextsComeBackByteForByteAndWhole) {
   CForgeDoc doc;
   doc.SetSmiVersion(kSmiV2);
   ItemId root = doc.GetTreeView()->GetRootItem();
-  const std::string awkward = "line one\r\nline two\nthree\ttabbed \"quoted\" <tag> & more\r";
+  // With a page break of a description taken from a document and a vendor's
+  // Latin-1 name, bytes no XML text carries as they are.
+  const std::string awkward =
+      "line one\r\nline two\nthree\ttabbed \"quoted\" <tag> & more\r\x0cpage two Soci\xE9t\xE9 \x01";
   std::string longText(300000, 'x');
   for (size_t i = 0; i < longText.size(); i += 71) longText[i] = '\n';
   auto *scalar = Add<CObjectTypeComponent>(doc, root, kKindScalar, "s");
@@ -322,6 +326,7 @@ TEST(DocumentXml, TextsComeBackByteForByteAndWhole) {
 
   std::filesystem::path path = env.Path("texts.frgx");
   std::unique_ptr<CForgeDoc> loaded = SaveAndLoad(doc, path);
+  ASSERT_NE(loaded, nullptr);
   std::string bytes = ReadFile(path);
   EXPECT_NE(bytes.find("last_modified=\"2024-02-29 13:05:09\""), std::string::npos);
   EXPECT_NE(bytes.find("date=\"1999-12-31\""), std::string::npos);
@@ -370,16 +375,13 @@ TEST(DocumentXml, FailedSaveLeavesTheOldFileAndTheModifiedMark) {
   doc.SetSmiVersion(kSmiV2);
   std::filesystem::path path = env.Path("old.frgx");
   WriteFile(path, "old contents");
-  // A syntax whose type name holds a character XML cannot carry fails the
-  // element, and with it the save.
-  auto *ta = Add<CTypeAssignmentComponent>(doc, doc.GetTreeView()->GetTaFolder(), kKindTypeAssignment, "T");
-  auto syntax = std::make_unique<CSyntax>();
-  syntax->Set(0, kSyntaxSimple, "bad\x01name");
-  ta->SetSyntax(std::move(syntax));
+  (void)Add<CTypeAssignmentComponent>(doc, doc.GetTreeView()->GetTaFolder(), kKindTypeAssignment, "T");
   doc.SetModifiedFlag(true);
-  EXPECT_EQ(SaveDocumentXml(doc, path.string()), 0);
+  // A write that fails as on a full disk (a child with a file-size limit).
+  EXPECT_EQ(kxtest::InChildWithFileSizeLimit(
+                4, [&] { return SaveDocumentXml(doc, path.string()) == 0 && doc.IsModified() ? 0 : 1; }),
+            0);
   EXPECT_EQ(ReadFile(path), "old contents");
-  EXPECT_TRUE(doc.IsModified());
   // A folder that does not exist fails the same way.
   EXPECT_EQ(SaveDocumentXml(doc, env.Path("no/such/folder.frgx").string()), 0);
 }

@@ -19,7 +19,8 @@ namespace {
 using forge::xmlout::Document;
 using forge::xmlout::Element;
 
-// The same tree built through the XML library and through the writer.
+// The same tree built through the XML library and through the writer; the
+// library is given the texts with their bytes kept, as the writer keeps them.
 struct Twin {
   HQUILLDOC quill = QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
   Document ours{"forge_doc"};
@@ -34,11 +35,11 @@ struct Twin {
             ours.AddElement(parent.ours, name)};
   }
   void Attr(Node e, const char *name, const std::string &value) {
-    ASSERT_EQ(QuillAddNodeAttributeA(quill, e.quill, name, value.c_str()), 1);
+    ASSERT_EQ(QuillAddNodeAttributeA(quill, e.quill, name, forge::xmlout::KeepBytes(value).c_str()), 1);
     ASSERT_TRUE(ours.SetAttribute(e.ours, name, value));
   }
   void Text(Node e, const std::string &text) {
-    ASSERT_EQ(QuillSetNodeTextContentA(quill, e.quill, text.c_str()), 1);
+    ASSERT_EQ(QuillSetNodeTextContentA(quill, e.quill, forge::xmlout::KeepBytes(text).c_str()), 1);
     ASSERT_TRUE(ours.SetText(e.ours, text));
   }
 };
@@ -135,9 +136,9 @@ TEST_F(XmlOutTest, ShapesAsTheLibraryWritesThem) {
   ExpectSame(t, "attributes and replaced children");
 }
 
-// Escapes, characters beyond ASCII, broken UTF-8 (written as U+FFFD) and the
-// characters XML 1.0 cannot carry (the write fails), each as an attribute
-// value and as a text.
+// Escapes, characters beyond ASCII, broken UTF-8 and the characters XML 1.0
+// cannot carry (both written as kept bytes), each as an attribute value and
+// as a text.
 TEST_F(XmlOutTest, TextsAsTheLibraryWritesThem) {
   const char *values[] = {"a&b<c>d\"e'f",
                           "tab\there",
@@ -171,6 +172,35 @@ TEST_F(XmlOutTest, TextsAsTheLibraryWritesThem) {
       ExpectSame(t, std::string(where == 0 ? "attribute " : "text ") + value);
     }
   }
+}
+
+// Every byte a text holds reads back: control characters, bytes of another
+// encoding, a NUL, the non-characters, private-use characters of the kept
+// range; what XML carries stays as it is.
+TEST(KeptBytes, TextsReadBackByteForByte) {
+  using forge::xmlout::KeepBytes;
+  using forge::xmlout::RestoreBytes;
+  const std::string texts[] = {"page one\n\x0c\npage two",
+                               "Soci\xE9t\xE9",
+                               std::string("nul\0here", 8),
+                               "fffe\xEF\xBF\xBE",
+                               "pua\xEE\x80\x81 and \xEE\x83\xBF",
+                               "cut\xF0\x9F\x98",
+                               "caf\xC3\xA9 \xE2\x82\xAC",
+                               "plain",
+                               "",
+                               "\xEE"};
+  for (const std::string &text : texts) {
+    const std::string kept = KeepBytes(text);
+    EXPECT_EQ(RestoreBytes(kept), text) << text;
+    for (char c : kept) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE(b >= 0x20 || c == '\t' || c == '\n' || c == '\r') << text;
+    }
+  }
+  EXPECT_EQ(KeepBytes("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(KeepBytes("\x0c"), "\xEE\x80\x8C");
+  EXPECT_EQ(KeepBytes("\xE9"), "\xEE\x83\xA9");
 }
 
 // Random trees of texts that mix the cases above, in both forms.
