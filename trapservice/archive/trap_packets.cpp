@@ -32,10 +32,7 @@ void CTrapPacket::Serialize(CKxArchive &archive) {
     throw CKXException("SnmpGetProtocolVersion failed");
   snmpVersion = version;
   archive.WriteEntity(source).WriteEntity(destination);
-  if (hideCommunity && snmpVersion != 3)
-    archive.WriteOctets(nullptr, 0).WriteUInt32(snmpVersion);
-  else
-    archive.WriteContext(context, snmpVersion);
+  archive.WriteContext(context, snmpVersion);
   archive.WritePdu(pdu);
 }
 

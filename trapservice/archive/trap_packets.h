@@ -77,9 +77,6 @@ class CTrapPacket : public CKxSerializable {
   HSNMP_PDU pdu = 0;
   // The destination entity's SNMP version, filled while storing.
   uint32_t snmpVersion = 0;
-  // Writes an SNMPv1/v2c context with an empty community, for clients that
-  // did not register the port the notification came to.
-  bool hideCommunity = false;
 };
 
 // The entity is made in `session` while loading and belongs to the caller

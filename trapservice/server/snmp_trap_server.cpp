@@ -196,14 +196,14 @@ void CSnmpTrapServer::ForwardTrap(HSNMP_ENTITY source, HSNMP_ENTITY destination,
   packet.destination = destination;
   packet.context = context;
   packet.pdu = pdu;
-  // Both forms are written before the lock is taken; writing also records
-  // the SNMP version that the matching needs.
+  // The frame is written before the lock is taken; writing also records
+  // the SNMP version that the matching needs. Every client that wants the
+  // notification gets it whole, community included: the service admits
+  // only permitted users of this machine, and their notification consoles
+  // show the community it came with.
   SByteValuePtr whole = StoreFrame(packet);
-  packet.hideCommunity = true;
-  SByteValuePtr withoutSecrets = StoreFrame(packet);
-  if (!whole && !withoutSecrets) return;
-  SendEachItsForm(whole, withoutSecrets,
-                  [&](CSnmpTrapClientData *data) { return IsTrapWanted(data, packet); });
+  if (!whole) return;
+  SendEachItsForm(whole, nullptr, [&](CSnmpTrapClientData *data) { return IsTrapWanted(data, packet); });
 }
 
 void CSnmpTrapServer::SendEachItsForm(const SByteValuePtr &whole, const SByteValuePtr &withoutSecrets,
@@ -243,9 +243,7 @@ CSnmpTrapServer::Wanted CSnmpTrapServer::IsTrapWanted(CSnmpTrapClientData *data,
                   ((transport == 1 || transport == 3) && port == StandardTrapPort()) ||
                   (transport == 2 && port == 36880) || (transport != 1 && transport != 2 && transport != 3);
   if (!standard) return portRegistered ? Wanted::kWhole : Wanted::kNo;
-  // A community goes only to clients that registered the port it came to (or,
-  // for SNMPv3, the matching user, whose keys they hold already).
-  return v3 || portRegistered ? Wanted::kWhole : Wanted::kWithoutSecrets;
+  return Wanted::kWhole;
 }
 
 }  // namespace beacon

@@ -102,13 +102,6 @@ TEST(Archive, NotificationFrameIsByteExact) {
   EXPECT_TRUE(StorePacket(packet, &frame));
   EXPECT_EQ(frame, kxtest::kV2cTrapFrame);
   EXPECT_EQ(packet.snmpVersion, 2u);
-  // Each form written from the same notification carries its bindings.
-  packet.hideCommunity = true;
-  EXPECT_TRUE(StorePacket(packet, &frame));
-  EXPECT_EQ(frame, kxtest::TrapFrameWithoutCommunity());
-  packet.hideCommunity = false;
-  EXPECT_TRUE(StorePacket(packet, &frame));
-  EXPECT_EQ(frame, kxtest::kV2cTrapFrame);
 
   SnmpClose(session);
   SnmpCleanup();

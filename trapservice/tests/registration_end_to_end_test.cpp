@@ -91,7 +91,7 @@ class Registrations : public ::testing::Test {
   int trapPort_ = 0;
 };
 
-TEST_F(Registrations, CommunitiesGoOnlyToClientsOfTheirPort) {
+TEST_F(Registrations, CommunitiesComeWithTheirNotifications) {
   KXTEST_REQUIRE_TOOL("snmptrap");
   KXTEST_REQUIRE_TOOL("snmpinform");
   int ownPort = kxtest::FreeLoopbackPort();
@@ -100,17 +100,18 @@ TEST_F(Registrations, CommunitiesGoOnlyToClientsOfTheirPort) {
   Listener byUser(6, {user}), byPort(6, {std::to_string(ownPort)});
   ASSERT_TRUE(byUser.Ready());
   ASSERT_TRUE(byPort.Ready());
-  // SNMPv2c trap to the trap port: both get it, but neither registered
-  // that port, so neither learns the community.
+  // SNMPv2c trap to the trap port: both get it, with its community.
   EXPECT_EQ(Send({"snmptrap", "-v2c", "-c", "public", At(trapPort_), "", "1.3.6.1.6.3.1.1.5.1"}), 0);
   // An inform to the registered port: only there, with its community.
   // The inform to the registered port is answered from that port.
   EXPECT_EQ(
       Send({"snmpinform", "-v2c", "-c", "public", "-r0", "-t1", At(ownPort), "", "1.3.6.1.6.3.1.1.5.2"}), 0);
   std::string userOut = byUser.Finish(), portOut = byPort.Finish();
-  EXPECT_EQ(CountOf(userOut, "type=167 version=2 port=" + std::to_string(trapPort_) + " community=\n"), 1u)
+  EXPECT_EQ(CountOf(userOut, "type=167 version=2 port=" + std::to_string(trapPort_) + " community=public\n"),
+            1u)
       << userOut;
-  EXPECT_EQ(CountOf(portOut, "type=167 version=2 port=" + std::to_string(trapPort_) + " community=\n"), 1u)
+  EXPECT_EQ(CountOf(portOut, "type=167 version=2 port=" + std::to_string(trapPort_) + " community=public\n"),
+            1u)
       << portOut;
   EXPECT_EQ(CountOf(portOut, "type=166 version=2 port=" + std::to_string(ownPort) + " community=public"), 1u)
       << portOut;

@@ -108,18 +108,19 @@ class Forwarding : public ::testing::Test {
   std::unique_ptr<CSnmpTrapServer> server_;
 };
 
-TEST_F(Forwarding, FormThatCannotBeWrittenCostsOnlyTheClientsThatWantIt) {
+// A notification that cannot be written (a context the engine cannot show)
+// goes to no client and holds up nothing; the next one reaches every client
+// whole, community included, though none registered the port.
+TEST_F(Forwarding, EveryClientGetsTheNotificationWithItsCommunity) {
   auto a = SessionClient(), b = SessionClient();
   HSNMP_PDU pdu = kxtest::CreateTrapPdu(session_);
   ASSERT_NE(pdu, 0u);
-  // A context the engine cannot show: the whole form cannot be written, the
-  // form without the community can, and the clients (which registered no
-  // port) want that one.
   server_->ForwardTrap(source_, destination_, 0, pdu);
+  server_->ForwardTrap(source_, destination_, context_, pdu);
   for (Client *client : {a.get(), b.get()}) {
     auto frame = client->Read(3000);
     ASSERT_TRUE(frame);
-    Bytes expected = kxtest::TrapFrameWithoutCommunity();
+    const Bytes &expected = kxtest::kV2cTrapFrame;
     EXPECT_EQ(frame->body, Bytes(expected.begin() + 8, expected.end()));
   }
   FreePduWithList(pdu);

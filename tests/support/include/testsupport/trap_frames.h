@@ -68,19 +68,6 @@ inline const std::vector<uint8_t> kV2cTrapFrame = {
 };
 // clang-format on
 
-// kV2cTrapFrame as the service writes it for a client that did not register
-// the port the notification came to: the community's octets left empty.
-inline std::vector<uint8_t> TrapFrameWithoutCommunity() {
-  std::vector<uint8_t> frame = kV2cTrapFrame;
-  const std::vector<uint8_t> community = {'p', 'u', 'b', 'l', 'i', 'c'};
-  auto at = std::search(frame.begin(), frame.end(), community.begin(), community.end());
-  at[-4] = 0;  // the octets' length word
-  frame.erase(at, at + static_cast<std::ptrdiff_t>(community.size()));
-  uint32_t length = static_cast<uint32_t>(frame.size() - 8);
-  for (int i = 0; i < 4; ++i) frame[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
-  return frame;
-}
-
 // Makes the PDU of kV2cTrapFrame, with its two bindings, in session.
 inline HSNMP_PDU CreateTrapPdu(HSNMP_SESSION session) {
   std::vector<smiUINT32> upTime(kTrapSysUpTime), trapOid(kTrapSnmpTrapOid), coldStart(kTrapColdStart);
