@@ -78,7 +78,9 @@ void CArborView::DrawSyntaxAndOid(QPainter &painter, TreeItem item, const QRect 
   if (parts.isEmpty()) return;
   const QFontMetrics metrics(painter.font());
   painter.setPen(Qt::black);
-  painter.drawText(QPoint(rect.left(), rect.top() + metrics.ascent() + 1), '(' + parts.join(", ") + ')');
+  // A blank before the details: the text rectangle ends two pixels after the
+  // name, too close for the two to read (or copy out of a PDF) as two words.
+  painter.drawText(QPoint(rect.left(), rect.top() + metrics.ascent() + 1), " (" + parts.join(", ") + ')');
 }
 
 BOOL CArborView::GetNodeTypeString(LONG type, QString &text) {

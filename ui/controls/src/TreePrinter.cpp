@@ -9,6 +9,7 @@
 #include "kxdocview/View.h"
 #include "kxqt/DpiModel.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/PrintJob.h"
 
 namespace kx::ui {
 
@@ -112,7 +113,7 @@ void CTreePrinter::BeginPrinting() {
   rowHeight_ = RowHeight();
   // The tree's font, sized in the tree's pixels so that it prints at its
   // size on screen under the page's mapping.
-  font_ = tree_.font();
+  font_ = kx::qt::PrintFont(tree_.font());
   font_.setPixelSize(QFontInfo(tree_.font()).pixelSize());
   DeleteDibArrays();
   (void)CreateDibArrays();

@@ -256,7 +256,9 @@ TEST(PrintableTree, PdfListsTheVisibleLabelsInScreenOrderAndCutsBetweenRows) {
   std::vector<QString> expected;
   for (int i = 0; i < 40; ++i) {
     TreeItemData data;
-    data.text = QString("module%1").arg(i, 2, 10, QChar('0'));
+    // Letters that a font may join into a ligature ("fi"), which must copy
+    // out of the PDF as the letters.
+    data.text = QString("ifSpecific%1").arg(i, 2, 10, QChar('0'));
     TreeItem item = view.GetModel().AppendItem(kTreeRoot, data);
     expected.push_back(data.text);
     data.text = QString("hidden%1").arg(i);

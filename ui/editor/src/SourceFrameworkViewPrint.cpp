@@ -9,6 +9,7 @@
 
 #include "SourceFrameworkViewPane.h"
 #include "editor/SourceLex.h"
+#include "kxqt/PrintJob.h"
 
 namespace kx::editor {
 
@@ -76,7 +77,7 @@ std::vector<Token> LineTokens(CSourceDoc &doc, int line) {
 QFont DefaultPrintFont(CSourceTokenInfo *record) {
   QFont font;
   if (!record || !record->GetFont(font, true)) font = StockFixedFont();
-  return font;
+  return kx::qt::PrintFont(font);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ int TPrintPreview::PaperHeight() const {
 }
 
 void TPrintPreview::SetCanvasFont(QPainter &canvas, const QFont &font) {
-  QFont sized(font);
+  QFont sized = kx::qt::PrintFont(font);
   if (font.pointSizeF() > 0)
     sized.setPixelSize(static_cast<int>(std::lround(font.pointSizeF() * kUnitsPerInch / 72)));
   canvas.setFont(sized);

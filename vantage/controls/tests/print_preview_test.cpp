@@ -50,7 +50,7 @@ class PrintPreviewTest : public ::testing::Test {
   }
   ~PrintPreviewTest() override { SetPrintPreviewHost(nullptr); }
 
-  // Pages drawn by a caller: each shows "caller text n"; the rectangle seen
+  // Pages drawn by a caller: each shows "caller identifier n"; the rectangle seen
   // at each page start is kept.
   void MakePages(TFormPrintPreview &form, int count) {
     form.sHeaderRight = QStringLiteral("Agent snapshot");
@@ -63,7 +63,7 @@ class PrintPreviewTest : public ::testing::Test {
       if (page > 1) preview->NewPage();
       rects.push_back(form.nPrintRectangle);
       preview->Canvas().drawText(form.nPrintRectangle.left() + 300, form.nPrintRectangle.top() + 400,
-                                 QStringLiteral("caller text %1").arg(page));
+                                 QStringLiteral("caller identifier %1").arg(page));
     }
     preview->EndDoc();
   }
@@ -140,7 +140,7 @@ TEST_F(PrintPreviewTest, OpenWritesATemporaryPdfOfBothPagesAndListsItForDeletion
   for (int page = 0; page < 2; ++page) {
     for (const QString &want :
          {QStringLiteral("Korinex Vantage"), QStringLiteral("Agent snapshot"),
-          QStringLiteral("Page %1").arg(page + 1), QStringLiteral("caller text %1").arg(page + 1)})
+          QStringLiteral("Page %1").arg(page + 1), QStringLiteral("caller identifier %1").arg(page + 1)})
       EXPECT_TRUE(pages[page].contains(want)) << page << " " << want.toStdString() << "\n"
                                               << text.toStdString();
   }

@@ -17,6 +17,7 @@
 #include "MainImages.h"
 #include "common/MibNodeHelpers.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/PrintJob.h"
 #include "main/MainPrint.h"
 #include "main/MibModuleLists.h"
 #include "main/PingPage.h"
@@ -276,6 +277,8 @@ bool TZormVT32::PrintPreviewQueryResults(TFormPrintPreview &form, bool selectedO
   // The pages carry the text at the size of the results font.
   QTextCharFormat height;
   height.setFontPointSize(RichEditFont_.pointSize > 0 ? RichEditFont_.pointSize : 10);
+  // Letters, not ligatures: the printed names and values copy out as shown.
+  height.setFontStyleStrategy(kx::qt::PrintFont(RichEdit1->font()).styleStrategy());
   all.mergeCharFormat(height);
   (void)copy.documentLayout()->documentSize();
 

@@ -9,6 +9,7 @@
 // at the top left of the printable area; PrintInfo::drawRect is that area.
 #pragma once
 
+#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
@@ -109,6 +110,11 @@ KXQT_API bool PrintToPdf(PrintJobClient &client, const QString &path, const QPag
 // Makes the preview widget draw its pages through the client whenever it
 // asks for them. The client must outlive the widget.
 KXQT_API void ConnectPreview(QPrintPreviewWidget &preview, PrintJobClient &client);
+
+// The font for text drawn on pages: laid out without shaping where its
+// script needs none, so no ligature stands for its letters ("fi" stays two
+// characters) and text copied out of a PDF is the text the window showed.
+KXQT_API QFont PrintFont(QFont font);
 
 // Paper size codes of a printer's device mode (1 Letter, 9 A4, ...) and
 // orientation codes (1 portrait, 2 landscape).

@@ -79,6 +79,13 @@ void PrintJob::PrintPages(QPainter &painter) {
   }
 }
 
+QFont PrintFont(QFont font) {
+  // Unhinted, as the page draws it: what is measured for a line is what it takes.
+  font.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping |
+                                                          QFont::PreferNoHinting));
+  return font;
+}
+
 bool PrintToPrinter(PrintJobClient &client, QPrinter &printer, QWidget *dialogParent) {
   PrintJob job(client, printer, PrintJob::Target::kPrinter, dialogParent);
   job.Info().direct = dialogParent == nullptr;
