@@ -397,6 +397,8 @@ bool TSnmpQuery::SendQuery(bool bReleaseResources, bool bSilentQuery) {
     if (walkAhead_) ExpectAnswer();
     sent = hPdu && QueryEngine().SendMsg(hSnmpSession, hManagerEntity, hAgentEntity, sendContext, hPdu) ==
                        SNMPAPI_SUCCESS;
+    // A send the engine refused leaves its reason for the caller's message.
+    if (!sent && hSnmpSession) nFSnmpLastError = SnmpGetLastError(hSnmpSession);
     if (trap) SnmpSetRetransmitMode(SNMPAPI_ON);
     if (!bSilentQuery && FOnSnmpAfterSendMsg)
       FOnSnmpAfterSendMsg(this, hSnmpSession, hManagerEntity, hAgentEntity, hViewContext, hPdu, hVbl);

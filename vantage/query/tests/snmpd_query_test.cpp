@@ -452,6 +452,18 @@ TEST_F(SnmpdQueryTest, SnmpV1GetOfAMissingObjectIsNoSuchName) {
   EXPECT_EQ(q->nFStopConditionIndex, 2u);
 }
 
+// An agent address the engine cannot send to (a port typed after the
+// address) fails the send with the engine's reason, not with 0.
+TEST_F(QueryTest, RefusedSendKeepsTheEnginesReason) {
+  TAgentProfile ap;
+  LoopbackProfile(ap, kxtest::FreeLoopbackPort(), SPV_SNMPv2c);
+  ap.sFAgentAddress = "127.0.0.1:1161";
+  Single s;
+  auto q = Connected(ap, SNMP_PDU_GET, {".1.3.6.1.2.1.1.1.0"}, s);
+  EXPECT_FALSE(q->DoQuery(false, false));
+  EXPECT_NE(q->nFSnmpLastError, 0u);
+}
+
 // A peer that never answers: the request goes out once and twice more, then
 // the time-out.
 TEST_F(SnmpdQueryTest, SilentPeerTimesOutAfterEveryRetry) {
