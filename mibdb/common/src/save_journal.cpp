@@ -146,6 +146,34 @@ std::vector<JournalRegistration> RegistrationsOf(const CDataFile &file) {
   }
 }
 
+bool NewerThan(const struct timespec &a, const struct timespec &b) {
+  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Whether a later save replaced one of the journal's targets after the
+// journal was committed (its last write): the run that died is then older
+// than what is in place, and its databases and registrations must not come
+// back over that save's.
+bool Overtaken(const std::string &path, const std::vector<Replacement> &replacements) {
+  struct stat journal {};
+  if (stat(path.c_str(), &journal) != 0) return false;
+  for (const Replacement &r : replacements) {
+    struct stat target {};
+    if (IsRegularFile(r.temporary) && stat(r.target.c_str(), &target) == 0 &&
+        NewerThan(target.st_mtim, journal.st_mtim))
+      return true;
+  }
+  return false;
+}
+
+// Whether the run put one of its databases in place before it died (its
+// temporaries exist until then: the commit comes after they are written).
+bool AnyPlaced(const std::vector<Replacement> &replacements) {
+  for (const Replacement &r : replacements)
+    if (!IsRegularFile(r.temporary)) return true;
+  return false;
+}
+
 // Finishes one journal whose lock this process holds.
 void Finish(const std::string &path, const std::string &token,
             const std::function<void(const JournalRegistration &)> &registerModule,
@@ -153,8 +181,9 @@ void Finish(const std::string &path, const std::string &token,
   CDataFile file;
   DWORD result = 0;
   if (file.Load(path, &result, 0)) {
-    bool committed = file.FindSection("Commit") != nullptr;
-    for (const Replacement &r : ReplacementsOf(file, token)) {
+    const std::vector<Replacement> replacements = ReplacementsOf(file, token);
+    const bool committed = file.FindSection("Commit") != nullptr && !Overtaken(path, replacements);
+    for (const Replacement &r : replacements) {
       if (!IsRegularFile(r.temporary)) continue;
       if (committed) {
         (void)rename(r.temporary.c_str(), r.target.c_str());
@@ -299,7 +328,12 @@ bool UnfinishedSaveTouches(const std::string &folder, const std::string &databas
     CDataFile file;
     DWORD result = 0;
     if (!file.Load(path, &result, 0) || file.FindSection("Commit") == nullptr) continue;
-    for (const Replacement &r : ReplacementsOf(file, TokenOf(name)))
+    // Until the run placed a database, the old databases and registrations
+    // are all in place and agree; a journal a later save overtook finishes
+    // as nothing.
+    const std::vector<Replacement> replacements = ReplacementsOf(file, TokenOf(name));
+    if (!AnyPlaced(replacements) || Overtaken(path, replacements)) continue;
+    for (const Replacement &r : replacements)
       if (r.target == databasePath) return true;
     for (const JournalRegistration &r : RegistrationsOf(file))
       if (EqualsNoCase(r.name, moduleName)) return true;

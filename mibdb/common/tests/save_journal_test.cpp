@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +102,30 @@ TEST(SaveJournal, TheNextProgramFinishesTheSaveOfARunThatDied) {
                   root.string(), [](const kx::JournalRegistration &) {}, [] {}),
               0);
   }
+}
+
+// A run that died after its commit, and a later save of one of its
+// databases that finished: the later save stays, and the dead run's
+// databases and registrations do not come back over it.
+TEST(SaveJournal, ASaveThatFinishedLaterIsNotUndoneByTheJournalOfARunThatDied) {
+  Folders f;
+  WriteText(f.db / "a.smidb", "old a");
+  WriteText(f.db / "b.smidb", "old b");
+  RunThatDies(f.root, f.db, DiesAt::kAfterCommit);
+  ASSERT_EQ(Names(f.root).size(), 1u);
+  const fs::path journal = f.root / Names(f.root).front();
+  WriteText(f.db / "a.smidb", "later a");
+  // Written after the commit: a second later than the journal's last write.
+  fs::last_write_time(f.db / "a.smidb", fs::last_write_time(journal) + std::chrono::seconds(1));
+  std::vector<kx::JournalRegistration> registered;
+  EXPECT_EQ(kx::RecoverSaveJournals(
+                f.root.string(), [&](const kx::JournalRegistration &r) { registered.push_back(r); }, [] {}),
+            1);
+  EXPECT_EQ(kxtest::ReadFileText(f.db / "a.smidb"), "later a");
+  EXPECT_EQ(kxtest::ReadFileText(f.db / "b.smidb"), "old b");
+  EXPECT_EQ(Names(f.db), (std::vector<std::string>{"a.smidb", "b.smidb"}));
+  EXPECT_TRUE(registered.empty());
+  EXPECT_TRUE(Names(f.root).empty());
 }
 
 TEST(SaveJournal, ALiveRunsJournalIsLeftAloneAndEndRemovesIt) {

@@ -182,7 +182,8 @@ TEST_F(VaultTest, LoadAfterEnumerationSeesTheRegistrationAsItIsNow) {
 // registered the module leaves a committed journal: until a program that
 // opens the registrations finishes it, the module is refused as locked,
 // never loaded with a registration that may not match it. A journal without
-// a commit, or one a live run holds, changes nothing.
+// a commit, one a live run holds, or one whose run placed nothing yet (the
+// old database and registration still agree) changes nothing.
 TEST_F(VaultTest, ModuleOfAnUnfinishedSaveIsRefusedUntilTheSaveIsFinished) {
   std::string path = Db(TestMib(), "test.smidb");
   Register("TEST-MIB.ini", "TEST-MIB", path);
@@ -191,11 +192,16 @@ TEST_F(VaultTest, ModuleOfAnUnfinishedSaveIsRefusedUntilTheSaveIsFinished) {
 
   kx::CSaveJournal live;
   ASSERT_TRUE(live.Begin(root, {path}));
+  const std::string temporary = live.Temporary(0);
+  ASSERT_TRUE(std::filesystem::copy_file(path, temporary));
   ASSERT_TRUE(live.Commit({registration}));
   EXPECT_TRUE(VltLoadModule("TEST-MIB")) << "a live run's journal";
   EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
-  live.Keep();  // the run dies after its commit
+  live.Keep();  // the run dies after its commit, before it placed the database
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
 
+  ASSERT_EQ(rename(temporary.c_str(), path.c_str()), 0);  // or after it placed it
   EXPECT_FALSE(VltLoadModule("TEST-MIB"));
   EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_FILE_NOT_FOUND));
 
