@@ -14,7 +14,8 @@ bool EndsWith(const std::string &text, const std::string &end) {
 
 }  // namespace
 
-// 0 printed, 1 the root is no compiled database, 2 bad arguments.
+// 0 printed, 1 the root does not load or is no compiled database (its
+// tree, the root marked, is still printed), 2 bad arguments.
 int RunDependsCommand(int argc, char **argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: atlas-inspect depends MODULE|FILE.smidb\n");
@@ -28,5 +29,9 @@ int RunDependsCommand(int argc, char **argv) {
   const bool shown = root.LoadDependencies(input, isFile, walk);
   if (shown) std::fputs(atlas::DependenceText(root).c_str(), stdout);
   (void)CVaultHlp::Instance().UnloadAll();
+  if (shown && root.failed) {
+    std::fprintf(stderr, "atlas-inspect: module \"%s\" does not load (%d)\n", input.c_str(), root.errorCode);
+    return 1;
+  }
   return shown ? 0 : 1;
 }

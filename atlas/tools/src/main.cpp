@@ -1,5 +1,6 @@
 // atlas-inspect: Atlas's headless tool. The first argument names the
 // subcommand; each subcommand lives in a file of its own.
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -43,8 +44,14 @@ int main(int argc, char **argv) {
   for (const Subcommand &command : kSubcommands) {
     if (std::strcmp(argv[1], command.name) != 0) continue;
     const atlasinspect::Arguments args(argv + 2, argv + argc);
-    const int code = command.run(args, std::cout, std::cerr);
+    int code = command.run(args, std::cout, std::cerr);
     std::cout.flush();
+    // Output that did not all reach its file (a full disk, a closed pipe)
+    // is no success.
+    if ((!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) && code != 2) {
+      std::cerr << "atlas-inspect: the output could not be written\n";
+      code = 3;
+    }
     CVaultHlp::Instance().UnloadAll();
     return code;
   }

@@ -76,6 +76,15 @@ TEST_F(InspectDependsTest, TreeThenEachModuleOnce) {
   EXPECT_EQ(byFile.text, byName.text);
 }
 
+// A root that does not load is printed marked, and the run fails.
+TEST_F(InspectDependsTest, RootThatDoesNotLoadFails) {
+  for (const std::string root : {"KX-NO-SUCH-MIB", "/nonexistent/x.smidb"}) {
+    const kxtest::ProgramOutput out = Inspect(root);
+    EXPECT_EQ(out.exitCode, 1) << root;
+    EXPECT_NE(out.text.find(root + " <Unable to load module!>"), std::string::npos) << out.text;
+  }
+}
+
 TEST_F(InspectDependsTest, SourceFileIsNoDatabase) {
   const kxtest::ProgramOutput out = Inspect((CompiledModules::Path("src") / "SNMPv2-MIB.mib").string());
   EXPECT_EQ(out.exitCode, 1);

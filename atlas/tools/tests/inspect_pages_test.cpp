@@ -88,6 +88,16 @@ TEST(AtlasInspectPages, ModuleNameBesideAFileOfThatName) {
   EXPECT_EQ(pagestest::Row(result.text, "Name").Value(), "sysDescr");
 }
 
+// Output that cannot be written (a full disk) is no success, for either command.
+TEST(AtlasInspectPages, OutputThatCannotBeWrittenFails) {
+  for (const char *command : {"exec \"$0\" pages SNMPv2-MIB -- sysDescr > /dev/full",
+                              "exec \"$0\" depends SNMPv2-MIB > /dev/full"}) {
+    const auto result =
+        kxtest::RunProgram({"/bin/sh", "-c", command, (kxtest::BinaryDir() / "atlas-inspect").string()});
+    EXPECT_EQ(result.exitCode, 3) << command;
+  }
+}
+
 TEST(AtlasInspectPages, ModuleThatDoesNotLoad) {
   for (const std::vector<std::string> &args :
        {std::vector<std::string>{"KX-NO-SUCH-MIB", "--", "sysDescr"},
