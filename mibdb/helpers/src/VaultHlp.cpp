@@ -45,7 +45,10 @@ CVaultModule *CVaultHlp::FindLocked(std::string_view text, int *index, bool isFi
   if (text.empty()) return nullptr;
   for (size_t i = 0; i < modules_.size(); ++i) {
     CVaultModule &module = *modules_[i];
-    if (EqualsNoCase(module.filePath, text) || (!isFile && EqualsNoCase(module.moduleName, text))) {
+    // A registered module is also found by the name it was loaded with,
+    // should its database name the module otherwise.
+    if (EqualsNoCase(module.filePath, text) ||
+        (!isFile && (EqualsNoCase(module.moduleName, text) || EqualsNoCase(module.loadName, text)))) {
       if (index) *index = static_cast<int>(i);
       return &module;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,24 @@ TEST_F(VaultHlpTest, SharesOneRecordByNameAndByFile) {
   ASSERT_NE(other, nullptr) << loader_.GetLastError();
   EXPECT_NE(other, first);
   EXPECT_EQ(other->loadName, "SmiFile:" + copy.string());
+}
+
+// A registration whose database names another module: the record is found,
+// and released, by the name it was loaded with too.
+TEST_F(VaultHlpTest, RegisteredNameOfADatabaseOfAnotherModuleReleasesIt) {
+  const fs::path registration =
+      CompiledCorpus::Path("shared/SMI Modules/Module Registrations") / "KX-OTHER-MIB.ini";
+  ASSERT_TRUE(fs::is_directory(registration.parent_path()));
+  std::ofstream(registration) << "\r\n[Module]\r\nModule Identity=KX-OTHER-MIB\r\nDatabase Path="
+                              << database_.string() << "\r\n";
+  CVaultModule *module = loader_.LoadModule("KX-OTHER-MIB", false);
+  ASSERT_NE(module, nullptr) << loader_.GetLastError();
+  EXPECT_EQ(module->moduleName, "SNMPv2-MIB");
+  EXPECT_EQ(loader_.FindModule("KX-OTHER-MIB", nullptr, false), module);
+  EXPECT_EQ(loader_.UnloadModule("KX-OTHER-MIB"), 1);
+  EXPECT_EQ(loader_.Count(), 0u);
+  EXPECT_NE(DatabaseAnswer("KX-OTHER-MIB"), 0u);
+  fs::remove(registration);
 }
 
 TEST_F(VaultHlpTest, FileFirstThenNameGivesTheSameRecord) {

@@ -37,10 +37,12 @@ struct Block {
   }
 };
 
-// Address ranges of the live object arrays, by their first address.
+// Address ranges of the live object arrays, by their first address. Never
+// destroyed: a program's own static objects may unload modules while the
+// process ends, after this file's statics would be gone.
 std::map<uintptr_t, Block> &Blocks() {
-  static std::map<uintptr_t, Block> blocks;
-  return blocks;
+  static auto *blocks = new std::map<uintptr_t, Block>;
+  return *blocks;
 }
 
 // The blocks of the last handles checked: callers mostly ask about a few
