@@ -274,8 +274,12 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
     lastError_ = kErrAliasWithValues;
     return FALSE;
   }
-  // The name becomes a file name in the registrations folder.
-  if (!kx::IsSafeModuleName(name)) {
+  // The name becomes a file name in the registrations folder, and every
+  // value a line of its file: a line break in a value (a folder named so)
+  // would write keys of its own into the registration.
+  const auto oneLine = [](const char *value) { return !value || !std::strpbrk(value, "\r\n"); };
+  if (!kx::IsSafeModuleName(name) || !oneLine(source) || !oneLine(database) || !oneLine(rootOid) ||
+      !oneLine(aliasOf)) {
     lastError_ = kErrCannotStore;
     return FALSE;
   }

@@ -218,6 +218,12 @@ TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_EQ(PrismGetNumberOfModules(), 0);
   EXPECT_TRUE(PrismWriteToRegistry());
   EXPECT_FALSE(fs::exists(env_.Path("shared/SMI Modules/escape.ini")));
+  // A value with a line break would write a key of its own into the file.
+  const char *broken = "/src/nl\nDatabase Path=/tmp/other.smidb\nx/a.mib";
+  EXPECT_EQ(PrismRegisterMibModule("NL-MIB", broken, nullptr, nullptr, nullptr, 1, 1), 0);
+  EXPECT_EQ(PrismRegisterMibModule("NL-MIB", nullptr, "/db/cr\r.smidb", nullptr, nullptr, 1, 1), 0);
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_CANNOT_STORE));
+  EXPECT_EQ(PrismGetNumberOfModules(), 0);
 }
 
 struct MergeCase {
