@@ -281,8 +281,14 @@ BOOL KxCopyDataStopListening(const char *windowClass) {
 BOOL KxCopyDataSend(const char *windowClass, ULONG_PTR dwData, const void *data, DWORD size,
                     LRESULT *result) {
   std::string path;
-  if (!SocketPath(windowClass, path) || size > KX_COPYDATA_MAX_BYTES || (size && !data)) {
+  if (!windowClass || !*windowClass || size > KX_COPYDATA_MAX_BYTES || (size && !data)) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A class whose socket cannot be made (a runtime folder whose path leaves
+  // no room for the name) has no listener either.
+  if (!SocketPath(windowClass, path)) {
+    SetLastError(std::strlen(windowClass) > 64 ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
   Fd fd(Connect(path));

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -52,6 +54,20 @@ TEST(CopyData, DeliversToTheListeningWindowAndReturnsItsResult) {
   EXPECT_FALSE(KxCopyDataSend("KxEditor", 0, "x", 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   DestroyWindow(receiver);
+}
+
+// Under a runtime folder too long for a socket's path nothing can listen:
+// a send finds no listener (and says so), it is no wrong argument.
+TEST(CopyData, RuntimeFolderTooLongForASocketHasNoListener) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path longer = env.Path(std::string(100, 'x'));
+  std::filesystem::create_directories(longer);
+  std::filesystem::permissions(longer, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", longer.c_str(), 1);
+  LRESULT result = 0;
+  SetLastError(0);
+  EXPECT_FALSE(KxCopyDataSend("Korinex Forge Class", 0, "", 0, &result));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(CopyData, ClassNamesCannotLeaveTheSocketFolder) {
