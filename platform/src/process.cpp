@@ -319,6 +319,8 @@ bool StartDetachedProcess(const std::string &program, const std::vector<std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   SpawnAttributes attributes(POSIX_SPAWN_SETSID);
   std::vector<char *> argv = ArgumentVector(program, args);
   pid_t pid = -1;

@@ -174,6 +174,25 @@ TEST(Process, KillGroupNeedsAGroupOfItsOwn) {
   EXPECT_EQ(child.ExitCode(), 3);
 }
 
+// A detached program holds none of the caller's standard descriptors: a
+// script that reads the caller's output through a pipe sees its end when
+// the caller ends, whatever the program still does.
+TEST(Process, DetachedProgramHoldsNoneOfTheCallersOutput) {
+  kxtest::TempEnvironment env;
+  const std::string out = env.Path("fds.txt").string();
+  // The shell's own descriptors, read before any redirection of its own.
+  const std::string script =
+      "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); c=$(readlink /proc/$$/fd/2); "
+      "printf '%s\\n' \"$a\" \"$b\" \"$c\" > " +
+      out + ".part && mv " + out + ".part " + out;
+  ASSERT_TRUE(kx::StartDetachedProcess("/bin/sh", {"-c", script}));
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!kx::ReadFileBytes(out, text) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(text, "/dev/null\n/dev/null\n/dev/null\n");
+}
+
 TEST(Process, RefusesRelativeOrMissingPrograms) {
   kx::Process child;
   EXPECT_FALSE(child.Start("platform_test_helper", {}));
