@@ -121,7 +121,11 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
       if (lookup == kUsmUnsupportedLevel || lookup == kUsmInvalidParam) out->securityName = p.userName;
     }
   } else if (in.request != nullptr) {
-    expected = in.request->engineId;
+    // A manager expects no engine ID: an agent that restarted with a new
+    // one answers with a report carrying it (unknown engine ID), which must
+    // reach the application so that it can learn the new ID. An answer
+    // authenticated under another engine ID than its keys were made for
+    // fails its digest check.
     out->securityName = in.request->name;
   }
   out->securityEngineId = expected.empty() ? p.engineId : expected;

@@ -413,6 +413,28 @@ TEST_F(V3AgentTest, RefusedMessagesComeBackAsReports) {
   }
 }
 
+// An agent that restarted with another engine ID: a request made for the old
+// one is answered with a report that names the new one, and it reaches the
+// application (it was dropped, and the request timed out for ever).
+TEST_F(V3AgentTest, RequestForAnOldEngineIdGetsTheReportWithTheNewOne) {
+  for (const User &user : {kShaAes, User{"authsha", 2, 3, 1, "shapassword3", ""}}) {
+    SCOPED_TRACE(user.name);
+    std::vector<uint8_t> engineId;
+    HSNMP_CONTEXT ctx = Discover(user, &engineId);
+    std::vector<uint8_t> old = engineId;
+    old.back() ^= 0x5A;
+    ASSERT_TRUE(SetUser(ctx, user, old));
+    std::vector<uint8_t> reported;
+    Answer a = Exchange(*manager_, self_, agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &reported);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.type, SNMP_PDU_REPORT);
+    ASSERT_FALSE(a.bindings.empty());
+    EXPECT_EQ(a.bindings[0].name, kUnknownEngineIds);
+    EXPECT_EQ(reported, engineId);
+    SnmpFreeContext(ctx);
+  }
+}
+
 TEST_F(V3AgentTest, ForgottenEngineTimeIsLearnedFromTheWindowReport) {
   std::vector<uint8_t> engineId;
   HSNMP_CONTEXT ctx = Discover(kShaAes, &engineId);
