@@ -321,6 +321,9 @@ bool StartDetachedProcess(const std::string &program, const std::vector<std::str
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // Nor any other descriptor the caller had open without close-on-exec (a
+  // pipe of the script that runs it).
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   SpawnAttributes attributes(POSIX_SPAWN_SETSID);
   std::vector<char *> argv = ArgumentVector(program, args);
   pid_t pid = -1;

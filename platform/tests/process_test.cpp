@@ -174,23 +174,32 @@ TEST(Process, KillGroupNeedsAGroupOfItsOwn) {
   EXPECT_EQ(child.ExitCode(), 3);
 }
 
-// A detached program holds none of the caller's standard descriptors: a
-// script that reads the caller's output through a pipe sees its end when
-// the caller ends, whatever the program still does.
+// A detached program holds none of the caller's descriptors: a script that
+// reads the caller's output through a pipe sees its end when the caller
+// ends, whatever the program still does.
 TEST(Process, DetachedProgramHoldsNoneOfTheCallersOutput) {
   kxtest::TempEnvironment env;
   const std::string out = env.Path("fds.txt").string();
+  // A descriptor the caller holds open across exec (as a script's pipe is).
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ASSERT_EQ(dup2(pipeEnds[1], 57), 57);
   // The shell's own descriptors, read before any redirection of its own.
   const std::string script =
       "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); c=$(readlink /proc/$$/fd/2); "
-      "printf '%s\\n' \"$a\" \"$b\" \"$c\" > " +
+      "d=$([ -e /proc/$$/fd/57 ] && echo open || echo closed); "
+      "printf '%s\\n' \"$a\" \"$b\" \"$c\" \"$d\" > " +
       out + ".part && mv " + out + ".part " + out;
-  ASSERT_TRUE(kx::StartDetachedProcess("/bin/sh", {"-c", script}));
+  const bool started = kx::StartDetachedProcess("/bin/sh", {"-c", script});
+  close(57);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  ASSERT_TRUE(started);
   std::string text;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!kx::ReadFileBytes(out, text) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(text, "/dev/null\n/dev/null\n/dev/null\n");
+  EXPECT_EQ(text, "/dev/null\n/dev/null\n/dev/null\nclosed\n");
 }
 
 TEST(Process, RefusesRelativeOrMissingPrograms) {

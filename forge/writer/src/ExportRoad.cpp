@@ -40,7 +40,13 @@ ExportOutcome ExportToFile(CForgeDoc &document, const ForgeOptions &options, con
   std::string folder = std::filesystem::path(path).parent_path().string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   outcome.exportPath = folder;
-  if (!html && options.runAnvil == 1) outcome.compilerRequest = {options.compilerPath, "-e", path};
+  // The front end is handed the file's full path: it does not run in this
+  // program's folder when it is already running.
+  if (!html && options.runAnvil == 1) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    outcome.compilerRequest = {options.compilerPath, "-e", error ? path : full.string()};
+  }
   outcome.result = 1;
   return outcome;
 }

@@ -102,6 +102,16 @@ TEST(ExportRoad, NamesFolderCheckAndCompilerRequest) {
   EXPECT_EQ(smi.exportPath, env.Path("with \"blank\" folder").string());
   EXPECT_EQ(smi.compilerRequest, (std::vector<std::string>{"/opt/compiler", "-e", path}));
   EXPECT_TRUE(ExportToFile(named, options, env.Path("page.html").string(), true).compilerRequest.empty());
+  // A path given relative to the working folder reaches the front end whole.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(env.Path("with \"blank\" folder"));
+  smi = ExportToFile(named, options, "relative.my", false);
+  std::filesystem::current_path(here);
+  ASSERT_EQ(smi.result, 1) << smi.message;
+  ASSERT_EQ(smi.compilerRequest.size(), 3u);
+  EXPECT_EQ(smi.compilerRequest[2].front(), '/');
+  EXPECT_TRUE(
+      std::filesystem::equivalent(smi.compilerRequest[2], env.Path("with \"blank\" folder/relative.my")));
   options.runAnvil = 0;
   EXPECT_TRUE(ExportToFile(named, options, path, false).compilerRequest.empty());
 

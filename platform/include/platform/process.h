@@ -102,9 +102,9 @@ class KX_PLATFORM_API Process {
 
 // Starts program (an absolute path) with args as a process of its own that
 // outlives the caller (a viewer, a browser): standard input, output and
-// error on /dev/null (a script reading the caller's output is not kept
-// waiting for the program), a session of its own, and reaped in the
-// background so no zombie is left.
+// error on /dev/null and no other descriptor of the caller's (a script
+// reading the caller's output is not kept waiting for the program), a
+// session of its own, and reaped in the background so no zombie is left.
 // False with the last error set when it cannot be started.
 [[nodiscard]] KX_PLATFORM_API bool StartDetachedProcess(const std::string &program,
                                                         const std::vector<std::string> &args);
