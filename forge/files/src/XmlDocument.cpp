@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "Placement.h"
 #include "XmlNodes.h"
 #include "forgemodel/BrokenMibInfo.h"

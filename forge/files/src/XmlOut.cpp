@@ -157,12 +157,11 @@ class Printer {
  public:
   Printer(bool pretty, std::string *out) : pretty_(pretty), out_(*out) {}
 
-  bool Write(const Element &root) {
+  void Write(const Element &root) {
     out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>";
     if (pretty_) out_ += '\n';
     WriteElement(root, 0);
     if (pretty_) out_ += '\n';
-    return ok_;
   }
 
  private:
@@ -209,10 +208,7 @@ class Printer {
           escape = attribute ? "&#xA;" : nullptr;
           break;
         default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            ok_ = false;
-            return;
-          }
+          break;
       }
       if (escape == nullptr) continue;
       out_.append(text, plain, i - plain);
@@ -239,7 +235,6 @@ class Printer {
   }
 
   void WriteElement(const Element &e, int level) {
-    if (!ok_) return;
     if (pretty_ && level > 0) {
       if (breakWritten_)
         breakWritten_ = false;
@@ -285,7 +280,6 @@ class Printer {
 
   const bool pretty_;
   std::string &out_;
-  bool ok_ = true;
   size_t lines_ = 0;
   bool breakWritten_ = false;
   size_t spacesWritten_ = 0;
@@ -294,7 +288,7 @@ class Printer {
 bool Document::Write(bool pretty, std::string *out) const {
   if (root_ == nullptr) return false;
   std::string text;
-  if (!Printer(pretty, &text).Write(*root_)) return false;
+  Printer(pretty, &text).Write(*root_);
   *out = std::move(text);
   return true;
 }

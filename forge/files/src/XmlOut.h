@@ -57,11 +57,9 @@ class Document {
 
   // The whole text: the declaration, then the document element, indented
   // with a blank line around each child of the document element when
-  // pretty, all on one line otherwise. false when a text or an attribute
-  // value holds a character XML 1.0 cannot carry (a control character other
-  // than tab, line feed and carriage return, or U+FFFE and U+FFFF). Text
-  // that is no valid UTF-8 is written with U+FFFD in place of each broken
-  // sequence.
+  // pretty, all on one line otherwise; texts and attribute values with
+  // their bytes kept (KeepBytes). false only for a document without its
+  // element.
   bool Write(bool pretty, std::string *out) const;
 
  private:

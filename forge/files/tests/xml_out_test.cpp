@@ -1,6 +1,6 @@
 // The document file's own XML writer against the XML library: the same
 // element trees, built through both, give the same bytes in both forms (a
-// file's pretty print and memory's single line), and fail the same way.
+// file's pretty print and memory's single line).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,8 +1,6 @@
 // Loading, creating and serialising the document of one handle.
 #include "QuillDocument.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>

@@ -1,6 +1,5 @@
 // The page loop of a print job and its three targets: a printer, the print
 // preview widget and a PDF file.
-#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QPainter>
