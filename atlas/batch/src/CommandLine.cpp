@@ -3,6 +3,10 @@
 
 #include <strings.h>
 
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include "atlascommon/ExportFormats.h"
 
 namespace atlas {
@@ -13,6 +17,21 @@ namespace {
 std::string WithoutTrailingQuote(std::string value) {
   if (!value.empty() && value.back() == '"') value.pop_back();
   return value;
+}
+
+// Switches start with "-", or with "/" as on the original platform. An
+// absolute path starts with "/" too, so a "/" argument is a switch when it
+// holds no further "/", or when it is one of the value switches ("/o:/out",
+// "/f:/data/a.smidb"), whose values are paths; an existing file's name is
+// never a switch.
+bool IsSwitch(const std::string &arg) {
+  if (arg.empty()) return false;
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
+  std::error_code error;
+  if (std::filesystem::exists(arg, error)) return false;
+  if (arg.find('/', 1) == std::string::npos) return true;
+  return arg.size() >= 3 && arg[2] == ':' && std::strchr("efmo", arg[1]) != nullptr;
 }
 
 }  // namespace
@@ -46,7 +65,7 @@ void CAtlasCommandLineInfo::ParseParam(const std::string &text, bool flag) {
 CAtlasCommandLineInfo ParseAtlasCommandLine(const std::vector<std::string> &args) {
   CAtlasCommandLineInfo info;
   for (const std::string &arg : args) {
-    bool flag = !arg.empty() && (arg[0] == '-' || (arg[0] == '/' && arg.find('/', 1) == std::string::npos));
+    bool flag = IsSwitch(arg);
     info.ParseParam(flag ? arg.substr(1) : arg, flag);
   }
   return info;

@@ -33,9 +33,13 @@ TEST(AtlasCommandLine, SwitchTable) {
       // A quoted folder ending in a separator keeps it and loses the quote;
       // "m:" keeps its quote.
       {{"-o:C:\\out\\\"", "-m:X\""}, -1, "X\"", false, "C:\\out\\", "", true},
-      // "/" starts a switch only when the argument holds no other "/".
+      // "/" starts a switch when the argument holds no other "/", or
+      // when it is a value switch, whose value is a path.
       {{"/tmp/IF-MIB.SMIDB"}, -1, "", false, "", "/tmp/IF-MIB.SMIDB", false},
       {{"-o:/tmp/out/", "/e:txt"}, 6, "", false, "/tmp/out/", "", true},
+      {{"/e:pdf", "/m:RFC1213-MIB", "/o:/tmp/out"}, 4, "RFC1213-MIB", false, "/tmp/out", "", true},
+      {{"/f:/data/a.smidb", "/e:txt"}, 6, "/data/a.smidb", true, "", "", true},
+      {{"/x:/tmp/a.mib"}, -1, "", false, "", "/x:/tmp/a.mib", false},
       {{"first.mib", "second.smidb"}, -1, "", false, "", "first.mib", false},
   };
   for (const Case &c : cases) {

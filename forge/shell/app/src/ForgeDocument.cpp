@@ -2,12 +2,15 @@
 #include "forgeshell/ForgeDocument.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeshell/CheckCommands.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/MainFrame.h"
+#include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgesmall/SmallDialogs.h"
 #include "forgeviews/LogListCtrl.h"
@@ -15,11 +18,18 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/Commands.h"
+#include "kxqt/FileDialogs.h"
+#include "kxui/Folders.h"
 
 namespace forge::shell {
 
 namespace {
 ForgeQuestions *gAnswerer = nullptr;
+
+CMainFrame *FrameOfApplication() {
+  kx::docview::Application *app = kx::docview::Application::Instance();
+  return app != nullptr ? dynamic_cast<CMainFrame *>(app->GetMainFrame()) : nullptr;
+}
 }  // namespace
 
 void MessageBoxQuestions::SetAnswerer(ForgeQuestions *answerer) { gAnswerer = answerer; }
@@ -141,8 +151,47 @@ void ForgeDocument::CommitFormEdits() {
 // A form's applied edits mark the document modified, so the question to
 // save follows them.
 bool ForgeDocument::SaveModified() {
+  if (CMainFrame *frame = FrameOfApplication(); frame != nullptr && frame->Options().warnNotSaved != 1)
+    return true;
   CommitFormEdits();
   return Document::SaveModified();
+}
+
+QString ForgeDocument::AskSavePath() const {
+  CMainFrame *frame = FrameOfApplication();
+  kx::qt::FileDialogRequest request;
+  request.save = true;
+  request.title = QStringLiteral("Save As");
+  request.filter = QStringLiteral("Forge Files (*.frgx)|*.frgx|All Files (*.*)|*.*|");
+  request.defaultExt = QStringLiteral("frgx");
+  const bool hasPath = !GetPathName().isEmpty();
+  if (hasPath) {
+    request.fileName = GetPathName();
+  } else {
+    QString name = GetTitle();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+      if (QStringLiteral(" #%;/\\").contains(name[i])) {
+        name.truncate(i);
+        break;
+      }
+    }
+    if (!name.isEmpty()) request.fileName = name + QStringLiteral(".frgx");
+    if (frame != nullptr) request.initialDir = kSaveFolderSetting.Read(frame->App());
+    if (request.initialDir.isEmpty()) {
+      std::string folder;
+      if (kx::ui::CreateCommonDataPath("Forge", nullptr, &folder))
+        request.initialDir = QString::fromStdString(folder);
+    }
+  }
+  request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_PATHMUSTEXIST;
+  if (frame == nullptr || frame->Options().warnOverwrite == 1) request.flags |= kx::qt::OFN_OVERWRITEPROMPT;
+  const kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(
+      frame != nullptr ? static_cast<QWidget *>(frame) : QApplication::activeWindow(), request);
+  if (!chosen.ok || chosen.files.isEmpty()) return QString();
+  const QString path = chosen.files.front();
+  if (!hasPath && frame != nullptr)
+    (void)kSaveFolderSetting.Write(frame->App(), QFileInfo(path).absolutePath());
+  return path;
 }
 
 bool ForgeDocument::OnSaveDocument(const QString &path) {

@@ -313,11 +313,18 @@ void ForgeView::PromptApplyChanges(bool) {
   CMibFormBaseView *form = frame != nullptr ? frame->Form() : nullptr;
   if (!promptEnabled_ || form == nullptr || form->Component() == nullptr || !form->IsDirty()) return;
   ForgeQuestions *questions = Doc() != nullptr ? Doc()->Model().Questions() : nullptr;
+  // The question waits for the user: no selection may settle meanwhile and
+  // put another form in this one's place.
+  const bool settling = selectionTimer_->isActive();
+  selectionTimer_->stop();
+  QPointer<CMibFormBaseView> asking(form);
   int answer = questions != nullptr
                    ? questions->Ask(Question{"Apply data changes?", "Warning", QuestionIcon::kWarning,
                                              QuestionButtons::kYesNo})
                    : kAnswerNo;
-  form->OnFormKey(answer == kAnswerYes ? forms::kFormKeyApply : forms::kFormKeyDiscard);
+  if (!asking.isNull() && asking->Component() != nullptr)
+    asking->OnFormKey(answer == kAnswerYes ? forms::kFormKeyApply : forms::kFormKeyDiscard);
+  if (settling) selectionTimer_->start();
 }
 
 void ForgeView::OnSelectionSettled() {
@@ -656,6 +663,15 @@ void ForgeView::Forget(ItemId item) {
 void ForgeView::ItemRemoving(ItemId item) {
   kx::qt::TreeItem handle = HandleOf(item);
   if (spellWalk_) spellWalk_->Forget(item);
+  // The form lets go of a component that leaves with its item, keeping what
+  // was typed: a move hands it the moved item's component next, and a
+  // removed item's text is asked about no more.
+  if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) {
+    CMibFormBaseView *form = frame->Form();
+    if (form != nullptr && form->Component() != nullptr && form->Item() != kNoItem &&
+        editor_->Tree().IsInSubtree(form->Item(), item))
+      form->SetComponent(kNoItem, nullptr);
+  }
   if (mirrorHeld_) return;
   Forget(item);
   QScopedValueRollback<bool> busy(busy_, true);

@@ -53,6 +53,7 @@ const TextSetting kUserManualSetting{"User manual file", nullptr};
 const TextSetting kOpenFolderSetting{"Open Path", nullptr};
 const TextSetting kImportFolderSetting{"Import Path", nullptr};
 const TextSetting kExportFolderSetting{"Export Path", nullptr};
+const TextSetting kSaveFolderSetting{"Save Path", nullptr};
 const TextSetting kCompilerBrowseFolderSetting{"Browse Compiler Path", nullptr};
 const TextSetting kHelpBrowseFolderSetting{"Browse Help Path", nullptr};
 

@@ -1338,6 +1338,80 @@ TEST_F(ForgeShell, UnappliedFormEditsAreAskedForBeforeSaveAndClose) {
   EXPECT_EQ(tree.GetText(item), "closingName");
 }
 
+// "Warn Not Saved" off closes a modified document unasked. Save As offers
+// a Forge file named after the module in "Save Path" for a document that
+// has no file yet, remembers the folder chosen, and asks before replacing a
+// file only while "Warn Overwrite" is on.
+TEST_F(ForgeShell, CloseAndSaveAsFollowTheirOptions) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ASSERT_NE(view, nullptr);
+  ForgeDocument *doc = view->Doc();
+  doc->SetModifiedFlag(true);
+  auto asked = std::make_shared<QStringList>();
+  auto armed = std::make_shared<bool>(true);
+  kxtest::WhenModalShown(
+      [asked, armed](QWidget *box) {
+        if (*armed) Answer(asked, QStringLiteral("Cancel"))(box);
+      },
+      3000);
+  frame->Options().warnNotSaved = 1;
+  EXPECT_FALSE(doc->SaveModified());
+  ASSERT_EQ(asked->size(), 1);
+  EXPECT_TRUE(asked->at(0).startsWith(QStringLiteral("Save changes to "))) << asked->at(0).toStdString();
+
+  asked->clear();
+  kxtest::WhenModalShown(
+      [asked, armed](QWidget *box) {
+        if (*armed) Answer(asked, QStringLiteral("Cancel"))(box);
+      },
+      3000);
+  frame->Options().warnNotSaved = 0;
+  EXPECT_TRUE(doc->SaveModified());
+  *armed = false;
+  EXPECT_TRUE(asked->isEmpty()) << asked->join(QStringLiteral(" | ")).toStdString();
+
+  const std::filesystem::path start = env.Path("save from"), chosen = env.Path("save to");
+  std::filesystem::create_directories(start);
+  std::filesystem::create_directories(chosen);
+  ASSERT_TRUE(kSaveFolderSetting.Write(*app, QString::fromStdString(start.string())));
+  const QString target = QString::fromStdString((chosen / "kept.frgx").string());
+  struct Seen {
+    QString name, folder;
+    bool confirms = false;
+  };
+  auto saveAs = [&target](const std::shared_ptr<Seen> &seen) {
+    kxtest::WhenModalShown(
+        [seen, &target](QWidget *window) {
+          auto *dialog = qobject_cast<QFileDialog *>(window);
+          ASSERT_NE(dialog, nullptr);
+          seen->name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+          seen->folder = dialog->directory().absolutePath();
+          seen->confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+          dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+          kxtest::TypeFileName(dialog, target);
+          QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        },
+        3000);
+  };
+  auto first = std::make_shared<Seen>();
+  saveAs(first);
+  const QString title = doc->GetTitle();
+  ASSERT_TRUE(doc->DoSave(QString()));
+  EXPECT_EQ(first->name, title + QStringLiteral(".frgx"));
+  EXPECT_EQ(first->folder, QString::fromStdString(start.string()));
+  EXPECT_TRUE(first->confirms);
+  EXPECT_TRUE(std::filesystem::exists(chosen / "kept.frgx"));
+  EXPECT_EQ(kSaveFolderSetting.Read(*app), QString::fromStdString(chosen.string()));
+  EXPECT_EQ(doc->GetPathName(), target);
+
+  frame->Options().warnOverwrite = 0;
+  auto second = std::make_shared<Seen>();
+  saveAs(second);
+  ASSERT_TRUE(doc->DoSave(QString()));
+  EXPECT_EQ(second->name, QStringLiteral("kept.frgx"));
+  EXPECT_FALSE(second->confirms);
+}
+
 // A drag that moves the form's item, or a subtree holding it, replaces the
 // items and their components: the form follows to the moved item with what
 // was typed into it, and the question on the new selection applies there.
@@ -1404,6 +1478,72 @@ TEST_F(ForgeShell, AFormFollowsItsItemWhenADragMovesIt) {
     EXPECT_EQ(child->Form()->NameEdit()->text().toStdString(), tree.GetText(moved));
   }
   EXPECT_EQ(tree.FindItemByName(innerName.c_str()), kNoItem);
+}
+
+// A form's unapplied text in a field other than the name: a drag that
+// moves its item carries it along unasked (the question then comes on the
+// next selection and applies it to the moved item), and Remove of its item
+// drops it with the item, asking nothing about the removed component.
+TEST_F(ForgeShell, UnappliedTextSurvivesAMoveAndGoesWithARemovedItem) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  const ItemId first = tree.GetFirstChild(tree.GetRootItem());
+  const ItemId second = tree.GetNextSibling(first);
+  ASSERT_NE(second, kNoItem);
+  auto asked = std::make_shared<QStringList>();
+  auto answer = [asked](const QString &press) {
+    return [asked, press](QWidget *box) {
+      asked->append(BoxText(box));
+      Press(box, press);
+    };
+  };
+
+  ForgeFrame *child = SelectAndSettle(view, second);
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->UnitsEdit(), nullptr);
+  form->UnitsEdit()->setText(QStringLiteral("ms"));
+  ASSERT_TRUE(form->IsDirty());
+  std::unique_ptr<QMimeData> drag(view->MakeDragData(second));
+  ASSERT_NE(drag, nullptr);
+  // The user takes a while to answer: whatever selection was about to
+  // settle has settled by then, and the form asked about is still there.
+  kxtest::WhenModalShown(
+      [view, answer](QWidget *box) {
+        EXPECT_TRUE(QTest::qWaitFor([view] { return !view->SelectionTimer()->isActive(); }, 5000));
+        answer(QStringLiteral("Yes"))(box);
+      },
+      3000);
+  ASSERT_TRUE(view->Drop(*drag, PointIn(view, first, kDropUpperEdge), {}));
+  const ItemId moved = tree.GetFirstChild(tree.GetRootItem());
+  ASSERT_FALSE(tree.Exists(second));
+  EXPECT_EQ(form->Item(), moved);
+  EXPECT_EQ(form->Component(), tree.GetTreeItemComponent(moved));
+  EXPECT_EQ(*asked, QStringList{QStringLiteral("Apply data changes?")});
+  const auto *object = dynamic_cast<const CObjectTypeComponent *>(tree.GetTreeItemComponent(moved));
+  ASSERT_NE(object, nullptr);
+  EXPECT_STREQ(object->GetUnits(), "ms");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+
+  // Remove of the shown item with typed text: nothing is asked about it.
+  child = SelectAndSettle(view, moved);
+  form = child->Form();
+  ASSERT_NE(form, nullptr);
+  form->UnitsEdit()->setText(QStringLiteral("seconds"));
+  ASSERT_TRUE(form->IsDirty());
+  PolicyQuestions told(AlwaysAnswer(kAnswerYes));
+  MessageBoxQuestions::SetAnswerer(&told);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_REMOVE));
+  EXPECT_FALSE(tree.Exists(moved));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+  MessageBoxQuestions::SetAnswerer(nullptr);
+  for (const Question &question : told.Asked()) EXPECT_NE(question.text, "Apply data changes?");
+  ASSERT_NE(child->Form(), nullptr);
+  EXPECT_NE(child->Form()->Component(), nullptr);
+  EXPECT_EQ(child->Form()->Item(), view->SelectedItem());
 }
 
 // Spell checking in the forms: the clause edit's menu offers Spell Check and

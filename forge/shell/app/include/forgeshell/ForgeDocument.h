@@ -57,8 +57,13 @@ class ForgeDocument : public kx::docview::Document {
   // bar) are part of the work: before the document is saved or closed, each
   // view's form asks "Apply data changes?" and applies or discards them.
   void CommitFormEdits();
+  // With "Warn Not Saved" off, a modified document closes unasked.
   bool SaveModified() override;
   bool OnSaveDocument(const QString &path) override;
+  // Save As: a Forge file named after the title, in "Save Path" for a
+  // document that has no file yet (then remembered there), asking before
+  // replacing a file when "Warn Overwrite" is on.
+  QString AskSavePath() const override;
 
  protected:
   bool OnNewDocument() override;

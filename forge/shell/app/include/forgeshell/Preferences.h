@@ -50,6 +50,7 @@ extern const TextSetting kUserManualSetting;
 extern const TextSetting kOpenFolderSetting;
 extern const TextSetting kImportFolderSetting;
 extern const TextSetting kExportFolderSetting;
+extern const TextSetting kSaveFolderSetting;
 extern const TextSetting kCompilerBrowseFolderSetting;
 extern const TextSetting kHelpBrowseFolderSetting;
 
