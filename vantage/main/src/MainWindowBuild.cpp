@@ -166,6 +166,9 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   FIanaAssignedNumbersSmiPen = std::make_unique<TIanaAssignedNumbersSmiPen>();
   (void)FIeeeAssignedNumbersHwAddress->LoadFromFileXml("", false);
   (void)FIanaAssignedNumbersSmiPen->LoadFromFileXml("", false);
+  // The preferences' Update and View buttons work on the tables the window
+  // looks vendors up in.
+  preferences_.SetAssignedNumberTables(FIeeeAssignedNumbersHwAddress.get(), FIanaAssignedNumbersSmiPen.get());
   FTlsPublicKeysDatabase = std::make_unique<TTlsPublicKeysDatabase>();
   (void)FTlsPublicKeysDatabase->LoadFromFileXml("");
   const std::string fixedFamily = kx::qt::FixedPitchFamily().toStdString();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "common/RegistryIniFile.h"
 #include "mibnodegui/OidSelectDialog.h"
@@ -106,6 +107,34 @@ TEST_F(PreferencesDialogTest, ClearAllAsksThroughTheWindowAndNoKeepsEveryHistory
   EXPECT_EQ(agents.Count(), 0);
   EXPECT_EQ(agents.Text(), "192.0.2.9") << "the box keeps its text";
   EXPECT_FALSE(ini.ValueExists("HistoryLists\\Agents", "Agent_1"));
+}
+
+// A list the preferences fetched merges into the window's own tables (those
+// its vendor look-ups use): the page's count follows and the table is saved.
+TEST_F(PreferencesDialogTest, FetchedAssignedNumberListsMergeIntoTheWindowsTables) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TPreferencesDlg &preferences = v.Window().Preferences();
+  const uint32_t ieeeBefore = preferences.IeeeEntryCount(), ianaBefore = preferences.IanaEntryCount();
+  const std::string ieeeList =
+      preferences.AssignedNumbersListFile(TPreferencesDlg::TAssignedNumbersList::IeeeOui24);
+  const std::string ianaList =
+      preferences.AssignedNumbersListFile(TPreferencesDlg::TAssignedNumbersList::IanaSmiPen);
+  fs::create_directories(fs::path(ieeeList).parent_path());
+  fs::create_directories(fs::path(ianaList).parent_path());
+  std::ofstream(ieeeList) << "AC-DE-48   (hex)\t\tPrivate Example One\r\nACDE48     (base 16)\t\tPrivate "
+                             "Example One\r\n\r\n";
+  std::ofstream(ianaList) << "99999\n  Example Enterprise\n    A Person\n      a&example.org\n";
+  const TAssignedNumbersUpdate ieee =
+      preferences.MergeDownloadedList(TPreferencesDlg::TAssignedNumbersList::IeeeOui24);
+  const TAssignedNumbersUpdate iana =
+      preferences.MergeDownloadedList(TPreferencesDlg::TAssignedNumbersList::IanaSmiPen);
+  EXPECT_EQ(ieee.added, 1);
+  EXPECT_TRUE(ieee.saved);
+  EXPECT_EQ(iana.added, 1);
+  EXPECT_TRUE(iana.saved);
+  EXPECT_EQ(preferences.IeeeEntryCount(), ieeeBefore + 1);
+  EXPECT_EQ(preferences.IanaEntryCount(), ianaBefore + 1);
 }
 
 TEST_F(PreferencesDialogTest, OidPickerOpensOnTheWindowsAgentAndFillsTheEdits) {
