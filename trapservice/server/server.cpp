@@ -332,8 +332,18 @@ bool CServer::DispatchFrames(ClientRecord &record) {
 bool CServer::Send(ClientRecord &record, const SByteValuePtr &frame) {
   std::lock_guard lock(clientLock_);
   if (clients_.find(record.socket) == clients_.end()) return false;
+  if (record.overflowed) return false;
   if (!record.queue.empty()) {
-    if (record.queuedBytes + frame->Size() > kMaxQueuedBytes) return false;
+    if (record.queuedBytes + frame->Size() > kMaxQueuedBytes) {
+      // The server thread sees the hang-up and drops the client; the
+      // record may be in use by the caller, so it stays until then.
+      record.overflowed = true;
+      record.queue.clear();
+      record.queuedBytes = 0;
+      (void)shutdown(record.socket, SHUT_RDWR);
+      Wake();
+      return false;
+    }
     record.queue.push_back({frame, 0});
     record.queuedBytes += frame->Size();
     return true;

@@ -38,12 +38,15 @@ struct ClientRecord {
   std::unique_ptr<ClientData> userData;
   std::deque<PendingSend> queue;
   size_t queuedBytes = 0;
+  bool overflowed = false;     // its queue ran full: the connection is ending
   std::vector<uint8_t> input;  // bytes of a frame not yet complete
 };
 
 // Largest frame body accepted from a client; a longer length word drops it.
 constexpr uint32_t kMaxFrameBody = 1u << 20;
-// Bytes a client's send queue may hold; frames beyond are dropped for it.
+// Bytes a client's send queue may hold. A client that reads nothing while
+// more piles up loses its connection rather than frames from the middle of
+// the stream: its engine sees the end, reconnects and tells the program.
 constexpr size_t kMaxQueuedBytes = 32u << 20;
 // Clients served at once. Every process that uses the engine holds one
 // connection, so this is far above what a machine runs; a connection beyond

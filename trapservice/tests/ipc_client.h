@@ -74,6 +74,7 @@ class Client {
     if (fd_ >= 0) close(fd_);
   }
   bool Connected() const { return connected_; }
+  int Fd() const { return fd_; }
   void Write(const Bytes &b) { ASSERT_EQ(send(fd_, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size()); }
   // Next frame, or nullptr on time-out or close.
   std::unique_ptr<Received> Read(int ms = 5000) {

@@ -37,7 +37,8 @@ using kxber::Cat;
 using kxber::Tlv;
 
 // An SNMPv2c trap (coldStart) with community "public".
-Bytes V2cTrap(uint32_t requestId) {
+// A v2c trap; padding, when not 0, adds a binding whose value holds that many octets.
+Bytes V2cTrap(uint32_t requestId, size_t padding = 0) {
   Bytes id = {0x02,
               0x04,
               static_cast<uint8_t>(requestId >> 24),
@@ -47,7 +48,11 @@ Bytes V2cTrap(uint32_t requestId) {
   Bytes upTime = Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 2, 1, 1, 3, 0}), Tlv(0x43, {1})}));
   Bytes trapOid = Tlv(
       0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 4, 1, 0}), Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 5, 1})}));
-  Bytes pdu = Tlv(0xA7, Cat({id, {0x02, 0x01, 0x00, 0x02, 0x01, 0x00}, Tlv(0x30, Cat({upTime, trapOid}))}));
+  Bytes bindings = Cat({upTime, trapOid});
+  if (padding != 0)
+    bindings = Cat(
+        {bindings, Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 2, 1, 1, 5, 0}), Tlv(0x04, Bytes(padding, 'x'))}))});
+  Bytes pdu = Tlv(0xA7, Cat({id, {0x02, 0x01, 0x00, 0x02, 0x01, 0x00}, Tlv(0x30, bindings)}));
   return Tlv(0x30, Cat({{0x02, 0x01, 0x01}, Tlv(0x04, {'p', 'u', 'b', 'l', 'i', 'c'}), pdu}));
 }
 
@@ -335,6 +340,59 @@ TEST_F(BeaconService, BurstReachesEveryReadingClientPastAStalledOne) {
   // The stalled client is still connected and answered once it reads.
   stalled.Write(SessionFrame(77, 1, 0));
   EXPECT_GT(stalled.Answer(77, 20000), 0);
+}
+
+// A client that reads nothing while more than its queue may hold arrives
+// for it loses its connection, which its engine sees and reports, instead
+// of frames vanishing from the middle of its stream; the others go on.
+TEST_F(BeaconService, AClientWhoseQueueOverflowsIsDisconnected) {
+  Client reader(port_), stalled(port_, 4096);
+  for (Client *c : {&reader, &stalled}) ASSERT_GT(c->Request(SessionFrame(1, 1, 0), 1), 0);
+  int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(trapPort_));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Some 48 MB for the stalled client: more than its queue and the kernel's
+  // buffers on both ends hold.
+  constexpr int kTraps = 36000;
+  std::atomic<int> received{0};
+  std::thread counter([&] {
+    while (received < kTraps) {
+      auto r = reader.Read(8000);
+      if (!r) return;
+      if (r->kind == 3) ++received;
+    }
+  });
+  for (int i = 0; i < kTraps; ++i) {
+    Bytes trap = V2cTrap(static_cast<uint32_t>(i + 1), 1200);
+    ASSERT_EQ(sendto(sender, trap.data(), trap.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
+              (ssize_t)trap.size());
+    // Paced by the reading client, as in the burst above, with a window of
+    // these larger traps that the service's receive buffer holds.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (i + 1 - received.load() > 50 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  close(sender);
+  counter.join();
+  EXPECT_EQ(received.load(), kTraps);
+  // What reached the stalled client's socket is still there to read, then
+  // the end of the connection.
+  bool ended = false;
+  std::vector<uint8_t> buffer(1 << 16);
+  for (;;) {
+    pollfd p{stalled.Fd(), POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    ssize_t got = recv(stalled.Fd(), buffer.data(), buffer.size(), 0);
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(ended) << "the stalled client is still connected";
+  // The service goes on serving the reader.
+  EXPECT_GT(reader.Request(SessionFrame(78, 1, 0), 78), 0);
 }
 
 TEST_F(BeaconService, ClosedClientFreesItsRegistrations) {
