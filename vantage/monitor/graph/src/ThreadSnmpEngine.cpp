@@ -69,8 +69,10 @@ struct TReceived {
 
 int32_t GraphPollingPeriodsForSeconds(int32_t seconds) {
   if (seconds <= 0) return 1;
-  const int64_t periods =
-      (static_cast<int64_t>(seconds) * 1000 + kGraphPollingPeriodMs / 2) / kGraphPollingPeriodMs;
+  // Rounded down: a poll that came a little later than the window's sample
+  // each time would leave a sample, now and then, with no new value (a
+  // false zero rate, then a double one).
+  const int64_t periods = static_cast<int64_t>(seconds) * 1000 / kGraphPollingPeriodMs;
   return static_cast<int32_t>(std::clamp<int64_t>(periods, 1, INT32_MAX));
 }
 

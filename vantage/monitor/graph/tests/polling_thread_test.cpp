@@ -50,6 +50,18 @@ TEST(GraphPollingPeriods, WaitsCountFromThePeriodsStart) {
   EXPECT_EQ(wrapped.NextWait(0x00000010u), 469u);
 }
 
+// The window samples every interval seconds: the polls come at most that
+// far apart, so no sample finds the value it found before.
+TEST(GraphPollingPeriods, SecondsBecomeThePeriodsThatFitInThem) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {-3, 1},   {1, 1},      {2, 3},
+                                               {5, 9}, {60, 119}, {3600, 7185}};
+  for (const auto &[seconds, periods] : cases) {
+    EXPECT_EQ(GraphPollingPeriodsForSeconds(seconds), periods) << seconds;
+    if (seconds > 0) EXPECT_LE(int64_t{periods} * kGraphPollingPeriodMs, int64_t{seconds} * 1000) << seconds;
+  }
+  EXPECT_EQ(GraphPollingPeriodsForSeconds(INT32_MAX), INT32_MAX);
+}
+
 TEST(GraphPollingPeriods, PassesEveryIntervalPeriods) {
   struct Case {
     int32_t interval;

@@ -35,8 +35,9 @@ inline constexpr DWORD kGraphPollEndedStopped = 1100;
 inline constexpr DWORD kGraphPollEndedFailed = 1102;
 inline constexpr DWORD kGraphPollingPeriodMs = 501;
 
-// The number of polling periods nearest to an interval in seconds (at least
-// one): the thread counts periods, the graph window's interval is seconds.
+// The most polling periods that fit in an interval in seconds (at least
+// one): the thread counts periods, the graph window's interval is seconds,
+// and every sample of the window then finds a value polled since the last.
 [[nodiscard]] int32_t GraphPollingPeriodsForSeconds(int32_t seconds);
 
 // The polling periods: each lasts 501 ms counted from its start (handling
