@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -175,16 +176,10 @@ void CFileNewDlg::accept() {
 // ---------------------------------------------------------------------------
 
 CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidget *parent)
-    : kx::docview::CDialogBase(parent) {
+    : kx::docview::CDialogBase(parent), filter_(filter) {
   setObjectName(QStringLiteral("CAtlasFileDlg"));
   setWindowTitle(QStringLiteral("Open"));
   auto *layout = new QVBoxLayout(this);
-  files_ = new QFileDialog(this, QStringLiteral("Open"), folder, filter);
-  files_->setOption(QFileDialog::DontUseNativeDialog, true);
-  files_->setWindowFlags(Qt::Widget);
-  files_->setFileMode(QFileDialog::ExistingFile);
-  files_->setAcceptMode(QFileDialog::AcceptOpen);
-  layout->addWidget(files_);
   auto *row = new QHBoxLayout;
   auto *label = new QLabel(QStringLiteral("Open in"), this);
   openInBox_ = new QComboBox(this);
@@ -196,13 +191,35 @@ CAtlasFileDlg::CAtlasFileDlg(const QString &folder, const QString &filter, QWidg
   row->addWidget(label);
   row->addWidget(openInBox_, 1);
   layout->addLayout(row);
-  connect(files_, &QFileDialog::fileSelected, this, [this](const QString &file) {
-    file_ = file;
-    openIn_ = openInBox_->currentIndex();
-    CDialogBase::accept();
+  MakeFilePart(folder);
+  resize(640, 440);
+}
+
+void CAtlasFileDlg::MakeFilePart(const QString &folder) {
+  files_ = new QFileDialog(this, QStringLiteral("Open"), folder, filter_);
+  files_->setOption(QFileDialog::DontUseNativeDialog, true);
+  files_->setWindowFlags(Qt::Widget);
+  files_->setFileMode(QFileDialog::ExistingFile);
+  files_->setAcceptMode(QFileDialog::AcceptOpen);
+  static_cast<QVBoxLayout *>(layout())->insertWidget(0, files_);
+  files_->show();
+  // The file part hides itself once accepted. It opens one file: several
+  // names typed at once bring a fresh one back for another choice in the
+  // same folder, with a word why.
+  connect(files_, &QFileDialog::accepted, this, [this] {
+    const QStringList files = files_->selectedFiles();
+    if (files.size() == 1) {
+      file_ = files.first();
+      openIn_ = openInBox_->currentIndex();
+      CDialogBase::accept();
+      return;
+    }
+    QFileDialog *used = files_;
+    MakeFilePart(used->directory().absolutePath());
+    used->deleteLater();
+    QMessageBox::information(this, QStringLiteral("Open"), QStringLiteral("Choose one file to open."));
   });
   connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
-  resize(640, 440);
 }
 
 // ---------------------------------------------------------------------------

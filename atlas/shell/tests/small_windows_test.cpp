@@ -1,12 +1,17 @@
 // Atlas's small windows: the splash, the overwrite question, Dropped Files,
 // New, Go To and the Open dialog's "Open in" box.
+#include <gtest/gtest.h>
+
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
@@ -200,6 +205,46 @@ TEST(AtlasSmallWindows, OpenDialogOffersWhereToOpen) {
   EXPECT_EQ(kinds, (QStringList{"Auto", "MIB Group", "MIB Dependancy", "MIB Source", "MIB Compare Session"}));
   EXPECT_EQ(dialog.OpenInBox()->currentIndex(), 0);
   EXPECT_EQ(dialog.OpenIn(), -1);
+}
+
+// Two names typed at once: the dialog says it opens one and stays usable;
+// one name then opens.
+TEST(AtlasSmallWindows, OpenDialogTakesOneFile) {
+  const QString folder =
+      QDir::tempPath() + QStringLiteral("/atlas-open-") + QString::number(QCoreApplication::applicationPid());
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char *name : {"A-MIB.smidb", "B-MIB.smidb"}) {
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  atlas::CAtlasFileDlg dialog(folder, QStringLiteral("All Files (*)"));
+  dialog.show();
+  auto *name = dialog.Files()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  QString told;
+  kxtest::WhenModalShown(
+      [&told](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box)) told = message->text();
+        box->close();
+      },
+      3000);
+  name->setText(QStringLiteral("\"A-MIB.smidb\" \"B-MIB.smidb\""));
+  QMetaObject::invokeMethod(dialog.Files(), "accept", Qt::QueuedConnection);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+  EXPECT_EQ(told, QStringLiteral("Choose one file to open."));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.Files()->isVisible());
+  EXPECT_TRUE(dialog.SelectedFile().isEmpty());
+
+  name = dialog.Files()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(dialog.Files()->directory().absolutePath(), QDir(folder).absolutePath());
+  name->setText(QStringLiteral("B-MIB.smidb"));
+  QMetaObject::invokeMethod(dialog.Files(), "accept", Qt::DirectConnection);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.SelectedFile(), folder + QStringLiteral("/B-MIB.smidb"));
+  EXPECT_EQ(dialog.OpenIn(), 0);
+  QDir(folder).removeRecursively();
 }
 
 }  // namespace

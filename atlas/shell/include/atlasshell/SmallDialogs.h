@@ -83,7 +83,10 @@ class CAtlasFileDlg : public kx::docview::CDialogBase {
   QFileDialog *Files() const { return files_; }
 
  private:
-  QFileDialog *files_;
+  void MakeFilePart(const QString &folder);
+
+  QString filter_;
+  QFileDialog *files_ = nullptr;
   QComboBox *openInBox_;
   QString file_;
   int openIn_ = -1;
