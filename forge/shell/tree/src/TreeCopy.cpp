@@ -204,6 +204,11 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   }
   const CComponentNode *result = tree.GetTreeItemComponent(item);
   if (result != nullptr && result->GetKind() == kKindRow) NameRowAfterTable(item);
+  // A table copied under a new name: its row and the row's SEQUENCE type
+  // follow that name, as a renamed table's do; two rows of one type would
+  // make the module invalid.
+  if (result != nullptr && result->GetKind() == kKindTable && result->GetName() != draggedName)
+    if (ItemId row = tree.GetFirstChild(item); row != kNoItem) (void)NameRowAfterTable(row);
   return item;
 }
 

@@ -214,6 +214,30 @@ TEST_F(DragAndClipboard, AnSmiV2TableIntoAnSmiV1DocumentReportsEachChildItLacks)
   EXPECT_EQ(v1.Children(v1.tree().GetFirstChild(copy)), std::vector<std::string>{"node0node2"});
 }
 
+// A table copied beside itself takes a new name; its row and SEQUENCE type
+// are named after it, so the module does not define one type twice.
+TEST_F(DragAndClipboard, ATableCopiedInItsDocumentNamesItsRowAndTypeAfterItself) {
+  ItemId table =
+      doc.tree().GetParent(doc.tree().GetParent(doc.editor.DropPaletteKind(kKindTable, parent, kDropInto)));
+  ASSERT_NE(table, kNoItem);
+  const ItemId row = doc.tree().GetFirstChild(table);
+  auto syntaxName = [&](ItemId item) {
+    const auto *object = ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(item));
+    return object != nullptr && object->GetSyntax() != nullptr ? object->GetSyntax()->TypeName()
+                                                               : std::string();
+  };
+  const std::string rowType = syntaxName(row);
+  ItemId copy = doc.editor.DropTreeItems(doc.editor, table, table, kDropLowerEdge, kEffectCopy);
+  ASSERT_NE(copy, kNoItem);
+  const ItemId copiedRow = doc.tree().GetFirstChild(copy);
+  ASSERT_NE(copiedRow, kNoItem);
+  EXPECT_EQ(doc.Name(copy), "copyOf" + doc.Name(table));
+  EXPECT_NE(syntaxName(copiedRow), rowType);
+  EXPECT_EQ(syntaxName(copy), "SEQUENCE OF " + syntaxName(copiedRow));
+  EXPECT_EQ(syntaxName(row), rowType) << "the original keeps its type";
+  EXPECT_EQ(doc.Name(copiedRow), doc.Name(copy).substr(0, doc.Name(copy).size() - 5) + "Entry");
+}
+
 TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong) {
   ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
   ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
