@@ -144,7 +144,7 @@ HSNMP_PDU LargeTrapPdu(HSNMP_SESSION session, size_t size) {
   return pdu;
 }
 
-TEST_F(Forwarding, ClientWithAFullQueueDoesNotHoldUpTheOthers) {
+TEST_F(Forwarding, ClientWithAFullQueueDoesNotHoldUpTheOthersAndIsDisconnected) {
   // The stalled client comes first in the server's order of clients; its
   // small receive buffer leaves the service's queue to take the rest.
   auto stalled = SessionClient(65536), a = SessionClient(), b = SessionClient();
@@ -170,12 +170,14 @@ TEST_F(Forwarding, ClientWithAFullQueueDoesNotHoldUpTheOthers) {
   readerB.join();
   EXPECT_EQ(countA.load(), traps);
   EXPECT_EQ(countB.load(), traps);
-  // The stalled client lost what did not fit, and is still served.
+  // The stalled client reads what reached its socket, then the end of its
+  // connection, which its engine reports: nothing vanishes unannounced.
   int stalledCount = 0;
   while (auto frame = stalled->Read(500))
     if (frame->kind == 3) ++stalledCount;
   EXPECT_LT(stalledCount, traps);
-  EXPECT_GT(stalled->Request(SessionFrame(9, 1, 0), 9), 0);
+  EXPECT_TRUE(stalled->Closed(3000));
+  EXPECT_GT(a->Request(SessionFrame(9, 1, 0), 9), 0);
   FreePduWithList(pdu);
 }
 
