@@ -7,9 +7,9 @@
 #include <QScreen>
 
 #include "atlascommon/ExportHelpers.h"
-#include "atlasdepends/DependDoc.h"
 #include "atlascomparegui/CompareDialogs.h"
 #include "atlascomparegui/CompareFrame.h"
+#include "atlasdepends/DependDoc.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasmodules/MibSource.h"
 #include "atlassettings/AtlasSettings.h"
@@ -20,6 +20,7 @@
 #include "editor/MibLex.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxqt/LayoutMemory.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/StyleIcons.h"
 #include "platform/folders.h"
@@ -149,6 +150,8 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     if (QScreen *screen = QGuiApplication::primaryScreen())
       frame_->move(screen->availableGeometry().center() - frame_->rect().center());
   }
+  // Kept or not, the frame stands fully on a screen, at most its size.
+  kx::qt::MoveOntoVisibleScreen(frame_);
   if (options.show)
     frame_->show();
   else

@@ -15,6 +15,7 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/SingleInstance.h"
 #include "kxqt/FileDialogs.h"
+#include "kxqt/LayoutMemory.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/StyleIcons.h"
@@ -125,6 +126,8 @@ bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &opt
     if (QScreen *screen = QGuiApplication::primaryScreen())
       frame_->move(screen->availableGeometry().center() - frame_->rect().center());
   }
+  // Kept or not, the frame stands fully on a screen, at most its size.
+  kx::qt::MoveOntoVisibleScreen(frame_);
   // The splash comes over the frame once the frame has painted, and the
   // tip of the day when the splash goes; with the splash off, the tip at once.
   const bool splash =

@@ -475,14 +475,14 @@ TEST_F(LoomWindow, LayoutMemory) {
   EXPECT_TRUE(Frame().OutputBar().isHidden());
   Run(ID_VIEW_OUTPUT);
   EXPECT_FALSE(Frame().OutputBar().isHidden());
-  Frame().resize(820, 610);
+  Frame().resize(760, 560);
   Frame().Build().settings.warnNotSaved = 0;
   ASSERT_TRUE(Frame().close());
   app_.reset();
 
   Start({});
   EXPECT_FALSE(Frame().OutputBar().isHidden());
-  EXPECT_EQ(Frame().size(), QSize(820, 610));
+  EXPECT_EQ(Frame().size(), QSize(760, 560));
   Frame().Build().settings.warnNotSaved = 0;
   ASSERT_TRUE(Frame().close());
   app_.reset();
@@ -491,7 +491,10 @@ TEST_F(LoomWindow, LayoutMemory) {
       .WriteBinary(kLayoutSection, kMainWindowValue, QByteArray("garbage"));
   Start({});
   EXPECT_TRUE(Frame().isVisible());
-  EXPECT_EQ(Frame().size(), QSize(1000, 720));
+  // The default size, as far as the screen holds it, and on the screen.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(Frame().size(), QSize(1000, 720).boundedTo(screen.size()));
+  EXPECT_TRUE(screen.contains(Frame().geometry().topLeft()));
 }
 
 // The registered-module list's columns share its width until widths were

@@ -476,13 +476,13 @@ TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
   ASSERT_TRUE(PumpUntil([&] { return !list.SelectedRows().empty(); }, 5000));
   EXPECT_TRUE(list.AllSelectedCompiled());
 
-  Frame().setGeometry(QRect(QPoint(70, 50), QSize(830, 590)));
-  ASSERT_TRUE(PumpUntil([&] { return Frame().geometry() == QRect(QPoint(70, 50), QSize(830, 590)); }, 5000));
+  Frame().setGeometry(QRect(QPoint(70, 50), QSize(700, 500)));
+  ASSERT_TRUE(PumpUntil([&] { return Frame().geometry() == QRect(QPoint(70, 50), QSize(700, 500)); }, 5000));
   Frame().Build().settings.warnNotSaved = 0;
   ASSERT_TRUE(Frame().close());
   app_.reset();
   Start({});
-  EXPECT_EQ(Frame().geometry(), QRect(QPoint(70, 50), QSize(830, 590)));
+  EXPECT_EQ(Frame().geometry(), QRect(QPoint(70, 50), QSize(700, 500)));
 }
 
 // An alias added on the preferences page is there again at the next start,

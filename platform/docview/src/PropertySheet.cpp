@@ -284,7 +284,8 @@ void PropertySheet::Build() {
     layout->addLayout(body, 1);
     ok_ = makeButton(QStringLiteral("OK"));
     cancel_ = makeButton(QStringLiteral("Cancel"));
-    apply_ = makeButton(QStringLiteral("&Apply"));
+    // No mnemonic: the pages' own labels use their letters freely.
+    apply_ = makeButton(QStringLiteral("Apply"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
     connect(apply_, &QPushButton::clicked, this, [this] { (void)ApplyAll(); });
@@ -310,7 +311,8 @@ void PropertySheet::Build() {
     layout->addWidget(tabs_, 1);
     ok_ = makeButton(QStringLiteral("OK"));
     cancel_ = makeButton(QStringLiteral("Cancel"));
-    apply_ = makeButton(QStringLiteral("&Apply"));
+    // No mnemonic: the pages' own labels use their letters freely.
+    apply_ = makeButton(QStringLiteral("Apply"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
     connect(apply_, &QPushButton::clicked, this, [this] { (void)ApplyAll(); });

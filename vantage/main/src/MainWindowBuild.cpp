@@ -729,7 +729,7 @@ void TZormVT32::BuildPages() {
   auto *splitLayout = new QHBoxLayout(splitGroup);
   VerticalSplitBox = new QCheckBox(QStringLiteral("Vert&ical"), splitGroup);
   splitLayout->addWidget(VerticalSplitBox);
-  auto *commandGroup = new QGroupBox(QStringLiteral(" Co&mmand line "), Podloga0Zgoraj);
+  auto *commandGroup = new QGroupBox(QStringLiteral(" Command line "), Podloga0Zgoraj);
   auto *commandLayout = new QHBoxLayout(commandGroup);
   ComboBoxCommandLine = new QComboBox(commandGroup);
   ComboBoxCommandLine->setEditable(true);
@@ -798,10 +798,10 @@ void TZormVT32::BuildPages() {
     MibNodeRClick_ = SelectedNodeOid();
     FollowTreeSelectionInNodeProperties();
   });
-  PageControlVantage->addTab(query, QStringLiteral("&Query"));
+  PageControlVantage->addTab(query, QStringLiteral("Query"));
 
   Podloga2 = BuildMibPage();
-  PageControlVantage->addTab(Podloga2, QStringLiteral("M&IB"));
+  PageControlVantage->addTab(Podloga2, QStringLiteral("MIB"));
 
   BuildPingPage();
   connect(PageControlVantage, &QTabWidget::currentChanged, this, [this] { Podloga0Resize(); });

@@ -28,7 +28,7 @@ void TZormVT32::BuildPingPage() {
   EditPingTimeout = PingPage_->EditPingTimeout;
   CheckBoxFragment = PingPage_->CheckBoxPingDontFragment;
   CheckBoxResolve = PingPage_->CheckBoxPingResolveAddress;
-  PageControlVantage->addTab(PingPage_, QStringLiteral("&Ping"));
+  PageControlVantage->addTab(PingPage_, QStringLiteral("Ping"));
   const std::pair<int, void (TPingPage::*)()> commands[] = {
       {cmEditPingResultsCopy, &TPingPage::EditPingResultsCopyExecute},
       {cmEditPingResultsSelectAll, &TPingPage::EditPingResultsSelectAllExecute},

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "appdialogs/AboutBox.h"
@@ -48,6 +49,7 @@
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vault/vault.h"
 
 namespace {
@@ -210,6 +212,17 @@ std::string DefaultValue(HKEY root, const std::string &path, const std::string &
   return ok ? value : fallback;
 }
 
+// A stored window size no larger than the available area of the screen at
+// `corner` (the primary one when none is there): a size stored on a larger
+// screen, or edited by hand, must not leave the window's edges unreachable.
+QSize BoundedToScreen(int width, int height, const QPoint &corner) {
+  QScreen *screen = QGuiApplication::screenAt(corner);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {width, height};
+  const QRect area = screen->availableGeometry();
+  return {std::clamp(width, 1, std::max(1, area.width())), std::clamp(height, 1, std::max(1, area.height()))};
+}
+
 }  // namespace
 
 void TZormVT32::ReadRegIniFormCreate() {
@@ -217,7 +230,7 @@ void TZormVT32::ReadRegIniFormCreate() {
   const int top = ini.ReadInteger(kLayout, "Top", -43), left = ini.ReadInteger(kLayout, "Left", -44);
   const int width = ini.ReadInteger(kLayout, "Width", Scale(800));
   const int height = ini.ReadInteger(kLayout, "Height", Scale(600));
-  resize(width, height);
+  resize(BoundedToScreen(width, height, QPoint(left, top)));
   if (top > 0 && left > 0) {
     move(left, top);
   } else if (!ini.ValueExists(kLayout, "Top") && QGuiApplication::primaryScreen()) {
@@ -239,7 +252,7 @@ void TZormVT32::RestoreStoredPosition(const TRegistryIniFile &ini) {
   const int width = ini.ReadInteger(kLayout, "Width", 0), height = ini.ReadInteger(kLayout, "Height", 0);
   if (width <= 0 || height <= 0 || !QGuiApplication::screenAt(QPoint(left, top))) return;
   move(left, top);
-  resize(width, height);
+  resize(BoundedToScreen(width, height, QPoint(left, top)));
 }
 
 bool TZormVT32::OnlyOlderSettingsExist() {
@@ -463,6 +476,9 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetSessionsPreferences(sessionsPreferences_.get());
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
+  // A place stored on another screen arrangement is brought inside the
+  // primary screen.
+  (void)MakeFormFullyVisible(this, true);
   ApplyCommandLine(ParseCommandLineParameters(args));
   UpdatePreferences(false);
   // The status bar names the protocol of the profile the window starts

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, LayoutPingAndAgentHistorySurviveARestart) {
     Vantage v;
     ASSERT_TRUE(v.Started());
     TZormVT32 &w = v.Window();
-    w.resize(900, 700);
+    w.resize(760, 560);
     w.VerticalSplit()->click();
     AddComboHistoryItem(w.AgentHistory(), "192.0.2.7");
     AddComboHistoryItem(w.AgentHistory(), "192.0.2.8");
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, LayoutPingAndAgentHistorySurviveARestart) {
   TZormVT32 &w = v.Window();
   EXPECT_TRUE(w.VerticalSplit()->isChecked());
   EXPECT_EQ(w.ArborWidherFor(), 40);
-  EXPECT_EQ(w.size(), QSize(900, 700));
+  EXPECT_EQ(w.size(), QSize(760, 560));
   EXPECT_FALSE(w.PingFragment());
   EXPECT_EQ(w.AgentBox()->currentText().toStdString(), "192.0.2.8");
   ASSERT_GE(w.AgentHistory().Count(), 2);
@@ -589,7 +589,7 @@ TEST_F(MainWindowTest, StatusBarShowsTheStartingProfilesProtocol) {
 // The window comes back where and as large as it was left, restart after
 // restart, also at the top edge of the screen.
 TEST_F(MainWindowTest, GeometryHoldsOverRestarts) {
-  for (const QRect placed : {QRect(130, 90, 820, 640), QRect(0, 0, 800, 600), QRect(60, 0, 760, 560)}) {
+  for (const QRect placed : {QRect(130, 90, 620, 480), QRect(0, 0, 780, 560), QRect(60, 0, 720, 560)}) {
     SCOPED_TRACE(placed.y());
     {
       Vantage v;

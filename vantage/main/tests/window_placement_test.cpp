@@ -2,6 +2,7 @@
 // window's commands open lies on the screen of its owner and leaves the
 // owner's menu bar free, on a small and on a large screen. The offscreen
 // platform of this test program has both screens side by side.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,12 +16,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <typeinfo>
 
+#include "common/RegistryIniFile.h"
 #include "main/WindowList.h"
 #include "mib_test_support.h"
 #include "vantagegui/GlyphsAndPlacement.h"
@@ -222,6 +223,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlacementTest, ::testing::Values(kSmallS
                          [](const ::testing::TestParamInfo<QRect> &info) {
                            return info.param.width() < 2000 ? std::string("Small") : std::string("Large");
                          });
+
+// A main window place stored on a larger screen, or edited by hand, comes
+// back on a screen and at most the screen's size (whole when it fits): its
+// menus, its status bar and the first dialogs over it stay within reach.
+TEST(MainWindowPlacement, AStoredPlaceComesBackOnAScreen) {
+  const struct {
+    const char *name;
+    int left, top, width, height;
+  } kCases[] = {
+      {"saved on a larger screen", 700, 450, 900, 500},
+      {"a huge stored size", 10, 10, 2000000000, 2000000000},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The program's own folders stay those of the whole run (its module
+    // database keeps the first it saw); the stored place is taken away after.
+    const TRegistryIniFile &ini = TRegistryIniFile::VantageSettings();
+    ASSERT_TRUE(ini.WriteInteger("Layouts\\Vantage", "Left", c.left));
+    ASSERT_TRUE(ini.WriteInteger("Layouts\\Vantage", "Top", c.top));
+    ASSERT_TRUE(ini.WriteInteger("Layouts\\Vantage", "Width", c.width));
+    ASSERT_TRUE(ini.WriteInteger("Layouts\\Vantage", "Height", c.height));
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    QApplication::processEvents();
+    // Its corner on a screen, and no larger than that screen.
+    const QRect frame = v.Window().frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(v.Window().geometry().topLeft());
+    ASSERT_NE(screen, nullptr) << PlacementRectText(frame);
+    const QRect work = screen->availableGeometry();
+    EXPECT_TRUE(work.contains(frame.topLeft()) || work.contains(v.Window().geometry().topLeft()))
+        << PlacementRectText(frame);
+    EXPECT_LE(v.Window().width(), work.width());
+    EXPECT_LE(v.Window().height(), work.height());
+    if (c.width < work.width()) EXPECT_TRUE(work.contains(frame)) << PlacementRectText(frame);
+    (void)v.Program().ShutDown();
+    (void)ini.EraseSection("Layouts\\Vantage");
+  }
+}
 
 // The rule itself: inside the work area, below the owner's menu bar unless
 // the user put the window there, shortened to fit below it.

@@ -38,7 +38,6 @@
 #include "forgeshell/SplashWnd.h"
 #include "forgeshell/StartupSteps.h"
 #include "forgeshell/StartupWarmUps.h"
-#include "kxqt/StyleIcons.h"
 #include "forgeshell/ViewRevisions.h"
 #include "forgeshell/WizardCommands.h"
 #include "forgespelling/Ssce.h"
@@ -48,8 +47,10 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/IconSet.h"
+#include "kxqt/LayoutMemory.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/StatusPanels.h"
+#include "kxqt/StyleIcons.h"
 #include "kxui/Folders.h"
 #include "kxui/StaticLink.h"
 #include "platform/registry.h"
@@ -654,6 +655,8 @@ CMainFrame *CForgeApp::InitInstance() {
     if (QScreen *screen = QGuiApplication::primaryScreen())
       frame->move(screen->availableGeometry().center() - frame->rect().center());
   }
+  // Kept or not, the frame stands fully on a screen, at most its size.
+  kx::qt::MoveOntoVisibleScreen(frame);
   frame->show();
   LoadWindowPlacements();
   // The shared data folders, opened to the installation's group (2775).

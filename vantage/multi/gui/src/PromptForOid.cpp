@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,6 +98,18 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   connect(BitBtnGetBulk, &QPushButton::clicked, this, [this] { CommonQueryGet(SNMP_PDU_GETBULK); });
   connect(BitBtnAbort, &QPushButton::clicked, this, [this] { Abort(); });
   connect(CancelBtn, &QPushButton::clicked, this, &QWidget::close);
+  // The window is no dialog, so its default and cancel buttons answer
+  // Enter and Escape through shortcuts of their own.
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    auto *enter = new QShortcut(QKeySequence(key), this);
+    enter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(enter, &QShortcut::activated, this, [this] {
+      if (BitBtnGet->isEnabled()) BitBtnGet->click();
+    });
+  }
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, CancelBtn, &QPushButton::click);
   connect(ComboBoxOid, &QComboBox::editTextChanged, this, [this](const QString &t) {
     sFDottedOid = t.toStdString();
     UpdateCaption();

@@ -129,6 +129,30 @@ TEST_F(MultiWindowsTest, PromptForOidCaptionsAndGetBulkForSnmpV1) {
   window->close();
 }
 
+// Enter in the OID box presses Get, the default button; Escape closes.
+TEST_F(MultiWindowsTest, PromptForOidAnswersEnterAndEscape) {
+  auto *window = new TFormPromptForOid();
+  QPointer<TFormPromptForOid> alive(window);
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->SetMibNode("");
+  window->show();
+  QApplication::setActiveWindow(window);
+  int gets = 0;
+  QObject::connect(window->BitBtnGet, &QPushButton::clicked, [&gets] { ++gets; });
+  window->ComboBoxOid->setFocus();
+  window->ComboBoxOid->setEditText("1.3.6.1.2.1.1.1.0");
+  window->SetPromptForOidState(PFO_READY);
+  ASSERT_TRUE(window->BitBtnGet->isEnabled());
+  QTest::keyClick(window->ComboBoxOid, Qt::Key_Return);
+  EXPECT_EQ(gets, 1);
+  window->Abort();
+  window->SetPromptForOidState(PFO_READY);
+  QTest::keyClick(window->ComboBoxOid, Qt::Key_Escape);
+  EXPECT_TRUE(alive.isNull() || !window->isVisible());
+  if (alive) delete window;
+}
+
 TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
   struct Case {
     TSyntaxButton button;

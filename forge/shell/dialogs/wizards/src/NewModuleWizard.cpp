@@ -312,6 +312,9 @@ CCreateNewSmiModuleWizStep2Dlg::CCreateNewSmiModuleWizStep2Dlg(const kx::docview
   layout->addLayout(vendorRow);
   link_ = new QLabel(QStringLiteral("<a href=\"#\">Download the latest iana vendors definition file from the web.</a>"),
                      this);
+  // In the tab order, and followed with Enter, as a link control is.
+  link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  link_->setFocusPolicy(Qt::StrongFocus);
   layout->addWidget(link_);
   import_ = new QRadioButton(QStringLiteral("&Import module..."), this);
   layout->addWidget(import_);
