@@ -234,7 +234,7 @@ TEST_F(AtlasShellTest, ShownStartWithAKeptPlacementShowsTheFrame) {
   for (bool maximised : {false, true}) {
     SCOPED_TRACE(maximised ? "maximised" : "normal");
     atlas::CMainFrame &first = Start();
-    first.setGeometry(120, 90, 900, 640);
+    first.setGeometry(60, 40, 700, 500);
     if (maximised) first.showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(first.SaveLayout());
@@ -245,7 +245,7 @@ TEST_F(AtlasShellTest, ShownStartWithAKeptPlacementShowsTheFrame) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->Frame()));
     EXPECT_TRUE(app_->Frame()->isVisible());
     EXPECT_EQ(app_->Frame()->isMaximized(), maximised);
-    if (!maximised) EXPECT_EQ(app_->Frame()->size(), QSize(900, 640));
+    if (!maximised) EXPECT_EQ(app_->Frame()->size(), QSize(700, 500));
     atlas::CSplashWnd::HideSplashScreen();
   }
 }

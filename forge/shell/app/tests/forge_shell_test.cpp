@@ -1353,22 +1353,22 @@ TEST_F(ForgeShell, CloseAndSaveAsFollowTheirOptions) {
   doc->SetModifiedFlag(true);
   auto asked = std::make_shared<QStringList>();
   auto armed = std::make_shared<bool>(true);
-  kxtest::WhenModalShown(
-      [asked, armed](QWidget *box) {
-        if (*armed) Answer(asked, QStringLiteral("Cancel"))(box);
-      },
-      3000);
+  // A question, should one come, is recorded and answered Cancel.
+  auto answerCancel = [asked, armed] {
+    kxtest::WhenModalShown(
+        [asked, armed](QWidget *box) {
+          if (*armed) Answer(asked, QStringLiteral("Cancel"))(box);
+        },
+        3000);
+  };
+  answerCancel();
   frame->Options().warnNotSaved = 1;
   EXPECT_FALSE(doc->SaveModified());
   ASSERT_EQ(asked->size(), 1);
   EXPECT_TRUE(asked->at(0).startsWith(QStringLiteral("Save changes to "))) << asked->at(0).toStdString();
 
   asked->clear();
-  kxtest::WhenModalShown(
-      [asked, armed](QWidget *box) {
-        if (*armed) Answer(asked, QStringLiteral("Cancel"))(box);
-      },
-      3000);
+  answerCancel();
   frame->Options().warnNotSaved = 0;
   EXPECT_TRUE(doc->SaveModified());
   *armed = false;
