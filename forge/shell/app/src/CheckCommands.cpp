@@ -21,12 +21,12 @@
 
 namespace forge::shell {
 
-namespace {
-
-CMainFrame *MainFrame() {
+CMainFrame *ApplicationMainFrame() {
   kx::docview::Application *app = kx::docview::Application::Instance();
   return app != nullptr ? dynamic_cast<CMainFrame *>(app->GetMainFrame()) : nullptr;
 }
+
+namespace {
 
 QWidget *Owner(CMainFrame *frame) {
   return frame != nullptr ? static_cast<QWidget *>(frame) : QApplication::activeWindow();
@@ -35,7 +35,7 @@ QWidget *Owner(CMainFrame *frame) {
 }  // namespace
 
 void TakeFrameOptions(ForgeDocument &document) {
-  if (CMainFrame *frame = MainFrame()) document.Model().SetOptions(frame->Options());
+  if (CMainFrame *frame = ApplicationMainFrame()) document.Model().SetOptions(frame->Options());
 }
 
 int CheckBeforeGeneration(ForgeDocument &document) {
@@ -44,7 +44,7 @@ int CheckBeforeGeneration(ForgeDocument &document) {
 }
 
 CMainFrame *WindowCheckDriver::Frame() const {
-  return MainFrame();
+  return ApplicationMainFrame();
 }
 
 int WindowCheckDriver::AskToContinue(const MessageLog &log, const std::string &caption,
@@ -94,7 +94,7 @@ void WindowCheckDriver::ShowMessage(const std::string &text, const std::string &
 }
 
 int OnExport(ForgeDocument &document, bool html) {
-  CMainFrame *frame = MainFrame();
+  CMainFrame *frame = ApplicationMainFrame();
   if (frame == nullptr) return 0;
   TakeFrameOptions(document);
   const ForgeOptions &options = document.Model().Options();
@@ -139,7 +139,7 @@ int OnCheckSmiConsistency(ForgeDocument &document) {
 }
 
 ForgeDocument *OnSmiConversion(ForgeDocument &document) {
-  CMainFrame *frame = MainFrame();
+  CMainFrame *frame = ApplicationMainFrame();
   if (frame == nullptr) return nullptr;
   TakeFrameOptions(document);
   const ForgeOptions &options = frame->Options();

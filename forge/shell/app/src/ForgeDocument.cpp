@@ -25,11 +25,6 @@ namespace forge::shell {
 
 namespace {
 ForgeQuestions *gAnswerer = nullptr;
-
-CMainFrame *FrameOfApplication() {
-  kx::docview::Application *app = kx::docview::Application::Instance();
-  return app != nullptr ? dynamic_cast<CMainFrame *>(app->GetMainFrame()) : nullptr;
-}
 }  // namespace
 
 void MessageBoxQuestions::SetAnswerer(ForgeQuestions *answerer) { gAnswerer = answerer; }
@@ -151,14 +146,14 @@ void ForgeDocument::CommitFormEdits() {
 // A form's applied edits mark the document modified, so the question to
 // save follows them.
 bool ForgeDocument::SaveModified() {
-  if (CMainFrame *frame = FrameOfApplication(); frame != nullptr && frame->Options().warnNotSaved != 1)
+  if (CMainFrame *frame = ApplicationMainFrame(); frame != nullptr && frame->Options().warnNotSaved != 1)
     return true;
   CommitFormEdits();
   return Document::SaveModified();
 }
 
 QString ForgeDocument::AskSavePath() const {
-  CMainFrame *frame = FrameOfApplication();
+  CMainFrame *frame = ApplicationMainFrame();
   kx::qt::FileDialogRequest request;
   request.save = true;
   request.title = QStringLiteral("Save As");

@@ -16,6 +16,10 @@ class CMainFrame;
 class CPreviewBar;
 class ForgeDocument;
 
+// The running application's main window, or null (no application, or one
+// that has none yet).
+CMainFrame *ApplicationMainFrame();
+
 // The check's and the conversion's dialogs, owned by the main window, for
 // one document: its log goes to the main window's report bar.
 class WindowCheckDriver : public CheckDriver {
