@@ -438,6 +438,10 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
     int32_t ackCode = 0;
     (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
                             carrier.pdu.get(), &ackCode, arrival.get());
+    // An Inform answered tooBig has failed for its sender, which sends it
+    // again or gives up; holding it here as well would show it once more
+    // with every retry.
+    if (ackCode == kCodeTooBig) return;
   }
   int32_t requestId = carrier.pdu->RequestId();
   carrier.footprint = MessageFootprint(carrier);
@@ -562,7 +566,10 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   Ref<CSnmpVbl> none = MakeRef<CSnmpVbl>(this);
   if (!tooBig->Init(SNMP_PDU_RESPONSE, pdu->RequestId(), kErrorTooBig, 0, none.get(), code)) return false;
   tooBig->SetRequestId(pdu->RequestId());  // 0 too
-  return SendPdu(destination, source, context, tooBig.get(), code, true, replyVia);
+  bool sent = SendPdu(destination, source, context, tooBig.get(), code, true, replyVia);
+  // The caller learns that the Inform itself was not acknowledged.
+  *code = kCodeTooBig;
+  return sent;
 }
 
 bool CSnmpSession::AppendLocked(CDataCarrier &&carrier, size_t *before) {

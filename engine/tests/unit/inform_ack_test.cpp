@@ -1,7 +1,9 @@
 // An Inform whose acknowledgement does not fit what the sender can take is
 // answered with tooBig and an empty list (the protocol's answer for it),
 // and the acknowledgement that could not be sent is counted, not dropped
-// without a trace.
+// without a trace. The application is handed only the Informs it
+// acknowledged: one answered tooBig failed for its sender, which sends it
+// again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +79,15 @@ TEST(InformAcknowledgement, ThatDoesNotFitIsAnsweredWithTooBigAndCounted) {
       EXPECT_EQ(ack.bindings.size(), c.fits ? 3u : 0u);
       EXPECT_EQ(EngineStatistics().Get(kStatAnswersNotSent) - notSent, c.fits ? 0u : 1u);
     }
+    // The session reads its datagrams in order: once the acknowledged Inform
+    // is announced, the one answered tooBig would have been queued before it.
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(m.WaitNotice(&w, &l));
+    nettest::Answer held = m.Receive();
+    ASSERT_TRUE(held.ok);
+    EXPECT_EQ(held.requestId, 500 + msgId);
+    EXPECT_FALSE(m.Receive().ok);
     EXPECT_TRUE(ProcessSecurityNameMap().Remove(context.get(), &code));
   }
   SnmpCleanup();

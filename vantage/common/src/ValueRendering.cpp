@@ -80,16 +80,31 @@ hVltList NamedNumbers(hVltNode node) {
   return list;
 }
 
+// A signed 32-bit number as typed: decimal, or hexadecimal after "$" or "0x",
+// with an optional sign; nothing may follow the digits.
 bool ParseSigned32(std::string_view text, int32_t *value) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  if (i < text.size() && text[i] == '+') {
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
     ++i;
-    if (i < text.size() && text[i] == '-') return false;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
   }
+  // from_chars takes no sign of its own here, so "--1" and "0x-1" fail.
+  if (i >= text.size() || text[i] == '+' || text[i] == '-') return false;
   const char *first = text.data() + i, *last = text.data() + text.size();
-  auto [end, ec] = std::from_chars(first, last, *value);
-  return ec == std::errc() && end == last;
+  uint64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(first, last, magnitude, base);
+  if (ec != std::errc() || end != last) return false;
+  if (magnitude > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
+  *value =
+      negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+  return true;
 }
 
 // Bytes into engine memory as the value's octets.

@@ -250,6 +250,32 @@ TEST(ValueTexts, TypedTextEdgeCases) {
   EXPECT_EQ(other.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_NULL));
 }
 
+TEST(ValueTexts, TypedIntegersAreDecimalOrHexadecimal) {
+  const struct {
+    std::string text;
+    bool ok;
+    int32_t value;
+  } cases[] = {{"0x10", true, 16},
+               {"$10", true, 16},
+               {"0XfF", true, 255},
+               {"-$10", true, -16},
+               {"+0x7FFFFFFF", true, INT32_MAX},
+               {"-0x80000000", true, INT32_MIN},
+               {"-2147483648", true, INT32_MIN},
+               {"0x80000000", false, 0},
+               {"0x", false, 0},
+               {"$", false, 0},
+               {"0x-1", false, 0},
+               {"--1", false, 0},
+               {"0x1G", false, 0},
+               {"12 ", false, 0}};
+  for (const auto &c : cases) {
+    smiVALUE v{};
+    EXPECT_EQ(TextToSnmpValue(SNMP_SYNTAX_INT, &v, c.text), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v.value.sNumber, c.value) << c.text;
+  }
+}
+
 // A services object that records the error boxes.
 class TErrorBoxes : public IMainWindowServices {
  public:
