@@ -337,9 +337,17 @@ bool CAnvil::ReadFileList(const std::string &path) {
 }
 
 namespace {
+// Each folder is searched once, however many links lead to it: a link back
+// to a folder above would otherwise search the same files again at every
+// level (and two such links make the walk never end).
+using FolderIds = std::set<std::pair<dev_t, ino_t>>;
+
 void FindIn(const std::string &folder, const std::string &name, bool subfolders,
-            std::vector<std::string> &out, int depth) {
-  DIR *d = opendir(folder.empty() ? "." : folder.c_str());
+            std::vector<std::string> &out, int depth, FolderIds &searched) {
+  const char *path = folder.empty() ? "." : folder.c_str();
+  struct stat self {};
+  if (stat(path, &self) == 0 && !searched.insert({self.st_dev, self.st_ino}).second) return;
+  DIR *d = opendir(path);
   if (!d) return;
   std::vector<std::string> found, dirs;
   while (dirent *e = readdir(d)) {
@@ -364,7 +372,7 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
     out.push_back(ResolvedPath(f, resolved) ? resolved : f);
   }
   if (subfolders && depth < 64)
-    for (const auto &dir : dirs) FindIn(dir, name, true, out, depth + 1);
+    for (const auto &dir : dirs) FindIn(dir, name, true, out, depth + 1, searched);
 }
 }  // namespace
 
@@ -378,7 +386,8 @@ bool CAnvil::FindFiles(const std::string &pattern, bool subfolders) {
   }
   std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   size_t before = files_.size();
-  FindIn(folder, name, subfolders, files_, 0);
+  FolderIds searched;
+  FindIn(folder, name, subfolders, files_, 0, searched);
   return files_.size() > before;
 }
 

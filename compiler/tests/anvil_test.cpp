@@ -490,6 +490,28 @@ TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   EXPECT_TRUE(fs::exists(env.Path("src/GOOD-MIB.smidb")));
 }
 
+// A scan through subfolders searches each folder once: a link back to a
+// folder above adds nothing (two such links made the walk endless), and a
+// link to a folder elsewhere is searched like a folder of its own.
+TEST(AnvilRun, SubfolderScanSearchesEachFolderOnceThroughLinks) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("tree/vendor/good.mib"), kGoodModule);
+  WriteFile(env.Path("elsewhere/base.mib"),
+            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\nEND\n");
+  fs::create_directory_symlink("..", env.Path("tree/vendor/up1"));
+  fs::create_directory_symlink("../..", env.Path("tree/vendor/up2"));
+  fs::create_directory_symlink(env.Path("elsewhere"), env.Path("tree/other"));
+  RunResult scan = RunArgs({env.Path("tree/*.*").string(), "-Lc", "-I"});
+  auto count = [&](const std::string &text) {
+    size_t n = 0;
+    for (size_t at = scan.output.find(text); at != std::string::npos; at = scan.output.find(text, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"GOOD-MIB\""), 1u) << scan.output;
+  EXPECT_EQ(count("\"BASE-MIB\""), 1u) << scan.output;
+}
+
 // A module and one that imports from it.
 constexpr const char *kBaseModule =
     "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\nEND\n";
