@@ -57,6 +57,7 @@ QString QtFilter(const QString &filter) {
 CAtlasApp::CAtlasApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Atlas")) {}
 
 CAtlasApp::~CAtlasApp() {
+  if (sourceUi_ && kx::editor::GetSourceUi() == sourceUi_.get()) kx::editor::SetSourceUi(nullptr);
   if (!ownedByFrame_) delete frame_.data();
 }
 
@@ -124,6 +125,10 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     frame_ = new CMainFrame(*this, options.programFile);
   }
   SetMainFrame(frame_);
+  // The source windows' questions and messages (long lines to wrap, a file
+  // that cannot be read or written) as message boxes over the frame.
+  sourceUi_ = std::make_unique<kx::editor::CSourceQtUi>(frame_);
+  kx::editor::SetSourceUi(sourceUi_.get());
   for (DocTemplate *child : {RegisterDependencyTemplate(*this), RegisterSourceTemplate(*this)})
     if (child)
       child->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {

@@ -27,6 +27,7 @@
 #include "atlasshell/ListCommandHost.h"
 #include "datafolders/module_groups.h"
 #include "dialog_driver.h"
+#include "editor/SourceFrameworkDoc.h"
 #include "editor/SourceViewWidget.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
@@ -264,6 +265,43 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
   ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 4));
   EXPECT_EQ(Documents(atlas::kSourceDocName).size(), 1u);
   EXPECT_EQ(view->Editor().Caret().line, 3);
+}
+
+// A source window's questions and messages reach the user: a line longer
+// than the editor takes asks to wrap (Cancel opens nothing, OK opens the
+// file wrapped), and a save that cannot write says so.
+TEST_F(ModuleWindowsTest, SourceWindowsAskToWrapLongLinesAndReportAFailedSave) {
+  (void)Start();
+  const fs::path longSource = env_.Path("src/LONG-MIB.mib");
+  std::ofstream(longSource) << "LONG-MIB DEFINITIONS ::= BEGIN\n-- " << std::string(1500, 'x') << "\nEND\n";
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    QString asked;
+    kxtest::WhenModalShown([&](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>()) asked += label->text();
+      if (agree)
+        static_cast<QDialog *>(box)->accept();
+      else
+        static_cast<QDialog *>(box)->reject();
+    });
+    EXPECT_EQ(app_->OpenSource(QString::fromStdString(longSource.string()), 0), agree);
+    EXPECT_TRUE(asked.contains("exceeds the maximum allowable length")) << asked.toStdString();
+    EXPECT_EQ(Documents(atlas::kSourceDocName).size(), agree ? 1u : 0u);
+  }
+  auto *doc = dynamic_cast<kx::editor::CSourceDocMfc *>(Documents(atlas::kSourceDocName).front());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_GT(doc->GetLineCount(), 3);
+
+  // The file's place taken by a folder: the save fails, and the user is told.
+  fs::remove(longSource);
+  fs::create_directory(longSource);
+  QString shown;
+  kxtest::WhenModalShown([&](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) shown += label->text();
+    static_cast<QDialog *>(box)->accept();
+  });
+  EXPECT_FALSE(doc->OnSaveDocument(QString::fromStdString(longSource.string())));
+  EXPECT_TRUE(shown.contains("File error.")) << shown.toStdString();
 }
 
 // The dependency windows' host: groups by ids that are never given out

@@ -11,6 +11,7 @@
 #include "atlasbatch/CommandLine.h"
 #include "atlasshell/StartupRules.h"
 #include "editor/SourceEditorState.h"
+#include "editor/SourceQtUi.h"
 #include "editor/SourceTokenInfo.h"
 #include "kxdocview/Application.h"
 
@@ -74,6 +75,7 @@ class CAtlasApp : public kx::docview::Application {
   QPointer<CMainFrame> frame_;
   CAtlasCommandLineInfo commandLine_;
   kx::editor::CSourceEditorState editorState_;
+  std::unique_ptr<kx::editor::CSourceQtUi> sourceUi_;
   QString helpPath_, exportsFolder_, loomPath_;
   int modernTheme_ = 1;
   bool ownedByFrame_ = false;
