@@ -47,6 +47,7 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
     const int restored = app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName));
     openMaximized_ = restored == 3;
     sizeToArea_ = restored < 0;
+    halveAtShow_ = restored >= 0;
   }
   return true;
 }
@@ -101,6 +102,15 @@ void ForgeFrame::showEvent(QShowEvent *event) {
     openMaximized_ = false;
     showMaximized();
   }
+  // The tree takes half of the frame as it opens with a remembered placement,
+  // not half of the size the frame was made in (the form would be squeezed).
+  if (halveAtShow_) {
+    halveAtShow_ = false;
+    if (splitter_ != nullptr) {
+      splitter_->SetColumnInfo(0, std::max(0, splitter_->width() / 2), 0);
+      splitter_->RecalcLayout();
+    }
+  }
 }
 
 void ForgeFrame::NextPane() {
@@ -111,12 +121,16 @@ void ForgeFrame::NextPane() {
     view_->Tree()->setFocus(Qt::TabFocusReason);
 }
 
-void ForgeFrame::LeaveMainFrame() {
-  if (left_) return;
-  left_ = true;
+void ForgeFrame::KeepPlacement() {
   // The placement of the last document frame closed is the one the next
   // frame opens with.
   if (CForgeApp *app = ForgeApp()) app->SaveWindowPlacement(this, QString::fromLatin1(kPlacementName));
+}
+
+void ForgeFrame::LeaveMainFrame() {
+  if (left_) return;
+  left_ = true;
+  KeepPlacement();
   // The preview and the additional properties empty with their document;
   // the next active document's view fills them again when activated.
   auto *main = dynamic_cast<CMainFrame *>(GetMDIFrame());

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "forgefiles/ModuleImport.h"
 #include "forgeforms/DescriptionBar.h"
@@ -622,7 +623,17 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::closeEvent(QCloseEvent *event) {
   (void)App().WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"), saveGeometry());
   MdiFrame::closeEvent(event);
-  if (event->isAccepted()) kx::ui::CKXSCBar::GlobalSaveState(this, QStringLiteral("Bars"));
+  if (!event->isAccepted()) return;
+  kx::ui::CKXSCBar::GlobalSaveState(this, QStringLiteral("Bars"));
+  // The documents still open go with the program, their frames in the order
+  // they opened: the last one's placement is the one the next run opens with.
+  std::vector<ForgeFrame *> frames;
+  for (kx::docview::Document *document : App().AllDocuments())
+    for (kx::docview::View *view : document->Views())
+      if (auto *child = dynamic_cast<ForgeFrame *>(view->GetParentFrame());
+          child != nullptr && std::find(frames.begin(), frames.end(), child) == frames.end())
+        frames.push_back(child);
+  for (ForgeFrame *child : frames) child->KeepPlacement();
 }
 
 CForgeApp::CForgeApp()

@@ -321,9 +321,9 @@ TEST_F(ForgeShell, AFailedTemplateCopyIsReported) {
 }
 
 // The main window's placement and bars and the last document frame's
-// placement survive a restart; a frame closed maximised makes the next one
-// open maximised; a main-window record that is no geometry is ignored, and
-// the frame comes up on the screen, no wider than it.
+// placement (closed, or still open at exit) survive a restart; a frame
+// closed maximised makes the next one open maximised; a main-window record that is no geometry is ignored,
+// and the frame comes up on the screen, no wider than it.
 TEST_F(ForgeShell, LayoutSurvivesARestart) {
   frame->setGeometry(40, 50, 700, 480);
   frame->ExecuteCommand(ID_VIEW_COMPONENTS);
@@ -357,6 +357,28 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   FlushEvents();
   view = NewView(ID_NEW_SMIV1);
   EXPECT_TRUE(view->GetParentFrame()->isMaximized());
+  // A frame still open at exit keeps its placement as well.
+  child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  child->showNormal();
+  child->setGeometry(30, 40, 650, 420);
+  const QSize openSize = child->size();
+  Restart();
+  view = NewView(ID_NEW_SMIV2);
+  child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  EXPECT_FALSE(child->isMaximized());
+  EXPECT_EQ(child->size(), openSize);
+  // The tree takes half of the frame it came back in, whatever it was made in.
+  int treeWidth = 0, minimum = 0;
+  child->Splitter()->GetColumnInfo(0, treeWidth, minimum);
+  EXPECT_NEAR(treeWidth, child->Splitter()->width() / 2, 2);
+  child->showMaximized();
+  child->close();
+  FlushEvents();
+  view = NewView(ID_NEW_SMIV2);
+  child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  ASSERT_TRUE(child->isMaximized());
+  child->Splitter()->GetColumnInfo(0, treeWidth, minimum);
+  EXPECT_NEAR(treeWidth, child->Splitter()->width() / 2, 2);
 
   ASSERT_TRUE(app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"),
                                       QByteArray(44, '\x7f')));

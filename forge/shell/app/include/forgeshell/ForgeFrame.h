@@ -37,6 +37,9 @@ class ForgeFrame : public kx::docview::ChildFrame {
   void ShowForm(ItemId item);
   // F6 and Shift+F6: the other pane gets the focus.
   void NextPane();
+  // Keeps the frame's placement as the one the next frame opens with; the
+  // frames still open at exit store theirs this way.
+  void KeepPlacement();
 
  protected:
   void closeEvent(QCloseEvent *event) override;
@@ -54,6 +57,8 @@ class ForgeFrame : public kx::docview::ChildFrame {
   bool openMaximized_ = false;
   // No placement was remembered: the first show sizes the frame to the area.
   bool sizeToArea_ = false;
+  // A remembered placement came back: the first show splits the frame in half.
+  bool halveAtShow_ = false;
   kx::docview::SplitterWindow *splitter_ = nullptr;
   ForgeView *view_ = nullptr;
   QWidget *form_ = nullptr;
