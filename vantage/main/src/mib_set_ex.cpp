@@ -211,11 +211,12 @@ bool TFormMibSetEx::ButtonSetClick() {
   std::vector<std::unique_ptr<TSetInput>> inputs;
   for (size_t i = 0; i < columns_.size(); ++i) {
     const TRowColumn &c = columns_[i];
-    const std::string text = c.IsRowStatus() ? rowStatus
-                                             : ValueText(ListViewColumns->topLevelItem(static_cast<int>(i))
-                                                             ->text(kColumnValue)
-                                                             .trimmed()
-                                                             .toStdString());
+    const std::string typed =
+        ListViewColumns->topLevelItem(static_cast<int>(i))->text(kColumnValue).trimmed().toStdString();
+    // An enumeration's "label(n)" stands for its number; other syntaxes take the text as typed.
+    const std::string text = c.IsRowStatus()               ? rowStatus
+                             : c.syntax == SNMP_SYNTAX_INT ? ValueText(typed)
+                                                           : typed;
     if (text.empty()) continue;
     auto input = std::make_unique<TSetInput>();
     CheckSetInput(SyntaxRadioForCode(c.syntax), text, c.oid + "." + instance, input.get());

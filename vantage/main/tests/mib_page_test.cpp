@@ -530,7 +530,8 @@ TEST_F(MibPageTest, AddRowCreatesTheRowOnTheAgent) {
   };
   const Case cases[] = {
       {kRowStatusCreateAndGo, "kxgo", "kxgroup", "Success.", " 1"},
-      {kRowStatusCreateAndWait, "kxwait", "kxgroup", "Success.", " 2"},
+      // A text column's value that looks like an enumeration's label goes as typed.
+      {kRowStatusCreateAndWait, "kxwait", "kxgroup(1)", "Success.", " 2"},
       {kRowStatusCreateAndGo, "kxnogroup", "", "Error: ", "No Such Instance"},
   };
   for (const Case &c : cases) {
@@ -555,6 +556,11 @@ TEST_F(MibPageTest, AddRowCreatesTheRowOnTheAgent) {
     EXPECT_EQ(form->StatusText().rfind(c.outcome, 0), 0u) << c.name << ": " << form->StatusText();
     const std::string got = snmpget(status + "." + instance);
     EXPECT_NE(got.find(c.readBack), std::string::npos) << c.name << ": " << got;
+    if (*c.group) {
+      const std::string group = snmpget("1.3.6.1.6.3.16.1.2.1.3." + instance);
+      EXPECT_NE(group.find(std::string(" \"") + c.group + "\""), std::string::npos)
+          << c.name << ": " << group;
+    }
     delete form;
   }
   // A node outside any table offers nothing to create.
