@@ -154,9 +154,10 @@ void CSnmpEntity::UpdateDestinationAddress() {
   const char *text = DestinationText();
   in_addr address4{};
   in6_addr address6{};
-  // The forms a send would read the same way: dotted IPv4, and IPv6 with
-  // neither brackets nor a scope.
-  if (inet_pton(AF_INET, text, &address4) == 1) {
+  // The forms a send would read the same way: IPv4 as the classification
+  // reads it (the short, zero-padded and octal dotted forms too, and text
+  // after a blank ignored), and IPv6 with neither brackets nor a scope.
+  if (inet_aton(text, &address4) != 0) {
     auto *in = reinterpret_cast<sockaddr_in *>(&destination_);
     in->sin_family = AF_INET;
     in->sin_addr = address4;

@@ -140,6 +140,23 @@ std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSN
   return out;
 }
 
+// The IPv4 forms an address text is taken for (short, zero-padded, octal,
+// text after a blank) are also where its requests go.
+TEST_F(AgentTest, EveryIpv4FormTakenForAnAddressIsSentTo) {
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  for (const char *address : {"127.1", "127.000.000.001", "0177.0.0.1", "127.0.0.1 pasted"}) {
+    SCOPED_TRACE(address);
+    HSNMP_ENTITY agent = m.Entity(address, suite_.agent->Port(), 2);
+    ASSERT_NE(agent, 0u);
+    Answer get = m.Request(self, agent, pub, SNMP_PDU_GET, {kSysDescr});
+    ASSERT_TRUE(get.ok);
+    EXPECT_EQ(get.bindings.size(), 1u);
+    SnmpFreeEntity(agent);
+  }
+}
+
 TEST_F(AgentTest, WalksMatchNetSnmp) {
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
