@@ -62,7 +62,8 @@ bool MakeSockAddr(uint32_t family, const char *text, uint16_t port, SockAddr *ou
     auto *a = reinterpret_cast<sockaddr_in *>(out);
     a->sin_family = AF_INET;
     a->sin_port = htons(port);
-    if (text && *text && inet_pton(AF_INET, text, &a->sin_addr) != 1) {
+    // The dotted forms an address text is classified by, short and octal ones too.
+    if (text && *text && inet_aton(text, &a->sin_addr) == 0) {
       *error = kErrInvalid;
       return false;
     }

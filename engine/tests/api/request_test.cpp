@@ -146,15 +146,16 @@ TEST_F(AgentTest, EveryIpv4FormTakenForAnAddressIsSentTo) {
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
   HSNMP_CONTEXT pub = m.Community("public");
-  for (const char *address : {"127.1", "127.000.000.001", "0177.0.0.1", "127.0.0.1 pasted"}) {
-    SCOPED_TRACE(address);
-    HSNMP_ENTITY agent = m.Entity(address, suite_.agent->Port(), 2);
-    ASSERT_NE(agent, 0u);
-    Answer get = m.Request(self, agent, pub, SNMP_PDU_GET, {kSysDescr});
-    ASSERT_TRUE(get.ok);
-    EXPECT_EQ(get.bindings.size(), 1u);
-    SnmpFreeEntity(agent);
-  }
+  for (smiUINT32 domain : {1u, 2u})
+    for (const char *address : {"127.1", "127.000.000.001", "0177.0.0.1", "127.0.0.1 pasted"}) {
+      SCOPED_TRACE(std::string(address) + (domain == 1 ? " UDP" : " TCP"));
+      HSNMP_ENTITY agent = m.Entity(address, suite_.agent->Port(), 2, domain);
+      ASSERT_NE(agent, 0u);
+      Answer get = m.Request(self, agent, pub, SNMP_PDU_GET, {kSysDescr});
+      ASSERT_TRUE(get.ok);
+      EXPECT_EQ(get.bindings.size(), 1u);
+      SnmpFreeEntity(agent);
+    }
 }
 
 TEST_F(AgentTest, WalksMatchNetSnmp) {
