@@ -1,6 +1,7 @@
 // Node lookups and node attributes through the MIB database.
 #include "common/MibNodeHelpers.h"
 
+#include <atomic>
 #include <vector>
 
 #include "common/StaticFunctions.h"
@@ -104,6 +105,26 @@ bool TEngineOid::FromNode(hVltNode node) {
 
 void TEngineOid::Reset() {
   FreeOid(&oid);
+}
+
+namespace {
+std::atomic<uint64_t> g_unloads{0};
+}  // namespace
+
+bool UnloadMibModule(const std::string &name) {
+  if (!VltUnloadModule(name.c_str())) return false;
+  ++g_unloads;
+  return true;
+}
+
+bool UnloadAllMibModules() {
+  const bool done = VltUnloadAllModules();
+  ++g_unloads;
+  return done;
+}
+
+uint64_t MibUnloadCount() {
+  return g_unloads.load();
 }
 
 hVltNode MapOidPrefixToNode(const smiOID &oid, smiUINT32 n) {

@@ -227,7 +227,7 @@ void TZormVT32::ShowModuleProperties(const std::string &module, bool registered,
     info->raise();
     info->PostBringToFront();
   }
-  if (loadedHere) (void)VltUnloadModule(module.c_str());
+  if (loadedHere) (void)UnloadMibModule(module);
 }
 
 void TZormVT32::SaveMibsToSessionClick() {

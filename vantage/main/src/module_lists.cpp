@@ -220,7 +220,7 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
 
 bool TMibModuleLists::UnLoadModule(const std::string &module, bool rebuild) {
   const int64_t t0 = GetTimeStamp();
-  if (VltUnloadModule(module.c_str())) {
+  if (UnloadMibModule(module)) {
     registered_.push_back(module);
     SortByName(registered_, true);
     Update(true);
@@ -244,11 +244,11 @@ bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &names, bool 
   const std::vector<std::string> modules = all ? std::vector<std::string>{} : names;
   const int64_t t0 = GetTimeStamp();
   if (all) {
-    (void)VltUnloadAllModules();
+    (void)UnloadAllMibModules();
     Refresh();
   } else {
     for (size_t i = 0; i < modules.size(); ++i) {
-      if (VltUnloadModule(modules[i].c_str())) {
+      if (UnloadMibModule(modules[i])) {
         if (std::find(registered_.begin(), registered_.end(), modules[i]) == registered_.end())
           registered_.push_back(modules[i]);
         Erase(loaded_, modules[i]);

@@ -38,6 +38,15 @@ struct TEngineOid {
   void Reset();
 };
 
+// ---- unloading modules -------------------------------------------------------
+
+// Unloads one module, or all of them, and counts it: a node handle is freed
+// with its module, so a window that keeps one finds its node again once the
+// count has moved.
+bool UnloadMibModule(const std::string &name);
+bool UnloadAllMibModules();
+uint64_t MibUnloadCount();
+
 // ---- finding nodes --------------------------------------------------------
 
 // The node of the first n sub-identifiers of oid (n at most its length).

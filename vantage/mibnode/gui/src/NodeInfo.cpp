@@ -30,6 +30,15 @@
 
 namespace {
 
+// The part between the module and the name in the text that finds a
+// definition of this kind; none for the nodes of the OID tree.
+const char *KindMarker(int kind) {
+  return kind == VLT_TYPE_TEXTUAL_CONVENTION ? ".SmiTextualConvention."
+         : kind == VLT_TYPE_TRAP_TYPE        ? ".SmiTrapType."
+         : kind == VLT_TYPE_TYPE_ASSIGNMENT  ? ".SmiTypeAssignment."
+                                             : nullptr;
+}
+
 constexpr char kNodeInfoLayout[] = "Layouts\\Node Properties";
 constexpr char kNodeInfoPreferences[] = "Preferences\\Node Properties";
 const QEvent::Type kBringToFrontEvent =
@@ -258,6 +267,11 @@ bool TFormNodeInfo::PrintMibNodeInfo(hVltNode node, const std::string &module) {
     m_hCurrentNode = node;
   }
   FillModules(modules, module.empty() ? nodeModule : module);
+  if (m_hCurrentNode) {
+    const char *marker = KindMarker(kind);
+    m_sCurrentNodeText = m_sShownModule + (marker ? marker : ".") + MibNodeName(node);
+    m_currentNodeUnloads = MibUnloadCount();
+  }
   MibProp1->moveCursor(QTextCursor::Start);
   MibProp1->ensureCursorVisible();
   return kindRead;
@@ -308,14 +322,18 @@ void TFormNodeInfo::FillModules(const std::vector<std::string> &modules, const s
   bDisableComboBoxModulesChangeEvent = false;
 }
 
+hVltNode TFormNodeInfo::CurrentNode() {
+  if (m_hCurrentNode && m_currentNodeUnloads != MibUnloadCount()) {
+    m_currentNodeUnloads = MibUnloadCount();
+    m_hCurrentNode = VltMapStrToNode(m_sCurrentNodeText.c_str());
+  }
+  return m_hCurrentNode;
+}
+
 void TFormNodeInfo::ComboBoxModulesChange() {
-  if (bDisableComboBoxModulesChangeEvent || !m_hCurrentNode || ComboBoxModules->currentIndex() < 0) return;
+  if (bDisableComboBoxModulesChangeEvent || !CurrentNode() || ComboBoxModules->currentIndex() < 0) return;
   const std::string module = ComboBoxModules->currentText().toStdString();
-  const int kind = MibNodeKind(m_hCurrentNode);
-  const char *marker = kind == VLT_TYPE_TEXTUAL_CONVENTION ? ".SmiTextualConvention."
-                       : kind == VLT_TYPE_TRAP_TYPE        ? ".SmiTrapType."
-                       : kind == VLT_TYPE_TYPE_ASSIGNMENT  ? ".SmiTypeAssignment."
-                                                           : nullptr;
+  const char *marker = KindMarker(MibNodeKind(m_hCurrentNode));
   hVltNode node = marker ? VltMapStrToNode((module + marker + MibNodeName(m_hCurrentNode)).c_str())
                          : VltGetModuleNode(module.c_str(), m_hCurrentNode, 0);
   if (node) (void)PrintMibNodeInfo(node, module);
@@ -347,10 +365,11 @@ void TFormNodeInfo::Print(QPrinter &printer) {
   document->setDefaultTextOption(wrap);
   document->setPageSize(body.size());
   const int pages = std::max(1, document->pageCount());
-  const std::string name = m_hCurrentNode ? MibNodeName(m_hCurrentNode) : std::string();
+  const hVltNode shown = CurrentNode();
+  const std::string name = shown ? MibNodeName(shown) : std::string();
   std::string module;
-  if (m_hCurrentNode && !ReadNodeText(m_hCurrentNode, VLT_ITEM_MODULE, 1024, &module)) module.clear();
-  if (!m_hCurrentNode) module = m_sShownModule;
+  if (shown && !ReadNodeText(shown, VLT_ITEM_MODULE, 1024, &module)) module.clear();
+  if (!shown) module = m_sShownModule;
   for (int number = 1; number <= pages; ++number) {
     if (number > 1) printer.newPage();
     painter.save();

@@ -321,6 +321,20 @@ TEST_F(NodeWindows, NodePropertiesTextColoursAndModuleBox) {
   info->Modules()->setCurrentIndex(info->Modules()->findText("RFC1213-MIB"));
   EXPECT_TRUE(info->Text()->toPlainText().contains("Module:\tRFC1213-MIB"));
   EXPECT_EQ(info->Modules()->count(), 2);
+  // The modules unloaded and loaded again under the open window: its node is
+  // found anew, and the box still shows the definition it names.
+  ASSERT_TRUE(UnloadAllMibModules());
+  mibtest::LoadOnly({"RFC1213-MIB", "SNMPv2-MIB"});
+  ASSERT_NE(info->CurrentNode(), nullptr);
+  EXPECT_EQ(info->CurrentNode(), Node("RFC1213-MIB.sysContact"));
+  info->Modules()->setCurrentIndex(info->Modules()->findText("SNMPv2-MIB"));
+  EXPECT_TRUE(info->Text()->toPlainText().contains("Module:\tSNMPv2-MIB"))
+      << info->Text()->toPlainText().toStdString();
+  ASSERT_TRUE(UnloadAllMibModules());
+  EXPECT_EQ(info->CurrentNode(), nullptr);
+  info->Modules()->setCurrentIndex(info->Modules()->findText("RFC1213-MIB"));
+  EXPECT_TRUE(info->Text()->toPlainText().contains("Module:\tSNMPv2-MIB"));
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
 
   info->SetNodeInfo("no-such-node");
   EXPECT_EQ(info->Text()->toPlainText(), "No information.");

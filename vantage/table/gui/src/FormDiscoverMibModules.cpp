@@ -531,7 +531,7 @@ void TFormDiscoverMibModules::UnloadScanModules() {
   sModules.clear();
   for (size_t i = 0; i < names.size(); ++i) {
     QApplication::processEvents();
-    (void)VltUnloadModule(names[i].c_str());
+    (void)UnloadMibModule(names[i]);
     if (const int p = steps.At(i); p >= 0)
       SetStatus(QString("Unloading MIB modules. This may take some time... (%1 %)").arg(p));
   }

@@ -351,6 +351,7 @@ void TFormTableQuery::showEvent(QShowEvent *event) {
   agentBox_->setEditText(Q(ap_->sFAgentAddress));
   Agent->Copy(*ap_);
   Agent->sFPrevAgentAddress = ap_->sFAgentAddress;
+  nodesFoundAtUnload_ = MibUnloadCount();
   hFVltRootNode = FindMibNodeForOidText(sFRootOid);
   sFRootOidName = hFVltRootNode ? MibNodeName(hFVltRootNode) : sFRootOid;
   UpdateCaption(ap_->sFAgentAddress);
@@ -380,7 +381,15 @@ void TFormTableQuery::changeEvent(QEvent *event) {
     services_.windowActivated(this);
 }
 
+void TFormTableQuery::FindNodesAgainAfterUnload() {
+  if (nodesFoundAtUnload_ == MibUnloadCount()) return;
+  nodesFoundAtUnload_ = MibUnloadCount();
+  hFVltRootNode = FindMibNodeForOidText(sFRootOid);
+  layout_ = TTableLayout{};
+}
+
 void TFormTableQuery::UpdateTableLayout() {
+  FindNodesAgainAfterUnload();
   if (grid_.Direction() == tFTableDirection && layout_.Valid()) return;
   const TTableDisplayOptions options = DisplayOptions();
   if (!hFVltRootNode) hFVltRootNode = FindMibNodeForOidText(sFRootOid);
@@ -478,6 +487,7 @@ bool TFormTableQuery::StartTableQuery(uint32_t operation) {
   Poll->CleanupTimer();
   FList.Clear();
   TEngineOid root;
+  FindNodesAgainAfterUnload();
   if (!hFVltRootNode) hFVltRootNode = FindMibNodeForOidText(sFRootOid);
   if (!(hFVltRootNode ? root.FromNode(hFVltRootNode) : root.Parse(sFRootOid))) return false;
   std::vector<smiOID> columns;

@@ -98,6 +98,8 @@ std::pair<QColor, QColor> TFormTableQuery::CellColors(int row, int column) const
 
 void TFormTableQuery::SpeedButtonEditClick() {
   bool writable = false;
+  FindNodesAgainAfterUnload();
+  if (!hFVltRootNode) hFVltRootNode = FindMibNodeForOidText(sFRootOid);
   for (hVltNode c = FindFirstColumnNode(hFVltRootNode); c && !writable; c = VltFindNodeNextSibling(c)) {
     LONG access = -1;
     if (!ReadNodeInt(c, VLT_ITEM_ACCESS, &access)) return;
@@ -395,6 +397,9 @@ void TFormTableQuery::ActionEditDeleteRowExecute(TSnmpTableEntryDescriptor *reco
 
 void TFormTableQuery::PopupMenuAddRowClick() {
   ++nFRowGroupIndex;
+  FindNodesAgainAfterUnload();
+  // A layout forgotten with an unloaded module is made again from the rows held.
+  if (!layout_.Valid()) (void)RenderTable();
   if (!layout_.Valid()) {
     (void)Ask(QStringLiteral("Could not locate the table-entry node."), kx::qt::TaskButtonOk,
               kx::qt::TaskIcon::Error);

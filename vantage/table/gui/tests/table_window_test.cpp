@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 
+#include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "kxqt/MessagePump.h"
@@ -193,6 +194,29 @@ TEST_F(TableWindowTest, IfTableOfSnmpdEqualsNetSnmpInEveryRetrievalMode) {
     EXPECT_EQ(w->Grid().Headers()[0], "Instance");
     EXPECT_EQ(w->PanelText(2).toInt(), static_cast<int>(w->Grid().Rows().size()));
   }
+}
+
+// Modules unloaded under an open table window, and loaded again in another
+// order: the window's node handles went with them, so a retrieval meanwhile
+// walks the table's OID and the next one after the load finds the table's
+// node again and shows the agent's rows.
+TEST_F(TableWindowTest, ARetrievalAfterTheModulesWereUnloadedFindsTheTableAgain) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  const Cells theirs = Stable(NetSnmpCells(BulkWalk(port, ".1.3.6.1.2.1.2.2")));
+  auto w = Open("1.3.6.1.2.1.2.2", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_EQ(Stable(WindowCells(*w)), theirs);
+  ASSERT_TRUE(UnloadAllMibModules());
+  w->SpeedButtonRefreshClick();
+  ASSERT_TRUE(Ended(*w));
+  for (auto m = kModules.rbegin(); m != kModules.rend(); ++m) (void)VltLoadModule(m->c_str());
+  w->SpeedButtonRefreshClick();
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(w->State(), TQS_READY) << w->PanelText(4).toStdString();
+  EXPECT_EQ(Stable(WindowCells(*w)), theirs);
+  ASSERT_EQ(w->Grid().Headers().size(), 23u);
 }
 
 // After the first retrieval with rows no column cuts its caption or a cell

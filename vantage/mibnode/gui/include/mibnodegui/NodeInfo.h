@@ -65,7 +65,9 @@ class TFormNodeInfo : public QWidget {
   [[nodiscard]] bool BringToFront() const;
   [[nodiscard]] QTextEdit *Text() const { return MibProp1; }
   [[nodiscard]] QComboBox *Modules() const { return ComboBoxModules; }
-  [[nodiscard]] hVltNode CurrentNode() const { return m_hCurrentNode; }
+  // The node shown, found again by its module and name when a module was
+  // unloaded since (null when it is no longer loaded).
+  hVltNode CurrentNode();
   void ComboBoxModulesChange();
 
  protected:
@@ -81,6 +83,10 @@ class TFormNodeInfo : public QWidget {
   void WriteRegIni();
 
   hVltNode m_hCurrentNode = nullptr;
+  // How the node shown is found again ("MODULE.name", or with the marker of
+  // its kind), and the module unloads counted when it was found.
+  std::string m_sCurrentNodeText;
+  uint64_t m_currentNodeUnloads = 0;
   std::string m_sShownModule;
   bool bDisableComboBoxModulesChangeEvent = false;
   QToolButton *SpeedButtonPrint = nullptr;

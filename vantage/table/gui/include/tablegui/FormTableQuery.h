@@ -177,6 +177,8 @@ class TFormTableQuery : public QWidget {
   void BuildPopupMenu();
   void SetTableQueryState(TTableQueryState state);
   void UpdateTableLayout();
+  // Forgets node handles that went with a module unloaded since they were found.
+  void FindNodesAgainAfterUnload();
   bool RenderTable();
   void ShowGrid();
   void UpdateCaption(const std::string &address);
@@ -236,6 +238,9 @@ class TFormTableQuery : public QWidget {
   std::string sFRootOid;
   std::string sFRootOidName;
   hVltNode hFVltRootNode = nullptr;
+  // The module unloads counted when hFVltRootNode and the layout's nodes were
+  // found; once more modules have been unloaded they are found again.
+  uint64_t nodesFoundAtUnload_ = 0;
   TTableVisualisationDirection tFTableDirection = tvdEntryColumn;
   TTableQueryState TableQueryState = TQS_IDLE;
   TTableLayout layout_;
