@@ -2,6 +2,7 @@
 // information columns, the sorts and the keyboard search.
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "common/MibModules.h"
@@ -31,8 +32,29 @@ std::string Text(const WCHAR *text, size_t capacity) {
   return kx::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t *>(text), n));
 }
 
+// Module names match whatever their letter case, as the MIB database takes them.
+bool SameName(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string>::iterator FindName(std::vector<std::string> &list, const std::string &name) {
+  return std::find_if(list.begin(), list.end(),
+                      [&](const std::string &entry) { return SameName(entry, name); });
+}
+
 void Erase(std::vector<std::string> &list, const std::string &name) {
-  list.erase(std::remove(list.begin(), list.end(), name), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const std::string &entry) { return SameName(entry, name); }),
+             list.end());
+}
+
+// The name a module is listed under in the list: its spelling there when the
+// list holds it in another letter case.
+std::string ListedName(std::vector<std::string> &registered, const std::string &name) {
+  auto found = FindName(registered, name);
+  return found == registered.end() ? name : *found;
 }
 
 uint64_t Number(const std::string &text) {
@@ -132,11 +154,15 @@ double dummy[2];
 bool TMibModuleLists::LoadModule(const std::string &module, bool rebuild) {
   const int64_t t0 = GetTimeStamp();
   bool refreshAfter = false;
-  if (VltLoadModule(module.c_str())) {
-    loaded_.push_back(module);
+  // A module is in one of the two lists: one loaded already (named in another
+  // letter case, say) is not loaded a second time.
+  if (FindName(loaded_, module) != loaded_.end()) {
+  } else if (const std::string listed = ListedName(registered_, module); VltLoadModule(listed.c_str())) {
+    // Loaded under its registered name, which the database then unloads it by.
+    loaded_.push_back(listed);
     SortByName(loaded_, true);
     Update(true);
-    if (std::find(registered_.begin(), registered_.end(), module) != registered_.end()) {
+    if (FindName(registered_, module) != registered_.end()) {
       Erase(registered_, module);
       Update(true);
     }
@@ -178,7 +204,12 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
       window->Show();
       shown = true;
     }
-    loadedOk[static_cast<size_t>(i)] = VltLoadModule(modules[static_cast<size_t>(i)].c_str()) != 0;
+    const std::string name = ListedName(registered_, modules[static_cast<size_t>(i)]);
+    // Loaded already, or earlier in this list in another letter case: not loaded again.
+    const bool before = FindName(loaded_, name) != loaded_.end() ||
+                        std::any_of(modules.begin(), modules.begin() + i,
+                                    [&](const std::string &earlier) { return SameName(earlier, name); });
+    loadedOk[static_cast<size_t>(i)] = !before && VltLoadModule(name.c_str()) != 0;
     if (!loadedOk[static_cast<size_t>(i)] && VltGetLastError() == VLT_ERR_NOT_REGISTERED) refreshAfter = true;
     if (shown) window->SetPosition(i);
     if (splashActive && splashText && count > 10) {
@@ -194,7 +225,8 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
   if (splashActive && splashText) splashText("Loading MIB modules... (100%)");
   for (size_t i = 0; i < modules.size(); ++i) {
     if (!loadedOk[i]) continue;
-    if (std::find(loaded_.begin(), loaded_.end(), modules[i]) == loaded_.end()) loaded_.push_back(modules[i]);
+    if (FindName(loaded_, modules[i]) == loaded_.end())
+      loaded_.push_back(ListedName(registered_, modules[i]));
     Erase(registered_, modules[i]);
   }
   SortByName(loaded_, true);
@@ -220,8 +252,12 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
 
 bool TMibModuleLists::UnLoadModule(const std::string &module, bool rebuild) {
   const int64_t t0 = GetTimeStamp();
-  if (UnloadMibModule(module)) {
-    registered_.push_back(module);
+  // Unloaded by the name it was loaded under.
+  if (UnloadMibModule(ListedName(loaded_, module))) {
+    if (FindName(registered_, module) == registered_.end()) {
+      auto listed = FindName(loaded_, module);
+      registered_.push_back(listed != loaded_.end() ? *listed : module);
+    }
     SortByName(registered_, true);
     Update(true);
     Erase(loaded_, module);
@@ -248,9 +284,11 @@ bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &names, bool 
     Refresh();
   } else {
     for (size_t i = 0; i < modules.size(); ++i) {
-      if (UnloadMibModule(modules[i])) {
-        if (std::find(registered_.begin(), registered_.end(), modules[i]) == registered_.end())
-          registered_.push_back(modules[i]);
+      if (UnloadMibModule(ListedName(loaded_, modules[i]))) {
+        if (FindName(registered_, modules[i]) == registered_.end()) {
+          auto listed = FindName(loaded_, modules[i]);
+          registered_.push_back(listed != loaded_.end() ? *listed : modules[i]);
+        }
         Erase(loaded_, modules[i]);
         info_.erase(modules[i]);
       }

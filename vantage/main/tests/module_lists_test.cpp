@@ -81,6 +81,18 @@ TEST_F(ModuleListsTest, EveryModuleStaysInExactlyOneList) {
   ExpectPartition();
   ASSERT_TRUE(lists.UnLoadModules({"SNMPv2-MIB", "SNMPv2-CONF"}, true, false));
   ExpectPartition();
+  // A name in another letter case (a group's member written by hand) loads
+  // the registered module, listed under its registered name, once.
+  ASSERT_TRUE(lists.LoadModules({"snmpv2-conf", "snmpv2-mib", "SNMPv2-MIB"}, false, false, false, false));
+  ASSERT_TRUE(lists.LoadModule("SNMPV2-MIB", false));
+  EXPECT_EQ(std::count(lists.Loaded().begin(), lists.Loaded().end(), "SNMPv2-MIB"), 1);
+  EXPECT_TRUE(IsLoaded("SNMPv2-CONF"));
+  ExpectPartition();
+  ASSERT_TRUE(lists.UnLoadModule("SNMPv2-MIB", false));
+  EXPECT_FALSE(IsLoaded("SNMPv2-MIB"));
+  ASSERT_TRUE(lists.UnLoadModules({"snmpv2-conf"}, false, false));
+  EXPECT_FALSE(IsLoaded("SNMPv2-CONF"));
+  ExpectPartition();
   // Unloading nothing still rebuilds the tree.
   const int before = rebuilds;
   ASSERT_TRUE(lists.UnLoadModules({}, true, false));
