@@ -160,8 +160,13 @@ std::function<void()> TZormVT32::MibPageCommandHandler(int id) {
           (void)dialogRunner_(ErrorTask(QStringLiteral("MIB Group is not selected."), QString()));
           return;
         }
-        (void)DeleteMibGroup(mibParts_->GroupsFile(), ListViewRegisteredMibGroups->RowText(row).toStdString(),
-                             GroupCommandUi());
+        // The group's name as the file holds it: the row's text is its
+        // display form, which bytes that are no UTF-8 do not survive.
+        const int index = mibPage_.search->GroupIndex(row);
+        const std::string name = index >= 0 && static_cast<size_t>(index) < mibParts_->Groups().size()
+                                     ? mibParts_->Groups()[static_cast<size_t>(index)].name
+                                     : ListViewRegisteredMibGroups->RowText(row).toStdString();
+        (void)DeleteMibGroup(mibParts_->GroupsFile(), name, GroupCommandUi());
         mibParts_->RefreshLists();
       };
     default:

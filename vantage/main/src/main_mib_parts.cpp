@@ -25,9 +25,10 @@ std::string BookmarksFile() {
   return root.empty() ? std::string() : root + "/Bookmarks/Vantage.bkmx";
 }
 
-std::string RegistrationsFolder() {
-  const std::string &root = GlobalParameters.szApplicationLocalMachineSmiModulesRootPath;
-  return root.empty() ? std::string() : root + "/Module Registrations";
+// The folder whose lock file guards the groups file: the "SMI Modules"
+// folder, whose lock the other programs' group changes take too.
+std::string GroupsLockFolder() {
+  return GlobalParameters.szApplicationLocalMachineSmiModulesRootPath;
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ TMainMibParts::TMainMibParts(TKxTreeView &view, TPreferencesDlg &preferences, Wi
       window_(std::move(window)),
       arbor_(std::make_unique<TMibArbor>(model_, &view)),
       bookmarks_(BookmarksFile()),
-      groupsFile_(GlobalParameters.szMibGroupsFilePath, RegistrationsFolder()) {
+      groupsFile_(GlobalParameters.szMibGroupsFilePath, GroupsLockFolder()) {
   view_.SetTreeModel(&model_);
   bookmarks_.SetTree(arbor_.get());
   (void)bookmarks_.LoadFromFileXml();

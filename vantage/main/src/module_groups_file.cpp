@@ -1,6 +1,6 @@
 // The module groups file as this window sees it: a view over the suite's
 // shared groups list, whose reading and read-change-write under the
-// registration folder's lock are the ones every program uses.
+// "SMI Modules" folder's lock are the ones every program uses.
 #include <QString>
 #include <algorithm>
 
@@ -9,8 +9,14 @@
 
 namespace {
 
+// Group names compare as the groups file's own look-up compares them: byte
+// by byte, the ASCII letters without regard to case, so that a name found
+// here is the group a change then writes.
 bool SameNoCase(const std::string &a, const std::string &b) {
-  return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+           return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+         });
 }
 
 TGroupResult ResultOf(kx::GroupChange change) {

@@ -306,6 +306,20 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
   ASSERT_TRUE(w().Commands().Execute(cmDeleteMIBGroup1));
   EXPECT_EQ(said, (std::vector<std::string>{"MIB Group is not selected.", "MIB Group is not selected."}));
+  // A group whose name is no UTF-8 (a groups file from a single-byte code
+  // page) shows its name with a stand-in and is deleted all the same.
+  ASSERT_EQ(file.Save("\xc4rger", {"SNMPv2-SMI"}, TGroupWrite::New), TGroupResult::Done);
+  w().MibParts().RefreshLists();
+  names = Rows(list);
+  ASSERT_EQ(names.size(), 2u);
+  const int latin = names[0] == "Other" ? 1 : 0;
+  EXPECT_NE(names[static_cast<size_t>(latin)], "\xc4rger");
+  OpenPopup(w(), list, latin, popup);
+  list->SelectRow(latin);
+  said.clear();
+  ASSERT_TRUE(w().Commands().Execute(cmDeleteMIBGroup1));
+  EXPECT_LT(TMibGroupsFile::Find(file.Read(), "\xc4rger"), 0) << ::testing::PrintToString(said);
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"Other"});
   (void)file.Delete("Other");
 }
 

@@ -87,6 +87,18 @@ TEST_F(ModuleGroupsTest, SaveWritesNewOverwritesAndAppends) {
   EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
+// A name that differs from a group's only in the case of a letter beyond
+// ASCII is another group: the look-up and the change that follows it agree.
+TEST_F(ModuleGroupsTest, LettersBeyondAsciiCompareByTheirBytes) {
+  Write("[\xc3\x84rger]\r\nMIB_1=A\r\n");
+  const std::vector<TMibGroup> groups = file.Read();
+  EXPECT_EQ(TMibGroupsFile::Find(groups, "\xc3\xa4rger"), -1);
+  EXPECT_EQ(TMibGroupsFile::Find(groups, "\xc3\x84RGER"), 0);
+  ASSERT_EQ(file.Save("\xc3\x84RGER", {"B"}, TGroupWrite::Append), TGroupResult::Done);
+  EXPECT_EQ(Members("\xc3\x84rger"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(file.Read().size(), 1u);
+}
+
 TEST_F(ModuleGroupsTest, RenameRefusesTakenNamesAndNeverLosesGroups) {
   Write("[One]\r\nMIB_1=A\r\n[Two]\r\nMIB_1=B\r\n");
   struct Case {
