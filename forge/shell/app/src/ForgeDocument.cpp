@@ -12,6 +12,7 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeshell/ViewRevisions.h"
 #include "forgesmall/SmallDialogs.h"
 #include "forgeviews/LogListCtrl.h"
 #include "kxdocview/Application.h"
@@ -191,7 +192,25 @@ QString ForgeDocument::AskSavePath() const {
 
 bool ForgeDocument::OnSaveDocument(const QString &path) {
   CommitFormEdits();
-  return Document::OnSaveDocument(path);
+  // An older revision shown has taken the newer components out of the tree
+  // the file is written from: the current state comes back for the save (the
+  // question to save at closing saves, not only the older view), and the
+  // older view again after it.
+  ViewRevisions *revisions = nullptr;
+  for (kx::docview::View *view : Views())
+    if (auto *forgeView = dynamic_cast<ForgeView *>(view);
+        forgeView != nullptr && forgeView->Revisions() != nullptr) {
+      revisions = forgeView->Revisions();
+      break;
+    }
+  const ComponentTree *tree = model_->GetTreeView();
+  const uint16_t shown = tree != nullptr ? tree->GetShownRevision() : 0;
+  const uint16_t current = tree != nullptr ? tree->GetNextRevisionNumber() : 0;
+  const bool older = revisions != nullptr && shown != current;
+  if (older) (void)revisions->Commands().SwitchTo(current);
+  const bool saved = Document::OnSaveDocument(path);
+  if (older) (void)revisions->Commands().SwitchTo(shown);
+  return saved;
 }
 
 bool ForgeDocument::OnNewDocument() {

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <fstream>
 
 #include "dialog_driver.h"
 #include "forgerevisions/RevisionDialogs.h"
@@ -171,6 +172,29 @@ TEST_F(ForgeRevisions, CommandsMarkTheTreeAndFollowTheRevisionShown) {
   ASSERT_TRUE(frame->ExecuteCommand(ID_REVISION_EXIT_COMPARE));
   EXPECT_FALSE(Row(back)->textColor.isValid());
   EXPECT_EQ(doc->GetTitle().toStdString(), "COMPANY-UNTITLED-MIB");
+}
+
+// The question to save at closing while an older revision is shown saves
+// the current state, newer components and all, not the older view.
+TEST_F(ForgeRevisions, SavingWhileAnOlderRevisionIsShownWritesTheCurrentState) {
+  Add("First", true);
+  TreeEditor &editor = *view->Editor();
+  const ItemId later = editor.DropPaletteKind(kKindScalar, editor.Tree().GetRootItem(), kDropInto);
+  ASSERT_NE(later, kNoItem);
+  const std::string laterName = editor.Tree().GetText(later);
+  ForgeDocument *doc = view->Doc();
+  doc->SetModifiedFlag(true);
+  emit frame->RevisionBox()->activated(0);
+  Flush();
+  ASSERT_EQ(editor.Tree().FindItemByName(laterName.c_str()), kNoItem);
+  const std::string path = env.Path("older.frgx").string();
+  ASSERT_TRUE(doc->OnSaveDocument(QString::fromStdString(path)));
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(written.find(laterName), std::string::npos) << written.substr(0, 400);
+  // The older view stays shown.
+  EXPECT_EQ(editor.Tree().FindItemByName(laterName.c_str()), kNoItem);
+  EXPECT_EQ(frame->RevisionBox()->currentText(), "1");
 }
 
 TEST_F(ForgeRevisions, TheLockMessageOptionIsSavedAtOnce) {
