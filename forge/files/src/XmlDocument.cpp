@@ -207,9 +207,9 @@ void FinishLoadedCounts(CForgeDoc &document) {
   if (tree.GetInvalidFolder() != kNoItem && tree.GetInvalidTypeCount() == 0) (void)tree.RemoveInvalidFolders();
 }
 
-int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
+int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes, bool indented) {
   std::string text;
-  if (!DocumentText(document, false, &text)) return 0;
+  if (!DocumentText(document, indented, &text)) return 0;
   *bytes = std::move(text);
   return 1;
 }

@@ -27,8 +27,9 @@ int SaveDocumentXml(CForgeDoc &document, const std::string &path);
 // Fills a new, empty document from the file; 1 on success. On 0 the caller
 // deletes the document.
 int LoadDocumentXml(CForgeDoc &document, const std::string &path);
-// The same two over bytes in memory (the file road's core).
-int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes);
+// The same two over bytes in memory (the file road's core): the one-line
+// form, or with indented the indented form a file is written in.
+int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes, bool indented = false);
 int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes);
 
 // One "component_node" element under parent; 0 when any part of it fails.

@@ -225,7 +225,8 @@ bool ForgeDocument::ReadFrom(const QByteArray &bytes) {
 
 bool ForgeDocument::WriteTo(QByteArray &bytes) const {
   std::string text;
-  if (!WriteDocumentXmlBytes(*model_, &text)) return false;
+  // The file's bytes: the indented form, as every writer of the files writes them.
+  if (!WriteDocumentXmlBytes(*model_, &text, true)) return false;
   bytes = QByteArray::fromStdString(text);
   model_->SetModifiedFlag(false);
   return true;

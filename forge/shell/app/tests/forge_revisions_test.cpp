@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "dialog_driver.h"
+#include "forgefiles/XmlDocument.h"
 #include "forgerevisions/RevisionDialogs.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
@@ -195,6 +196,14 @@ TEST_F(ForgeRevisions, SavingWhileAnOlderRevisionIsShownWritesTheCurrentState) {
   // The older view stays shown.
   EXPECT_EQ(editor.Tree().FindItemByName(laterName.c_str()), kNoItem);
   EXPECT_EQ(frame->RevisionBox()->currentText(), "1");
+  // Written in the indented form, as the command-line tool writes the same document.
+  emit frame->RevisionBox()->activated(1);
+  Flush();
+  const std::string tool = env.Path("tool.frgx").string();
+  ASSERT_EQ(SaveDocumentXml(doc->Model(), tool), 1);
+  std::ifstream toolIn(tool, std::ios::binary);
+  EXPECT_EQ(written, std::string((std::istreambuf_iterator<char>(toolIn)), {}));
+  EXPECT_GT(std::count(written.begin(), written.end(), '\n'), 10);
 }
 
 TEST_F(ForgeRevisions, TheLockMessageOptionIsSavedAtOnce) {

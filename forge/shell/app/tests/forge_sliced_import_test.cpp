@@ -138,8 +138,9 @@ class ForgeSlicedImport : public forgetest::ForgeProgramTest {
     VltUnloadAllModules();
   }
 
-  // The saved form of the module imported in one go, with the same answers.
-  static std::string ImportedInOneGo(const QString &database, int answer) {
+  // The memory form (or the indented form of a file) of the module imported
+  // in one go, with the same answers.
+  static std::string ImportedInOneGo(const QString &database, int answer, bool indented = false) {
     const std::string load = "SmiFile:" + database.toStdString();
     EXPECT_TRUE(VltLoadModule(load.c_str()));
     PolicyQuestions questions(AlwaysAnswer(answer));
@@ -147,7 +148,7 @@ class ForgeSlicedImport : public forgetest::ForgeProgramTest {
     ModuleImporter importer(doc);
     EXPECT_EQ(importer.ImportModule(load), 1);
     std::string bytes;
-    EXPECT_TRUE(WriteDocumentXmlBytes(doc, &bytes));
+    EXPECT_TRUE(WriteDocumentXmlBytes(doc, &bytes, indented));
     VltUnloadModule(load.c_str());
     return bytes;
   }
@@ -203,7 +204,7 @@ TEST_F(ForgeSlicedImport, TheOpenTurnsTheLoopAndEndsAsTheImportInOneGo) {
   // The document: the saved file as from the import in one go.
   const fs::path saved = env_->Path("sliced.frgx");
   ASSERT_TRUE(doc->OnSaveDocument(QString::fromStdString(saved.string())));
-  EXPECT_EQ(forgetest::ReadFile(saved), ImportedInOneGo(Database("SLICED-TEST-MIB"), kAnswerYes));
+  EXPECT_EQ(forgetest::ReadFile(saved), ImportedInOneGo(Database("SLICED-TEST-MIB"), kAnswerYes, true));
   // Title, version and modified state.
   EXPECT_EQ(doc->Model().GetTitle(), "SLICED-TEST-MIB");
   EXPECT_EQ(doc->Model().GetSmiVersion(), kSmiV2);
