@@ -71,8 +71,9 @@ void CBuildRichEdit::showEvent(QShowEvent *event) {
 
 void CBuildRichEdit::AppendOutput(std::string_view text) {
   EnsureTextFont();
-  QString piece;
-  piece.reserve(static_cast<qsizetype>(text.size()));
+  std::string bytes = std::move(pendingBytes_);
+  pendingBytes_.clear();
+  bytes.reserve(bytes.size() + text.size());
   // A break of two characters ("\r\n", "\n\r") counts once, also across pieces.
   for (char c : text) {
     if (c == '\n' || c == '\r') {
@@ -80,17 +81,30 @@ void CBuildRichEdit::AppendOutput(std::string_view text) {
         pendingCarriageReturn_ = pendingLineFeed_ = false;
         continue;
       }
-      piece += QLatin1Char('\n');
+      bytes += '\n';
       pendingCarriageReturn_ = c == '\r';
       pendingLineFeed_ = c == '\n';
       continue;
     }
     pendingCarriageReturn_ = pendingLineFeed_ = false;
-    piece += QLatin1Char(c);
+    bytes += c;
   }
+  // The output comes in pieces of a fixed size, which may end inside a
+  // character: its first bytes wait for the rest.
+  size_t lead = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (length > back) lead = bytes.size() - back;
+    break;
+  }
+  pendingBytes_.assign(bytes, lead, std::string::npos);
+  bytes.resize(lead);
   // The compiler writes UTF-8 or plain ASCII; bytes that are not UTF-8 stay Latin-1.
-  QString decoded = QString::fromUtf8(piece.toLatin1());
-  if (decoded.contains(QChar::ReplacementCharacter)) decoded = piece;
+  QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (decoded.contains(QChar::ReplacementCharacter))
+    decoded = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(decoded);
@@ -103,6 +117,7 @@ void CBuildRichEdit::Clear() {
   EnsureTextFont();
   clear();
   pendingCarriageReturn_ = pendingLineFeed_ = false;
+  pendingBytes_.clear();
   setFocus();
 }
 

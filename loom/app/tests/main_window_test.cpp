@@ -200,6 +200,19 @@ TEST_F(LoomWindow, CompileOutputAndMessageWalk) {
   EXPECT_EQ(edit.textCursor().position(), 0);
   EXPECT_EQ(StatusText(), "No message");
   EXPECT_EQ(PaneColor(), face);
+
+  // A character of several bytes cut by the end of a piece is whole; text
+  // that is no UTF-8 reads as Latin-1.
+  edit.Clear();
+  const std::string euro = "/m\xe2\x82\xac/x.mib(1) : Error 2 : cut\n";
+  for (size_t cut : {size_t(3), size_t(4)}) {
+    edit.AppendOutput(euro.substr(0, cut));
+    edit.AppendOutput(euro.substr(cut));
+  }
+  edit.AppendOutput("M\xfcller\n");
+  EXPECT_EQ(edit.LineText(0), QString::fromUtf8("/m\u20ac/x.mib(1) : Error 2 : cut"));
+  EXPECT_EQ(edit.LineText(1), QString::fromUtf8("/m\u20ac/x.mib(1) : Error 2 : cut"));
+  EXPECT_EQ(edit.LineText(2), QString::fromLatin1("M\xfcller"));
 }
 
 // The menu, its prompts and tooltips, the keys and tool bar 128.

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <string>
 #include <string_view>
 
 #include "editor/KxEdit.h"
@@ -110,6 +111,9 @@ class CBuildRichEdit : public kx::editor::CKxEdit, public kx::docview::CommandTa
   int currentLine_ = -1;
   bool pendingCarriageReturn_ = false;
   bool pendingLineFeed_ = false;
+  // The first bytes of a UTF-8 character that the piece read ended inside:
+  // the next piece completes it.
+  std::string pendingBytes_;
   QString searchText_;
   bool matchCase_ = false;
   bool wholeWord_ = false;
