@@ -406,6 +406,21 @@ TEST_F(ModuleBarTest, GroupViewFollowsTheFileAndRefusesTakenNames) {
   ASSERT_TRUE(reread.Load());
   EXPECT_EQ(reread.FindGroup("Single"), nullptr);
   EXPECT_NE(reread.FindGroup("Theirs"), nullptr);
+
+  // A group whose name is no UTF-8 (a file from a single-byte code page):
+  // its label is a display form, and Remove still finds the group.
+  ASSERT_EQ(other.NewGroup("\xc4rger", {"SNMPv2-SMI"}), kx::GroupChange::Done);
+  Groups().Refresh();
+  QTreeWidgetItem *latin = nullptr;
+  for (int i = 0; i < Groups().topLevelItemCount(); ++i)
+    if (Groups().topLevelItem(i)->text(0).endsWith("rger")) latin = Groups().topLevelItem(i);
+  ASSERT_NE(latin, nullptr);
+  Groups().setCurrentItem(latin);
+  Groups().OnRemoveGroup();
+  kx::CListOfModuleGroups after(GroupsFile().string(), env_.Path("shared").string());
+  ASSERT_TRUE(after.Load());
+  EXPECT_EQ(after.FindGroup("\xc4rger"), nullptr);
+  EXPECT_NE(after.FindGroup("Theirs"), nullptr);
 }
 
 TEST_F(ModuleBarTest, GroupDragsCarryLiveGroupsAndCommandsFollowTheFocus) {

@@ -90,11 +90,13 @@ void CModuleGroupViewBase::FillTree() {
     item->setIcon(0, group);
     item->setData(0, Qt::UserRole, kGroupImage);
     item->setData(0, kDragSerialRole, QVariant::fromValue<qulonglong>(++dragSerial_));
+    item->setData(0, kStoredNameRole, QByteArray::fromStdString(g->Name()));
     item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
     for (const std::string &m : g->Modules()) {
       auto *child = new QTreeWidgetItem(item, {QString::fromStdString(m)});
       child->setIcon(0, module);
       child->setData(0, Qt::UserRole, kModuleImage);
+      child->setData(0, kStoredNameRole, QByteArray::fromStdString(m));
       child->setFlags((child->flags() & ~Qt::ItemIsEditable) & ~Qt::ItemIsDragEnabled);
     }
   }
@@ -152,13 +154,21 @@ void CModuleGroupViewBase::OnAddToMibWindow(int index) {
   if (item && index >= 0 && index < GroupWindowTitles().size()) (void)AddGroupToWindow(index, item->text(0));
 }
 
+// The group's or module's name as the groups file holds it, while the
+// label still shows that name (the item stands for the name of its label).
+std::string CModuleGroupViewBase::StoredName(const QTreeWidgetItem *item) {
+  const QByteArray stored = item->data(0, kStoredNameRole).toByteArray();
+  if (!stored.isEmpty() && QString::fromUtf8(stored) == item->text(0)) return stored.toStdString();
+  return item->text(0).toStdString();
+}
+
 void CModuleGroupViewBase::OnRemoveGroup() {
   QTreeWidgetItem *item = SelectedItem();
   if (!item || item->parent()) return;
   const QString name = item->text(0);
   if (!AskYesNo(QStringLiteral("This will remove %1 group. Are you sure ?").arg(name), QStringLiteral("Remove")))
     return;
-  if (Changed(groups_->RemoveGroup(name.toStdString(), setup_.exactCase))) FillTree();
+  if (Changed(groups_->RemoveGroup(StoredName(item), setup_.exactCase))) FillTree();
 }
 
 void CModuleGroupViewBase::OnRemoveModule() {
@@ -174,7 +184,8 @@ void CModuleGroupViewBase::OnRemoveModule() {
   if (!AskYesNo(question, QStringLiteral("Remove"))) return;
   // The list takes what the file holds now, which may include changes of
   // other programs: the tree follows it.
-  if (Changed(groups_->RemoveModule(group.toStdString(), module.toStdString(), setup_.exactCase))) FillTree();
+  if (Changed(groups_->RemoveModule(StoredName(item->parent()), StoredName(item), setup_.exactCase)))
+    FillTree();
 }
 
 void CModuleGroupViewBase::OnRename() {
@@ -184,11 +195,10 @@ void CModuleGroupViewBase::OnRename() {
 
 bool CModuleGroupViewBase::RenameItem(QTreeWidgetItem *item, const QString &text) {
   if (!item || item->parent()) return false;
-  const QString old = item->text(0);
   // A group without a name would be written without a section line and be
   // lost on the next load: the name is refused and the group keeps its own.
   if (text.isEmpty()) return false;
-  const std::string oldName = old.toStdString(), newName = text.toStdString();
+  const std::string oldName = StoredName(item), newName = text.toStdString();
   if (setup_.exactCase) {
     // The item stands for the group of exactly its label; a label that
     // differs in letter case from the stored name renames nothing.

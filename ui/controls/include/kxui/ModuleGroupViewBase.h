@@ -113,6 +113,10 @@ class KXUI_API CModuleGroupViewBase : public QTreeWidget, public kx::docview::Co
   std::unique_ptr<kx::CListOfModuleGroups> groups_;
   // Each group item gets a serial of its own when the tree is filled; drags name it by that.
   static constexpr int kDragSerialRole = Qt::UserRole + 1;
+  // The name as the groups file holds it (its label is the display form,
+  // which bytes that are no UTF-8 do not survive).
+  static constexpr int kStoredNameRole = Qt::UserRole + 2;
+  static std::string StoredName(const QTreeWidgetItem *item);
   uint64_t dragSerial_ = 0;
   bool focus_ = false;
 };
