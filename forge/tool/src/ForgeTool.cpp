@@ -145,13 +145,21 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "-v1" || args[i] == "-v2") {
       version = args[i] == "-v1" ? kSmiV1 : kSmiV2;
-    } else if (args[i] == "-o" && i + 1 < args.size()) {
+    } else if (args[i] == "-o") {
+      if (i + 1 >= args.size()) {
+        *error = kUsage;
+        return 2;
+      }
       const std::string &setting = args[++i];
       size_t eq = setting.find('=');
       if (eq == std::string::npos || !SetOption(options, setting.substr(0, eq), setting.substr(eq + 1))) {
         *error = "unknown setting '" + setting + "'";
         return 2;
       }
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      // A switch this tool does not have is no file name (write "./-name" for one).
+      *error = kUsage;
+      return 2;
     } else {
       files.push_back(args[i]);
     }

@@ -172,9 +172,11 @@ enum OpenFileClass { kOpenUnreadable, kOpenSource, kOpenCompiled, kOpenLegacy, k
 // XML document; the binary document's header, " kX " (a compiled database),
 // anything else (a file shorter than the header too) SMI source.
 OpenFileClass ClassifyOpenFile(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting (a named pipe with no writer would hold the open
+  // for ever); only a regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (fd >= 0) ::close(fd);
     TellOpen("Unable to open " + path + ".", "Error.");
     return kOpenUnreadable;
@@ -413,7 +415,8 @@ std::unique_ptr<CForgeDoc> OpenByClass(const std::string &path, std::string *err
   }
   switch (ClassifyOpenFile(path)) {
     case kOpenSource: {
-      SourceCompile compile(path);
+      // The whole path: a name that begins with "-" would reach the compiler as a switch.
+      SourceCompile compile(AbsolutePath(path));
       if (compile.Run() == 0 || compile.Database().empty()) {
         *error = "cannot compile '" + path + "'";
         return nullptr;

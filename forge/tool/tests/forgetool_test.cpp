@@ -2,6 +2,7 @@
 // modules, the SMI version question, settings for the run, the compiler
 // start, and the failures that end with exit code 2 and one line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -508,12 +509,21 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
       {{"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", missingFolder},
        "forgetool: Error opening source file.\n"},
+      // A switch without its value, or one the tool does not have, is no file name.
+      {{"save", "SNMP-TARGET-MIB", "-o"},
+       "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
+       "[OUTPUT] | forgetool open INPUT OUTPUT.frgx\n"},
+      {{"save", "SNMP-TARGET-MIB", "--help"},
+       "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
+       "[OUTPUT] | forgetool open INPUT OUTPUT.frgx\n"},
   };
   for (const Case &c : cases) {
     kxtest::ProgramOutput r = Tool(c.args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.text, c.line);
   }
+  EXPECT_FALSE(fs::exists("-o"));
+  EXPECT_FALSE(fs::exists("--help"));
   fs::path bad = env_->Path("bad.frg");
   std::string bytes = "Korinex Forge file";
   bytes += std::string("\x09\0\0\0", 4);
@@ -729,6 +739,15 @@ TEST_F(ForgeToolTest, OpenOfSourceCompilesAndCountsWhatIsBroken) {
   const std::string document = forgetest::ReadFile(out);
   EXPECT_NE(document.find("name=\"DisplayString\""), std::string::npos);
   EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", out.string()}).exitCode, 0);
+
+  // A source named as the compiler's switches are, given relative to the
+  // current folder, compiles all the same.
+  fs::copy_file(source, env_->Path("-dash.mib"));
+  kxtest::ProgramOutput dash =
+      kxtest::RunProgram({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" open -dash.mib dash.frgx 2>&1",
+                          (kxtest::BinaryDir() / "forgetool").string(), env_->Root().string()});
+  EXPECT_EQ(dash.exitCode, 0) << dash.text;
+  EXPECT_TRUE(fs::exists(env_->Path("dash.frgx"))) << dash.text;
 }
 
 // A module none of whose nodes has a known parent holds no node under iso at
@@ -797,6 +816,12 @@ TEST_F(ForgeToolTest, OpenFailsWithTheMessageOnStandardError) {
   EXPECT_EQ(r.exitCode, 1) << r.text;
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(Tool({"open", broken.string()}).exitCode, 2);
+  // A named pipe that nobody writes is refused, not waited on.
+  const fs::path pipe = env_->Path("pipe.frgx");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  r = Tool({"open", pipe.string(), out.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.text.find("Unable to open " + pipe.string() + "."), std::string::npos) << r.text;
 
   // A Forge of this user listens on its endpoint.
   std::atomic<bool> listening{false}, stop{false};
