@@ -186,7 +186,10 @@ bool SingleInstance::PrepareFolder() const {
 
 SingleInstance::StartResult SingleInstance::Start(const QStringList &arguments) {
   if (name_.isEmpty() || name_.contains(QLatin1Char('/')) || !PrepareFolder()) return StartResult::kAlone;
-  if (SendToRunning(arguments)) return StartResult::kForwarded;
+  // An instance that took the connection runs, however busy: its socket
+  // stays its own, and the arguments wait for it there.
+  bool connected = false;
+  if (SendToRunning(arguments, 3000, &connected) || connected) return StartResult::kForwarded;
   return Listen() ? StartResult::kFirst : StartResult::kAlone;
 }
 
@@ -214,7 +217,8 @@ bool SingleInstance::Listen() {
   return true;
 }
 
-bool SingleInstance::SendToRunning(const QStringList &arguments, int timeoutMs) const {
+bool SingleInstance::SendToRunning(const QStringList &arguments, int timeoutMs, bool *connected) const {
+  if (connected != nullptr) *connected = false;
   const QByteArray message = EncodeArguments(arguments);
   if (message.size() - kHeaderBytes > kMaxMessageBytes) return false;
   sockaddr_un address{};
@@ -228,6 +232,7 @@ bool SingleInstance::SendToRunning(const QStringList &arguments, int timeoutMs) 
   const timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
   if (setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) return false;
   if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) return false;
+  if (connected != nullptr) *connected = true;
   const int flags = fcntl(fd.get(), F_GETFL);
   if (flags < 0 || fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0) return false;
   for (qsizetype sent = 0; sent < message.size();) {

@@ -2,7 +2,10 @@
 // (and the first instance opens the named file), the socket's folder is
 // the user's alone, and a message above the limit is refused.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
+#include <cstring>
 
 #include "kxdocview/SingleInstance.h"
 #include "notes_fixture.h"
@@ -97,6 +101,38 @@ TEST(SingleInstance, TheSocketGoesWithTheInstanceThatListened) {
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   }
   EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// An instance too busy to answer in time still runs: a later start ends,
+// its arguments left waiting on the socket, and the socket stays the busy
+// instance's (the later start once took it and ran as a second instance).
+TEST(SingleInstance, ALaterStartLeavesABusyInstanceItsSocket) {
+  kxtest::TempEnvironment env;
+  QString path;
+  {
+    // The instance folder made as a start makes it, and the socket's path.
+    SingleInstance probe(QStringLiteral("NotesTest"));
+    ASSERT_EQ(probe.Start({}), SingleInstance::StartResult::kFirst);
+    path = probe.SocketPath();
+  }
+  // A listener that takes connections but never serves them.
+  const int busy = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(busy, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray file = QFile::encodeName(path);
+  ASSERT_LT(static_cast<size_t>(file.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, file.constData(), static_cast<size_t>(file.size()));
+  (void)::unlink(file.constData());
+  ASSERT_EQ(::bind(busy, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(busy, 4), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.constData(), &before), 0);
+  EXPECT_EQ(LaterStart(QStringLiteral("NotesTest"), {"/tmp/b.txt"}), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  ::close(busy);
 }
 
 TEST(SingleInstance, AFolderThatIsNotAFolderMakesTheProgramRunAlone) {

@@ -46,8 +46,9 @@ class KXDV_API SingleInstance : public QObject {
   }
 
   // Sends the arguments to the running instance; false when none answered
-  // or it did not take the message within timeoutMs.
-  bool SendToRunning(const QStringList &arguments, int timeoutMs = 3000) const;
+  // or it did not take the message within timeoutMs. *connected tells
+  // whether an instance took the connection (it runs, busy or not).
+  bool SendToRunning(const QStringList &arguments, int timeoutMs = 3000, bool *connected = nullptr) const;
 
  private:
   class Connection;
