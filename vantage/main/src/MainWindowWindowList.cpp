@@ -239,7 +239,12 @@ void TZormVT32::PollingTables1Click() {
 }
 
 std::vector<std::string> TZormVT32::CompilerCommand() const {
-  return SplitCommandLineText(preferences_.sCompilerFile());
+  // A setting that names an existing program whole is that program (its
+  // folder may hold a blank: the path found and stored is written unquoted);
+  // any other text is a command line.
+  const std::string text = preferences_.sCompilerFile();
+  if (!text.empty() && text[0] == '/' && access(text.c_str(), X_OK) == 0) return {text};
+  return SplitCommandLineText(text);
 }
 
 bool TZormVT32::CompilerAvailable() const {

@@ -301,6 +301,15 @@ TEST_F(WindowCommandsTest, RunAnvilHandsTheRecordingProgramItsArguments) {
   EXPECT_EQ(args, (std::vector<std::string>{"-m", "two words", ";touch", marker.string(), "$(id)"}));
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_TRUE(messages.empty());
+  // The path alone, unquoted, as the program stores the one it found beside
+  // itself: its folder's blank does not cut it.
+  fs::remove(out);
+  w.Preferences().SetsCompilerFile(recorder.string());
+  w.Commands().Update();
+  EXPECT_TRUE(w.CompilerAvailable());
+  ASSERT_TRUE(w.Commands().Execute(cmToolsCompiler));
+  ASSERT_TRUE(RunUntil([&] { return fs::exists(out); }, 20000));
+  EXPECT_TRUE(messages.empty());
 
   for (const char *missing : {"/nonexistent/loom", "loom", ""}) {
     SCOPED_TRACE(missing);
