@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/QueryEntries.h"
 #include "common/RegistryIniFile.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphProperties.h"
@@ -20,6 +21,7 @@
 #include "main/MibArbor.h"
 #include "main/WindowList.h"
 #include "mib_test_support.h"
+#include "mibnodegui/InfoForm.h"
 #include "monitor/MonitorHook.h"
 #include "preferences/PreferencesDlg.h"
 #include "tablegui/FormTableIndex.h"
@@ -272,6 +274,55 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
 
 // With "Performance graph window" traced, the graph's polls and the agent's
 // answers reach the main window's packet monitor; without, they do not.
+// A node of the main window's MIB tree dragged onto an Info window's list
+// joins the window's set, which runs; the title counts the new group.
+TEST(MainWindowGraphTest, MibTreeNodesDragIntoAnInfoWindow) {
+  REQUIRE_SNMPD();
+  Vantage v({}, 0);
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.MibParts().RefreshLists();
+  w.MibParts().Arbor().InitializeArborView();
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  TInfoForm *info = w.InfoForm(0);
+  ASSERT_NE(info, nullptr);
+  auto *list = info->findChild<QAbstractScrollArea *>(QStringLiteral("InfoListView"));
+  ASSERT_NE(list, nullptr);
+  const size_t before = info->Model().QuerySet().size();
+  TMibTreeDragSource::SetDragRunner([&](QWidget *, QMimeData *data) {
+    std::unique_ptr<QMimeData> owned(data);
+    QWidget *surface = list->viewport();
+    const QPoint at = surface->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+  });
+  const kx::qt::TreeItem item = w.MibParts().Arbor().FindArborViewItem("sysUpTime");
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  w.MibParts().GoToItem(item);
+  QTreeView *tree = w.TreeView();
+  const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
+  ASSERT_TRUE(r.isValid());
+  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
+  const QPointF to(r.center() + QPoint(30, 30));
+  QMouseEvent moved(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &moved);
+  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+  TMibTreeDragSource::SetDragRunner({});
+  const TQueryEntryList &set = info->Model().QuerySet();
+  ASSERT_EQ(set.size(), before + 1);
+  char text[256] = {};
+  ASSERT_EQ(SnmpOidToStr(&AsQueryEntry(set.back())->m_StartOid, sizeof text, text), SNMPAPI_SUCCESS);
+  EXPECT_STREQ(text, "1.3.6.1.2.1.1.3");
+  EXPECT_TRUE(info->windowTitle().contains(QString::number(before + 1) + QStringLiteral(" OID groups")))
+      << info->windowTitle().toStdString();
+}
+
 TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
   REQUIRE_SNMPD();
   Vantage v({}, 100);

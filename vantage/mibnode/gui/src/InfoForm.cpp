@@ -25,6 +25,7 @@
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/VantageImages.h"
 #include "vault/vault.h"
 
@@ -155,6 +156,11 @@ void TInfoForm::BuildWindow() {
   // The Value column takes the rest of the list's width.
   InfoListView->header()->setStretchLastSection(true);
   InfoListView->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A node dragged from the main window's MIB tree joins the set, which then
+  // runs: the tree's root (which has no OID) as the whole tree from "0".
+  AcceptMibTreeDrops(InfoListView, [this](const TMibTreeNodeDrag &drag) {
+    model_->DropTreeNode(drag.oid, drag.oid.empty());
+  });
   layout->addWidget(InfoListView, 1);
 
   StatusBar1 = new kx::qt::StatusPanels(this);
