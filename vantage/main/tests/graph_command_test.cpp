@@ -154,6 +154,35 @@ TGraphForm *OpenEmptyGraph(TZormVT32 &w) {
   return dynamic_cast<TGraphForm *>(w.KindWindows(wlGraph).front().data());
 }
 
+// A drag of the data entering, moving over and dropped at the centre of the
+// surface, which takes it.
+void DropOnCentre(QWidget *surface, QMimeData *data) {
+  const QPoint at = surface->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+}
+
+// Presses on the tree item's row and moves past the drag distance.
+void DragTreeItem(TZormVT32 &w, kx::qt::TreeItem item) {
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  w.MibParts().GoToItem(item);
+  QTreeView *tree = w.TreeView();
+  const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
+  ASSERT_TRUE(r.isValid());
+  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
+  const QPointF to(r.center() + QPoint(30, 30));
+  QMouseEvent moved(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &moved);
+  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+}
+
 // Nodes of the main window's MIB tree dragged with the mouse onto the
 // graph's legend: a scalar becomes a series (the calculation asked once), a
 // table column asks the table-index window for its instances (a series
@@ -174,30 +203,12 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
   TMibTreeDragSource::SetDragRunner([&](QWidget *, QMimeData *data) {
     std::unique_ptr<QMimeData> owned(data);
     if (auto drag = ReadMibTreeNodeDrag(data)) dragged.push_back(*drag);
-    QWidget *surface = graph->ListViewLegend->viewport();
-    const QPoint at = surface->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    DropOnCentre(graph->ListViewLegend->viewport(), data);
   });
   // Presses on the node's row and moves past the drag distance.
   auto dragItem = [&](kx::qt::TreeItem item, const std::string &name) {
-    ASSERT_NE(item, kx::qt::kTreeNone) << name;
-    w.MibParts().GoToItem(item);
-    QTreeView *tree = w.TreeView();
-    const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
-    ASSERT_TRUE(r.isValid()) << name;
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
-    const QPointF to(r.center() + QPoint(30, 30));
-    QMouseEvent moved(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &moved);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+    SCOPED_TRACE(name);
+    DragTreeItem(w, item);
   };
   auto drag = [&](const char *name) { dragItem(w.MibParts().Arbor().FindArborViewItem(name), name); };
 
@@ -272,8 +283,6 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
   EXPECT_TRUE(graph->close());
 }
 
-// With "Performance graph window" traced, the graph's polls and the agent's
-// answers reach the main window's packet monitor; without, they do not.
 // A node of the main window's MIB tree dragged onto an Info window's list
 // joins the window's set, which runs; the title counts the new group.
 TEST(MainWindowGraphTest, MibTreeNodesDragIntoAnInfoWindow) {
@@ -292,27 +301,9 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoAnInfoWindow) {
   const size_t before = info->Model().QuerySet().size();
   TMibTreeDragSource::SetDragRunner([&](QWidget *, QMimeData *data) {
     std::unique_ptr<QMimeData> owned(data);
-    QWidget *surface = list->viewport();
-    const QPoint at = surface->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    DropOnCentre(list->viewport(), data);
   });
-  const kx::qt::TreeItem item = w.MibParts().Arbor().FindArborViewItem("sysUpTime");
-  ASSERT_NE(item, kx::qt::kTreeNone);
-  w.MibParts().GoToItem(item);
-  QTreeView *tree = w.TreeView();
-  const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
-  ASSERT_TRUE(r.isValid());
-  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
-  const QPointF to(r.center() + QPoint(30, 30));
-  QMouseEvent moved(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(tree->viewport(), &moved);
-  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+  DragTreeItem(w, w.MibParts().Arbor().FindArborViewItem("sysUpTime"));
   TMibTreeDragSource::SetDragRunner({});
   const TQueryEntryList &set = info->Model().QuerySet();
   ASSERT_EQ(set.size(), before + 1);
@@ -323,6 +314,8 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoAnInfoWindow) {
       << info->windowTitle().toStdString();
 }
 
+// With "Performance graph window" traced, the graph's polls and the agent's
+// answers reach the main window's packet monitor; without, they do not.
 TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
   REQUIRE_SNMPD();
   Vantage v({}, 100);
