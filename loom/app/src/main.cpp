@@ -1,5 +1,7 @@
 // loom: the compiler front end's main program.
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
@@ -28,15 +30,29 @@ int main(int argc, char **argv) {
   arguments.removeFirst();
   // A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the program with
   // its window layout kept; one that comes during start-up ends it once the
-  // start is done.
+  // start is done, and the start's questions and messages that wait for the
+  // user meanwhile (a file that cannot be opened, say) are closed unanswered.
   bool running = false, endRequested = false;
-  kx::qt::TerminationSignals endSignals([&](int) {
-    if (running)
-      app.EndSession();
-    else
-      endRequested = true;
+  QTimer closeStartQuestions;
+  closeStartQuestions.setInterval(50);
+  QObject::connect(&closeStartQuestions, &QTimer::timeout, [] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+      dialog->reject();
+    else if (modal != nullptr)
+      modal->close();
   });
-  if (!app.InitInstance(arguments)) return 0;
+  kx::qt::TerminationSignals endSignals([&](int) {
+    if (running) {
+      app.EndSession();
+      return;
+    }
+    endRequested = true;
+    closeStartQuestions.start();
+  });
+  const bool started = app.InitInstance(arguments);
+  closeStartQuestions.stop();
+  if (!started) return 0;
   if (endRequested) {
     app.EndSession();
     return 0;

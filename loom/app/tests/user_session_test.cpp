@@ -575,6 +575,31 @@ TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
   EXPECT_TRUE(probe.restoreGeometry(*saved));
 }
 
+// A log-out during start-up, while the start's error box for a file that
+// cannot be opened waits for the user, ends the program all the same.
+TEST_F(LoomSession, EndOfSessionDuringAStartQuestionEndsTheProgram) {
+  const fs::path empty = env_.Path("empty.smidb");
+  std::ofstream(empty).flush();
+  QProcess loom;
+  loom.setProcessChannelMode(QProcess::MergedChannels);
+  loom.start(QString::fromStdString((kxtest::BinaryDir() / "loom").string()),
+             {QStringLiteral("-v"), QString::fromStdString(empty.string())});
+  ASSERT_TRUE(loom.waitForStarted(10000));
+  // The frame stands (the signals are taken) before the file is opened.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+                   .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
+                   .size() > 0;
+      },
+      30000));
+  ::kill(static_cast<pid_t>(loom.processId()), SIGTERM);
+  const bool ended = loom.waitForFinished(30000);
+  if (!ended) loom.kill();
+  ASSERT_TRUE(ended) << loom.readAll().toStdString();
+  EXPECT_EQ(loom.exitStatus(), QProcess::NormalExit);
+}
+
 // Qt Gui asks the program's own definition, not Qt Core's, whether to fill
 // on the calling thread, whatever the order of the program's libraries: the
 // window paints on the GUI thread.
