@@ -548,6 +548,18 @@ TEST_F(LoomSession, ModulesCommandsReachTheListOfAWindowNotActivated) {
   EXPECT_TRUE(PumpUntil([&] { return !list.HasFocusFlag(); }, 5000));
 }
 
+// Start-up of a program started by the test has written the help paths
+// once its frame stands.
+bool FrameStands() {
+  return PumpUntil(
+      [] {
+        return kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+                   .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
+                   .size() > 0;
+      },
+      30000);
+}
+
 TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
   const kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"));
   ASSERT_TRUE(profile.WriteBinary(kLayoutSection, kMainWindowValue, QByteArray("unreadable")));
@@ -555,14 +567,7 @@ TEST_F(LoomSession, EndOfSessionSavesThePlacement) {
   loom.setProcessChannelMode(QProcess::MergedChannels);
   loom.start(QString::fromStdString((kxtest::BinaryDir() / "loom").string()), {});
   ASSERT_TRUE(loom.waitForStarted(10000));
-  // Start-up has written the help paths once the frame stands.
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        return kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
-                   .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
-                   .size() > 0;
-      },
-      30000));
+  ASSERT_TRUE(FrameStands());
   ::kill(static_cast<pid_t>(loom.processId()), SIGTERM);
   ASSERT_TRUE(loom.waitForFinished(30000));
   EXPECT_EQ(loom.exitStatus(), QProcess::NormalExit) << loom.readAll().toStdString();
@@ -586,13 +591,7 @@ TEST_F(LoomSession, EndOfSessionDuringAStartQuestionEndsTheProgram) {
              {QStringLiteral("-v"), QString::fromStdString(empty.string())});
   ASSERT_TRUE(loom.waitForStarted(10000));
   // The frame stands (the signals are taken) before the file is opened.
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        return kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
-                   .GetString(QStringLiteral("Settings"), QStringLiteral("Help Path"))
-                   .size() > 0;
-      },
-      30000));
+  ASSERT_TRUE(FrameStands());
   ::kill(static_cast<pid_t>(loom.processId()), SIGTERM);
   const bool ended = loom.waitForFinished(30000);
   if (!ended) loom.kill();

@@ -2,10 +2,10 @@
 // shared groups list, whose reading and read-change-write under the
 // "SMI Modules" folder's lock are the ones every program uses.
 #include <QString>
-#include <algorithm>
 
 #include "datafolders/module_groups.h"
 #include "main/MibGroups.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -13,10 +13,7 @@ namespace {
 // by byte, the ASCII letters without regard to case, so that a name found
 // here is the group a change then writes.
 bool SameNoCase(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-           return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-         });
+  return kx::EqualsNoCase(a, b);
 }
 
 TGroupResult ResultOf(kx::GroupChange change) {

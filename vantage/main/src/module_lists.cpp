@@ -2,7 +2,6 @@
 // information columns, the sorts and the keyboard search.
 #include <QString>
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 
 #include "common/MibModules.h"
@@ -32,21 +31,14 @@ std::string Text(const WCHAR *text, size_t capacity) {
   return kx::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t *>(text), n));
 }
 
-// Module names match whatever their letter case, as the MIB database takes them.
-bool SameName(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 std::vector<std::string>::iterator FindName(std::vector<std::string> &list, const std::string &name) {
   return std::find_if(list.begin(), list.end(),
-                      [&](const std::string &entry) { return SameName(entry, name); });
+                      [&](const std::string &entry) { return kx::EqualsNoCase(entry, name); });
 }
 
 void Erase(std::vector<std::string> &list, const std::string &name) {
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const std::string &entry) { return SameName(entry, name); }),
+                            [&](const std::string &entry) { return kx::EqualsNoCase(entry, name); }),
              list.end());
 }
 
@@ -207,8 +199,9 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
     const std::string name = ListedName(registered_, modules[static_cast<size_t>(i)]);
     // Loaded already, or earlier in this list in another letter case: not loaded again.
     const bool before = FindName(loaded_, name) != loaded_.end() ||
-                        std::any_of(modules.begin(), modules.begin() + i,
-                                    [&](const std::string &earlier) { return SameName(earlier, name); });
+                        std::any_of(modules.begin(), modules.begin() + i, [&](const std::string &earlier) {
+                          return kx::EqualsNoCase(earlier, name);
+                        });
     loadedOk[static_cast<size_t>(i)] = !before && VltLoadModule(name.c_str()) != 0;
     if (!loadedOk[static_cast<size_t>(i)] && VltGetLastError() == VLT_ERR_NOT_REGISTERED) refreshAfter = true;
     if (shown) window->SetPosition(i);
