@@ -37,13 +37,17 @@ inline LoaderBinding BindingOf(const std::vector<std::string> &args, std::vector
       std::filesystem::temp_directory_path() / ("loader_bindings." + std::to_string(getpid()));
   std::error_code error;
   std::filesystem::remove_all(folder, error);
-  std::filesystem::create_directories(folder, error);
+  // The program's temporary files go in the same folder, which goes with
+  // the run: a program ended at its first paint removes none of its own.
+  std::filesystem::create_directories(folder / "tmp", error);
+  extraEnv.push_back("TMPDIR=" + (folder / "tmp").string());
   extraEnv.push_back("LD_BIND_NOW=1");
   extraEnv.push_back("LD_DEBUG=bindings");
   extraEnv.push_back("LD_DEBUG_OUTPUT=" + (folder / "bindings").string());
   result.run = RunProgram(args, extraEnv);
   const std::string quoted = "`" + symbol + "'";
   for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file(error)) continue;
     std::ifstream in(entry.path());
     std::string line;
     while (result.definedIn.empty() && std::getline(in, line)) {

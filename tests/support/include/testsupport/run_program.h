@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ struct ProgramOutput {
 };
 
 // Runs args[0] (a path) with args, without a shell, in this process's
-// environment plus extraEnv ("NAME=value"); standard error is dropped. Waits
-// until the program ends.
+// environment plus extraEnv ("NAME=value", replacing the same name); standard
+// error is dropped. Waits until the program ends.
 inline ProgramOutput RunProgram(const std::vector<std::string> &args,
                                 const std::vector<std::string> &extraEnv = {}) {
   ProgramOutput result;
@@ -39,7 +40,16 @@ inline ProgramOutput RunProgram(const std::vector<std::string> &args,
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> envText;
-  for (char **e = environ; *e; ++e) envText.push_back(*e);
+  // A name in extraEnv replaces the same name of this process's environment.
+  const auto replaced = [&extraEnv](const char *entry) {
+    for (const std::string &e : extraEnv) {
+      const size_t equals = e.find('=');
+      if (equals != std::string::npos && std::strncmp(entry, e.c_str(), equals + 1) == 0) return true;
+    }
+    return false;
+  };
+  for (char **e = environ; *e; ++e)
+    if (!replaced(*e)) envText.push_back(*e);
   for (const std::string &e : extraEnv) envText.push_back(e);
   std::vector<char *> envp;
   for (std::string &e : envText) envp.push_back(e.data());
