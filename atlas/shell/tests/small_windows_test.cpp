@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -210,9 +210,9 @@ TEST(AtlasSmallWindows, OpenDialogOffersWhereToOpen) {
 // Two names typed at once: the dialog says it opens one and stays usable;
 // one name then opens.
 TEST(AtlasSmallWindows, OpenDialogTakesOneFile) {
-  const QString folder =
-      QDir::tempPath() + QStringLiteral("/atlas-open-") + QString::number(QCoreApplication::applicationPid());
-  ASSERT_TRUE(QDir().mkpath(folder));
+  const QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QString folder = temporary.path();
   for (const char *name : {"A-MIB.smidb", "B-MIB.smidb"}) {
     QFile file(folder + QLatin1Char('/') + QLatin1String(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -244,7 +244,6 @@ TEST(AtlasSmallWindows, OpenDialogTakesOneFile) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.SelectedFile(), folder + QStringLiteral("/B-MIB.smidb"));
   EXPECT_EQ(dialog.OpenIn(), 0);
-  QDir(folder).removeRecursively();
 }
 
 }  // namespace

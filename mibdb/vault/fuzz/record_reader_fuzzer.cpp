@@ -14,14 +14,18 @@
 
 namespace {
 
+// The file the bytes are written to; it goes when the fuzzer ends.
+char gTempPath[] = "/tmp/vault-fuzz-XXXXXX";
+
 std::string TempPath() {
-  static std::string path = [] {
-    char templ[] = "/tmp/vault-fuzz-XXXXXX";
-    int fd = mkstemp(templ);
-    if (fd >= 0) close(fd);
-    return std::string(templ);
+  static const bool made = [] {
+    const int fd = mkstemp(gTempPath);
+    if (fd < 0) return false;
+    close(fd);
+    std::atexit([] { (void)unlink(gTempPath); });
+    return true;
   }();
-  return path;
+  return made ? std::string(gTempPath) : std::string();
 }
 
 }  // namespace
