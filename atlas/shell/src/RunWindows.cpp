@@ -12,6 +12,7 @@
 #include "kxqt/FontList.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
@@ -40,6 +41,7 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   QApplication::setApplicationName(QStringLiteral("Atlas"));
   kx::qt::StartAccessibilityBridge();
   kx::qt::startup_probe::Arm();
+  kx::qt::KeepLineEditsToOneLine();
   kx::qt::MessagePump pump;
   atlas::CAtlasApp app;
   QStringList arguments = QApplication::arguments();

@@ -6,6 +6,7 @@
 #include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
 #include "loomapp/AnvilApp.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Loom"));
   kx::qt::StartAccessibilityBridge();
   kx::qt::startup_probe::Arm();
+  kx::qt::KeepLineEditsToOneLine();
   kx::qt::MessagePump pump;
   loom::CAnvilGUIApp app;
   QStringList arguments = QApplication::arguments();

@@ -8,12 +8,14 @@
 
 #include "conch/ConchDlg.h"
 #include "conch/ConchLaunch.h"
+#include "kxqt/OneLineEdits.h"
 
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold") == 0)
     return conch::RunHold(std::vector<std::string>(argv + 2, argv + argc));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Conch"));
+  kx::qt::KeepLineEditsToOneLine();
   // The tool and its fixed options, one word each, as the shortcut gives them.
   conch::CconchDlg dialog(std::vector<std::string>(argv + 1, argv + argc));
   dialog.exec();

@@ -13,6 +13,7 @@
 #include "kxqt/ImageList.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/StyleIcons.h"
 #include "kxqt/TerminationSignals.h"
@@ -178,6 +179,7 @@ int RunVantage(int argc, char **argv) {
   // The tool windows outlive a closed main window only until its run ends.
   QApplication::setQuitOnLastWindowClosed(false);
   kx::qt::startup_probe::Arm();
+  kx::qt::KeepLineEditsToOneLine();
   kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -14,6 +14,7 @@
 #include "kxqt/FontList.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "platform/desktop_menu.h"
 #include "platform/font_warmup.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv) {
   const forge::shell::IconWarmUp iconWarmUp;
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
+  kx::qt::KeepLineEditsToOneLine();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 1;
   int result = 0;
