@@ -15,6 +15,8 @@ constexpr int kBaseWriteSyntax = 57;
 // The module information record's flags.
 constexpr DWORD kModuleLoaded = 1u << 0;
 constexpr DWORD kModuleNoDescriptions = 1u << 1;
+// Set when the compiler wrote the module's global SEQUENCE definitions.
+constexpr DWORD kModuleGlobalSequences = 1u << 2;
 constexpr DWORD kModuleSmiV1 = 1u << 4;
 constexpr DWORD kModuleSmiV2 = 1u << 5;
 
@@ -381,8 +383,7 @@ bool TNodeInfoText::PrintModule(const std::string &module, bool loadedForTheMome
   Value("Description info.:", true,
         flags & kModuleNoDescriptions ? "Suppressed from database" : "In database");
   Value("Global sequences:", true,
-        (flags & kModuleLoaded) && (flags & kModuleNoDescriptions) ? "In database"
-                                                                   : "Suppressed from database");
+        flags & kModuleGlobalSequences ? "In database" : "Suppressed from database");
   Value("Nodes:", true, std::to_string(info.linkedNodes));
   Value("Database version:", true, std::to_string(info.version));
   Value("Path:", true, info.path);

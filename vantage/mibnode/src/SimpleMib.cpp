@@ -536,7 +536,8 @@ bool TSimpleMib::PrintNodeIntWord(hVltNode hNode, int nInfo, hVltList hListEleme
 bool TSimpleMib::PrintNodeTrapNumber(hVltNode hNode, std::string &sText) {
   int value = 0;
   if (!GetNodeInt(hNode, VLT_ITEM_TRAP_NUMBER, value)) return false;
-  sText = std::to_string(value);
+  // The trap number is an unsigned 32-bit value (the last sub-identifier).
+  sText = std::to_string(static_cast<uint32_t>(value));
   return true;
 }
 

@@ -501,4 +501,45 @@ TEST_F(NodeTools, SampleAgreesWithSmidump) {
   }
 }
 
+// A module's facts as its database holds them: the global sequences line
+// follows the compiler's own flag for them, whatever the descriptions'
+// setting; a trap number above 2^31 reads as the unsigned number it is.
+TEST_F(NodeTools, ModuleFlagsAndTrapNumbersReadAsStored) {
+  MIBTEST_REQUIRE_CORPUS();
+  const fs::path folder = mibtest::TMibEnvironment::Path("flags");
+  fs::create_directories(folder);
+  const fs::path source = folder / "KX-V1-FLAGS-MIB.txt";
+  std::ofstream(source) << "KX-V1-FLAGS-MIB DEFINITIONS ::= BEGIN\n"
+                           "IMPORTS enterprises FROM RFC1155-SMI OBJECT-TYPE FROM RFC-1212\n"
+                           "  TRAP-TYPE FROM RFC-1215;\n"
+                           "kxV1 OBJECT IDENTIFIER ::= { enterprises 99971 }\n"
+                           "kxV1Count OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
+                           "  DESCRIPTION \"A count.\" ::= { kxV1 1 }\n"
+                           "kxV1Trap TRAP-TYPE ENTERPRISE kxV1 VARIABLES { kxV1Count }\n"
+                           "  DESCRIPTION \"The highest trap number.\" ::= 4294967295\n"
+                           "END\n";
+  struct Case {
+    const char *option, *descriptions, *sequences;
+  } cases[] = {{"-Os", "In database", "In database"},
+               {"-Od", "Suppressed from database", "Suppressed from database"}};
+  for (const Case &c : cases) {
+    const fs::path out = folder / (std::string(c.option).substr(1) + "/");
+    fs::create_directories(out);
+    const std::string output = kxtest::RunProgram({(kxtest::BinaryDir() / "anvil").string(), source.string(),
+                                                   "-Rr", "-Rf", c.option, "-Sc" + out.string() + "/", "-Pe"})
+                                   .text;
+    const std::string database = "SmiFile:" + (out / "KX-V1-FLAGS-MIB.smidb").string();
+    ASSERT_TRUE(fs::exists(database.substr(8))) << output;
+    mibtest::LoadOnly({"RFC1155-SMI", database});
+    TNodeInfoText module;
+    ASSERT_TRUE(module.PrintModule(database));
+    EXPECT_EQ(LineOf(module, "Description info.:\t"), c.descriptions) << c.option;
+    EXPECT_EQ(LineOf(module, "Global sequences:\t"), c.sequences) << c.option;
+  }
+  TNodeInfoText trap;
+  std::string module;
+  ASSERT_TRUE(trap.PrintNode(Node("SmiTrapType.kxV1Trap"), &module)) << trap.PlainText();
+  EXPECT_EQ(LineOf(trap, "Number:\t"), "4294967295");
+}
+
 }  // namespace
