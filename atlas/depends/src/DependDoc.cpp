@@ -10,6 +10,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/View.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/TaskDialog.h"
 #include "mibhelpers/VaultHlp.h"
 
 namespace atlas {
@@ -95,7 +96,7 @@ int CDependDoc::LoadDependencies(const std::string &text, bool isFile) {
   DependenceWalk walk;
   walk.reportInvalidFile = [this] {
     QGuiApplication::restoreOverrideCursor();
-    QWidget *owner = QApplication::activeWindow();
+    QWidget *owner = kx::qt::DialogOwner();
     if (InvalidFileReporter()) InvalidFileReporter()(owner);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   };

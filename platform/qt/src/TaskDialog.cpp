@@ -246,10 +246,16 @@ void TaskDialog::reject() {
 }
 
 QWidget *DialogOwner() {
+  // A splash window closes and is destroyed on its own timer, and takes
+  // what it owns along, a dialog still waiting for its answer too: it owns
+  // none, its main window does.
+  const auto splash = [](const QWidget *w) { return w->windowType() == Qt::SplashScreen; };
   if (auto *modal = QApplication::activeModalWidget()) return modal;
-  if (auto *active = QApplication::activeWindow()) return active;
+  QWidget *active = QApplication::activeWindow();
+  if (active && splash(active)) active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
+  if (active) return active;
   for (auto *widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && !widget->isHidden() && widget->isWindow()) return widget;
+    if (widget->isVisible() && !widget->isHidden() && widget->isWindow() && !splash(widget)) return widget;
   return nullptr;
 }
 

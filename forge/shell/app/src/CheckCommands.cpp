@@ -6,17 +6,18 @@
 #include <QFileInfo>
 
 #include "forgechecks/ConsistencyCheck.h"
-#include "forgesmall/SmallDialogs.h"
 #include "forgeshell/ConversionCommand.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgewriter/ExportRoad.h"
 #include "kxdocview/Application.h"
 #include "kxqt/Commands.h"
 #include "kxqt/FileDialogs.h"
+#include "kxqt/TaskDialog.h"
 #include "kxui/Folders.h"
 
 namespace forge::shell {
@@ -29,7 +30,7 @@ CMainFrame *ApplicationMainFrame() {
 namespace {
 
 QWidget *Owner(CMainFrame *frame) {
-  return frame != nullptr ? static_cast<QWidget *>(frame) : QApplication::activeWindow();
+  return frame != nullptr ? static_cast<QWidget *>(frame) : kx::qt::DialogOwner();
 }
 
 }  // namespace

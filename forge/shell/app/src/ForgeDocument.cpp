@@ -20,6 +20,7 @@
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/Commands.h"
 #include "kxqt/FileDialogs.h"
+#include "kxqt/TaskDialog.h"
 #include "kxui/Folders.h"
 
 namespace forge::shell {
@@ -42,7 +43,7 @@ int MessageBoxQuestions::Ask(const Question &question) {
   // The import's version question has a dialog of its own: its SMIv2 and
   // SMIv1 buttons answer Yes and No.
   if (question.caption == "SMI Version" && question.buttons == QuestionButtons::kYesNoCancel) {
-    dialogs::CMibModuleVersionDlg dialog(QString::fromStdString(question.text), QApplication::activeWindow());
+    dialogs::CMibModuleVersionDlg dialog(QString::fromStdString(question.text), kx::qt::DialogOwner());
     const int chosen = dialog.exec();
     if (chosen == dialogs::CMibModuleVersionDlg::kSmiV2Answer) return kAnswerYes;
     if (chosen == dialogs::CMibModuleVersionDlg::kSmiV1Answer) return kAnswerNo;
@@ -70,7 +71,7 @@ int MessageBoxQuestions::Ask(const Question &question) {
   if (question.buttons == QuestionButtons::kYesNo) buttons = QMessageBox::Yes | QMessageBox::No;
   if (question.buttons == QuestionButtons::kYesNoCancel)
     buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-  QWidget *owner = QApplication::activeWindow();
+  QWidget *owner = kx::qt::DialogOwner();
   QMessageBox box(icon, QString::fromStdString(question.caption), QString::fromStdString(question.text),
                   buttons, owner);
   switch (box.exec()) {
@@ -182,7 +183,7 @@ QString ForgeDocument::AskSavePath() const {
   request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_PATHMUSTEXIST;
   if (frame == nullptr || frame->Options().warnOverwrite == 1) request.flags |= kx::qt::OFN_OVERWRITEPROMPT;
   const kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(
-      frame != nullptr ? static_cast<QWidget *>(frame) : QApplication::activeWindow(), request);
+      frame != nullptr ? static_cast<QWidget *>(frame) : kx::qt::DialogOwner(), request);
   if (!chosen.ok || chosen.files.isEmpty()) return QString();
   const QString path = chosen.files.front();
   if (!hasPath && frame != nullptr)

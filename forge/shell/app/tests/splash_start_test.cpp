@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -71,7 +72,7 @@ class SplashStart : public testing::Test {
     watcher_.setInterval(5);
     QObject::connect(&watcher_, &QTimer::timeout, [this] {
       QWidget *modal = QApplication::activeModalWidget();
-      if (modal == nullptr) return;
+      if (modal == nullptr || (keepMessages_ && qobject_cast<QMessageBox *>(modal) != nullptr)) return;
       Appeared seen{modal->metaObject()->className(), CSplashWnd::Current() != nullptr};
       if (dynamic_cast<kx::editor::CTipDlg *>(modal) != nullptr) seen.what = "tip";
       if (auto *wizard = dynamic_cast<CNewMibModuleWizard *>(modal); wizard != nullptr) {
@@ -129,6 +130,8 @@ class SplashStart : public testing::Test {
   CMainFrame *frame_ = nullptr;
   QTimer watcher_;
   std::vector<Appeared> appeared_;
+  // Message boxes are left for the test to answer.
+  bool keepMessages_ = false;
 };
 
 // The ways the splash closes; each key or click that closes it goes no
@@ -402,4 +405,36 @@ TEST(ForgeSplash, ThePictureDrawnAheadIsTheSplashsOwn) {
 }
 
 }  // namespace
+// A message that comes while the splash shows (a file named on the command
+// line that is not there) belongs to the main window, even with the splash
+// the active window: the splash closes by its timer under the waiting
+// message, which stays up until it is answered.
+TEST_F(SplashStart, AMessageAskedUnderTheSplashOutlivesIt) {
+  Start();
+  QPointer<CSplashWnd> splash = CSplashWnd::Current();
+  ASSERT_FALSE(splash.isNull());
+  splash->activateWindow();
+  QApplication::setActiveWindow(splash);
+  keepMessages_ = true;
+  QPointer<QWidget> owner;
+  bool shownAfterTheSplash = false;
+  kxtest::WhenModalShown(
+      [&](QWidget *box) {
+        owner = box->parentWidget();
+        splash->Timer()->start(0);
+        for (int i = 0; i < 20 && !splash.isNull(); ++i) Flush();
+        QPointer<QWidget> alive = box;
+        shownAfterTheSplash = splash.isNull() && !alive.isNull() && box->isVisible();
+        if (alive) box->close();
+      },
+      5000);
+  EXPECT_EQ(TellUser("/nowhere/A.frgx was not found.", "File not found.", QuestionIcon::kError,
+                     QuestionButtons::kOk),
+            kAnswerOk);
+  EXPECT_EQ(owner.data(), frame_);
+  EXPECT_TRUE(shownAfterTheSplash);
+  // The start's steps came after the splash as always.
+  EXPECT_EQ(AppearedKinds(), (std::vector<std::string>{"tip", "wizard"}));
+}
+
 }  // namespace forge::shell

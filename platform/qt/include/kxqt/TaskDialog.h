@@ -124,7 +124,8 @@ class KXQT_API TaskDialog : public QDialog {
 KXQT_API TaskDialogResult ShowTaskDialog(const TaskDialogSpec &spec, QWidget *parent = nullptr);
 
 // The window that owns dialogs opened without an explicit parent: the active
-// window, else the application's first visible top-level window.
+// modal dialog, else the active window, else the application's first
+// visible top-level window; never a splash window (its main window instead).
 KXQT_API QWidget *DialogOwner();
 
 }  // namespace kx::qt
