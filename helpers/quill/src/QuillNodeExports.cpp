@@ -97,9 +97,19 @@ Fetch AttributeValueNamed(const WCHAR *name) {
   };
 }
 
-// A comment that holds "--" or ends in "-" cannot be written as well-formed XML.
-bool IsWritableComment(std::u16string_view text) {
-  return text.find(u"--") == std::u16string_view::npos && (text.empty() || text.back() != u'-');
+// A comment may hold no "--" and may not end in "-" in well-formed XML: a
+// blank goes between two hyphens and after a last one. Comments title the
+// sections of the files, and a title made from a user's name ("core--edge")
+// is still written rather than the file cut short.
+std::u16string WritableComment(std::u16string_view text) {
+  std::u16string writable;
+  writable.reserve(text.size());
+  for (char16_t c : text) {
+    if (c == u'-' && !writable.empty() && writable.back() == u'-') writable.push_back(u' ');
+    writable.push_back(c);
+  }
+  if (!writable.empty() && writable.back() == u'-') writable.push_back(u' ');
+  return writable;
 }
 
 }  // namespace
@@ -154,12 +164,12 @@ KX_EXPORT HQUILLNODE QuillAddNodeExisting(HQUILLDOC doc, HQUILLNODE parent, HQUI
 
 KX_EXPORT HQUILLNODE QuillAddCommentW(HQUILLDOC doc, HQUILLNODE parent, LPCWSTR text) {
   xml::DOMDocument *dom = DomOf(doc);
-  if (!dom || !text || !IsWritableComment(text)) return nullptr;
+  if (!dom || !text) return nullptr;
   xml::DOMNode *to = OrRoot(dom, parent);
   if (!to) return nullptr;
   xml::DOMComment *comment = nullptr;
   try {
-    comment = dom->createComment(text);
+    comment = dom->createComment(WritableComment(text).c_str());
     to->appendChild(comment);
   } catch (...) {
     if (comment) comment->release();

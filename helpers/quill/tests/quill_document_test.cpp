@@ -106,6 +106,8 @@ class QuillDocumentTest : public QuillTest {
     EXPECT_NE(QuillAddNodeW(doc, ifs, u"if", 1, u"eth0 – Ünïcødé 😀", nullptr), nullptr);
     EXPECT_NE(QuillAddNodeW(doc, ifs, u"if", 1, u"a]]>b & <c>", nullptr), nullptr);
     EXPECT_NE(QuillAddCommentW(doc, ifs, u"nested comment ✓"), nullptr);
+    // Written with a blank between the hyphens, so the file stays well-formed.
+    EXPECT_NE(QuillAddCommentW(doc, ifs, u" Serie: core--edge -"), nullptr);
     EXPECT_NE(QuillAddNodeA(doc, device, "beschreibung", 1, "Ströme und Spannungen", nullptr), nullptr);
     return doc;
   }

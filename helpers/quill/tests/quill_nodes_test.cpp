@@ -136,10 +136,21 @@ TEST_F(QuillNodesTest, AddNodeSupportsElementsOnly) {
   EXPECT_EQ(ReadWide([&](WCHAR *b, int *c) { return QuillGetNodeNamespaceW(doc_, ns, b, c); }), u"urn:m");
 }
 
-TEST_F(QuillNodesTest, CommentsThatCannotBeWrittenAreRefused) {
-  EXPECT_NE(QuillAddCommentW(doc_, root_, u"fine - text"), nullptr);
-  EXPECT_EQ(QuillAddCommentW(doc_, root_, u"a--b"), nullptr);
-  EXPECT_EQ(QuillAddCommentW(doc_, root_, u"ends-"), nullptr);
+// A comment's text is kept but for a blank between two hyphens and after a
+// last one, which well-formed XML needs.
+TEST_F(QuillNodesTest, CommentsAreMadeWritable) {
+  const struct {
+    const char16_t *given, *kept;
+  } cases[] = {{u"fine - text", u"fine - text"},
+               {u" Job: 2 - core--edge ", u" Job: 2 - core- -edge "},
+               {u"ends-", u"ends- "},
+               {u"---", u"- - - "},
+               {u"", u""}};
+  for (const auto &c : cases) {
+    HQUILLNODE comment = QuillAddCommentW(doc_, root_, c.given);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(TextOf(doc_, comment), c.kept);
+  }
   EXPECT_EQ(QuillAddCommentA(doc_, root_, nullptr), nullptr);
 }
 

@@ -22,6 +22,11 @@ std::string_view WithoutSmiFilePrefix(std::string_view text) {
   return text;
 }
 
+bool IsFileLoad(const CVaultModule &module) {
+  return module.loadName.size() >= kSmiFilePrefix.size() &&
+         EqualsNoCase(std::string_view(module.loadName).substr(0, kSmiFilePrefix.size()), kSmiFilePrefix);
+}
+
 // The database keys its modules by the text they were loaded with, so a
 // module leaves it only under that same text.
 void UnloadFromDatabase(const CVaultModule &module) {
@@ -64,7 +69,14 @@ CVaultModule *CVaultHlp::FindModule(std::string_view text, int *index, bool isFi
 CVaultModule *CVaultHlp::LoadModule(std::string_view text, bool isFile) {
   if (text.empty()) return nullptr;
   std::lock_guard lock(mutex_);
-  if (CVaultModule *held = FindLocked(text, nullptr, isFile)) {
+  CVaultModule *held = FindLocked(text, nullptr, isFile);
+  // A module asked for by its registered name is not a copy loaded from
+  // another file that happens to hold a module of that name (two revisions
+  // compared side by side would compare one with itself): such a record is
+  // shared only once the registration turns out to name that same file.
+  if (held && !isFile && IsFileLoad(*held) && !EqualsNoCase(held->filePath, WithoutSmiFilePrefix(text)))
+    held = nullptr;
+  if (held) {
     held->AddRef();
     return held;
   }
@@ -83,6 +95,13 @@ CVaultModule *CVaultHlp::LoadModule(std::string_view text, bool isFile) {
     if (!loadedElsewhere) (void)VltUnloadModule(loadName.c_str());
     return nullptr;
   }
+  if (!isFile)
+    for (const auto &loaded : modules_)
+      if (IsFileLoad(*loaded) && EqualsNoCase(loaded->filePath, info.path)) {
+        if (!loadedElsewhere) (void)VltUnloadModule(loadName.c_str());
+        loaded->AddRef();
+        return loaded.get();
+      }
   auto module = std::make_unique<CVaultModule>();
   module->moduleName = info.name;
   module->filePath = info.path;

@@ -139,6 +139,24 @@ TEST_F(VaultHlpTest, FileFirstThenNameGivesTheSameRecord) {
   EXPECT_EQ(byFile->useCount, 2);
 }
 
+// A copy of the module loaded from another file (an older revision, say)
+// is not what its registered name gives: the two are compared side by side.
+TEST_F(VaultHlpTest, RegisteredNameIsNotACopyLoadedFromAnotherFile) {
+  const fs::path copy = CompiledCorpus::Path("revision") / database_.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(database_, copy, fs::copy_options::overwrite_existing);
+  CVaultModule *older = loader_.LoadModule(copy.string(), true);
+  ASSERT_NE(older, nullptr) << loader_.GetLastError();
+  CVaultModule *registered = loader_.LoadModule("SNMPv2-MIB", false);
+  ASSERT_NE(registered, nullptr) << loader_.GetLastError();
+  EXPECT_NE(registered, older);
+  EXPECT_EQ(registered->filePath, database_.string());
+  EXPECT_EQ(older->useCount, 1);
+  EXPECT_EQ(loader_.Count(), 2u);
+  EXPECT_EQ(DatabaseAnswer("SNMPv2-MIB"), 0u);
+  EXPECT_EQ(DatabaseAnswer("SmiFile:" + copy.string()), 0u);
+}
+
 TEST_F(VaultHlpTest, ReleasesUnderEveryNameOfTheModule) {
   const std::string path = database_.string();
   struct Case {

@@ -204,7 +204,8 @@ TEST(MvbxFile, WrongKindAndFailedWriteKeepWhatThereWas) {
 TEST(MofxFile, RoundTripOfKindsFlagsTrapFieldsAndTimers) {
   TSnmpMultiSetList list;
   auto get = std::make_unique<TSnmpMultiSetDescriptor>();
-  get->sName = "Read OPS";
+  // A name that cannot stand in an XML comment as it is (the job's title).
+  get->sName = "Read OPS -- core";
   TVarBind a = Bind("1.3.6.1.2.1.1.5.0", Octets("host"));
   TVarBind b = Bind("1.3.6.1.2.1.1.6.0", Octets(std::string("\x01\x02", 2)));
   get->AddBinding(a.Oid(), a.Value(), true);
@@ -240,7 +241,7 @@ TEST(MofxFile, RoundTripOfKindsFlagsTrapFieldsAndTimers) {
   EXPECT_NE(text.find("idx_enabled=\"False\""), std::string::npos);
   EXPECT_NE(text.find("<timeout_ms>250</timeout_ms>"), std::string::npos);
   EXPECT_NE(text.find("name=\"enterpriseSpecific\""), std::string::npos);
-  EXPECT_NE(text.find("<!-- Job: 1 - Read OPS -->"), std::string::npos);
+  EXPECT_NE(text.find("<!-- Job: 1 - Read OPS - - core -->"), std::string::npos);
 
   TSnmpMultiSetList read;
   read.push_back(std::make_unique<TSnmpMultiSetDescriptor>());  // the readers append
