@@ -61,6 +61,11 @@ CAtlasApp::~CAtlasApp() {
   if (!ownedByFrame_) delete frame_.data();
 }
 
+void CAtlasApp::EndSession() {
+  if (frame_) (void)frame_->SaveLayout();
+  QCoreApplication::exit(0);
+}
+
 void CAtlasApp::HandOwnershipToFrame() {
   if (!frame_) return;
   ownedByFrame_ = true;

@@ -14,6 +14,7 @@
 #include "kxqt/MessagePump.h"
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
+#include "kxqt/TerminationSignals.h"
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
 
@@ -52,9 +53,24 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   // fonts listed (at once when it did not).
   kx::WaitFontConfigWarmUp();
   kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
+  // A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the program with
+  // its window layout kept; one that comes during start-up ends it once the
+  // start is done.
+  bool running = false, endRequested = false;
+  kx::qt::TerminationSignals endSignals([&](int) {
+    if (running)
+      app.EndSession();
+    else
+      endRequested = true;
+  });
   if (!app.InitInstance(arguments, options) || !app.Frame()) {
     std::fprintf(stderr, "atlas: the main window could not be opened\n");
     return atlas::kStartFailed;
   }
+  if (endRequested) {
+    app.EndSession();
+    return 0;
+  }
+  running = true;
   return QApplication::exec();
 }

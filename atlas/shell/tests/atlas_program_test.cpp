@@ -2,6 +2,7 @@
 // standard error, without any display, and without a window library loaded.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,6 +162,55 @@ TEST_F(AtlasProgramTest, WindowsLibraryMissingEndsWithSeven) {
   EXPECT_EQ(run.status, 7);
   EXPECT_NE(run.errors.find("cannot load the windows"), std::string::npos) << run.errors;
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
+// A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the windowed
+// program as File > Exit does: status 0, the window's layout kept.
+TEST_F(AtlasProgramTest, EndOfSessionKeepsTheLayout) {
+  const char *config = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(config, nullptr);
+  const fs::path profile = fs::path(config) / "korinex" / "user.reg";
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(profile);
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char *> envp, argv;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = Program(), noLogo = "-nologo";
+    argv = {program.data(), noLogo.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The start writes the program's settings once the signals are taken.
+    bool started = false;
+    for (int i = 0; i < 3000 && !started; ++i) {
+      started = Read(profile).find("[Software\\Korinex\\Atlas\\Settings]") != std::string::npos;
+      if (!started) usleep(10000);
+    }
+    EXPECT_TRUE(started);
+    ASSERT_EQ(::kill(pid, signal), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 3000 && done == 0; ++i) {
+      done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) usleep(10000);
+    }
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    ASSERT_EQ(done, pid) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(Read(profile).find("\"Main Window\"=hex:"), std::string::npos);
+  }
 }
 
 // A display named but not reachable: the window system cannot open.

@@ -2,6 +2,7 @@
 // and the worker thread that gathers its records.
 #include "forgeimport/CompilerRun.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,15 +11,18 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "datafolders/lock_file.h"
 #include "forgeimport/CompilerProcess.h"
-#include "forgetree/CompilerAliases.h"
 #include "forgeshell/ForgeDocument.h"
+#include "forgetree/CompilerAliases.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessagePump.h"
 #include "kxui/Folders.h"
@@ -38,6 +42,30 @@ constexpr const char *kSettingsSection = "Settings";
 // The compile workers now running, by thread: records go only to them.
 std::mutex gWorkersMutex;
 std::set<DWORD> gWorkers;
+
+// The compilers still running, and the temporary databases not yet handed
+// to the program's window: a program that ends stops the one and removes
+// the other, so that no compiler goes on alone and no database stays behind.
+std::mutex gRunsMutex;
+std::condition_variable gRunEnded;
+std::set<pid_t> gRuns;
+std::set<std::string> gTemporaries;
+bool gEnding = false;
+
+bool Ending() {
+  std::lock_guard<std::mutex> hold(gRunsMutex);
+  return gEnding;
+}
+
+void KeepTemporary(const std::string &path) {
+  std::lock_guard<std::mutex> hold(gRunsMutex);
+  gTemporaries.insert(path);
+}
+
+void ForgetTemporary(const std::string &path) {
+  std::lock_guard<std::mutex> hold(gRunsMutex);
+  gTemporaries.erase(path);
+}
 
 struct RecordPayload : kx::qt::PostedPayload {
   std::unique_ptr<CompilerRecord> record;
@@ -170,11 +198,19 @@ CompileOutcome CCompilerOptions::Run() {
   } else if (!BuildCompilerCommandLine(thread)) {
     Fail("Failed to create CMD line");
   } else {
+    KeepTemporary(database_);
     child = SpawnHiddenCompiler(arguments_, [&] {
       std::lock_guard<std::mutex> hold(gWorkersMutex);
       if (mode_ == 0) gWorkers.insert(thread);
     });
-    if (child < 0) Fail("Failed to run compiler engine");
+    if (child < 0) {
+      Fail("Failed to run compiler engine");
+    } else {
+      std::lock_guard<std::mutex> hold(gRunsMutex);
+      gRuns.insert(child);
+      // The program began to end while the compiler started.
+      if (gEnding) (void)::kill(-child, SIGTERM);
+    }
   }
   int exitCode = 0;
   if (child > 0) {
@@ -186,7 +222,8 @@ CompileOutcome CCompilerOptions::Run() {
       std::lock_guard<std::mutex> hold(gWorkersMutex);
       gWorkers.erase(thread);
     });
-    if (exitCode == 0)
+    // A compiler stopped because the program ends tells nobody.
+    if (exitCode == 0 && !Ending())
       Tell("There were some errors while compiling '" + source_ +
                "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and edit "
                "the database in Forge.",
@@ -199,12 +236,30 @@ CompileOutcome CCompilerOptions::Run() {
   // A failed run leaves no temporary database behind.
   if (exitCode == 0 && !database_.empty()) {
     (void)::unlink(database_.c_str());
+    ForgetTemporary(database_);
     database_.clear();
+  }
+  if (child > 0) {
+    std::lock_guard<std::mutex> hold(gRunsMutex);
+    gRuns.erase(child);
+    gRunEnded.notify_all();
   }
   outcome.exitCode = exitCode;
   outcome.database = QFile::decodeName(QByteArray::fromStdString(database_));
   outcome.broken = std::move(broken_);
   return outcome;
+}
+
+void CCompilerOptions::EndRunningCompiles() {
+  std::unique_lock<std::mutex> hold(gRunsMutex);
+  gEnding = true;
+  // Each compiler runs in a process group of its own.
+  for (pid_t child : gRuns) (void)::kill(-child, SIGTERM);
+  // Their workers see them end and leave; one that does not end is ended.
+  if (!gRunEnded.wait_for(hold, std::chrono::seconds(5), [] { return gRuns.empty(); }))
+    for (pid_t child : gRuns) (void)::kill(-child, SIGKILL);
+  for (const std::string &path : gTemporaries) (void)::unlink(path.c_str());
+  gTemporaries.clear();
 }
 
 bool CCompilerOptions::Start(int mode, const QString &sourcePath, Done done) {
@@ -216,7 +271,12 @@ bool CCompilerOptions::Start(int mode, const QString &sourcePath, Done done) {
       QCoreApplication *app = QCoreApplication::instance();
       if (app == nullptr) return;
       QMetaObject::invokeMethod(
-          app, [outcome, done]() mutable { done(std::move(*outcome)); }, Qt::QueuedConnection);
+          app,
+          [outcome, done]() mutable {
+            ForgetTemporary(QFile::encodeName(outcome->database).toStdString());
+            done(std::move(*outcome));
+          },
+          Qt::QueuedConnection);
     });
     worker.detach();
   } catch (const std::system_error &) {

@@ -1,6 +1,11 @@
 // The compiler run: its argument vector, its settings and aliases, and real
 // runs of anvil from the application's open and import roads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +30,8 @@
 #include "platform/thread.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+
+extern char **environ;
 
 namespace forge::dialogs {
 namespace {
@@ -218,6 +225,69 @@ TEST_F(CompileRoad, TemporaryDatabasesAreMadeExclusivelyAndNeverReused) {
     // Only the user may read what the compiler writes there.
     EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
   }
+}
+
+// A log-out while a compile runs: the program ends with status 0 and its
+// layout kept, the compiler it started is stopped rather than left to run
+// on alone, and its temporary database goes.
+TEST_F(CompileRoad, TheEndOfTheSessionStopsARunningCompiler) {
+  WriteAliases("[Aliases]\n");
+  const fs::path marker = env_.Path("compiler.pid"), compiler = env_.Path("slow-anvil");
+  forgetest::WriteFile(compiler, "#!/bin/sh\necho $$ > '" + marker.string() + "'\nexec sleep 120\n");
+  fs::permissions(compiler, fs::perms::owner_all);
+  const kx::docview::Profile anvil(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"));
+  ASSERT_TRUE(anvil.WriteString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"),
+                                QString::fromStdString(compiler.string())));
+  const fs::path source = env_.Path("SLOW-MIB.mib");
+  forgetest::WriteFile(source, "SLOW-MIB DEFINITIONS ::= BEGIN\nEND\n");
+
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e)
+    if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+  env.emplace_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char *> envp, argv;
+  for (std::string &e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = (kxtest::BinaryDir() / "forge").string(), file = source.string();
+  argv = {program.data(), file.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t forge = 0;
+  ASSERT_EQ(posix_spawn(&forge, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Ends what is left of a failed run.
+  const auto reap = [](pid_t pid, int rounds) {
+    int status = -1;
+    for (int i = 0; i < rounds; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return status;
+      usleep(10000);
+    }
+    return -1;
+  };
+
+  pid_t compilerPid = 0;
+  for (int i = 0; i < 3000 && compilerPid == 0; ++i) {
+    std::ifstream in(marker);
+    if (!(in >> compilerPid)) compilerPid = 0;
+    if (compilerPid == 0) usleep(10000);
+  }
+  ASSERT_GT(compilerPid, 0) << "the compiler never started";
+  EXPECT_EQ(Leftovers().size(), 1u);
+  ASSERT_EQ(::kill(forge, SIGTERM), 0);
+  const int status = reap(forge, 3000);
+  if (status == -1) {
+    ::kill(forge, SIGKILL);
+    (void)reap(forge, 3000);
+  }
+  const bool compilerRan = ::kill(compilerPid, 0) == 0;
+  if (compilerRan) ::kill(compilerPid, SIGKILL);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(compilerRan);
+  EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+  const kx::docview::Profile forgeProfile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Forge\\1.5"));
+  EXPECT_TRUE(forgeProfile.GetBinary(QStringLiteral("Layout"), QStringLiteral("Main Window")).has_value());
 }
 
 // The application with the compile road, its questions recorded.

@@ -38,6 +38,10 @@ class CAtlasApp : public kx::docview::Application {
   // Makes the application a child of its main frame, which then owns it (a
   // window shown on its own, as the pictures do).
   void HandOwnershipToFrame();
+  // The end of the user's session (a log-out, a closed terminal): the
+  // window layout is kept as File > Exit keeps it, nothing is asked, and
+  // the event loop ends.
+  void EndSession();
   const CAtlasCommandLineInfo &CommandLine() const { return commandLine_; }
   const QString &HelpPath() const { return helpPath_; }
   const QString &ExportsFolder() const { return exportsFolder_; }

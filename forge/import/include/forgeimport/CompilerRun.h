@@ -63,6 +63,10 @@ class CCompilerOptions {
   // thread with the outcome. False when the thread could not start.
   using Done = std::function<void(CompileOutcome)>;
   static bool Start(int mode, const QString &sourcePath, Done done);
+  // At the program's end: the compilers still running are stopped and the
+  // temporary databases no window has taken are removed. Compiles started
+  // afterwards are stopped as they start.
+  static void EndRunningCompiles();
 
   CompilerSettings &Settings() { return settings_; }
   const std::vector<CAliasData> &Aliases() const { return aliases_; }

@@ -623,7 +623,11 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::closeEvent(QCloseEvent *event) {
   (void)App().WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"), saveGeometry());
   MdiFrame::closeEvent(event);
-  if (!event->isAccepted()) return;
+  if (event->isAccepted()) SaveLayout();
+}
+
+void CMainFrame::SaveLayout() {
+  (void)App().WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"), saveGeometry());
   kx::ui::CKXSCBar::GlobalSaveState(this, QStringLiteral("Bars"));
   // The documents still open go with the program, their frames in the order
   // they opened: the last one's placement is the one the next run opens with.

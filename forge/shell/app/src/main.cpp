@@ -16,6 +16,7 @@
 #include "kxqt/MessagePump.h"
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
+#include "kxqt/TerminationSignals.h"
 #include "platform/desktop_menu.h"
 #include "platform/font_warmup.h"
 
@@ -46,7 +47,20 @@ int main(int argc, char **argv) {
       // the installed fonts listed.
       kx::WaitFontConfigWarmUp();
       kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
-      forge::shell::CMainFrame *frame = app.InitInstance();
+      // A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the program
+      // with its layout kept, as File > Exit keeps it; nothing is asked. One
+      // that comes while the program starts ends it once the start is done.
+      forge::shell::CMainFrame *frame = nullptr;
+      bool running = false, endRequested = false;
+      kx::qt::TerminationSignals endSignals([&](int) {
+        if (!running) {
+          endRequested = true;
+          return;
+        }
+        if (frame != nullptr) frame->SaveLayout();
+        QCoreApplication::exit(0);
+      });
+      frame = app.InitInstance();
       const auto processCommandLine = [&app, arguments] {
         app.ProcessForgeCommandLine(arguments);
         app.SetSkipNextNew(false);
@@ -58,7 +72,14 @@ int main(int argc, char **argv) {
         QTimer::singleShot(0, frame, processCommandLine);
       else
         processCommandLine();
-      result = QApplication::exec();
+      if (endRequested) {
+        if (frame != nullptr) frame->SaveLayout();
+      } else {
+        running = true;
+        result = QApplication::exec();
+      }
+      // No compiler goes on alone, no temporary database stays behind.
+      forge::dialogs::CCompilerOptions::EndRunningCompiles();
       delete frame;
       app.ExitInstance();
     }

@@ -127,6 +127,9 @@ class CMainFrame : public kx::docview::MdiFrame {
   // deletes the file. The record goes in every case; true when handled.
   static constexpr int kCompiledToDocument = 1913, kCompiledForImport = 1914;
   bool OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record);
+  // What closing keeps of the window's layout: its placement, the bars' and
+  // the placements of the document frames still open.
+  void SaveLayout();
 
  protected:
   void closeEvent(QCloseEvent *event) override;
