@@ -4,6 +4,7 @@
 
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "forgetree/TreeEditor.h"
 
@@ -94,7 +95,9 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
     if (CSyntax *syntax = OwnSyntaxOf(copy.get())) EnsureTypeInTarget(*syntax, source);
   }
   if (!move) {
+    const std::string before = copy->GetName();
     if (!MakeCopyName(*copy)) return kNoItem;
+    if (copy->GetName() != before) copyRenames_.emplace_back(before, copy->GetName());
     copy->ClearRevisionNumber();
   }
   // The invalid folders as targets: a type assignment filed among the broken
@@ -179,6 +182,7 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   const int reports = tree.GetReportCount();
   const std::string draggedName = draggedComponent->GetName();
   std::string failed;
+  copyRenames_.clear();
   ItemId item = CopySubtree(source, dragged, parent, after, move, &failed);
   if (item == kNoItem || !failed.empty() || !tree.RenumberItem(item, false, false, -1)) {
     if (item != kNoItem) {
@@ -209,7 +213,29 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   // make the module invalid.
   if (result != nullptr && result->GetKind() == kKindTable && result->GetName() != draggedName)
     if (ItemId row = tree.GetFirstChild(item); row != kNoItem) (void)NameRowAfterTable(row);
+  if (!move) FollowCopyRenames(item);
+  copyRenames_.clear();
   return item;
+}
+
+void TreeEditor::FollowCopyRenames(ItemId item) {
+  if (copyRenames_.empty()) return;
+  ComponentTree &tree = Tree();
+  for (ItemId at = item; at != kNoItem && tree.IsInSubtree(at, item);
+       at = tree.GetNextTreeItemPreorder(at, false)) {
+    auto *object = dynamic_cast<CObjectTypeComponent *>(tree.GetTreeItemComponent(at));
+    if (object == nullptr || object->GetKind() != kKindRow) continue;
+    // A copied table's row is indexed by its own copied columns, not by the
+    // original table's (which another document would not even have).
+    for (int i = 0; i < object->GetIndexCount(); ++i)
+      for (const auto &[original, copy] : copyRenames_)
+        if (original == object->GetIndex(i)) {
+          const std::string renamed = copy;
+          object->RemoveIndex(object->GetIndex(i));
+          (void)object->InsertIndex(renamed.c_str(), i < object->GetIndexCount() ? i : -1);
+          break;
+        }
+  }
 }
 
 bool TreeEditor::CanDrag(ItemId item) const {

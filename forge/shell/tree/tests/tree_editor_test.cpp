@@ -227,10 +227,31 @@ TEST_F(DragAndClipboard, ATableCopiedInItsDocumentNamesItsRowAndTypeAfterItself)
                                                                : std::string();
   };
   const std::string rowType = syntaxName(row);
+  // The row is indexed by its first column and by a name outside the table.
+  auto indexes = [&](ItemId item) {
+    std::vector<std::string> names;
+    const auto *object = ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(item));
+    for (int i = 0; object != nullptr && i < object->GetIndexCount(); ++i)
+      names.emplace_back(object->GetIndex(i));
+    return names;
+  };
+  const ItemId column = doc.tree().GetFirstChild(row);
+  ASSERT_NE(column, kNoItem);
+  auto *rowObject = ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(row));
+  rowObject->RemoveAllIndexes();
+  ASSERT_EQ(rowObject->InsertIndex("x", -1), 1);
+  ASSERT_EQ(rowObject->InsertIndex(doc.Name(column).c_str(), -1), 1);
   ItemId copy = doc.editor.DropTreeItems(doc.editor, table, table, kDropLowerEdge, kEffectCopy);
   ASSERT_NE(copy, kNoItem);
   const ItemId copiedRow = doc.tree().GetFirstChild(copy);
   ASSERT_NE(copiedRow, kNoItem);
+  // The copy's row is indexed by the copy's own column; the name outside
+  // the table and the original row stay as they were.
+  const ItemId copiedColumn = doc.tree().GetFirstChild(copiedRow);
+  ASSERT_NE(copiedColumn, kNoItem);
+  EXPECT_NE(doc.Name(copiedColumn), doc.Name(column));
+  EXPECT_EQ(indexes(copiedRow), (std::vector<std::string>{"x", doc.Name(copiedColumn)}));
+  EXPECT_EQ(indexes(row), (std::vector<std::string>{"x", doc.Name(column)}));
   EXPECT_EQ(doc.Name(copy), "copyOf" + doc.Name(table));
   EXPECT_NE(syntaxName(copiedRow), rowType);
   EXPECT_EQ(syntaxName(copy), "SEQUENCE OF " + syntaxName(copiedRow));

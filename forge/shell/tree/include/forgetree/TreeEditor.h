@@ -151,6 +151,9 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   ItemId CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after, bool move);
   void EnsureTypeInTarget(CSyntax &syntax, TreeEditor &source);
   bool MakeCopyName(CComponentNode &copy) const;
+  // The INDEX names of the rows under item that name items the copy
+  // renamed become the copies' names.
+  void FollowCopyRenames(ItemId item);
   bool FollowedByModuleIdentity(ItemId item) const;
   void BuildOidIndex() const;
   // TreeObserver: a change of the tree drops the OID index.
@@ -166,6 +169,9 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   mutable bool oidIndexValid_ = false;
   mutable bool oidIndexRegular_ = true;
   mutable std::map<std::vector<uint32_t>, ItemId> oidIndex_;
+  // The names a copy gave its items where the originals' were taken
+  // (original, copy), while one copy is made.
+  std::vector<std::pair<std::string, std::string>> copyRenames_;
 };
 
 }  // namespace forge
