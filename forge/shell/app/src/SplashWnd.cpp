@@ -2,6 +2,7 @@
 #include "forgeshell/SplashWnd.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -220,10 +221,27 @@ void CSplashWnd::HideSplashWindow() {
   // The step may open modal windows: it runs once the key press or click
   // that closed the splash has been dropped, and only while the main window
   // it belongs to still exists.
-  if (mainWindow != nullptr)
-    QTimer::singleShot(0, mainWindow, std::move(afterSplash));
-  else
-    QTimer::singleShot(0, qApp, std::move(afterSplash));
+  QObject *context = mainWindow != nullptr ? static_cast<QObject *>(mainWindow) : qApp;
+  QTimer::singleShot(0, context, [context, afterSplash = std::move(afterSplash)] {
+    RunWhenNothingWaits(context, afterSplash);
+  });
+}
+
+void CSplashWnd::RunWhenNothingWaits(QObject *context, std::function<void()> step) {
+  // A message that came while the splash showed (a file on the command line
+  // that is not there) is answered first: the step's own windows would open
+  // over it and hide it.
+  auto *waiting = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+  if (waiting == nullptr) {
+    step();
+    return;
+  }
+  QObject::connect(
+      waiting, &QDialog::finished, context,
+      [context, step = std::move(step)] {
+        QTimer::singleShot(0, context, [context, step] { RunWhenNothingWaits(context, step); });
+      },
+      Qt::SingleShotConnection);
 }
 
 bool CSplashWnd::eventFilter(QObject *watched, QEvent *event) {

@@ -425,6 +425,9 @@ TEST_F(SplashStart, AMessageAskedUnderTheSplashOutlivesIt) {
         for (int i = 0; i < 20 && !splash.isNull(); ++i) Flush();
         QPointer<QWidget> alive = box;
         shownAfterTheSplash = splash.isNull() && !alive.isNull() && box->isVisible();
+        // The start's own windows wait until the message is answered.
+        Settle();
+        EXPECT_TRUE(appeared_.empty()) << AppearedKinds().front();
         if (alive) box->close();
       },
       5000);
@@ -433,7 +436,8 @@ TEST_F(SplashStart, AMessageAskedUnderTheSplashOutlivesIt) {
             kAnswerOk);
   EXPECT_EQ(owner.data(), frame_);
   EXPECT_TRUE(shownAfterTheSplash);
-  // The start's steps came after the splash as always.
+  // The start's steps came once it was answered.
+  Settle();
   EXPECT_EQ(AppearedKinds(), (std::vector<std::string>{"tip", "wizard"}));
 }
 

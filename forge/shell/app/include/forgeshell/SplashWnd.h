@@ -52,6 +52,9 @@ class CSplashWnd : public QWidget {
 
  private:
   void Start(std::function<void()> afterSplash);
+  // Runs step at once, or once the modal dialog that waits for the user
+  // has been answered.
+  static void RunWhenNothingWaits(QObject *context, std::function<void()> step);
 
   QTimer *timer_ = nullptr;
   QPointer<QWidget> mainWindow_;
