@@ -24,6 +24,18 @@ int SourceTypeNumber(const CForgeDoc &doc, int position) {
   return doc.GetTypeList()[static_cast<size_t>(position)].number;
 }
 
+// The type number of the base type a list position comes down to, through
+// the defined types that refine one another; -1 when it comes to none.
+int UnderlyingTypeNumber(const CForgeDoc &doc, int position) {
+  const TypeList &list = doc.GetTypeList();
+  const int base = BaseTypeCount(doc.GetSmiVersion());
+  for (size_t steps = 0; position >= base && steps < list.size(); ++steps) {
+    if (position >= static_cast<int>(list.size())) return -1;
+    position = list[static_cast<size_t>(position)].number;
+  }
+  return SourceTypeNumber(doc, position);
+}
+
 // Gives a syntax the position of a name in the target list, or -1 (which
 // the checks report) when the list does not hold it.
 void ResolveInTarget(CSyntax &syntax, const std::string &name, const CForgeDoc &target) {
@@ -147,7 +159,11 @@ int CForgeDoc::ConvertSyntax(CComponentNode *owner, CSyntax *syntax, int directi
   const TypeList &list = target.GetTypeList();
   int sourceType = SourceTypeNumber(source, syntax->GetBaseType());
   if (sourceType == -1) {
-    // A defined type: its own entry in the target list, or unresolved.
+    // A defined type: its own entry in the target list, or unresolved. One
+    // that refines BITS becomes an OCTET STRING in SMIv1, where a default
+    // of named bits has no form.
+    if (direction == kToSmiV1 && UnderlyingTypeNumber(source, syntax->GetBaseType()) == kTypeBits)
+      if (auto *object = ComponentAs<CObjectTypeComponent>(owner)) object->ClearDefValText();
     ResolveInTarget(*syntax, syntax->TypeName(), target);
     return 1;
   }

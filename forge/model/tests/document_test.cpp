@@ -354,6 +354,18 @@ TEST_F(ConversionTest, BitsLoseTheirLabelsAndTheDefault) {
   // Plain BITS keep their kind.
   auto plain = Convert(v2, v1, SyntaxOf(v2, kTypeBits, kSyntaxRange));
   EXPECT_EQ(plain->GetKind(), kSyntaxRange);
+
+  // An object typed by a convention that comes down to BITS: the convention
+  // becomes an OCTET STRING, and the default of named bits goes too.
+  v2.GetTreeView()->AddTypeEntry("Flags", 11);  // BITS
+  v2.GetTreeView()->AddTypeEntry("MoreFlags", FindTypeIndex(v2.GetTypeList(), "Flags"));
+  v2.GetTreeView()->AddTypeEntry("Count", 6);  // Counter32
+  const std::pair<const char *, bool> typed[] = {{"Flags", true}, {"MoreFlags", true}, {"Count", false}};
+  for (const auto &[type, cleared] : typed) {
+    scalar->SetDefVal("{ up }", kDefValName, 0);
+    (void)Convert(v2, v1, NamedSyntax(FindTypeIndex(v2.GetTypeList(), type), type), scalar);
+    EXPECT_EQ(scalar->GetDefVal() == nullptr, cleared) << type;
+  }
 }
 
 TEST_F(ConversionTest, HyphensInLabelsAndDefinedTypes) {
