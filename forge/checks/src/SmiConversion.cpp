@@ -2,12 +2,15 @@
 // new document's tree by fixed rules per component kind.
 #include "forgechecks/SmiConversion.h"
 
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CheckText.h"
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ComponentSyntaxes.h"
 #include "forgemodel/GroupComponents.h"
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
@@ -114,6 +117,85 @@ ItemId PlainNodeNamed(const ComponentTree &tree, ItemId parent, const std::strin
 // that names INTEGER or Integer32 with neither range nor enumeration gets
 // the range 0..2147483647 (an SMIv1 module, RFC1213-MIB's ifIndex, often
 // gave none).
+// Every item of the tree: the module's nodes and the type and trap folders.
+template <typename Visit>
+void ForEachItem(const ComponentTree &tree, Visit visit) {
+  for (ItemId start : {tree.GetRootItem(), tree.GetTaFolder(), tree.GetTcFolder(), tree.GetTrapFolder()}) {
+    if (start == kNoItem || (start != tree.GetRootItem() && tree.IsInSubtree(start, tree.GetRootItem())))
+      continue;
+    for (ItemId at = start; at != kNoItem && tree.IsInSubtree(at, start);
+         at = tree.GetNextTreeItemPreorder(at, false))
+      visit(at);
+  }
+}
+
+// "Remove Hypens" renames the module's components; what names them follows
+// the new names: INDEX lists, the notifications' OBJECTS, a DEFVAL that
+// names one of its object's renamed labels, a SYNTAX that names a renamed
+// type. A component left with its hyphens (the MODULE-IDENTITY made from
+// the chosen node) is renamed too. A name that another component already
+// has is left as it is.
+void FollowHyphenRemoval(ComponentTree &tree) {
+  std::set<std::string> names;
+  ForEachItem(tree, [&](ItemId at) {
+    if (const CComponentNode *c = tree.GetTreeItemComponent(at)) names.insert(c->GetName());
+  });
+  const auto renamed = [&names](const std::string &name) {
+    std::string without;
+    if (name.find('-') == std::string::npos || names.count(name) != 0 ||
+        !CForgeDoc::RemoveHyphens(name.c_str(), &without) || names.count(without) == 0)
+      return name;
+    return without;
+  };
+  ForEachItem(tree, [&](ItemId at) {
+    CComponentNode *c = tree.GetTreeItemComponent(at);
+    std::string without;
+    if (c == nullptr || c->IsImported() || c->GetName().find('-') == std::string::npos ||
+        !CForgeDoc::RemoveHyphens(c->GetName().c_str(), &without) || names.count(without) != 0)
+      return;
+    const std::string before = c->GetName();
+    if (!tree.RenameItem(at, without.c_str())) return;
+    names.erase(before);
+    names.insert(without);
+  });
+  // The type list's defined entries take their components' new names.
+  const TypeList &list = tree.GetTypeList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (const std::string name = renamed(list[i].name); name != list[i].name)
+      tree.SetTypeEntryName(static_cast<int>(i), name);
+  ForEachItem(tree, [&](ItemId at) {
+    CComponentNode *c = tree.GetTreeItemComponent(at);
+    if (c == nullptr || c->IsImported()) return;
+    for (CSyntax *syntax : SyntaxesOf(c))
+      if (const std::string name = renamed(syntax->TypeName()); name != syntax->TypeName()) {
+        syntax->SetTypeName(name.c_str());
+        syntax->SetBaseTypePosition(FindTypeIndex(tree.GetTypeList(), name));
+      }
+    if (auto *object = ComponentAs<CObjectTypeComponent>(c)) {
+      std::vector<std::string> index;
+      for (int i = 0; i < object->GetIndexCount(); ++i) index.push_back(renamed(object->GetIndex(i)));
+      object->RemoveAllIndexes();
+      for (const std::string &name : index) (void)object->InsertIndex(name.c_str(), -1);
+      const char *value = object->GetDefVal();
+      std::string label;
+      if (object->GetDefValType() == kDefValName && value != nullptr && object->GetSyntax() != nullptr &&
+          CForgeDoc::RemoveHyphens(value, &label))
+        for (int i = 0; i < object->GetSyntax()->EnumCount(); ++i)
+          if (object->GetSyntax()->GetEnum(i)->GetLabel() == label) {
+            (void)object->SetDefVal(label.c_str(), kDefValName, object->GetDefValEmpty());
+            break;
+          }
+    }
+    if (auto *notification = ComponentAs<CNotificationTypeComponent>(c)) {
+      std::vector<std::string> objects;
+      for (int i = 0; i < notification->GetObjectCount(); ++i)
+        objects.push_back(renamed(notification->GetObject(i)));
+      notification->RemoveAllObjects();
+      for (const std::string &name : objects) (void)notification->AddObject(name.c_str());
+    }
+  });
+}
+
 void RangeIntegerIndexObjects(ComponentTree &tree) {
   for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
     const CComponentNode *row = tree.GetTreeItemComponent(at);
@@ -542,6 +624,7 @@ int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
       PlaceConformance(walk, answer) == 0)
     return 0;
 
+  if (options_.removeHyphens == 1) FollowHyphenRemoval(tree);
   RangeIntegerIndexObjects(tree);
   ItemId first = tree.GetFirstChild(tree.GetRootItem());
   if (first == kNoItem) return 1;

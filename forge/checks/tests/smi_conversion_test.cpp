@@ -326,6 +326,54 @@ TEST(SmiConversion, GenericTrapKeepsItsNumberAndUnknownEnterprisesAreNamed) {
                "found."));
 }
 
+// "Remove Hypens" renames the components, and every name that names them
+// follows: the row's INDEX, the notification's OBJECTS, a DEFVAL naming a
+// label, a SYNTAX naming a type assignment.
+TEST(SmiConversion, NamesWithoutHyphensReachEveryReference) {
+  TrapDoc d;
+  auto *ta = forgetest::Node<CTypeAssignmentComponent>(d.doc, d.Tree().GetTaFolder(), kKindTypeAssignment,
+                                                       "Acme-Level", -1);
+  ta->SetSyntax(forgetest::Ranged(d.doc, "INTEGER", {{0, 9}}));
+  d.Tree().AddTypeEntry("Acme-Level", FindTypeIndex(d.doc.GetTypeList(), "INTEGER"));
+  auto *mode =
+      d.Object(d.acme, kKindScalar, "acme-mode", 1,
+               forgetest::Enumerated(d.doc, "INTEGER", {{"off", 1}, {"auto-mode", 3}}), kAccessReadWrite);
+  mode->SetDefVal("auto-mode", kDefValName, 0);
+  d.Object(d.acme, kKindScalar, "acme-level", 2, forgetest::SyntaxOf(d.doc, "Acme-Level"), kAccessReadOnly);
+  ItemId table = kNoItem, row = kNoItem;
+  d.Table("acme-table", 3, &table, &row, "acme-entry");
+  d.Object(row, kKindColumn, "acme-index", 1, forgetest::Ranged(d.doc, "INTEGER", {{1, 10}}),
+           kAccessReadOnly);
+  ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(row))->InsertIndex("acme-index", -1);
+  d.Trap("acme-alarm", "acme", 1)->AddObject("acme-mode");
+
+  ForgeOptions options = Quiet();
+  options.removeHyphens = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options);
+  ASSERT_TRUE(made);
+  const auto *newMode = FindAs<CObjectTypeComponent>(*made, "acmeMode");
+  ASSERT_NE(newMode, nullptr);
+  EXPECT_STREQ(newMode->GetDefVal(), "autoMode");
+  const auto *level = FindAs<CObjectTypeComponent>(*made, "acmeLevel");
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->GetSyntax(), nullptr);
+  EXPECT_EQ(level->GetSyntax()->TypeName(), "AcmeLevel");
+  EXPECT_EQ(level->GetSyntax()->GetBaseType(), FindTypeIndex(made->GetTypeList(), "AcmeLevel"));
+  EXPECT_GE(level->GetSyntax()->GetBaseType(), 0);
+  // Rows stay out of the name index: the table's first child.
+  const ComponentTree &tree = *made->GetTreeView();
+  const auto *entry = ComponentAs<CObjectTypeComponent>(
+      tree.GetTreeItemComponent(tree.GetFirstChild(tree.FindItemByName("acmeTable"))));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetName(), "acmeEntry");
+  ASSERT_EQ(entry->GetIndexCount(), 1);
+  EXPECT_STREQ(entry->GetIndex(0), "acmeIndex");
+  const auto *alarm = FindAs<CNotificationTypeComponent>(*made, "acmeAlarm");
+  ASSERT_NE(alarm, nullptr);
+  ASSERT_EQ(alarm->GetObjectCount(), 1);
+  EXPECT_STREQ(alarm->GetObject(0), "acmeMode");
+}
+
 TEST(SmiConversion, TypeAssignmentsStayOrBecomeTextualConventions) {
   for (int convert : {0, 1}) {
     CheckDoc d(kSmiV1);
