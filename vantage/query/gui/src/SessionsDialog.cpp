@@ -377,6 +377,13 @@ void TFormSessionsDlg::CreateControls() {
   PopupMenuSessions->addAction(actions_[aUserArrangedTree]);
   PopupMenuSessions->addSeparator();
   PopupMenuSessions->addAction(actions_[aProperties]);
+  // The menu shows only the entries that fit the item; the tool bar, which
+  // holds the same actions, keeps all its buttons (only their enabling
+  // follows the selection).
+  connect(PopupMenuSessions, &QMenu::aboutToHide, this, [this] {
+    for (TActionId id : {aNewComputer, aNewFolder, aProperties}) actions_[id]->setVisible(true);
+    UpdateEnabling();
+  });
 
   TimerContactAgents = new QTimer(this);
   TimerContactAgents->setInterval(1000);

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <fstream>
 #include <sstream>
 
@@ -289,6 +292,36 @@ TEST_F(SessionsWindow, FolderSelectionDisablesContactAndShowsNewCommands) {
   EXPECT_FALSE(window_->Action(TFormSessionsDlg::aProperties)->isEnabled());
   window_->SelectItem(window_->Store().Root());
   EXPECT_FALSE(window_->Action(TFormSessionsDlg::aDelete)->isEnabled());
+}
+
+// The pop-up menu shows only the entries that fit its item; once it closes
+// the tool bar still has every button, for whatever is selected next.
+TEST_F(SessionsWindow, ThePopUpMenuLeavesTheToolBarWhole) {
+  Profile("Lab/router.apfx", "router");
+  Open();
+  auto *toolBar = window_->findChild<QToolBar *>();
+  ASSERT_NE(toolBar, nullptr);
+  auto *menu = window_->findChild<QMenu *>();
+  ASSERT_NE(menu, nullptr);
+  auto *tree = window_->findChild<QAbstractItemView *>();
+  ASSERT_NE(tree, nullptr);
+  for (const char *item : {"Lab", "Lab/router.apfx"}) {
+    SCOPED_TRACE(item);
+    Select(item);
+    emit tree->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    for (const char *next : {"Lab/router.apfx", "Lab"}) {
+      Select(next);
+      for (int id :
+           {TFormSessionsDlg::aNewComputer, TFormSessionsDlg::aNewFolder, TFormSessionsDlg::aProperties}) {
+        QWidget *button =
+            toolBar->widgetForAction(window_->Action(static_cast<TFormSessionsDlg::TActionId>(id)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << next << " " << id;
+      }
+    }
+  }
 }
 
 }  // namespace
