@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -301,24 +302,28 @@ TEST_F(SessionsWindow, ThePopUpMenuLeavesTheToolBarWhole) {
   Open();
   auto *toolBar = window_->findChild<QToolBar *>();
   ASSERT_NE(toolBar, nullptr);
-  auto *menu = window_->findChild<QMenu *>();
+  QMenu *menu = nullptr;
+  for (QMenu *candidate : window_->findChildren<QMenu *>())
+    if (candidate->actions().contains(window_->Action(TFormSessionsDlg::aProperties))) menu = candidate;
   ASSERT_NE(menu, nullptr);
-  auto *tree = window_->findChild<QAbstractItemView *>();
-  ASSERT_NE(tree, nullptr);
+  QAbstractItemView *tree = window_->Tree();
   for (const char *item : {"Lab", "Lab/router.apfx"}) {
     SCOPED_TRACE(item);
     Select(item);
     emit tree->customContextMenuRequested(QPoint(5, 5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    // The menu shows what fits the item.
+    EXPECT_EQ(window_->Action(TFormSessionsDlg::aProperties)->isVisible(), std::string(item) != "Lab");
     menu->hide();
     for (const char *next : {"Lab/router.apfx", "Lab"}) {
       Select(next);
+      QApplication::processEvents();
       for (int id :
            {TFormSessionsDlg::aNewComputer, TFormSessionsDlg::aNewFolder, TFormSessionsDlg::aProperties}) {
-        QWidget *button =
-            toolBar->widgetForAction(window_->Action(static_cast<TFormSessionsDlg::TActionId>(id)));
+        QAction *action = window_->Action(static_cast<TFormSessionsDlg::TActionId>(id));
+        QWidget *button = toolBar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->isVisible()) << next << " " << id;
+        EXPECT_TRUE(action->isVisible() && button->isVisible()) << next << " " << id;
       }
     }
   }
