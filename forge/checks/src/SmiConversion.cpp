@@ -772,10 +772,10 @@ int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &f
   notification->SetDescription(trap->GetDescription());
   notification->SetStatus(kStatusCurrent);
   for (int i = 0; i < trap->GetObjectCount(); ++i) notification->AddObject(trap->GetObject(i));
-  // The trap number is the arc, a generic trap's (ENTERPRISE snmp) too: its
-  // notification then stands where the enterprise rule puts it (snmp.0.n),
-  // and converting back gives the same number again.
-  notification->BuildOid(parent, from.GetSubId());
+  // A generic trap (ENTERPRISE snmp) numbers from 0, its notification from 1:
+  // SMIv2 gives no notification a last sub-identifier of 0.
+  int arc = from.GetSubId() + (std::string(Safe(trap->GetEnterprise())) == "snmp" ? 1 : 0);
+  notification->BuildOid(parent, arc);
   NameForSmiV2(*notification);
   return Place(walk, std::move(made_), parentItem, kInsertLast, false, made);
 }

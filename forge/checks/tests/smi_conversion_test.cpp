@@ -305,7 +305,7 @@ TEST(SmiConversion, TrapsLandUnderTheArcZeroOfTheirEnterprise) {
   }
 }
 
-TEST(SmiConversion, GenericTrapKeepsItsNumberAndUnknownEnterprisesAreNamed) {
+TEST(SmiConversion, GenericTrapTakesItsNumberPlusOneAndUnknownEnterprisesAreNamed) {
   TrapDoc d;
   ItemId at = d.Tree().FindItemByName("internet");
   for (auto [name, arc] : {std::pair<const char *, int>{"mgmt", 2}, {"mib-2", 1}, {"snmp", 11}}) {
@@ -317,7 +317,7 @@ TEST(SmiConversion, GenericTrapKeepsItsNumberAndUnknownEnterprisesAreNamed) {
   d.Trap("acmeLostToo", "elsewhere", 2);
   std::unique_ptr<CForgeDoc> made = Convert(d, Quiet());
   ASSERT_TRUE(made);
-  EXPECT_EQ(OidOf(*made, "acmeColdStart"), "1.3.6.1.2.1.11.0.0");
+  EXPECT_EQ(OidOf(*made, "acmeColdStart"), "1.3.6.1.2.1.11.0.1");
   EXPECT_EQ(Find(*made, "acmeLost"), nullptr);
   EXPECT_THAT(
       d.driver.Events(),

@@ -2,6 +2,7 @@
 #include "database.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,11 +91,8 @@ DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_
     // A longer path is refused rather than cut short: a cut path names another file.
     if (name.size() - kSmiFilePrefix.size() > kMaxDatabasePath) return kErrFileNotFound;
     module->databasePath = name.substr(kSmiFilePrefix.size());
-    if (checkFile) {
-      FILE *probe = std::fopen(module->databasePath.c_str(), "r");
-      if (!probe) return kErrFileNotFound;
-      std::fclose(probe);
-    }
+    // Asked without opening it: an open of a named pipe would wait for a writer.
+    if (checkFile && ::access(module->databasePath.c_str(), R_OK) != 0) return kErrFileNotFound;
     module->moduleName = name;
   } else if (DWORD error = ReadRegistration(*module, name)) {
     return error;

@@ -112,7 +112,9 @@ KeptMappings &Kept() {
 
 bool MappedFile::Open(const std::string &path, bool whole) {
   Close();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a named pipe or a device given as a database would
+  // hold the open until someone writes to it; only a regular file is read.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 10) {

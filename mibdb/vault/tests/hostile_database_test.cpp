@@ -1,8 +1,13 @@
 // Truncated, corrupted and hostile databases are refused with an error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 
 #include "vault_fixture.h"
 
@@ -69,6 +74,23 @@ TEST_F(VaultTest, HostileDatabasesAreRefused) {
   // The intact file still loads.
   Load(TestMib(), "good.smidb");
   EXPECT_NE(VltMapStrToNode("testIndex"), nullptr);
+}
+
+// A named pipe given as a database is refused at once: nothing waits for a
+// writer that may never come.
+TEST_F(VaultTest, ANamedPipeIsNoDatabase) {
+  const std::string path = env_.Path("pipe.smidb").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string name = "SmiFile:" + path;
+  auto load = std::async(std::launch::async, [&name] { return VltLoadModule(name.c_str()) != 0; });
+  const bool answered = load.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!answered) {
+    // A writer lets the waiting open go, so that the test can end.
+    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+  }
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(load.get());
 }
 
 // String-table indexes beyond the table read as absent, not past it.
