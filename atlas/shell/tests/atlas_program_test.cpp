@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "testsupport/loader_bindings.h"
+#include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -173,22 +174,8 @@ TEST_F(AtlasProgramTest, EndOfSessionKeepsTheLayout) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     fs::remove(profile);
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char *> envp, argv;
-    for (std::string &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = Program(), noLogo = "-nologo";
-    argv = {program.data(), noLogo.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = kxtest::StartProgram({Program(), "-nologo"}, {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_GT(pid, 0);
     // The start writes the program's settings once the signals are taken.
     bool started = false;
     for (int i = 0; i < 3000 && !started; ++i) {
@@ -197,17 +184,8 @@ TEST_F(AtlasProgramTest, EndOfSessionKeepsTheLayout) {
     }
     EXPECT_TRUE(started);
     ASSERT_EQ(::kill(pid, signal), 0);
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 3000 && done == 0; ++i) {
-      done = waitpid(pid, &status, WNOHANG);
-      if (done == 0) usleep(10000);
-    }
-    if (done == 0) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    ASSERT_EQ(done, pid) << "the program did not end";
+    const int status = kxtest::WaitForProgramEnd(pid, 30);
+    ASSERT_NE(status, -1) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_NE(Read(profile).find("\"Main Window\"=hex:"), std::string::npos);
   }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +29,6 @@
 #include "platform/thread.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
-
-extern char **environ;
 
 namespace forge::dialogs {
 namespace {
@@ -241,31 +238,9 @@ TEST_F(CompileRoad, TheEndOfTheSessionStopsARunningCompiler) {
   const fs::path source = env_.Path("SLOW-MIB.mib");
   forgetest::WriteFile(source, "SLOW-MIB DEFINITIONS ::= BEGIN\nEND\n");
 
-  std::vector<std::string> env;
-  for (char **e = environ; *e; ++e)
-    if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
-  env.emplace_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char *> envp, argv;
-  for (std::string &e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = (kxtest::BinaryDir() / "forge").string(), file = source.string();
-  argv = {program.data(), file.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t forge = 0;
-  ASSERT_EQ(posix_spawn(&forge, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  // Ends what is left of a failed run.
-  const auto reap = [](pid_t pid, int rounds) {
-    int status = -1;
-    for (int i = 0; i < rounds; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return status;
-      usleep(10000);
-    }
-    return -1;
-  };
+  const pid_t forge = kxtest::StartProgram({(kxtest::BinaryDir() / "forge").string(), source.string()},
+                                           {"QT_QPA_PLATFORM=offscreen"});
+  ASSERT_GT(forge, 0);
 
   pid_t compilerPid = 0;
   for (int i = 0; i < 3000 && compilerPid == 0; ++i) {
@@ -276,14 +251,10 @@ TEST_F(CompileRoad, TheEndOfTheSessionStopsARunningCompiler) {
   ASSERT_GT(compilerPid, 0) << "the compiler never started";
   EXPECT_EQ(Leftovers().size(), 1u);
   ASSERT_EQ(::kill(forge, SIGTERM), 0);
-  const int status = reap(forge, 3000);
-  if (status == -1) {
-    ::kill(forge, SIGKILL);
-    (void)reap(forge, 3000);
-  }
+  const int status = kxtest::WaitForProgramEnd(forge, 30);
   const bool compilerRan = ::kill(compilerPid, 0) == 0;
   if (compilerRan) ::kill(compilerPid, SIGKILL);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(compilerRan);
   EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
   const kx::docview::Profile forgeProfile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Forge\\1.5"));

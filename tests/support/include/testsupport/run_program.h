@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <glob.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,22 @@ struct ProgramOutput {
   int exitCode = -1;
 };
 
+// This process's environment plus extraEnv ("NAME=value"), whose names
+// replace the same names.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extraEnv) {
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const std::string &x : extraEnv) {
+      const size_t equals = x.find('=');
+      replaced = replaced || (equals != std::string::npos && std::strncmp(*e, x.c_str(), equals + 1) == 0);
+    }
+    if (!replaced) env.push_back(*e);
+  }
+  for (const std::string &e : extraEnv) env.push_back(e);
+  return env;
+}
+
 // Runs args[0] (a path) with args, without a shell, in this process's
 // environment plus extraEnv ("NAME=value", replacing the same name); standard
 // error is dropped. Waits until the program ends.
@@ -39,18 +56,7 @@ inline ProgramOutput RunProgram(const std::vector<std::string> &args,
   std::vector<char *> argv;
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> envText;
-  // A name in extraEnv replaces the same name of this process's environment.
-  const auto replaced = [&extraEnv](const char *entry) {
-    for (const std::string &e : extraEnv) {
-      const size_t equals = e.find('=');
-      if (equals != std::string::npos && std::strncmp(entry, e.c_str(), equals + 1) == 0) return true;
-    }
-    return false;
-  };
-  for (char **e = environ; *e; ++e)
-    if (!replaced(*e)) envText.push_back(*e);
-  for (const std::string &e : extraEnv) envText.push_back(e);
+  std::vector<std::string> envText = EnvironmentWith(extraEnv);
   std::vector<char *> envp;
   for (std::string &e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -100,6 +106,42 @@ inline size_t CopyMibCorpus(const std::filesystem::path &src) {
     }
   }
   return copied;
+}
+
+// Starts args[0] (a path) with args in this process's environment plus
+// extraEnv (replacing the same name), its output dropped, and returns at
+// once: the child's pid, or -1.
+inline pid_t StartProgram(const std::vector<std::string> &args,
+                          const std::vector<std::string> &extraEnv = {}) {
+  if (args.empty()) return -1;
+  std::vector<std::string> envText = EnvironmentWith(extraEnv);
+  std::vector<char *> envp, argv;
+  for (std::string &e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> words = args;
+  for (std::string &a : words) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits up to seconds for the child to end: its wait status, or -1 when it
+// was still running (it is then killed and reaped).
+inline int WaitForProgramEnd(pid_t pid, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
 }
 
 // Registers every module source of src with anvil's scan, then compiles them
