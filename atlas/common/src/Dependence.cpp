@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -11,6 +12,13 @@
 #include "mibhelpers/VaultHlp.h"
 
 namespace atlas {
+
+namespace {
+
+// The syntax a definition names (a base type, a convention or a type).
+constexpr int kComposedSyntaxItem = 11;
+
+}  // namespace
 
 bool GetNodeStringText(hVltNode node, int item, std::string &text) {
   char buffer[2048];
@@ -65,6 +73,35 @@ std::vector<std::pair<std::string, hVltNode>> CDependence::CollectImports() cons
   }
   for (const Seen &node : seen)
     if (node.definer != moduleName && (!node.hasChild || node.hasOwnChild)) pairs.emplace_back(node.definer, node.own);
+  // The SMI's base types (Integer32, Counter64, ...) have no record of their
+  // own in the database: a module whose definitions name one takes it from
+  // the SMI module whose arcs lead down to its nodes, which the walk then
+  // shows with those arcs.
+  const auto namesBaseType = [](const std::string &smi, const std::string &type) {
+    static const char *const v2[] = {"Integer32", "Unsigned32", "Counter32", "Counter64",
+                                     "Gauge32",   "TimeTicks",  "IpAddress", "Opaque"};
+    static const char *const v1[] = {"Counter",   "Gauge",          "TimeTicks",
+                                     "IpAddress", "NetworkAddress", "Opaque"};
+    const auto in = [&type](const auto &list) {
+      return std::any_of(std::begin(list), std::end(list),
+                         [&type](const char *name) { return type == name; });
+    };
+    return smi == "SNMPv2-SMI" ? in(v2) : smi == "RFC1155-SMI" ? in(v1) : false;
+  };
+  for (const char *smi : {"SNMPv2-SMI", "RFC1155-SMI"}) {
+    const auto lends = [&](const auto &pair) { return pair.first == smi; };
+    if (std::any_of(pairs.begin(), pairs.end(), lends)) continue;
+    bool used = false;
+    for (const Seen &node : seen) {
+      std::string syntax;
+      if (node.definer == moduleName && GetNodeStringText(node.own, kComposedSyntaxItem, syntax) &&
+          namesBaseType(smi, syntax))
+        used = true;
+    }
+    if (!used) continue;
+    for (const Seen &node : seen)
+      if (node.definer == smi) pairs.emplace_back(node.definer, node.own);
+  }
   // Type assignments and textual conventions the module's entries name.
   auto fromEnumeration = [&](VltEnumFunction enumerate) {
     (void)WalkEnumeration(enumerate, [&](const std::string &entry) {

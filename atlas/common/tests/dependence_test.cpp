@@ -337,4 +337,42 @@ TEST_F(DependenceTest, CycleEndsWithTheRepeatedModuleAsALeaf) {
   EXPECT_TRUE(walk.path.empty());
 }
 
+// A module taking only base types from SNMPv2-SMI (its other items from a
+// module whose nodes lie between) still depends on SNMPv2-SMI directly; one
+// taking only macros there does not.
+TEST_F(DependenceTest, BaseTypesMakeTheSmiADirectDependency) {
+  const fs::path folder = CompiledModules::Path("basetypes");
+  const std::string head = " DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE";
+  const std::string identity =
+      " MODULE-IDENTITY\n  LAST-UPDATED \"202601010000Z\"\n  ORGANIZATION \"kx\"\n  CONTACT-INFO \"kx\"\n"
+      "  DESCRIPTION \"t\"\n";
+  fs::create_directories(folder / "src");
+  std::ofstream(folder / "src" / "KX-LENDER-MIB.mib")
+      << "KX-LENDER-MIB" << head << ", enterprises FROM SNMPv2-SMI;\nkxLender" << identity
+      << "  ::= { enterprises 99981 }\nEND\n";
+  std::ofstream(folder / "src" / "KX-MACROS-ONLY-MIB.mib")
+      << "KX-MACROS-ONLY-MIB" << head << " FROM SNMPv2-SMI\n  kxLender FROM KX-LENDER-MIB;\nkxMacros"
+      << identity
+      << "  ::= { kxLender 1 }\nkxMacrosName OBJECT-TYPE\n  SYNTAX OCTET STRING\n  MAX-ACCESS read-only\n"
+         "  STATUS current\n  DESCRIPTION \"n\"\n  ::= { kxMacros 1 }\nEND\n";
+  Compile(folder, "KX-TYPES-ONLY-MIB",
+          "KX-TYPES-ONLY-MIB" + head +
+              ", Counter64 FROM SNMPv2-SMI\n  kxLender FROM KX-LENDER-MIB;\nkxTypes" + identity +
+              "  ::= { kxLender 2 }\nkxTypesCount OBJECT-TYPE\n  SYNTAX Counter64\n  MAX-ACCESS read-only\n"
+              "  STATUS current\n  DESCRIPTION \"c\"\n  ::= { kxTypes 1 }\nEND\n");
+  const std::pair<const char *, std::vector<std::string>> cases[] = {
+      {"KX-TYPES-ONLY-MIB", {"KX-LENDER-MIB", "SNMPv2-SMI"}}, {"KX-MACROS-ONLY-MIB", {"KX-LENDER-MIB"}}};
+  for (const auto &[module, children] : cases) {
+    CDependence root;
+    DependenceWalk walk;
+    ASSERT_TRUE(root.LoadDependencies(module, false, walk)) << module;
+    ASSERT_EQ(root.failed, 0) << module;
+    EXPECT_EQ(Children(root), children) << module;
+    for (const auto &edge : root.edges) {
+      EXPECT_FALSE(edge->nodes.empty()) << module << " <- " << edge->moduleName;
+      for (hVltNode node : edge->nodes) EXPECT_EQ(atlas::GetNodeModuleName(node), edge->moduleName) << module;
+    }
+  }
+}
+
 }  // namespace
