@@ -88,16 +88,28 @@ std::vector<std::pair<std::string, hVltNode>> CDependence::CollectImports() cons
     };
     return smi == "SNMPv2-SMI" ? in(v2) : smi == "RFC1155-SMI" ? in(v1) : false;
   };
+  // The syntaxes the module's own definitions name: its nodes', and its
+  // type assignments' and textual conventions'.
+  std::vector<std::string> ownSyntaxes;
+  for (const Seen &node : seen) {
+    std::string syntax;
+    if (node.definer == moduleName && GetNodeStringText(node.own, kComposedSyntaxItem, syntax))
+      ownSyntaxes.push_back(std::move(syntax));
+  }
+  for (VltEnumFunction enumerate : {VltEnumTypeAssignments, VltEnumTextualConvention})
+    (void)WalkEnumeration(enumerate, [&](const std::string &entry) {
+      if (EnumEntryModule(entry) != loadName) return;
+      hVltNode node = VltMapStrToNode(entry.c_str());
+      std::string definer, syntax;
+      if (node && GetNodeStringText(node, 50, definer) && definer == moduleName &&
+          GetNodeStringText(node, kComposedSyntaxItem, syntax))
+        ownSyntaxes.push_back(std::move(syntax));
+    });
   for (const char *smi : {"SNMPv2-SMI", "RFC1155-SMI"}) {
     const auto lends = [&](const auto &pair) { return pair.first == smi; };
     if (std::any_of(pairs.begin(), pairs.end(), lends)) continue;
-    bool used = false;
-    for (const Seen &node : seen) {
-      std::string syntax;
-      if (node.definer == moduleName && GetNodeStringText(node.own, kComposedSyntaxItem, syntax) &&
-          namesBaseType(smi, syntax))
-        used = true;
-    }
+    const bool used = std::any_of(ownSyntaxes.begin(), ownSyntaxes.end(),
+                                  [&](const std::string &syntax) { return namesBaseType(smi, syntax); });
     if (!used) continue;
     for (const Seen &node : seen)
       if (node.definer == smi) pairs.emplace_back(node.definer, node.own);

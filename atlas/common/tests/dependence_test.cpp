@@ -360,8 +360,18 @@ TEST_F(DependenceTest, BaseTypesMakeTheSmiADirectDependency) {
               ", Counter64 FROM SNMPv2-SMI\n  kxLender FROM KX-LENDER-MIB;\nkxTypes" + identity +
               "  ::= { kxLender 2 }\nkxTypesCount OBJECT-TYPE\n  SYNTAX Counter64\n  MAX-ACCESS read-only\n"
               "  STATUS current\n  DESCRIPTION \"c\"\n  ::= { kxTypes 1 }\nEND\n");
+  // A convention of the module's own that refines a base type counts too.
+  Compile(folder, "KX-TC-TYPES-MIB",
+          "KX-TC-TYPES-MIB" + head +
+              ", TimeTicks FROM SNMPv2-SMI\n  TEXTUAL-CONVENTION FROM SNMPv2-TC\n"
+              "  kxLender FROM KX-LENDER-MIB;\nkxTcTypes" +
+              identity +
+              "  ::= { kxLender 3 }\nKxStamp ::= TEXTUAL-CONVENTION\n  STATUS current\n  DESCRIPTION \"s\"\n"
+              "  SYNTAX TimeTicks\nEND\n");
   const std::pair<const char *, std::vector<std::string>> cases[] = {
-      {"KX-TYPES-ONLY-MIB", {"KX-LENDER-MIB", "SNMPv2-SMI"}}, {"KX-MACROS-ONLY-MIB", {"KX-LENDER-MIB"}}};
+      {"KX-TYPES-ONLY-MIB", {"KX-LENDER-MIB", "SNMPv2-SMI"}},
+      {"KX-TC-TYPES-MIB", {"KX-LENDER-MIB", "SNMPv2-SMI"}},
+      {"KX-MACROS-ONLY-MIB", {"KX-LENDER-MIB"}}};
   for (const auto &[module, children] : cases) {
     CDependence root;
     DependenceWalk walk;
