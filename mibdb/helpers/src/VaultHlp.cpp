@@ -114,7 +114,16 @@ CVaultModule *CVaultHlp::LoadModule(std::string_view text, bool isFile) {
 int CVaultHlp::UnloadModule(std::string_view text) {
   std::lock_guard lock(mutex_);
   int index = -1;
-  CVaultModule *module = FindLocked(text, &index, false);
+  CVaultModule *module = nullptr;
+  // The record loaded under that very text first: a registered name is
+  // released from the registered module, not from a copy of another file
+  // that holds a module of that name.
+  for (size_t i = 0; i < modules_.size() && !module; ++i)
+    if (EqualsNoCase(modules_[i]->loadName, text)) {
+      module = modules_[i].get();
+      index = static_cast<int>(i);
+    }
+  if (!module) module = FindLocked(text, &index, false);
   if (!module) return 0;
   if (module->Release() > 0) return 1;
   UnloadFromDatabase(*module);

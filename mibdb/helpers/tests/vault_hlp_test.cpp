@@ -155,6 +155,12 @@ TEST_F(VaultHlpTest, RegisteredNameIsNotACopyLoadedFromAnotherFile) {
   EXPECT_EQ(loader_.Count(), 2u);
   EXPECT_EQ(DatabaseAnswer("SNMPv2-MIB"), 0u);
   EXPECT_EQ(DatabaseAnswer("SmiFile:" + copy.string()), 0u);
+  // Released by the registered name, the registered module goes; the copy stays.
+  EXPECT_EQ(loader_.UnloadModule("SNMPv2-MIB"), 1);
+  EXPECT_EQ(loader_.Count(), 1u);
+  EXPECT_NE(DatabaseAnswer("SNMPv2-MIB"), 0u);
+  EXPECT_EQ(DatabaseAnswer("SmiFile:" + copy.string()), 0u);
+  EXPECT_EQ(loader_.FindModule(copy.string(), nullptr, true), older);
 }
 
 TEST_F(VaultHlpTest, ReleasesUnderEveryNameOfTheModule) {
