@@ -207,10 +207,13 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
 }
 
 CMainFrame::~CMainFrame() {
-  // The run's own temporary folder and its files go; the settings are saved.
+  // The run's own temporary folder and its files go; aliases added during the
+  // run (the missing-module question's answers among them) reach the
+  // registry; the settings are saved.
   if (build_) {
     build_->ShutDownCompiler();
     build_->RemoveTemporaryFolder();
+    build_->ModuleSources().ApplyChanges();
   }
   build_.reset();
 }

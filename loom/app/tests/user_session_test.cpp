@@ -485,27 +485,36 @@ TEST_F(LoomSession, StartsFilledFocusedAndWhereItWasLeft) {
   EXPECT_EQ(Frame().geometry(), QRect(QPoint(70, 50), QSize(700, 500)));
 }
 
-// An alias added on the preferences page is there again at the next start,
-// in the list that every compile passes on.
-TEST_F(LoomSession, AnAliasAddedOnThePreferencesPageIsKept) {
+// An alias added on the preferences page, and one given as the answer to a
+// compile's missing-module question (added to the list, not applied), are
+// there again at the next start, in the list that every compile passes on.
+TEST_F(LoomSession, AnAliasAddedDuringTheRunIsKept) {
   InstallModules();
   Start({});
-  auto alias = std::make_unique<CModuleSourceEntry>();
-  alias->name = "MY-ALIAS-MIB";
-  alias->isAlias = true;
-  alias->aliasTarget = "SNMPv2-MIB";
-  ASSERT_TRUE(Frame().Build().ModuleSources().AddEntry(std::move(alias)));
+  auto add = [this](const char *name, const char *target) {
+    auto alias = std::make_unique<CModuleSourceEntry>();
+    alias->name = name;
+    alias->isAlias = true;
+    alias->aliasTarget = target;
+    return Frame().Build().ModuleSources().AddEntry(std::move(alias));
+  };
+  ASSERT_TRUE(add("MY-ALIAS-MIB", "SNMPv2-MIB"));
   Frame().Build().ModuleSources().ApplyChanges();  // the page's OK
+  ASSERT_TRUE(add("MY-ANSWERED-MIB", "IF-MIB"));   // the question's answer
   Frame().Build().settings.warnNotSaved = 0;
   ASSERT_TRUE(Frame().close());
   app_.reset();
   (void)PrismMibReInit();  // a new run reads the registry from its files
 
   Start({});
-  const CModuleSourceEntry *kept = Frame().Build().ModuleSources().FindEntry("MY-ALIAS-MIB");
-  ASSERT_NE(kept, nullptr);
-  EXPECT_TRUE(kept->isAlias);
-  EXPECT_EQ(kept->aliasTarget, "SNMPv2-MIB");
+  for (auto [name, target] :
+       {std::pair{"MY-ALIAS-MIB", "SNMPv2-MIB"}, std::pair{"MY-ANSWERED-MIB", "IF-MIB"}}) {
+    SCOPED_TRACE(name);
+    const CModuleSourceEntry *kept = Frame().Build().ModuleSources().FindEntry(name);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isAlias);
+    EXPECT_EQ(kept->aliasTarget, target);
+  }
   // Read once: a second reading adds no second entry.
   ASSERT_TRUE(Frame().Build().ModuleSources().LoadRegisteredAliases());
   int count = 0;
