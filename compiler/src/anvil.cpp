@@ -342,6 +342,18 @@ namespace {
 // level (and two such links make the walk never end).
 using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 
+// A name matches the pattern as the command line's patterns have always
+// matched: a pattern ending in ".*" also takes a name with no extension at
+// all, so "*.*" is every file and "IF-MIB.*" finds "IF-MIB" too (many module
+// sources are files with no extension).
+bool NameMatches(const std::string &pattern, const std::string &name) {
+  if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+  if (pattern.size() < 2 || pattern.compare(pattern.size() - 2, 2, ".*") != 0) return false;
+  if (name.find('.') != std::string::npos) return false;
+  const std::string stem = pattern.substr(0, pattern.size() - 2);
+  return fnmatch(stem.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
 void FindIn(const std::string &folder, const std::string &name, bool subfolders,
             std::vector<std::string> &out, int depth, FolderIds &searched) {
   const char *path = folder.empty() ? "." : folder.c_str();
@@ -360,7 +372,7 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
     if (stat(full.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       dirs.push_back(full);
-    } else if (fnmatch(name.c_str(), entry.c_str(), FNM_CASEFOLD) == 0) {
+    } else if (NameMatches(name, entry)) {
       found.push_back(full);
     }
   }

@@ -512,6 +512,30 @@ TEST(AnvilRun, SubfolderScanSearchesEachFolderOnceThroughLinks) {
   EXPECT_EQ(count("\"BASE-MIB\""), 1u) << scan.output;
 }
 
+// A pattern ending in ".*" also finds files with no extension (as many
+// module sources are): "*.*" is every file of the folder, "NAME.*" finds NAME.
+TEST(AnvilRun, APatternEndingInDotStarFindsFilesWithNoExtension) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/GOOD-MIB"), kGoodModule);
+  WriteFile(env.Path("src/base.mib"),
+            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\nEND\n");
+  struct {
+    const char *pattern;
+    bool good, base;
+  } cases[] = {
+      {"*.*", true, true},
+      {"good-mib.*", true, false},
+      {"*.mib", false, true},
+      {"GOOD.*", false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RunResult scan = RunArgs({env.Path("src").string() + "/" + c.pattern, "-Lc", "-I"});
+    EXPECT_EQ(scan.output.find("\"GOOD-MIB\"") != std::string::npos, c.good) << scan.output;
+    EXPECT_EQ(scan.output.find("\"BASE-MIB\"") != std::string::npos, c.base) << scan.output;
+  }
+}
+
 // A module and one that imports from it.
 constexpr const char *kBaseModule =
     "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\nEND\n";
