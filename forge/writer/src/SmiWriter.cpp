@@ -189,8 +189,10 @@ std::string SmiWriter::Indent(int level) const {
 void SmiWriter::AppendIndent(std::string &b, int level) const {
   if (level <= 0) return;
   if (options_.sourceAlignment == 0) b.append(static_cast<size_t>(level), '\t');
+  // The offset comes from the profile or the command line as it stands: a
+  // value past what the preferences take (0 to 99) writes 99 blanks a level.
   if (options_.sourceAlignment == 1)
-    b.append(static_cast<size_t>(level * std::max(0, options_.tabOffset)), ' ');
+    b.append(static_cast<size_t>(level) * static_cast<size_t>(std::clamp(options_.tabOffset, 0, 99)), ' ');
 }
 
 int SmiWriter::BaseCount() const {

@@ -111,6 +111,17 @@ TEST(SmiLayout, EmptyModuleAndTabOffset) {
   ForgeOptions none;
   none.sourceAlignment = 2;
   EXPECT_TRUE(Has(Generate(d.doc, none), "\r\nbase OBJECT IDENTIFIER ::= {  9 }\r\n"));
+
+  // An offset from a damaged profile or the command line, past what the
+  // preferences take, writes 99 blanks a level; a negative one none.
+  for (int offset : {100000, 2147483647}) {
+    spaces.tabOffset = offset;
+    text = Generate(d.doc, spaces);
+    EXPECT_TRUE(Has(text, "\r\n" + std::string(198, ' ') + "base OBJECT")) << offset;
+    EXPECT_LT(text.size(), 100000u) << offset;
+  }
+  spaces.tabOffset = -5;
+  EXPECT_TRUE(Has(Generate(d.doc, spaces), "\r\nbase OBJECT IDENTIFIER"));
 }
 
 // The revision history block names each revision's day of the week as
