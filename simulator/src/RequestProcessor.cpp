@@ -168,6 +168,10 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
     if (!IsStorableSyntax(syntax) || syntax != node->value.syntax ||
         (version == 1 && syntax == SNMP_SYNTAX_CNTR64))
       return fail(version == 1 ? kBadValue : kWrongType, i);
+    // An IpAddress is four octets: another length would be stored and then
+    // served padded or cut, an address the manager never wrote.
+    if (syntax == SNMP_SYNTAX_IPADDR && request[i].value.bytes.size() != 4)
+      return fail(version == 1 ? kBadValue : kWrongLength, i);
     targets.emplace_back(node, &request[i].value);
   }
   for (auto &[node, value] : targets) (void)StoreValue(node->value, *value);

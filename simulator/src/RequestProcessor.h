@@ -14,6 +14,7 @@ enum SnmpErrorStatus : int {
   kBadValue = 3,
   kGenErr = 5,
   kWrongType = 7,
+  kWrongLength = 8,
   kNoCreation = 11,
 };
 

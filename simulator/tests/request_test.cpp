@@ -185,6 +185,33 @@ TEST_F(MimicRequests, SetOfAnotherTypeChangesNothing) {
   EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.31.1.1.1.6.1")}).bindings[0].value, counter64);
 }
 
+// An IpAddress of another length than four octets is refused (wrongLength,
+// badValue in SNMPv1) and the address kept; four octets are taken.
+TEST_F(MimicRequests, SetOfAnIpAddressTakesFourOctetsOnly) {
+  big_ = std::make_unique<CEmbeddedSubAgentBase>();
+  ASSERT_TRUE(
+      big_->LoadAgentSnapshotText(Document({{"1.3.6.1.2.1.4.20.1.1.127.0.0.1", "ipaddr", "127.0.0.1"}})).ok);
+  table_.Register(big_.get());
+  const char *oid = "1.3.6.1.2.1.4.20.1.1.127.0.0.1";
+  auto address = [](std::vector<uint8_t> bytes) {
+    ObjectValue v = SyntaxOnly(SNMP_SYNTAX_IPADDR);
+    v.bytes = std::move(bytes);
+    return v;
+  };
+  const ObjectValue kept = address({127, 0, 0, 1});
+  for (const ObjectValue &wrong : {address({1, 2, 3}), address({1, 2, 3, 4, 5}), address({})}) {
+    for (int version : {1, 2, 3}) {
+      RequestAnswer a = Ask(SNMP_PDU_SET, version, {Vb("1.3.6.1.2.1.1.1.0", Str("changed")), Vb(oid, wrong)});
+      EXPECT_EQ(a.errorStatus, version == 1 ? kBadValue : kWrongLength) << wrong.bytes.size();
+      EXPECT_EQ(a.errorIndex, 2);
+    }
+    EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb(oid)}).bindings[0].value, kept);
+    EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.1.1.0")}).bindings[0].value, Str("desc"));
+  }
+  EXPECT_EQ(Ask(SNMP_PDU_SET, 2, {Vb(oid, address({10, 1, 2, 3}))}).errorStatus, kNoError);
+  EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb(oid)}).bindings[0].value, address({10, 1, 2, 3}));
+}
+
 TEST_F(MimicRequests, BuiltInModulesAnswerWhatTheSnapshotLacks) {
   RequestAnswer a = Ask(SNMP_PDU_GET, 2,
                         {Vb("1.3.6.1.6.3.10.2.1.1.0"), Vb("1.3.6.1.6.3.15.1.1.3.0"),
