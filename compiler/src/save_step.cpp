@@ -141,11 +141,32 @@ std::vector<PendingSave> PlanSaves(const SaveContext &ctx) {
   return saves;
 }
 
+namespace {
+
+// True when the path is the source file of a module this run knows (one it
+// compiled or read an import from, or whose registration names it): a save
+// name that names a source would replace the user's module text with the
+// database, so that save fails instead.
+bool NamesAModuleSource(const std::string &path) {
+  struct stat target {};
+  if (stat(path.c_str(), &target) != 0) return false;
+  for (auto &[name, module] : CModuleList::Instance().All()) {
+    struct stat source {};
+    if (module->sourcePath && stat(module->sourcePath->c_str(), &source) == 0 &&
+        source.st_dev == target.st_dev && source.st_ino == target.st_ino)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void WriteSaves(const SaveContext &ctx, std::vector<PendingSave> &saves, const kx::CSaveJournal &journal) {
   for (size_t i = 0; i < saves.size(); ++i) {
     PendingSave &save = saves[i];
     std::vector<uint8_t> bytes;
-    if (save.path.empty() || !BuildDatabase(ctx, *save.module, bytes)) continue;
+    if (save.path.empty() || NamesAModuleSource(save.path) || !BuildDatabase(ctx, *save.module, bytes))
+      continue;
     save.writer = std::make_unique<CSmidbWriter>(save.path);
     std::string temporary = journal.Active() ? journal.Temporary(i) : std::string();
     save.ready = save.writer->Open(temporary) && save.writer->WriteBytes(bytes) && save.writer->Finish();

@@ -180,6 +180,25 @@ TEST(AnvilRun, CompilesSavesAndRegisters) {
   EXPECT_NE(text.find(db.string()), std::string::npos) << text;
 }
 
+// A save name that names the module's own source (or a link to it) fails
+// that save and leaves the source as it was.
+TEST(AnvilRun, ASaveNameNamingTheSourceLeavesTheSource) {
+  kxtest::TempEnvironment env;
+  fs::path src = env.Path("src/good.mib");
+  WriteFile(src, kGoodModule);
+  fs::create_symlink(src, env.Path("src/link.mib"));
+  for (const fs::path &name : {src, env.Path("src/link.mib")}) {
+    SCOPED_TRACE(name.string());
+    RunResult r = RunArgs({src.string(), "-Sc" + name.string(), "-Rdn"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("\nCompiled OK."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nSaving failed."), std::string::npos) << r.output;
+    std::ifstream in(src, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              kGoodModule);
+  }
+}
+
 TEST(AnvilRun, ErrorsOnlyMaskStillPrintsFinished) {
   kxtest::TempEnvironment env;
   fs::path src = env.Path("good.mib");
