@@ -70,6 +70,31 @@ std::string TimeText(const ASN1_TIME *t) {
   return n > 0 ? std::string(area, static_cast<size_t>(n)) : std::string();
 }
 
+// Whether a certificate may be known by its accepted fingerprint: its chain
+// verified, or failed only for an issuer this side does not hold (a
+// self-signed certificate, or one from an authority not configured), and it
+// is within its validity period now. Verification stops at the first fault,
+// so a chain that failed on its issuer has not had its dates checked: they
+// are checked here. An expired, not yet valid, badly signed or otherwise
+// faulty certificate stays refused, however its fingerprint was accepted.
+bool PinnableChain(X509_STORE_CTX *store, bool chainOk, X509 *leaf) {
+  if (leaf == nullptr) return false;
+  if (!chainOk) {
+    switch (X509_STORE_CTX_get_error(store)) {
+      case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+      case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+      case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+      case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        break;
+      default:
+        return false;
+    }
+  }
+  return X509_cmp_current_time(X509_get0_notBefore(leaf)) < 0 &&
+         X509_cmp_current_time(X509_get0_notAfter(leaf)) > 0;
+}
+
 // The certificate check that replaces OpenSSL's: it verifies the chain with
 // OpenSSL, then judges the leaf against the context's trust. A refused peer
 // fails the handshake; an unknown one is let through for confirmation.
@@ -79,8 +104,8 @@ int CertificateCheck(X509_STORE_CTX *store, void *arg) {
   bool chainOk = X509_verify_cert(store) == 1;
   X509 *leaf = X509_STORE_CTX_get0_cert(store);
   PeerCertInfo info = ReadCertInfo(leaf);
-  PeerVerdict verdict =
-      context->Judge(info, leaf != nullptr, chainOk, ssl != nullptr && SSL_is_server(ssl) == 0);
+  PeerVerdict verdict = context->Judge(info, leaf != nullptr, chainOk, PinnableChain(store, chainOk, leaf),
+                                       ssl != nullptr && SSL_is_server(ssl) == 0);
   if (TlsConnection *conn = ssl ? TlsConnection::FromNative(ssl) : nullptr)
     conn->NoteJudgement(info, verdict);
   if (verdict == PeerVerdict::kRefused) {
@@ -253,11 +278,12 @@ bool CKXWTlsContext::SetUp(const TlsSettings &settings, std::string *detail) {
 }
 
 bool CKXWTlsContext::UseLocalCertificate(const TlsSettings &settings) {
-  if (!settings.password.empty()) {
-    password_ = settings.password;
-    SSL_CTX_set_default_passwd_cb(ctx_, PasswordCallback);
-    SSL_CTX_set_default_passwd_cb_userdata(ctx_, &password_);
-  }
+  // The context's own password callback answers every encrypted key file,
+  // with nothing when no password was given: OpenSSL's default one would ask
+  // for a pass phrase on the terminal and wait there.
+  password_ = settings.password;
+  SSL_CTX_set_default_passwd_cb(ctx_, PasswordCallback);
+  SSL_CTX_set_default_passwd_cb_userdata(ctx_, &password_);
   void *pw = password_.empty() ? nullptr : &password_;
   if (settings.certificateFormat == kTlsPemText) {
     BioPtr b = TextBuffer(settings.certificate);
@@ -331,13 +357,14 @@ bool CKXWTlsContext::HasTrust() {
 }
 
 PeerVerdict CKXWTlsContext::Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified,
-                                  bool judgingServer) {
+                                  bool pinnable, bool judgingServer) {
   if (!hasCertificate) return PeerVerdict::kRefused;
   std::lock_guard<std::mutex> g(lock_);
-  // Accepted fingerprints pin the peer: anything else is a mismatch.
+  // Accepted fingerprints pin the peer: anything else is a mismatch, and a
+  // known fingerprint does not make an expired or faulty certificate good.
   if (!fingerprints_.empty()) {
     bool known = !info.fingerprint.empty() && fingerprints_.count(info.fingerprint) != 0;
-    return known ? PeerVerdict::kAccepted : PeerVerdict::kRefused;
+    return known && pinnable ? PeerVerdict::kAccepted : PeerVerdict::kRefused;
   }
   if (hasAuthorities_ && !chainVerified) return PeerVerdict::kRefused;
   // A client is known by its chain (its name maps to a user). An agent's

@@ -1,5 +1,6 @@
 // Test certificates made with the openssl tool: an EC test authority with a
-// server and a client certificate, and a second authority with a stranger.
+// server, a client and an expired certificate, and a second authority with a
+// stranger; the client's key also in a file locked with a password.
 #pragma once
 
 #include <unistd.h>
@@ -48,15 +49,17 @@ inline bool MakeAuthority(const CertSet &s, const std::string &ca, std::string *
                  error);
 }
 
-// Makes "<name>.key/.crt" signed by the authority, with the common name.
-inline bool MakeLeaf(const CertSet &s, const std::string &ca, const std::string &name, std::string *error) {
+// Makes "<name>.key/.crt" signed by the authority, with the common name,
+// valid for the days given (-1: it expired yesterday).
+inline bool MakeLeaf(const CertSet &s, const std::string &ca, const std::string &name, std::string *error,
+                     const std::string &days = "30") {
   return Openssl({"ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", s.File(name + ".key")},
                  error) &&
          Openssl({"req", "-new", "-key", s.File(name + ".key"), "-out", s.File(name + ".csr"), "-subj",
                   "/CN=" + name},
                  error) &&
          Openssl({"x509", "-req", "-in", s.File(name + ".csr"), "-CA", s.File(ca + ".crt"), "-CAkey",
-                  s.File(ca + ".key"), "-CAcreateserial", "-out", s.File(name + ".crt"), "-days", "30"},
+                  s.File(ca + ".key"), "-CAcreateserial", "-out", s.File(name + ".crt"), "-days", days},
                  error) &&
          Openssl({"x509", "-in", s.File(name + ".crt"), "-outform", "DER", "-out", s.File(name + ".der")},
                  error);
@@ -81,7 +84,11 @@ inline const CertSet &Certificates() {
     std::filesystem::create_directories(s.dir);
     s.ok = !kxtest::FindTool("openssl").empty() && MakeAuthority(s, "ca", &s.error) &&
            MakeLeaf(s, "ca", "server", &s.error) && MakeLeaf(s, "ca", "client", &s.error) &&
-           MakeAuthority(s, "otherca", &s.error) && MakeLeaf(s, "otherca", "stranger", &s.error);
+           MakeAuthority(s, "otherca", &s.error) && MakeLeaf(s, "otherca", "stranger", &s.error) &&
+           MakeLeaf(s, "ca", "expired", &s.error, "-1") &&
+           Openssl({"pkcs8", "-topk8", "-in", s.File("client.key"), "-out", s.File("client-locked.key"),
+                    "-passout", "pass:locked-key"},
+                   &s.error);
     return s;
   }();
   cleanup.dir = set.dir;

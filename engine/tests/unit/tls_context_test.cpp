@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -93,6 +94,20 @@ TEST(TlsContext, LocalCertificateWithoutKeyIsNotCreated) {
   s.hasKey = true;
   s.key = C().File("server.key");  // a key that does not belong to it
   EXPECT_FALSE(ks::CKXWTlsContext::Create(s));
+}
+
+// A key file locked with a password opens with that password only; without
+// one the context is not made (and nothing asks for a pass phrase).
+TEST(TlsContext, ALockedKeyFileNeedsItsPassword) {
+  REQUIRE_CERTS();
+  auto s = Local(ks::kProtoTls, "client");
+  s.key = C().File("client-locked.key");
+  for (const char *password : {"", "wrong"}) {
+    s.password = password;
+    EXPECT_FALSE(ks::CKXWTlsContext::Create(s)) << password;
+  }
+  s.password = "locked-key";
+  EXPECT_TRUE(ks::CKXWTlsContext::Create(s));
 }
 
 TEST(TlsContext, SettingsTable) {
@@ -191,13 +206,20 @@ TEST(TlsContext, PeerJudgementTable) {
       {"fingerprint mismatch though the chain verifies", "server", true,
        tlstest::Sha1Fingerprint(C(), "stranger"), TlsStep::kRefused},
       {"no trust: confirmation", "server", false, "", TlsStep::kConfirm},
+      // An accepted fingerprint does not make an expired certificate good,
+      // with or without the authority that issued it.
+      {"expired, fingerprint accepted, chain to the authority", "expired", true,
+       tlstest::Sha1Fingerprint(C(), "expired"), TlsStep::kRefused},
+      {"expired, fingerprint accepted, no authority", "expired", false,
+       tlstest::Sha1Fingerprint(C(), "expired"), TlsStep::kRefused},
   };
-  auto server = ks::CKXWTlsContext::Create(Local(ks::kProtoTls, "server", false));
-  ASSERT_TRUE(server);
-  ASSERT_TRUE(server->AddItem(tlstest::Sha1Fingerprint(C(), "client"), ks::kTlsItemFingerprint));
-  auto strangerServer = ks::CKXWTlsContext::Create(Local(ks::kProtoTls, "stranger", false));
-  ASSERT_TRUE(strangerServer);
-  ASSERT_TRUE(strangerServer->AddItem(tlstest::Sha1Fingerprint(C(), "client"), ks::kTlsItemFingerprint));
+  std::map<std::string, decltype(ks::CKXWTlsContext::Create(ks::TlsSettings{}))> servers;
+  for (const char *name : {"server", "stranger", "expired"}) {
+    auto server = ks::CKXWTlsContext::Create(Local(ks::kProtoTls, name, false));
+    ASSERT_TRUE(server) << name;
+    ASSERT_TRUE(server->AddItem(tlstest::Sha1Fingerprint(C(), "client"), ks::kTlsItemFingerprint));
+    servers[name] = server;
+  }
   for (const auto &c : cases) {
     auto clientSettings = Local(ks::kProtoTls, "client", c.authorities);
     auto client = ks::CKXWTlsContext::Create(clientSettings);
@@ -206,7 +228,7 @@ TEST(TlsContext, PeerJudgementTable) {
       ASSERT_TRUE(client->AddItem(c.fingerprint, ks::kTlsItemFingerprint));
     }
     auto cc = ks::TlsConnection::Make(client, false);
-    auto sc = ks::TlsConnection::Make(std::string(c.serverName) == "server" ? server : strangerServer, true);
+    auto sc = ks::TlsConnection::Make(servers.at(c.serverName), true);
     Pair p = Pump(*cc, *sc);
     EXPECT_EQ(p.client, c.client) << c.what;
     // A refused or unconfirmed peer never gets application data.

@@ -89,11 +89,13 @@ class CKXWTlsContext : public RCObject {
   [[nodiscard]] bool IsDatagram() const { return kind_ == kProtoDtls; }
 
   // Judges a certificate against the configured trust. chainVerified tells
-  // whether OpenSSL verified its chain to one of the configured authorities.
-  // judgingServer: the peer is the server this side contacted (an agent),
-  // whose identity a chain alone does not prove.
+  // whether OpenSSL verified its chain to one of the configured authorities;
+  // pinnable, whether the certificate is sound enough to be known by an
+  // accepted fingerprint (in its dates, failing at most on an unknown
+  // issuer). judgingServer: the peer is the server this side contacted (an
+  // agent), whose identity a chain alone does not prove.
   [[nodiscard]] PeerVerdict Judge(const PeerCertInfo &info, bool hasCertificate, bool chainVerified,
-                                  bool judgingServer);
+                                  bool pinnable, bool judgingServer);
   [[nodiscard]] bool HasTrust();
 
  private:
