@@ -1,6 +1,7 @@
 // Conch's start of a console tool in a terminal, and the hold mode.
 #include "conch/ConchLaunch.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,8 +142,27 @@ bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &p
 int RunHold(const std::vector<std::string> &words) {
   if (!words.empty()) {
     std::vector<char *> argv = Argv(words);
+    // A Ctrl+C or Ctrl+\ typed in the terminal goes to its whole foreground
+    // group: it ends the tool, while this process lives on to keep the
+    // window and its output (as a command interpreter does). The tool gets
+    // the signals' default handling back.
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    (void)sigaction(SIGINT, &ignore, &oldInt);
+    (void)sigaction(SIGQUIT, &ignore, &oldQuit);
+    posix_spawnattr_t attributes;
+    (void)posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    (void)posix_spawnattr_setsigdefault(&attributes, &defaults);
+    (void)posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, words[0].c_str(), nullptr, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, words[0].c_str(), nullptr, &attributes, argv.data(), environ);
+    (void)posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
       std::printf("Can not run %s [error=%lu]\n", words[0].c_str(),
                   static_cast<unsigned long>(kx::Win32ErrorFromErrno(rc)));
@@ -153,6 +173,8 @@ int RunHold(const std::vector<std::string> &words) {
       int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       std::printf("\n[%s ended with exit code %d]\n", words[0].c_str(), code);
     }
+    (void)sigaction(SIGINT, &oldInt, nullptr);
+    (void)sigaction(SIGQUIT, &oldQuit, nullptr);
   }
   std::fflush(stdout);
   const char *shell = std::getenv("SHELL");

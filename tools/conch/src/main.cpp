@@ -13,11 +13,16 @@
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold") == 0)
     return conch::RunHold(std::vector<std::string>(argv + 2, argv + argc));
-  QApplication app(argc, argv);
+  // The tool and its fixed options, one word each, as the shortcut gives them:
+  // taken before the windowing library sees the command line, which would
+  // take words such as "-display" or "--name" as its own options.
+  std::vector<std::string> tool(argv + 1, argv + argc);
+  int qtArgc = 1;
+  char *qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("Conch"));
   kx::qt::KeepLineEditsToOneLine();
-  // The tool and its fixed options, one word each, as the shortcut gives them.
-  conch::CconchDlg dialog(std::vector<std::string>(argv + 1, argv + argc));
+  conch::CconchDlg dialog(tool);
   dialog.exec();
   return 0;
 }

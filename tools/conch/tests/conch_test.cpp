@@ -238,6 +238,52 @@ TEST_F(ConchTest, HoldModeRunsTheToolThenTheShell) {
   }
 }
 
+// A Ctrl+C typed in the terminal (SIGINT to its foreground group) ends the
+// tool only: hold mode says how it ended and runs the shell, so the window
+// and the tool's output stay.
+TEST_F(ConchTest, ACtrlCInHoldModeEndsTheToolOnly) {
+  const fs::path conch = ProgramFolder() / "conch";
+  const fs::path shellLog = folder_ / "shell.log", output = folder_ / "out.txt", tool = folder_ / "tool.pid";
+  const fs::path shell = Recorder("shell", shellLog);
+  kx::ProcessOptions options;
+  options.newProcessGroup = true;
+  kx::Process process;
+  ASSERT_TRUE(process.Start("/bin/sh",
+                            {"-c", "SHELL='" + shell.string() + "' exec '" + conch.string() +
+                                       "' --hold sh -c 'echo $$ > \"$0\"; exec sleep 60' '" + tool.string() +
+                                       "' > '" + output.string() + "'"},
+                            options));
+  ASSERT_TRUE(WaitForFile(tool));
+  ASSERT_TRUE(process.KillGroup(SIGINT));
+  ASSERT_TRUE(process.Wait(30000));
+  EXPECT_EQ(ReadFile(output), "\n[sh ended with exit code 130]\n");
+  EXPECT_TRUE(WaitForFile(shellLog));
+}
+
+// The tool's words reach the dialog as given, even those the windowing
+// library takes as its own options ("-platform", "--name"): the program
+// starts and waits in its dialog (its main thread in its event loop's poll).
+TEST_F(ConchTest, ToolWordsLikeWindowingOptionsAreTheTools) {
+  kx::ProcessOptions options;
+  options.environment = kxtest::EnvironmentWith({"QT_QPA_PLATFORM=offscreen"});
+  kx::Process process;
+  ASSERT_TRUE(process.Start((ProgramFolder() / "conch").string(),
+                            {"mytool", "-platform", "no-such-platform", "--name", "x"}, options));
+  auto waitingInItsDialog = [&] {
+    std::ifstream in("/proc/" + std::to_string(process.Pid()) + "/syscall");
+    long call = -1;
+    return (in >> call) && (call == 7 || call == 271);  // poll, ppoll
+  };
+  bool waiting = false;
+  for (int i = 0; i < 3000 && !waiting && process.Running(); ++i) {
+    waiting = waitingInItsDialog();
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(waiting) << "ended with " << process.ExitCode() << " / signal " << process.TermSignal();
+  (void)process.Kill(SIGTERM);
+  EXPECT_TRUE(process.Wait(30000));
+}
+
 // The whole road: the dialog starts a terminal that runs what it was given,
 // which is Conch in hold mode running the tool.
 TEST_F(ConchTest, TheTerminalRunsConchWhichRunsTheTool) {
