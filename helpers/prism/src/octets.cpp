@@ -14,17 +14,15 @@
 
 namespace {
 
-// One conversion holds at most this many octets.
-constexpr size_t kWorkOctets = 4096;
-
 bool IsSeparator(char c) {
   return c == ' ' || c == '!' || c == ',' || c == '.' || c == '/' || c == ':' || c == ';' || c == '_' ||
          c == '|' || c == '\t';
 }
 
 // Reads the numbers of text; strict refuses values above 255 (and negative
-// ones, taken as unsigned 32-bit). A run of separators counts as one.
-bool ParseOctets(const char *text, bool strict, std::vector<uint8_t> &out) {
+// ones, taken as unsigned 32-bit). A run of separators counts as one. More
+// numbers than the caller's capacity fail as soon as one too many is read.
+bool ParseOctets(const char *text, bool strict, size_t capacity, std::vector<uint8_t> &out) {
   const char *p = text;
   for (;;) {
     while (*p && IsSeparator(*p)) ++p;
@@ -39,7 +37,7 @@ bool ParseOctets(const char *text, bool strict, std::vector<uint8_t> &out) {
     // The value as the C scanning conversion leaves it in a 32-bit int.
     const uint32_t u = uint32_t(v);
     if (strict && u > 255) return false;
-    if (out.size() == kWorkOctets) return false;
+    if (out.size() == capacity) return false;
     out.push_back(uint8_t(u));
     p = end;
   }
@@ -50,7 +48,7 @@ int ToOctets(const char *text, BYTE *octets, int capacity, int *count, bool stri
   if (count) *count = 0;
   if (!text || !octets || !count || capacity < 1) return 0;
   std::vector<uint8_t> parsed;
-  if (!ParseOctets(text, strict, parsed)) return 0;
+  if (!ParseOctets(text, strict, size_t(capacity), parsed)) return 0;
   if (parsed.empty() || parsed.size() > size_t(capacity)) return 0;
   std::memcpy(octets, parsed.data(), parsed.size());
   *count = int(parsed.size());

@@ -220,10 +220,17 @@ TEST(Octets, WideFormsAndLimit) {
   EXPECT_EQ(StringToOctetsW(u"1.2.3", out, 8, &count), 1);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(StringToOctetsExW(u"1.2.999", out, 8, &count), 0);
+  // The caller's capacity is the limit, however large (a typed value takes
+  // up to 64000 octets): one octet more fails.
   std::string many;
-  for (int i = 0; i < 4097; ++i) many += "1 ";
-  std::vector<BYTE> big(5000);
-  EXPECT_EQ(StringToOctets(many.c_str(), big.data(), 5000, &count), 0);
+  for (int i = 0; i < 64000; ++i) many += "7 ";
+  std::vector<BYTE> big(64000);
+  EXPECT_EQ(StringToOctets(many.c_str(), big.data(), 64000, &count), 1);
+  EXPECT_EQ(count, 64000);
+  EXPECT_EQ(big.back(), 7);
+  EXPECT_EQ(StringToOctets(many.c_str(), big.data(), 4097, &count), 0);
+  many += "7";
+  EXPECT_EQ(StringToOctets(many.c_str(), big.data(), 64000, &count), 0);
 }
 
 }  // namespace
