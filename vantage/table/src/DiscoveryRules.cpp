@@ -105,10 +105,15 @@ std::string MaskedCommunity(const std::string &community) {
 
 std::string DiscoveredProfileName(const std::string &sysName, const std::string &address) {
   if (sysName.empty()) return address;
-  if (sysName == "." || sysName == "..") return {};
-  for (unsigned char c : sysName)
+  // The remote name becomes part of a file name: a path separator, a control
+  // character or one that file names do not take becomes "_", so that the
+  // profile stays in its folder and the agent is still saved ("core/rtr1").
+  std::string name = sysName;
+  for (char &ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
         c == '<' || c == '>' || c == '|')
-      return {};
-  return sysName + " - " + address;
+      ch = '_';
+  }
+  return name + " - " + address;
 }

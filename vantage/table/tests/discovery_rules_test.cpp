@@ -69,19 +69,22 @@ TEST(DiscoveryRulesTest, Texts) {
   EXPECT_EQ(MaskedCommunity(""), "");
 }
 
-TEST(DiscoveryRulesTest, ProfileNamesFromRemoteNamesAreChecked) {
+// A remote name that is no safe file name still names its agent's profile,
+// its unsafe characters written as "_": nothing lands outside the folder and
+// no agent is left out.
+TEST(DiscoveryRulesTest, ProfileNamesFromRemoteNamesAreMadeSafe) {
   const struct {
     const char *sysName, *want;
   } cases[] = {{"edge-router", "edge-router - 127.0.0.2"},
                {"", "127.0.0.2"},
-               {"../etc/x", ""},
-               {"a/b", ""},
-               {"a\\b", ""},
-               {".", ""},
-               {"..", ""},
-               {"bad\nname", ""},
-               {"what?", ""},
-               {"c:x", ""}};
+               {"../etc/x", ".._etc_x - 127.0.0.2"},
+               {"core/rtr1", "core_rtr1 - 127.0.0.2"},
+               {"a\\b", "a_b - 127.0.0.2"},
+               {".", ". - 127.0.0.2"},
+               {"..", ".. - 127.0.0.2"},
+               {"bad\nname", "bad_name - 127.0.0.2"},
+               {"what?", "what_ - 127.0.0.2"},
+               {"sw1:stack2", "sw1_stack2 - 127.0.0.2"}};
   for (const auto &c : cases) EXPECT_EQ(DiscoveredProfileName(c.sysName, "127.0.0.2"), c.want) << c.sysName;
 }
 

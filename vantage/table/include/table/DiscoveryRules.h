@@ -40,7 +40,7 @@ std::string DateTimeMillisecondsToHumanTime(uint32_t milliseconds);
 std::string MaskedCommunity(const std::string &community);
 
 // The name a profile of a discovered agent gets: sysName + " - " + address,
-// or the address alone when the name is empty; empty (refused) when the
-// remote name holds a path separator, a control character, a character not
-// allowed in file names, or is "." or "..".
+// or the address alone when the name is empty; a path separator, a control
+// character or a character not allowed in file names in the remote name is
+// written as "_".
 std::string DiscoveredProfileName(const std::string &sysName, const std::string &address);
