@@ -110,6 +110,9 @@ void TPingPage::BuildControls() {
   connect(ButtonStartPing, &QPushButton::clicked, this, [this] { ButtonStartPingClick(); });
   connect(ButtonStopPing, &QPushButton::clicked, this, [this] { ButtonStopPingClick(); });
   connect(ButtonTraceRoute, &QPushButton::clicked, this, [this] { ButtonTraceRouteClick(); });
+  // The editable box takes the keys and the focus itself and hands them to
+  // its line edit past any filter there: both are watched.
+  EditPingHost->installEventFilter(this);
   EditPingHost->lineEdit()->installEventFilter(this);
   if (window_.popup) {
     MemoPingResults->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -120,7 +123,7 @@ void TPingPage::BuildControls() {
 }
 
 bool TPingPage::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == EditPingHost->lineEdit()) {
+  if (watched == EditPingHost || watched == EditPingHost->lineEdit()) {
     switch (event->type()) {
       case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -180,6 +180,15 @@ TEST_F(PingFakeTest, StopInThePauseAbortsWithoutAnotherRequest) {
   EXPECT_EQ(sleeps_, 100);
 }
 
+// Enter typed in the host box starts a run: the key reaches the box, which
+// hands it to its line edit itself.
+TEST_F(PingFakeTest, EnterInTheHostBoxStartsARun) {
+  answers_ = {TScriptedIcmp::Reply("127.0.0.1", 0, 0)};
+  page_->EditPingRequests->setText("1");
+  QTest::keyClick(page_->EditPingHost, Qt::Key_Return);
+  EXPECT_EQ(sent_.size(), 1u);
+}
+
 // Enter in the host box while a run is going starts no second run.
 TEST_F(PingFakeTest, NoSecondRunWhileOneRuns) {
   int nested = 0;

@@ -714,7 +714,12 @@ void TFormMimic::ComboBoxPortExit() {
 
 bool TFormMimic::eventFilter(QObject *watched, QEvent *event) {
   if ((watched == port_ || watched == port_->lineEdit()) && port_->isEnabled()) {
-    if (event->type() == QEvent::FocusOut && watched == port_->lineEdit()) ComboBoxPortExit();
+    // The editable box takes the focus for its line edit and hands the
+    // focus events on to it past any filter: leaving the box is seen on the
+    // box. Its own drop-down list taking the focus is no leaving.
+    if (event->type() == QEvent::FocusOut && watched == port_ &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+      ComboBoxPortExit();
     if (event->type() == QEvent::KeyPress) {
       const auto *key = static_cast<QKeyEvent *>(event);
       const QString t = key->text();

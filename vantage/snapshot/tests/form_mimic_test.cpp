@@ -324,11 +324,17 @@ TEST_F(FormMimicTest, HidingStopsTheSimulatorAndWritesTheSettings) {
 
 TEST_F(FormMimicTest, PortBoxAndStartChecks) {
   TFormMimic &w = Open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+  // The check runs when the keyboard focus leaves the box, as a user leaves it.
   for (const char *text : {"0", "70000"}) {
     SCOPED_TRACE(text);
     dialogs_.clear();
+    w.ComboBoxPort()->setFocus();
+    ASSERT_TRUE(MimicPumpUntil([&] { return w.ComboBoxPort()->hasFocus(); }, 5000));
     w.ComboBoxPort()->setEditText(text);
-    w.ComboBoxPortExit();
+    w.EditAgentSnapshot()->setFocus();
+    ASSERT_TRUE(MimicPumpUntil([&] { return !dialogs_.empty(); }, 5000));
     ASSERT_EQ(dialogs_.size(), 1u);
     EXPECT_EQ(dialogs_[0].content.toStdString() + dialogs_[0].mainInstruction.toStdString(),
               "Port [" + std::string(text) + "] is not in limits 0 - 65535!");

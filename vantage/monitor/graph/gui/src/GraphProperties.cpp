@@ -216,6 +216,9 @@ void TFormGraphProperties::BuildWindow() {
   ComboBoxPropertyName->setEditable(true);
   ComboBoxPropertyName->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxPropertyName->setCompleter(nullptr);
+  // The editable box takes the keys itself and hands them to its line edit
+  // past any filter there: both are watched.
+  ComboBoxPropertyName->installEventFilter(this);
   ComboBoxPropertyName->lineEdit()->installEventFilter(this);
   ClearButton = SpeedButton(GroupBoxSettingsId, "Clear Settings ID History");
   idRow->addWidget(ComboBoxPropertyName, 1);
@@ -270,7 +273,8 @@ bool TFormGraphProperties::eventFilter(QObject *watched, QEvent *event) {
     PaintPreview(PaintBoxShape);
     return true;
   }
-  if (watched == ComboBoxPropertyName->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == ComboBoxPropertyName || watched == ComboBoxPropertyName->lineEdit()) &&
+      event->type() == QEvent::KeyPress) {
     // Typing names the series by hand.
     bFAutoComposeName = false;
   }

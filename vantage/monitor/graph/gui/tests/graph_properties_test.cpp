@@ -218,7 +218,8 @@ TEST_F(GraphPropertiesTest, TypedNameSurvivesObjectChanges) {
   dialog.EditObject->setEditText("1.3.6.1.2.1.2.2.1.10");
   ASSERT_TRUE(dialog.bAutoComposeName());
   dialog.ComboBoxPropertyName->lineEdit()->selectAll();
-  QTest::keyClicks(dialog.ComboBoxPropertyName->lineEdit(), "uplink");
+  // Typed keys reach the box, which hands them to its line edit itself.
+  QTest::keyClicks(dialog.ComboBoxPropertyName, "uplink");
   EXPECT_FALSE(dialog.bAutoComposeName());
   dialog.EditIndex->setText("5");
   EXPECT_EQ(dialog.SeriesName(), "uplink");
