@@ -62,6 +62,14 @@ class PageFilter {
     }
     size_t feed = line.find('\f');
     if (feed != std::string::npos) {
+      // Text before the form feed makes this line the page's footer: the
+      // line held before it is the page's text, and the header comes next.
+      if (!IsBlankOrFeed(line.substr(0, feed))) {
+        Flush();
+        after_.clear();
+        state_ = IsBlankOrFeed(line.substr(feed)) ? State::kBeforeHeader : State::kAfterHeader;
+        return;
+      }
       before_.clear();
       candidate_.reset();
       after_.clear();

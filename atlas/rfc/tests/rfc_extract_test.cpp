@@ -237,6 +237,41 @@ TEST_F(RfcExtractTest, TwoModulesAcrossPageBreaks) {
   EXPECT_EQ(BodyLines(second.m_strText), expectSecond);
 }
 
+// A page break drops its footer and header whichever line carries the form
+// feed: a line of its own, the header's start or the footer's end; no line
+// of the module goes with them.
+TEST_F(RfcExtractTest, EveryFormFeedPlacementDropsFooterAndHeaderOnly) {
+  const std::string footer = "Case, et al.                Standards Track                    [Page 7]";
+  const std::string header = "RFC 3413                   SNMP Applications              December 2002";
+  const struct {
+    const char *what;
+    std::string pageBreak;
+  } cases[] = {
+      {"own line", footer + "\n\f\n" + header + "\n"},
+      {"header's start", footer + "\n\f" + header + "\n"},
+      {"footer's end", footer + "\f\n" + header + "\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text =
+        "PAGE-MIB DEFINITIONS ::= BEGIN\n"
+        "x OBJECT-TYPE\n"
+        "    STATUS current\n"
+        "\n\n" +
+        c.pageBreak +
+        "\n\n"
+        "    ::= { y 1 }\n"
+        "END\n";
+    fs::path path = Write(std::string("rfc3413-") + std::to_string(&c - cases) + ".txt", text);
+    CRfc2Smi extractor;
+    ASSERT_EQ(extractor.Extract(path.string()), 1);
+    ASSERT_EQ(extractor.Modules().size(), 1u);
+    EXPECT_EQ(BodyLines(extractor.Modules()[0]->m_strText),
+              (std::vector<std::string>{"PAGE-MIB DEFINITIONS ::= BEGIN", "x OBJECT-TYPE",
+                                        "    STATUS current", "    ::= { y 1 }", "END"}));
+  }
+}
+
 TEST_F(RfcExtractTest, NestedMacrosOpenModulesAndFilesWithoutModules) {
   struct Case {
     const char *name, *text;
