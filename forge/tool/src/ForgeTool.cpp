@@ -184,7 +184,18 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
     kept = new CForgeDoc(&questions);
     CForgeDoc &doc = *kept;
     doc.SetOptions(options);
-    if (OpenInput(doc, files[0], questions, error)) {
+    // A module with unresolved types or unlinked nodes is not checked,
+    // converted or exported until it is repaired, as in the editor: its
+    // export would not compile, or would leave the unlinked nodes out.
+    const int locked = command == "check"     ? kCommandCheck
+                       : command == "convert" ? kCommandSmiConversion
+                       : command == "html"    ? kCommandExportHtml
+                       : command == "export"  ? kCommandExport
+                                              : 0;
+    if (!OpenInput(doc, files[0], questions, error)) {
+    } else if (locked != 0 && !doc.IsCommandEnabled(locked)) {
+      *error = "'" + files[0] + "' has unresolved types or unlinked nodes: repair them in the editor first";
+    } else {
       // The dialogs of the check answer "&Continue"; the messages are kept.
       RecordingDriver driver;
       CForgeChecker checker(doc, &driver);

@@ -739,6 +739,20 @@ TEST_F(ForgeToolTest, OpenOfSourceCompilesAndCountsWhatIsBroken) {
   const std::string document = forgetest::ReadFile(out);
   EXPECT_NE(document.find("name=\"DisplayString\""), std::string::npos);
   EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", out.string()}).exitCode, 0);
+  // Until it is repaired, the document is neither checked, converted nor
+  // exported (the export would not compile, and would leave openStray out):
+  // each says why in one line and fails; saving it is still allowed.
+  for (const char *command : {"export", "html", "convert", "check"}) {
+    SCOPED_TRACE(command);
+    const fs::path result = env_->Path(std::string("locked-") + command);
+    std::vector<std::string> args = {command, out.string()};
+    if (std::string(command) != "check") args.push_back(result.string());
+    kxtest::ProgramOutput locked = Tool(args);
+    EXPECT_EQ(locked.exitCode, 2) << locked.text;
+    EXPECT_NE(locked.text.find("has unresolved types or unlinked nodes"), std::string::npos) << locked.text;
+    EXPECT_FALSE(fs::exists(result));
+  }
+  EXPECT_EQ(Tool({"save", out.string(), env_->Path("saved.frgx").string()}).exitCode, 0);
 
   // A source named as the compiler's switches are, given relative to the
   // current folder, compiles all the same.
