@@ -208,6 +208,22 @@ bool FormatSyntax(hVltNode node, hVltList owner, const SyntaxItems &items, const
   return true;
 }
 
+// An object identifier default given as its arcs ("{ 0 0 }") is stored
+// dotted; SMI has no dotted values, so it is written as its arcs again.
+bool IsDottedArcs(const std::string &value) {
+  if (value.find('.') == std::string::npos || value.front() == '.' || value.back() == '.') return false;
+  for (size_t i = 0; i < value.size(); ++i)
+    if (!(std::isdigit(static_cast<unsigned char>(value[i])) || (value[i] == '.' && value[i - 1] != '.')))
+      return false;
+  return true;
+}
+
+std::string SpacedArcs(std::string value) {
+  for (char &c : value)
+    if (c == '.') c = ' ';
+  return value;
+}
+
 // A DEFVAL item of kind 6 (a name) is a bit set in braces when its object is
 // BITS or it names several bits; a single enumeration label stays bare, as
 // SMI writes it.
@@ -240,7 +256,7 @@ bool FormatDefVal(hVltNode node, std::string &text, hVltList owner) {
         out += bits || value.empty() || value.find(',') != std::string::npos ? " { " + value + " } " : value;
         break;
       default:
-        out += value;
+        out += IsDottedArcs(value) ? "{ " + SpacedArcs(value) + " }" : value;
         break;
     }
   }

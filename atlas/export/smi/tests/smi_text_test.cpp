@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 using exporttest::Capture;
 using exporttest::CompiledModules;
 
-::testing::Environment *const kModules =
-    ::testing::AddGlobalTestEnvironment(new CompiledModules({"atlas/export/smi/tests/data"}));
+::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(
+    new CompiledModules({"atlas/export/smi/tests/data", "atlas/export/smi/tests/oid"}));
 
 std::string SortedLines(const std::string &text) {
   std::vector<std::string> lines;
@@ -233,6 +233,22 @@ TEST_F(SmiTextTest, SmiV2FixtureLayout) {
   // What libsmi thinks of it.
   const std::string path = Save("fixture", "KX-EXPORT-TEST-MIB", text);
   EXPECT_EQ(Smi("smilint -l 2", path), "");
+}
+
+// An object identifier default given as its arcs is stored dotted and
+// written back as its arcs in braces: the dotted form is no SMI.
+TEST_F(SmiTextTest, ObjectIdentifierDefaultsAreWrittenAsArcs) {
+  const std::string text = Export("KX-EXPORT-OID-MIB");
+  EXPECT_NE(text.find("\t\tDEFVAL { { 0 0 } } \r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t\tDEFVAL { { 1 3 6 1 4 1 99994 } } \r\n"), std::string::npos) << text;
+  // libsmi reads both objects back (it only notes, as for the source, that
+  // SMIv2 prefers a name for such a default).
+  const std::string path = Save("oid", "KX-EXPORT-OID-MIB", text);
+  const std::string lint = Smi("smilint -l 2", path);
+  EXPECT_EQ(lint.find("syntax error"), std::string::npos) << lint;
+  const std::string names = Smi("smidump -k -f identifiers", path);
+  EXPECT_NE(names.find("kxOidNull"), std::string::npos) << names;
+  EXPECT_NE(names.find("kxOidLong"), std::string::npos) << names;
 }
 
 TEST_F(SmiTextTest, SmiV1FixtureWithTrap) {
