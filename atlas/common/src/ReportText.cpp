@@ -267,10 +267,19 @@ bool ListVariationDefaults(hVltList element, std::string &text) {
 bool ListRanges(hVltNode node, int list, std::string &text, hVltList element) {
   BOOL found;
   hVltList first = FirstOf(node, element, list, found);
-  return Numbered(found, first, text, [](hVltList e, std::string &item) {
+  // The bounds of every base type but INTEGER are unsigned (Unsigned32's
+  // 0..4294967295, sizes): read as signed, the upper one showed as -1. The
+  // base type is the item before the list (SYNTAX 11 for 12, WRITE-SYNTAX 41
+  // for 42).
+  LONG base = 0;
+  const int baseItem = list - 1;
+  const bool haveBase = element != nullptr ? VltGetListElementInt(element, baseItem, &base) != 0
+                                           : node != nullptr && VltGetNodeInt(node, baseItem, &base) != 0;
+  const bool unsignedBounds = haveBase && base != 2;
+  return Numbered(found, first, text, [unsignedBounds](hVltList e, std::string &item) {
     LONG low = 0, high = 0;
     if (!ElementInt(e, 33, low) || !ElementInt(e, 34, high)) return false;
-    FormatRange(low, high, item);
+    FormatRange(low, high, item, unsignedBounds);
     return true;
   });
 }

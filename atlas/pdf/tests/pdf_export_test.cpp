@@ -126,6 +126,8 @@ TEST_F(PdfExport, ListWritersAndCountersOnCorpusNodes) {
   EXPECT_EQ(text, "1:&nbsp;snmpTargetAddrName(Implied)");
   EXPECT_TRUE(atlas::ListRanges(VltMapStrToNode("kxPdfLong"), 12, text));
   EXPECT_EQ(text, "1:&nbsp;8");
+  EXPECT_TRUE(atlas::ListRanges(VltMapStrToNode("kxPdfCounter"), 12, text));
+  EXPECT_EQ(text, "1:&nbsp;0..4294967295");
   EXPECT_FALSE(atlas::ListObjects(VltMapStrToNode("kxPdfLong"), text));
   EXPECT_EQ(text, "");
   hVltNode tc = VltMapStrToNode("KX-PDF-TEST-MIB.SmiTextualConvention.KxPdfSmallText");
