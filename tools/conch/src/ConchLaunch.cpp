@@ -146,8 +146,9 @@ int RunHold(const std::vector<std::string> &words) {
     // group: it ends the tool, while this process lives on to keep the
     // window and its output (as a command interpreter does). The tool gets
     // the signals' default handling back.
-    struct sigaction ignore {
-    }, oldInt{}, oldQuit{};
+    struct sigaction ignore = {};
+    struct sigaction oldInt = {};
+    struct sigaction oldQuit = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     (void)sigaction(SIGINT, &ignore, &oldInt);
