@@ -292,6 +292,13 @@ void TSnmpEngineQuery::QueryProcessResponse(TSnmpQuery *Sender, HSNMP_VBL hVbl, 
     OnQueryInternalError();
     return;
   }
+  // The name the walk asked for: an answer that does not go past it would
+  // have the walk ask for the same name again and again (an agent that
+  // answers every request with one object), so it ends the entry.
+  smiOID asked{0, nullptr};
+  smiVALUE askedValue{};
+  const bool haveAsked =
+      entry->m_dwOperation != kQuerySingleObject && Sender->GetBinding(1, &asked, &askedValue);
   // A response whose last binding cannot be read ends the entry.
   bool finished = false;
   for (smiUINT32 i = 1; i <= count && !finished; ++i) {
@@ -316,6 +323,9 @@ void TSnmpEngineQuery::QueryProcessResponse(TSnmpQuery *Sender, HSNMP_VBL hVbl, 
     } else if (entry->m_StopOid.len &&
                SnmpOidCompare(&entry->m_StopOid, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1) {
       finished = true;
+    } else if (haveAsked && i == count && SnmpOidCompare(&asked, &oid, 0, &order) == SNMPAPI_SUCCESS &&
+               order != -1) {
+      finished = true;
     } else {
       if (i == count) {
         // Only the last binding decides where the walk goes on.
@@ -326,11 +336,13 @@ void TSnmpEngineQuery::QueryProcessResponse(TSnmpQuery *Sender, HSNMP_VBL hVbl, 
       if (MayOutputInstance(*entry, oid)) AddListItem(FResponseList.get(), oid, value, 0);
       if (i == count) {
         FreeOidAndValue(&oid, &value);
+        if (haveAsked) FreeOidAndValue(&asked, &askedValue);
         SendOrGiveUp();
         return;
       }
     }
     FreeOidAndValue(&oid, &value);
   }
+  if (haveAsked) FreeOidAndValue(&asked, &askedValue);
   if (finished) FinishEntry();
 }
