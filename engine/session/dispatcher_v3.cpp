@@ -105,6 +105,7 @@ bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagra
   }
   followUps->response = r.message.pduType == SNMP_PDU_RESPONSE;
   followUps->v3 = true;
+  followUps->protocolVersion = 3;
   return true;
 }
 

@@ -494,6 +494,11 @@ AnswerMatch CSnmpSession::MatchAnswer(const ReceivedFollowUps &followUps, CSnmpP
     std::lock_guard<std::recursive_mutex> g(timer->Lock());
     const PendingRequest *request = timer->FindByRequestId(followUps.requestId, this);
     if (request == nullptr) return AnswerMatch::kUnmatched;
+    // A message of another version (an SNMPv1 message for an SNMPv2c
+    // request) is no answer to it, whatever its identifier and community.
+    const uint32_t sentIn = request->destination ? request->destination->ProtocolVersion() : 0;
+    if (followUps.protocolVersion != 0 && sentIn != 0 && sentIn != followUps.protocolVersion)
+      return AnswerMatch::kOtherCommunity;
     if (followUps.community) {
       static const smiOCTETS kNone{0, nullptr};
       const smiOCTETS &sent = request->context ? request->context->Name() : kNone;

@@ -387,6 +387,7 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram,
   CountReceived(m.pduType, version, m.second);
   followUps->acknowledgeInform = m.pduType == SNMP_PDU_INFORM;
   uint32_t normalised = version == 1 ? 2 : 1;
+  followUps->protocolVersion = normalised;
   source->SetProtocolVersion(normalised);
   destination->SetProtocolVersion(normalised);
   if (context) {

@@ -1,9 +1,10 @@
 // While retransmission is on a session keeps its requests, and an answer must
-// match one of them: by request identifier and, for SNMPv1 and SNMPv2c, by
-// the community the request went out with. Any other Response is counted and
-// dropped before the traffic monitor or the application sees it, so a flood
-// of made-up answers while a request waits costs nothing. With retransmission
-// off the session keeps nothing, and every answer is delivered as before.
+// match one of them: by request identifier, by the version and, for SNMPv1
+// and SNMPv2c, by the community the request went out with. Any other Response
+// is counted and dropped before the traffic monitor or the application sees
+// it, so a flood of made-up answers while a request waits costs nothing. With
+// retransmission off the session keeps nothing, and every answer is delivered
+// as before.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -110,12 +111,14 @@ TEST_F(UnmatchedAnswers, OnlyTheAnswerOfAWaitingRequestWithItsCommunityIsDeliver
     std::string community;
     bool delivered;
     size_t countedIn;  // the slot that counts a dropped one
+    bool otherVersion = false;  // SNMPv2c for an SNMPv1 request, SNMPv1 for an SNMPv2c one
   };
   const std::vector<Case> cases = {
       {"another request identifier", 1, "public", false, kSlotUnmatched},
       {"its identifier, another community", 0, "private", false, kSlotOtherCommunity},
       {"its identifier, the community in capitals", 0, "PUBLIC", false, kSlotOtherCommunity},
       {"its identifier, an empty community", 0, "", false, kSlotOtherCommunity},
+      {"its identifier and community, the other version", 0, "public", false, kSlotOtherCommunity, true},
       {"the answer", 0, "public", true, 0},
       {"the same answer once more", 0, "public", false, kSlotUnmatched},
   };
@@ -129,7 +132,8 @@ TEST_F(UnmatchedAnswers, OnlyTheAnswerOfAWaitingRequestWithItsCommunityIsDeliver
       SCOPED_TRACE(c.what);
       const std::vector<uint64_t> before = SessionTraffic(m.Session());
       const int monitored = CountingMonitor::Counter();
-      ASSERT_TRUE(agent.Reply(Response(static_cast<int>(version) - 1, c.community, id + c.idOffset)));
+      const int wireVersion = c.otherVersion ? (version == 1 ? 1 : 0) : static_cast<int>(version) - 1;
+      ASSERT_TRUE(agent.Reply(Response(wireVersion, c.community, id + c.idOffset)));
       WPARAM w = 1;
       LPARAM l = 0;
       if (c.delivered) {

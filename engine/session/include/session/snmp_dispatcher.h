@@ -88,6 +88,9 @@ struct ReceivedFollowUps {
   // application's (see CSnmpSession::DropsUnmatchedAnswer).
   bool response = false;
   bool v3 = false;
+  // The message's protocol version (1 SNMPv1, 2 SNMPv2c, 3 SNMPv3; 0 not
+  // known): an answer comes in the version its request went out in.
+  uint32_t protocolVersion = 0;
   // SNMPv1 and SNMPv2c: the community the message carried, which must be
   // the one its request was sent with.
   std::optional<std::vector<uint8_t>> community;

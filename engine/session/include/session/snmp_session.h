@@ -149,7 +149,7 @@ enum class AnswerMatch {
   kNotAnAnswer,     // no request identifier to match (a notification, a v1 Trap)
   kMatched,         // it ended the pending request it answers
   kUnmatched,       // no request of the session is pending under its identifier
-  kOtherCommunity,  // its request is pending, but was sent with another community
+  kOtherCommunity,  // its request is pending, but was sent with another community (or version)
 };
 
 // What tells a session's connections to one peer apart: the TLS settings of
