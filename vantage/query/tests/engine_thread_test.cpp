@@ -14,6 +14,7 @@
 #include "query/SnmpEngineQuery.h"
 #include "query/SnmpEngineThread.h"
 #include "query_fixture.h"
+#include "testsupport/udp_socket.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -197,57 +198,45 @@ TEST_F(EngineThreadTest, RefusedSendEndsAsATimeOut) {
 // never goes forward) ends the walk's entry at its first answer, where the
 // walk asked for the same name without end; the next entry still runs.
 TEST_F(EngineThreadTest, AnAnswerThatDoesNotGoForwardEndsTheWalk) {
-  const int port = kxtest::FreeLoopbackPort();
-  const int sock = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-  timeval wait{0, 100000};
-  ASSERT_EQ(setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait), 0);
+  kxtest::LoopbackUdpSocket agent;
   std::atomic<bool> stop{false};
   std::atomic<int> requests{0};
   // Sends each request back as its response: the PDU's tag becomes a
   // Response's, everything else (request id, bindings) stays.
   std::thread echo([&] {
-    uint8_t buffer[2048];
     while (!stop) {
-      sockaddr_in from{};
-      socklen_t length = sizeof from;
-      const ssize_t n =
-          recvfrom(sock, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &length);
-      if (n <= 0) continue;
+      std::vector<uint8_t> message = agent.Receive(100);
+      if (message.empty()) continue;
       ++requests;
       size_t at = 0;
       auto skipHeader = [&] {  // a tag and its length
         ++at;
-        const uint8_t first = buffer[at++];
+        const uint8_t first = message[at++];
         if (first & 0x80) at += first & 0x7F;
       };
       auto skipWhole = [&] {
         ++at;
-        size_t size = buffer[at++];
+        size_t size = message[at++];
         if (size & 0x80) {
           const size_t bytes = size & 0x7F;
           size = 0;
-          for (size_t k = 0; k < bytes; ++k) size = size << 8 | buffer[at++];
+          for (size_t k = 0; k < bytes; ++k) size = size << 8 | message[at++];
         }
         at += size;
       };
       skipHeader();  // the message
       skipWhole();   // version
       skipWhole();   // community
-      if (at >= static_cast<size_t>(n)) continue;
-      buffer[at] = 0xA2;
-      (void)sendto(sock, buffer, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr *>(&from), length);
+      if (at >= message.size()) continue;
+      message[at] = 0xA2;
+      (void)agent.Reply(message);
     }
   });
   for (bool bulk : {false, true}) {
     SCOPED_TRACE(bulk ? "GetBulk" : "GetNext");
     requests = 0;
     auto q = std::make_unique<TestEngineQuery>();
-    Profile(*q, SPV_SNMPv2c, bulk, port);
+    Profile(*q, SPV_SNMPv2c, bulk, agent.Port());
     Add(*q, kQueryTree, "1.3.6.1.2.1.1");
     Add(*q, kQueryTree, "1.3.6.1.2.1.2");
     ASSERT_TRUE(q->StartQuery());
@@ -257,7 +246,6 @@ TEST_F(EngineThreadTest, AnAnswerThatDoesNotGoForwardEndsTheWalk) {
   }
   stop = true;
   echo.join();
-  close(sock);
 }
 
 TEST_F(EngineThreadTest, CancelReturnsAfterTheSessionClosed) {
