@@ -192,10 +192,12 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
                        : command == "html"    ? kCommandExportHtml
                        : command == "export"  ? kCommandExport
                                               : 0;
-    if (!OpenInput(doc, files[0], questions, error)) {
-    } else if (locked != 0 && !doc.IsCommandEnabled(locked)) {
+    bool opened = OpenInput(doc, files[0], questions, error);
+    if (opened && locked != 0 && !doc.IsCommandEnabled(locked)) {
       *error = "'" + files[0] + "' has unresolved types or unlinked nodes: repair them in the editor first";
-    } else {
+      opened = false;
+    }
+    if (opened) {
       // The dialogs of the check answer "&Continue"; the messages are kept.
       RecordingDriver driver;
       CForgeChecker checker(doc, &driver);
