@@ -1119,7 +1119,9 @@ void SmiWriter::NodeDefinition(std::string &b, ItemId item, const CComponentNode
   WriteParentClause(b, item, false, kind != kKindOidNode, level);
 }
 
-std::string SmiWriter::NodePreview(ItemId item, const CComponentNode &c) {
+std::string SmiWriter::NodePreview(ItemId item, const CComponentNode &stored) {
+  // While an older revision is shown, the preview is of its saved copy.
+  const CComponentNode &c = *Shown(&stored);
   std::string b;
   if (c.GetCreationType() == kCreationImported)
     b += std::string("-- Imported FROM ") + Str(c.GetModuleName()) + kCrLf + kCrLf;

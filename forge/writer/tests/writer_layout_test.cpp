@@ -149,6 +149,23 @@ TEST(SmiLayout, RevisionHistoryDatesNameTheirWeekday) {
   for (const auto &date : dates) EXPECT_TRUE(Has(text, std::string("Date: ") + date.text)) << date.text;
 }
 
+// The node preview of a component while an older revision is shown is of
+// the copy saved for that revision, as the module written then is.
+TEST(SmiLayout, NodePreviewOfAnOlderRevisionShowsItsCopy) {
+  Doc d(kSmiV2);
+  ItemId item = kNoItem;
+  auto *scalar = Node<CObjectTypeComponent>(d.doc, d.base, kKindScalar, "gadget", 1, &item);
+  ASSERT_EQ(scalar->SetRevisionNumber(1), 1);
+  ASSERT_EQ(scalar->SaveRevision(1), 1);
+  ASSERT_EQ(scalar->SetUnits("gizmos"), 1);
+  ComponentTree &tree = *d.doc.GetTreeView();
+  SmiWriter writer(d.doc, ForgeOptions(), false);
+  tree.SetRevisionNumbers(2, 1);
+  EXPECT_FALSE(Has(writer.NodePreview(item, *scalar), "gizmos"));
+  tree.SetRevisionNumbers(2, 2);
+  EXPECT_TRUE(Has(writer.NodePreview(item, *scalar), "UNITS"));
+}
+
 TEST(SmiLayout, MacroSectionOfTheStandardModules) {
   Doc d(kSmiV2, "SNMPv2-SMI");
   d.Scalar("value", "Counter32", 1);

@@ -56,6 +56,9 @@ uint16_t RevisionControl::NumberOfNewRevision() const {
 }
 
 uint16_t RevisionControl::AddRevision(const NewRevision &answers) {
+  // A revision freezes the current state: what the view of an older one
+  // hides comes back first, so that it is stamped and stays in the document.
+  if (!ShowsCurrentState()) SwitchToRevision(GetNextRevisionNumber());
   ComponentTree &tree = Tree();
   const uint16_t number = NumberOfNewRevision();
   auto record = std::make_unique<CRevisionControlItem>();
@@ -185,10 +188,11 @@ void RevisionControl::RestoreComponents(uint16_t a) {
 }
 
 void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
-  if (revert) {
-    SwitchToRevision(n);
-    removed_.clear();
-  }
+  // Without revert the tree stays in its current state, so what the view of
+  // an older revision hides comes back before the revisions go; with it,
+  // what revision n did not have is deleted.
+  SwitchToRevision(revert ? n : GetNextRevisionNumber());
+  if (revert) removed_.clear();
   DropRevisionsFrom(n);
 }
 

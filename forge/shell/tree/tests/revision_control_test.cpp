@@ -230,6 +230,43 @@ TEST(RevisionControl, RemovingRevisionTwoOfThree) {
   EXPECT_EQ(doc.Stamp("a"), 0);
 }
 
+// Adding or removing a revision while an older one is shown works on the
+// current state: nothing that view hides is lost, and a new revision stamps
+// what came after the last one.
+TEST(RevisionControl, AddingOrRemovingWhileAnOlderRevisionIsShown) {
+  {
+    SCOPED_TRACE("remove, keeping the current state");
+    ThreeStates doc;
+    doc.revisions.SwitchToRevision(1);
+    doc.revisions.RemoveRevision(2, false);
+    doc.ExpectCurrentState();
+    EXPECT_EQ(doc.revisions.KeptAsideCount(), 0u);
+    EXPECT_EQ(doc.revisions.GetShownRevision(), 2);
+    EXPECT_EQ(doc.Stamp("c"), 0);
+    EXPECT_EQ(doc.Stamp("a"), 1);
+  }
+  {
+    SCOPED_TRACE("remove with revert");
+    ThreeStates doc;
+    doc.revisions.SwitchToRevision(1);
+    doc.revisions.RemoveRevision(2, true);
+    EXPECT_EQ(doc.Children(doc.acme), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_EQ(doc.tree().FindItemByName("trap4"), kNoItem);
+    EXPECT_EQ(doc.revisions.KeptAsideCount(), 0u);
+  }
+  SCOPED_TRACE("add");
+  ThreeStates doc;
+  doc.revisions.SwitchToRevision(1);
+  doc.tree().SetModifiedAfterRevision(true);
+  EXPECT_EQ(doc.Add("third"), 3);
+  doc.ExpectCurrentState();
+  EXPECT_EQ(doc.revisions.KeptAsideCount(), 0u);
+  EXPECT_TRUE(doc.revisions.CanSave());
+  EXPECT_EQ(doc.Stamp("d"), 3);
+  EXPECT_EQ(doc.Stamp("trap4"), 3);
+  EXPECT_EQ(doc.Stamp("c"), 2);
+}
+
 // The revision state is the document's: it survives saving and reading back,
 // and a switch works on the document read.
 TEST(RevisionControl, TheStateSurvivesSaveAndReload) {
