@@ -1,6 +1,7 @@
 // Mapping a database file and freeing a module's objects.
 #include "loaded_module.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@ struct KeptMapping {
   int64_t modified, changed;
   const uint8_t *data;
   uint64_t size;
+  bool copied;  // the process's own copy of the bytes, not a mapping of the file
 };
 
 // True when PATH still names the file of that device and inode.
@@ -45,12 +47,13 @@ uint64_t PageRounded(uint64_t size) {
 
 class KeptMappings {
  public:
-  // The kept mapping of that file, taken out of the list; null when there is none.
-  const uint8_t *Take(const struct stat &st) {
+  // The kept mapping of that file, taken out of the list; null when there is
+  // none. COPY: only the process's own copy of the file will do.
+  const uint8_t *Take(const struct stat &st, bool copy) {
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-      if (it->device != static_cast<uint64_t>(st.st_dev) || it->inode != static_cast<uint64_t>(st.st_ino) ||
-          it->size != static_cast<uint64_t>(st.st_size) || it->modified != Nanoseconds(st.st_mtim) ||
-          it->changed != Nanoseconds(st.st_ctim)) {
+      if ((copy && !it->copied) || it->device != static_cast<uint64_t>(st.st_dev) ||
+          it->inode != static_cast<uint64_t>(st.st_ino) || it->size != static_cast<uint64_t>(st.st_size) ||
+          it->modified != Nanoseconds(st.st_mtim) || it->changed != Nanoseconds(st.st_ctim)) {
         continue;
       }
       const uint8_t *data = it->data;
@@ -110,6 +113,31 @@ KeptMappings &Kept() {
 
 }  // namespace
 
+namespace {
+
+// The first SIZE bytes of the file FD in read-only memory of the process's
+// own; null when the file gives fewer (it shrank) or cannot be read.
+const uint8_t *ReadCopy(int fd, uint64_t size) {
+  void *memory =
+      mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  auto *bytes = static_cast<uint8_t *>(memory);
+  uint64_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, bytes + done, static_cast<size_t>(size - done), static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  if (done < size || mprotect(memory, static_cast<size_t>(size), PROT_READ) != 0) {
+    munmap(memory, static_cast<size_t>(size));
+    return nullptr;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 bool MappedFile::Open(const std::string &path, bool whole) {
   Close();
   // Without waiting: a named pipe or a device given as a database would
@@ -121,19 +149,23 @@ bool MappedFile::Open(const std::string &path, bool whole) {
     close(fd);
     return false;
   }
-  const uint8_t *data = Kept().Take(st);
-  if (!data) {
-    void *mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                        MAP_SHARED | (whole ? MAP_POPULATE : 0), fd, 0);
-    if (mapped == MAP_FAILED) {
-      close(fd);
-      return false;
-    }
-    data = static_cast<const uint8_t *>(mapped);
+  // A module loaded for its records keeps pointers into the bytes for as
+  // long as it is loaded, and nothing stops another program from rewriting
+  // the file in place meanwhile (a copy over it, say): a mapping of the file
+  // would then change under the module, or fault when it is cut short. Such
+  // a module reads a copy of its own. A look at the header alone, done
+  // within one call, maps the file: it reads a page or two of it.
+  const uint8_t *data = Kept().Take(st, whole);
+  if (!data && whole) data = ReadCopy(fd, static_cast<uint64_t>(st.st_size));
+  if (!data && !whole) {
+    void *mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped != MAP_FAILED) data = static_cast<const uint8_t *>(mapped);
   }
   close(fd);
+  if (!data) return false;
   path_ = path;
   data_ = data;
+  copied_ = whole;
   size_ = static_cast<uint64_t>(st.st_size);
   device_ = static_cast<uint64_t>(st.st_dev);
   inode_ = static_cast<uint64_t>(st.st_ino);
@@ -151,7 +183,7 @@ void MappedFile::Close() {
   // A file that was replaced or removed is not opened again by its path:
   // its mapping goes at once (which also frees a removed file's blocks).
   std::vector<KeptMapping> closed{
-      KeptMapping{std::move(path_), device_, inode_, modified_, changed_, data_, size_}};
+      KeptMapping{std::move(path_), device_, inode_, modified_, changed_, data_, size_, copied_}};
   if (StillNames(closed.front().path, device_, inode_)) {
     Kept().Keep(std::move(closed.front()));
   } else {

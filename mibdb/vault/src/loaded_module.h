@@ -1,5 +1,5 @@
-// A module loaded from its compiled database: the read-only shared view of
-// the file, the nodes read from it and its name tables.
+// A module loaded from its compiled database: the bytes of the file, the
+// nodes read from them and its name tables.
 #pragma once
 
 #include <algorithm>
@@ -16,18 +16,17 @@
 
 namespace vault {
 
-// The bytes of a whole database file, mapped read-only. The compiler
-// replaces a database by renaming a new file over it, so the pages of a
-// mapped file never change while it is mapped.
+// The bytes of a whole database file, read-only. The compiler replaces a
+// database by renaming a new file over it, but another program may write
+// one in place, so a module kept loaded reads a copy of its own; a short
+// look at a file's header maps it.
 //
-// Mapping costs the process no memory of its own (the pages are the file
-// cache's), where reading a file copies it into fresh memory; unmapping is
-// dear, though, and costs about as much for many adjacent mappings as for
-// one. A closed mapping is therefore kept: a later open of the same file
-// (same device, inode, size and times) takes it again. The kept ones are
-// unmapped together when they pass a bound in count or bytes; those whose
-// paths no longer name their files when they are closed, or when every
-// module is unloaded, go at once.
+// Freeing that memory (or a mapping) is dear, though, and costs about as
+// much for many adjacent regions as for one. A closed one is therefore
+// kept: a later open of the same file (same device, inode, size and times)
+// takes it again. The kept ones are freed together when they pass a bound
+// in count or bytes; those whose paths no longer name their files when they
+// are closed, or when every module is unloaded, go at once.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -40,9 +39,11 @@ class MappedFile {
   static constexpr size_t kKeptMappings = 256;
   static constexpr uint64_t kKeptBytes = uint64_t{64} << 20;
 
-  // Opens and maps PATH; false when it cannot be opened, is no regular file,
-  // is shorter than 10 bytes or cannot be mapped. WHOLE: all of it is about
-  // to be read, so its pages are mapped at once rather than on first touch.
+  // Opens PATH and makes its bytes readable; false when it cannot be opened,
+  // is no regular file, is shorter than 10 bytes or cannot be read. WHOLE:
+  // all of it is about to be read and kept, so the bytes are a copy of the
+  // process's own that no later change to the file reaches; else the file is
+  // mapped, for a short look at its start.
   [[nodiscard]] bool Open(const std::string &path, bool whole = true);
   void Close();
   [[nodiscard]] bool IsOpen() const { return data_ != nullptr; }
@@ -56,6 +57,7 @@ class MappedFile {
   std::string path_;
   const uint8_t *data_ = nullptr;
   uint64_t size_ = 0;
+  bool copied_ = false;
   // What identifies the file's contents: a mapping is reused only for the same.
   uint64_t device_ = 0, inode_ = 0;
   int64_t modified_ = 0, changed_ = 0;  // nanoseconds

@@ -411,6 +411,32 @@ TEST_F(VaultTest, LoadingAgainReadsTheDatabaseAsItIsNow) {
     EXPECT_FALSE(line.find(path) != std::string::npos && line.find("(deleted)") != std::string::npos) << line;
 }
 
+// A loaded module answers from the database as it was loaded, whatever
+// another program does to the file meanwhile: cut short (where reading the
+// bytes would fault) or written over in place with another module.
+TEST_F(VaultTest, ALoadedModuleOutlivesItsFileRewrittenInPlace) {
+  namespace fs = std::filesystem;
+  const std::string path = env_.Path("module.smidb").string();
+  const std::string name = "SmiFile:" + path;
+  struct Case {
+    const char *change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"cut to nothing", [&] { fs::resize_file(path, 0); }},
+      {"written over with another module", [&] { Db(LongerOtherMib(), "module.smidb"); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    Db(TestMib(), "module.smidb");
+    ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();
+    c.apply();
+    EXPECT_EQ(Name(VltMapStrToNode("testDescr")), "testDescr");
+    EXPECT_EQ(Text(VltMapStrToNode("testMIB"), VLT_ITEM_DESCRIPTION), "A test module.");
+    EXPECT_EQ(Name(VltMapStrToNode("longScalar400")), "<null>");
+    ASSERT_TRUE(VltUnloadModule(name.c_str()));
+  }
+}
+
 }  // namespace
 }  // namespace vaulttest
 
