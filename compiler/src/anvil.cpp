@@ -372,7 +372,8 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
     if (stat(full.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       dirs.push_back(full);
-    } else if (NameMatches(name, entry)) {
+    } else if (S_ISREG(st.st_mode) && NameMatches(name, entry)) {
+      // Regular files only: a named pipe or a socket is no module source.
       found.push_back(full);
     }
   }

@@ -2,8 +2,11 @@
 // (module header, DEFINITIONS, END) and the module-level dispatch.
 #include "parser.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "check_arbor.h"
@@ -15,13 +18,23 @@ namespace {
 int g_nestingLevel = 0;
 
 bool ReadWholeFileChecksum(const std::string &path, uint32_t &crc) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return false;
+  // A regular file only, opened without waiting (see CSourceFileBuffer::Open).
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   uLong c = crc32(0L, Z_NULL, 0);
   unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) c = crc32(c, buf, static_cast<uInt>(n));
-  fclose(f);
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    c = crc32(c, buf, static_cast<uInt>(n));
+  }
+  close(fd);
   crc = static_cast<uint32_t>(c);
   return true;
 }

@@ -23,12 +23,17 @@ std::map<std::string, uint32_t> &ChecksumMap() {
 
 // Reads the whole file; a read that fails counts as its end.
 bool ReadWholeFile(const std::string &path, std::string &data) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting, and a regular file only: the open of a named pipe would
+  // wait for a writer (and its read for the writer's end) for ever.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   data.clear();
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    data.reserve(static_cast<size_t>(st.st_size));
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char chunk[65536];
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);

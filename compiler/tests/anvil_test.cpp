@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -553,6 +554,17 @@ TEST(AnvilRun, APatternEndingInDotStarFindsFilesWithNoExtension) {
     EXPECT_EQ(scan.output.find("\"GOOD-MIB\"") != std::string::npos, c.good) << scan.output;
     EXPECT_EQ(scan.output.find("\"BASE-MIB\"") != std::string::npos, c.base) << scan.output;
   }
+}
+
+// A folder's pattern passes over a named pipe among its files, which no
+// module source is: the batch compiles the rest and ends.
+TEST(AnvilRun, AFoldersPatternPassesOverANamedPipe) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/GOOD-MIB.mib"), kGoodModule);
+  ASSERT_EQ(mkfifo(env.Path("src/zz.mib").c_str(), 0600), 0);
+  RunResult batch = RunArgs({env.Path("src").string() + "/*", "-Lc", "-I"});
+  EXPECT_NE(batch.output.find("\"GOOD-MIB\""), std::string::npos) << batch.output;
+  EXPECT_EQ(batch.output.find("zz.mib"), std::string::npos) << batch.output;
 }
 
 // A module and one that imports from it.

@@ -2,11 +2,13 @@
 #include "source_buffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "smidb/smidb_format.h"
 #include "test_output.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -72,12 +74,20 @@ TEST(SourceBuffer, ReturnToMarkKeepsChecksum) {
             smidb::SourceChecksum(text.data(), text.size()));
 }
 
-TEST(SourceBuffer, MissingFileReportsError15) {
-  CapturedOutput out;
-  anvil::CSourceFileBuffer b;
-  EXPECT_FALSE(b.Open("/nonexistent/dir/x.mib"));
-  EXPECT_EQ(out.text, "\n/nonexistent/dir/x.mib(0) : Error 15 : Cannot open file");
-  EXPECT_EQ(b.CurrentChar(), anvil::kEndOfText);
+// A missing file, a folder and a named pipe (whose open would wait for a
+// writer) are no source: error 15 at once.
+TEST(SourceBuffer, WhatIsNoFileReportsError15) {
+  kxtest::TempEnvironment env;
+  const std::string pipe = env.Path("pipe.mib").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string path : {std::string("/nonexistent/dir/x.mib"), env.Path("").string(), pipe}) {
+    SCOPED_TRACE(path);
+    CapturedOutput out;
+    anvil::CSourceFileBuffer b;
+    EXPECT_FALSE(b.Open(path));
+    EXPECT_EQ(out.text, "\n" + path + "(0) : Error 15 : Cannot open file");
+    EXPECT_EQ(b.CurrentChar(), anvil::kEndOfText);
+  }
 }
 
 TEST(StringBuffer, HoldsLongTokens) {
