@@ -728,8 +728,10 @@ void TZormVT32::SpeedButtonAbortClick() {
 // ---- single operations -------------------------------------------------------
 
 bool TZormVT32::StartOids(const std::string &node, uint32_t operation, bool selectInstance,
-                          bool promptInstance, std::vector<std::vector<smiUINT32>> *oids) {
+                          bool promptInstance, std::vector<std::vector<smiUINT32>> *oids,
+                          std::string *instance) {
   oids->clear();
+  if (instance != nullptr) instance->clear();
   hVltNode found = FindMibNodeForOidText(node);
   const std::string oidText = found ? MibNodeOidText(found) : std::string();
   std::vector<smiUINT32> base;
@@ -738,9 +740,11 @@ bool TZormVT32::StartOids(const std::string &node, uint32_t operation, bool sele
   const bool tabular = IsTableColumnNode(found) || IsTableEntryNode(found) || table;
   const bool scalar = IsLeafObjectNode(found) && !tabular;
   // A table's instances name its entry: "1." in front.
-  auto withInstance = [&](const std::string &instance) {
+  auto withInstance = [&](const std::string &text) {
+    const std::string appended = (table ? "1." : "") + text;
     std::vector<smiUINT32> oid;
-    if (!ParseOid(oidText + "." + (table ? "1." : "") + instance, &oid)) return false;
+    if (!ParseOid(oidText + "." + appended, &oid)) return false;
+    if (instance != nullptr && oids->empty()) *instance = appended;
     oids->push_back(std::move(oid));
     return true;
   };
@@ -760,18 +764,20 @@ bool TZormVT32::StartOids(const std::string &node, uint32_t operation, bool sele
     if (!seams_.selectTableInstances(this, MibNodeRClick_, profile, &instances)) return false;
     if (instances.empty()) oids->push_back(base);
     // Each chosen instance becomes a binding of its own.
-    for (const std::string &instance : instances)
-      if (!withInstance(instance)) {
+    for (const std::string &chosen : instances)
+      if (!withInstance(chosen)) {
         oids->clear();
+        if (instance != nullptr) instance->clear();
         return false;
       }
     return !oids->empty();
   }
   if (promptInstance) {
     if (!seams_.promptInstance) return false;
-    std::string instance;
-    if (!seams_.promptInstance(this, MibNodeRClick_, &instance) || !withInstance(instance)) {
+    std::string prompted;
+    if (!seams_.promptInstance(this, MibNodeRClick_, &prompted) || !withInstance(prompted)) {
       oids->clear();
+      if (instance != nullptr) instance->clear();
       return false;
     }
     return true;

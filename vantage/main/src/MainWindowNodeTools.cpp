@@ -36,9 +36,10 @@ void TZormVT32::InstallNodeTools() {
     raise();
     activateWindow();
   });
-  seams_.openSet = [this](const std::string &nodeOid, const TAgentProfile &profile) {
+  seams_.openSet = [this](const std::string &nodeOid, const TAgentProfile &profile,
+                          const std::string &instance) {
     if (TFormMibSet *set = FormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());
-    ShowMibSetDialog(profile, nodeOid, "");
+    ShowMibSetDialog(profile, nodeOid, instance);
   };
   seams_.promptInstance = [this](QWidget *owner, const std::string &title, std::string *instance) {
     TFormPromptInstanceDlg dialog(owner);

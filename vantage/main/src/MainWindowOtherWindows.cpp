@@ -456,9 +456,15 @@ void CopyWithAddress(TAgentProfile &copy, const TAgentProfile &profile, const QC
 
 void TZormVT32::SnmpSetExecute() {
   if (MibNodeRClick_.empty() || !seams_.openSet) return;
+  // A columnar object, an entry or a table is set at one of its instances:
+  // the table-instance window picks it, and the Set window is given it. A
+  // scalar's instance is the Set window's own.
+  std::vector<std::vector<smiUINT32>> oids;
+  std::string instance;
+  (void)StartOids(MibNodeRClick_, SNMP_PDU_SET, true, false, &oids, &instance);
   TAgentProfile profile;
   CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
-  seams_.openSet(MibNodeRClick_, profile);
+  seams_.openSet(MibNodeRClick_, profile, instance);
 }
 
 void TZormVT32::TableClick() {

@@ -796,7 +796,7 @@ std::string SetWindow(TRun &run) {
   profile.sFAgentAddress = "127.0.0.1";
   TMonitorHook *hook = run.w.MonitorHook();
   const int before = hook ? hook->DataCount() : 0;
-  run.w.Seams().openSet("1.3.6.1.2.1.1.4", profile);
+  run.w.Seams().openSet("1.3.6.1.2.1.1.4", profile, "");
   TFormMibSet *set = FormMibSet();
   if (!set) return "(no set window)";
   (void)wintest::RunUntil([&] { return !set->ValueBox()->currentText().isEmpty(); }, 3000);

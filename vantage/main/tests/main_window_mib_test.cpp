@@ -134,6 +134,47 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
   }
 }
 
+// Set on a columnar object (or its entry or table) picks the row first: the
+// Set window is given the chosen instance. A scalar asks for none.
+TEST(MainWindowMibTest, SetOnATableObjectIsGivenTheChosenInstance) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(Contact(w));
+  const std::vector<std::pair<std::string, uint32_t>> system = {
+      {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
+  auto path = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
+    auto full = system;
+    full.insert(full.end(), tail.begin(), tail.end());
+    return full;
+  };
+  int asked = 0;
+  w.Seams().selectTableInstances = [&](QWidget *, const std::string &, const TAgentProfile &,
+                                       std::vector<std::string> *instances) {
+    ++asked;
+    *instances = {"2", "5"};
+    return true;
+  };
+  std::vector<std::string> opened;
+  w.Seams().openSet = [&](const std::string &node, const TAgentProfile &, const std::string &instance) {
+    opened.push_back(node + " @" + instance);
+  };
+  auto set = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
+    (void)w.InsertTreePath(path(std::move(tail)));
+    w.Commands().Update();
+    EXPECT_TRUE(w.Commands().Execute(cmSnmpSet));
+  };
+  set({{"sysORTable", 9}, {"sysOREntry", 1}, {"sysORDescr", 3}});
+  set({{"sysORTable", 9}});
+  set({{"sysContact", 4}});
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(opened, (std::vector<std::string>{"1.3.6.1.2.1.1.9.1.3 @2", "1.3.6.1.2.1.1.9 @1.2",
+                                              "1.3.6.1.2.1.1.4 @"}));
+}
+
 // The real table-index window reads sysORTable from snmpd; the rows picked
 // there each become a binding.
 TEST(MainWindowMibTest, SelectInstanceReadsTheTableFromTheAgent) {

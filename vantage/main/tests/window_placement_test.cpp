@@ -195,7 +195,7 @@ TEST_P(WindowPlacementTest, ToolWindowsAndDialogsOpenOnTheScreenBelowTheMenu) {
       {nullptr, cmAbout1},
   };
   // The Set window, as its command opens it once an agent answered.
-  w.Seams().openSet("1.3.6.1.2.1.1.4", w.AgentProfile());
+  w.Seams().openSet("1.3.6.1.2.1.1.4", w.AgentProfile(), "");
   QApplication::processEvents();
   checker.CheckAllShown(w);
   for (const auto &c : kCommands) {

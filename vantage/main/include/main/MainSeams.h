@@ -22,7 +22,9 @@ struct TMainWindowSeams {
   // The instance prompt with its caption's tail: false when cancelled.
   std::function<bool(QWidget *owner, const std::string &title, std::string *instance)> promptInstance;
   // The Set dialog for the node's OID text with a copy of the profile.
-  std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openSet;
+  // INSTANCE: the instance suffix chosen for a columnar object (empty for none).
+  std::function<void(const std::string &nodeOid, const TAgentProfile &profile, const std::string &instance)>
+      openSet;
   // The table view, the row-creation window and the prompt-for-OID window
   // (the OID text may be empty for the last).
   std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openTable;

@@ -357,9 +357,12 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QWidget *ConsoleTraceWindow() const { return FConsoleTraceWindow; }
   [[nodiscard]] TFormMimic *MimicForm() const { return FMimicForm; }
   [[nodiscard]] QMenu *WindowSubmenu(const QString &caption) const;
-  // The OIDs GetStartOid gives for the node (one per chosen instance).
+  // The OIDs GetStartOid gives for the node (one per chosen instance);
+  // INSTANCE, when given, gets the first instance text appended ("1." and
+  // the instance for a table), empty when none was.
   [[nodiscard]] bool StartOids(const std::string &node, uint32_t operation, bool selectInstance,
-                               bool promptInstance, std::vector<std::vector<smiUINT32>> *oids);
+                               bool promptInstance, std::vector<std::vector<smiUINT32>> *oids,
+                               std::string *instance = nullptr);
   // ---- IQueryMainWindow, the window's parts ----
   [[nodiscard]] QWidget *MainForm() const override { return const_cast<TZormVT32 *>(this); }
   IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
