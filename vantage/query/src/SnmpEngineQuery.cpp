@@ -257,16 +257,24 @@ bool TSnmpEngineQuery::MayOutputInstance(const TQueryEntry &entry, const smiOID 
   if (text.empty()) return false;
   // The prefix must end at a sub-identifier (…1.2 never admits …1.20). What
   // follows it is the instance whole, when the prefix is the walked column
-  // itself, or a column's number and the instance whole, when the prefix is
-  // the table's entry (instance 1 never admits 5.1 under the entry).
+  // itself; a column's number and the instance whole, when the prefix is
+  // the table's entry (instance 1 never admits 5.1 under the entry); or the
+  // entry's 1, a column's number and the instance whole, when the prefix is
+  // the table.
   const std::string prefix = entry.m_sIndexPrefix + ".";
   if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
   const std::string rest = text.substr(prefix.size());
-  const size_t dot = rest.find('.');
-  const std::string afterColumn = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+  auto afterArc = [](const std::string &s) {
+    const size_t dot = s.find('.');
+    return dot == std::string::npos ? std::string() : s.substr(dot + 1);
+  };
+  const std::string afterColumn = afterArc(rest);
+  const std::string afterEntryColumn = rest.compare(0, 2, "1.") == 0 ? afterArc(afterColumn) : std::string();
   for (int i = 0; i < entry.m_Indexes->Count(); ++i) {
     const std::string &instance = entry.m_Indexes->Strings(i);
-    if (rest == instance || (!afterColumn.empty() && afterColumn == instance)) return true;
+    if (rest == instance || (!afterColumn.empty() && afterColumn == instance) ||
+        (!afterEntryColumn.empty() && afterEntryColumn == instance))
+      return true;
   }
   return false;
 }

@@ -318,6 +318,24 @@ TEST(EngineQueryRules, IndexFilter) {
       {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1", {"5.1"}, true},
       {".1.3.6.1.2.1.2.2.1.10.4", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1", {"1", "4"}, true},
       {".1.3.6.1.2.1.2.2.1.10.14", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1", {"1", "4"}, false},
+      // Under the table's prefix (as the info window's properties and its
+      // query-set files give it) any column's row of the instance.
+      {".1.3.6.1.2.1.6.13.1.1.127.0.0.1.22.127.0.0.1.50196",
+       kQueryTableIndexes,
+       "1.3.6.1.2.1.6.13",
+       {"127.0.0.1.22.127.0.0.1.50196"},
+       true},
+      {".1.3.6.1.2.1.6.13.1.5.127.0.0.1.22.127.0.0.1.50196",
+       kQueryTableIndexes,
+       "1.3.6.1.2.1.6.13",
+       {"127.0.0.1.22.127.0.0.1.50196"},
+       true},
+      {".1.3.6.1.2.1.6.13.1.5.127.0.0.1.22.127.0.0.1.50197",
+       kQueryTableIndexes,
+       "1.3.6.1.2.1.6.13",
+       {"127.0.0.1.22.127.0.0.1.50196"},
+       false},
+      {".1.3.6.1.2.1.2.2.1.10.14", kQueryTableIndexes, "1.3.6.1.2.1.2.2", {"4"}, false},
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {}, true},  // no instances: all
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "", {"1"}, true},                  // no prefix: all
       {".1.3.6.1.2.1.2.2.1.2.2", kQuerySubtree, "1.3.6.1.2.1.2.2.1.2", {"1"}, true},    // other kinds: all
