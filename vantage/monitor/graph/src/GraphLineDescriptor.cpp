@@ -90,7 +90,7 @@ double TGraphLineDescriptor::Delta(double current, uint64_t currentBits, uint32_
 }
 
 bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n64ActualValue,
-                                           uint32_t &nActualSyntax) {
+                                           uint32_t &nActualSyntax, uint32_t intervalMs) {
   doubleOutputValue = 0;
   n64ActualValue = 0;
   nActualSyntax = SNMP_SYNTAX_INT;
@@ -114,13 +114,18 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
     if (nNormalize == GPS_NORM_NONE && n > 0) sample = v;
   } else {
     const bool twoValues = n > 1 && nGetValueCount > 1;
+    // Milliseconds between the polls behind this sample and the last one.
+    const int64_t d = std::llabs(static_cast<int64_t>(t) - static_cast<int64_t>(dwLastCalculateValueTime));
     if (nNormalize == GPS_NORM_NONE && n > 0) {
       sample = v;
     } else if ((nNormalize == GPS_NORM_DELTA || nNormalize == GPS_NORM_DELTA_DIV_INTERVAL) && twoValues) {
       // Series stored with the second "per interval" value are deltas too.
+      // The polls keep a clock of their own, a little faster than the
+      // samples, so a sample may span one poll or two: the change is scaled
+      // to the interval, and a steady count gives the same figure each time.
       sample = Delta(v, bits, nActualSyntax);
+      if (intervalMs != 0 && d != 0) sample = sample * intervalMs / static_cast<double>(d);
     } else if (nNormalize == GPS_NORM_DELTA_DIV_SECOND && twoValues) {
-      const int64_t d = std::llabs(static_cast<int64_t>(t) - static_cast<int64_t>(dwLastCalculateValueTime));
       sample = Delta(v, bits, nActualSyntax);
       if (d != 0) sample = sample * 1000 / static_cast<double>(d);
     }

@@ -105,6 +105,25 @@ TEST_F(GraphSeriesTest, SamplesByCalculation) {
   }
 }
 
+// The polls come a little more often than the samples (every 1.5 s against
+// 2 s here), so a sample spans one poll or two: a delta per interval is the
+// change scaled to the interval, the same for a steady count either way.
+TEST_F(GraphSeriesTest, DeltaPerIntervalIsScaledToTheInterval) {
+  TGraphLineDescriptor series;
+  series.nNormalize = GPS_NORM_DELTA;
+  const std::vector<std::vector<std::pair<uint64_t, uint64_t>>> polls = {
+      {{1500, 150}}, {{3000, 300}}, {{4500, 450}}, {{6000, 600}, {7500, 750}}, {{9000, 900}}};
+  const std::vector<double> samples = {0, 0, 200, 200, 200};
+  for (size_t i = 0; i < polls.size(); ++i) {
+    for (const auto &[ms, value] : polls[i]) Poll(series, SNMP_SYNTAX_TIMETICKS, value, ms);
+    double out = -1;
+    int64_t actual = 0;
+    uint32_t syntax = 0;
+    EXPECT_TRUE(series.CalculateValues(out, actual, syntax, 2000));
+    EXPECT_DOUBLE_EQ(out, samples[i]) << "sample " << i;
+  }
+}
+
 TEST_F(GraphSeriesTest, NoPollGivesZeroAndLeavesStatistics) {
   TGraphLineDescriptor series;
   EXPECT_EQ(Sample(series), 0);

@@ -606,7 +606,7 @@ void TGraphForm::Timer1Timer() {
     double value = 0;
     int64_t actual = 0;
     uint32_t syntax = 0;
-    (void)gld->CalculateValues(value, actual, syntax);
+    (void)gld->CalculateValues(value, actual, syntax, static_cast<uint32_t>(nFPollingInterval) * 1000u);
     (void)gld->AddLog(now, value, actual, syntax != 2);
     values[i] = gld->bFirstRun ? 0.0 : value * gld->doubleGraphPropertyScale;
     minimum = std::min(minimum, values[i]);

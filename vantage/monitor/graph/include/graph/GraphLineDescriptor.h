@@ -64,8 +64,11 @@ class TGraphLineDescriptor {
 
   bool InitializeValues();
   // The next sample from the descriptor's last value; outputs the sample,
-  // the polled value behind it and its syntax.
-  bool CalculateValues(double &doubleOutputValue, int64_t &n64ActualValue, uint32_t &nActualSyntax);
+  // the polled value behind it and its syntax. INTERVAL_MS: the window's
+  // sampling interval, to which a delta per interval is scaled from the
+  // polls' own times (0: the plain difference).
+  bool CalculateValues(double &doubleOutputValue, int64_t &n64ActualValue, uint32_t &nActualSyntax,
+                       uint32_t intervalMs = 0);
   bool AddLog(double nTime, double doubleValue, int64_t nActualValue, bool bActualValueIsUnsigned);
   bool AddDataDescriptorToThread(IGraphPollingThread *tse_thread);
   bool UpdateDataDescriptorInThread();
