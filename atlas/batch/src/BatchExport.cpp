@@ -34,7 +34,17 @@ struct DriverCall {
     return false;
   }
   bool Write(const std::string &path, const std::string &text) const {
+    // The module's own source kept beside its exports (a text export of
+    // NAME.txt, say) would be replaced by a generated text, its comments
+    // and layout lost: the run fails instead.
+    if (IsSameFile(path, exporter.SourcePath(input, isFile)))
+      return Fail("\"" + path + "\" is the source file of the module; it is not written over");
     return WriteTextFile(path, text) || Fail("cannot write \"" + path + "\"");
+  }
+  static bool IsSameFile(const std::string &a, const std::string &b) {
+    struct stat x, y;
+    return !a.empty() && !b.empty() && stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
   }
   std::string ExportsFolder() const {
     return context.exportsFolder.empty() ? ProgramExportsFolder() : context.exportsFolder;

@@ -39,10 +39,14 @@ std::set<std::string> Files(const fs::path &folder) {
   return names;
 }
 
+// The source file the stand-in's modules name.
+std::string gSourcePath;
+
 // An exporter that answers a text naming what it was given; the module
 // "BROKEN-MIB" fails.
 class StandInExporter : public atlas::ModuleExporter {
  public:
+  std::string SourcePath(const std::string &, bool) override { return gSourcePath; }
   std::optional<std::string> ExportModule(const std::string &input, bool isFile,
                                           const std::string &fileName) override {
     if (input == "BROKEN-MIB") return std::nullopt;
@@ -90,6 +94,7 @@ class BatchExportTest : public ::testing::Test {
     context_.localTime = FixedClock;
   }
   void TearDown() override {
+    gSourcePath.clear();
     for (int code = 0; code < atlas::kExportFormatCount; ++code) atlas::InstallExporter(code, nullptr);
     if (!cwd_.empty()) fs::current_path(cwd_);
   }
@@ -212,6 +217,19 @@ TEST_F(BatchExportTest, NoOutputFolderWritesIntoTheCurrentFolder) {
   EXPECT_EQ(Files(out_),
             (std::set<std::string>{"IF-MIB-mosy.txt", "modules.html", "IF-MIB.html", "IF-MIB_d.html",
                                    "IF-MIB_tree.html", "arbor.js", "img", "img/plus.gif"}));
+}
+
+// An export that would go over the module's own source (its NAME.txt kept in
+// the output folder, say) fails the run and leaves the source as it was.
+TEST_F(BatchExportTest, TheModulesSourceIsNeverWrittenOver) {
+  Write(out_ / "IF-MIB.txt", "IF-MIB DEFINITIONS ::= BEGIN -- the user's text\nEND\n");
+  gSourcePath = (out_ / "IF-MIB.txt").string();
+  atlas::BatchResult result = Run({"-m:IF-MIB", "-e:txt", "-o:" + out_.string()});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_NE(result.message.find("is the source file of the module"), std::string::npos) << result.message;
+  EXPECT_EQ(Read(out_ / "IF-MIB.txt"), "IF-MIB DEFINITIONS ::= BEGIN -- the user's text\nEND\n");
+  // Another format's file beside it is written.
+  EXPECT_EQ(Run({"-m:IF-MIB", "-e:xml", "-o:" + out_.string()}).status, 1);
 }
 
 // A file that cannot be written fails the run, for every format.

@@ -3,6 +3,12 @@
 
 #include <strings.h>
 
+#include "atlascommon/ExportHelpers.h"
+#include "datafolders/common_data_path.h"
+#include "datafolders/data_file.h"
+#include "datafolders/registration_folder.h"
+#include "vault/vault.h"
+
 namespace atlas {
 
 namespace {
@@ -29,6 +35,22 @@ std::string ModuleExporter::Frameset(const std::string &) {
 }
 std::string ModuleExporter::TreePage() {
   return {};
+}
+std::string ModuleExporter::SourcePath(const std::string &input, bool isFile) {
+  std::string path;
+  // A registered module: its registration's source; a database file: the
+  // source its header names, when it names one.
+  if (!isFile) {
+    std::string folder;
+    kx::CDataFile registration;
+    DWORD result = 0;
+    if (kx::CreateCommonDataPath(kx::kRegistrationsFolder, nullptr, &folder) &&
+        registration.Load(kx::RegistrationFilePath(folder, input), &result, 1))
+      path = registration.GetValue(kx::kModuleSection, kx::kSourcePathKey);
+    return path;
+  }
+  if (!GetModuleAttrString("SmiFile:" + input, VLT_MODULE_SOURCE_PATH, path)) path.clear();
+  return path;
 }
 
 const ExportFormat *ExportFormatAt(int code) {

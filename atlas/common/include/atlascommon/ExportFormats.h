@@ -41,6 +41,9 @@ class ModuleExporter {
   virtual std::string TreePage();
   // Forgets what the exporter kept of the last module (anchors and the like).
   virtual void ClearExportState() {}
+  // The source file that the database of the module exported last names
+  // (empty when it names none): no export is written over it.
+  virtual std::string SourcePath(const std::string &input, bool isFile);
 };
 
 using ExporterFactory = std::unique_ptr<ModuleExporter> (*)();
