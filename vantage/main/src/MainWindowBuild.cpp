@@ -304,10 +304,7 @@ void TZormVT32::BuildCommands() {
         break;
       case cmPropertiesNodeInfo:
       case cmProperties2Menu:
-        handler = [this] {
-          MibNodeRClick_ = SelectedNodeOid();
-          NodePropertiesExecute(MibNodeRClick_);
-        };
+        handler = [this] { NodePropertiesOfSelectedItem(); };
         break;
       case cmEditBookmarks:
         handler = [this] { mibParts_->EditBookmarksExecute(); };

@@ -284,17 +284,71 @@ void TZormVT32::NodePropertiesExecute(const std::string &oidOrName) {
   if (!oidOrName.empty()) ShowMibNodeProperties(oidOrName);
 }
 
+// Shows the tree item ITEM in the node properties window: a trap module
+// item by the module, an enterprise, a trap, a type assignment or a textual
+// convention item by its qualified name (these have no OID of their own),
+// any other item by its database node; without an item, no node ("No
+// information.").
+void TZormVT32::SetMibNodeInfo(TFormNodeInfo &info, kx::qt::TreeItem item) {
+  TMibArbor &arbor = mibParts_->Arbor();
+  kx::qt::TreeModel &model = mibParts_->Model();
+  if (item == kx::qt::kTreeNone || !model.IsValid(item)) {
+    info.SetCaption(std::string());
+    info.SetNodeInfoHandle(nullptr);
+    return;
+  }
+  const std::string label = arbor.Label(item);
+  switch (arbor.Image(item)) {
+    case aiTrapModule:
+      info.SetCaption(label);
+      info.SetNodeInfoModule(label);
+      return;
+    case aiEnterprise:
+      info.SetCaption(label);
+      info.SetNodeInfo(label);
+      return;
+    case aiTrap: {
+      std::string name;
+      const kx::qt::TreeItem parent = model.Parent(item);
+      if (parent != kx::qt::kTreeNone && arbor.Image(parent) == aiTrapModule)
+        name = arbor.Label(parent) + ".";
+      info.SetCaption(label);
+      info.SetNodeInfo(name + "SmiTrapType." + label.substr(0, label.find(" (")));
+      return;
+    }
+    case aiTypeAssignment:
+      info.SetCaption(label);
+      info.SetNodeInfo("SmiTypeAssignment." + label);
+      return;
+    case aiTextualConvention:
+      info.SetCaption(label);
+      info.SetNodeInfo("SmiTextualConvention." + label);
+      return;
+    default:
+      break;
+  }
+  const std::string oid = arbor.OidText(item);
+  hVltNode node = oid.empty() ? nullptr : FindNearestMibNodeForText(oid);
+  info.SetCaption(node ? MibNodeName(node) : label);
+  info.SetNodeInfoHandle(node);
+}
+
+void TZormVT32::NodePropertiesOfSelectedItem() {
+  MibNodeRClick_ = SelectedNodeOid();
+  TFormNodeInfo *info = FormNodeInfo();
+  if (!info) return;
+  info->show();
+  SetMibNodeInfo(*info, ArborView->CurrentItem());
+  info->raise();
+}
+
 // With "Smart update" on, the visible node properties window follows the
-// query page's tree: the node selected there is shown, brought to the front
+// query page's tree: the item selected there is shown, brought to the front
 // only when its "Bring to front" box says so.
 void TZormVT32::FollowTreeSelectionInNodeProperties() {
   TFormNodeInfo *info = FormNodeInfo();
   if (!info || !info->isVisible() || !info->SmartUpdate() || PageControlVantage->currentIndex() != 0) return;
-  if (MibNodeRClick_.empty()) return;
-  hVltNode node = FindNearestMibNodeForText(MibNodeRClick_);
-  if (!node) return;
-  info->SetCaption(MibNodeName(node));
-  info->SetNodeInfoHandle(node);
+  SetMibNodeInfo(*info, ArborView->CurrentItem());
   if (info->BringToFront()) {
     info->raise();
     info->PostBringToFront();

@@ -387,6 +387,44 @@ TEST(MainWindowMibTest, NodePropertiesFollowTheTreeWithSmartUpdate) {
   EXPECT_EQ(info->windowTitle(), "MIB Node Properties - sysName");
 }
 
+// Items without an OID of their own are shown too: "Properties..." on a
+// textual convention shows it, and the window follows onto one (and onto
+// the tree's root, which shows no node) rather than keeping the last node.
+TEST(MainWindowMibTest, NodePropertiesShowTextualConventionsAndTheRoot) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbMibShowTextualConventions(true);
+  w.MibParts().ApplyPreferences();
+  w.MibParts().Arbor().InitializeArborView();
+  TMibArbor &arbor = w.MibParts().Arbor();
+  const kx::qt::TreeItem convention = arbor.FindLabel("DisplayString");
+  ASSERT_NE(convention, kx::qt::kTreeNone);
+  ASSERT_EQ(arbor.Image(convention), aiTextualConvention);
+
+  w.MibParts().GoToItem(convention);
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmPropertiesNodeInfo));
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->isVisible());
+  for (QCheckBox *box : info->findChildren<QCheckBox *>())
+    if (box->text() == QStringLiteral("&Smart update")) box->setChecked(true);
+  ASSERT_TRUE(info->SmartUpdate());
+  EXPECT_EQ(info->windowTitle().toStdString(), "MIB Node Properties - DisplayString");
+  EXPECT_NE(info->Text()->toPlainText().indexOf("DisplayString"), -1)
+      << info->Text()->toPlainText().toStdString();
+
+  ASSERT_TRUE(SelectTreeNode(w, "1.3.6.1.2.1.1.5"));
+  EXPECT_EQ(info->windowTitle().toStdString(), "MIB Node Properties - sysName");
+  w.MibParts().GoToItem(convention);
+  EXPECT_EQ(info->windowTitle().toStdString(), "MIB Node Properties - DisplayString");
+  w.MibParts().GoToItem(arbor.Root());
+  EXPECT_EQ(info->Text()->toPlainText().indexOf("sysName"), -1);
+  EXPECT_EQ(info->Text()->toPlainText().indexOf("DisplayString"), -1);
+}
+
 TEST(MainWindowMibTest, ContextMenuOffersAndLocatesAKnownNameOnly) {
   Vantage v;
   ASSERT_TRUE(v.Started());

@@ -72,6 +72,7 @@ class QToolButton;
 class TKxTreeView;
 class TMainWindowFind;
 class TFormTableIndex;
+class TFormNodeInfo;
 class TFormPrintPreview;
 class TPingPage;
 class TSnmpStatisticsData;
@@ -330,6 +331,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void InstallNodeTools();
   void RemoveNodeTools();
   void NodePropertiesExecute(const std::string &oidOrName);
+  // "Properties...": the selected tree item in the node properties window.
+  void NodePropertiesOfSelectedItem();
+  void SetMibNodeInfo(TFormNodeInfo &info, kx::qt::TreeItem item);
   void FollowTreeSelectionInNodeProperties();
   // Find, Find Next and Find Prev over the MIB tree and the results pane.
   TMainWindowFind &MainFind();
