@@ -71,6 +71,10 @@ uint16_t RevisionControl::AddRevision(const NewRevision &answers) {
     if (component == nullptr || component->GetKind() == kKindNone || IsFolderKind(component->GetKind())) continue;
     if (answers.updateModuleIdentity && component->GetCreationType() == kCreationDefined)
       if (auto *identity = ComponentAs<CModuleIdentityComponent>(component)) {
+        // Its state at the last revision is kept before the new REVISION
+        // and LAST-UPDATED change it, as an edit keeps it.
+        if (identity->GetRevisionNumber() != 0 && number > 1)
+          (void)identity->SaveRevision(static_cast<uint16_t>(number - 1));
         auto revision = std::make_unique<CRevisionItem>();
         revision->SetDate(answers.when);
         (void)revision->SetDescription(answers.comment.c_str());

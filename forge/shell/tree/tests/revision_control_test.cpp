@@ -267,6 +267,32 @@ TEST(RevisionControl, AddingOrRemovingWhileAnOlderRevisionIsShown) {
   EXPECT_EQ(doc.Stamp("c"), 2);
 }
 
+// A second revision's new REVISION and LAST-UPDATED leave the module
+// identity's state at the first revision kept, so that revision shows (and
+// writes) it as it was.
+TEST(RevisionControl, TheModuleIdentityKeepsItsStateAtTheLastRevision) {
+  Doc doc(kSmiV2);
+  ItemId acme = doc.Put(doc.tree().GetRootItem(), kKindOidNode, "acme", "1");
+  doc.Put(acme, kKindModuleIdentity, "acmeMib", "1.1");
+  RevisionControl::NewRevision answers;
+  answers.updateModuleIdentity = true;
+  answers.name = "first";
+  answers.when = COleDateTime(2026, 12, 16, 9, 30, 0);
+  EXPECT_EQ(doc.revisions.AddRevision(answers), 1);
+  doc.tree().SetModifiedAfterRevision(true);
+  answers.name = "second";
+  answers.when = COleDateTime(2026, 12, 17, 10, 0, 0);
+  EXPECT_EQ(doc.revisions.AddRevision(answers), 2);
+  auto *identity = ComponentAs<CModuleIdentityComponent>(doc.Component("acmeMib"));
+  ASSERT_NE(identity, nullptr);
+  EXPECT_EQ(identity->GetRevisionItemCount(), 2);
+  doc.revisions.SwitchToRevision(1);
+  auto *shown = ComponentAs<CModuleIdentityComponent>(doc.tree().GetComponentAtRevision(identity, false));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetRevisionItemCount(), 1);
+  EXPECT_EQ(shown->GetLastUpdated(), COleDateTime(2026, 12, 16, 9, 30, 0));
+}
+
 // The revision state is the document's: it survives saving and reading back,
 // and a switch works on the document read.
 TEST(RevisionControl, TheStateSurvivesSaveAndReload) {

@@ -46,6 +46,8 @@ bool RevisionCommands::Add() {
   answers.when = dialog.GetRevisionDate();
   answers.updateModuleIdentity = dialog.UpdateModuleIdentity();
   (void)control_.AddRevision(answers);
+  // The window's document, which asks before closing, changed too.
+  host_.SetDocumentModified(true);
   host_.RevisionStateChanged();
   return true;
 }
@@ -109,7 +111,10 @@ bool RevisionCommands::Remove() {
     // end them: that leaves the revisions as they were.
     CRevisionControlRemoveDlg options(host_.DialogParent());
     chosen = options.exec() == QDialog::Accepted;
-    if (chosen) control_.RemoveRevision(dialog.Result(), options.Value() == 1);
+    if (chosen) {
+      control_.RemoveRevision(dialog.Result(), options.Value() == 1);
+      host_.SetDocumentModified(true);
+    }
   }
   // The revision box is refilled whatever the list answered.
   host_.RevisionStateChanged();

@@ -154,6 +154,8 @@ TEST(RevisionCommands, AddStampsEveryComponentAndUpdatesTheModuleIdentity) {
   EXPECT_EQ(mi->GetRevisionItem(1)->GetDescription(), "Comment of First");
   EXPECT_EQ(mi->GetLastUpdated(), COleDateTime(2026, 12, 16, 9, 30, 0));
   EXPECT_GT(d.changes, 0);
+  // The window's document asks before it closes.
+  EXPECT_TRUE(d.modified);
 
   // A second Add without a change asks; No ends it.
   d.questions.SetPolicy(AlwaysAnswer(kAnswerNo));
@@ -410,7 +412,9 @@ TEST(RevisionCommands, RemoveTakesTheRevisionAndEveryLaterOne) {
                      if (revert == 1) options->Revert()->setChecked(true);
                      Click(Button(w, "OK"));
                    }});
+    d.modified = false;
     EXPECT_TRUE(d.commands.Remove());
+    EXPECT_TRUE(d.modified) << c.chosen;
     EXPECT_EQ(d.control.GetNextRevisionNumber(), c.next) << c.chosen;
     EXPECT_EQ(d.control.GetShownRevision(), c.next) << c.chosen;
     std::vector<uint16_t> left;
