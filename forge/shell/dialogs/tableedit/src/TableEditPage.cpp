@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <map>
 
 #include "forgeforms/FormModel.h"
 #include "forgeforms/MaskedEdit.h"
@@ -567,8 +568,18 @@ bool CTableViewTableEditPP::CheckAll(CObjectTypeComponent &table) {
       return false;
     }
   }
-  std::vector<uint32_t> arcs;
   std::vector<std::string> names;
+  // The arcs the row's children hold as the pages apply in turn, so that a
+  // new arc is refused exactly when the apply would refuse it half-way: when
+  // another child holds it at that point (a swap in one apply is refused; a
+  // column moved onto an arc an earlier page freed is not).
+  std::map<ItemId, uint32_t> heldArcs;
+  if (!columns_.empty())
+    for (ItemId child = tree.GetFirstChild(tree.GetParent(columns_.front()->Item())); child != kNoItem;
+         child = tree.GetNextSibling(child)) {
+      const CComponentNode *c = tree.GetTreeItemComponent(child);
+      if (c != nullptr && !c->GetOid().Empty()) heldArcs[child] = c->GetOid().LastArc();
+    }
   for (auto &page : columns_) {
     const std::string columnName = page->name.toStdString();
     forms::FormModel columnModel(host_, page->Item(), forms::kFormOtLeaf);
@@ -584,15 +595,10 @@ bool CTableViewTableEditPP::CheckAll(CObjectTypeComponent &table) {
       page->ShowAndFocus(page->OidEdit());
       return false;
     }
-    // A new arc that another column holds now would be refused half-way
-    // through the apply; it is refused here, before anything changes.
     bool held = false;
-    const ItemId rowItem = tree.GetParent(page->Item());
-    for (ItemId other = tree.GetFirstChild(rowItem); other != kNoItem && !held; other = tree.GetNextSibling(other)) {
-      const CComponentNode *c = tree.GetTreeItemComponent(other);
-      held = other != page->Item() && c != nullptr && !c->GetOid().Empty() && c->GetOid().LastArc() == columnArc;
-    }
-    if (held || std::find(arcs.begin(), arcs.end(), columnArc) != arcs.end()) {
+    for (const auto &[other, otherArc] : heldArcs)
+      held = held || (other != page->Item() && otherArc == columnArc);
+    if (held) {
       std::string oid = tree.GetTreeItemComponent(page->Item())->GetOidString();
       oid = oid.substr(0, oid.rfind('.') + 1) + std::to_string(columnArc);
       (void)Say("Node with OID " + oid + " is already in the tree.", "Error", QuestionIcon::kError);
@@ -600,7 +606,7 @@ bool CTableViewTableEditPP::CheckAll(CObjectTypeComponent &table) {
       return false;
     }
     names.push_back(columnName);
-    arcs.push_back(columnArc);
+    heldArcs[page->Item()] = columnArc;
   }
   return true;
 }

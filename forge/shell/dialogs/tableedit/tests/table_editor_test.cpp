@@ -321,6 +321,20 @@ TEST_F(TableEditTest, DuplicateColumnArcRefusedBeforeAnyChange) {
   EXPECT_EQ(h.C(second)->GetOid().LastArc(), 2u);
 }
 
+// A later column moved onto the arc an earlier one leaves in the same apply
+// is no collision.
+TEST_F(TableEditTest, AColumnMayTakeTheArcAnEarlierOneLeaves) {
+  Open(m.table);
+  Page().ColumnList()->OnCellEdited(0, 4, QStringLiteral("5"), true);
+  Page().ColumnList()->OnCellEdited(1, 4, QStringLiteral("1"), true);
+  (void)session->Sheet().SetActivePage(0);
+  Page().NameEdit()->setFocus();
+  ASSERT_TRUE(Ok()) << (h.Asked().empty() ? std::string() : h.Asked().back());
+  EXPECT_EQ(h.Children(m.row), (std::vector<std::string>{"fooName", "fooIndex"}));
+  EXPECT_STREQ(h.C(h.tree().FindItemByName("fooIndex"))->GetOidString(), "1.3.6.1.4.1.9999.7.1.5");
+  EXPECT_STREQ(h.C(h.tree().FindItemByName("fooName"))->GetOidString(), "1.3.6.1.4.1.9999.7.1.1");
+}
+
 // Apply rebinds the column pages to their columns; a page keeps showing its
 // column's arc, so a later Apply or OK does not read an empty arc from it.
 TEST_F(TableEditTest, ANewColumnRenamedAndAppliedKeepsItsArc) {
