@@ -383,7 +383,13 @@ bool TOidSelectDlg::OKBtnClick() {
 }
 
 void TOidSelectDlg::ArborViewChange(QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-  (void)previous;
+  // The mark of the preselected item (the OID reaches below it) goes with
+  // the selection.
+  if (previous != nullptr && previous == overlayItem_ && current != previous) {
+    overlayItem_->setIcon(0, ItemIcon(ItemImage(overlayItem_), false));
+    overlayItem_->setData(0, kTreeOverlayRole, -1);
+    overlayItem_ = nullptr;
+  }
   MibNodeRClick = current;
   hTvFindStartNode = current;
   if (!current) return;

@@ -198,6 +198,9 @@ TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
     ASSERT_TRUE(dialog.OKBtnClick());
     EXPECT_EQ(dialog.sOid, "1.3.6.1.2.1.2.2.1.2");
     EXPECT_EQ(dialog.sIndex, "");
+    // The mark leaves with the selection.
+    dialog.Tree()->setCurrentItem(item->parent());
+    EXPECT_NE(item->data(0, kTreeOverlayRole).toInt(), 3);
   }
   {
     TOidSelectDlg dialog;
