@@ -120,6 +120,8 @@ class TMibPreferencesAdapter : public IMibPreferences {
   bool FormatOpaqueResolveAsn1Contents() const override { return p_.bFormatOpaqueResolveAsn1Contents(); }
   bool LogValuePrintExtendedInfo() const override { return p_.bLogValuePrintExtendedInfo(); }
   bool ArborShowNameWithLastOidNumber() const override { return p_.bArborShowNameWithLastOidNumber(); }
+  bool ArborShowNameWithOid() const override { return p_.bArborShowNameWithOid(); }
+  bool ArborShowOids() const override { return p_.bArborShowOids(); }
   bool ResolveValueThroughDisplayHint() const override { return p_.bResolveValueThroughDisplayHint(); }
   std::string FormatDisplayHintDecimalPointChar() const override {
     return p_.sFormatDisplayHintDecimalPointChar();

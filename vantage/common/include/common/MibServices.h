@@ -46,6 +46,10 @@ class IMibPreferences {
   virtual bool LogValuePrintExtendedInfo() const { return true; }
   // "Preferences\Arbor" "ShowArborOidNumbers": "(n)" after a resolved name.
   virtual bool ArborShowNameWithLastOidNumber() const { return false; }
+  // The other MIB-tree label preferences: the name with its dotted OID, the
+  // dotted OID alone.
+  virtual bool ArborShowNameWithOid() const { return false; }
+  virtual bool ArborShowOids() const { return false; }
 
   // "Use DISPLAY-HINT formatting".
   virtual bool ResolveValueThroughDisplayHint() const { return true; }

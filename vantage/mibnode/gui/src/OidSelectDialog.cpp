@@ -14,6 +14,7 @@
 
 #include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
+#include "common/MibServices.h"
 #include "kxqt/ImageList.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
@@ -249,12 +250,27 @@ QTreeWidgetItem *TOidSelectDlg::InsertVltNodeIntoTV(hVltNode node, QTreeWidgetIt
   LONG arc = -1;
   TEngineOid oid;
   if (oid.FromNode(node) && oid.oid.len > 0) arc = static_cast<LONG>(oid.oid.ptr[oid.oid.len - 1]);
-  std::string label = info.name;
-  if (info.image == kTrapImage) {
+  const bool trap = info.image == kTrapImage;
+  bool numberRead = arc >= 0;
+  if (trap) {
     LONG number = 0;
-    if (ReadNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number)) arc = number;
+    numberRead = ReadNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number);
+    if (numberRead) arc = number;
   }
+  // The label as the main window's tree has it: the first of its three
+  // label preferences that applies.
+  const IMibPreferences &preferences = MibPreferences();
+  const std::string dotted = trap ? std::string() : MibNodeOidText(node);
+  const std::string shownOid = trap ? (numberRead ? std::to_string(arc) : std::string()) : dotted;
+  std::string label = info.name;
+  if (preferences.ArborShowNameWithOid() && !shownOid.empty())
+    label = info.name + " (" + shownOid + ")";
+  else if (preferences.ArborShowNameWithLastOidNumber() && numberRead)
+    label = info.name + " (" + std::to_string(arc) + ")";
+  else if (preferences.ArborShowOids() && !shownOid.empty())
+    label = shownOid;
   QTreeWidgetItem *item = NewItem(label, arc, info.image);
+  item->setData(0, kTreeNameRole, QString::fromStdString(info.name));
   parent->addChild(item);
   return item;
 }
@@ -359,7 +375,7 @@ bool TOidSelectDlg::OKBtnClick() {
   if (ItemImage(item) == kTrapImage) {
     const std::string module =
         ItemImage(item->parent()) == kModuleImage ? item->parent()->text(0).toStdString() : "";
-    const std::string number = TrapNumberText(module, item->text(0).toStdString());
+    const std::string number = TrapNumberText(module, item->data(0, kTreeNameRole).toString().toStdString());
     if (!number.empty()) sOid = number;
     return true;
   }

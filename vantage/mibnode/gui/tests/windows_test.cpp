@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "common/MibNodeHelpers.h"
+#include "common/MibServices.h"
 #include "mibnode_gui_support.h"
 #include "mibnodegui/NodeInfo.h"
 #include "mibnodegui/OidSelectDialog.h"
@@ -181,6 +182,38 @@ TEST_F(NodeWindows, InstancePromptChecksAndRemembers) {
 }
 
 // ---- OID selection --------------------------------------------------------------------------
+
+// The dialog's tree labels its nodes as the main window's tree does, by the
+// first label preference that applies; what it returns is unchanged.
+TEST_F(NodeWindows, OidSelectionLabelsFollowTheTreePreferences) {
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-MIB"});
+  struct Labels : IMibPreferences {
+    bool withOid = false, withNumber = false, oidsOnly = false;
+    bool ArborShowNameWithOid() const override { return withOid; }
+    bool ArborShowNameWithLastOidNumber() const override { return withNumber; }
+    bool ArborShowOids() const override { return oidsOnly; }
+  } labels;
+  SetMibPreferences(&labels);
+  struct Case {
+    bool withOid, withNumber, oidsOnly;
+    const char *label;
+  } cases[] = {{false, false, false, "sysDescr"},
+               {false, true, false, "sysDescr (1)"},
+               {true, true, false, "sysDescr (1.3.6.1.2.1.1.1)"},
+               {false, false, true, "1.3.6.1.2.1.1.1"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    labels.withOid = c.withOid, labels.withNumber = c.withNumber, labels.oidsOnly = c.oidsOnly;
+    TOidSelectDlg dialog;
+    dialog.sOid = "1.3.6.1.2.1.1.1.0";
+    dialog.show();
+    ASSERT_NE(dialog.Tree()->currentItem(), nullptr);
+    EXPECT_EQ(dialog.Tree()->currentItem()->text(0).toStdString(), c.label);
+    ASSERT_TRUE(dialog.OKBtnClick());
+    EXPECT_EQ(dialog.sOid, "1.3.6.1.2.1.1.1");
+  }
+  SetMibPreferences(nullptr);
+}
 
 TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
   mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-MIB", "RFC1213-MIB"});

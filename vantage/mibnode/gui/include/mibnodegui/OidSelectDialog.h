@@ -29,6 +29,8 @@ using TKxFindDialog = kx::qt::FindDialog;
 inline constexpr int kTreeDataRole = Qt::UserRole;
 inline constexpr int kTreeImageRole = Qt::UserRole + 1;
 inline constexpr int kTreeOverlayRole = Qt::UserRole + 2;
+// The node's name alone, whatever the label shows with it.
+inline constexpr int kTreeNameRole = Qt::UserRole + 3;
 
 // The item after (down) or before (up) in tree order, collapsed or not.
 QTreeWidgetItem *NextTreeItem(QTreeWidget *tree, QTreeWidgetItem *item, bool down);
