@@ -1,6 +1,7 @@
 // The store of additional module sources and aliases.
 #include "loomcompiling/ModuleSourceList.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "roster/roster.h"
@@ -74,6 +75,17 @@ bool CModuleSourceList::LoadRegisteredAliases() {
 }
 
 void CModuleSourceList::ApplyChanges() {
+  // Old names of renamed aliases first, unless an alias of the list still
+  // has that name (it is registered again below).
+  for (const auto &held : entries_) {
+    for (const std::string &dropped : held->droppedAliases) {
+      const bool kept = std::any_of(entries_.begin(), entries_.end(), [&](const auto &entry) {
+        return !entry->removed && entry->isAlias && entry->name == dropped;
+      });
+      if (!kept) (void)PrismUnregisterMibModule(dropped.c_str(), ROSTER_REMOVE_ALIAS, nullptr);
+    }
+    held->droppedAliases.clear();
+  }
   for (size_t i = 0; i < entries_.size();) {
     CModuleSourceEntry &entry = *entries_[i];
     if (entry.removed) {

@@ -123,6 +123,9 @@ std::optional<std::string> CModuleSourcesPageModel::Add(const std::string &name,
 
 void CModuleSourcesPageModel::Edit(CModuleSourceEntry &entry, const std::string &name, bool isAlias,
                                    const std::string &target, const std::string &sourcePath) {
+  // The alias under its old name goes from the global aliases at the next
+  // apply, or every program (and the next start) would still have it.
+  if (entry.isAlias && (!isAlias || name != entry.name)) entry.droppedAliases.push_back(entry.name);
   if (isAlias) {
     entry.aliasTarget = target;
     entry.isAlias = true;

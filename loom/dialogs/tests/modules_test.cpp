@@ -129,6 +129,27 @@ TEST_F(ModuleSources, ApplyAndCancel) {
   for (const std::string &arg : without.BuildCommandLine().args) EXPECT_NE(arg.rfind("-A", 0), 0u) << arg;
 }
 
+// An alias renamed, or made a source, leaves the global aliases under its
+// old name when the page applies; it does not come back at the next start.
+TEST_F(ModuleSources, ARenamedAliasLeavesTheGlobalAliases) {
+  CBuild &build = Build();
+  CModuleSourcesPageModel model(build.ModuleSources());
+  model.Open();
+  ASSERT_FALSE(model.Add("RENAMED-MIB", true, "SNMPv2-TC", ""));
+  ASSERT_FALSE(model.Add("PATHED-MIB", true, "SNMPv2-TC", ""));
+  model.Apply();
+  ASSERT_EQ(RegisteredAlias("RENAMED-MIB"), "SNMPv2-TC");
+  model.Open();
+  model.Edit(*build.ModuleSources().FindEntry("RENAMED-MIB"), "FINAL-MIB", true, "SNMPv2-TC", "");
+  model.Edit(*build.ModuleSources().FindEntry("PATHED-MIB"), "PATHED-MIB", false, "", "/mibs/pathed.mib");
+  model.Apply();
+  EXPECT_EQ(RegisteredAlias("FINAL-MIB"), "SNMPv2-TC");
+  EXPECT_EQ(RegisteredAlias("RENAMED-MIB"), "<none>");
+  EXPECT_EQ(RegisteredAlias("PATHED-MIB"), "<none>");
+  EXPECT_EQ(AliasesIni().find("RENAMED-MIB"), std::string::npos) << AliasesIni();
+  EXPECT_EQ(AliasesIni().find("PATHED-MIB"), std::string::npos) << AliasesIni();
+}
+
 TEST_F(ModuleSources, PageOptionsAddAndRemove) {
   Write("bin/Aliases.txt", "FOO-MIB:BAR-MIB\n");
   COptionsDlg sheet(Build(), host_);

@@ -18,6 +18,9 @@ struct CModuleSourceEntry {
   std::string sourcePath;   // otherwise: the module's source file
   bool committed = false;   // applied, or shown on the preferences page
   bool removed = false;     // marked for removal, not yet applied
+  // Alias names the entry held before an edit renamed it or made it a
+  // source: the next apply takes them out of the global aliases.
+  std::vector<std::string> droppedAliases;
 };
 
 // How reading the default aliases file ended.
