@@ -34,6 +34,7 @@
 #include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/VantageImages.h"
 
 namespace {
@@ -655,15 +656,19 @@ void TFormTableQuery::SortColumnIndex(int nColumnIndex) {
   list_->Model().RefreshRows(0, static_cast<int>(grid_.Rows().size()) - 1);
 }
 
+// The whole grid as the text table every list copies: padded columns under
+// an underlined header, CR LF line ends.
 void TFormTableQuery::CopyToClipboard() {
-  QString text;
-  for (const std::string &h : grid_.Headers()) text += Q(h) + "\t";
-  text += "\n";
+  QStringList captions;
+  for (const std::string &h : grid_.Headers()) captions << Q(h);
+  std::vector<QStringList> rows;
+  rows.reserve(grid_.Rows().size());
   for (int r = 0; r < static_cast<int>(grid_.Rows().size()); ++r) {
-    for (int c = 0; c < static_cast<int>(grid_.Headers().size()); ++c) text += Q(grid_.TextAt(r, c)) + "\t";
-    text += "\n";
+    QStringList cells;
+    for (int c = 0; c < static_cast<int>(grid_.Headers().size()); ++c) cells << Q(grid_.TextAt(r, c));
+    rows.push_back(std::move(cells));
   }
-  QApplication::clipboard()->setText(text);
+  QApplication::clipboard()->setText(ListTableText(captions, rows));
 }
 
 void TFormTableQuery::AdjustHeaderWidth() {

@@ -6,6 +6,7 @@
 // snmpget confirm every state.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
@@ -266,6 +267,25 @@ TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {
   EXPECT_EQ(w->Grid().Rows().size(), rows);
   EXPECT_EQ(w->RetrievalsStarted(), retrievals);
   EXPECT_EQ(w->Caption(), "127.0.0.1:ifEntry");
+}
+
+// Copy puts the whole grid on the clipboard as the text table the other
+// lists copy: padded columns, an underline, CR LF line ends, no tabs.
+TEST_F(TableWindowTest, CopyGivesThePaddedTextTable) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2.1", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  QApplication::clipboard()->clear();
+  w->CopyToClipboard();
+  const QString text = QApplication::clipboard()->text();
+  EXPECT_EQ(text.indexOf('\t'), -1);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), static_cast<qsizetype>(w->Grid().Rows().size() + 2));
+  EXPECT_TRUE(lines[0].startsWith(QString::fromStdString(w->Grid().Headers()[0]) + "  "))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("---"))) << lines[1].toStdString();
+  EXPECT_EQ(lines[0].size(), lines[1].size());
 }
 
 TEST_F(TableWindowTest, PollingRetrievesAgainUntilItIsSwitchedOff) {
