@@ -243,6 +243,16 @@ void TZormVT32::ProcessScriptCommand(const std::string &sCommandLine) {
   if (!SplitScriptWords(sCommandLine, &words) || words.empty()) return;
   const TScriptCommand code = LookUpScriptCommand(words[0]);
   const std::vector<std::string> parameters(words.begin() + 1, words.end());
+  // While a contact, a walk or an operation is in flight its buttons and
+  // menu commands are off; the line starts none either. (A line can be
+  // entered while a walk writes an answer: the search through unloaded
+  // modules lets events through, and an operation started there split the
+  // walk's output and left it looking finished.)
+  const bool busy = VantageState_ == VTS_CONTACTING || VantageState_ == VTS_BROWSING ||
+                    VantageState_ == VTS_SINGLE_QUERY || VantageState_ == VTS_LOADING_FILE;
+  if (busy &&
+      (code == scContact || code == scWalk || code == scGet || code == scGetNext || code == scGetBulk))
+    return;
   switch (code) {
     case scUnknown:
       WriteCommandError(1, words[0]);

@@ -136,6 +136,29 @@ TEST_F(CommandLineWindowTest, EnterInThePaneRunsItsLastLine) {
   EXPECT_EQ(w.ResultsText(), before);
 }
 
+// While a walk is in flight the line starts no other operation (as its
+// buttons are off): nothing is written into the walk's output.
+TEST_F(CommandLineWindowTest, NoOperationStartsWhileAWalkRuns) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(Contact(w));
+  w.ClearQueryResults();
+  w.SetVantageState(VTS_BROWSING);
+  for (const char *line : {"get sysDescr.0", "getnext sysDescr", "getbulk system", "contact", "walk"}) {
+    SCOPED_TRACE(line);
+    Enter(w, line);
+    EXPECT_EQ(w.VantageState(), VTS_BROWSING);
+  }
+  EXPECT_FALSE(Contains(w.ResultsText(), "Operation:")) << w.ResultsText();
+  w.SetVantageState(VTS_CONTACTED);
+  Enter(w, "get sysDescr.0");
+  EXPECT_TRUE(RunUntil([&] { return w.VantageState() == VTS_FINISH_BROWSING; }, 20000)) << w.ResultsText();
+}
+
 TEST_F(CommandLineWindowTest, GetSendsOneRequestWithBothBindingsAndWalkWalks) {
   REQUIRE_SNMPD();
   Vantage v;
