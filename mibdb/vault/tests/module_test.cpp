@@ -357,6 +357,12 @@ DbBuilder LongerOtherMib() {
   return db;
 }
 
+// A change made to a database file by another program.
+struct FileChange {
+  const char *change;
+  std::function<void()> apply;
+};
+
 // A module unloaded and loaded again from an unchanged file answers as
 // before; once its database has changed on disk (here into a longer one),
 // loading it again reads the new file whole, however it was changed.
@@ -364,10 +370,7 @@ TEST_F(VaultTest, LoadingAgainReadsTheDatabaseAsItIsNow) {
   namespace fs = std::filesystem;
   const std::string path = env_.Path("module.smidb").string();
   const std::string name = "SmiFile:" + path;
-  struct Case {
-    const char *change;
-    std::function<void()> apply;
-  } cases[] = {
+  const FileChange cases[] = {
       {"unchanged", [] {}},
       {"replaced by renaming a new file over it",
        [&] {
@@ -381,7 +384,7 @@ TEST_F(VaultTest, LoadingAgainReadsTheDatabaseAsItIsNow) {
          Db(LongerOtherMib(), "module.smidb");
        }},
   };
-  for (const Case &c : cases) {
+  for (const FileChange &c : cases) {
     SCOPED_TRACE(c.change);
     Db(TestMib(), "module.smidb");
     // Two rounds with the first file: the second load may find what the
@@ -418,14 +421,11 @@ TEST_F(VaultTest, ALoadedModuleOutlivesItsFileRewrittenInPlace) {
   namespace fs = std::filesystem;
   const std::string path = env_.Path("module.smidb").string();
   const std::string name = "SmiFile:" + path;
-  struct Case {
-    const char *change;
-    std::function<void()> apply;
-  } cases[] = {
+  const FileChange cases[] = {
       {"cut to nothing", [&] { fs::resize_file(path, 0); }},
       {"written over with another module", [&] { Db(LongerOtherMib(), "module.smidb"); }},
   };
-  for (const Case &c : cases) {
+  for (const FileChange &c : cases) {
     SCOPED_TRACE(c.change);
     Db(TestMib(), "module.smidb");
     ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();

@@ -78,6 +78,14 @@ TEST(MainWindowMibTest, OperationsFromTheSnmpMenuReachSnmpd) {
   EXPECT_TRUE(Contains(wire, "max-repetitions: 3")) << wire;
 }
 
+// The tree path of the system group's items, with TAIL under it.
+std::vector<std::pair<std::string, uint32_t>> SystemPath(std::vector<std::pair<std::string, uint32_t>> tail) {
+  std::vector<std::pair<std::string, uint32_t>> full = {
+      {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
+  full.insert(full.end(), tail.begin(), tail.end());
+  return full;
+}
+
 TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
   REQUIRE_SNMPD();
   Vantage v;
@@ -87,13 +95,6 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
   w.Preferences().SetbResolvebindingName(false);
   UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
   ASSERT_TRUE(Contact(w));
-  const std::vector<std::pair<std::string, uint32_t>> system = {
-      {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
-  auto path = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
-    auto full = system;
-    full.insert(full.end(), tail.begin(), tail.end());
-    return full;
-  };
   bool answer = true;
   std::string askedRoot;
   w.Seams().selectTableInstances = [&](QWidget *, const std::string &root, const TAgentProfile &profile,
@@ -113,7 +114,7 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
     (void)RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000);
     return PaneOids(w.ResultsText());
   };
-  (void)w.InsertTreePath(path({{"sysORTable", 9}, {"sysOREntry", 1}, {"sysORDescr", 3}}));
+  (void)w.InsertTreePath(SystemPath({{"sysORTable", 9}, {"sysOREntry", 1}, {"sysORDescr", 3}}));
   std::vector<std::string> oids = run(cmSnmpGet1);
   EXPECT_EQ(askedRoot, "1.3.6.1.2.1.1.9.1.3 @127.0.0.1");
   ASSERT_GE(oids.size(), 2u) << w.ResultsText();
@@ -121,7 +122,7 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
   EXPECT_EQ(oids[1], "1.3.6.1.2.1.1.9.1.3.2");
   EXPECT_TRUE(Contains(w.ResultsText(), "Request bindings:")) << w.ResultsText();
   // A table's prompted instance names its entry.
-  (void)w.InsertTreePath(path({{"sysORTable", 9}}));
+  (void)w.InsertTreePath(SystemPath({{"sysORTable", 9}}));
   oids = run(cmSnmpGetNextPromptInstance);
   ASSERT_FALSE(oids.empty()) << w.ResultsText();
   EXPECT_EQ(oids[0], "1.3.6.1.2.1.1.9.1.5");
@@ -144,13 +145,6 @@ TEST(MainWindowMibTest, SetOnATableObjectIsGivenTheChosenInstance) {
   TZormVT32 &w = v.Window();
   UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
   ASSERT_TRUE(Contact(w));
-  const std::vector<std::pair<std::string, uint32_t>> system = {
-      {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
-  auto path = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
-    auto full = system;
-    full.insert(full.end(), tail.begin(), tail.end());
-    return full;
-  };
   int asked = 0;
   w.Seams().selectTableInstances = [&](QWidget *, const std::string &, const TAgentProfile &,
                                        std::vector<std::string> *instances) {
@@ -163,7 +157,7 @@ TEST(MainWindowMibTest, SetOnATableObjectIsGivenTheChosenInstance) {
     opened.push_back(node + " @" + instance);
   };
   auto set = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
-    (void)w.InsertTreePath(path(std::move(tail)));
+    (void)w.InsertTreePath(SystemPath(std::move(tail)));
     w.Commands().Update();
     EXPECT_TRUE(w.Commands().Execute(cmSnmpSet));
   };
