@@ -735,7 +735,11 @@ int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &f
   if (trap == nullptr) return 1;
   std::string enterprise = Safe(trap->GetEnterprise());
   if (options_.removeHyphens == 1) CForgeDoc::RemoveHyphens(trap->GetEnterprise(), &enterprise);
-  const ItemId enterpriseItem = walk.tree.FindItemByName(enterprise.c_str());
+  ItemId enterpriseItem = walk.tree.FindItemByName(enterprise.c_str());
+  // The module identity made of the enterprise node keeps its SMIv1 name
+  // until the hyphens of the whole tree go, after the traps.
+  if (enterpriseItem == kNoItem && enterprise != Safe(trap->GetEnterprise()))
+    enterpriseItem = walk.tree.FindItemByName(Safe(trap->GetEnterprise()));
   const CComponentNode *enterpriseNode = walk.tree.GetTreeItemComponent(enterpriseItem);
   if (enterpriseNode == nullptr) {
     dropped_.push_back(Fmt(kDroppedTrapText, from.GetName().c_str(), Safe(trap->GetEnterprise())));

@@ -467,6 +467,22 @@ class ScriptedProvider : public ConformanceProvider {
   }
 };
 
+// With hyphens removed, a trap of the enterprise node that becomes the
+// MODULE-IDENTITY lands under that identity's arc 0 too.
+TEST(SmiConversion, ATrapOfTheNodeMadeModuleIdentityIsKeptWithHyphensRemoved) {
+  TrapDoc d;
+  d.Trap("acme-down", "acme-products", 3);
+  ScriptedProvider provider;
+  provider.node = d.products;
+  ForgeOptions options = Quiet();
+  options.removeHyphens = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options, nullptr, &provider);
+  ASSERT_TRUE(made);
+  ASSERT_NE(FindAs<CModuleIdentityComponent>(*made, "acmeProducts"), nullptr);
+  ASSERT_NE(FindAs<CNotificationTypeComponent>(*made, "acmeDown"), nullptr);
+  EXPECT_EQ(OidOf(*made, "acmeDown"), "1.3.6.1.4.1.42.0.3");
+}
+
 TEST(SmiConversion, ConformanceWizardChoiceMakesModuleIdentityAndStatements) {
   CheckDoc d(kSmiV1, "MY-MIB");
   ItemId myModule = kNoItem;
