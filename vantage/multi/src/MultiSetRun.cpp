@@ -175,7 +175,6 @@ void TMultiSetRun::OnRunResponse(HSNMP_VBL vbl, int32_t status, int32_t index, b
 }
 
 void TMultiSetRun::OnRunTimeout() {
-  if (OnStatusMessage) OnStatusMessage("Timeout.");
   SetMultiSetState(MSS_ERROR);
   if (TSnmpMultiSetDescriptor *op = PendingOperation()) {
     op->nErrorStatus = op->nErrorIndex = 0;
@@ -185,16 +184,19 @@ void TMultiSetRun::OnRunTimeout() {
   }
   sq.SetLogToFile(false);
   PendingQuery = nullptr;
-  // The run's counts (succeeded, failed) are shown again with the timeout.
+  // The run's counts (succeeded, failed) are shown again with the timeout;
+  // the message goes last, as the rebuilt list shows the selected row's
+  // error in the same panel.
   if (OnRebuildList) OnRebuildList();
+  if (OnStatusMessage) OnStatusMessage("Timeout.");
 }
 
 void TMultiSetRun::OnRunError() {
-  if (OnStatusMessage) OnStatusMessage("Query error.");
   SetMultiSetState(MSS_ERROR);
   sq.SetLogToFile(false);
   PendingQuery = nullptr;
   if (OnRebuildList) OnRebuildList();
+  if (OnStatusMessage) OnStatusMessage("Query error.");
 }
 
 void TMultiSetRun::TimerProcessingTimer() {

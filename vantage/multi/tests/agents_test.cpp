@@ -404,9 +404,14 @@ TEST_F(MultiRunTest, TimeoutMidRunLeavesTheRestIdle) {
   run_->BindQueryEvents();
   run_->OnStatusMessage = [this](const std::string &s) { status_ = s; };
   // The window's list (and its counts of succeeded and failed operations)
-  // is built again when the run ends, here by its timeout.
+  // is built again when the run ends, here by its timeout; the rebuild
+  // shows the selected row's error in the status panel, which the timeout's
+  // message then takes again.
   int rebuilt = 0;
-  run_->OnRebuildList = [&rebuilt] { ++rebuilt; };
+  run_->OnRebuildList = [this, &rebuilt] {
+    ++rebuilt;
+    status_.clear();
+  };
   ASSERT_TRUE(run_->StartRun());
   ASSERT_TRUE(RunUntil([this] { return run_->State() != MSS_WORKING; }, 30000));
   EXPECT_EQ(run_->State(), MSS_ERROR);
