@@ -299,7 +299,9 @@ bool TSnmpQuery::Synchronize(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT c
   bEngineIdValid = true;
   ++nFCounterProcessedSynchronizations;
   if (FOnSnmpSynchronize) FOnSnmpSynchronize(this, hSnmpSession, dst, src, ctx, pdu, vbl, status, index);
-  DoQuery(false, true);
+  // A request that cannot go out again would leave nothing to answer or to
+  // time out: the query ends with the send's error instead.
+  if (!DoQuery(false, true)) DispatchError();
   return true;
 }
 

@@ -26,8 +26,10 @@ struct Sent {
 
 std::deque<Message> gInbox;
 std::vector<Sent> gSent;
+bool gRefuseSends = false;  // the engine refuses every send
 
 SNMPAPI_STATUS FakeSend(HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT ctx, HSNMP_PDU pdu) {
+  if (gRefuseSends) return SNMPAPI_FAILURE;
   Sent s{0, 0, ctx, 0};
   HSNMP_VBL vbl = 0;
   SnmpGetPduData(pdu, &s.type, &s.requestId, nullptr, nullptr, &vbl);
@@ -97,6 +99,7 @@ class DispatchTest : public QueryTest {
     QueryTest::SetUp();
     gInbox.clear();
     gSent.clear();
+    gRefuseSends = false;
     SetQueryEngineCallsForTesting(&kFake);
   }
   void TearDown() override {
@@ -401,6 +404,19 @@ TEST_F(DispatchTest, DiscoverySendsAnEmptyGetOnItsOwnContext) {
   EXPECT_EQ(gSent[1].bindings, 1u);
   EXPECT_EQ(gSent[1].context, q->hViewContext);
   EXPECT_EQ(e.seen, (std::vector<std::string>{"before-send", "after-send", "synchronize"}));
+}
+
+// A request that cannot go out again after the engine's discovery ends the
+// query with its error event, where it waited for an answer to nothing.
+TEST_F(DispatchTest, AResendRefusedAfterDiscoveryIsAnError) {
+  auto q = Sent(SPV_SNMPv3);
+  Events e;
+  e.Attach(*q);
+  gRefuseSends = true;
+  Answer(*q, SNMP_PDU_REPORT, q->dwRequestId, 0, 0, {{".1.3.6.1.6.3.15.1.1.4.0", SNMP_SYNTAX_CNTR32}},
+         SPV_SNMPv3, std::string("\x80\x00\x1f\x88\x01", 5));
+  Notify(*q);
+  EXPECT_EQ(e.seen, (std::vector<std::string>{"synchronize", "error"}));
 }
 
 TEST_F(DispatchTest, BeforeSendHandlerThatEndsTheQueryStopsTheSend) {
