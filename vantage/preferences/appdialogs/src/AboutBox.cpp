@@ -27,7 +27,7 @@ TAboutBox::TAboutBox(QWidget *mainWindow, TPreferencesDlg &settings, TAboutBoxSe
 }
 
 TAboutBox::~TAboutBox() {
-  checker_.reset();  // waits for the workers before the window goes
+  checker_.reset();  // no worker posts to this window after this
   progress_.reset();
 }
 
@@ -105,8 +105,8 @@ void TAboutBox::OpenLink(const std::string &url) {
 }
 
 void TAboutBox::PostResult(TCheckResultMessage message) {
-  // Runs on the worker: the call is queued to this window's thread; the
-  // checker waits for its workers before this window goes.
+  // Runs on the worker: the call is queued to this window's thread; no
+  // worker posts once the checker, which goes before this window, is gone.
   QMetaObject::invokeMethod(
       this,
       [this, message = std::move(message)]() mutable {

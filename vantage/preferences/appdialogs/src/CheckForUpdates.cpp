@@ -92,12 +92,27 @@ TThreadCheckForUpdates::TThreadCheckForUpdates(const UpdateCheckRecordW &request
 }
 
 TThreadCheckForUpdates::~TThreadCheckForUpdates() {
-  SetCanTerminate();
-  Join();
+  Abandon();
 }
 
 void TThreadCheckForUpdates::Start() {
-  thread_ = std::thread([this] { Execute(); });
+  // The thread holds its own copies: it may outlive this object.
+  thread_ = std::thread([shared = shared_, call = call_, silent = bFSilent_, post = post_] {
+    Execute(shared, call, silent, post);
+  });
+}
+
+void TThreadCheckForUpdates::Abandon() {
+  SetCanTerminate();
+  {
+    std::lock_guard<std::mutex> lock(shared_->postLock);
+    shared_->abandoned = true;
+  }
+  if (!thread_.joinable()) return;
+  if (FunctionComplete())
+    thread_.join();  // at most one pause of its wait loop
+  else
+    thread_.detach();
 }
 
 void TThreadCheckForUpdates::Join() {
@@ -117,18 +132,18 @@ std::optional<TCheckResultMessage> TThreadCheckForUpdates::SilentReport(bool res
   return std::nullopt;
 }
 
-void TThreadCheckForUpdates::Execute() {
-  // The shared state is held here too: it outlives whichever side lets go last.
-  std::shared_ptr<TShared> shared = shared_;
-  shared->bFFunctionComplete.store(false, std::memory_order_release);
+void TThreadCheckForUpdates::Execute(const std::shared_ptr<TShared> &shared, const TUpdateCheckCall &call,
+                                     bool silent, const TPost &post) {
   int code = 0;
-  const int result = call_ ? call_(&shared->FCommandStruct, &code) : 0;
+  const int result = call ? call(&shared->FCommandStruct, &code) : 0;
   shared->dwFLastError = code;
   shared->bFResult = result != 0;
   shared->bFFunctionComplete.store(true, std::memory_order_release);
-  if (bFSilent_ && post_) {
-    if (auto report = SilentReport(shared->bFResult, shared->FCommandStruct, CurrentThreadId()))
-      post_(std::move(*report));
+  if (silent && post) {
+    if (auto report = SilentReport(shared->bFResult, shared->FCommandStruct, CurrentThreadId())) {
+      std::lock_guard<std::mutex> lock(shared->postLock);
+      if (!shared->abandoned) post(std::move(*report));
+    }
   }
   while (!shared->bFCanTerminate.load(std::memory_order_acquire))
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -145,7 +160,7 @@ TCheckForUpdates::TCheckForUpdates(TPreferencesDlg &settings, ICheckForUpdatesUi
       call_(std::move(call)) {}
 
 TCheckForUpdates::~TCheckForUpdates() {
-  for (auto &worker : workers_) worker->SetCanTerminate();
+  for (auto &worker : workers_) worker->Abandon();
   workers_.clear();
 }
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -195,7 +197,7 @@ TEST_F(CheckForUpdatesTest, CancelShowsNothingEvenWhenTheAnswerComesLater) {
     TCheckForUpdates checker = Checker();
     EXPECT_EQ(checker.CheckForUpdates(), 1);
     EXPECT_TRUE(ui_.closed);
-  }  // waits for the worker, whose late answer is dropped
+  }  // the worker still in its call is let go; its late answer is dropped
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_TRUE(ui_.opened.empty());
 }
@@ -281,6 +283,55 @@ TEST_F(CheckForUpdatesTest, UnreadableVersion) {
   EXPECT_TRUE(ui_.messages[0].taskDialog);
   EXPECT_EQ(ui_.messages[0].instruction, "Error: Can not read version.");
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// The program ends during a silent check of a server that does not answer:
+// letting go of the checker does not wait for the call, and the answer that
+// comes afterwards is posted nowhere.
+TEST_F(CheckForUpdatesTest, LettingGoDuringACallDoesNotWaitForIt) {
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  const std::weak_ptr<Gate> held = gate;
+  Gate *g = gate.get();  // alive while the call waits on it
+  TUpdateCheckCall call = [gate](UpdateCheckRecordW *record, int *code) {
+    std::unique_lock lock(gate->m);
+    gate->entered = true;
+    gate->cv.notify_all();
+    gate->cv.wait(lock, [&] { return gate->open; });
+    record->answerFlags = HERALD_FLAG_NO_UPDATES;
+    *code = 0;
+    return 1;
+  };
+  gate.reset();
+  auto checker = std::make_unique<TCheckForUpdates>(*settings_, ui_,
+                                                    TUpdateCheckTexts{"Korinex Vantage 2016", "", "Korinex"},
+                                                    ReadProgramVersion, std::move(call));
+  ASSERT_EQ(checker->CheckForUpdatesSilent(), 1);
+  {
+    std::unique_lock lock(g->m);
+    ASSERT_TRUE(g->cv.wait_for(lock, std::chrono::seconds(15), [&] { return g->entered; }));
+  }
+  auto letGo = std::async(std::launch::async, [&] { checker.reset(); });
+  const bool returned = letGo.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+  {
+    std::lock_guard lock(g->m);
+    g->open = true;
+    g->cv.notify_all();
+  }
+  letGo.wait();
+  EXPECT_TRUE(returned) << "the checker waited for a call still running";
+  // The worker's thread ends by itself once its call returned.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!held.expired() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(held.expired());
+  std::lock_guard lock(ui_.mutex);
+  EXPECT_TRUE(ui_.posted.empty());
 }
 
 TEST(CheckForUpdatesOffer, OnlyHttpLinksToTheAskedHostOpen) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,8 +53,11 @@ struct TCheckResultMessage {
 };
 
 // The worker: runs one call off the user-interface thread. The state that
-// both threads touch is shared, so the starter never reads freed memory,
-// and the two flags are the only synchronisation (release/acquire).
+// both threads touch is shared, so neither side reads freed memory, and the
+// two flags are the only synchronisation (release/acquire) besides the lock
+// around a silent report. A worker let go while its call still runs (the
+// program ends during a check of a server that does not answer) is not
+// waited for: its thread finishes the call by itself and posts nothing.
 class TThreadCheckForUpdates {
  public:
   using TPost = std::function<void(TCheckResultMessage)>;
@@ -63,6 +67,8 @@ class TThreadCheckForUpdates {
     bool bFResult = false;
     std::atomic<bool> bFFunctionComplete{false};
     std::atomic<bool> bFCanTerminate{false};
+    std::mutex postLock;
+    bool abandoned = false;  // the starter let go: nothing more is posted
   };
 
   TThreadCheckForUpdates(const UpdateCheckRecordW &request, TUpdateCheckCall call, bool silent, TPost post);
@@ -80,6 +86,9 @@ class TThreadCheckForUpdates {
   // Waits for the thread to end (it ends once its call returned and the
   // starter let it go).
   void Join();
+  // Lets the thread go without waiting: nothing is posted after this
+  // returns; a thread still in its call ends by itself after it.
+  void Abandon();
 
   // The silent worker's report of an answer (nullopt: nothing is posted).
   [[nodiscard]] static std::optional<TCheckResultMessage> SilentReport(bool result,
@@ -87,7 +96,8 @@ class TThreadCheckForUpdates {
                                                                        uint32_t threadId);
 
  private:
-  void Execute();
+  static void Execute(const std::shared_ptr<TShared> &shared, const TUpdateCheckCall &call, bool silent,
+                      const TPost &post);
 
   std::shared_ptr<TShared> shared_;
   TUpdateCheckCall call_;
@@ -139,7 +149,8 @@ class TCheckForUpdates {
   TCheckForUpdates(TPreferencesDlg &settings, ICheckForUpdatesUi &ui, TUpdateCheckTexts texts,
                    TProgramVersionReader version = ReadProgramVersion,
                    TUpdateCheckCall call = HeraldUpdateCheckCall());
-  // Waits for every worker still running (each ends after its call).
+  // Lets every worker go: one whose call returned is joined, one still in
+  // its call is not waited for and posts nothing.
   ~TCheckForUpdates();
   TCheckForUpdates(const TCheckForUpdates &) = delete;
   TCheckForUpdates &operator=(const TCheckForUpdates &) = delete;
