@@ -14,6 +14,10 @@ KX_EXPORT HSNMP_CONTEXT SnmpStrToContext(HSNMP_SESSION session, smiLPCOCTETS str
     return frame.Result<HSNMP_CONTEXT>(0);
   }
   Ref<CSnmpContext> context = frame.Session()->NewContext();
+  if (!context) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Result<HSNMP_CONTEXT>(0);
+  }
   int32_t code = 0;
   if (!context->SetName(string, &code)) {
     (void)frame.Session()->EraseContext(context->Number());

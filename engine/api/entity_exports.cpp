@@ -28,6 +28,10 @@ KX_EXPORT HSNMP_ENTITY SnmpStrToEntity(HSNMP_SESSION session, LPCSTR string) {
     return frame.Result<HSNMP_ENTITY>(0);
   }
   Ref<CSnmpEntity> entity = frame.Session()->NewEntity();
+  if (!entity) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Result<HSNMP_ENTITY>(0);
+  }
   int32_t code = 0;
   if (!entity->SetAddress(string, &code)) {
     (void)frame.Session()->EraseEntity(entity->Number());

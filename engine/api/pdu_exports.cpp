@@ -17,6 +17,10 @@ KX_EXPORT HSNMP_PDU SnmpCreatePdu(HSNMP_SESSION session, smiINT PDU_type, smiINT
   if (!frame.BindSession(session)) return frame.Result<HSNMP_PDU>(0);
   CSnmpSession *owner = frame.Session();
   Ref<CSnmpPdu> pdu = owner->NewPdu();
+  if (!pdu) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Result<HSNMP_PDU>(0);
+  }
   Ref<CSnmpVbl> list = varbindlist != 0 ? owner->FindVbl(HIWORD(varbindlist)) : nullptr;
   int32_t code = 0;
   if (!pdu->Init(static_cast<uint32_t>(PDU_type), request_id, error_status, error_index, list.get(), &code)) {
@@ -74,11 +78,16 @@ KX_EXPORT HSNMP_PDU SnmpDuplicatePdu(HSNMP_SESSION session, HSNMP_PDU PDU) {
     return frame.Result<HSNMP_PDU>(0);
   }
   Ref<CSnmpPdu> copy = owner->NewPdu();
+  if (!copy) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Result<HSNMP_PDU>(0);
+  }
   int32_t code = 0;
   Ref<CSnmpVbl> list;
   if (CSnmpVbl *sourceList = source->List()) {
     list = owner->NewVbl();
-    for (uint32_t i = 1; i <= sourceList->Count() && code == 0; ++i) {
+    if (!list) code = SNMPAPI_ALLOC_ERROR;
+    for (uint32_t i = 1; list && i <= sourceList->Count() && code == 0; ++i) {
       const CSnmpVb *binding = sourceList->At(i);
       (void)list->SetEntry(0, &binding->Name(), &binding->Value(), &code);
     }
@@ -149,6 +158,10 @@ KX_EXPORT HSNMP_VBL SnmpCreateVbl(HSNMP_SESSION session, smiLPCOID name, smiLPCV
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_VBL>(0);
   Ref<CSnmpVbl> list = frame.Session()->NewVbl();
+  if (!list) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Result<HSNMP_VBL>(0);
+  }
   int32_t code = 0;
   if (name != nullptr && !list->SetEntry(0, name, value, &code)) {
     (void)frame.Session()->EraseVbl(list->Number());
@@ -168,6 +181,10 @@ KX_EXPORT HSNMP_VBL SnmpDuplicateVbl(HSNMP_SESSION session, HSNMP_VBL vbl) {
     return frame.Result<HSNMP_VBL>(0);
   }
   Ref<CSnmpVbl> copy = owner->NewVbl();
+  if (!copy) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Result<HSNMP_VBL>(0);
+  }
   int32_t code = 0;
   for (uint32_t i = 1; i <= source->Count() && code == 0; ++i) {
     smiOID name{};

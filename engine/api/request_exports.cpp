@@ -106,8 +106,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpRecvMsg(HSNMP_SESSION session, LPHSNMP_ENTITY srcEn
     frame.Fail(code);
     return frame.Status();
   }
-  // The objects join the session's tables and belong to the application now.
-  s->InsertTaken(carrier);
+  // The objects join the session's tables and belong to the application now;
+  // an application holding every number of a table cannot take more.
+  if (!s->InsertTaken(carrier)) {
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Status();
+  }
   *srcEntity = s->HandleOf(carrier.source->Number());
   *dstEntity = s->HandleOf(carrier.destination->Number());
   *context = s->HandleOf(carrier.context->Number());
@@ -190,6 +194,15 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
   Ref<CSnmpContext> ctx = s->NewContext();
   Ref<CSnmpPdu> p = s->NewPdu();
   Ref<CSnmpVbl> list = s->NewVbl();
+  if (!source || !destination || !ctx || !p || !list) {
+    if (source) (void)s->EraseEntity(source->Number());
+    if (destination) (void)s->EraseEntity(destination->Number());
+    if (ctx) (void)s->EraseContext(ctx->Number());
+    if (p) (void)s->ErasePdu(p->Number());
+    if (list) (void)s->EraseVbl(list->Number());
+    frame.Fail(SNMPAPI_ALLOC_ERROR);
+    return frame.Status();
+  }
   p->AttachList(list.get());
   int32_t code = 0;
   // Both entities name the session's IPv4 endpoint, where such a message

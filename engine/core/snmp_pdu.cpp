@@ -145,6 +145,10 @@ bool CSnmpPdu::SetV1TrapData(const smiOID *enterprise, const smiOCTETS *agentAdd
       return false;
     }
     list_ = Session()->NewVbl();
+    if (!list_) {
+      *code = SNMPAPI_ALLOC_ERROR;
+      return false;
+    }
   }
   smiVALUE value{};
   value.syntax = SNMP_SYNTAX_TIMETICKS;

@@ -149,50 +149,57 @@ Ref<CSnmpVbl> CSnmpSession::FindVbl(uint16_t number) {
   return vbls_.Find(number);
 }
 
-void CSnmpSession::InsertEntity(CSnmpEntity *entity) {
+bool CSnmpSession::InsertEntity(CSnmpEntity *entity) {
   std::lock_guard lock(tablesLock_);
-  entities_.Insert(entity);
+  return entities_.Insert(entity);
 }
-void CSnmpSession::InsertContext(CSnmpContext *context) {
+bool CSnmpSession::InsertContext(CSnmpContext *context) {
   std::lock_guard lock(tablesLock_);
-  contexts_.Insert(context);
+  return contexts_.Insert(context);
 }
-void CSnmpSession::InsertPdu(CSnmpPdu *pdu) {
+bool CSnmpSession::InsertPdu(CSnmpPdu *pdu) {
   std::lock_guard lock(tablesLock_);
-  pdus_.Insert(pdu);
+  return pdus_.Insert(pdu);
 }
-void CSnmpSession::InsertVbl(CSnmpVbl *vbl) {
+bool CSnmpSession::InsertVbl(CSnmpVbl *vbl) {
   std::lock_guard lock(tablesLock_);
-  vbls_.Insert(vbl);
+  return vbls_.Insert(vbl);
 }
 
-void CSnmpSession::InsertTaken(const CDataCarrier &carrier) {
+bool CSnmpSession::InsertTaken(const CDataCarrier &carrier) {
   std::lock_guard lock(tablesLock_);
-  entities_.Insert(carrier.source.get());
-  if (carrier.destination->Number() == 0) entities_.Insert(carrier.destination.get());
-  contexts_.Insert(carrier.context.get());
-  pdus_.Insert(carrier.pdu.get());
-  if (carrier.pdu->List() && carrier.pdu->List()->Number() == 0) vbls_.Insert(carrier.pdu->List());
+  const bool destination = carrier.destination->Number() == 0;
+  const bool list = carrier.pdu->List() && carrier.pdu->List()->Number() == 0;
+  if (entities_.Room() < (destination ? 2u : 1u) || contexts_.Room() < 1 || pdus_.Room() < 1 ||
+      (list && vbls_.Room() < 1))
+    return false;
+  // With room in every table none of these can fail.
+  (void)entities_.Insert(carrier.source.get());
+  if (destination) (void)entities_.Insert(carrier.destination.get());
+  (void)contexts_.Insert(carrier.context.get());
+  (void)pdus_.Insert(carrier.pdu.get());
+  if (list) (void)vbls_.Insert(carrier.pdu->List());
+  return true;
 }
 
 Ref<CSnmpEntity> CSnmpSession::NewEntity() {
   auto entity = MakeRef<CSnmpEntity>(this);
-  InsertEntity(entity.get());
+  if (!InsertEntity(entity.get())) return nullptr;
   return entity;
 }
 Ref<CSnmpContext> CSnmpSession::NewContext() {
   auto context = MakeRef<CSnmpContext>(this);
-  InsertContext(context.get());
+  if (!InsertContext(context.get())) return nullptr;
   return context;
 }
 Ref<CSnmpPdu> CSnmpSession::NewPdu() {
   auto pdu = MakeRef<CSnmpPdu>(this);
-  InsertPdu(pdu.get());
+  if (!InsertPdu(pdu.get())) return nullptr;
   return pdu;
 }
 Ref<CSnmpVbl> CSnmpSession::NewVbl() {
   auto vbl = MakeRef<CSnmpVbl>(this);
-  InsertVbl(vbl.get());
+  if (!InsertVbl(vbl.get())) return nullptr;
   return vbl;
 }
 

@@ -53,6 +53,46 @@ smiVALUE Oid(std::vector<smiUINT32> &arcs) {
   return v;
 }
 
+// An application that keeps every object it creates runs out of numbers: a
+// full table refuses the next object with the allocation error rather than
+// drawing numbers for ever, the other tables go on, and a freed number is
+// taken again.
+TEST_F(EncodeTest, AFullTableRefusesTheNextObject) {
+  smiVALUE none{};
+  none.syntax = SNMP_SYNTAX_NULL;
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_GET, {{{1, 3, 6, 1, 2, 1, 1, 5, 0}, none}});
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  std::vector<HSNMP_VBL> lists;
+  for (;;) {
+    HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+    if (vbl == 0) break;
+    lists.push_back(vbl);
+    ASSERT_LT(lists.size(), 65535u);
+  }
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+  EXPECT_GT(lists.size(), 65500u);
+  EXPECT_EQ(SnmpDuplicateVbl(session_, lists[0]), 0u);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+  EXPECT_EQ(SnmpDuplicatePdu(session_, pdu), 0u);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+  HSNMP_ENTITY src = 0, dst = 0;
+  HSNMP_CONTEXT ctx = 0;
+  HSNMP_PDU back = 0;
+  EXPECT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+  // The other tables go on.
+  HSNMP_PDU other = SnmpCreatePdu(session_, SNMP_PDU_GET, 2, 0, 0, 0);
+  EXPECT_NE(other, 0u);
+  // A freed number is taken again.
+  ASSERT_EQ(SnmpFreeVbl(lists.back()), SNMPAPI_SUCCESS);
+  lists.pop_back();
+  EXPECT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
+  EXPECT_NE(back, 0u);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+  for (HSNMP_VBL vbl : lists) EXPECT_EQ(SnmpFreeVbl(vbl), SNMPAPI_SUCCESS);
+}
+
 TEST_F(EncodeTest, SnmpV2TrapToAV1EntityComesBackTranslated) {
   std::vector<smiUINT32> upTime = {1, 3, 6, 1, 2, 1, 1, 3, 0}, trapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
   std::vector<smiUINT32> trap = {1, 3, 6, 1, 4, 1, 9, 0, 17}, name = {1, 3, 6, 1, 2, 1, 1, 5, 0};

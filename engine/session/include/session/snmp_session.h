@@ -49,12 +49,17 @@ struct SessionRegistration;
 template <class T>
 class ObjectTable {
  public:
+  // Every number but 0.
+  static constexpr size_t kCapacity = 65535;
+
   [[nodiscard]] Ref<T> Find(uint16_t number) const {
     const Page *page = pages_[number >> 8].get();
     return page == nullptr ? nullptr : page->slots[number & 0xff];
   }
-  // Numbers the object into the table, drawing again while a number is taken.
-  void Insert(T *object) {
+  // Numbers the object into the table, drawing again while a number is
+  // taken; false, with the object left unnumbered, when every number is.
+  [[nodiscard]] bool Insert(T *object) {
+    if (size_ >= kCapacity) return false;
     for (;;) {
       uint16_t number = DrawObjectNumber();
       Page &page = PageOf(number);
@@ -64,7 +69,7 @@ class ObjectTable {
       ++page.used;
       ++size_;
       object->SetNumber(number);
-      return;
+      return true;
     }
   }
   // Removes the entry; the caller drops the returned reference outside the lock.
@@ -81,6 +86,8 @@ class ObjectTable {
     return object;
   }
   [[nodiscard]] size_t Size() const { return size_; }
+  // How many more objects the table can number.
+  [[nodiscard]] size_t Room() const { return kCapacity - size_; }
   // Every object in number order; the table is empty afterwards.
   [[nodiscard]] std::vector<Ref<T>> TakeAll() {
     std::vector<Ref<T>> all;
@@ -196,15 +203,19 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   Ref<CSnmpContext> FindContext(uint16_t number);
   Ref<CSnmpPdu> FindPdu(uint16_t number);
   Ref<CSnmpVbl> FindVbl(uint16_t number);
-  void InsertEntity(CSnmpEntity *entity);
-  void InsertContext(CSnmpContext *context);
-  void InsertPdu(CSnmpPdu *pdu);
-  void InsertVbl(CSnmpVbl *vbl);
+  // Each insert is false when every number of its table is taken.
+  [[nodiscard]] bool InsertEntity(CSnmpEntity *entity);
+  [[nodiscard]] bool InsertContext(CSnmpContext *context);
+  [[nodiscard]] bool InsertPdu(CSnmpPdu *pdu);
+  [[nodiscard]] bool InsertVbl(CSnmpVbl *vbl);
   // Numbers a taken message's objects into the tables under one lock, in
   // this order: the source, the destination unless it has a number, the
-  // context, the PDU and its list unless it has one.
-  void InsertTaken(const CDataCarrier &carrier);
-  // Create an object bound to the session and number it into its table.
+  // context, the PDU and its list unless it has one. All or none: false,
+  // with nothing numbered, when a table has no room for its objects.
+  [[nodiscard]] bool InsertTaken(const CDataCarrier &carrier);
+  // Create an object bound to the session and number it into its table;
+  // null when every number of the table is taken (a caller that keeps what
+  // it creates runs out of numbers rather than waiting for one for ever).
   Ref<CSnmpEntity> NewEntity();
   Ref<CSnmpContext> NewContext();
   Ref<CSnmpPdu> NewPdu();
