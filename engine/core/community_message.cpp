@@ -59,11 +59,15 @@ bool DecodeUnsigned32(const Reader &c, uint64_t *out) {
 }
 
 // Counter64: up to eight octets read as the bits they carry (a set top bit
-// is a large value sent without its pad), or a zero pad and eight octets.
+// is a large value sent without its pad); of nine octets the last eight
+// count, and a longer content gives 0.
 bool DecodeUnsigned64(const Reader &c, uint64_t *out) {
   size_t n = c.Left();
-  if (n == 0 || n > 9) return false;
-  if (n == 9 && c.p[0] != 0) return false;
+  if (n == 0) return false;
+  if (n > 9) {
+    *out = 0;
+    return true;
+  }
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) v = (v << 8) | c.p[i];
   *out = v;
@@ -96,8 +100,11 @@ bool DecodeOid(const Reader &c, std::vector<uint32_t> *oid) {
   uint64_t arc = 0;
   size_t digits = 0;
   for (const uint8_t *p = c.p; p < c.end; ++p) {
+    // Leading 0x80 octets (a padded sub-identifier) add nothing; a value
+    // beyond 32 bits fails before the 64-bit sum could overflow.
     arc = (arc << 7) | (*p & 0x7f);
-    if (++digits > 5 || arc > std::numeric_limits<uint32_t>::max()) return false;
+    ++digits;
+    if (arc > std::numeric_limits<uint32_t>::max()) return false;
     if (*p & 0x80) continue;
     if (oid->empty()) {
       uint32_t first = arc < 40 ? 0 : arc < 80 ? 1 : 2;
@@ -123,9 +130,22 @@ bool ReadValue(Reader &r, WireValue *value, int32_t *code) {
   bool ok = true;
   switch (tag) {
     case 0x02: {
-      int64_t v;
-      ok = DecodeSigned(c, &v) && v >= std::numeric_limits<int32_t>::min() &&
-           v <= std::numeric_limits<int32_t>::max();
+      // Some agents send an unsigned number as an INTEGER: of five octets
+      // the last four count (00 FF FF FF FF reads as -1), and a value that
+      // fits no 32 bits otherwise reads as 0, so that the rest of the
+      // answer is kept.
+      int64_t v = 0;
+      if (c.Left() == 0) {
+        ok = false;
+      } else if (DecodeSigned(c, &v) && v >= std::numeric_limits<int32_t>::min() &&
+                 v <= std::numeric_limits<int32_t>::max()) {
+      } else if (c.Left() == 5) {
+        uint32_t low = 0;
+        for (const uint8_t *p = c.p; p < c.end; ++p) low = (low << 8) | *p;
+        v = static_cast<int32_t>(low);
+      } else {
+        v = 0;
+      }
       value->number = ok ? v : 0;
       break;
     }

@@ -128,13 +128,19 @@ TEST(Ber, DecodeIntegers) {
       {"128", {0x02, 0x02, 0x00, 0x80}, true, 128},
       {"-1", {0x02, 0x01, 0xFF}, true, -1},
       {"min", {0x02, 0x04, 0x80, 0x00, 0x00, 0x00}, true, INT32_MIN},
-      {"above 32 bits", {0x02, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, false, 0},
+      // An unsigned number sent as an INTEGER keeps its last four octets;
+      // longer ones read as 0, and the answer around them is kept.
+      {"above 32 bits", {0x02, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, true, -1},
+      {"five octets, first not 0", {0x02, 0x05, 0x01, 0x00, 0x00, 0x00, 0x07}, true, 7},
+      {"six octets that fit", {0x02, 0x06, 0, 0, 0, 0, 0, 0x07}, true, 7},
+      {"nine octets", {0x02, 0x09, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}, true, 0},
       {"empty", {0x02, 0x00}, false, 0},
       {"Counter32 with its pad", {0x41, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, true, 0xFFFFFFFF},
       {"Counter32 without its pad", {0x41, 0x01, 0x80}, true, 0x80},
       {"TimeTicks of four octets without its pad", {0x43, 0x04, 0x9A, 0x7E, 0xC8, 0x00}, true, 0x9A7EC800},
       {"Counter64 2^63", {0x46, 0x09, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}, true, INT64_MIN},
-      {"Counter64 too long", {0x46, 0x0A, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, false, 0},
+      {"Counter64 too long", {0x46, 0x0A, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, true, 0},
+      {"Counter64 of nine octets, first not 0", {0x46, 0x09, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x05}, true, 5},
       {"content past the element", {0x02, 0x01, 0x05, 0x00}, false, 0},
       {"content missing", {0x02, 0x04, 0x01}, false, 0},
   };
@@ -167,9 +173,16 @@ TEST(Ber, DecodeIdentifiers) {
   EXPECT_TRUE(ok);
   (void)Decoded(OidElement(Bytes(128, 0x01)), &ok);
   EXPECT_FALSE(ok);
-  // A sub-identifier beyond 32 bits.
+  // A sub-identifier beyond 32 bits fails; one padded with leading 0x80
+  // octets is the value it carries.
   (void)Decoded(OidElement({0x2B, 0x90, 0x80, 0x80, 0x80, 0x00}), &ok);
   EXPECT_FALSE(ok);
+  EXPECT_EQ(Decoded(OidElement({0x2B, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), &ok).oid,
+            (std::vector<uint32_t>{1, 3, 1}));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Decoded(OidElement({0x2B, 0x80, 0x80, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}), &ok).oid,
+            (std::vector<uint32_t>{1, 3, 0xFFFFFFFF}));
+  EXPECT_TRUE(ok);
 }
 
 TEST(Ber, ValuesRoundTrip) {

@@ -232,8 +232,10 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
   return out;
 }
 
-// Unsigned values as agents send them, the zero pad left out or one octet too
-// many, and an identifier of no octets: the message is read, not dropped.
+// Values as agents send them outside the strict encoding (unsigned values
+// with the zero pad left out or octets too many, an unsigned number sent as
+// an INTEGER, a padded sub-identifier) and an identifier of no octets: the
+// message is read, not dropped, which would end a walk in a time-out.
 TEST(CommunityMessage, UnpaddedUnsignedValuesAndEmptyIdentifiersAreRead) {
   const std::vector<uint8_t> name = Tlv(0x06, {0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00});
   const struct {
@@ -253,6 +255,12 @@ TEST(CommunityMessage, UnpaddedUnsignedValuesAndEmptyIdentifiersAreRead) {
        static_cast<int64_t>(0x8000000000000001ull),
        {}},
       {"identifier of no octets", Tlv(0x06, {}), 0, {0}},
+      {"identifier with a padded sub-identifier",
+       Tlv(0x06, {0x2b, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+       0,
+       {1, 3, 1}},
+      {"INTEGER of five octets above 32 bits", Tlv(0x02, {0x00, 0xff, 0xff, 0xff, 0xff}), -1, {}},
+      {"Counter64 of ten octets", Tlv(0x46, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), 0, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
