@@ -2,6 +2,7 @@
 // new document's tree by fixed rules per component kind.
 #include "forgechecks/SmiConversion.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -375,6 +376,12 @@ struct CSmiConverter::Walk {
   // SMIv1 to SMIv2: the generated MODULE-IDENTITY, the source item it
   // replaces and its new item once placed.
   bool generateConformance = false;
+  // "Remove Hypens": each source name's SMIv2 name, decided once, and the
+  // names a component has or was given; a name without hyphens that one of
+  // them already has leaves the hyphens in place, so that no two objects end
+  // with one name.
+  std::map<std::string, std::string> v2Names;
+  std::set<std::string> takenNames;
   std::unique_ptr<CComponentNode> moduleIdentity;
   CComponentNode *placedIdentity = nullptr;
   ItemId anchor = kNoItem;
@@ -720,13 +727,30 @@ int CSmiConverter::ConvertOneToSmiV2(Walk &walk, ItemId item, ItemId newParent, 
   return PlaceConverted(walk, *from, std::move(to), parent, made);
 }
 
-void CSmiConverter::NameForSmiV2(CComponentNode &component) const {
+std::string CSmiConverter::SmiV2Name(Walk &walk, const std::string &name) const {
+  if (options_.removeHyphens != 1) return name;
+  if (walk.takenNames.empty()) {
+    ForEachItem(walk.sourceTree, [&walk](ItemId at) {
+      if (const CComponentNode *c = walk.sourceTree.GetTreeItemComponent(at))
+        walk.takenNames.insert(c->GetName());
+    });
+  }
+  if (auto known = walk.v2Names.find(name); known != walk.v2Names.end()) return known->second;
+  std::string without;
+  if (!CForgeDoc::RemoveHyphens(name.c_str(), &without) || without == name ||
+      walk.takenNames.count(without) != 0)
+    without = name;
+  walk.takenNames.insert(without);
+  walk.v2Names.emplace(name, without);
+  return without;
+}
+
+void CSmiConverter::NameForSmiV2(Walk &walk, CComponentNode &component) const {
   if (component.IsImported()) {
     ApplyEquivalence(component, kSmiV2);
     return;
   }
-  std::string name;
-  if (options_.removeHyphens == 1 && CForgeDoc::RemoveHyphens(component.GetName().c_str(), &name))
+  if (const std::string name = SmiV2Name(walk, component.GetName()); name != component.GetName())
     component.SetName(name.c_str());
 }
 
@@ -734,7 +758,7 @@ int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &f
   const auto *trap = ComponentAs<CTrapComponent>(&from);
   if (trap == nullptr) return 1;
   std::string enterprise = Safe(trap->GetEnterprise());
-  if (options_.removeHyphens == 1) CForgeDoc::RemoveHyphens(trap->GetEnterprise(), &enterprise);
+  enterprise = SmiV2Name(walk, enterprise);
   ItemId enterpriseItem = walk.tree.FindItemByName(enterprise.c_str());
   // The module identity made of the enterprise node keeps its SMIv1 name
   // until the hyphens of the whole tree go, after the traps.
@@ -780,7 +804,7 @@ int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &f
   // SMIv2 gives no notification a last sub-identifier of 0.
   int arc = from.GetSubId() + (std::string(Safe(trap->GetEnterprise())) == "snmp" ? 1 : 0);
   notification->BuildOid(parent, arc);
-  NameForSmiV2(*notification);
+  NameForSmiV2(walk, *notification);
   return Place(walk, std::move(made_), parentItem, kInsertLast, false, made);
 }
 
@@ -851,7 +875,7 @@ int CSmiConverter::PlaceConverted(Walk &walk, const CComponentNode &from, std::u
     return 0;
   }
   if (walk.direction == kToSmiV2)
-    NameForSmiV2(*to);
+    NameForSmiV2(walk, *to);
   else if (to->IsImported())
     ApplyEquivalence(*to, kSmiV1);
   return Place(walk, std::move(to), parent, kInsertLast, false, made);

@@ -374,6 +374,31 @@ TEST(SmiConversion, NamesWithoutHyphensReachEveryReference) {
   EXPECT_STREQ(alarm->GetObject(0), "acmeMode");
 }
 
+// A name without hyphens that another component already has, or that an
+// earlier rename took, leaves the hyphens in place: two objects never end
+// with one name, and what names each still finds it.
+TEST(SmiConversion, RemovedHyphensNeverGiveTwoComponentsOneName) {
+  TrapDoc d;
+  d.Object(d.acme, kKindScalar, "foo-bar", 1, forgetest::Ranged(d.doc, "INTEGER", {{0, 9}}), kAccessReadOnly);
+  d.Object(d.acme, kKindScalar, "fooBar", 2, forgetest::Ranged(d.doc, "INTEGER", {{0, 9}}), kAccessReadOnly);
+  d.Object(d.acme, kKindScalar, "a-b-c", 3, forgetest::Ranged(d.doc, "INTEGER", {{0, 9}}), kAccessReadOnly);
+  d.Object(d.acme, kKindScalar, "a-bC", 4, forgetest::Ranged(d.doc, "INTEGER", {{0, 9}}), kAccessReadOnly);
+  d.Trap("acme-alarm", "acme", 1)->AddObject("foo-bar");
+
+  ForgeOptions options = Quiet();
+  options.removeHyphens = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(OidOf(*made, "foo-bar"), "1.3.6.1.4.1.9999.1");
+  EXPECT_EQ(OidOf(*made, "fooBar"), "1.3.6.1.4.1.9999.2");
+  EXPECT_EQ(OidOf(*made, "aBC"), "1.3.6.1.4.1.9999.3");
+  EXPECT_EQ(OidOf(*made, "a-bC"), "1.3.6.1.4.1.9999.4");
+  const auto *alarm = FindAs<CNotificationTypeComponent>(*made, "acmeAlarm");
+  ASSERT_NE(alarm, nullptr);
+  ASSERT_EQ(alarm->GetObjectCount(), 1);
+  EXPECT_STREQ(alarm->GetObject(0), "foo-bar");
+}
+
 TEST(SmiConversion, TypeAssignmentsStayOrBecomeTextualConventions) {
   for (int convert : {0, 1}) {
     CheckDoc d(kSmiV1);

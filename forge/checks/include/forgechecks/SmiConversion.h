@@ -142,7 +142,8 @@ class CSmiConverter {
   int ConvertComponentSyntax(Walk &walk, CComponentNode *component, int direction);
   void ApplyEquivalence(CComponentNode &component, int targetVersion) const;
   // The equivalences for an imported component, else the hyphen rule.
-  void NameForSmiV2(CComponentNode &component) const;
+  void NameForSmiV2(Walk &walk, CComponentNode &component) const;
+  [[nodiscard]] std::string SmiV2Name(Walk &walk, const std::string &name) const;
   // Hangs a new component in as the parent's first or last child; 0 with
   // the failure named when the tree refuses it.
   int Place(Walk &walk, std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after, bool addType,
