@@ -16,6 +16,7 @@
 
 #include "appdialogs/AboutBox.h"
 #include "appdialogs/SupportMail.h"
+#include "appdialogs/UpgradeVantageV12ToV13.h"
 #include "common/MibModules.h"
 #include "common/MibServices.h"
 #include "common/RegistryCopy.h"
@@ -27,6 +28,7 @@
 #include "kxqt/Commands.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/StatusPanels.h"
+#include "main/BookmarksData.h"
 #include "main/MainMibParts.h"
 #include "main/PingPage.h"
 #include "main/ResultsView.h"
@@ -45,6 +47,7 @@
 #include "querygui/SecureBar.h"
 #include "querygui/SessionsDialog.h"
 #include "security/TlsPublicKeysDatabase.h"
+#include "security/UsmUser.h"
 #include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"
@@ -265,6 +268,55 @@ bool TZormVT32::OnlyOlderSettingsExist() {
   return KeyExists(HKEY_CURRENT_USER, base + "1.0") && !any20;
 }
 
+namespace {
+
+// Copies the folder's files (not its sub-folders) into the destination,
+// which is made when missing; a file already there is kept.
+void CopyFilesOnly(const std::string &from, const std::string &to) {
+  if (to.empty()) return;
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (const fs::directory_entry &entry : fs::directory_iterator(from, ec)) {
+    std::error_code one;
+    if (!entry.is_regular_file(one)) continue;
+    (void)fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::skip_existing,
+                        one);
+  }
+}
+
+}  // namespace
+
+void TZormVT32::UpgradeDataOfVersion12() {
+  const TGlobalParameters &g = GlobalParameters;
+  const std::string &old = g.szApplicationCurrentuserRootPath_OldV12;
+  if (old.empty() || g.szApplicationCurrentuserRootPath.empty()) return;
+  std::error_code ec;
+  const auto isFile = [&ec](const std::string &path) { return fs::is_regular_file(path, ec); };
+  // Bookmarks and InetAddress types are rewritten from the old files only
+  // where there are old files: a start without them keeps this version's.
+  if (const std::string file = old + "/Bookmarks/Vantage.bkm"; isFile(file)) {
+    TBookmarksData &bookmarks = MibParts().Bookmarks();
+    (void)bookmarks.DeleteListView();
+    (void)bookmarks.LoadFromFile_OldV12(file);
+    (void)bookmarks.SaveToFileXml();
+  }
+  if (FInetAddressTypeData && isFile(old + "/InetAddress/InetAddress.ini"))
+    (void)FInetAddressTypeData->UpgradeFromOldV12(old);
+  // Old forms this version no longer reads.
+  const TRegistryIniFile ini = Ini();
+  (void)ini.DeleteKey("Preferences\\Info", "Logfile directory");
+  (void)ini.DeleteKey("Preferences\\Info", "Logfile directory ex");
+  (void)ini.EraseSection("HistoryLists\\RecentSessions");
+  if (fs::is_directory(old + "/Log", ec))
+    for (const std::string &to : {g.szVantageLogPath, g.szVantageMyDocumentsPath})
+      CopyFilesOnly(old + "/Log", to);
+  if (const std::string file = old + "/Usm/UsmUsers.ini"; isFile(file))
+    (void)TSnmpUsm::UpgradeUsm_v12_To_v13(g.szVantageUsmDatabaseFilePathXml, file, false);
+  if (const std::string file = old + "/Usm/TrapUsmUsers.ini"; isFile(file))
+    (void)TSnmpUsm::UpgradeUsm_v12_To_v13(g.szVantageDinvaleUsmDatabaseFilePathXml, file, true);
+  (void)TUpgradeVantage_v12_To_v13::UpgradeAgentProfiles_v12_to_v13(g.szVantageAgentProfilesPath);
+}
+
 void TZormVT32::ReadRegIniRegisterOcx(bool copyOlderSettings) {
   // Settings of the oldest version, only while this version had none when
   // the program started (reading the preferences may store a path at once).
@@ -274,6 +326,8 @@ void TZormVT32::ReadRegIniRegisterOcx(bool copyOlderSettings) {
     (void)CopyRegistryKey(HKEY_CURRENT_USER, base + "2.0", KEY_ALL_ACCESS, HKEY_CURRENT_USER, base + "1.0",
                           KEY_READ);
   }
+  // The data of the previous major version, at the first start of this one.
+  if (GlobalParameters.bUpgrade_v12_to_v13) UpgradeDataOfVersion12();
   // The installation template, once per template version.
   const std::string userVersion = DefaultValue(HKEY_CURRENT_USER, base + "Current Version", "NotAvailable");
   const std::string machineVersion = DefaultValue(

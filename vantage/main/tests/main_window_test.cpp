@@ -26,6 +26,7 @@
 #include <set>
 
 #include "common/RegistryIniFile.h"
+#include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
@@ -257,6 +258,52 @@ TEST_F(MainWindowTest, OlderSettingsAreCopiedOnlyWhileNoCurrentKeyExists) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   EXPECT_EQ(v.Window().ArborHigherFor(), 12);
+}
+
+// The first start of this version carries the previous major version's data
+// over: the agent profiles it kept in the registry become files, its users,
+// bookmarks and logs come along, and the old forms of its settings go.
+TEST_F(MainWindowTest, TheFirstStartCarriesTheDataOfVersion12Over) {
+  std::string old, documents;
+  ASSERT_TRUE(CreateLocalAppDataFolder("Vantage", "", &old));
+  ASSERT_TRUE(CreateDocumentsFolder("Korinex Vantage", "", &documents));
+  fs::create_directories(old + "/Log");
+  fs::create_directories(old + "/Usm");
+  fs::create_directories(old + "/Bookmarks");
+  std::ofstream(old + "/Log/old.log") << "kept";
+  std::ofstream(old + "/Usm/UsmUsers.ini")
+      << "[one]\nUserName=opsuser\nSecurityName=opsuser\nAuthProtocol=2\n"
+         "AuthKey=00112233445566778899AABBCCDDEEFF\n";
+  std::ofstream(old + "/Bookmarks/Vantage.bkm")
+      << "BK_NAME=\"system.sysDescr\" BK_MODULE=\"SNMPv2-MIB\" BK_OID=\"1.3.6.1.2.1.1.1\"\n";
+  const std::string profiles = "SOFTWARE\\Korinex\\Vantage\\2.0\\AgentProfiles";
+  const TRegistryIniFile registry(HKEY_CURRENT_USER, profiles);
+  (void)registry.WriteInteger("Routers", "Type", 1);
+  (void)registry.WriteInteger("Routers\\core1", "Type", 2);
+  (void)registry.WriteString("Routers\\core1\\Protocol", "AgentAddress", "10.1.1.1");
+  const TRegistryIniFile user = TRegistryIniFile::VantageSettings();
+  (void)user.WriteString("Preferences\\Info", "Logfile directory", "C:\\Logs");
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    (void)v.Program().ShutDown();
+  }
+  const std::string root = GlobalParameters.szApplicationCurrentuserRootPath;
+  std::ifstream profile(root + "/AgentProfiles/Routers/core1.apfx");
+  ASSERT_TRUE(profile.good());
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(profile), {}).find("10.1.1.1"), std::string::npos);
+  EXPECT_TRUE(fs::exists(root + "/Log/old.log"));
+  EXPECT_TRUE(fs::exists(documents + "/Log/old.log"));
+  EXPECT_TRUE(fs::is_regular_file(root + "/Usm/opsuser.uufx"));
+  std::ifstream bookmarks(root + "/Bookmarks/Vantage.bkmx");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(bookmarks), {}).find("1.3.6.1.2.1.1.1"),
+            std::string::npos);
+  EXPECT_FALSE(user.ValueExists("Preferences\\Info", "Logfile directory"));
+  // A later start (the "Usm" folder is there now) leaves what this version has.
+  fs::remove(root + "/AgentProfiles/Routers/core1.apfx");
+  Vantage again;
+  ASSERT_TRUE(again.Started());
+  EXPECT_FALSE(fs::exists(root + "/AgentProfiles/Routers/core1.apfx"));
 }
 
 TEST_F(MainWindowTest, TemplateIsCopiedOncePerVersion) {

@@ -142,6 +142,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // before anything is read or stored, it decides whether they are copied.
   [[nodiscard]] static bool OnlyOlderSettingsExist();
   void ReadRegIniRegisterOcx(bool copyOlderSettings);
+  // The first start of this version (no user "Usm" folder yet) carries the
+  // previous major version's data over: bookmarks, InetAddress types, logs,
+  // USM users and the agent profiles it kept in the registry.
+  void UpgradeDataOfVersion12();
   // The first show's steps; args: the command line without the program's name.
   void FirstShow(const std::vector<std::string> &args);
   // Stops the engine thread and writes the settings (the window's destruction).
