@@ -232,6 +232,25 @@ ItemId ProposedModuleIdentityNode(const CForgeDoc &source) {
   return kNoItem;
 }
 
+std::map<std::string, std::string> NamesWithoutHyphens(const ComponentTree &source) {
+  std::set<std::string> taken;
+  ForEachItem(source, [&](ItemId at) {
+    if (const CComponentNode *c = source.GetTreeItemComponent(at)) taken.insert(c->GetName());
+  });
+  std::map<std::string, std::string> names;
+  ForEachItem(source, [&](ItemId at) {
+    const CComponentNode *c = source.GetTreeItemComponent(at);
+    if (c == nullptr || c->IsImported() || names.count(c->GetName()) != 0) return;
+    std::string without;
+    if (!CForgeDoc::RemoveHyphens(c->GetName().c_str(), &without) || without == c->GetName() ||
+        taken.count(without) != 0)
+      return;
+    taken.insert(without);
+    names.emplace(c->GetName(), without);
+  });
+  return names;
+}
+
 std::string ConformanceNodeStem(const std::string &identityName) {
   std::string stem;
   return CForgeDoc::RemoveHyphens(identityName.c_str(), &stem) != 0 ? stem : identityName;
@@ -273,13 +292,13 @@ void GenerateConformanceStatements(const CForgeDoc &source, const ForgeOptions &
         break;
     }
   }
+  // The members are named as the conversion names their objects.
+  const std::map<std::string, std::string> renamed =
+      options.removeHyphens == 1 ? NamesWithoutHyphens(tree) : std::map<std::string, std::string>();
   auto memberName = [&](ItemId item) {
-    std::string name = tree.GetText(item);
-    if (options.removeHyphens == 1) {
-      std::string converted;
-      if (CForgeDoc::RemoveHyphens(name.c_str(), &converted) != 0) name = converted;
-    }
-    return name;
+    const std::string name = tree.GetText(item);
+    const auto found = renamed.find(name);
+    return found == renamed.end() ? name : found->second;
   };
   std::vector<std::string> groupNames;
   auto makeGroup = [&](int kind, const char *name, int status, const char *description,
@@ -376,12 +395,10 @@ struct CSmiConverter::Walk {
   // SMIv1 to SMIv2: the generated MODULE-IDENTITY, the source item it
   // replaces and its new item once placed.
   bool generateConformance = false;
-  // "Remove Hypens": each source name's SMIv2 name, decided once, and the
-  // names a component has or was given; a name without hyphens that one of
-  // them already has leaves the hyphens in place, so that no two objects end
-  // with one name.
+  // "Remove Hypens": the new names of the source's components that lose
+  // their hyphens (made at the first need).
   std::map<std::string, std::string> v2Names;
-  std::set<std::string> takenNames;
+  bool v2NamesMade = false;
   std::unique_ptr<CComponentNode> moduleIdentity;
   CComponentNode *placedIdentity = nullptr;
   ItemId anchor = kNoItem;
@@ -729,20 +746,12 @@ int CSmiConverter::ConvertOneToSmiV2(Walk &walk, ItemId item, ItemId newParent, 
 
 std::string CSmiConverter::SmiV2Name(Walk &walk, const std::string &name) const {
   if (options_.removeHyphens != 1) return name;
-  if (walk.takenNames.empty()) {
-    ForEachItem(walk.sourceTree, [&walk](ItemId at) {
-      if (const CComponentNode *c = walk.sourceTree.GetTreeItemComponent(at))
-        walk.takenNames.insert(c->GetName());
-    });
+  if (!walk.v2NamesMade) {
+    walk.v2Names = NamesWithoutHyphens(walk.sourceTree);
+    walk.v2NamesMade = true;
   }
-  if (auto known = walk.v2Names.find(name); known != walk.v2Names.end()) return known->second;
-  std::string without;
-  if (!CForgeDoc::RemoveHyphens(name.c_str(), &without) || without == name ||
-      walk.takenNames.count(without) != 0)
-    without = name;
-  walk.takenNames.insert(without);
-  walk.v2Names.emplace(name, without);
-  return without;
+  const auto found = walk.v2Names.find(name);
+  return found == walk.v2Names.end() ? name : found->second;
 }
 
 void CSmiConverter::NameForSmiV2(Walk &walk, CComponentNode &component) const {

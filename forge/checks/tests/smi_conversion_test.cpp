@@ -22,6 +22,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 ForgeOptions Quiet() {
   ForgeOptions options;
@@ -397,6 +398,14 @@ TEST(SmiConversion, RemovedHyphensNeverGiveTwoComponentsOneName) {
   ASSERT_NE(alarm, nullptr);
   ASSERT_EQ(alarm->GetObjectCount(), 1);
   EXPECT_STREQ(alarm->GetObject(0), "foo-bar");
+  // The generated groups name the objects as the conversion does.
+  GeneratedConformance conformance;
+  GenerateConformanceStatements(d.doc, options, "TEST-MIB-V2", &conformance);
+  const auto *group = ComponentAs<CGroupComponent>(conformance.objectGroups[0].get());
+  ASSERT_NE(group, nullptr);
+  std::vector<std::string> members;
+  for (int i = 0; i < group->GetObjectCount(); ++i) members.emplace_back(group->GetObject(i));
+  EXPECT_THAT(members, UnorderedElementsAre("foo-bar", "fooBar", "aBC", "a-bC"));
 }
 
 TEST(SmiConversion, TypeAssignmentsStayOrBecomeTextualConventions) {

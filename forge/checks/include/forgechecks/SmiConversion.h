@@ -67,6 +67,12 @@ struct GeneratedConformance {
 void GenerateConformanceStatements(const CForgeDoc &source, const ForgeOptions &options,
                                    const std::string &moduleName, GeneratedConformance *made);
 
+// "Remove Hypens": the new name of each of the source's own components that
+// loses hyphens. A name without them that another component has, or that an
+// earlier one in tree order took, keeps its hyphens (and is not listed), so
+// that no two components end with one name.
+[[nodiscard]] std::map<std::string, std::string> NamesWithoutHyphens(const ComponentTree &source);
+
 // Whether a source node may become the MODULE-IDENTITY: an OBJECT
 // IDENTIFIER the module defines that is not one of the nodes SNMPv2-SMI
 // itself defines (an SMIv1 module such as RFC1213-MIB defines mib-2, which
