@@ -228,7 +228,24 @@ bool LoadFileXmlMvbx(const std::string &fileName, TSnmpMessageList &list, HSNMP_
       (ReadPduXml(doc, pduNode, &pdu, vbl) || true) &&
       (pdu.nPduType == SNMP_PDU_V1TRAP || pdu.nPduType == SNMP_PDU_INFORM || pdu.nPduType == SNMP_PDU_TRAP)) {
     auto m = std::make_unique<TSnmpMessage>();
-    if (m->AssignMessageXml(time, agent, user.get(), pdu, vbl)) list.push_back(std::move(m));
+    if (pdu.nPduType != SNMP_PDU_V1TRAP) {
+      if (m->AssignMessageXml(time, agent, user.get(), pdu, vbl)) list.push_back(std::move(m));
+    } else if (m->AssignMessageXml(time, agent, user.get(), pdu, 0)) {
+      // The file holds an SNMPv1 trap's own bindings only: sysUpTime.0,
+      // snmpTrapOID.0 and snmpTrapEnterprise.0 are made again from its
+      // fields and the bindings go between them, as a log's are read.
+      int position = m->GetVbCount() > 1 ? 2 : 0;
+      const smiUINT32 count = SnmpCountVbl(vbl);
+      for (smiUINT32 i = 1; i <= count; ++i) {
+        smiOID oid{0, nullptr};
+        smiVALUE value{};
+        if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+        m->InsertBinding(position++, oid, value);
+        FreeOidAndValue(&oid, &value);
+      }
+      m->GetTrapName();
+      list.push_back(std::move(m));
+    }
   }
   SnmpFreeVbl(vbl);
   return true;

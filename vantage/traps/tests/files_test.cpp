@@ -230,6 +230,21 @@ TEST_F(Files, VariableBindingsAndOperationsFiles) {
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]->m_nPduType, SNMP_PDU_INFORM);
   EXPECT_EQ(loaded[0]->GetVbCount(), 2);
+  // An SNMPv1 trap comes back whole: its own bindings in order between the
+  // three made again from its fields, and its name.
+  const fs::path v1 = folder_ / "v1.mvbx";
+  ASSERT_TRUE(WriteVariableBindingsFile(v1.string(), *saved[0]));
+  TSnmpMessageList trap;
+  ASSERT_TRUE(LoadNotificationFile(v1.string(), trap, session));
+  ASSERT_EQ(trap.size(), 1u);
+  EXPECT_EQ(trap[0]->m_nPduType, SNMP_PDU_V1TRAP);
+  EXPECT_EQ(trap[0]->GetTrapName(), saved[0]->GetTrapName());
+  EXPECT_EQ(trap[0]->GetTrapSpecificId(), 5u);
+  ASSERT_EQ(trap[0]->GetVbCount(), saved[0]->GetVbCount());
+  for (int k = 0; k < saved[0]->GetVbCount(); ++k) {
+    EXPECT_EQ(trap[0]->GetVbOidRaw(k), saved[0]->GetVbOidRaw(k)) << k;
+    EXPECT_EQ(trap[0]->GetVbValueRaw(k), saved[0]->GetVbValueRaw(k)) << k;
+  }
   SnmpClose(session);
 
   EXPECT_EQ(MvbxIndexedName("/x/traps.mvbx", 1), "/x/traps_1.mvbx");
