@@ -65,7 +65,12 @@ std::optional<std::vector<std::string>> ReadListLines(const std::string &path) {
     if (end == std::string::npos) end = bytes.size();
     std::string_view line(bytes.data() + start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(IsValidUtf8(line) ? std::string(line) : Latin1ToUtf8(line));
+    std::string text = IsValidUtf8(line) ? std::string(line) : Latin1ToUtf8(line);
+    // A control character (tab aside) is no text a name can hold, nor one
+    // the table's XML file can: a blank takes its place.
+    for (char &c : text)
+      if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 0x7f) c = ' ';
+    lines.push_back(std::move(text));
     start = end + 1;
   }
   return lines;

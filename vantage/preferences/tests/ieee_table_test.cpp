@@ -327,6 +327,15 @@ TEST_F(IeeeTable, TheTableFileReloadsEqualWithAndWithoutLongNames) {
   TIeeeAssignedNumbersHwAddress table;
   Merge(table, List("oui.txt", "AC-DE-48   (hex)\t\tAcme & Sons <Ltd>\nAC-DE-49   (hex)\t\tFoo\n"), false);
   Merge(table, List("oui36.txt", "70-B3-D5   (hex)\t\tBar\n001000-001FFF     (base 16)\t\tBar\n"), true);
+  // A control character in a list's name (no XML text can hold it) becomes
+  // a blank: the table is still written, now and at every later update.
+  Merge(table,
+        List("control.txt",
+             "AA-BB-CC   (hex)\t\tBad\x01"
+             "Control\x7f"
+             " Corp\n"),
+        false);
+  EXPECT_EQ(EntryAt(table, 0xAABBCC000000)->GetString(2), "Bad Control  Corp");
   ASSERT_TRUE(table.SaveToFileXml(""));
   EXPECT_EQ(table.sXmlFileName(), temp_.Path("user/Ieee/IeeeAssignedNumbersHwAddresses.xml").string());
   EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", table.sXmlFileName()}, 15000), 0);
@@ -344,7 +353,7 @@ TEST_F(IeeeTable, TheTableFileReloadsEqualWithAndWithoutLongNames) {
   EXPECT_EQ(EntryAt(loaded, 0xACDE48000000)->GetString(2), "Acme & Sons <Ltd>");
   fs::remove(loaded.sXmlFileName());
   EXPECT_TRUE(loaded.ReloadFromDiskIfNoLongNames());  // does not read the file
-  EXPECT_EQ(loaded.Count(), 3u);
+  EXPECT_EQ(loaded.Count(), 4u);
 }
 
 // Debian's three lists merged, saved and loaded again: every entry comes
