@@ -45,6 +45,7 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   host.maxNotifications = inHost.maxNotifications;
   host.notificationUser = inHost.notificationUser;
   host.snmpV3UserSelected = inHost.snmpV3UserSelected;
+  host.reReadEngineBoots = inHost.reReadEngineBoots;
   // The alarm reaches the main window's status bar.
   auto made = std::make_shared<TNotificationConsole *>(nullptr);
   host.updateMainStatusBar = [made, alarm = inHost.alarmChanged] {

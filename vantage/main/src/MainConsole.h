@@ -62,6 +62,8 @@ struct TMainConsoleHost {
   std::function<const TUsmUser *()> notificationUser;
   // Whether the preferences hold that user now.
   std::function<bool()> snmpV3UserSelected;
+  // The trap service's engine boots read again (the preferences keep them).
+  std::function<uint32_t()> reReadEngineBoots;
 };
 
 // The console, a window of its own owned by owner; reception opens its ports.

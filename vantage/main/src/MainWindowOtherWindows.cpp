@@ -589,6 +589,12 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
     return !profile.empty() && user->ReadUser(profile, true) ? user.get() : nullptr;
   };
   host.snmpV3UserSelected = [this] { return preferences_.bDinvaleSnmpV3UserSelected(); };
+  // The trap service writes its boots when it starts, which may be after
+  // this window read them: read again whenever the console registers.
+  host.reReadEngineBoots = [this] {
+    preferences_.ReReadDinvaleEngineBoots();
+    return preferences_.dwSnmpEngineBoots();
+  };
   FNotificationConsole = CreateMainConsole(this, settings, std::move(host), reception);
 }
 

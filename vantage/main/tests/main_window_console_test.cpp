@@ -11,11 +11,16 @@
 
 #include "mibnodegui/NodeInfo.h"
 #include "monitor/FormMonitor.h"
+#include "platform/registry.h"
 #include "preferences/PreferencesDlg.h"
+#include "security/UsmUser.h"
 #include "snapshotgui/FormMimic.h"
 #include "trapsgui/NotificationConsole.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "window_support.h"
+
+// The preferences' way to the console (its header is the program's own).
+void MainConsoleApplyContext(QWidget *console);
 
 namespace {
 
@@ -111,6 +116,38 @@ TEST_F(MainWindowConsoleTest, PreviewPdfFilesGoAtTheEnd) {
 
 // A receiving console's trace button opens the trace window of its own
 // traffic, once, beside the queries' trace window.
+// The trap service writes its engine boots when it starts, which may be
+// after the window read them: the console reads them again each time it
+// registers its SNMPv3 entity, and the preferences show the new value.
+TEST_F(MainWindowConsoleTest, TheConsoleReadsTheTrapServicesBootsAgainAtEachRegistration) {
+  const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
+  setenv("KORINEX_TRAP_PORT", std::to_string(port).c_str(), 1);
+  const auto setBoots = [](DWORD boots) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP\\Notifications", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, "EngineBoots", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&boots), sizeof boots);
+    RegCloseKey(key);
+  };
+  {
+    Vantage v({}, kx::qt::IDCANCEL, true, port);
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    TUsmUser user;
+    user.m_sUsmUserName = "trapuser";
+    user.m_sUsmUserSecurityName = "trapuser";
+    ASSERT_TRUE(user.WriteUser("trapuser", true));
+    w.Preferences().SetsDinvaleUserProfileName("trapuser");
+    w.Preferences().SetbDinvaleSnmpV3UserSelected(true);
+    setBoots(9);
+    MainConsoleApplyContext(w.NotificationConsole());
+    EXPECT_EQ(w.Preferences().dwSnmpEngineBoots(), 8u);
+    (void)v.Program().ShutDown();
+  }
+  unsetenv("KORINEX_TRAP_PORT");
+}
+
 TEST_F(MainWindowConsoleTest, TheConsoleTracesItsOwnTraffic) {
   const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
   setenv("KORINEX_TRAP_PORT", std::to_string(port).c_str(), 1);
