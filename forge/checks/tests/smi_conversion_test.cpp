@@ -645,6 +645,29 @@ TEST(SmiConversion, NetworkAddressIndexGetsAnIntegerColumnOnceOnly) {
   EXPECT_EQ(Children(*v1, tree1.GetFirstChild(tree1.FindItemByName("acmeAddrTable"))).size(), 3u);
 }
 
+// With "Remove Hypens" the address index is renamed before the index
+// objects are fixed: it still gets its INTEGER column in front.
+TEST(SmiConversion, ARenamedNetworkAddressIndexStillGetsItsIntegerColumn) {
+  CheckDoc d(kSmiV1);
+  ItemId table = kNoItem, row = kNoItem;
+  d.Table("acme-addr-table", 2, &table, &row, "acme-addr-entry");
+  d.Object(row, kKindColumn, "acme-addr", 1, forgetest::SyntaxOf(d.doc, "NetworkAddress"), kAccessReadOnly);
+  ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(row))->InsertIndex("acme-addr", -1);
+  ForgeOptions options = Quiet();
+  options.removeHyphens = 1;
+  std::unique_ptr<CForgeDoc> v2 = Convert(d, options);
+  ASSERT_TRUE(v2);
+  const ComponentTree &tree = *v2->GetTreeView();
+  const ItemId newRow = tree.GetFirstChild(tree.FindItemByName("acmeAddrTable"));
+  const auto *rowObject = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(newRow));
+  ASSERT_NE(rowObject, nullptr);
+  ASSERT_EQ(rowObject->GetIndexCount(), 2);
+  EXPECT_STREQ(rowObject->GetIndex(1), "acmeAddr");
+  const auto *made = FindAs<CObjectTypeComponent>(*v2, rowObject->GetIndex(0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_THAT(made->GetDescription(), HasSubstr("automatically generated"));
+}
+
 TEST(SmiConversion, CheckFirstAndItsAnswer) {
   for (int answer : {1, 0}) {
     CheckDoc d(kSmiV2);

@@ -1,5 +1,6 @@
 // The document's pieces of the SMIv1/SMIv2 conversion: ACCESS and STATUS,
 // hyphens in labels, syntaxes and the type list, and index objects.
+#include <algorithm>
 #include <string>
 
 #include "forgemodel/ComponentFactory.h"
@@ -275,6 +276,17 @@ int CForgeDoc::FixRow(ItemId rowItem, CForgeDoc &target, int direction, int acce
       for (NameList &list : conformance->lists) list.RemoveFirst(name.c_str());
     const auto *original =
         ComponentAs<CObjectTypeComponent>(tree_->GetTreeItemComponent(tree_->FindItemByName(name.c_str())));
+    if (original == nullptr && !index->GetOid().Empty()) {
+      // Renamed on the way ("Remove Hypens"): the source's object of the same OID.
+      const EngineOid &oid = index->GetOid();
+      for (ItemId at = tree_->GetRootItem(); original == nullptr && at != kNoItem;
+           at = tree_->GetNextTreeItemPreorder(at, false)) {
+        const auto *candidate = ComponentAs<CObjectTypeComponent>(tree_->GetTreeItemComponent(at));
+        if (IsScalarOrColumn(candidate) && candidate->GetOid().Count() == oid.Count() &&
+            std::equal(oid.Arcs(), oid.Arcs() + oid.Count(), candidate->GetOid().Arcs()))
+          original = candidate;
+      }
+    }
     if (!IsScalarOrColumn(original) || original->GetSyntax() == nullptr ||
         SourceTypeNumber(*this, original->GetSyntax()->GetBaseType()) != kTypeNetworkAddress)
       continue;
