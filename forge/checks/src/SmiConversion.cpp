@@ -179,10 +179,23 @@ void FollowHyphenRemoval(ComponentTree &tree) {
       for (const std::string &name : index) (void)object->InsertIndex(name.c_str(), -1);
       const char *value = object->GetDefVal();
       std::string label;
-      if (object->GetDefValType() == kDefValName && value != nullptr && object->GetSyntax() != nullptr &&
+      // The labels are the object's own or those of the type it names (a
+      // textual convention or type assignment, perhaps naming another).
+      const CSyntax *labels = object->GetSyntax();
+      for (int depth = 0; labels != nullptr && labels->EnumCount() == 0 && depth < 8; ++depth) {
+        const CComponentNode *type =
+            tree.GetTreeItemComponent(tree.FindItemByName(labels->TypeName().c_str()));
+        if (const auto *tc = ComponentAs<CTextualConventionComponent>(type))
+          labels = tc->GetSyntax();
+        else if (const auto *ta = ComponentAs<CTypeAssignmentComponent>(type))
+          labels = ta->GetSyntax();
+        else
+          labels = nullptr;
+      }
+      if (object->GetDefValType() == kDefValName && value != nullptr && labels != nullptr &&
           CForgeDoc::RemoveHyphens(value, &label))
-        for (int i = 0; i < object->GetSyntax()->EnumCount(); ++i)
-          if (object->GetSyntax()->GetEnum(i)->GetLabel() == label) {
+        for (int i = 0; i < labels->EnumCount(); ++i)
+          if (labels->GetEnum(i)->GetLabel() == label) {
             (void)object->SetDefVal(label.c_str(), kDefValName, object->GetDefValEmpty());
             break;
           }

@@ -341,6 +341,13 @@ TEST(SmiConversion, NamesWithoutHyphensReachEveryReference) {
                forgetest::Enumerated(d.doc, "INTEGER", {{"off", 1}, {"auto-mode", 3}}), kAccessReadWrite);
   mode->SetDefVal("auto-mode", kDefValName, 0);
   d.Object(d.acme, kKindScalar, "acme-level", 2, forgetest::SyntaxOf(d.doc, "Acme-Level"), kAccessReadOnly);
+  // A DEFVAL naming a label of the type the object names.
+  auto *states = forgetest::Node<CTypeAssignmentComponent>(d.doc, d.Tree().GetTaFolder(), kKindTypeAssignment,
+                                                           "Acme-State", -1);
+  states->SetSyntax(forgetest::Enumerated(d.doc, "INTEGER", {{"is-up", 1}, {"is-down", 2}}));
+  d.Tree().AddTypeEntry("Acme-State", FindTypeIndex(d.doc.GetTypeList(), "INTEGER"));
+  d.Object(d.acme, kKindScalar, "acme-state", 4, forgetest::SyntaxOf(d.doc, "Acme-State"), kAccessReadOnly)
+      ->SetDefVal("is-up", kDefValName, 0);
   ItemId table = kNoItem, row = kNoItem;
   d.Table("acme-table", 3, &table, &row, "acme-entry");
   d.Object(row, kKindColumn, "acme-index", 1, forgetest::Ranged(d.doc, "INTEGER", {{1, 10}}),
@@ -355,6 +362,9 @@ TEST(SmiConversion, NamesWithoutHyphensReachEveryReference) {
   const auto *newMode = FindAs<CObjectTypeComponent>(*made, "acmeMode");
   ASSERT_NE(newMode, nullptr);
   EXPECT_STREQ(newMode->GetDefVal(), "autoMode");
+  const auto *state = FindAs<CObjectTypeComponent>(*made, "acmeState");
+  ASSERT_NE(state, nullptr);
+  EXPECT_STREQ(state->GetDefVal(), "isUp");
   const auto *level = FindAs<CObjectTypeComponent>(*made, "acmeLevel");
   ASSERT_NE(level, nullptr);
   ASSERT_NE(level->GetSyntax(), nullptr);
