@@ -387,11 +387,20 @@ void TFormSnmpMultiQuery::Load(const QString &fileName, bool bindingsOnly) {
     ok = loaded.ok;
     if (ok) {
       if (loaded.agentRead) {
+        // The file's agent becomes the window's binding too, so that its
+        // properties dialog shows it and a change there starts from it.
+        Agent.Copy(agent);
+        Agent.sFAgentAddress = agent.sFAgentAddress;
         model_->ap.Copy(agent);
         model_->ap.sFAgentAddress = agent.sFAgentAddress;
         ComboBoxRSnmpAgent->setEditText(QString::fromStdString(agent.sFAgentAddress));
       }
       model_->TakeMvbx(loaded);
+      if (loaded.agentRead) {
+        model_->sq.SetAgentProfileData(model_->ap);
+        (void)model_->sq.SnmpUpdateConnection();
+        if (model_->OnSecurity) model_->OnSecurity();
+      }
     }
   }
   if (!ok) {

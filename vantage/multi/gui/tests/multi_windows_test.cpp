@@ -317,10 +317,26 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   const QString file = QString::fromStdString(Path("Saved.MVBX").string());
   ASSERT_TRUE(window->Save(file));
   EXPECT_TRUE(window->windowTitle().endsWith(" - " + file));  // names as chosen
+  // The file's agent, here SNMPv2c on another port, becomes the window's:
+  // the indicator shows it at once, and the properties dialog's binding
+  // holds it, so that OK there keeps it.
+  window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->Model().ap.dwFAgentSnmpPort = 21161;
+  const QString v2c = QString::fromStdString(Path("v2c.mvbx").string());
+  ASSERT_TRUE(window->Save(v2c));
+  window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  window->Model().ap.dwFAgentSnmpPort = 161;
+  window->Agent.Copy(window->Model().ap);
   window->Model().Clear();
-  window->Load(file, false);
+  window->Load(v2c, false);
   EXPECT_EQ(window->ListViewBindings->topLevelItemCount(), 2);
   EXPECT_FALSE(window->Model().Modified());
+  EXPECT_EQ(window->StatusBar1->Security().dwSnmpProtocolVersion(), SPV_SNMPv2c);
+  ASSERT_TRUE(window->Agent.OnAgentPropertiesChanged);
+  window->Agent.OnAgentPropertiesChanged(&window->Agent);
+  EXPECT_EQ(window->Model().ap.dwFSnmpProtocolVersion, SPV_SNMPv2c);
+  EXPECT_EQ(window->Model().ap.dwFAgentSnmpPort, 21161u);
+  window->Load(file, false);
   // A file of another kind does not become the window's file.
   std::ofstream(Path("other.mvbx"))
       << "<?xml version=\"1.0\"?><korinex_vantage_multiple_operation version=\"1.0\"/>";
