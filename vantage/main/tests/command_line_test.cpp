@@ -77,7 +77,7 @@ void Enter(TZormVT32 &w, const std::string &line) {
 TEST_F(CommandLineWindowTest, ErrorsHelpAndHistory) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   EXPECT_EQ(w.CommandLineBox()->currentText().toStdString(), "get 1.3.6.1.2.1.1.1.0");
   w.ClearQueryResults();
@@ -142,10 +142,9 @@ TEST_F(CommandLineWindowTest, NoOperationStartsWhileAWalkRuns) {
   REQUIRE_SNMPD();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
-  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
-  ASSERT_TRUE(Contact(w));
+  ASSERT_TRUE(ContactSnmpdOverV2c(w));
   w.ClearQueryResults();
   w.SetVantageState(VTS_BROWSING);
   for (const char *line : {"get sysDescr.0", "getnext sysDescr", "getbulk system", "contact", "walk"}) {
@@ -163,7 +162,7 @@ TEST_F(CommandLineWindowTest, GetSendsOneRequestWithBothBindingsAndWalkWalks) {
   REQUIRE_SNMPD();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.Preferences().SetbResolvebindingName(false);
   const int port = Agent::Get()->Port();

@@ -29,11 +29,10 @@ TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) 
   REQUIRE_SNMPD();
   Vantage v({}, kx::qt::IDOK);  // "Close Korinex Vantage?": OK
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.Preferences().SetbExitConfirmation(true);
-  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
-  ASSERT_TRUE(Contact(w));
+  ASSERT_TRUE(ContactSnmpdOverV2c(w));
 
   // A table view of sysORTable, the Set window and the node properties.
   ASSERT_TRUE(SelectTreeNode(w, "1.3.6.1.2.1.1.9"));

@@ -40,7 +40,7 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   REQUIRE_SNMPD();
   Vantage v({}, 102);  // every task dialog: the third choice, "Delta / Sec"
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
   w.SetMibNodeRClick("1.3.6.1.2.1.1.3");
@@ -86,7 +86,7 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   KXTEST_REQUIRE_TOOL("tshark");
   Vantage v({}, 100);
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   const int port = Agent::Get()->Port();
   UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
@@ -191,7 +191,7 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
   REQUIRE_SNMPD();
   Vantage v({}, 102);  // the calculation question: "Delta / Sec"
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.MibParts().RefreshLists();
   w.MibParts().Arbor().InitializeArborView();
@@ -289,7 +289,7 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoAnInfoWindow) {
   REQUIRE_SNMPD();
   Vantage v({}, 0);
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.MibParts().RefreshLists();
   w.MibParts().Arbor().InitializeArborView();
@@ -320,7 +320,7 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
   REQUIRE_SNMPD();
   Vantage v({}, 100);
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   TMonitorHook *hook = w.MonitorHook();
   ASSERT_NE(hook, nullptr);

@@ -34,7 +34,7 @@ TEST(MainWindowMibTest, OperationsFromTheSnmpMenuReachSnmpd) {
   REQUIRE_SNMPD();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.Preferences().SetbResolvebindingName(false);
   w.Preferences().SetbLogBindingValueSyntax(false);
@@ -90,11 +90,10 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
   REQUIRE_SNMPD();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.Preferences().SetbResolvebindingName(false);
-  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
-  ASSERT_TRUE(Contact(w));
+  ASSERT_TRUE(ContactSnmpdOverV2c(w));
   bool answer = true;
   std::string askedRoot;
   w.Seams().selectTableInstances = [&](QWidget *, const std::string &root, const TAgentProfile &profile,
@@ -141,10 +140,9 @@ TEST(MainWindowMibTest, SetOnATableObjectIsGivenTheChosenInstance) {
   REQUIRE_SNMPD();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
-  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
-  ASSERT_TRUE(Contact(w));
+  ASSERT_TRUE(ContactSnmpdOverV2c(w));
   int asked = 0;
   w.Seams().selectTableInstances = [&](QWidget *, const std::string &, const TAgentProfile &,
                                        std::vector<std::string> *instances) {
@@ -175,11 +173,10 @@ TEST(MainWindowMibTest, SelectInstanceReadsTheTableFromTheAgent) {
   REQUIRE_SNMPD();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.Preferences().SetbResolvebindingName(false);
-  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
-  ASSERT_TRUE(Contact(w));
+  ASSERT_TRUE(ContactSnmpdOverV2c(w));
   std::string caption;
   size_t listed = 0;
   v.answerWindow = [&](QDialog &dialog) {
@@ -320,7 +317,7 @@ TEST(MainWindowMibTest, ConsoleStartupErrorsShowTheirTextInRed) {
 TEST(MainWindowMibTest, AProfilesModulesReplaceTheLoadedOnes) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.MibParts().Lists().Refresh();
   IQueryMainWindow &main = w;
@@ -361,7 +358,7 @@ TEST(MainWindowMibTest, TheTreePicturesHoldTheBookmarkMark) {
 TEST(MainWindowMibTest, NodePropertiesFollowTheTreeWithSmartUpdate) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.NodePropertiesExecute("1.3.6.1.2.1.1.1");
   TFormNodeInfo *info = FormNodeInfo();
@@ -387,7 +384,7 @@ TEST(MainWindowMibTest, NodePropertiesFollowTheTreeWithSmartUpdate) {
 TEST(MainWindowMibTest, NodePropertiesShowTextualConventionsAndTheRoot) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.Preferences().SetbMibShowTextualConventions(true);
   w.MibParts().ApplyPreferences();
@@ -422,7 +419,7 @@ TEST(MainWindowMibTest, NodePropertiesShowTextualConventionsAndTheRoot) {
 TEST(MainWindowMibTest, ContextMenuOffersAndLocatesAKnownNameOnly) {
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   w.ClearQueryResults();
   w.MyWriteLn("  sysDescr  ");

@@ -29,7 +29,7 @@ TEST(MainWindowTreeTest, BookmarkKeysActOnTheTree) {
     said.push_back(spec.content.toStdString());
     return kx::qt::IDOK;
   });
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TMainMibParts &parts = w.MibParts();
   parts.RefreshLists();
   parts.Arbor().InitializeArborView();
@@ -126,7 +126,7 @@ TEST(MainWindowTreeTest, LoadingThreeGroupsRebuildsTheTreeOnce) {
 
 // Find over the window's tree: by label and by OID, down and up, no wrap.
 TEST(MainWindowTreeTest, FindWalksTheTreeInOrder) {
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   kx::qt::TreeModel model;
   TMibArbor arbor(model);
   arbor.InitializeArborView();
@@ -157,7 +157,7 @@ TEST(MainWindowTreeTest, FindCommandsSelectInTheWindowsTree) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TMainMibParts &parts = w.MibParts();
   parts.Arbor().InitializeArborView();
   w.Commands().Update();
@@ -192,7 +192,7 @@ TEST(MainWindowTreeTest, ModuleLoadedDuringAWalkKeepsOpenBranchesAndSelection) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TMainMibParts &parts = w.MibParts();
   parts.RefreshLists();
   parts.Arbor().InitializeArborView();
@@ -220,7 +220,7 @@ TEST(MainWindowTreeTest, MibPageListsLoadAndUnload) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   w.MibParts().RefreshLists();
   auto *loaded = w.findChild<TMibModuleListView *>(QStringLiteral("ListViewLoadedMibModules"));
   auto *registered = w.findChild<TMibModuleListView *>(QStringLiteral("ListViewRegisteredMibModules"));

@@ -75,7 +75,7 @@ class MibPageLayoutTest : public ::testing::Test {
 
 TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
   MIBTEST_REQUIRE_CORPUS();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   const std::string longName = "A group with a rather long name that is wider than the column";
   (void)w().MibParts().GroupsFile().Save(longName, {"SNMPv2-SMI", "SNMPv2-TC"}, TGroupWrite::New);
   (void)w().MibParts().GroupsFile().Save("B", {"SNMPv2-MIB"}, TGroupWrite::New);

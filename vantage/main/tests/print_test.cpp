@@ -481,7 +481,7 @@ TEST_F(MainPrintTest, TreeFullOrDisplayedAndModules) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TMainMibParts &parts = w.MibParts();
   parts.RefreshLists();
   parts.Arbor().InitializeArborView();

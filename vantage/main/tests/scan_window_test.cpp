@@ -24,7 +24,7 @@ TEST(ScanWindowTest, SaveGroupAndPropertiesReachTheMainWindow) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   w.MibParts().RefreshLists();
   UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
   w.Commands().Update();

@@ -208,7 +208,7 @@ TEST_F(ValueSettingsTest, PaneBindingsResolveThroughUnloadedModules) {
     SCOPED_TRACE(c.name);
     Vantage v;
     ASSERT_TRUE(v.Started());
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+    mibtest::LoadOnly(kSnmpV2Mib);
     TZormVT32 &w = v.Window();
     w.MibParts().RefreshLists();
     const auto &registered = w.MibParts().Lists().Registered();
@@ -309,7 +309,7 @@ TEST_F(ValueSettingsTest, IndexDiscoveryIsTracedWhenThePreferenceSaysSo) {
     SCOPED_TRACE(traced);
     Vantage v;
     ASSERT_TRUE(v.Started());
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+    mibtest::LoadOnly(kSnmpV2Mib);
     TZormVT32 &w = v.Window();
     w.MibParts().RefreshLists();
     w.Preferences().SetbLogAutoMibLookup(false);

@@ -137,7 +137,7 @@ TEST_P(WindowPlacementTest, ToolWindowsAndDialogsOpenOnTheScreenBelowTheMenu) {
   const QRect work = screen->availableGeometry();
   Vantage v;
   ASSERT_TRUE(v.Started());
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  mibtest::LoadOnly(kSnmpV2Mib);
   TZormVT32 &w = v.Window();
   UseAgent(w, "127.0.0.1", 9, SPV_SNMPv2c);
   w.AgentProfile().dwFTimeout = 1;

@@ -183,6 +183,15 @@ inline bool Contact(TZormVT32 &w) {
   return RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000);
 }
 
+// The modules most tests name objects from.
+inline const std::vector<std::string> kSnmpV2Mib = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"};
+
+// Contacts the test's snmpd over SNMPv2c; false when the contact does not end.
+inline bool ContactSnmpdOverV2c(TZormVT32 &w) {
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  return Contact(w);
+}
+
 inline bool Walk(TZormVT32 &w) {
   w.Commands().Update();
   if (!w.Commands().Execute(cmActionWalk)) return false;
