@@ -190,6 +190,16 @@ bool ParseIpAddress(const std::string &text, BYTE out[4]) {
   return true;
 }
 
+bool FillOctets(const std::string &text, const std::string &vformat, smiVALUE *value) {
+  if (kx::EqualsNoCase(vformat, "asc")) {
+    if (text.size() > kMaxOctets) return true;
+    return SetOctets(value, reinterpret_cast<const BYTE *>(text.data()), text.size());
+  }
+  std::vector<BYTE> bytes;
+  if (!ParseOctetNumbers(text, bytes)) return true;
+  return SetOctets(value, bytes.data(), bytes.size());
+}
+
 // Fills the value of a known syntax from its text; a text that does not
 // parse gives 0 or an empty value, as readers of these files expect.
 bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vformat, smiVALUE *value) {
@@ -222,21 +232,17 @@ bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vfo
       return true;
     }
     case SNMP_SYNTAX_IPADDR: {
+      // An address of another length than four is written as octets, with
+      // its format; only a dotted quad comes without one.
+      if (!vformat.empty()) return FillOctets(text, vformat, value);
       BYTE ip[4];
       if (!ParseIpAddress(Trimmed(text), ip)) return true;  // empty address
       return SetOctets(value, ip, 4);
     }
     case SNMP_SYNTAX_OCTETS:
     case SNMP_SYNTAX_OPAQUE:
-    case SNMP_SYNTAX_NSAPADDR: {
-      if (kx::EqualsNoCase(vformat, "asc")) {
-        if (text.size() > kMaxOctets) return true;
-        return SetOctets(value, reinterpret_cast<const BYTE *>(text.data()), text.size());
-      }
-      std::vector<BYTE> bytes;
-      if (!ParseOctetNumbers(text, bytes)) return true;
-      return SetOctets(value, bytes.data(), bytes.size());
-    }
+    case SNMP_SYNTAX_NSAPADDR:
+      return FillOctets(text, vformat, value);
     default:
       return true;
   }
