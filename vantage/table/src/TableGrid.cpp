@@ -190,7 +190,9 @@ void TTableGrid::RemoveEmptyInstances(const TTableLayout &layout) {
         TTableGridCell &cell = rows_[r].cells[c];
         if (layout.IsNotAccessible(static_cast<int>(r)) && cell.text == kNotAvailable)
           cell.text = kNotAccessible;
-        if (cell.text != kNotAvailable) keep[c] = true;
+        // A "Not accessible" index cell holds no value: an instance gone
+        // from the agent goes, as a row does in the column arrangement.
+        if (!IsEmptyText(cell.text)) keep[c] = true;
       }
     std::vector<std::string> headers{headers_.empty() ? std::string("Object") : headers_[0]};
     std::vector<TTableInstanceRecord> instances;

@@ -109,6 +109,23 @@ TEST_F(TableModelTest, SparseTableRowsKeepOrderAndEmptyInstancesGo) {
   EXPECT_EQ(grid.TextAt(1, 2), "2");
   ASSERT_NE(grid.RecordAt(1, 2), nullptr);
   EXPECT_EQ(grid.RecordAt(1, 2)->m_Value.value.sNumber, 2);
+
+  // Mirrored, an instance gone from the agent goes too, although its
+  // not-accessible index cell reads "Not accessible".
+  TTableGrid mirrored;
+  mirrored.Build(layout, tvdEntryRow);
+  cells.Clear();
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.97", IntValue(1));
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.99", IntValue(3));
+  mirrored.Render(layout, cells, options, false, Plain);
+  EXPECT_EQ(mirrored.Headers(), (std::vector<std::string>{"Object", ".a", ".c"}));
+  EXPECT_EQ(mirrored.TextAt(0, 2), kNotAccessible);
+  cells.Clear();
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.97", IntValue(1));
+  mirrored.Render(layout, cells, options, false, Plain);
+  EXPECT_EQ(mirrored.Headers(), (std::vector<std::string>{"Object", ".a"}));
+  ASSERT_EQ(mirrored.Instances().size(), 1u);
+  EXPECT_EQ(mirrored.Instances()[0].sInstance, "1.97");
 }
 
 TEST_F(TableModelTest, MirroredArrangementAndMissingValues) {
