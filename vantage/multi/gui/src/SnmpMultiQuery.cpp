@@ -31,6 +31,7 @@
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "platform/folders.h"
 #include "vantagegui/MibTreeDrag.h"
+#include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -164,14 +165,24 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   connect(redo, &QToolButton::clicked, this, [this] { model_->Redo(); });
   connect(trap, &QToolButton::clicked, this, [this] { TrapParameters(); });
   connect(load, &QToolButton::clicked, this, [this] {
-    const QString name = QFileDialog::getOpenFileName(
-        this, "Load Bindings From File", {},
-        "Multiple Variable Bindings File XML (*.mvbx);;Agent Snapshot File XML (*.asfx);;All Files (*)");
-    if (name.isEmpty()) return;
-    const QString extension = QFileInfo(name).suffix().toLower();
-    int only = 0;
-    if (extension != "mvb" && extension != "asfx" && AskLoadBindingsOnly) only = AskLoadBindingsOnly(name);
-    if (only >= 0) Load(name, only == 1);
+    TFileDialogComponent dialog;
+    dialog.Title = QStringLiteral("Load Bindings From File");
+    dialog.Filter = QStringLiteral(
+        "Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|Multiple Variable Bindings File (*.mvb)|*.mvb|"
+        "Agent Snapshot File XML (*.asfx)|*.asfx|All Files (*.*)|*.*");
+    dialog.DefaultExt = QStringLiteral("mvbx");
+    dialog.Options = kx::qt::OFN_FILEMUSTEXIST | kx::qt::OFN_PATHMUSTEXIST;
+    for (;;) {
+      if (!ExecuteOpenDialog(dialog, this) || dialog.FileName.isEmpty()) return;
+      const QString name = dialog.FileName;
+      const QString extension = QFileInfo(name).suffix().toLower();
+      // The old binary form gets its notice, and the dialog comes back.
+      if (extension == "mvb" && !WarnOldFileFormat(this, name, extension)) continue;
+      int only = 0;
+      if (extension != "mvb" && extension != "asfx" && AskLoadBindingsOnly) only = AskLoadBindingsOnly(name);
+      if (only >= 0) Load(name, only == 1);
+      return;
+    }
   });
   connect(save, &QToolButton::clicked, this, [this] {
     // A name typed without an extension gets ".mvbx", so that Load lists it.
@@ -181,7 +192,15 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     dialog.DefaultExt = QStringLiteral("mvbx");
     dialog.FileName = QString::fromStdString(model_->sFileName);
     dialog.Options = kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
-    if (ExecuteSaveDialog(dialog, this) && !dialog.FileName.isEmpty()) (void)Save(dialog.FileName);
+    for (;;) {
+      if (!ExecuteSaveDialog(dialog, this) || dialog.FileName.isEmpty()) return;
+      // A ".mvb" name is checked first: that form is refused while the
+      // old-format notice is on, as the window could never load it back.
+      QString name = dialog.FileName;
+      if (!ConfirmSaveOldFileFormat(this, name, QStringLiteral("mvbx"))) continue;
+      (void)Save(name);
+      return;
+    }
   });
   connect(CheckBoxLog, &QCheckBox::toggled, this, [this](bool on) { model_->bFLogToQueryResponses = on; });
   connect(ListViewBindings, &QTreeWidget::itemDoubleClicked, this, [this] { EditBinding(); });

@@ -23,8 +23,10 @@
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
+#include "dialog_driver.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/TaskDialog.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "multi/OperationsFiles.h"
 #include "multi/OperationsListEdit.h"
@@ -409,6 +411,52 @@ TEST_F(MultiWindowsTest, SaveButtonsGiveTheirExtension) {
   }
   delete bindings;
   delete operations;
+}
+
+// The old binary bindings form can never be loaded back, so a ".mvb" name
+// is refused on save as well (the dialog comes back, nothing is written),
+// and a ".mvb" file chosen on load gets the old-format notice.
+TEST_F(MultiWindowsTest, BindingsWindowRefusesTheOldBinaryForm) {
+  auto *window = new TFormSnmpMultiQuery();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->Model().AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
+  window->show();
+  const QString old = QString::fromStdString(Path("old.mvb").string());
+  std::ofstream(old.toStdString()) << "binary";
+  QToolButton *load = nullptr, *save = nullptr;
+  for (QToolButton *b : window->findChildren<QToolButton *>()) {
+    if (b->toolTip() == "Save Bindings To File") save = b;
+    if (b->toolTip() == "Load Bindings From File") load = b;
+  }
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(load, nullptr);
+  for (QToolButton *button : {save, load}) {
+    SCOPED_TRACE(button->toolTip().toStdString());
+    std::filesystem::remove(old.toStdString());
+    if (button == load) std::ofstream(old.toStdString()) << "binary";
+    int dialogs = 0;
+    SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool) {
+      if (dialogs++) return false;  // Cancel when the dialog comes back
+      dialog.FileName = old;
+      return true;
+    });
+    QString notice;
+    kxtest::WhenModalShown([&](QWidget *w) {
+      notice = w->windowTitle();
+      QTest::mouseClick(static_cast<kx::qt::TaskDialog *>(w)->Button(kx::qt::IDOK), Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(notice, "Error");
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(window->Model().sFileName, "");
+    if (button == save) EXPECT_FALSE(std::filesystem::exists(old.toStdString()));
+  }
+  EXPECT_TRUE(window->Model().Modified());
+  window->close();
+  delete window;
 }
 
 TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
