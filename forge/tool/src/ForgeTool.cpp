@@ -201,14 +201,15 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       // The dialogs of the check answer "&Continue"; the messages are kept.
       RecordingDriver driver;
       CForgeChecker checker(doc, &driver);
+      const ComponentTree &tree = *doc.GetTreeView();
+      auto print = [&tree](FILE *to, const CLogData &m) {
+        const CComponentNode *c = tree.GetTreeItemComponent(LiveItem(tree, m.item));
+        std::fprintf(to, "%s\t%s\t%s\n", SeverityWord(m.severity), c != nullptr ? c->GetName().c_str() : "",
+                     m.text.c_str());
+      };
       if (command == "check") {
         checker.CheckModule(nullptr, nullptr);
-        const ComponentTree &tree = *doc.GetTreeView();
-        for (const CLogData *m : checker.Log().Messages()) {
-          const CComponentNode *c = tree.GetTreeItemComponent(LiveItem(tree, m->item));
-          std::printf("%s\t%s\t%s\n", SeverityWord(m->severity), c != nullptr ? c->GetName().c_str() : "",
-                      m->text.c_str());
-        }
+        for (const CLogData *m : checker.Log().Messages()) print(stdout, *m);
         code = checker.Log().HasMessages() ? 1 : 0;
       } else if (command == "convert") {
         code = Convert(doc, options, files[1], error);
@@ -218,6 +219,14 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       } else {
         ExportOutcome outcome =
             ExportToFile(doc, options, files[1], command == "html", GenerationCheck(checker));
+        // The check's question before generation was answered Continue, as
+        // the editor's default; it and the messages that raised it go to
+        // stderr, so that a script sees why the source may not compile.
+        for (const std::string &event : driver.Events())
+          if (event.rfind("256 ", 0) == 0) {
+            std::fprintf(stderr, "%s\n", event.substr(4).c_str());
+            for (const CLogData &m : driver.Report()) print(stderr, m);
+          }
         if (outcome.result) {
           code = 0;
           RunCompiler(outcome.compilerRequest);

@@ -565,6 +565,14 @@ TEST_F(ForgeToolTest, CheckPrintsOneLinePerMessageAndExitsByWhatItFound) {
       "WARNING\tacmeLevel\tOBJECT-TYPE \"acmeLevel\" is not included in any group defined in the current "
       "module.\n"
       "WARNING\t\tThis MIB module doesn't contain any MODULE-IDENTIY construct.\n");
+  // An export goes on past the check's question, as the editor's default
+  // answer does, and names the question and its messages on stderr.
+  r = Tool({"export", "-o", "Run Anvil=0", v2.string(), env_->Path("check-v2.my").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_TRUE(fs::exists(env_->Path("check-v2.my")));
+  EXPECT_NE(r.text.find("Continue anyway?\n"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("WARNING\tacmeLevel\tOBJECT-TYPE \"acmeLevel\" is not included"), std::string::npos)
+      << r.text;
   r = Tool({"check", "-o", "Suppress warning messages=1", v2.string()});
   EXPECT_EQ(r.exitCode, 0) << r.text;
   EXPECT_EQ(r.text, "");
