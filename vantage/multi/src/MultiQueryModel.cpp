@@ -301,6 +301,15 @@ bool TMultiQueryModel::TrapPanelVisible() const {
 
 bool TMultiQueryModel::CommonQuery(int code) {
   if (MultiQueryState == MQS_WORKING) return false;
+  if (ShownAgentAddress) {
+    const std::string shown = ShownAgentAddress();
+    if (shown != ap.sFAgentAddress) {
+      ap.sFAgentAddress = shown;
+      sq.sFRemoteAddress = shown;
+      (void)sq.SnmpUpdateConnection();
+      if (OnAgentAddressTaken) OnAgentAddressTaken();
+    }
+  }
   sq.nFSnmpOperation = static_cast<uint32_t>(code);
   if (ap.dwFSnmpProtocolVersion != SPV_SNMPv3)
     sq.SetContext(code == kPduSet ? ap.sFSetCommunity : ap.sFCommunity);

@@ -132,6 +132,11 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     if (op == 160 || op == 161 || op == 165) model_->CommonQuery(op);
     Refresh();
   };
+  model_->ShownAgentAddress = [this] { return ComboBoxRSnmpAgent->currentText().toStdString(); };
+  model_->OnAgentAddressTaken = [this] {
+    Agent.sFAgentAddress = model_->ap.sFAgentAddress;
+    Refresh();
+  };
   Agent.OnAddressChanging = [this](const void *) {
     if (ComboBoxRSnmpAgent->currentText().toStdString() == model_->ap.sFAgentAddress) return;
     model_->Abort();

@@ -459,6 +459,30 @@ TEST_F(MultiWindowsTest, BindingsWindowRefusesTheOldBinaryForm) {
   delete window;
 }
 
+// An address typed into the agent box and not confirmed (the box left with
+// Tab, or the operation button pressed at once) is the one queried.
+TEST_F(MultiWindowsTest, BindingsWindowSendsToTheAddressItShows) {
+  kxtest::LoopbackUdpSocket agent;
+  auto *window = new TFormSnmpMultiQuery();
+  TMultiQueryModel &m = window->Model();
+  m.ap.sFAgentAddress = "192.0.2.2";
+  m.ap.dwFAgentSnmpPort = agent.Port();
+  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  m.ap.dwFTimeout = 30;
+  m.ap.dwFRetransmits = 0;
+  window->Agent.Copy(m.ap);
+  m.AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
+  window->show();
+  window->ComboBoxRSnmpAgent->setEditText("127.0.0.1");
+  QTest::mouseClick(window->SpeedButtonOperation, Qt::LeftButton);
+  EXPECT_FALSE(agent.Receive(5000).empty()) << "the request did not reach the shown address";
+  EXPECT_EQ(m.ap.sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(window->Agent.sFAgentAddress, "127.0.0.1");
+  m.Abort();
+  window->close();
+  delete window;
+}
+
 TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
   auto *window = new TFormSnmpMultiQuery();
   window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;

@@ -121,6 +121,11 @@ class TMultiQueryModel {
   std::function<void()> OnChanged;  // the list, states or texts changed
   // The security indicator from the query after a send or an answer.
   std::function<void()> OnSecurity;
+  // The agent address the window shows: a send first takes it when it
+  // differs from the profile's, so that what is shown is what is queried.
+  std::function<std::string()> ShownAgentAddress;
+  // The shown address was taken into the profile and the query.
+  std::function<void()> OnAgentAddressTaken;
 
   TAgentProfile ap;
   TSnmpQuery sq;
