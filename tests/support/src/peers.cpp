@@ -360,18 +360,36 @@ bool Snmpd::StartOnce() {
     error_ = "cannot write snmpd.conf";
     return false;
   }
+  return Launch(false);
+}
+
+bool Snmpd::Restart() {
+  if (folder_.empty()) return false;
+  StopProcess(process_);
+  return Launch(true);
+}
+
+bool Snmpd::Launch(bool readPersistentData) {
+  const std::string snmpd = FindTool("snmpd");
+  const bool oneAddress = !options_.address.empty();
+  const std::filesystem::path persist = folder_ / "persist";
   kx::ProcessOptions po;
-  po.environment = PeerEnvironment(folder_);
+  // A restart reads the data the agent saved as it ended (its engine ID and
+  // boots count) from the persistent folder, which is then its only
+  // default configuration folder.
+  po.environment = PeerEnvironment(readPersistentData ? persist : folder_);
+  if (readPersistentData) po.environment.push_back("SNMP_PERSISTENT_DIR=" + persist.string());
+  std::vector<std::string> args = {"-f", "-I", "-smux", "-Lf", (folder_ / "snmpd.log").string()};
+  if (!readPersistentData) args.push_back("-C");
+  for (const std::string &a : {std::string("-c"), (folder_ / "snmpd.conf").string(), std::string("-p"),
+                               (folder_ / "snmpd.pid").string(), "--persistentDir=" + persist.string()})
+    args.push_back(a);
   // The agent logs to its file. It does not hold the test's own output: an
   // agent outliving a test program that crashed would keep the test runner
   // waiting for that output to close until its time-out.
   po.pipeStdout = po.pipeStderr = true;
   process_ = std::make_unique<kx::Process>();
-  if (!process_->Start(snmpd,
-                       {"-f", "-I", "-smux", "-Lf", (folder_ / "snmpd.log").string(), "-C", "-c",
-                        (folder_ / "snmpd.conf").string(), "-p", (folder_ / "snmpd.pid").string(),
-                        "--persistentDir=" + (folder_ / "persist").string()},
-                       po)) {
+  if (!process_->Start(snmpd, args, po)) {
     error_ = "cannot start " + snmpd;
     return false;
   }

@@ -85,6 +85,9 @@ class Snmpd {
   // Error()) when it did not. A test calls KXTEST_REQUIRE_TOOL("snmpd") first.
   [[nodiscard]] bool Start();
   void Stop();
+  // Ends the agent and starts it again on its port, as after a reboot: the
+  // same engine ID, its engineBoots one higher and its engineTime from 0.
+  [[nodiscard]] bool Restart();
 
   int Port() const { return port_; }
   // "127.0.0.1:PORT" and "udp6:[::1]:PORT", "tcp:127.0.0.1:PORT", "tcp6:[::1]:PORT" for net-snmp tools.
@@ -100,6 +103,7 @@ class Snmpd {
 
  private:
   bool StartOnce();
+  bool Launch(bool readPersistentData);
   SnmpdOptions options_;
   std::filesystem::path folder_;
   std::unique_ptr<kx::Process> process_;
@@ -147,6 +151,9 @@ class Snmptrapd {
 
   [[nodiscard]] bool Start();
   void Stop();
+  // Ends the agent and starts it again on its port, as after a reboot: the
+  // same engine ID, its engineBoots one higher and its engineTime from 0.
+  [[nodiscard]] bool Restart();
 
   int Port() const { return port_; }
   std::string Udp4() const;

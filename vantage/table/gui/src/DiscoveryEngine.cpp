@@ -454,13 +454,14 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
     smiVALUE value{};
     if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
     if (type == kReportPdu) {
-      const bool resync = OidIs(oid, kUnknownEngineIds, std::size(kUnknownEngineIds)) ||
-                          OidIs(oid, kNotInTimeWindows, std::size(kNotInTimeWindows));
+      const bool engineId = OidIs(oid, kUnknownEngineIds, std::size(kUnknownEngineIds));
+      const bool timeWindow = OidIs(oid, kNotInTimeWindows, std::size(kNotInTimeWindows));
       FreeOidAndValue(&oid, &value);
-      if (resync && !probe.resent) {
+      bool &resent = engineId ? probe.resentForEngineId : probe.resentForTimeWindow;
+      if ((engineId || timeWindow) && !resent) {
         HSNMP_CONTEXT user = MakeUserContext(ctx);
         probe.requestId = static_cast<uint32_t>(NewRequestId());
-        probe.resent = true;
+        resent = true;
         probe.queued = std::chrono::steady_clock::now();
         auto it = probes_.emplace(probe.requestId, probe).first;
         if (!user || !SendProbe(it->second, user, !prefs.bSpecificDiscoveryOid)) Retire(it, true);

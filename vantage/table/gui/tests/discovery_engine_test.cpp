@@ -171,6 +171,27 @@ TEST_F(DiscoveryEngineTest, UnknownUserFailsSynchronizationAndEmptyRangesDoNothi
   EXPECT_TRUE(Logged(e, "Discovery canceled. Number of discovered devices: "));
 }
 
+// An SNMPv3 agent rebooted since the engine last heard it answers the first
+// resend (which carries the old boots, as an unauthenticated report may not
+// change a known clock) with an authenticated time-window report; the query
+// is sent once more and the agent is listed.
+TEST_F(DiscoveryEngineTest, AnSnmpV3AgentRebootedSinceTheLastRunIsFound) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  std::unique_ptr<kxtest::Snmpd> agent = StartSnmpd({".1.3.6.1.2.1.1"});
+  ASSERT_NE(agent, nullptr);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first run" : "after the reboot");
+    if (run == 1) ASSERT_TRUE(agent->Restart()) << agent->Error();
+    TDiscoveryEngine e;
+    e.bFFastDiscovery = true;
+    Profile(e, agent->Port(), SPV_SNMPv3);
+    User(e, kxtest::kShaUser);
+    ASSERT_TRUE(Run(e)) << e.StatusText();
+    EXPECT_EQ(e.DiscoverList().size(), 1u);
+    EXPECT_FALSE(Logged(e, "Synchronization failed: "));
+  }
+}
+
 TEST_F(DiscoveryEngineTest, SpecificOidListsThenUpdatesAndNoSuchNameEndsTheRun) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(DiscoveryAgent(), nullptr);

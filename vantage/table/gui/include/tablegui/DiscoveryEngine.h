@@ -123,7 +123,10 @@ class TDiscoveryEngine : public QObject {
     std::string address;
     std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point queued;
-    bool resent = false;
+    // Sent again after an engine-ID report, after a time-window report: each
+    // once, as a rebooted agent gives one of each.
+    bool resentForEngineId = false;
+    bool resentForTimeWindow = false;
     bool secondQuery = false;
     int firstEntry = -1;       // the list entry a second query updates
     HSNMP_CONTEXT tls = 0;     // the TSM context of the probe, made at its first send
