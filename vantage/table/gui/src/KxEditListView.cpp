@@ -33,6 +33,60 @@ TKxEditComboBox::TKxEditComboBox(QWidget *parent, bool extended) : QComboBox(par
   connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
     if (NotifyEvent handler = OnSelect) handler(this);
   });
+  view()->installEventFilter(this);
+}
+
+void TKxEditComboBox::showPopup() {
+  itemChosen_ = false;
+  // The whole text stays selected, so that what is typed replaces it.
+  QLineEdit *field = lineEdit();
+  const bool all = field && field->hasSelectedText() && field->selectedText() == field->text();
+  QComboBox::showPopup();
+  if (all) field->selectAll();
+}
+
+// The open list takes the keyboard. As with a list dropped down under an
+// edit field, what is typed still goes into the field, and Enter takes the
+// typed text unless the user moved to an item with the arrow keys (a click
+// on an item selects it as before): the highlighted first item was taken
+// for whatever had been typed.
+bool TKxEditComboBox::eventFilter(QObject *watched, QEvent *event) {
+  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+  if (watched != view() || !key || !lineEdit()) return QComboBox::eventFilter(watched, event);
+  auto *press = static_cast<QKeyEvent *>(event);
+  switch (press->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (event->type() == QEvent::KeyPress) itemChosen_ = true;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (itemChosen_) break;
+      if (event->type() == QEvent::KeyPress) {
+        QComboBox::hidePopup();
+        keyPressEvent(press);
+      }
+      return true;
+    case Qt::Key_Escape:
+    case Qt::Key_F4:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      break;
+    default:
+      if (press->text().isEmpty() && press->key() != Qt::Key_Backspace && press->key() != Qt::Key_Delete &&
+          press->key() != Qt::Key_Left && press->key() != Qt::Key_Right && press->key() != Qt::Key_Home &&
+          press->key() != Qt::Key_End)
+        break;
+      if (event->type() == QEvent::KeyPress) {
+        itemChosen_ = false;
+        QKeyEvent copy(press->type(), press->key(), press->modifiers(), press->text());
+        QApplication::sendEvent(lineEdit(), &copy);
+      }
+      return true;
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 void TKxEditComboBox::DetachHandlers() {

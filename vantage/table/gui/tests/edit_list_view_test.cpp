@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -108,6 +109,48 @@ TEST_F(EditListViewTest, EscapeReachesTheOwnerOnce) {
     EXPECT_EQ(view.EditControl(), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
+  }
+}
+
+// With its list dropped down, as named numbers open, the editor still takes
+// what is typed, and Enter hands the typed text on; only an item the user
+// moved to (or clicked) is selected.
+TEST_F(EditListViewTest, TypingIntoAnOpenListKeepsTheTypedText) {
+  for (bool navigate : {false, true}) {
+    SCOPED_TRACE(navigate ? "moved to an item" : "typed");
+    TKxEditComboBox *editor = nullptr;
+    QToolButton *button = nullptr;
+    ASSERT_TRUE(view.CreateEditControl(&editor, TEditControlClass::ComboBox, 2, 1, &button, false));
+    for (const char *name : {"noAuthNoPriv(1)", "authNoPriv(2)", "authPriv(3)"}) editor->addItem(name);
+    editor->setCurrentIndex(-1);
+    editor->setEditText("3");
+    editor->lineEdit()->selectAll();  // as the table window opens it, the list dropping after a click
+    std::string entered;
+    int selected = -1;
+    editor->OnKeyDown = [&](TKxEditComboBox *sender, int &key, Qt::KeyboardModifiers) {
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) entered = sender->currentText().toStdString();
+    };
+    editor->OnSelect = [&](TKxEditComboBox *sender) { selected = sender->currentIndex(); };
+    editor->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->view()->isVisible(); }, 5000));
+    QWidget *list = editor->view();
+    if (navigate) {
+      QTest::keyClick(list, Qt::Key_Down);
+      QTest::keyClick(list, Qt::Key_Down);
+    } else {
+      QTest::keyClick(list, Qt::Key_2);
+    }
+    QTest::keyClick(list, Qt::Key_Return);
+    if (navigate) {
+      EXPECT_EQ(entered, "");
+      EXPECT_GE(selected, 0);
+    } else {
+      EXPECT_EQ(entered, "2");
+      EXPECT_EQ(selected, -1);
+    }
+    EXPECT_FALSE(list->isVisible());
+    view.ReleaseEditControl();
+    QApplication::processEvents();
   }
 }
 

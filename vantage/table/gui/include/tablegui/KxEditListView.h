@@ -33,13 +33,18 @@ class TKxEditComboBox : public QComboBox {
   // What the owner keeps with the editor (its cell record).
   void *Tag = nullptr;
 
+  void showPopup() override;
+
  protected:
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   void hidePopup() override;
+  // The dropped-down list's keys: typing still edits the text.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   bool extended_;
+  bool itemChosen_ = false;  // the user moved to an item of the open list
 };
 
 // The classes CreateEditControl can make.
