@@ -174,6 +174,34 @@ TEST_F(InstalledModulesTest, RunningItAgainCompilesOnlyWhatIsMissing) {
   const kxtest::ProgramOutput changed = Install();
   EXPECT_EQ(changed.exitCode, 0) << changed.text;
   EXPECT_GT(fs::last_write_time(database), compiled) << changed.text;
+
+  // A module that did not compile is registered with its source only; once
+  // its source is mended, the next run compiles it. (The source changed
+  // above goes back to a time before its database first.)
+  fs::last_write_time(source, compiled);
+  const fs::path broken = Modules() / "MIB Modules" / "SMI" / "KX-MENDED-MIB.mib";
+  const std::string text =
+      "KX-MENDED-MIB DEFINITIONS ::= BEGIN\n"
+      "IMPORTS OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+      "kxMended OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
+      "    DESCRIPTION \"d\" BROKEN\n"
+      "    ::= { enterprises 32473 }\n"
+      "END\n";
+  std::ofstream(broken) << text;
+  const kxtest::ProgramOutput failed = Install();
+  EXPECT_EQ(failed.exitCode, 0) << failed.text;
+  const fs::path registration = Registrations() / "KX-MENDED-MIB.ini";
+  ASSERT_TRUE(fs::exists(registration)) << failed.text;
+  EXPECT_EQ(Registration(registration).count("Database Path"), 0u) << failed.text;
+  std::string mended = text;
+  mended.erase(mended.find(" BROKEN"), 7);
+  std::ofstream(broken) << mended;
+  fs::last_write_time(broken, fs::last_write_time(registration) + std::chrono::seconds(5));
+  const kxtest::ProgramOutput fixed = Install();
+  EXPECT_EQ(fixed.exitCode, 0) << fixed.text;
+  const auto values = Registration(registration);
+  ASSERT_EQ(values.count("Database Path"), 1u) << fixed.text;
+  EXPECT_TRUE(fs::exists(values.at("Database Path")));
 }
 
 }  // namespace
