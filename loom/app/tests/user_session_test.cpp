@@ -278,7 +278,8 @@ TEST_F(LoomSession, BatchCompileSaysHowManyModulesFailed) {
 }
 
 // The counts from the compiler's own lines: a file fails by an error message
-// or its failure line, before the next file starts.
+// or its failure line, before the next file starts, or by an error in it
+// met earlier, while it was imported.
 TEST(LoomBatchResults, CountFilesAndFailures) {
   struct Case {
     const char *output;
@@ -292,6 +293,10 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
        2, 2},
       // An error before any file belongs to none.
       {"/x(1) : Error 1 : z\nCompiling \"/a/A.mib\".\n", 1, 0},
+      // A file that failed as an import earlier is only named: it fails.
+      {"Compiling \"/a/A.mib\".\n/a/B m.mib(37) : Error 25 : x\nCompiling \"/a/B m.mib\".\n"
+       "Compiling \"/a/C.mib\".\n",
+       3, 2},
   };
   for (const Case &c : cases) {
     const CBatchCompile::FileResults results = CBatchCompile::CountFileResults(c.output);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "loomcompiling/Build.h"
 #include "loomcompiling/CompileList.h"
@@ -306,6 +307,9 @@ bool CBatchCompile::Prepare() {
 
 CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view output) {
   FileResults results;
+  // Files an error message named: one that failed while another imported
+  // it is only named when its own turn comes, the compiler knowing it failed.
+  std::set<std::string_view> errored;
   bool inFile = false, failed = false;
   auto endFile = [&] {
     if (inFile && failed) ++results.failed;
@@ -316,12 +320,18 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
     if (end == std::string_view::npos) end = output.size();
     std::string_view line = output.substr(start, end - start);
     start = end + 1;
+    const size_t error = line.find(") : Error ");
+    if (error != std::string_view::npos) {
+      const size_t open = line.rfind('(', error);
+      if (open != std::string_view::npos) errored.insert(line.substr(0, open));
+    }
     if (line.rfind("Compiling \"", 0) == 0) {
       endFile();
       inFile = true;
-      failed = false;
+      const std::string_view name = line.substr(11, line.size() > 13 ? line.size() - 13 : 0);
+      failed = line.ends_with("\".") && errored.count(name) > 0;
       ++results.compiled;
-    } else if (inFile && (line.find(") : Error ") != std::string_view::npos || line == "Compilation failed.")) {
+    } else if (inFile && (error != std::string_view::npos || line == "Compilation failed.")) {
       failed = true;
     }
   }
