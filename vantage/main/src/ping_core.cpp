@@ -220,7 +220,7 @@ class TSystemIcmp : public IIcmpEcho {
       packet[2] = static_cast<uint8_t>(sum >> 8);
       packet[3] = static_cast<uint8_t>(sum);
     }
-    DrainErrors();
+    DrainStale();
     const uint64_t start = NowMs();
     const socklen_t length = family_ == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
     if (sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&destination),
@@ -258,10 +258,21 @@ class TSystemIcmp : public IIcmpEcho {
     }
   }
 
-  void DrainErrors() {
+  // Drops what earlier requests left queued: answers and errors that came
+  // after their request gave up (a burst to a silent host brings its
+  // unreachable errors seconds later). A full queue would drop the answer of
+  // the next request. Bounded, as the queue holds at most its buffer's worth.
+  void DrainStale() {
+    uint8_t buffer[2048];
+    for (int i = 0; i < 4096; ++i) {
+      if (recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) continue;
+      // A datagram socket reports a queued error once, as the error of a read.
+      if (errno == EAGAIN || errno == EWOULDBLOCK || raw_) break;
+    }
     if (raw_) return;
-    TEchoResult ignored;
-    for (int i = 0; i < 64 && ReadError(0xFFFFFFFFu, &ignored); ++i) {
+    for (int i = 0; i < 4096; ++i) {
+      TDatagramRead<2048, 512> read;
+      if (read.Receive(fd_, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
     }
   }
 

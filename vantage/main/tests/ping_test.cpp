@@ -411,6 +411,35 @@ TEST_F(PingLoopbackTest, RepliesComeThroughOtherIcmpTraffic) {
       << text;
 }
 
+// Answers that came after their request gave up (a burst of requests to a
+// silent host, with their late errors) fill the socket's queue; they are
+// dropped before the next request, whose own answer would not fit.
+TEST_F(PingLoopbackTest, AnswersLeftOverFromEarlierRequestsDoNotCostTheNext) {
+  for (int family : {AF_INET, AF_INET6}) {
+    SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
+    std::unique_ptr<IIcmpEcho> icmp = OpenSystemIcmp(family);
+    ASSERT_NE(icmp, nullptr);
+    sockaddr_storage loopback{};
+    if (family == AF_INET) {
+      auto &a = reinterpret_cast<sockaddr_in &>(loopback);
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    } else {
+      auto &a = reinterpret_cast<sockaddr_in6 &>(loopback);
+      a.sin6_family = AF_INET6;
+      a.sin6_addr = in6addr_loopback;
+    }
+    const std::vector<uint8_t> data(1000, 0x5A);
+    // Requests that do not wait: their answers stay queued.
+    for (int i = 0; i < 2000; ++i) (void)icmp->Echo(loopback, data, {}, 0);
+    for (int i = 0; i < 3; ++i) {
+      const TEchoResult answer = icmp->Echo(loopback, data, {}, 5000);
+      EXPECT_TRUE(answer.ok) << "request " << i << ": error " << answer.error;
+      EXPECT_EQ(answer.status, 0u);
+    }
+  }
+}
+
 // What the requests carry on the wire: TTL 32, don't-fragment as ticked,
 // 32 data bytes that start with "Korinex" in UTF-16.
 TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
