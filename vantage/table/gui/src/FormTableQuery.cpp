@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <deque>
+#include <map>
 
 #include "common/MibNodeHelpers.h"
 #include "common/QueryMainWindow.h"
@@ -421,6 +423,18 @@ void TFormTableQuery::ShowGrid() {
       columns[0].width = std::max(columns[0].width, fm.horizontalAdvance(Q(row.caption) + "AAAA"));
   const bool sameColumns = list_->Model().Columns().size() == columns.size();
   if (!sameColumns) {
+    // Columns that stay (a mirrored table's instances when one comes or
+    // goes) keep the width they had; only the new ones get their caption's.
+    std::map<QString, std::deque<int>> kept;
+    const auto &before = list_->Model().Columns();
+    for (size_t i = 0; i < before.size(); ++i)
+      kept[before[i].title].push_back(list_->header()->sectionSize(static_cast<int>(i)));
+    for (kx::qt::ListColumn &c : columns) {
+      auto it = kept.find(c.title);
+      if (it == kept.end() || it->second.empty()) continue;
+      c.width = it->second.front();
+      it->second.pop_front();
+    }
     list_->Model().SetColumns(columns);
     list_->SetListModel(&list_->Model());
   } else {

@@ -788,6 +788,51 @@ TEST_F(TableWindowTest, EditingSnmpNotifyTableAddsChangesRefusesAndDestroysARow)
   EXPECT_EQ(w->Grid().FindInstance("107.120"), -1);
 }
 
+// Mirrored, a row that comes or goes on the agent adds or removes its
+// column; the widths of the other columns stay as the user set them.
+TEST_F(TableWindowTest, MirroredColumnsKeepTheirWidthsWhenARowComesOrGoes) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  auto row = [port](const char *instance, const char *status) {
+    std::vector<std::string> args = {
+        "snmpset", "-v2c", "-c", "private", "-r1", "-t3", "127.0.0.1:" + std::to_string(port)};
+    if (std::string(status) == "4")
+      for (const std::string &a :
+           {std::string(".1.3.6.1.6.3.13.1.1.1.2.") + instance, std::string("s"), std::string("kxtag")})
+        args.push_back(a);
+    for (const std::string &a :
+         {std::string(".1.3.6.1.6.3.13.1.1.1.5.") + instance, std::string("i"), std::string(status)})
+      args.push_back(a);
+    return kxtest::RunCommand(args, 10000);
+  };
+  ASSERT_EQ(row("109.97", "4"), 0);  // "ma"
+  auto w = Open("1.3.6.1.6.3.13.1.1", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  w->MirrorBox()->click();
+  ASSERT_EQ(w->Grid().Direction(), tvdEntryRow);
+  auto column = [&](const std::string &instance) {
+    const auto &headers = w->Grid().Headers();
+    for (size_t c = 1; c < headers.size(); ++c)
+      if (w->Grid().Instances()[c - 1].sInstance == instance) return static_cast<int>(c);
+    return -1;
+  };
+  const int ma = column("109.97");
+  ASSERT_GT(ma, 0);
+  QHeaderView *header = w->ListViewTable()->header();
+  header->resizeSection(ma, 240);
+  for (const char *status : {"4", "6"}) {
+    SCOPED_TRACE(std::string("row mb ") + (status[0] == '4' ? "made" : "destroyed"));
+    ASSERT_EQ(row("109.98", status), 0);  // "mb"
+    w->SpeedButtonRefreshClick();
+    ASSERT_TRUE(Ended(*w));
+    EXPECT_EQ(column("109.98") > 0, status[0] == '4');
+    ASSERT_GT(column("109.97"), 0);
+    EXPECT_EQ(header->sectionSize(column("109.97")), 240);
+  }
+  ASSERT_EQ(row("109.97", "6"), 0);
+}
+
 // The agents stop when the program ends (ctest waits for their output otherwise).
 }  // namespace
 
