@@ -396,7 +396,10 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
                                             q->nFRcvSecurityLevel, statusBar_);
   };
   events.ended = [this, id](TSnapshotWalk::End end, const std::string &text) { WalkEnded(id, end, text); };
+  // The walk goes to the address in the box: the caption, the saved side
+  // and the report name that agent, also when it was not committed first.
   const std::string address = s.address->currentText().toStdString();
+  s.ap.sFAgentAddress = address;
   switch (s.walk.Start(s.ap, address, TSnapshotWalk::OperationFor(s.ap), range, &s.data.list,
                        std::move(events), SnapshotWalkMonitorHook(false))) {
     case TWalkRangeResult::InvalidStart:
@@ -615,9 +618,15 @@ void TFormAgentSnapshot::AddressChanged(TCompareSideId id) {
 
 void TFormAgentSnapshot::PropertiesChanged(TCompareSideId id, const void *sender) {
   Side &s = sides_[id];
-  s.ap.Copy(*s.agent);
   const bool profiles = sender == s.agent->SessionsSpeedButton();
-  if (profiles) s.address->setEditText(Q(s.agent->sFAgentAddress));
+  // The protocol preferences change the settings; the address stays the
+  // one the box shows. A profile chosen brings its own.
+  const std::string shown = s.address->currentText().toStdString();
+  s.ap.Copy(*s.agent);
+  if (profiles)
+    s.address->setEditText(Q(s.agent->sFAgentAddress));
+  else
+    s.ap.sFAgentAddress = shown;
   s.secureBar->SetAllAndUpdateEx(s.ap.dwFSnmpProtocolVersion, s.ap.dwFSnmpProtocolTransport,
                                  s.ap.dwFSecurityModel, s.ap.dwFSecurityLevel, statusBar_);
   AddressChanging(id);

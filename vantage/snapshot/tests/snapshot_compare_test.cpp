@@ -11,10 +11,12 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <fstream>
 
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "mimic_test_support.h"
+#include "querygui/Agent.h"
 #include "security/UsmUser.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshot_windows_support.h"
@@ -153,6 +155,35 @@ TEST_F(SnapshotCompareTest, SnmpdAgainstMimicOnItsSnapshotThenOneChangedObject) 
   w.FillReport(report);
   EXPECT_EQ(report.LeftSide.nMismatches, 1);
   EXPECT_EQ(report.RightSide.nMismatches, 1);
+}
+
+// A side's protocol preferences changed after its address was typed: the
+// walk, the caption and what is saved of the side all name the address the
+// box shows, not the one the window opened with.
+TEST_F(SnapshotCompareTest, ASideNamesTheAddressItsBoxShowsAfterItsPreferencesChange) {
+  REQUIRE_SYSTEM_AGENT();
+  kxtest::Snmpd &agent = *SystemAgent::Get();
+  TFormAgentSnapshot w;
+  w.show();
+  TFormAgentSnapshot::Side &s = w.GetSide(csLeft);
+  UseAgent(w, csLeft, agent.Port());
+  s.agent->Copy(s.ap);
+  s.agent->sFAgentAddress = "192.0.2.2";  // the binding's, as the window opened
+  ASSERT_TRUE(s.agent->OnAgentPropertiesChanged);
+  s.agent->OnAgentPropertiesChanged(s.agent.get());
+  EXPECT_EQ(s.ap.sFAgentAddress, "127.0.0.1");
+  w.RefreshSide(csLeft);
+  ASSERT_TRUE(WaitIdle(w));
+  EXPECT_EQ(w.State(), ASS_READY);
+  EXPECT_EQ(s.data.agentAddress, "127.0.0.1");
+  EXPECT_EQ(w.windowTitle().toStdString().rfind("Compare 127.0.0.1 to ", 0), 0u)
+      << w.windowTitle().toStdString();
+  const fs::path file = env_.Path("typed.asfx");
+  files = {file.string()};
+  w.SaveSide(csLeft);
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("<agent_address>127.0.0.1</agent_address>"), std::string::npos);
 }
 
 TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
