@@ -203,8 +203,12 @@ void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
 void RevisionControl::DropRevisionsFrom(uint16_t n) {
   ComponentTree &tree = Tree();
   for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem; item = tree.GetNextTreeItemPreorder(item, false)) {
+    // Every component drops its copies filed under n or above, also one
+    // stamped earlier (changed after those revisions): a later revision of
+    // the same number would show the removed one's state. The stamp goes
+    // only where it is n or above.
     CComponentNode *component = tree.GetTreeItemComponent(item);
-    if (component != nullptr && component->GetRevisionNumber() >= n) (void)component->DiscardRevisionsFrom(n);
+    if (component != nullptr) (void)component->DiscardRevisionsFrom(n);
   }
   tree.RemoveRevisionRecordsFrom(n);
   const uint16_t number = n < 2 ? 0 : n;

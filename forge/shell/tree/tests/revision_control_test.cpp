@@ -204,7 +204,16 @@ TEST(RevisionControl, RemovingRevisionTwoOfThree) {
     doc.tree().SetModifiedAfterRevision(true);
     EXPECT_EQ(doc.Add("third"), 3);
     doc.Put(doc.acme, kKindScalar, "e", "1.5");
+    // a, of revision 1, changed after revisions 2 and 3: its copies filed
+    // under them go with the revisions, or a new revision 2 would show the
+    // removed one's state.
+    ASSERT_EQ(doc.Component("a")->SaveRevision(2), 1);
+    ASSERT_EQ(doc.Component("a")->SaveRevision(3), 1);
+    ASSERT_EQ(doc.Component("a")->SaveRevision(1), 1);
     doc.revisions.RemoveRevision(2, revert);
+    EXPECT_EQ(doc.Component("a")->GetRevision(2), nullptr);
+    EXPECT_EQ(doc.Component("a")->GetRevision(3), nullptr);
+    EXPECT_NE(doc.Component("a")->GetRevision(1), nullptr);
     EXPECT_EQ(doc.revisions.GetNextRevisionNumber(), 2);
     EXPECT_EQ(doc.revisions.GetShownRevision(), 2);
     EXPECT_EQ(doc.tree().RevisionRecords().size(), 1u);
