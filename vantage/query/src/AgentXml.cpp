@@ -213,7 +213,9 @@ struct AgentValues {
 
 void ReadGeneralValues(HQUILLDOC doc, HQUILLNODE protocol, AgentValues &v) {
   v.agentAddress = Child(doc, protocol, "agent_address", "127.0.0.1");
+  // A number beyond 65535 names no port: it reads as unreadable.
   v.agentPort = ChildUInt(doc, protocol, "agent_port", 161, 161);
+  if (v.agentPort > 65535) v.agentPort = 161;
   v.managerAddress = Child(doc, protocol, "manager_address", "127.0.0.1");
   v.managerPort = ChildUInt(doc, protocol, "manager_port", 161, 161);
   v.transport = TransportFromWord(Child(doc, protocol, "transport"));

@@ -95,6 +95,10 @@ TEST_F(AgentXml, AgentElementReadDefaults) {
          EXPECT_FALSE(ap.bFUseGetBulk);
          EXPECT_EQ(ap.dwFMaxRepetitions, 10u);
        }},
+      // A number that names no UDP port is unreadable: used, its low 16
+      // bits would name another port than the one shown.
+      {"port beyond 65535", "<version>SNMPv2c</version><agent_port>88697</agent_port><access/>",
+       [](const TAgentProfile &ap) { EXPECT_EQ(ap.dwFAgentSnmpPort, 161u); }},
       {"v3 other model word", "<version>SNMPv3</version><security_model>USM</security_model><access/>",
        [](const TAgentProfile &ap) { EXPECT_EQ(ap.dwFSecurityModel, smNone); }},
       {"tsm groups missing",

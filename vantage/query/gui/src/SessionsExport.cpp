@@ -134,7 +134,8 @@ void ImportProfileV1(HQUILLDOC doc, HQUILLNODE element, const std::string &folde
   TAgentProfile ap;
   ap.sFAgentProfileName = name;
   ap.sFAgentAddress = Child(doc, element, "agent_address", ap.sFAgentAddress);
-  ap.dwFAgentSnmpPort = ChildNumber(doc, element, "agent_port", ap.dwFAgentSnmpPort);
+  const uint32_t port = ChildNumber(doc, element, "agent_port", ap.dwFAgentSnmpPort);
+  if (port <= 65535) ap.dwFAgentSnmpPort = port;  // a larger number names no port
   HQUILLNODE protocol = Find(doc, element, "protocol");
   if (!protocol) return;
   if (Find(doc, protocol, "version")) ap.SetsSnmpProtocolVersion(Child(doc, protocol, "version"));
