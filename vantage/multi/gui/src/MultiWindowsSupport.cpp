@@ -1,9 +1,37 @@
 // Shared pieces of the multiple-bindings windows.
 #include "multigui/MultiWindowsSupport.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "query/AgentProfile.h"
+
+namespace {
+
+class TDoubleClickOpener : public QObject {
+ public:
+  TDoubleClickOpener(QObject *parent, std::function<void()> open) : QObject(parent), open_(std::move(open)) {}
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    if (open_) open_();
+    return true;
+  }
+
+ private:
+  std::function<void()> open_;
+};
+
+}  // namespace
+
+void OpenOnDoubleClick(QWidget *panel, std::function<void()> open) {
+  auto *opener = new TDoubleClickOpener(panel, std::move(open));
+  panel->installEventFilter(opener);
+  for (QWidget *child : panel->findChildren<QWidget *>()) child->installEventFilter(opener);
+}
 
 bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QString &current, TOidPick pick,
                         QString *chosen) {

@@ -104,6 +104,7 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     trapLabels_[i] = new QLabel(PanelTrapData);
     trapForm->addRow(trapCaptions[i], trapLabels_[i]);
   }
+  OpenOnDoubleClick(PanelTrapData, [this] { TrapParameters(); });
   ListViewBindings = new QTreeWidget(this);
   ListViewBindings->setHeaderLabels({"Name", "Syntax", "Value"});
   ListViewBindings->setRootIsDecorated(false);

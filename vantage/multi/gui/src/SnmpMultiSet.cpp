@@ -221,6 +221,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     }
     (void)SaveWithDialog();
   });
+  OpenOnDoubleClick(PanelTrapData, [trap] {
+    if (trap->isEnabled()) trap->click();
+  });
   connect(trap, &QToolButton::clicked, this, [this] {
     const int index = SelectedIndex();
     if (index < 0) return;

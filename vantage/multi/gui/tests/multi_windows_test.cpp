@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -523,6 +525,16 @@ TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
   EXPECT_FALSE(v1->Model().OperationEnabled(160));
   v1->Model().SetOperation(167);
   EXPECT_TRUE(v1->PanelTrapData->isVisible());
+  // A double click on the trap panel's labels opens the trap parameters.
+  for (QLabel *label : v1->PanelTrapData->findChildren<QLabel *>()) {
+    QString opened;
+    kxtest::WhenModalShown([&](QWidget *w) {
+      opened = w->windowTitle();
+      static_cast<QDialog *>(w)->reject();
+    });
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_FALSE(opened.isEmpty()) << label->text().toStdString();
+  }
   v1->Model().SetOperation(160);
   EXPECT_FALSE(v1->PanelTrapData->isVisible());
   v1->close();
@@ -953,6 +965,15 @@ TEST_F(MultiWindowsTest, OperationsWindowControlsFollowTheRun) {
   {
     SCOPED_TRACE("idle with the trap selected");
     expect({true, false, true, true});
+    // A double click on the trap panel opens the selected trap's parameters.
+    ASSERT_TRUE(window->PanelTrapData->isVisible());
+    QString opened;
+    kxtest::WhenModalShown([&](QWidget *w) {
+      opened = w->windowTitle();
+      static_cast<QDialog *>(w)->reject();
+    });
+    QTest::mouseDClick(window->PanelTrapData->findChildren<QLabel *>().front(), Qt::LeftButton);
+    EXPECT_FALSE(opened.isEmpty());
   }
   QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
   ASSERT_FALSE(silent.Receive(5000).empty()) << "the Get did not leave";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ enum class TOidPick { ObjectInstance, Enterprise, TrapNumber };
 // agent and the box's text; the text for the box, or false on Cancel.
 bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QString &current, TOidPick pick,
                         QString *chosen);
+
+// A double click on the panel or on any of its labels runs open (the
+// SNMPv1 trap panels open their trap parameters so).
+void OpenOnDoubleClick(QWidget *panel, std::function<void()> open);
 
 // A status bar whose first panel is the status light and whose panel
 // securityPanel is the protocol and security indicator.
