@@ -65,7 +65,7 @@ bool TKxEditComboBox::eventFilter(QObject *watched, QEvent *event) {
     case Qt::Key_Enter:
       if (itemChosen_) break;
       if (event->type() == QEvent::KeyPress) {
-        QComboBox::hidePopup();
+        hidePopup();
         keyPressEvent(press);
       }
       return true;
