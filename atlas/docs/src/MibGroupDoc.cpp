@@ -1,6 +1,8 @@
 // The MIB group document: loading modules into the group and taking them out.
 #include "atlasdocs/MibGroupDoc.h"
 
+#include <QString>
+
 #include "atlascommon/ShellServices.h"
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupViews.h"
@@ -96,6 +98,14 @@ int CMibGroupDoc::AddGroup(const std::string &name) {
       group = candidate.get();
       break;
     }
+  // A name that is not UTF-8 in the file (an 8-bit file from elsewhere)
+  // reaches here as the group view shows it: the group is the one shown so.
+  if (!group)
+    for (const auto &candidate : groups.Groups())
+      if (QString::fromStdString(candidate->Name()) == QString::fromStdString(name)) {
+        group = candidate.get();
+        break;
+      }
   if (!group) return 0;
   const std::vector<std::string> &modules = group->Modules();
   for (size_t i = 0; i < modules.size(); ++i) {

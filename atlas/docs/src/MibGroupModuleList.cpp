@@ -245,7 +245,12 @@ void CMibGroupModuleList::StoreToGroup(bool selectedOnly) {
     if (dialog.exec() != QDialog::Accepted || dialog.Name().isEmpty()) return;
     const std::string name = dialog.Name().toStdString();
     std::string target = name;
-    if (const kx::CModuleGroup *found = groups.FindGroup(name)) {
+    const kx::CModuleGroup *found = groups.FindGroup(name);
+    // A name that is not UTF-8 in the file is offered as it shows.
+    for (const auto &group : groups.Groups())
+      if (!found && QString::fromStdString(group->Name()).compare(dialog.Name(), Qt::CaseInsensitive) == 0)
+        found = group.get();
+    if (found) {
       const int answer = kx::qt::MessageBox(this, QString::fromLatin1(kReplaceGroupText).arg(dialog.Name()),
                                             QStringLiteral("Warning"),
                                             kx::qt::MB_YESNOCANCEL | kx::qt::MB_ICONWARNING);

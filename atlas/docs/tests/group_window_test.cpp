@@ -288,6 +288,33 @@ TEST_F(GroupWindow, AGroupStopsAtItsFirstModuleThatFails) {
   EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
 }
 
+// A group whose name in the file is not UTF-8 (Latin-1 "Réseau") opens
+// from the name the group view shows for it, and storing under that name
+// asks to replace it rather than adding a second group.
+TEST_F(GroupWindow, AGroupNamedInAnotherCodePageOpensAndIsReplacedByItsShownName) {
+  kx::CListOfModuleGroups groups;
+  ASSERT_EQ(groups.NewGroup("R\xe9seau", {"SNMPv2-MIB"}), kx::GroupChange::Done);
+  const QString shown = QString::fromStdString("R\xe9seau");
+  CMibGroupDoc &doc = Open({});
+  EXPECT_EQ(doc.AddGroup(shown.toStdString()), 1);
+  EXPECT_EQ(doc.RefreshModules(), 1);
+  EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
+  ASSERT_EQ(doc.AddModule("SNMP-TARGET-MIB", false, true), 1);
+  AnswerGroupName(shown);
+  bool asked = false;
+  kxtest::WhenModalShown([&asked](QWidget *box) {
+    asked = true;
+    ClickButton(box, QStringLiteral("Yes"));
+  });
+  doc.GetModuleList()->StoreToGroup(false);
+  EXPECT_TRUE(asked);
+  kx::CListOfModuleGroups reread;
+  ASSERT_TRUE(reread.Load());
+  ASSERT_EQ(reread.Count(), 1u);
+  EXPECT_EQ(reread.GetGroup(0)->Name(), "R\xe9seau");
+  EXPECT_EQ(reread.GetGroup(0)->Modules(), (std::vector<std::string>{"SNMPv2-MIB", "SNMP-TARGET-MIB"}));
+}
+
 TEST_F(GroupWindow, PaneToggleRestoresTheSplitAndRefreshesTheTabInFront) {
   CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
   CMibGroupChildFrame &window = Window(doc);

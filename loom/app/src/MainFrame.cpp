@@ -902,7 +902,12 @@ CMibFrame *CMainFrame::NewMibWindow() {
       (void)app_.OpenSourceDocument(path, line);
     };
     mibHost_.groupModules = [this](const QString &group) {
-      const kx::CModuleGroup *found = moduleBar_->GroupView().Groups().FindGroup(group.toStdString());
+      kx::CListOfModuleGroups &groups = moduleBar_->GroupView().Groups();
+      const kx::CModuleGroup *found = groups.FindGroup(group.toStdString());
+      // A name that is not UTF-8 in the file arrives as the view shows it.
+      for (const auto &candidate : groups.Groups())
+        if (!found && QString::fromStdString(candidate->Name()).compare(group, Qt::CaseInsensitive) == 0)
+          found = candidate.get();
       return found ? found->Modules() : std::vector<std::string>();
     };
     mibHost_.status = [this](const QString &text) { SetStatusText(text); };

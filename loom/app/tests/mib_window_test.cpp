@@ -494,6 +494,11 @@ TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
   CMibFrame *grouped = Frame().MibWindows().front();
   EXPECT_EQ(grouped->GetModuleList()->count(), 2);
   EXPECT_EQ(grouped->AddGroup("No such group"), 0);
+  // A group named in another code page (Latin-1 bytes) opens by the name
+  // the group view shows for it.
+  ASSERT_EQ(groups.NewGroup("R\xe9seau", {"SNMP-FRAMEWORK-MIB"}), kx::GroupChange::Done);
+  ASSERT_TRUE(Frame().OpenGroupInNewWindow(QString::fromStdString("R\xe9seau")));
+  EXPECT_EQ(Frame().MibWindows().front()->GetModuleList()->count(), 1);
 }
 
 // Answers every "Source file changed" question from a script (No once it
