@@ -366,6 +366,9 @@ void TFormTableQuery::UpdatePopupMenu(const QPoint &pos) {
   (void)CellColors(row, column);  // marks writable cells as drawing does
   actEdit_->setEnabled(record->m_bWritable && TableQueryState != TQS_EDIT_COMMIT);
   popupRecord_ = record;
+  // A running commit holds the cells it sends: they stay as they are until
+  // its last answer.
+  if (TableQueryState == TQS_EDIT_COMMIT) return;
   if (record->m_nRowGroupIndex > 0) actDeleteRow_->setEnabled(true);
   if (record->m_bEditChanged)
     actUndo_->setEnabled(true);
@@ -374,19 +377,20 @@ void TFormTableQuery::UpdatePopupMenu(const QPoint &pos) {
 }
 
 void TFormTableQuery::ActionEditUndoExecute(TSnmpTableEntryDescriptor *record) {
-  if (!record || !FList.Contains(record)) return;
+  if (!record || !FList.Contains(record) || TableQueryState == TQS_EDIT_COMMIT) return;
   UndoCellValue(*record);
   AfterCellChange();
 }
 
 void TFormTableQuery::ActionEditMarkAsModifiedExecute(TSnmpTableEntryDescriptor *record) {
-  if (!record || !FList.Contains(record)) return;
+  if (!record || !FList.Contains(record) || TableQueryState == TQS_EDIT_COMMIT) return;
   (void)MarkCellModified(*record);
   AfterCellChange();
 }
 
 void TFormTableQuery::ActionEditDeleteRowExecute(TSnmpTableEntryDescriptor *record) {
   if (!record || !FList.Contains(record) || record->m_nRowGroupIndex <= 0) return;
+  if (TableQueryState == TQS_EDIT_COMMIT) return;  // the commit sends its cells
   const int32_t group = record->m_nRowGroupIndex;
   list_->FreeEditControl();
   editor_ = nullptr;

@@ -788,6 +788,37 @@ TEST_F(TableWindowTest, EditingSnmpNotifyTableAddsChangesRefusesAndDestroysARow)
   EXPECT_EQ(w->Grid().FindInstance("107.120"), -1);
 }
 
+// A running commit keeps the cells it sends: Delete Row, Undo Object and
+// Mark Object As Modified wait for its end (the commit would read the
+// records they free).
+TEST_F(TableWindowTest, AnAddedRowStaysWhileItsCommitRuns) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  auto w = Open("1.3.6.1.6.3.13.1.1", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  w->SpeedButtonEditClick();
+  nextInstance = "107.121";  // "ky"
+  w->PopupMenuAddRowClick();
+  const int row = w->Grid().FindInstance("107.121");
+  ASSERT_GE(row, 0);
+  auto *cell = const_cast<TSnmpTableEntryDescriptor *>(w->Grid().RecordAt(row, 2));
+  ASSERT_NE(cell, nullptr);
+  w->SpeedButtonEditCommitClick();
+  ASSERT_EQ(w->State(), TQS_EDIT_COMMIT);
+  w->ActionEditUndoExecute(cell);
+  w->ActionEditDeleteRowExecute(cell);
+  EXPECT_EQ(w->Grid().FindInstance("107.121"), row);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000)) << w->PanelText(4).toStdString();
+  EXPECT_EQ(NotifyTable(port)[".1.3.6.1.6.3.13.1.1.1.5.107.121"], "I:1");  // the row went in whole
+  ASSERT_EQ(
+      kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", "-r1", "-t3",
+                          "127.0.0.1:" + std::to_string(port), ".1.3.6.1.6.3.13.1.1.1.5.107.121", "i", "6"},
+                         10000),
+      0);
+}
+
 // Mirrored, a row that comes or goes on the agent adds or removes its
 // column; the widths of the other columns stay as the user set them.
 TEST_F(TableWindowTest, MirroredColumnsKeepTheirWidthsWhenARowComesOrGoes) {
