@@ -70,6 +70,7 @@ bool TMultiSetRun::StartRun() {
   if (PendingQuery && PendingQuery->nSignature == kSnmpQuerySignature) (void)PendingQuery->SnmpCancelQuery();
   PendingQuery = nullptr;
   TimerProcessing.stop();
+  ++runGeneration_;
   ClearResults();
   nPendingIndex = 0;
   if (SetsList.empty()) {
@@ -92,6 +93,7 @@ bool TMultiSetRun::WouldRun(const TSnmpMultiSetDescriptor &op) const {
 
 void TMultiSetRun::ExecuteNextOperation(bool first) {
   const int count = static_cast<int>(SetsList.size());
+  const uint64_t generation = runGeneration_;
   while (MultiSetState == MSS_WORKING) {
     if (first) {
       nPendingIndex = 0;
@@ -126,6 +128,7 @@ void TMultiSetRun::ExecuteNextOperation(bool first) {
     op.nSetStatus = SMSS_SET_FINISHED_SUCCESS;
     Refresh(nPendingIndex);
     if (OnProcessMessages) OnProcessMessages();
+    if (generation != runGeneration_) return;  // a new run took over meanwhile
   }
 }
 

@@ -185,6 +185,8 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   run_->OnProgress = [this](int position, int count) {
     StatusBar1->SetPanelText(1, QString("%1/%2").arg(position + 1).arg(count));
   };
+  // Between traps the window takes what is pending (a repaint, an Abort).
+  run_->OnProcessMessages = [] { QCoreApplication::processEvents(); };
   connect(refresh, &QToolButton::clicked, this, [this] { run_->StartRun(); });
   connect(abort, &QToolButton::clicked, this, [this] { run_->Abort(); });
   connect(clear, &QToolButton::clicked, this, [this] {
@@ -300,6 +302,7 @@ TFormSnmpMultiSet::~TFormSnmpMultiSet() {
   run_->OnStateChanged = nullptr;
   run_->OnStatusMessage = nullptr;
   run_->OnProgress = nullptr;
+  run_->OnProcessMessages = nullptr;
   sq.NilAllOnEventHandlers();
 }
 

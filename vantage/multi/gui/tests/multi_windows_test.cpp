@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -30,6 +31,7 @@
 #include "kxqt/MessagePump.h"
 #include "kxqt/TaskDialog.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "multi/MultiSetRun.h"
 #include "multi/OperationsFiles.h"
 #include "multi/OperationsListEdit.h"
 #include "multigui/MultiWindowsSupport.h"
@@ -929,6 +931,36 @@ TEST_F(MultiWindowsTest, OperationsWindowIndicatorFollowsNewProtocolSettings) {
   window->Agent.OnAgentPropertiesChanged(&window->Agent);
   EXPECT_EQ(window->ap.dwFSnmpProtocolVersion, SPV_SNMPv1);
   EXPECT_EQ(window->StatusBar1->Security().dwSnmpProtocolVersion(), SPV_SNMPv1);
+  window->SetModified(false);
+  EXPECT_TRUE(window->close());
+}
+
+// A run of traps takes the window's pending messages after each trap, so
+// Abort pressed meanwhile stops it before the next one.
+TEST_F(MultiWindowsTest, AbortActsBetweenTheTrapsOfARun) {
+  kxtest::LoopbackUdpSocket receiver;
+  SetNotificationPort(static_cast<uint32_t>(receiver.Port()));
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->show();
+  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  for (int i = 0; i < 3; ++i) {
+    window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+    window->SetsList.back()->nSetOperation = SMSO_OPERATION_TRAP;
+    window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  }
+  window->RefreshOperationsList();
+  QTimer::singleShot(0, window, [window] { QTest::mouseClick(window->SpeedButtonAbort, Qt::LeftButton); });
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  EXPECT_FALSE(receiver.Receive(5000).empty()) << "the first trap did not leave";
+  EXPECT_TRUE(receiver.Receive(500).empty()) << "a trap left after Abort";
+  EXPECT_EQ(window->SetsList[0]->nSetStatus, SMSS_SET_FINISHED_SUCCESS);
+  EXPECT_EQ(window->SetsList[1]->nSetStatus, SMSS_SET_IDLE);
+  EXPECT_EQ(window->SetsList[2]->nSetStatus, SMSS_SET_IDLE);
+  SetNotificationPort(162);
   window->SetModified(false);
   EXPECT_TRUE(window->close());
 }

@@ -71,6 +71,9 @@ class TMultiSetRun {
   TMultiSetState MultiSetState = MSS_IDLE;
   TSnmpQuery *PendingQuery = nullptr;
   int nPendingIndex = 0;
+  // Counts the runs started: a run of traps that processes window messages
+  // ends when another run started meanwhile (Abort, then Refresh).
+  uint64_t runGeneration_ = 0;
   QTimer TimerProcessing;
   QTimer TimerRefresh;
 };
