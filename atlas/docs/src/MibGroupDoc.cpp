@@ -9,6 +9,7 @@
 #include "datafolders/module_groups.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/View.h"
+#include "kxui/ModuleGroupViewBase.h"
 #include "mibhelpers/VaultHlp.h"
 
 namespace atlas {
@@ -99,13 +100,8 @@ int CMibGroupDoc::AddGroup(const std::string &name) {
       break;
     }
   // A name that is not UTF-8 in the file (an 8-bit file from elsewhere)
-  // reaches here as the group view shows it: the group is the one shown so.
-  if (!group)
-    for (const auto &candidate : groups.Groups())
-      if (QString::fromStdString(candidate->Name()) == QString::fromStdString(name)) {
-        group = candidate.get();
-        break;
-      }
+  // reaches here as the group view shows it.
+  if (!group) group = kx::ui::FindGroupShownAs(groups, QString::fromStdString(name), Qt::CaseSensitive);
   if (!group) return 0;
   const std::vector<std::string> &modules = group->Modules();
   for (size_t i = 0; i < modules.size(); ++i) {

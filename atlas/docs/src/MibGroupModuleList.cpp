@@ -13,14 +13,15 @@
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
+#include "atlasmodules/ModuleDrag.h"
 #include "datafolders/module_groups.h"
 #include "kxdocview/CommandIds.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
-#include "atlasmodules/ModuleDrag.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "kxui/GroupNameDlg.h"
+#include "kxui/ModuleGroupViewBase.h"
 #include "mibhelpers/VaultHlp.h"
 
 namespace atlas {
@@ -247,9 +248,7 @@ void CMibGroupModuleList::StoreToGroup(bool selectedOnly) {
     std::string target = name;
     const kx::CModuleGroup *found = groups.FindGroup(name);
     // A name that is not UTF-8 in the file is offered as it shows.
-    for (const auto &group : groups.Groups())
-      if (!found && QString::fromStdString(group->Name()).compare(dialog.Name(), Qt::CaseInsensitive) == 0)
-        found = group.get();
+    if (!found) found = kx::ui::FindGroupShownAs(groups, dialog.Name(), Qt::CaseInsensitive);
     if (found) {
       const int answer = kx::qt::MessageBox(this, QString::fromLatin1(kReplaceGroupText).arg(dialog.Name()),
                                             QStringLiteral("Warning"),

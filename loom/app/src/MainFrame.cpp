@@ -38,6 +38,7 @@
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/FolderDialog.h"
 #include "kxui/GroupNameDlg.h"
+#include "kxui/ModuleGroupViewBase.h"
 #include "loomapp/AnvilApp.h"
 #include "loomapp/ColorStatusBar.h"
 #include "loomapp/MainCommands.h"
@@ -905,9 +906,7 @@ CMibFrame *CMainFrame::NewMibWindow() {
       kx::CListOfModuleGroups &groups = moduleBar_->GroupView().Groups();
       const kx::CModuleGroup *found = groups.FindGroup(group.toStdString());
       // A name that is not UTF-8 in the file arrives as the view shows it.
-      for (const auto &candidate : groups.Groups())
-        if (!found && QString::fromStdString(candidate->Name()).compare(group, Qt::CaseInsensitive) == 0)
-          found = candidate.get();
+      if (!found) found = kx::ui::FindGroupShownAs(groups, group, Qt::CaseInsensitive);
       return found ? found->Modules() : std::vector<std::string>();
     };
     mibHost_.status = [this](const QString &text) { SetStatusText(text); };

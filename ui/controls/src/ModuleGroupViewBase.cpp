@@ -154,6 +154,13 @@ void CModuleGroupViewBase::OnAddToMibWindow(int index) {
   if (item && index >= 0 && index < GroupWindowTitles().size()) (void)AddGroupToWindow(index, item->text(0));
 }
 
+const kx::CModuleGroup *FindGroupShownAs(const kx::CListOfModuleGroups &groups, const QString &shown,
+                                         Qt::CaseSensitivity sensitivity) {
+  for (const auto &group : groups.Groups())
+    if (QString::fromStdString(group->Name()).compare(shown, sensitivity) == 0) return group.get();
+  return nullptr;
+}
+
 // The group's or module's name as the groups file holds it, while the
 // label still shows that name (the item stands for the name of its label).
 std::string CModuleGroupViewBase::StoredName(const QTreeWidgetItem *item) {

@@ -42,6 +42,12 @@ struct ModuleGroupViewSetup {
   int dragKind = 2;
 };
 
+// The group whose name, as a group view shows it (bytes that are no UTF-8
+// replaced), is shown; nullptr when none. A window handed a group by its
+// shown name finds a group whose stored name is no UTF-8 with it.
+KXUI_API const kx::CModuleGroup *FindGroupShownAs(const kx::CListOfModuleGroups &groups, const QString &shown,
+                                                  Qt::CaseSensitivity sensitivity);
+
 class KXUI_API CModuleGroupViewBase : public QTreeWidget, public kx::docview::CommandTarget {
  public:
   // Pictures of the items.
