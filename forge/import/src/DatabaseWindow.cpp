@@ -341,12 +341,46 @@ int OpenDatabaseWindow(kx::docview::Application &app, const QString &path, bool 
   return 1;
 }
 
+namespace {
+
+// Converts the database node of a window's item into a component; false
+// (nothing made) when it cannot be converted.
+bool ConvertItem(CDatabaseTreeView &view, ModuleImporter &importer, kx::qt::TreeItem item,
+                 const std::string &module, std::unique_ptr<CComponentNode> *component) {
+  const int construct = static_cast<int>(view.GetNodeType(item));
+  hVltNode node = view.MapTreeItemToVltNode(item, nullptr, 0);
+  return node != nullptr && construct != 0 &&
+         importer.ImportDatabaseNode(node, construct, component, module, true) == 1 && *component;
+}
+
+// Every descendant of a window's item, placed by OID; a node that cannot be
+// converted or placed is left out with its own descendants.
+void ImportDatabaseSubtree(CDatabaseTreeView &view, ModuleImporter &importer, ComponentTree &tree,
+                           kx::qt::TreeItem item, const std::string &module) {
+  kx::qt::TreeModel &items = *view.GetTreeCtrl()->Model();
+  for (kx::qt::TreeItem child = items.FirstChild(item); child != kx::qt::kTreeNone;
+       child = items.NextSibling(child)) {
+    std::unique_ptr<CComponentNode> component;
+    if (!ConvertItem(view, importer, child, module, &component)) continue;
+    ItemId parent = kNoItem, after = kInsertLast;
+    if (importer.FindParentByOid(*component, &parent, &after) != 0) continue;
+    if (tree.InsertComponent(std::move(component), parent, after, true, true, true).item == kNoItem) continue;
+    ImportDatabaseSubtree(view, importer, tree, child, module);
+  }
+}
+
+}  // namespace
+
 ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, ItemId /*target*/) {
   auto *view = dynamic_cast<CDatabaseTreeView *>(DatabaseViews().Find(window));
   auto *source = view != nullptr ? dynamic_cast<CDatabaseDoc *>(view->GetDocument()) : nullptr;
-  if (source == nullptr) return kNoItem;
-  const int construct = static_cast<int>(view->GetNodeType(item));
-  hVltNode node = view->MapTreeItemToVltNode(item, nullptr, 0);
+  if (source == nullptr) {
+    (void)shell::TellUser("Could not find Drag'n'Drop source view", "Error", QuestionIcon::kError);
+    return kNoItem;
+  }
+  const auto treeItem = static_cast<kx::qt::TreeItem>(item);
+  const int construct = static_cast<int>(view->GetNodeType(treeItem));
+  hVltNode node = view->MapTreeItemToVltNode(treeItem, nullptr, 0);
   if (node == nullptr || construct == 0) return kNoItem;
   CForgeDoc &document = editor.Document();
   ModuleImporter importer(document);
@@ -360,22 +394,39 @@ ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, It
   }
   ComponentTree &tree = *document.GetTreeView();
   ItemId parent = kNoItem, after = kInsertLast;
-  // Definitions without an OID go to their folders; nodes under their
-  // parent by OID.
-  switch (component->GetKind()) {
+  // Definitions without an OID go to their folders, once per name; nodes
+  // under their parent by OID.
+  const int kind = component->GetKind();
+  switch (kind) {
     case kKindTrap:
       parent = tree.GetTrapFolder();
       break;
     case kKindTextualConvention:
-      parent = tree.GetTcFolder();
-      break;
     case kKindTypeAssignment:
-    case kKindInvalidType:
-      parent = tree.GetTaFolder();
+    case kKindInvalidType: {
+      ItemId from = tree.GetTcFolder();
+      std::string prefix = "TEXTUAL-CONVENTION or Type assignment '";
+      if (kind == kKindInvalidType) {
+        from = tree.GetInvalidTypeFolder(), prefix = "Type assignment '";
+      } else if (tree.GetSmiVersion() == kSmiV1) {
+        from = tree.GetTaFolder(), prefix = "Type assignment '";
+      }
+      const std::string name = component->GetName();
+      if (editor.FindItem(name.c_str(), from, true) != kNoItem) {
+        (void)shell::TellUser(prefix + name + "' is already in the tree.", "Error", QuestionIcon::kWarning);
+        return kNoItem;
+      }
+      parent = kind == kKindTextualConvention ? tree.GetTcFolder() : tree.GetTaFolder();
       break;
+    }
     default: {
       int placed = importer.FindParentByOid(*component, &parent, &after);
       if (placed == 2) {
+        if (shell::TellUser(
+                "This node could not be linked into the tree, because there is no parent. Would you "
+                "like to import all the missing parent nodes?",
+                "Error", QuestionIcon::kWarning, QuestionButtons::kYesNo) != kAnswerYes)
+          return kNoItem;
         // The missing ancestors come first, from the nearest present one down.
         std::vector<hVltNode> missing;
         for (hVltNode up = VltFindNodeParent(node); up != nullptr; up = VltFindNodeParent(up)) {
@@ -399,18 +450,25 @@ ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, It
           (void)tree.InsertComponent(std::move(ancestor), p, a, true, true, true);
         }
         placed = importer.FindParentByOid(*component, &parent, &after);
+        if (placed == 2) {
+          (void)shell::TellUser("Could not import parent node(s).", "Error", QuestionIcon::kError);
+          return kNoItem;
+        }
       }
-      if (placed == 2)
-        (void)shell::TellUser(std::string(component->GetName()) + " cannot be imported: its parent node is not in the "
-                                                               "module.",
-                              "Import", QuestionIcon::kWarning);
       if (placed != 0) return kNoItem;
     }
   }
   if (parent == kNoItem) return kNoItem;
   InsertResult result = tree.InsertComponent(std::move(component), parent, after, true, true, true);
-  if (result.item == kNoItem && !result.reason.empty())
-    (void)shell::TellUser(result.reason, "Import", QuestionIcon::kWarning);
+  if (result.item == kNoItem) {
+    if (!result.reason.empty()) (void)shell::TellUser(result.reason, "Import", QuestionIcon::kWarning);
+    return kNoItem;
+  }
+  // A node with children in the module brings them when the user wants.
+  if (view->GetTreeCtrl()->Model()->FirstChild(treeItem) != kx::qt::kTreeNone &&
+      shell::TellUser("Imported node has child node(s). Would you like to import all the child nodes?",
+                      "Error", QuestionIcon::kWarning, QuestionButtons::kYesNo) == kAnswerYes)
+    ImportDatabaseSubtree(*view, importer, tree, treeItem, module);
   return result.item;
 }
 

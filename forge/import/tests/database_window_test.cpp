@@ -41,6 +41,14 @@ constexpr const char *kTrapModule =
     "trapValue OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
     "  DESCRIPTION \"A value.\" ::= { trapTest 1 }\n"
     "trapEvent TRAP-TYPE ENTERPRISE trapTest VARIABLES { trapValue } DESCRIPTION \"An event.\" ::= 3\n"
+    "TrapLevel ::= INTEGER (0..7)\n"
+    "trapTable OBJECT-TYPE SYNTAX SEQUENCE OF TrapEntry ACCESS not-accessible STATUS mandatory\n"
+    "  ::= { trapTest 2 }\n"
+    "trapEntry OBJECT-TYPE SYNTAX TrapEntry ACCESS not-accessible STATUS mandatory\n"
+    "  INDEX { trapIndex } ::= { trapTable 1 }\n"
+    "TrapEntry ::= SEQUENCE { trapIndex INTEGER, trapLevel TrapLevel }\n"
+    "trapIndex OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory ::= { trapEntry 1 }\n"
+    "trapLevel OBJECT-TYPE SYNTAX TrapLevel ACCESS read-only STATUS mandatory ::= { trapEntry 2 }\n"
     "END\n";
 
 class DatabaseWindow : public ::testing::Test {
@@ -312,6 +320,78 @@ TEST_F(DatabaseWindow, PasteOntoADocumentImportsTheDefinition) {
   const ItemId trap = editor->Paste(*record, tree.GetRootItem(), &carried);
   ASSERT_NE(trap, kNoItem);
   EXPECT_EQ(tree.GetParent(trap), tree.GetTrapFolder());
+  shell::MessageBoxQuestions::SetAnswerer(nullptr);
+  doc->SetModifiedFlag(false);
+}
+
+// Paste as the Edit command does it: a table whose parents the document
+// lacks asks for them and then for its rows and columns; the document is
+// marked changed and the clipboard emptied. A type already in the document
+// is refused by name, and No to the parents question inserts nothing.
+TEST_F(DatabaseWindow, PasteAsksForParentsAndChildrenAndMarksTheDocument) {
+  ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(Copy("p/TRAP-TEST-MIB.smidb").string()), false),
+            1);
+  CDatabaseTreeView *view = View(Windows().at(0));
+  ASSERT_NE(view, nullptr);
+  shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
+  ASSERT_NE(doc, nullptr);
+  shell::ForgeView *forgeView = nullptr;
+  for (kx::docview::View *each : doc->Views())
+    if (auto *v = dynamic_cast<shell::ForgeView *>(each)) forgeView = v;
+  ASSERT_NE(forgeView, nullptr);
+  ComponentTree &tree = forgeView->Editor()->Tree();
+  PolicyQuestions told;
+  shell::MessageBoxQuestions::SetAnswerer(&told);
+  auto paste = [&](const char *name) {
+    view->GetTreeCtrl()->SelectItem(Find(view, QString::fromLatin1(name)));
+    EXPECT_TRUE(view->OnCopy()) << name;
+    forgeView->SelectItem(tree.GetRootItem());
+    told.Forget();
+    EXPECT_TRUE(forgeView->OnCmdMsg(kx::docview::ID_EDIT_PASTE, kx::docview::CommandCode::kExecute, nullptr));
+  };
+  auto texts = [&] {
+    std::vector<std::string> asked;
+    for (const Question &q : told.Asked()) asked.push_back(q.text);
+    return asked;
+  };
+  const std::string parents =
+      "This node could not be linked into the tree, because there is no parent. Would you like to import all "
+      "the "
+      "missing parent nodes?";
+  const std::string children =
+      "Imported node has child node(s). Would you like to import all the child nodes?";
+
+  // No to the parents: nothing comes in and the document stays as it was.
+  told.SetPolicy(AlwaysAnswer(kAnswerNo));
+  paste("trapTable");
+  EXPECT_EQ(texts(), std::vector<std::string>{parents});
+  EXPECT_EQ(tree.FindItemByName("trapTable"), kNoItem);
+  EXPECT_FALSE(doc->IsModified());
+
+  told.SetPolicy(AlwaysAnswer(kAnswerYes));
+  paste("trapTable");
+  EXPECT_EQ(texts(), (std::vector<std::string>{parents, children}));
+  for (const char *name : {"trapTest", "trapTable", "trapEntry", "trapIndex", "trapLevel"})
+    EXPECT_NE(tree.FindItemByName(name), kNoItem) << name;
+  EXPECT_STREQ(tree.GetTreeItemComponent(tree.FindItemByName("trapLevel"))->GetOidString(),
+               "1.3.6.1.4.1.99992.2.1.2");
+  EXPECT_TRUE(doc->IsModified());
+  const QMimeData *left = QApplication::clipboard()->mimeData();
+  EXPECT_TRUE(left == nullptr || !left->hasFormat(QString::fromLatin1(shell::kClipboardMimeType)));
+
+  // A type assignment comes in once.
+  auto typeCount = [&] {
+    int count = 0;
+    for (ItemId at = tree.GetFirstChild(tree.GetTaFolder()); at != kNoItem; at = tree.GetNextSibling(at))
+      count += tree.GetText(at) == "TrapLevel";
+    return count;
+  };
+  const int before = typeCount();
+  paste("TrapLevel");
+  EXPECT_EQ(typeCount(), std::max(before, 1));
+  paste("TrapLevel");
+  EXPECT_EQ(texts(), std::vector<std::string>{"Type assignment 'TrapLevel' is already in the tree."});
+  EXPECT_EQ(typeCount(), std::max(before, 1));
   shell::MessageBoxQuestions::SetAnswerer(nullptr);
   doc->SetModifiedFlag(false);
 }

@@ -410,7 +410,10 @@ ItemId TreeEditor::Paste(const CClipboardData &record, ItemId target, bool *carr
   if (record.source == kFromDatabase) {
     if (!CanPaste(record, target)) return kNoItem;
     ItemId item = GetDatabaseImport()(*this, record.window, record.item, target);
-    if (item != kNoItem) document_.SetModified();
+    if (item != kNoItem) {
+      document_.SetModified();
+      *carried = true;
+    }
     return item;
   }
   TreeEditor *source = nullptr;
