@@ -266,7 +266,7 @@ bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &
   if (!object) return false;
   const std::string oidText = OidToText(oid);
   bool ok = QuillAddNodeAttributeA(doc, object, "idx", std::to_string(index).c_str()) &&
-            QuillAddNodeAttributeA(doc, object, "name", oidText.c_str()) &&
+            QuillAddNodeAttributeA(doc, object, "name", OidNameText(oid).c_str()) &&
             QuillAddNodeAttributeA(doc, object, "value", Printable(ValueDisplayText(value)).c_str());
   if (ok && !enabled) ok = QuillAddNodeAttributeA(doc, object, "idx_enabled", "False");
   HQUILLNODE vb = ok ? QuillAddNodeA(doc, object, "vb", QUILL_ELEMENT_NODE, text.c_str(), nullptr) : nullptr;

@@ -2,6 +2,7 @@
 // text of an OID.
 #include "snmpvalues/EngineValues.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -108,4 +109,18 @@ std::string OidToText(const smiOID &oid) {
     if (text.size() >= kOidTextCapacity) return std::string();
   }
   return text;
+}
+
+namespace {
+std::atomic<TOidNameRenderer> oidNameRenderer{nullptr};
+}  // namespace
+
+void SetOidNameRenderer(TOidNameRenderer renderer) {
+  oidNameRenderer.store(renderer);
+}
+
+std::string OidNameText(const smiOID &oid) {
+  TOidNameRenderer renderer = oidNameRenderer.load();
+  std::string name = renderer ? renderer(oid) : std::string();
+  return name.empty() ? OidToText(oid) : name;
 }

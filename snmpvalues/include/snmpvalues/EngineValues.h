@@ -38,3 +38,11 @@ bool AppendOid(smiOID *oid, const smiOID &tail);
 // Dotted decimal text; empty for an empty OID or one whose text would not
 // fit the engine's 2048 characters.
 std::string OidToText(const smiOID &oid);
+
+// The name the binding files write beside a dotted OID. Without a MIB
+// database it is the dotted text; a program that loads modules installs
+// its own rendering (the longest known node plus the instance), once,
+// before any file is written.
+using TOidNameRenderer = std::string (*)(const smiOID &oid);
+void SetOidNameRenderer(TOidNameRenderer renderer);
+std::string OidNameText(const smiOID &oid);

@@ -204,6 +204,12 @@ hVltNode OidToNameText(std::string *text, const smiOID &oid, bool withNumber, bo
   return node;
 }
 
+std::string BindingFileName(const smiOID &oid) {
+  std::string text;
+  OidToNameText(&text, oid, false);
+  return text;
+}
+
 hVltNode OidTextToNameText(std::string *text, std::string_view oidText, bool withNumber, bool *exact) {
   if (text) text->clear();
   if (exact) *exact = false;

@@ -9,6 +9,7 @@
 
 #include "common/IcmpBinding.h"
 #include "common/StaticTypes.h"
+#include "common/ValueRendering.h"
 #include "conduit/conduit.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/MenuBars.h"
@@ -101,6 +102,8 @@ bool TVantageProgram::Start() {
   // One pump per thread: a host that pumps already keeps its own.
   if (!kx::qt::MessagePump::Instance()) pump_ = std::make_unique<kx::qt::MessagePump>();
   SnmpQueryUnitInit();
+  // Snapshot, binding and operation files name each OID as the windows do.
+  SetOidNameRenderer(&BindingFileName);
   EngineThread = new TSnmpEngineThread(true);
   // The IPv6 echo, the adapter query behind the list of local addresses
   // and the name functions of the IPv6 ping, bound before the settings are

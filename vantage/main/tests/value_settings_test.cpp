@@ -155,6 +155,13 @@ TEST_F(ValueSettingsTest, FormattingSettingsReachThePaneAndTheSharedFormatter) {
   const fs::path xml = mibtest::TMibEnvironment::Path("render-values.asfx");
   ASSERT_TRUE(SaveAgentSnapshotXml(xml.string(), side));
   DeleteAllDataSideNodes(side.list);
+  {
+    // Each object is named as the results name it, beside its dotted OID.
+    std::ifstream in(xml);
+    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(Contains(saved, "name=\"kxText.1\"")) << saved.substr(0, 3000);
+    EXPECT_FALSE(Contains(saved, "name=\"1.3.6.")) << saved.substr(0, 3000);
+  }
   auto editorRow = [&](const char *object) {
     TFormAgentSnapshotFileEditorDlg editor(&w);
     editor.sFFileName = xml.string();

@@ -34,6 +34,9 @@ const char *BaseSyntaxName(smiUINT32 syntax);
 // name. *exact is true only when the whole OID is the node's. Returns the
 // prefix node (or none).
 hVltNode OidToNameText(std::string *text, const smiOID &oid, bool withNumber, bool *exact = nullptr);
+// The name the program's binding files write for an OID: OidToNameText
+// without the number (installed with SetOidNameRenderer at start-up).
+std::string BindingFileName(const smiOID &oid);
 // The same after parsing the text; empty text and none when it does not parse.
 hVltNode OidTextToNameText(std::string *text, std::string_view oidText, bool withNumber,
                            bool *exact = nullptr);
