@@ -269,10 +269,21 @@ std::string CaptionWithNamedValue(const std::string &caption, const std::string 
   return caption;
 }
 
-std::string GetValueToBoxText(const std::string &valueText) {
+std::string GetValueToBoxText(const std::string &valueText, const smiVALUE *value) {
   // Hexadecimal text is marked as octets; a text that itself begins with
   // "#" is doubled ("##") so that a Set of the box sends the same octets.
-  if (valueText.rfind("0x", 0) == 0) return "# " + valueText;
+  if (valueText.rfind("0x", 0) == 0) {
+    // Printable octets reading "0x..." would be taken for a number list:
+    // they go into the box as their hex list.
+    if (value && IsOctetSyntax(value->syntax) && value->value.string.ptr &&
+        valueText ==
+            std::string(reinterpret_cast<const char *>(value->value.string.ptr), value->value.string.len)) {
+      std::string hex;
+      OctetsToText(&hex, value->value.string, true, false, false);
+      return "# " + hex;
+    }
+    return "# " + valueText;
+  }
   if (!valueText.empty() && valueText[0] == '#') return "#" + valueText;
   return valueText;
 }

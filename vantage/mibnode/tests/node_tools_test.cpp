@@ -238,6 +238,20 @@ TEST(SetInput, OctetListsAndUnsigned) {
                           input.value.value.string.len),
               text);
   }
+  // Printable octets that read like a hex list go into the box as their
+  // own hex list: set again they are the same octets, not the numbers.
+  for (const std::string text : {"0x4142", "0x00 0x41", "0x"}) {
+    smiVALUE octets{};
+    octets.syntax = SNMP_SYNTAX_OCTETS;
+    octets.value.string = {static_cast<smiUINT32>(text.size()),
+                           reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
+    CheckSetInput(ssrOctets, GetValueToBoxText(text, &octets), "1.3.6.1.2.1.1.5.0", &input);
+    ASSERT_TRUE(input.ok) << text;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(input.value.value.string.ptr),
+                          input.value.value.string.len),
+              text);
+  }
+  EXPECT_EQ(GetValueToBoxText("0x0A 0xFF", nullptr), "# 0x0A 0xFF");
 }
 
 TEST_F(NodeTools, SetCaptionsAndInstances) {

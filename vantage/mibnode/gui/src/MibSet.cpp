@@ -512,7 +512,7 @@ void TFormMibSet::QueryGetRefreshProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, i
     SnmpBindingToTexts(oid, value, &oidText, &syntaxText, &valueText);
     syntax = value.syntax;
     const QSignalBlocker block(ComboBoxSetValue);
-    ComboBoxSetValue->setEditText(QString::fromStdString(GetValueToBoxText(valueText)));
+    ComboBoxSetValue->setEditText(QString::fromStdString(GetValueToBoxText(valueText, &value)));
     FreeOidAndValue(&oid, &value);
   }
   SetRadioSyntax(syntax);

@@ -129,5 +129,7 @@ std::string SetCaptionForOid(const std::string &oidText, bool *syntaxRead, smiUI
 std::string CaptionWithNamedValue(const std::string &caption, const std::string &oidText,
                                   const std::string &valueText);
 // A value read by Get as the value box shows it: a text starting with
-// "0x" gets "# " in front.
-std::string GetValueToBoxText(const std::string &valueText);
+// "0x" gets "# " in front. Octets that are themselves text starting with
+// "0x" are shown as their hex list instead, so a Set of the box sends them
+// back unchanged.
+std::string GetValueToBoxText(const std::string &valueText, const smiVALUE *value = nullptr);
