@@ -615,10 +615,14 @@ bool CHtmlMibProp::ListText(hVltNode node, hVltList element, int list, int form,
     std::string entry, name, label;
     LONG a = 0, b = 0;
     switch (form) {
-      case kFormRanges:
+      case kFormRanges: {
         if (!ElementInt(item, 33, a) || !ElementInt(item, 34, b)) continue;
-        atlas::FormatRange(a, b, entry);
+        // Sizes and the unsigned base types keep their bounds unsigned.
+        LONG tag = 0;
+        const bool typed = ItemInt(node, element, list == 42 ? 41 : 11, tag);
+        atlas::FormatRange(a, b, entry, typed && tag != SNMP_SYNTAX_INT);
         break;
+      }
       case kFormNamedNumbers:
         if (!ElementString(item, 36, name) || !ElementInt(item, 35, a)) continue;
         entry = EscapeHtmlText(name) + "(" + std::to_string(a) + ")";

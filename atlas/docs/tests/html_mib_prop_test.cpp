@@ -285,6 +285,16 @@ TEST(HtmlMibProp, KindRowsAndLists) {
     EXPECT_EQ(Row(tc, "Size list").Value(), "1: 0..255");
   }
   {
+    // Unsigned bounds above 2^31 as the module gives them; signed ones stay signed.
+    Group group({"NET-SNMP-AGENT-MIB", "SNMP-FRAMEWORK-MIB"});
+    CHtmlMibProp pages;
+    pages.SetModules(group.LoadNames(), 1);
+    EXPECT_EQ(Row(pages.GetNodeHtml(NodeOf("NET-SNMP-AGENT-MIB", "nsTransactionID")), "Size list").Value(),
+              "1: 0..4294967295");
+    EXPECT_EQ(Row(pages.GetNodeHtml(NodeOf("SNMP-FRAMEWORK-MIB", "snmpEngineBoots")), "Size list").Value(),
+              "1: 1..2147483647");
+  }
+  {
     Group group({"SNMP-COMMUNITY-MIB"});
     CHtmlMibProp pages;
     pages.SetModules(group.LoadNames(), 1);
