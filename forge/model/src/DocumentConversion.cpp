@@ -113,6 +113,10 @@ int CForgeDoc::ConvertAccess(int access, int targetVersion) {
   return access;
 }
 
+std::string CForgeDoc::ConvertBaseTypeName(const std::string &name, int sourceVersion) {
+  return TranslatedBaseName(name, sourceVersion);
+}
+
 int CForgeDoc::ConvertStatus(int status, int targetVersion) {
   if (targetVersion == kSmiV1 && status == kStatusCurrent) return kStatusMandatory;
   if (targetVersion == kSmiV2 && status == kStatusMandatory) return kStatusCurrent;

@@ -122,6 +122,9 @@ class CForgeDoc : public TreeHost, private TreeObserver {
   // Conversion services.
   static int ConvertAccess(int access, int targetVersion);
   static int ConvertStatus(int status, int targetVersion);
+  // The name a built-in type of sourceVersion takes in the other version's
+  // type list ("Integer32" becomes "INTEGER"); other names stay.
+  static std::string ConvertBaseTypeName(const std::string &name, int sourceVersion);
   int NormalizeToVersion(CComponentNode *component) const;
   // Drops hyphens and raises the letter after each; 1 when a hyphen
   // followed by a character was found.

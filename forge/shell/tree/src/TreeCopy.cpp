@@ -61,17 +61,39 @@ bool TreeEditor::MakeCopyName(CComponentNode &copy) const {
 
 void TreeEditor::EnsureTypeInTarget(CSyntax &syntax, TreeEditor &source) {
   ComponentTree &tree = Tree();
-  if (tree.FindBaseTypeIndex(syntax.TypeName()) >= 0) {
-    syntax.SetBaseTypePosition(tree.FindBaseTypeIndex(syntax.TypeName()));
-    return;
-  }
   const ComponentTree &from = source.Tree();
-  ItemId start = from.GetTcFolder() != kNoItem ? from.GetTcFolder() : from.GetTaFolder();
   ItemId found = kNoItem;
-  for (ItemId at = start; at != kNoItem && found == kNoItem; at = from.GetNextTreeItemPreorder(at, false)) {
-    const CComponentNode *component = from.GetTreeItemComponent(at);
-    if (component != nullptr && IsTypeKind(component->GetKind()) && from.GetText(at) == syntax.TypeName())
-      found = at;
+  // A type the target's version cannot hold (a TEXTUAL-CONVENTION in an
+  // SMIv1 module) is not copied: the SYNTAX takes the type it refines, down
+  // to a built-in type under the target version's name.
+  for (size_t steps = 0;; ++steps) {
+    if (tree.FindBaseTypeIndex(syntax.TypeName()) >= 0) {
+      syntax.SetBaseTypePosition(tree.FindBaseTypeIndex(syntax.TypeName()));
+      return;
+    }
+    ItemId start = from.GetTcFolder() != kNoItem ? from.GetTcFolder() : from.GetTaFolder();
+    found = kNoItem;
+    for (ItemId at = start; at != kNoItem && found == kNoItem; at = from.GetNextTreeItemPreorder(at, false)) {
+      const CComponentNode *component = from.GetTreeItemComponent(at);
+      if (component != nullptr && IsTypeKind(component->GetKind()) && from.GetText(at) == syntax.TypeName())
+        found = at;
+    }
+    if (found == kNoItem) {
+      const std::string translated = CForgeDoc::ConvertBaseTypeName(syntax.TypeName(), from.GetSmiVersion());
+      if (from.GetSmiVersion() != tree.GetSmiVersion() && tree.FindBaseTypeIndex(translated) >= 0) {
+        syntax.SetTypeName(translated.c_str());
+        continue;
+      }
+      break;
+    }
+    auto *type = const_cast<CComponentNode *>(from.GetTreeItemComponent(found));
+    if (IsKindAllowed(tree.GetSmiVersion(), type->GetKind())) break;
+    const CSyntax *refined = OwnSyntaxOf(type);
+    if (refined == nullptr || refined->TypeName().empty() || steps > 16) {
+      found = kNoItem;
+      break;
+    }
+    syntax.SetTypeName(refined->TypeName().c_str());
   }
   if (found != kNoItem) {
     bool fromTcFolder = from.GetParent(found) == from.GetTcFolder() && from.GetTcFolder() != kNoItem;

@@ -214,6 +214,37 @@ TEST_F(DragAndClipboard, AnSmiV2TableIntoAnSmiV1DocumentReportsEachChildItLacks)
   EXPECT_EQ(v1.Children(v1.tree().GetFirstChild(copy)), std::vector<std::string>{"node0node2"});
 }
 
+// A textual convention has no place in an SMIv1 module: a scalar of one
+// copied there takes the built-in type it refines, and an SMIv2 built-in
+// type its SMIv1 name; nothing lands in the type folders.
+TEST_F(DragAndClipboard, AnSmiV2TypeTheSmiV1DocumentCannotHoldBecomesItsBuiltInType) {
+  const ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "TagList");
+  ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
+      ->SetSyntax(std::make_unique<CSyntax>());
+  SyntaxOf(doc, tc)->SetBaseType(kTypeOctetString, kSyntaxRange, doc.tree().GetTypeList());
+  doc.tree().AddTypeEntry("TagList", SyntaxOf(doc, tc)->GetBaseType());
+  auto tagged = std::make_unique<CSyntax>();
+  tagged->Set(doc.tree().FindBaseTypeIndex("TagList"), kSyntaxSimple, "TagList");
+  ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(tagged));
+  auto integer = std::make_unique<CSyntax>();
+  integer->SetBaseType(kTypeInteger32, kSyntaxSimple, doc.tree().GetTypeList());
+  ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(y))->SetSyntax(std::move(integer));
+  ASSERT_EQ(SyntaxOf(doc, y)->TypeName(), "Integer32");
+
+  EditorDoc v1(kSmiV1);
+  const ItemId acme = v1.Put(v1.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+  const ItemId copiedX = v1.editor.DropTreeItems(doc.editor, x, acme, kDropInto, kEffectCopy);
+  const ItemId copiedY = v1.editor.DropTreeItems(doc.editor, y, acme, kDropInto, kEffectCopy);
+  ASSERT_NE(copiedX, kNoItem);
+  ASSERT_NE(copiedY, kNoItem);
+  EXPECT_EQ(v1.tree().FindItemByName("TagList"), kNoItem);
+  EXPECT_EQ(v1.Children(v1.tree().GetTaFolder()), std::vector<std::string>{"No type assignments"});
+  for (const auto &[item, type] : {std::pair{copiedX, "OCTET STRING"}, std::pair{copiedY, "INTEGER"}}) {
+    EXPECT_EQ(SyntaxOf(v1, item)->TypeName(), type);
+    EXPECT_EQ(SyntaxOf(v1, item)->GetBaseType(), v1.tree().FindBaseTypeIndex(type)) << type;
+  }
+}
+
 // A table copied beside itself takes a new name; its row and SEQUENCE type
 // are named after it, so the module does not define one type twice.
 TEST_F(DragAndClipboard, ATableCopiedInItsDocumentNamesItsRowAndTypeAfterItself) {
