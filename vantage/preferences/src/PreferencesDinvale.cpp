@@ -61,12 +61,17 @@ void TPreferencesDlg::SetEngineId(const BYTE *bytes, DWORD length) {
 }
 
 // The trap service stores its boots plus 1; a stored 0 (never a real
-// count) reads as 0 instead of wrapping to 4294967295.
+// count) reads as 0 instead of wrapping to 4294967295. Its engine ID is
+// read again too: a service started by this program writes it after the
+// settings were read, and an SNMPv3 trap without one reaches no receiver.
 void TPreferencesDlg::ReReadDinvaleEngineBoots() {
   dwFSnmpTrapEngineBoots = 0;
   TPreferenceRegistry machine(HKEY_LOCAL_MACHINE, kNotificationsKey, false);
   if (std::optional<uint32_t> boots = machine.ReadDword("", "EngineBoots"); boots && *boots > 0)
     dwFSnmpTrapEngineBoots = *boots - 1;
+  std::optional<std::vector<BYTE>> id = machine.ReadBinary("", "EngineIdUsed");
+  if (id && !id->empty() && id->size() <= kMaxEngineIdLength)
+    SetEngineId(id->data(), static_cast<DWORD>(id->size()));
 }
 
 // ---- DinvalePorts -----------------------------------------------------------------

@@ -133,6 +133,19 @@ TEST_F(DinvaleSettings, EngineDataOfTheTrapServiceAreReadNeverWritten) {
     store->ReReadDinvaleEngineBoots();
     EXPECT_EQ(store->dwSnmpEngineBoots(), 0u);
   }
+  {
+    // The service started after the settings were read: its engine ID
+    // comes with the boots; a missing one leaves the ID as it was.
+    StoreMachine("EngineIdUsed", REG_BINARY, std::string());
+    auto store = Run();
+    EXPECT_EQ(store->oidSnmpTrapEngineId().len, 0u);
+    StoreMachine("EngineIdUsed", REG_BINARY, std::string("\x80\x00\x7e\xd9\x01", 5));
+    store->ReReadDinvaleEngineBoots();
+    EXPECT_EQ(EngineId(*store), std::string("\x80\x00\x7e\xd9\x01", 5));
+    StoreMachine("EngineIdUsed", REG_BINARY, std::string());
+    store->ReReadDinvaleEngineBoots();
+    EXPECT_EQ(EngineId(*store), std::string("\x80\x00\x7e\xd9\x01", 5));
+  }
   EXPECT_EQ(preftest::GetValue(HKEY_LOCAL_MACHINE, preftest::kNotifications, "EngineBoots")->Dword(), 0u);
   EXPECT_FALSE(Stored("Preferences\\Dinvale", "EngineBoots"));
 }
