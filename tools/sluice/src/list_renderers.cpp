@@ -331,7 +331,13 @@ bool RenderModules(hVltNode node, int code, LONG kind, const char *firstHeading,
   ListRendering how{code, kind, kNotAvailable, false};
   return RenderList(Target{node, nullptr}, how, out, [&](hVltList module, int number, TextBuffer &work) {
     std::string name;
-    if (!ReadElementString(module, VLT_ELEM_MODULE, kElementText, &name)) return Entry::kFailed;
+    if (!ReadElementString(module, VLT_ELEM_MODULE, kElementText, &name)) {
+      // A clause without a module name ("MODULE -- this module") is about
+      // the node's own module.
+      if (VltGetLastError() != VLT_ERR_ELEMENT_NO_INFO ||
+          !ReadNodeString(node, VLT_ITEM_MODULE, kElementText, &name))
+        return Entry::kFailed;
+    }
     work.AppendF("\n     Module %d: %s", number, name.c_str());
     TextBuffer groups(kNestedField);
     (void)first(module, groups);

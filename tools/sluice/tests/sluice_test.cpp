@@ -196,6 +196,16 @@ TEST_F(SluiceRun, GlobalDefinitionPrintouts) {
   EXPECT_TRUE(Contains(out.text, ": SNMPv2-TC.SmiTextualConvention.DisplayString"));
 }
 
+// A compliance clause of "MODULE -- this module" names the node's own
+// module and keeps its groups.
+TEST_F(SluiceRun, AComplianceOfItsOwnModuleKeepsItsGroups) {
+  Output out = Sluice({"-wSNMP-TARGET-MIB", "snmpTargetCommandResponderCompliance"});
+  EXPECT_TRUE(Contains(out.text,
+                       "\n  Mc Modules: \n     Module 1: SNMP-TARGET-MIB\n          Mandatory groups:\n"
+                       "              1: snmpTargetCommandResponderGroup"))
+      << out.text;
+}
+
 TEST_F(SluiceRun, BadInputGivesClearMessagesAndFailure) {
   std::string truncated = env_->Path("truncated.smidb").string();
   std::string garbage = env_->Path("garbage.smidb").string();
