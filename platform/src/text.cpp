@@ -71,6 +71,30 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+std::string TextForUtf8Page(std::string_view text) {
+  // Windows-1252 for 0x80 to 0x9F; 0 where the code page has no character.
+  static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t start = i;
+    char32_t cp = DecodeUtf8(text, i);
+    if (cp == kReplacement && text.substr(start, i - start) != "\xEF\xBF\xBD") {
+      const auto byte = static_cast<unsigned char>(text[start]);
+      cp = byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+      if (cp == 0) cp = '?';
+      i = start + 1;
+    }
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F) cp = '?';
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

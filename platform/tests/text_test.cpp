@@ -31,6 +31,24 @@ TEST(Text, BadSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(kx::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+// Pages declared UTF-8 get valid UTF-8: an 8-bit module text reads as
+// Windows-1252, and control characters markup may not hold become "?".
+TEST(Text, TextForAUtf8PageIsValidUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain <&> text", "plain <&> text"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 as it stands
+      {"caf\xE9 na\xEFve", "caf\xC3\xA9 na\xC3\xAFve"},          // Latin-1
+      {"\x93quoted\x94 \x96 \x80", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC"},
+      {"\x81\x8D", "??"},                // no character in the code page
+      {"\xC3", "\xC3\x83"},              // a cut sequence is a Latin-1 byte
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // a real U+FFFD stays
+      {"a\tb\r\nc\x07"
+       "d\x0C\x1B\x7F",
+       "a\tb\r\nc?d???"},
+  };
+  for (const auto &[in, out] : cases) EXPECT_EQ(kx::TextForUtf8Page(in), out) << in;
+}
+
 TEST(Text, NamesCompareWithoutCase) {
   EXPECT_TRUE(kx::EqualsNoCase("SNMPv2-MIB", "snmpv2-mib"));
   EXPECT_FALSE(kx::EqualsNoCase("IF-MIB", "IF-MIB2"));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "atlascommon/ExportHelpers.h"
+#include "platform/text.h"
 
 namespace atlas {
 
@@ -54,7 +55,8 @@ bool Numbered(BOOL found, hVltList first, std::string &text, TextOf textOf) {
 
 // A database text as HTML text: "&", "<", ">" and the double quote escaped,
 // so a name or value can add no markup to the page.
-std::string Escaped(const std::string &text) {
+std::string Escaped(const std::string &raw) {
+  const std::string text = kx::TextForUtf8Page(raw);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

@@ -145,11 +145,8 @@ enum ListForm {
   kFormSequence,
 };
 
-}  // namespace
-
-std::string EscapeHtmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// The markup characters of a text that is valid UTF-8 escaped.
+void AppendMarkupEscaped(std::string_view text, std::string &out) {
   for (char c : text) {
     switch (c) {
       case '<':
@@ -171,6 +168,15 @@ std::string EscapeHtmlText(std::string_view text) {
         out += c;
     }
   }
+}
+
+}  // namespace
+
+std::string EscapeHtmlText(std::string_view raw) {
+  const std::string text = kx::TextForUtf8Page(raw);
+  std::string out;
+  out.reserve(text.size());
+  AppendMarkupEscaped(text, out);
   return out;
 }
 
@@ -377,7 +383,9 @@ std::string CHtmlMibProp::SyntaxLink(const std::string &name, const char *attrib
   return EscapeHtmlText(name);
 }
 
-std::string CHtmlMibProp::LinesToHtml(std::string_view text) {
+std::string CHtmlMibProp::LinesToHtml(std::string_view raw) {
+  const std::string clean = kx::TextForUtf8Page(raw);
+  const std::string_view text = clean;
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   bool measured = false;
@@ -386,7 +394,7 @@ std::string CHtmlMibProp::LinesToHtml(std::string_view text) {
   while (i < text.size()) {
     const char c = text[i];
     if (c != '\r' && c != '\n') {
-      out += EscapeHtmlText(std::string_view(&text[i], 1));
+      AppendMarkupEscaped(std::string_view(&text[i], 1), out);
       ++i;
       continue;
     }

@@ -170,6 +170,9 @@ TEST(HtmlMibProp, LinesToHtml) {
       {"one\n\r  two\r  three", "one<br>two<br>three"},
       {"one\n  two\n     three", "one<br>two<br>   three"},
       {"a < b & c", "a &lt; b &amp; c"},
+      // The page is UTF-8: UTF-8 stays as it is, 8-bit text becomes its
+      // characters, control characters markup may not hold become "?".
+      {"caf\xC3\xA9 na\xEFve\x07", "caf\xC3\xA9 na\xC3\xAFve?"},
   };
   for (const auto &c : cases) EXPECT_EQ(CHtmlMibProp::LinesToHtml(c.text), c.html) << c.text;
 }

@@ -15,6 +15,7 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "platform/text.h"
 
 namespace forge {
 
@@ -213,11 +214,13 @@ std::string SmiWriter::Esc(const std::string &text) const {
   return out;
 }
 
-void SmiWriter::AppendEscaped(std::string &b, std::string_view text) const {
+void SmiWriter::AppendEscaped(std::string &b, std::string_view raw) const {
   if (!html_) {
-    b.append(text);
+    b.append(raw);
     return;
   }
+  const std::string page = kx::TextForUtf8Page(raw);
+  const std::string_view text = page;
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char *entity = text[i] == '<'   ? "&lt;"
@@ -269,6 +272,9 @@ void SmiWriter::Quoted(std::string &b, const char *text, bool asComment, bool ne
   // (LF or CR LF), in a quoted text quote marks, and in the page the
   // characters that markup escapes.
   const char *stops = asComment ? (html_ ? "\r\n<>&" : "\r\n") : (html_ ? "\r\n\"<>&" : "\r\n\"");
+  // The page is UTF-8: an 8-bit text goes out as its characters.
+  const std::string page = html_ ? kx::TextForUtf8Page(text != nullptr ? text : "") : std::string();
+  if (html_) text = page.c_str();
   for (const char *p = text != nullptr ? text : "";;) {
     const size_t run = std::strcspn(p, stops);
     b.append(p, run);

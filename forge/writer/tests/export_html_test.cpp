@@ -152,6 +152,11 @@ TEST(HtmlPage, QuotedTextsAndCommentsInBothForms) {
       {"lone\rcr", "\"lone\rcr\"", "\"lone\rcr\"", "-- lone\rcr\r\n", "-- lone\rcr\r\n"},
       {"\"<\n&>\"", "\"'<\r\n\t\t\t\t&>'\"", "\"'&lt;\r\n\t\t\t\t&amp;&gt;'\"", "-- \"<\r\n-- &>\"\r\n",
        "-- \"&lt;\r\n-- &amp;&gt;\"\r\n"},
+      // The page is UTF-8: 8-bit text becomes its characters, UTF-8 stays,
+      // a control character markup may not hold becomes "?"; the module
+      // source keeps its bytes.
+      {"caf\xE9 \xC3\xA9\x0C", "\"caf\xE9 \xC3\xA9\x0C\"", "\"caf\xC3\xA9 \xC3\xA9?\"",
+       "-- caf\xE9 \xC3\xA9\x0C\r\n", "-- caf\xC3\xA9 \xC3\xA9?\r\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

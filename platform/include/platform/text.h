@@ -13,6 +13,12 @@ KX_PLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
 // Converts UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 KX_PLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
 
+// Text for a page or file declared UTF-8: valid UTF-8 as it stands, every
+// other byte read as Windows-1252 (the 8-bit texts of older modules), and
+// control characters other than tab, line feed and carriage return, which
+// markup may not hold, replaced by "?".
+KX_PLATFORM_API std::string TextForUtf8Page(std::string_view text);
+
 // Length in characters of a zero-terminated wide text (0 for null).
 KX_PLATFORM_API size_t WideLength(const WCHAR *text);
 // Wide text (may be null) as UTF-8; null gives an empty string.

@@ -19,6 +19,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlassettingkeys/SettingKeys.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/text.h"
 
 using atlas::GetNodeAttrString;
 using atlas::HtmlEscape;
@@ -181,16 +182,20 @@ void Put(std::string &out, const char (&text)[N]) {
   out.append(text, N - 1);
 }
 
-// The bytes that HTML content escapes.
+// The bytes that HTML content escapes, and those a UTF-8 page does not take
+// as they stand (8-bit text, control characters).
 struct HtmlSpecials {
   bool special[256] = {};
-  constexpr HtmlSpecials() { special['&'] = special['<'] = special['>'] = true; }
+  bool unclean[256] = {};
+  constexpr HtmlSpecials() {
+    special['&'] = special['<'] = special['>'] = true;
+    for (int c = 0; c < 256; ++c)
+      unclean[c] = c >= 0x80 || c == 0x7F || (c < 0x20 && c != '\t' && c != '\n' && c != '\r');
+  }
 };
 constexpr HtmlSpecials kHtmlSpecials;
 
-// HTML content appended: "&", "<" and ">" escaped, runs of other bytes
-// copied at once.
-void AppendHtmlText(std::string_view text, std::string &out) {
+void AppendCleanHtmlText(std::string_view text, std::string &out) {
   const char *run = text.data(), *end = run + text.size();
   for (const char *at = run; at != end; ++at) {
     if (!kHtmlSpecials.special[static_cast<unsigned char>(*at)]) continue;
@@ -204,6 +209,19 @@ void AppendHtmlText(std::string_view text, std::string &out) {
     run = at + 1;
   }
   out.append(run, static_cast<size_t>(end - run));
+}
+
+// HTML content appended: "&", "<" and ">" escaped, runs of other bytes
+// copied at once; a text with bytes beyond ASCII or control characters is
+// made valid UTF-8 first.
+void AppendHtmlText(std::string_view text, std::string &out) {
+  for (char c : text) {
+    if (kHtmlSpecials.unclean[static_cast<unsigned char>(c)]) {
+      AppendCleanHtmlText(kx::TextForUtf8Page(text), out);
+      return;
+    }
+  }
+  AppendCleanHtmlText(text, out);
 }
 
 // A span of class CLS (a literal) around HTML.
@@ -662,7 +680,8 @@ namespace atlas {
 
 namespace {
 
-std::string Escaped(const std::string &text, bool quotes) {
+std::string Escaped(const std::string &raw, bool quotes) {
+  const std::string text = kx::TextForUtf8Page(raw);
   std::string out;
   out.reserve(text.size());
   size_t at = 0;

@@ -27,6 +27,7 @@
 #include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
@@ -312,8 +313,12 @@ TEST_F(HtmlExportTest, ModuleTextsAreEscaped) {
   EXPECT_NE(page.find("<a name=\"kxhtmllabel\">kxHtmlLabel</a>"), std::string::npos);
   EXPECT_NE(page.find("<a name=\"kxhtmllabel_DUP_1\">KxHtmlLabel</a>"), std::string::npos);
   ExpectLinksResolve(page, {}, "KX-HTML-ESCAPE-MIB");
+  // 8-bit texts reach the UTF-8 page as their characters; a control
+  // character markup may not hold becomes "?".
+  EXPECT_NE(page.find("caf\xC3\xA9, \xE2\x80\x9Cquoted\xE2\x80\x9D, a form feed ? here."), std::string::npos);
   EXPECT_EQ(PreText(page).substr(PreText(page).find("KX-HTML-ESCAPE-MIB DEFINITIONS")),
-            FromDefinitions(WithoutCarriageReturns(Text("KX-HTML-ESCAPE-MIB")), "KX-HTML-ESCAPE-MIB"));
+            kx::TextForUtf8Page(
+                FromDefinitions(WithoutCarriageReturns(Text("KX-HTML-ESCAPE-MIB")), "KX-HTML-ESCAPE-MIB")));
   const std::string path = (CompiledModules::Path("escape.html")).string();
   std::ofstream(path, std::ios::binary) << page;
   EXPECT_EQ(Capture("xmllint --html --noout '" + path + "'"), "");
@@ -492,7 +497,7 @@ TEST_F(HtmlExportTest, CorpusPages) {
     const std::string text = Text(module);
     const std::string shown = PreText(page);
     EXPECT_EQ(shown.substr(std::min(shown.size(), shown.find(module + " DEFINITIONS"))),
-              FromDefinitions(WithoutCarriageReturns(text), module))
+              kx::TextForUtf8Page(FromDefinitions(WithoutCarriageReturns(text), module)))
         << module;
     ExpectLinksResolve(page, {}, module);
     const fs::path path = CompiledModules::Path("corpus") / (module + ".html");
