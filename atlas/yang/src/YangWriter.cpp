@@ -7,14 +7,17 @@
 
 #include "atlascommon/ExportFiles.h"
 #include "atlasyang/Smidb2Yang.h"
+#include "platform/text.h"
 
 namespace {
 
 constexpr char kQuote = '"';
 
-// A text made safe between double quotes: backslash and double quote
-// escaped, carriage returns dropped (line ends are LF in the model).
-std::string Escape(const std::string &text) {
+// A text made safe between double quotes: valid UTF-8 (a YANG module is),
+// backslash and double quote escaped, carriage returns dropped (line ends
+// are LF in the model).
+std::string Escape(const std::string &raw) {
+  const std::string text = kx::TextForUtf8Page(raw);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

@@ -135,6 +135,9 @@ TEST(YangWriterTest, FormatQuotedText) {
       // Backslash and double quote are escaped for YANG.
       {"a \\p \"quoted\"", 1, "a \\\\p \\\"quoted\\\"", false},
       {"crlf\r\n  next", 1, "crlf\n         next", true},
+      // A YANG module is UTF-8: 8-bit text becomes its characters, a
+      // control character "?".
+      {"caf\xE9 \xC3\xA9 \x01", 1, "caf\xC3\xA9 \xC3\xA9 ?", false},
       {"", 1, "", false},
   };
   for (const Case &c : cases) {
