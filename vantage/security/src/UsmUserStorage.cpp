@@ -406,6 +406,7 @@ std::string TSnmpUsm::FindUufxFileFromUsmUser(const std::string &sRootPath,
 }
 
 bool TSnmpUsm::UserExists(const std::string &sUsmUserProfileName, bool bTrap) {
+  if (sUsmUserProfileName.find('/') != std::string::npos) return false;
   struct stat st;
   const std::string path = UsmUserFolder(bTrap) + "/" + sUsmUserProfileName + ".uufx";
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -415,7 +416,10 @@ bool TUsmUser::WriteUser(const std::string &sUserName, bool bTrap) {
   const std::string folder = UsmUserFolder(bTrap);
   (void)PasswordToKeyAuth();
   (void)PasswordToKeyPriv();
-  if (sUserName.empty() || folder.empty()) return false;
+  // A name with a "/" is refused: with ".." it would put the user's keys
+  // outside its folder. (Other characters, ":" of the profiles' own users
+  // among them, are file names here.)
+  if (sUserName.empty() || folder.empty() || sUserName.find('/') != std::string::npos) return false;
   // The folder holds keys: its owner's only.
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   if (chmod(folder.c_str(), 0700) != 0) return false;

@@ -276,12 +276,17 @@ TEST_F(UsmStorageTest, VersionTwelveIniUpgrade) {
                         "[two]\nSecurityName=nameless\n"
                         "[three]\nUserName=third\nSecurityName=md5user\nAuthProtocol=2\n"
                         "AuthKey=00112233445566778899AABBCCDDEEFF\nPrivProtocol=2\n"
-                        "PrivKey=FFEEDDCCBBAA99887766554433221100zz\n";
+                        "PrivKey=FFEEDDCCBBAA99887766554433221100zz\n"
+                        // A name that is no file name never puts a key file outside the folder.
+                        "[four]\nUserName=../outside\nSecurityName=escaper\nAuthProtocol=2\n"
+                        "AuthKey=00112233445566778899AABBCCDDEEFF\n";
   ASSERT_TRUE(TSnmpUsm::UpgradeUsm_v12_To_v13(UsmUserFolder(false), ini, false));
   std::vector<std::string> users;
   TSnmpUsm::EnumUsersXml(UsmUserFolder(false), users, nullptr);
   std::sort(users.begin(), users.end());
   EXPECT_EQ(users, (std::vector<std::string>{"first", "third"}));
+  EXPECT_FALSE(std::filesystem::exists(UsmUserFolder(false) + "/../outside.uufx"));
+  EXPECT_FALSE(TSnmpUsm::UserExists("../outside", false));
   TUsmUser first;
   ASSERT_TRUE(first.ReadUser("first", false));
   EXPECT_TRUE(first.m_bytesUsmUserAuthKey.empty());  // 16 octets do not suit HMAC-SHA
