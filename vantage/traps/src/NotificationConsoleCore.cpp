@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "common/StaticEnums.h"
 #include "common/StaticFunctions.h"
@@ -489,6 +490,7 @@ void TNotificationConsoleCore::OnSnmpEvent(WPARAM wParam) {
 
 void TNotificationConsoleCore::AppendReceived(TSnmpMessagePtr message) {
   TSnmpMessage &m = *message;
+  m.m_nArrival = ++nArrivals_;
   FTrapsList.push_back(std::move(message));
   const int p = static_cast<int>(FTrapsList.size()) - 1;
   ntddCurrent.IncrementStatistics(m);
@@ -510,11 +512,21 @@ void TNotificationConsoleCore::DropOldestAtLimit() {
   if (size <= static_cast<size_t>(limit)) return;
   const size_t keep = std::max<size_t>(static_cast<size_t>(limit) - static_cast<size_t>(limit) / 10, 1);
   const size_t count = size - keep;
-  for (size_t i = 0; i < count; ++i)
-    if (!FTrapsList[i]->IsMemoryFull())
-      ntddCurrent.DecrementStatistics(*FTrapsList[i]);  // markers are not counted
-  FTrapsList.erase(FTrapsList.begin(), FTrapsList.begin() + static_cast<std::ptrdiff_t>(count));
-  ntddCurrent.m_nDateTimeFirst = FTrapsList.front()->m_nDateTime;
+  // The list may be sorted by a column: the oldest are those that arrived
+  // first, wherever they stand; the others keep their order.
+  std::vector<uint64_t> arrivals;
+  arrivals.reserve(size);
+  for (const TSnmpMessagePtr &m : FTrapsList) arrivals.push_back(m->m_nArrival);
+  std::nth_element(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(count - 1),
+                   arrivals.end());
+  const uint64_t lastDropped = arrivals[count - 1];
+  for (const TSnmpMessagePtr &m : FTrapsList)
+    if (m->m_nArrival <= lastDropped && !m->IsMemoryFull())
+      ntddCurrent.DecrementStatistics(*m);  // markers are not counted
+  std::erase_if(FTrapsList, [lastDropped](const TSnmpMessagePtr &m) { return m->m_nArrival <= lastDropped; });
+  double first = FTrapsList.front()->m_nDateTime;
+  for (const TSnmpMessagePtr &m : FTrapsList) first = std::min(first, m->m_nDateTime);
+  ntddCurrent.m_nDateTimeFirst = first;
   nDroppedOldest_ += static_cast<int64_t>(count);
   if (bPauseBoxEnabled)
     sStatusPanel4 =
@@ -538,6 +550,7 @@ void TNotificationConsoleCore::CheckLowMemory() {
     auto marker = std::make_unique<TSnmpMessage>();
     marker->m_nDateTime = NowDateTime();
     marker->SetMemoryFull();
+    marker->m_nArrival = ++nArrivals_;
     FTrapsList.push_back(std::move(marker));
     sStatusPanel4 = "Trap reception paused due to low available memory!";
     if (host_.lowMemoryPaused) host_.lowMemoryPaused();

@@ -971,7 +971,8 @@ int CompareSnmpMessages(TSnmpMessage &a, TSnmpMessage &b, int nAbsoluteColumn) {
     default:
       break;
   }
-  return c != 0 ? c : CompareTime(a, b);
+  if (c == 0) c = CompareTime(a, b);
+  return c != 0 ? c : CompareNumber(a.m_nArrival, b.m_nArrival);
 }
 
 void SortSnmpMessages(TSnmpMessageList &list, int nAbsoluteColumn, bool bAscending) {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -328,6 +329,18 @@ TEST_F(Reception, TheLiveListKeepsItsLimitByDroppingTheOldest) {
   sendUpTo(501);
   EXPECT_EQ(ids().size(), 45u);
   EXPECT_EQ(ids().back(), 501u);
+  // Sorted by a column (here newest first), the list still loses its oldest,
+  // and what stays keeps the order it was sorted in.
+  std::reverse(core.TrapsList().begin(), core.TrapsList().end());
+  sendUpTo(507);
+  std::vector<uint32_t> expected;
+  for (uint32_t id = 501; id >= 463; --id) expected.push_back(id);
+  for (uint32_t id = 502; id <= 507; ++id) expected.push_back(id);
+  EXPECT_EQ(ids(), expected);
+  double first = core.TrapsList().front()->m_nDateTime;
+  for (const auto &m : core.TrapsList()) first = std::min(first, m->m_nDateTime);
+  EXPECT_EQ(core.Current().m_nDateTimeFirst, first);
+  EXPECT_EQ(core.Current().m_nSumAll, 45);
   core.ClearLiveList();
   EXPECT_EQ(core.DroppedOldest(), 0);
 }

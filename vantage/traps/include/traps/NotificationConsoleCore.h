@@ -259,6 +259,7 @@ class TNotificationConsoleCore {
   int32_t nLastTakenRequestId_ = 0;
   bool bPauseBoxEnabled = true;
   int64_t nDroppedOldest_ = 0;
+  uint64_t nArrivals_ = 0;
   std::string sStatusPanel4, sStatusPanel5;
   TAlarmState FAlarmState = TAS_NORMAL;
   bool bFAlarmFlushState = false;

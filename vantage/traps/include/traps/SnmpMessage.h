@@ -158,6 +158,9 @@ class TSnmpMessage {
   // ---- fields ----
   uint32_t m_dwSignature = 0;
   double m_nDateTime = 0;
+  // Order of arrival in the live list (kept in memory only): the list may be
+  // sorted by any column, and the oldest are still found by this.
+  uint64_t m_nArrival = 0;
   uint32_t m_dwTickCount = 0;
   uint32_t m_dwValuesCount = 0;
   int32_t m_nProtocolVersion = 0;
