@@ -216,9 +216,11 @@ bool LoadFileXmlMvbx(const std::string &fileName, TSnmpMessageList &list, HSNMP_
     SnmpFreeVbl(vbl);
     return false;
   }
-  const double time = ReadGeneralTime(doc, document.General(), NowDateTime());
   HQUILLNODE message = QuillFindChildW(doc, messages, u"message");
   HQUILLNODE general = message ? QuillFindChildW(doc, message, u"general") : nullptr;
+  // The message's own time is when it was received; the document's is when
+  // the file was written, taken only when the message has none.
+  const double time = ReadGeneralTime(doc, general, ReadGeneralTime(doc, document.General(), NowDateTime()));
   HQUILLNODE protocol = message ? QuillFindChildW(doc, message, u"protocol") : nullptr;
   HQUILLNODE pduNode = message ? QuillFindChildW(doc, message, u"pdu") : nullptr;
   TAgentXmlSettings agent;

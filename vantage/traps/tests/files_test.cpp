@@ -230,6 +230,9 @@ TEST_F(Files, VariableBindingsAndOperationsFiles) {
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]->m_nPduType, SNMP_PDU_INFORM);
   EXPECT_EQ(loaded[0]->GetVbCount(), 2);
+  // Received when it was, not when the file was written.
+  EXPECT_EQ(std::llround(loaded[0]->m_nDateTime * 86400000.0),
+            std::llround(saved[1]->m_nDateTime * 86400000.0));
   // An SNMPv1 trap comes back whole: its own bindings in order between the
   // three made again from its fields, and its name.
   const fs::path v1 = folder_ / "v1.mvbx";
@@ -240,6 +243,8 @@ TEST_F(Files, VariableBindingsAndOperationsFiles) {
   EXPECT_EQ(trap[0]->m_nPduType, SNMP_PDU_V1TRAP);
   EXPECT_EQ(trap[0]->GetTrapName(), saved[0]->GetTrapName());
   EXPECT_EQ(trap[0]->GetTrapSpecificId(), 5u);
+  EXPECT_EQ(std::llround(trap[0]->m_nDateTime * 86400000.0),
+            std::llround(saved[0]->m_nDateTime * 86400000.0));
   ASSERT_EQ(trap[0]->GetVbCount(), saved[0]->GetVbCount());
   for (int k = 0; k < saved[0]->GetVbCount(); ++k) {
     EXPECT_EQ(trap[0]->GetVbOidRaw(k), saved[0]->GetVbOidRaw(k)) << k;
