@@ -130,7 +130,8 @@ bool SaveOperationsFile(const std::string &path, const TSnmpMultiSetList &list) 
   return XmlSaveDocument(document, path);
 }
 
-bool LoadOperationsFile(const std::string &path, TSnmpMultiSetList &list) {
+bool LoadOperationsFile(const std::string &path, TSnmpMultiSetList &list, bool *whole) {
+  if (whole) *whole = true;
   TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::MultipleOperation, u"1.0");
   if (!document) return false;
   HQUILLDOC doc = document.Doc();
@@ -140,13 +141,17 @@ bool LoadOperationsFile(const std::string &path, TSnmpMultiSetList &list) {
     if (QuillGetNodeType(doc, job) != QUILL_ELEMENT_NODE || Name(doc, job) != "job") continue;
     auto op = std::make_unique<TSnmpMultiSetDescriptor>();
     HQUILLNODE general = Find(doc, job, "general");
-    if (!general) break;
+    if (!general) {
+      if (whole) *whole = false;
+      break;
+    }
     op->sName = ReadName(doc, general);
     op->nSetOperation = OperationFromKeyword(Child(doc, general, "operation"));
     op->FChecked = EnabledText(Child(doc, general, "enabled"), true);
     if (op->nSetOperation == SMSO_OPERATION_TIMER) {
       op->nMsTimeout = static_cast<int32_t>(ChildInt(doc, general, "timeout_ms", 100));
     } else if (!ReadPduAndObjects(doc, job, *op)) {
+      if (whole) *whole = false;
       break;
     }
     list.push_back(std::move(op));

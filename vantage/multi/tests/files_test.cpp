@@ -284,8 +284,10 @@ TEST(MofxFile, TolerantReadingOfJobs) {
       "<job><general><name>never</name><operation>get</operation></general><pdu><objects/></pdu></job>"
       "</jobs></korinex_vantage_multiple_operation>\n");
   TSnmpMultiSetList list;
-  ASSERT_TRUE(LoadOperationsFile(file.string(), list));
+  bool whole = true;
+  ASSERT_TRUE(LoadOperationsFile(file.string(), list, &whole));
   ASSERT_EQ(list.size(), 3u);  // reading stops at the job without a pdu
+  EXPECT_FALSE(whole);
   EXPECT_EQ(list[0]->nSetOperation, SMSO_OPERATION_GET);
   EXPECT_FALSE(list[0]->FChecked);
   EXPECT_EQ(list[0]->ListVbs.size(), 1u);  // the unreadable object is passed over

@@ -244,6 +244,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
       op.sFSnmpV1TrapEnterpriseOid = dialog.sEnterpriseOid;
       op.dwFSnmpV1TrapTimeStamp = dialog.dwTimeStamp;
       op.bFSnmpV1TrapAutoTimeStamp = dialog.bAutoTimeStamp;
+      SetModified(true);  // the trap fields are saved with the operation
     }
     ShowOperationBindings(index);
   });
@@ -275,6 +276,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     const bool checked = item->checkState(0) == Qt::Checked;
     if (checked == op.FChecked) return;
     op.FChecked = checked;
+    SetModified(true);  // the enabled flags are saved with the list
     ShowEnabledCounts();
   });
   connect(ListViewBindings, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
@@ -283,6 +285,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     if (index < 0) return;
     SetsList[static_cast<size_t>(index)]->SetCheckedBinding(ListViewBindings->indexOfTopLevelItem(item),
                                                             item->checkState(0) == Qt::Checked);
+    SetModified(true);
     // The row's refresh fills the request list again, which frees the item
     // whose check box the list is still handling: it runs once that is done.
     QMetaObject::invokeMethod(
@@ -704,13 +707,14 @@ void TFormSnmpMultiSet::UpdateBindingsMenu(int row) {
   ActionBindingProperties->setEnabled(!node.isEmpty());
 }
 
-// The binding commands change the selected operation's request list and
-// show it again; they do not mark the list modified.
+// The binding commands change the selected operation's request list, which
+// is saved with it, and show it again.
 void TFormSnmpMultiSet::BindingCommand(const std::function<void(TSnmpMultiSetDescriptor &op)> &change,
                                        int select) {
   const int index = SelectedIndex();
   if (index < 0) return;
   change(*SetsList[static_cast<size_t>(index)]);
+  SetModified(true);
   RefreshOperationRow(index);
   ShowOperationBindings(index);
   if (QTreeWidgetItem *item = ListViewBindings->topLevelItem(select)) ListViewBindings->setCurrentItem(item);
@@ -845,7 +849,8 @@ bool TFormSnmpMultiSet::DropMibNode(const std::string *oidText, const QString &n
     ShowError("Invalid node is dropped to Multiple Operations.\n\nNode: [" + nodeText + "]");
     return false;
   }
-  RefreshOperationsList();  // a drop does not mark the list modified
+  if (selected) SetModified(true);  // the binding went into the selected operation
+  RefreshOperationsList();
   return true;
 }
 
@@ -891,27 +896,44 @@ void TFormSnmpMultiSet::StateChanged(TMultiSetState state) {
   StatusBar1->update();
 }
 
+void TFormSnmpMultiSet::SetImporting(bool importing) {
+  ReleaseEditor();
+  for (QWidget *w : std::initializer_list<QWidget *>{ListViewSets, ListViewBindings})
+    w->setEnabled(!importing);
+  if (importing) {
+    for (QToolButton *button :
+         {SpeedButtonRefresh, SpeedButtonClearListViewBindings, SpeedButtonLoad, SpeedButtonSave,
+          SpeedButtonTrapParameters, SpeedButtonNextError, SpeedButtonPrevError})
+      button->setEnabled(false);
+    Agent.SetEnabled(false);
+  } else {
+    StateChanged(run_->State());
+  }
+}
+
 bool TFormSnmpMultiSet::LoadFile(const QString &fileName, TLoadMode mode) {
   const std::string name = fileName.toStdString();  // names are used as chosen
   const QString extension = QFileInfo(fileName).suffix().toLower();
   TSnmpMultiSetList read;
   // Rows of the existing list take the columns of an appended snapshot.
-  bool ok = false;
+  bool ok = false, whole = true;
   if (extension == "asfx") {
     TSnmpMultiSetList &target = mode == TLoadMode::Append ? SetsList : read;
     // Pending events are served while the file is read; closing the window
     // stops the import (the window is deleted only after this returns).
+    SetImporting(true);
     const TSnapshotImport import = ImportAgentSnapshotFile(name, target, [this](int) {
       QCoreApplication::processEvents();
       return !closing_;
     });
+    SetImporting(false);
     if (import.stopped) return false;
     ok = import.ok;
     if (ok) StatusBar1->SetPanelText(5, QString::fromStdString("Agent snapshot file " + name + " loaded."));
   } else if (extension == "dvfx") {
     ok = ImportNotificationLogFile(name, read);
   } else {
-    ok = LoadOperationsFile(name, read);
+    ok = LoadOperationsFile(name, read, &whole);
   }
   if (!ok) {
     // A file of the wrong kind or version changes nothing.
@@ -921,8 +943,17 @@ bool TFormSnmpMultiSet::LoadFile(const QString &fileName, TLoadMode mode) {
   if (mode == TLoadMode::Overwrite) SetsList.clear();
   for (auto &op : read) SetsList.push_back(std::move(op));
   const bool operationsFile = extension != "asfx" && extension != "dvfx";
-  if (operationsFile) sFileName = name;
-  SetModified(!operationsFile || mode == TLoadMode::Append);
+  if (operationsFile && !whole) {
+    // A damaged file is not taken as the list's own: saved under its name
+    // without a word, the jobs that could not be read would be gone.
+    ShowError(QString("File %1 could be read only in part: %2 operations were read.")
+                  .arg(fileName)
+                  .arg(read.size()));
+    sFileName.clear();
+  } else if (operationsFile) {
+    sFileName = name;
+  }
+  SetModified(!operationsFile || !whole || mode == TLoadMode::Append);
   RefreshOperationsList();
   return true;
 }

@@ -243,7 +243,7 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheSelectedOperation) {
   // A scalar takes its own syntax, a group NULL.
   EXPECT_EQ(window->SetsList[0]->ListVbs[0]->FValue().syntax, smiUINT32(SNMP_SYNTAX_NULL));
   EXPECT_EQ(window->SetsList[0]->ListVbs[1]->FValue().syntax, smiUINT32(SNMP_SYNTAX_OCTETS));
-  EXPECT_FALSE(window->Modified());
+  EXPECT_TRUE(window->Modified());
   tree.DragRow(2);
   EXPECT_EQ(window->SetsList[0]->ListVbs.size(), 2u);
   EXPECT_EQ(errors,

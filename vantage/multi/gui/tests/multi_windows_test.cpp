@@ -649,6 +649,84 @@ TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
   EXPECT_EQ(fresh->sFileName, unsaved);
 }
 
+// A damaged operations file is loaded as far as it can be read, said so, and
+// not taken as the list's own file (a save under its name would cut it
+// down); a run cannot start while a snapshot is being read into the list.
+TEST_F(MultiWindowsTest, OperationsWindowLoadsDamagedFilesAndSnapshotsSafely) {
+  auto *window = new TFormSnmpMultiSet();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  const std::string job =
+      "<job><general><name>J</name><operation>get</operation></general><pdu><pdu_type>get</pdu_type>"
+      "<objects><object><vb oid=\"1.3.6.1.2.1.1.5.0\" "
+      "syntax=\"null\">null</vb></object></objects></pdu></job>";
+  const std::filesystem::path damaged = Path("damaged.mofx");
+  std::ofstream(damaged) << "<?xml version=\"1.0\"?>\n<korinex_vantage_multiple_operation version=\"1.0\">"
+                            "<general/><jobs>"
+                         << job << job
+                         << "<job><general><name>cut</name><operation>get</operation></general></job>" << job
+                         << "</jobs></korinex_vantage_multiple_operation>\n";
+  window->sFileName = "/somewhere/else.mofx";
+  ASSERT_TRUE(
+      window->LoadFile(QString::fromStdString(damaged.string()), TFormSnmpMultiSet::TLoadMode::Overwrite));
+  EXPECT_EQ(window->SetsList.size(), 2u);
+  EXPECT_EQ(errors,
+            std::vector<QString>{QString::fromStdString(
+                "File " + damaged.string() + " could be read only in part: 2 operations were read.")});
+  EXPECT_TRUE(window->sFileName.empty());
+  EXPECT_TRUE(window->Modified());
+  EXPECT_FALSE(window->windowTitle().contains("damaged.mofx")) << window->windowTitle().toStdString();
+  // A whole file is the list's own.
+  const std::filesystem::path whole = Path("whole.mofx");
+  std::ofstream(whole) << "<?xml version=\"1.0\"?>\n<korinex_vantage_multiple_operation version=\"1.0\">"
+                          "<general/><jobs>"
+                       << job << "</jobs></korinex_vantage_multiple_operation>\n";
+  errors.clear();
+  ASSERT_TRUE(
+      window->LoadFile(QString::fromStdString(whole.string()), TFormSnmpMultiSet::TLoadMode::Overwrite));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(window->sFileName, whole.string());
+  EXPECT_FALSE(window->Modified());
+
+  // While a snapshot is read the window takes events: Refresh and the lists
+  // are out of use then, and back afterwards.
+  const std::filesystem::path snapshot = Path("many_rows.asfx");
+  {
+    std::ofstream out(snapshot);
+    out << "<?xml version=\"1.0\"?>\n<korinex_vantage_agent_snapshot version=\"1.0\"><general>"
+           "<number_of_objects>200</number_of_objects></general><objects>";
+    for (int i = 1; i <= 200; ++i)
+      out << "<object idx=\"" << i << "\"><vb oid=\"1.3.6.1.4.1.99999." << i
+          << ".0\" syntax=\"octets\" vformat=\"asc\" vsize=\"1\">x</vb></object>";
+    out << "</objects></korinex_vantage_agent_snapshot>\n";
+  }
+  ASSERT_TRUE(window->SpeedButtonRefresh->isEnabled());
+  int looks = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    ++looks;
+    EXPECT_FALSE(window->SpeedButtonRefresh->isEnabled());
+    EXPECT_FALSE(window->SpeedButtonLoad->isEnabled());
+    EXPECT_FALSE(window->ListViewSets->isEnabled());
+    window->SpeedButtonRefresh->click();  // does nothing while disabled
+    watcher.stop();
+  });
+  watcher.start(0);
+  ASSERT_TRUE(
+      window->LoadFile(QString::fromStdString(snapshot.string()), TFormSnmpMultiSet::TLoadMode::Append));
+  watcher.stop();
+  EXPECT_EQ(looks, 1);
+  EXPECT_EQ(window->SetsList.size(), 201u);
+  EXPECT_NE(window->Run().State(), MSS_WORKING);
+  EXPECT_TRUE(window->SpeedButtonRefresh->isEnabled());
+  EXPECT_TRUE(window->ListViewSets->isEnabled());
+  EXPECT_TRUE(window->ListViewBindings->isEnabled());
+  window->SetModified(false);
+  window->close();
+}
+
 QAction *MenuItem(QMenu *menu, const QString &text) {
   for (QAction *a : menu->actions()) {
     if (a->text() == text) return a;
@@ -712,8 +790,8 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   window->ListViewSets->clearSelection();
   window->UpdateOperationsMenu();
   EXPECT_FALSE(MenuItem(menu, "Delete")->isEnabled());
-  // The request menu works on the selected operation's bindings and does
-  // not mark the list modified.
+  // The request menu works on the selected operation's bindings, and each
+  // command marks the list modified (the bindings are saved with it).
   window->SelectIndex(0);
   smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 4, 0};
   smiOID oid{9, arcs};
@@ -731,7 +809,9 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
     QAction *action = MenuItem(window->PopupMenuBindings, text);
     ASSERT_NE(action, nullptr) << text.toStdString();
     ASSERT_TRUE(action->isEnabled()) << text.toStdString() << " " << row;
+    window->SetModified(false);
     action->trigger();
+    EXPECT_TRUE(window->Modified()) << text.toStdString();
   };
   auto arcsOf = [&] {
     std::vector<smiUINT32> subs;
@@ -752,7 +832,6 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(1), "No variable bindings.");
   request(-1, "Delete All");
   EXPECT_TRUE(window->SetsList[0]->ListVbs.empty());
-  EXPECT_FALSE(window->Modified());
   // A tree node without a database node.
   std::vector<QString> errors;
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
@@ -795,9 +874,12 @@ TEST_F(MultiWindowsTest, OperationsWindowCheckBoxesClickedWithTheMouse) {
     QCoreApplication::processEvents();
   };
   EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 2  Disabled: 0");
+  EXPECT_FALSE(window->Modified());
   clickBox(window->ListViewSets, window->ListViewSets->topLevelItem(1));
   EXPECT_FALSE(window->SetsList[1]->FChecked);
   EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 1  Disabled: 1");
+  EXPECT_TRUE(window->Modified());  // the enabled flags are saved with the list
+  window->SetModified(false);
 
   // The request list is not filled again while it is still handling the
   // click (it goes on using the clicked item afterwards).
@@ -825,6 +907,7 @@ TEST_F(MultiWindowsTest, OperationsWindowCheckBoxesClickedWithTheMouse) {
     EXPECT_EQ(window->ListViewBindings->topLevelItem(0)->checkState(0), on ? Qt::Checked : Qt::Unchecked);
   }
   EXPECT_EQ(filledDuringChange, 0);
+  EXPECT_TRUE(window->Modified());
   window->SetModified(false);
   window->close();
 }

@@ -15,8 +15,8 @@
 bool SaveOperationsFile(const std::string &path, const TSnmpMultiSetList &list);
 // Appends the jobs of an operations file; false (nothing appended) when the
 // file is not one of version 1.0. A job without its required elements ends
-// the read; the jobs before it stay.
-bool LoadOperationsFile(const std::string &path, TSnmpMultiSetList &list);
+// the read; the jobs before it stay, and *whole (when given) is set false.
+bool LoadOperationsFile(const std::string &path, TSnmpMultiSetList &list, bool *whole = nullptr);
 
 struct TSnapshotImport {
   bool ok = false;

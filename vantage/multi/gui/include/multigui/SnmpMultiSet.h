@@ -98,6 +98,9 @@ class TFormSnmpMultiSet : public QWidget {
 
  private:
   void StateChanged(TMultiSetState state);
+  // While a snapshot is read the window serves its events, but nothing may
+  // start a run or change the list that is being filled.
+  void SetImporting(bool importing);
   void UpdateErrorButtons();
   void ReadSettings();
   void WriteSettings() const;
