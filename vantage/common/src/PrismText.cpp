@@ -34,6 +34,15 @@ bool PrismTextToOctets(const std::string &text, int capacity, std::vector<BYTE> 
     octets->clear();
     return false;
   }
+  // A number above 255 is no octet: the plain reading keeps its low byte,
+  // the strict one stops before it, so a shorter strict reading refuses the
+  // text rather than send an octet the user did not type.
+  std::vector<BYTE> strict(static_cast<size_t>(capacity), 0);
+  int strictCount = 0;
+  if (!StringToOctetsEx(text.c_str(), strict.data(), capacity, &strictCount) || strictCount != count) {
+    octets->clear();
+    return false;
+  }
   octets->resize(static_cast<size_t>(count));
   return true;
 }

@@ -222,6 +222,8 @@ TEST(ValueTexts, TypedTextEdgeCases) {
       {SNMP_SYNTAX_OCTETS, "#01 02", true, {1, 2}},
       {SNMP_SYNTAX_OCTETS, "#0x0A:0xff", true, {0x0A, 0xFF}},
       {SNMP_SYNTAX_OCTETS, "#zz", false, {}},
+      {SNMP_SYNTAX_OCTETS, "#127.0.0.1.0.418", false, {}},  // 418 is no octet
+      {SNMP_SYNTAX_OCTETS, "#255.0", true, {255, 0}},
       {SNMP_SYNTAX_OCTETS, "#", false, {}},
       {SNMP_SYNTAX_INT, "12x", false, {}},
       {SNMP_SYNTAX_INT, "2147483648", false, {}},
