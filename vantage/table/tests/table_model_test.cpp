@@ -359,8 +359,11 @@ TEST_F(TableModelTest, NewRowsDefaultsAndInstanceChecks) {
       CheckNewRowInstance(layout, grid, "1.2", caption),
       "Invalid instance. Instance \"1.2\" for 127.0.0.1:kxTblTable should be an integer type instance not "
       "an OID type instance.");
-  EXPECT_EQ(CheckNewRowInstance(layout, grid, "a", caption),
-            "Invalid instance. Instance should be in integer or OID format");
+  for (const char *bad : {"a", "4294967303", "7zz", "7.", ".7", "7..1", " 7", "-1"})
+    EXPECT_EQ(CheckNewRowInstance(layout, grid, bad, caption),
+              "Invalid instance. Instance should be in integer or OID format")
+        << bad;
+  EXPECT_EQ(CheckNewRowInstance(layout, grid, "4294967295", caption), "");
   EXPECT_EQ(CheckNewRowInstance(layout, grid, "7", caption), "Instance is already in the table.");
   EXPECT_EQ(CheckNewRowInstance(layout, grid, "8", caption), "");
 
