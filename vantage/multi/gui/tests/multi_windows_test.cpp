@@ -723,6 +723,23 @@ TEST_F(MultiWindowsTest, OperationsWindowLoadsDamagedFilesAndSnapshotsSafely) {
   EXPECT_TRUE(window->SpeedButtonRefresh->isEnabled());
   EXPECT_TRUE(window->ListViewSets->isEnabled());
   EXPECT_TRUE(window->ListViewBindings->isEnabled());
+
+  // The v1 trap fields are saved with the operation: changing them in their
+  // dialog marks the list modified.
+  window->SetsList[0]->nSetOperation = SMSO_OPERATION_V1TRAP;
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  window->SetModified(false);
+  ASSERT_TRUE(window->SpeedButtonTrapParameters->isEnabled());
+  QTimer::singleShot(0, [] {
+    if (auto *dialog = dynamic_cast<TSnmpTrapProtocolPreferencesDlg *>(QApplication::activeModalWidget())) {
+      dialog->ComboBoxTrapType->setCurrentIndex(3);
+      dialog->accept();
+    }
+  });
+  window->SpeedButtonTrapParameters->click();
+  EXPECT_EQ(window->SetsList[0]->nFSnmpV1TrapGenericTrap, 3);
+  EXPECT_TRUE(window->Modified());
   window->SetModified(false);
   window->close();
 }
