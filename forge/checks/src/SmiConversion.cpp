@@ -388,7 +388,7 @@ ImportEquivalenceTable BuiltInImportEquivalences() {
   add("PhysAddress", "RFC1213-MIB", "SNMPv2-TC");
   for (const char *name : {"MacAddress", "TruthValue", "TestAndIncr", "AutonomousType", "InstancePointer",
                            "VariablePointer", "RowPointer", "RowStatus", "TimeStamp", "TimeInterval",
-                           "DataAndTime", "StorageType", "TDomain", "TAddress"})
+                           "DateAndTime", "StorageType", "TDomain", "TAddress"})
     add(name, "", "SNMPv2-TC");
   return table;
 }

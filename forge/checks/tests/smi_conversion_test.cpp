@@ -490,6 +490,13 @@ TEST(SmiConversion, ImportsEquivalencesMoveRenameOrDefineImportedItems) {
   CheckDoc v2(kSmiV2);
   made = Convert(v2, Quiet(), &table);
   EXPECT_STREQ(Find(*made, "enterprises")->GetModuleName(), "RFC1155-SMI");
+  // The built-in list knows every SNMPv2-TC convention by its name, so that
+  // none stays imported from an SMIv2 module in an SMIv1 one.
+  const ImportEquivalenceTable builtIn = BuiltInImportEquivalences();
+  for (const char *name : {"DateAndTime", "RowStatus", "TruthValue", "DisplayString"}) {
+    ASSERT_EQ(builtIn.count(name), 1u) << name;
+    EXPECT_EQ(builtIn.at(name).smiV2Module, "SNMPv2-TC") << name;
+  }
 }
 
 // The wizard as a script: chooses a node and supplies what its last page makes.

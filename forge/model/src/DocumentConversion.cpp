@@ -75,13 +75,15 @@ struct TypeRule {
 
 const TypeRule *FindTypeRule(int direction, int from) {
   static const TypeRule kRules[] = {
-      {kToSmiV2, kTypeGauge, kTypeGauge32, true},
+      // A gauge's range is allowed in both versions and goes with it; a
+      // counter has none.
+      {kToSmiV2, kTypeGauge, kTypeGauge32, false},
       {kToSmiV2, kTypeCounter, kTypeCounter32, true},
       {kToSmiV2, kTypeNetworkAddress, kTypeIpAddress, false},
       {kToSmiV1, kTypeInteger, kTypeInteger, false},
       {kToSmiV1, kTypeInteger32, kTypeInteger, false},
-      {kToSmiV1, kTypeUnsigned32, kTypeGauge, true},
-      {kToSmiV1, kTypeGauge32, kTypeGauge, true},
+      {kToSmiV1, kTypeUnsigned32, kTypeGauge, false},
+      {kToSmiV1, kTypeGauge32, kTypeGauge, false},
       {kToSmiV1, kTypeCounter32, kTypeCounter, true},
   };
   static const TypeRule kSame[] = {{0, kTypeOctetString, kTypeOctetString, false},

@@ -277,7 +277,7 @@ TEST_F(ConversionTest, SyntaxTableToSmiV2) {
   } cases[] = {{kTypeInteger, false, "Integer32", kSyntaxSimple},
                {kTypeInteger, true, "INTEGER", kSyntaxRange},
                {kTypeOctetString, true, "OCTET STRING", kSyntaxRange},
-               {kTypeGauge, true, "Gauge32", kSyntaxSimple},
+               {kTypeGauge, true, "Gauge32", kSyntaxRange},
                {kTypeCounter, false, "Counter32", kSyntaxSimple},
                {kTypeNetworkAddress, false, "IpAddress", kSyntaxSimple},
                {kTypeTimeTicks, false, "TimeTicks", kSyntaxSimple}};
@@ -302,6 +302,15 @@ TEST_F(ConversionTest, SyntaxTableToSmiV1) {
   for (const Case &c : cases) {
     auto converted = Convert(v2, v1, SyntaxOf(v2, c.type));
     EXPECT_EQ(NameAt(v1, converted->GetBaseType()), c.expected) << c.type;
+  }
+  // A gauge keeps its range (allowed in both versions); a counter has none.
+  for (const auto &[type, kind] :
+       {std::pair{kTypeUnsigned32, kSyntaxRange}, std::pair{kTypeGauge32, kSyntaxRange},
+        std::pair{kTypeCounter32, kSyntaxSimple}}) {
+    auto ranged = SyntaxOf(v2, type, kSyntaxRange);
+    ranged->AddRange(0, 100);
+    auto converted = Convert(v2, v1, std::move(ranged));
+    EXPECT_EQ(converted->GetKind(), kind) << type;
   }
 }
 
@@ -350,6 +359,14 @@ TEST_F(ConversionTest, BitsLoseTheirLabelsAndTheDefault) {
   EXPECT_EQ(converted->EnumCount(), 0);
   EXPECT_EQ(converted->GetKind(), kSyntaxSimple);
   EXPECT_EQ(scalar->GetDefVal(), nullptr);
+
+  // The empty set as default goes as well: no empty DEFVAL is left.
+  scalar->SetDefVal("", kDefValName, 1);
+  auto empty = SyntaxOf(v2, kTypeBits, kSyntaxEnum);
+  empty->AddEnum("up", 0);
+  (void)Convert(v2, v1, std::move(empty), scalar);
+  EXPECT_EQ(scalar->GetDefVal(), nullptr);
+  EXPECT_EQ(scalar->GetDefValEmpty(), 0);
 
   // Plain BITS keep their kind.
   auto plain = Convert(v2, v1, SyntaxOf(v2, kTypeBits, kSyntaxRange));

@@ -28,7 +28,9 @@ class CObjectTypeComponent : public CComponentNode {
   const char *GetDefVal() const { return defVal_.GetText(); }
   int GetDefValType() const { return defVal_.GetType(); }
   int GetDefValEmpty() const { return defVal_.GetEmpty(); }
-  void ClearDefValText() { defVal_.ClearText(); }
+  // The DEFVAL goes altogether: also one present but empty (an empty BITS
+  // set), which written without its value would be no DEFVAL at all.
+  void ClearDefValText() { defVal_.Set("", kDefValNone, 0); }
   int IsDefValDifferent(const char *text, int type, int empty) const {
     return defVal_.IsDifferent(text, type, empty);
   }
