@@ -502,6 +502,12 @@ void TNotificationConsoleCore::AppendReceived(TSnmpMessagePtr message) {
   if (!bVerificationTrapSuppressConsolePopup && settings_.bBeepDinvale) bDoMessageBeep = true;
 }
 
+int PositionAfterDrop(const std::vector<int> &removed, int position) {
+  const auto at = std::lower_bound(removed.begin(), removed.end(), position);
+  if (at != removed.end() && *at == position) return -1;
+  return position - static_cast<int>(at - removed.begin());
+}
+
 int32_t TNotificationConsoleCore::MaxNotifications() const {
   return std::max<int32_t>(host_.maxNotifications ? host_.maxNotifications() : kDefaultMaxNotifications, 1);
 }
@@ -520,9 +526,14 @@ void TNotificationConsoleCore::DropOldestAtLimit() {
   std::nth_element(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(count - 1),
                    arrivals.end());
   const uint64_t lastDropped = arrivals[count - 1];
-  for (const TSnmpMessagePtr &m : FTrapsList)
-    if (m->m_nArrival <= lastDropped && !m->IsMemoryFull())
-      ntddCurrent.DecrementStatistics(*m);  // markers are not counted
+  std::vector<int> removed;
+  removed.reserve(count);
+  for (size_t i = 0; i < size; ++i) {
+    const TSnmpMessage &m = *FTrapsList[i];
+    if (m.m_nArrival > lastDropped) continue;
+    removed.push_back(static_cast<int>(i));
+    if (!m.IsMemoryFull()) ntddCurrent.DecrementStatistics(m);  // markers are not counted
+  }
   std::erase_if(FTrapsList, [lastDropped](const TSnmpMessagePtr &m) { return m->m_nArrival <= lastDropped; });
   double first = FTrapsList.front()->m_nDateTime;
   for (const TSnmpMessagePtr &m : FTrapsList) first = std::min(first, m->m_nDateTime);
@@ -531,7 +542,7 @@ void TNotificationConsoleCore::DropOldestAtLimit() {
   if (bPauseBoxEnabled)
     sStatusPanel4 =
         "Oldest " + std::to_string(nDroppedOldest_) + " dropped (limit " + std::to_string(limit) + ")";
-  if (host_.messagesDropped) host_.messagesDropped(static_cast<int>(count));
+  if (host_.messagesDropped) host_.messagesDropped(removed);
   if (host_.statusChanged) host_.statusChanged();
 }
 

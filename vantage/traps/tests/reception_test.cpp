@@ -279,7 +279,11 @@ TEST_F(Reception, TheLiveListKeepsItsLimitByDroppingTheOldest) {
   std::vector<int> dropped;
   TNotificationConsoleHost host;
   host.maxNotifications = [&] { return limit; };
-  host.messagesDropped = [&](int count) { dropped.push_back(count); };
+  std::vector<int> lastRemoved;
+  host.messagesDropped = [&](const std::vector<int> &removed) {
+    dropped.push_back(static_cast<int>(removed.size()));
+    lastRemoved = removed;
+  };
   Console console(settings, host);
   console.Start();
   TNotificationConsoleCore &core = *console.core;
@@ -337,6 +341,11 @@ TEST_F(Reception, TheLiveListKeepsItsLimitByDroppingTheOldest) {
   for (uint32_t id = 501; id >= 463; --id) expected.push_back(id);
   for (uint32_t id = 502; id <= 507; ++id) expected.push_back(id);
   EXPECT_EQ(ids(), expected);
+  // The window is told the positions that went: the oldest six stood last.
+  EXPECT_EQ(lastRemoved, (std::vector<int>{39, 40, 41, 42, 43, 44}));
+  EXPECT_EQ(PositionAfterDrop(lastRemoved, 38), 38);
+  EXPECT_EQ(PositionAfterDrop(lastRemoved, 40), -1);
+  EXPECT_EQ(PositionAfterDrop(lastRemoved, 46), 40);
   double first = core.TrapsList().front()->m_nDateTime;
   for (const auto &m : core.TrapsList()) first = std::min(first, m->m_nDateTime);
   EXPECT_EQ(core.Current().m_nDateTimeFirst, first);

@@ -181,21 +181,22 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
       liveSearch_->UpdateSearchStatus(static_cast<int>(liveSearch_->SearchList().size()), QString());
     }
   };
-  host.messagesDropped = [this](int count) {
+  host.messagesDropped = [this](const std::vector<int> &removed) {
     // The selected notification keeps its selection at its new position.
     if (SelectedTab() == 0 && !SearchActive()) {
       const std::vector<int> rows = list_->SelectedRows();
       if (rows.size() == 1) {
         keepSelection_ = true;
-        keptRow_ = rows[0] >= count ? rows[0] - count : -1;
+        keptRow_ = PositionAfterDrop(removed, rows[0]);
       }
     }
     // The live search's hits are positions in the live list.
     if (!liveSearch_ || !liveSearch_->IsSearchActive() || SelectedTab() != 0) return;
     auto &hits = const_cast<TSearchList &>(liveSearch_->SearchList());
     const size_t before = hits.size();
-    std::erase_if(hits, [count](intptr_t p) { return p < count; });
-    for (intptr_t &p : hits) p -= count;
+    std::erase_if(hits,
+                  [&removed](intptr_t p) { return PositionAfterDrop(removed, static_cast<int>(p)) < 0; });
+    for (intptr_t &p : hits) p = PositionAfterDrop(removed, static_cast<int>(p));
     if (hits.size() != before) liveSearch_->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
   };
   if (!host.consoleVisible) host.consoleVisible = [this] { return isVisible(); };

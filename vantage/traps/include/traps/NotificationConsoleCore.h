@@ -100,9 +100,10 @@ struct TNotificationConsoleHost {
   // it holds more, the oldest go, down to nine tenths of the limit, so that
   // a flood costs one move of the list per tenth of it.
   std::function<int32_t()> maxNotifications;
-  // The oldest count notifications left the live list: positions after them
-  // moved down by count.
-  std::function<void(int count)> messagesDropped;
+  // The oldest notifications left the live list; removed holds the
+  // positions they had, ascending (the first ones unless the list is sorted
+  // by a column). PositionAfterDrop maps an old position to its new one.
+  std::function<void(const std::vector<int> &removed)> messagesDropped;
   // The low-memory pause began (the window disables its pause box).
   std::function<void()> lowMemoryPaused;
   std::function<void()> statusChanged;
@@ -111,6 +112,10 @@ struct TNotificationConsoleHost {
   // Sending the verification notification (default: the engine's sender).
   std::function<bool(const std::string &address, int port)> sendVerificationTrap;
 };
+
+// Where a notification at position stands after the positions in removed
+// (ascending) left the list; -1 when it was one of them.
+[[nodiscard]] int PositionAfterDrop(const std::vector<int> &removed, int position);
 
 class TNotificationConsoleCore {
  public:
