@@ -81,12 +81,18 @@ bool QueryValueName(uint32_t code, uint32_t value, std::string &text) {
 }
 
 bool TextMatches(const std::string &text, const std::string &searched, bool matchCase, bool wholeWord) {
-  size_t at = matchCase ? text.find(searched) : Lowered(text).find(Lowered(searched));
-  if (at == std::string::npos) return false;
-  if (!wholeWord) return true;
-  if (at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]))) return false;
-  size_t end = at + searched.size();
-  return end >= text.size() || !IsWordByte(static_cast<unsigned char>(text[end]));
+  const std::string haystack = matchCase ? text : Lowered(text);
+  const std::string needle = matchCase ? searched : Lowered(searched);
+  // A whole word may come after occurrences inside longer words: each one
+  // is tried in turn.
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+    if (!wholeWord) return true;
+    const size_t end = at + needle.size();
+    if ((at == 0 || !IsWordByte(static_cast<unsigned char>(text[at - 1]))) &&
+        (end >= text.size() || !IsWordByte(static_cast<unsigned char>(text[end]))))
+      return true;
+  }
+  return false;
 }
 
 std::string RenameReferences(const std::string &expression, const std::string &oldName,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
 
 #include "atlascommon/ExportFiles.h"
@@ -175,6 +176,19 @@ class Run {
     return found;
   }
 
+  // The module name of a load name (a file module's from its database).
+  std::string ModuleNameOf(const std::string &loadName) {
+    if (!IsFileEntry(loadName)) return loadName;
+    auto known = fileModuleNames_.find(loadName);
+    if (known != fileModuleNames_.end()) return known->second;
+    VltModuleInfo info{};
+    info.dwSize = 1300;
+    std::string name;
+    if (VltGetModuleInfo(loadName.c_str(), &info))
+      name.assign(info.name, strnlen(info.name, sizeof info.name));
+    return fileModuleNames_.emplace(loadName, name).first->second;
+  }
+
   void Enumerate(VltEnumFunction enumerate, const char *text) {
     std::vector<std::string> entries;
     WalkEnumeration(enumerate, [&](const std::string &entry) { entries.push_back(entry); });
@@ -186,6 +200,12 @@ class Run {
       if (std::find(loaded_.begin(), loaded_.end(), module) == loaded_.end()) continue;
       hVltNode node = VltMapStrToNode(entry.c_str());
       if (!node) continue;
+      // A module's symbol table lists what it imports as well: a definition
+      // is a result only under the module that defines it.
+      std::string definer;
+      const std::string owner = ModuleNameOf(module);
+      if (GetNodeAttrString(node, 50, definer) && !definer.empty() && !owner.empty() && definer != owner)
+        continue;
       hooks_.SetProgress(nullptr, position);
       int match = 0;
       if (query_.Evaluate(node, 0, 0, match) && match) {
@@ -210,6 +230,7 @@ class Run {
     loaded_.clear();
   }
 
+  std::map<std::string, std::string> fileModuleNames_;
   CMibQueryFilterContainer &query_;
   const std::vector<RegisteredModule> &registered_;
   QueryRunHooks &hooks_;

@@ -120,15 +120,19 @@ TEST_F(QueryTest, ConditionsOnKnownDefinitions) {
       {"status current leaves deprecated out", -1, {{9, "", {kCurrent}}}, "kxqDeprecated", 0},
       {"construct must match", 4, {}, "kxqCurrent", 0},
       {"construct OBJECT-TYPE", 3, {}, "kxqCurrent", 1},
-      {"scalar also matches the module identity", -1, {{atlas::AttrStructure, "", {atlas::StructScalar}}},
-       "kxQueryMib", 1},
+      {"scalar also matches the module identity",
+       -1,
+       {{atlas::AttrStructure, "", {atlas::StructScalar}}},
+       "kxQueryMib",
+       1},
       {"scalar is not a column", -1, {{atlas::AttrStructure, "", {atlas::StructScalar}}}, "kxqLabel", 0},
       {"columnar", -1, {{atlas::AttrStructure, "", {atlas::StructColumnar}}}, "kxqLabel", 1},
       {"row", -1, {{atlas::AttrStructure, "", {atlas::StructRow}}}, "kxqEntry", 1},
       {"table", -1, {{atlas::AttrStructure, "", {atlas::StructTable}}}, "kxqTable", 1},
       {"access read-create", -1, {{20, "", {kReadCreate}}}, "kxqLabel", 1},
       {"a ValueSet without values", -1, {{9, "", {}}}, "kxqCurrent", 0},
-      {"whole word: first occurrence only", -1, {{7, "ifIndex", {}, 0, 0, 1}}, "kxqCurrent", 0},
+      {"whole word after an occurrence inside a word", -1, {{7, "ifIndex", {}, 0, 0, 1}}, "kxqCurrent", 1},
+      {"whole word only inside words", -1, {{7, "Mapping", {}, 0, 0, 1}}, "kxqCurrent", 0},
       {"whole word found", -1, {{7, "ifIndex", {}, 0, 0, 1}}, "kxqDeprecated", 1},
       {"substring", -1, {{7, "IFINDEXMAP", {}}}, "kxqCurrent", 1},
       {"match case", -1, {{7, "IFINDEXMAP", {}, 0, 1}}, "kxqCurrent", 0},
@@ -141,7 +145,11 @@ TEST_F(QueryTest, ConditionsOnKnownDefinitions) {
       {"trap number equal", -1, {{26, "3", {3}}}, trap.c_str(), 1},
       {"trap number above", -1, {{26, "3", {3}, atlas::kOpGreater}}, trap.c_str(), 0},
       {"number not present", -1, {{26, "3", {3}}}, "kxqCurrent", 0},
-      {"textual convention by name", 11, {{2, "KxqLabel"}}, "KX-QUERY-TEST-MIB.SmiTextualConvention.KxqLabel", 1},
+      {"textual convention by name",
+       11,
+       {{2, "KxqLabel"}},
+       "KX-QUERY-TEST-MIB.SmiTextualConvention.KxqLabel",
+       1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,8 +205,10 @@ TEST_F(QueryTest, CustomScopeWithAFileModule) {
   // Nodes, the trap, the textual convention and the type assignment.
   for (const char *name : {"kxQueryMib", "kxqLabel", "kxqEntry", "kxqV1Count", "kxqV1Trap", "KxqLabel", "KxqPlain"})
     EXPECT_EQ(byName.count(name), 1u) << name;
-  // Other modules' definitions are not listed.
-  for (const char *name : {"sysDescr", "snmpInPkts", "RowStatus"}) EXPECT_EQ(byName.count(name), 0u) << name;
+  // Other modules' definitions are not listed, also not those the scope's
+  // modules import (DisplayString).
+  for (const char *name : {"sysDescr", "snmpInPkts", "RowStatus", "DisplayString"})
+    EXPECT_EQ(byName.count(name), 0u) << name;
   EXPECT_EQ(byName["kxqLabel"].module, "KX-QUERY-TEST-MIB");
   EXPECT_EQ(byName["kxqLabel"].oid, "1.3.6.1.4.1.99983.1.4.1.3");
   EXPECT_EQ(byName["kxqLabel"].icon, 20);
