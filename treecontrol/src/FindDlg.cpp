@@ -164,13 +164,16 @@ void CFindDlg::WriteBack() {
 
 bool CFindDlg::FieldMatches(const QString &field, const QString &text, bool matchCase, bool wholeWord) {
   const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const qsizetype at = field.indexOf(text, 0, cs);
-  if (at < 0) return false;
-  if (!wholeWord) return true;
-  const qsizetype end = at + text.size();
-  if (at > 0 && field.at(at - 1).isLetterOrNumber()) return false;
-  if (end < field.size() && field.at(end).isLetterOrNumber()) return false;
-  return true;
+  // A whole word may come after occurrences inside longer words: each one
+  // is tried in turn.
+  for (qsizetype at = field.indexOf(text, 0, cs); at >= 0; at = field.indexOf(text, at + 1, cs)) {
+    if (!wholeWord) return true;
+    const qsizetype end = at + text.size();
+    if ((at == 0 || !field.at(at - 1).isLetterOrNumber()) &&
+        (end >= field.size() || !field.at(end).isLetterOrNumber()))
+      return true;
+  }
+  return false;
 }
 
 bool CFindDlg::FieldOfNodeMatches(hVltNode node, int item) {

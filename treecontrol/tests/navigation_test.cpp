@@ -128,14 +128,16 @@ TEST_F(Navigation, WholeWordSkipsNamesThatBeginWithTheWordAndFindNextWalksEveryM
   EXPECT_EQ(matches.removeDuplicates(), 0);
 }
 
-TEST_F(Navigation, FieldMatchLooksAtTheFirstOccurrenceOnly) {
+TEST_F(Navigation, FieldMatchFindsAWholeWordAfterOccurrencesInsideWords) {
   const struct {
     const char *field, *text;
     bool matchCase, wholeWord, expected;
   } cases[] = {
       {"if the value is missing", "if", false, true, true},
       {"ifIndex", "if", false, true, false},
-      {"ifIndex then if", "if", false, true, false},  // a later lone word does not count
+      {"ifIndex then if", "if", false, true, true},  // the later lone word counts
+      {"inconsistentValue, or a value", "value", false, true, true},
+      {"ifIndex and ifType", "if", false, true, false},
       {"The IF", "if", false, true, true},
       {"The IF", "if", true, false, false},
       {"x-if.", "if", false, true, true},
