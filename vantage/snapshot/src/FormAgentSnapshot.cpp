@@ -546,7 +546,7 @@ void TFormAgentSnapshot::SaveSide(TCompareSideId id) {
 void TFormAgentSnapshot::LoadSide(TCompareSideId id) {
   Side &s = sides_[id];
   const int loaded = LoadSnapshotSide(this, s.data, [this] { tree_.Clear(); });
-  if (loaded < 0) return;
+  if (loaded <= 0) return;  // a failed read changed nothing
   s.file->setText(Q(s.data.fileName));
   UpdateVisualData();
   Operation(id, "Ready.");

@@ -129,11 +129,13 @@ int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::funct
       return -1;
     }
     if (IsBinaryName(path) && !WarnOldFileFormat(parent, dialog.FileName, QStringLiteral("asf"))) continue;
-    if (beforeRead) beforeRead();
+    // Read beside the side: a file that cannot be read leaves the snapshot
+    // in the window as it was.
+    TAgentSnapshotSide loaded;
     std::string error;
     std::unique_ptr<TSnapshotLoadProgress> shown;
     if (progress && !IsBinaryName(path)) shown = std::make_unique<TSnapshotLoadProgress>(parent, path);
-    const bool read = ReadSnapshotFile(path, side, &error, [&shown](int count, int maximum) {
+    const bool read = ReadSnapshotFile(path, loaded, &error, [&shown](int count, int maximum) {
       if (shown) shown->Step(count, maximum);
     });
     shown.reset();
@@ -141,6 +143,8 @@ int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::funct
       SnapshotError(parent, Q(error));
       return 0;
     }
+    if (beforeRead) beforeRead();
+    std::swap(side, loaded);  // the old records go with `loaded`
     return 1;
   }
 }
@@ -409,9 +413,8 @@ void TFormAgentSnapshotEx::SpeedButtonLoadFromFileClick() {
         this, side_, [this] { tree_.Clear(); }, true);
     if (lifetime_.Closed()) return;
   }
-  if (loaded < 0) return;
+  if (loaded <= 0) return;  // a failed read changed nothing
   UpdateVisualData();
-  if (loaded == 0 && side_.fileName.empty()) return;
   Operation(QStringLiteral("Ready."));
   sFFileName = side_.fileName;
   ap.sFAgentAddress = side_.agentAddress;

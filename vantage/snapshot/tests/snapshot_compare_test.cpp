@@ -212,6 +212,17 @@ TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
   EXPECT_EQ(ShownObjects(w).size(), 5u);
   EXPECT_EQ(w.PanelText(1), "Left: 4");
   EXPECT_EQ(w.PanelText(2), "Right: 4");
+  // A file that cannot be read leaves the side as it was.
+  const std::string damaged = env_.Path("damaged.asfx").string();
+  std::ofstream(damaged) << "<korinex_vantage_agent_snapshot";
+  dialogs.clear();
+  files = {damaged};
+  w.LoadSide(csLeft);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Error loading file " + damaged + ".");
+  EXPECT_EQ(w.PanelText(1), "Left: 4");
+  EXPECT_EQ(ShownObjects(w).size(), 5u);
+  EXPECT_EQ(w.windowTitle().toStdString(), "Compare " + left + " to " + right + " [system - Subtree]");
   TFormAgentSnapshotReport report;
   w.FillReport(report);
   EXPECT_EQ(report.LeftSide.sFileName, left);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <fstream>
 #include <map>
 
 #include "common/MibServices.h"
@@ -244,6 +245,17 @@ TEST_F(SnapshotWindowTest, SavedSnapshotLoadsAndMimicServesTheSameValues) {
   EXPECT_EQ(loaded.windowTitle().toStdString(), "Agent Snapshot - File: " + file.string() + " ");
   EXPECT_EQ(loaded.PanelText(2), QString::number(fromAgent.size()));
   EXPECT_EQ(loaded.ComboBoxRSnmpAgent()->currentText(), "127.0.0.1");
+  // A file that is no snapshot is refused, and the snapshot shown stays.
+  const fs::path damaged = env_.Path("damaged.asfx");
+  std::ofstream(damaged) << "iso.3.6.1.2.1.1.1.0 = STRING: not a snapshot\n";
+  dialogs.clear();
+  files = {damaged.string()};
+  loaded.SpeedButtonLoadFromFileClick();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Error loading file " + damaged.string() + ".");
+  EXPECT_EQ(loaded.PanelText(2), QString::number(fromAgent.size()));
+  EXPECT_EQ(loaded.Side().list.size(), fromAgent.size());
+  EXPECT_EQ(loaded.windowTitle().toStdString(), "Agent Snapshot - File: " + file.string() + " ");
   // A missing file and an empty window.
   dialogs.clear();
   files = {env_.Path("missing.asfx").string()};

@@ -128,7 +128,8 @@ class TSnapshotLoadProgress {
 // the snapshot filter, the old-format checks, the writers and readers. The
 // texts of failures go to error boxes over parent.
 bool SaveSnapshotSide(QWidget *parent, TAgentSnapshotSide &side);
-// Loads into the side: -1 cancelled (nothing changed), 0 failed, 1 loaded.
+// Loads into the side: -1 cancelled, 0 failed (nothing changed either: the
+// file is read beside the side), 1 loaded.
 // beforeRead runs just before the reader replaces the side's records. With
 // progress an XML file's load shows its progress over parent (handling
 // messages meanwhile).
