@@ -141,13 +141,17 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
     Report(in, kReportUnknownUserNames, out, kNoAuthNoPriv);
     return false;
   }
+  synchronisationOnly_ = false;
   if (!manager) {
     bool fits = false;
     if (!candidates_.empty()) {
       const ContextParameters &n = candidates_.front()->Numbers();
       uint32_t lowest = std::min(n.firstCompanionLevel, n.secondCompanionLevel);
       uint32_t highest = std::max(n.firstCompanionLevel, n.secondCompanionLevel);
-      if (p.boots == 0 && lowest == kAuthPriv) lowest = kAuthNoPriv;
+      if (p.boots == 0 && lowest == kAuthPriv) {
+        lowest = kAuthNoPriv;
+        synchronisationOnly_ = level < kAuthPriv;
+      }
       fits = level >= lowest && level <= highest;
     }
     if (!fits) {
@@ -229,6 +233,13 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
       *code = windowCode;
       return false;
     }
+  }
+  if (synchronisationOnly_) {
+    // Inside the window there is no clock to learn: a message below its
+    // user's level is refused, as any other would be.
+    *code = kUsmUnsupportedLevel;
+    Report(in, kReportUnsupportedSecLevels, out, kNoAuthNoPriv);
+    return false;
   }
   // Privacy.
   if (level == kAuthPriv) {

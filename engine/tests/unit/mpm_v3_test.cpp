@@ -163,6 +163,50 @@ TEST_F(MpmV3Test, RefusedRequestsGetReportsAtTheRightLevel) {
   }
 }
 
+// A user of authPriv only: a message at authNoPriv with boots 0 is let in for
+// the time synchronisation and earns the time report; it is never answered,
+// also not by an agent whose own boots are 0 (the message is then inside
+// the window).
+TEST_F(MpmV3Test, AuthNoPrivForAnAuthPrivUserOnlyEarnsTheTimeReport) {
+  Ref<CSnmpContext> agentSide = MakeUser("carol", 3, kAgentEngine, kAuthPriv);
+  int32_t code = 0;
+  ASSERT_TRUE(listening_->EnsureSecurityNameMap()->Add(agentSide.get(), &code));
+  Ref<CSnmpContext> authOnly = MakeUser("carol", 2, kAgentEngine, kAuthPriv);
+  Ref<CSnmpContext> full = MakeUser("carol", 3, kAgentEngine, kAuthPriv);
+  struct Case {
+    const char *what;
+    CSnmpContext *user;
+    uint32_t agentBoots;
+    bool accepted;
+    int32_t code;
+  } cases[] = {
+      {"the synchronisation step", authOnly.get(), 4, false, 25},
+      {"inside the window", authOnly.get(), 0, false, 24},
+      {"at the user's own level", full.get(), 0, true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    listening_->engineBoots = c.agentBoots;
+    {
+      std::lock_guard lock(EngineTimeMap().Lock());
+      int32_t ignored = 0;
+      EngineTimeNotion *n = EngineTimeMap().FindOrCreate(kAgentEngine.data(), kAgentEngine.size(), &ignored);
+      n->boots = 0;
+      n->time = n->latestTime = 1000;
+      n->localTime = LocalEngineTime();
+    }
+    Octets message = Message(c.user, SNMP_PDU_GET);
+    CSnmpMpmV3 agent(session_.get());
+    Ref<CSnmpEntity> source = session_->NewEntity();
+    V3Received r;
+    code = 0;
+    EXPECT_EQ(agent.PrepareDataElements(listening_.get(), source.get(), message.data(), message.size(), false,
+                                        nullptr, &r, &code),
+              c.accepted);
+    EXPECT_EQ(code, c.code);
+  }
+}
+
 TEST_F(MpmV3Test, RolesRefuseTheWrongPduClass) {
   // An agent does not take a Response.
   Octets response = Message(agentUser_.get(), SNMP_PDU_RESPONSE);

@@ -231,6 +231,9 @@ class CSnmpSm1 {
   std::unique_ptr<SessionCounters> ownCounters_;
   SessionCounters *counters_;
   std::list<Ref<CSnmpContext>> candidates_;
+  // The message's level is below its user's and was let through only for
+  // time synchronisation (boots 0): it may earn a report, never an answer.
+  bool synchronisationOnly_ = false;
 };
 
 // The transport model's answer to the three operations: no security
