@@ -4,6 +4,7 @@
 #include "atlascompare/Compare.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace atlas {
@@ -188,6 +189,26 @@ void CCompare::CompareTree(hVltNode start, int parent, const IgnoreList *ignore,
   }
 }
 
+namespace {
+
+// The module name of a load name (a file module's from its database).
+std::string ModuleNameOfLoad(const std::string &loadName) {
+  if (loadName.rfind("SmiFile:", 0) != 0) return loadName;
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (!VltGetModuleInfo(loadName.c_str(), &info)) return {};
+  return std::string(info.name, strnlen(info.name, sizeof info.name));
+}
+
+// Whether MODULE (a module name) defines NODE itself; a module's symbol
+// table also holds what it imports. Unknown names count as defined.
+bool IsOwnDefinition(hVltNode node, const std::string &module) {
+  const std::string definer = GetNodeModuleName(node);
+  return module.empty() || definer.empty() || definer == module;
+}
+
+}  // namespace
+
 void CCompare::CompareEnumeration(VltEnumFunction enumerate, const char *emptyText, int image, int root,
                                   const IgnoreList *ignore, CompareResult &result) {
   std::set<std::string> keys;
@@ -197,9 +218,14 @@ void CCompare::CompareEnumeration(VltEnumFunction enumerate, const char *emptyTe
     keys.insert(entry.substr(module.size() + 1));
   });
   bool any = false;
+  const std::string leftModule = ModuleNameOfLoad(left_), rightModule = ModuleNameOfLoad(right_);
   for (const std::string &key : keys) {
     hVltNode left = nullptr, right = nullptr;
     MapKeyPair(key, left, right);
+    // An imported definition is the other module's: only what each side
+    // defines is compared.
+    if (left && !IsOwnDefinition(left, leftModule)) left = nullptr;
+    if (right && !IsOwnDefinition(right, rightModule)) right = nullptr;
     if (!left && !right) continue;
     CNode *object = GetNodeComparer(left ? left : right);
     if (!object) continue;

@@ -227,6 +227,17 @@ TEST(CompareRevisions, ResultModelLinesAndCounters) {
       EXPECT_EQ(line.code, CMP_LEFT_MISSING);
     }
   }
+  // Under "Textual conventions" only the modules' own: DisplayString, which
+  // both import, is SNMPv2-TC's and no line of theirs.
+  bool ownConvention = false;
+  for (const CompareLine &line : result.lines) {
+    if (line.parent != result.roots[2]) continue;
+    EXPECT_NE(line.leftText, "DisplayString");
+    for (hVltNode node : {line.leftNode, line.rightNode})
+      if (node) EXPECT_EQ(GetNodeModuleName(node), "KX-COMPARE-MIB") << line.leftText;
+    ownConvention = ownConvention || line.leftNode || line.rightNode;
+  }
+  EXPECT_TRUE(ownConvention);
   EXPECT_EQ(CompareTitle(pair.Left(), ""), "Compare " + pair.Left() + " and <none>");
   EXPECT_EQ(CompareTitle("", ""), "Compare <none> and <none>");
 }
