@@ -708,7 +708,8 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
         ep->OnTransportError();
       } else {
         // A failed accepted connection ends that connection only.
-        if (number == kx::kErrTlsPeerRefused) ep->OnClientRefused(inst, nullptr);
+        if (number == kx::kErrTlsPeerRefused || number == kx::kErrTlsPeerUntrusted)
+          ep->OnClientRefused(inst, nullptr);
         ep->OnClosed(inst);
       }
       break;

@@ -167,10 +167,14 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
     case TlsStep::kWant:
       return;
     case TlsStep::kConfirm:
-    case TlsStep::kRefused:
-      // The peer's texts are kept for the owner to read; no data ever
-      // passes on this connection.
+      // The peer's texts are kept for the owner to read and confirm; no
+      // data ever passes on this connection.
       Fail(inst, thread, kErrTlsPeerRefused);
+      return;
+    case TlsStep::kRefused:
+      // Refused by the trust configured: a user's confirmation must not
+      // turn it into an accepted fingerprint.
+      Fail(inst, thread, kErrTlsPeerUntrusted);
       return;
     case TlsStep::kClosed:
     case TlsStep::kFailed:

@@ -381,7 +381,9 @@ TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   HSNMP_CONTEXT ctx = Tsm();
   WPARAM notice = 0;
   EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice).ok);
-  EXPECT_EQ(notice, 110u);
+  // Refused, not offered for confirmation: accepting its fingerprint would
+  // put the configured authority aside.
+  EXPECT_EQ(notice, static_cast<WPARAM>(SNMPAPI_TL_UNDELIVERABLE));
   SnmpFreeContext(ctx);
 }
 

@@ -355,7 +355,8 @@ TEST_F(TlsServerTest, UnknownClientWaitsForConfirmationThenIsServed) {
 // Entities of one manager session with other TLS settings never share a
 // connection to an agent: one that trusts only another authority does not
 // ride on the connection of one that trusts the agent's; it opens its own,
-// refuses the agent's certificate and is told so.
+// refuses the agent's certificate and is told so (refused outright: nothing
+// to confirm).
 TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
   const auto &c = tlstest::Certificates();
   for (smiINT32 domain : {3, 4}) {
@@ -375,7 +376,7 @@ TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
     WPARAM w = 0;
     LPARAM l = 0;
     ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
-    EXPECT_EQ(w, 110u);
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_UNDELIVERABLE));
     EXPECT_EQ(l, static_cast<LPARAM>(id));
     EXPECT_EQ(agent_->Askers().size(), 1u);
     // The first entity's connection goes on.

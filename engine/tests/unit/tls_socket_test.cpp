@@ -270,7 +270,8 @@ TEST(TlsSocket, RefusedServerIsToldByAnAlert) {
     ks::SockHandle h = Connect(engine, context, protocol, server.Port());
     ASSERT_NE(h, ks::kNoSocket);
     EXPECT_TRUE(WaitForSocket([&] { return SeenOf(h).error != 0; }, 5000));
-    EXPECT_EQ(SeenOf(h).error, ks::kErrTlsPeerRefused);
+    // Refused by its authority: nothing for the user to confirm.
+    EXPECT_EQ(SeenOf(h).error, ks::kErrTlsPeerUntrusted);
     EXPECT_TRUE(server.WaitForOutput("alert unknown ca", 5000));
     engine.CloseInstance(h, 1);
   }

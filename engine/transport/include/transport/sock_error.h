@@ -16,7 +16,11 @@ inline constexpr uint32_t kErrTimedOut = 10060;
 inline constexpr uint32_t kErrConnRefused = 10061;
 inline constexpr uint32_t kErrQueueFull = 900000;
 inline constexpr uint32_t kErrTlsClosed = 910001;
+// The peer's certificate waits for the user's confirmation (an unknown peer).
 inline constexpr uint32_t kErrTlsPeerRefused = 910002;
+// The peer's certificate is refused outright (not from the configured
+// authority, not the accepted one, expired or faulty): nothing to confirm.
+inline constexpr uint32_t kErrTlsPeerUntrusted = 910003;
 inline constexpr uint32_t kErrTlsSetup = 910100;
 
 // The WinSock number of an errno value, from the platform layer's one table,
