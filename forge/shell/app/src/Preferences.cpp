@@ -165,6 +165,15 @@ ForgeOptions LoadOptionValues(const kx::docview::Application &app) {
         options.*(value.syntax) = ForgeOptions().*(value.syntax);
     }
   }
+  // Values the pages cannot give (a damaged profile) fall back to the
+  // defaults: the writer would otherwise write empty dates or no indentation.
+  const ForgeOptions defaults;
+  auto within = [](int &value, int lowest, int highest, int fallback) {
+    if (value < lowest || value > highest) value = fallback;
+  };
+  within(options.sourceAlignment, 0, 1, defaults.sourceAlignment);
+  within(options.utcTime, 0, 1, defaults.utcTime);
+  within(options.tabOffset, 0, 99, defaults.tabOffset);
   return options;
 }
 

@@ -239,6 +239,29 @@ TEST_F(ForgePreferences, ConvertPageEnablingAndItsChecks) {
   EXPECT_EQ(stored.counter64Syntax.EnumCount(), 2);
 }
 
+// Stored numbers the pages cannot give fall back to the defaults; those they
+// can give are kept.
+TEST_F(ForgePreferences, ChoicesOutOfTheirRangeFallBack) {
+  const struct {
+    const char *name;
+    int stored, loaded;
+    int ForgeOptions::*field;
+  } cases[] = {
+      {"UTC Time", 5, 1, &ForgeOptions::utcTime},
+      {"UTC Time", 0, 0, &ForgeOptions::utcTime},
+      {"Source Alignment", 7, 0, &ForgeOptions::sourceAlignment},
+      {"Source Alignment", 1, 1, &ForgeOptions::sourceAlignment},
+      {"Tab Offset", -3, 8, &ForgeOptions::tabOffset},
+      {"Tab Offset", 100000, 8, &ForgeOptions::tabOffset},
+      {"Tab Offset", 99, 99, &ForgeOptions::tabOffset},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.stored);
+    ASSERT_TRUE(app->WriteProfileInt(QStringLiteral("Settings"), QString::fromLatin1(c.name), c.stored));
+    EXPECT_EQ(LoadOptionValues(*app).*(c.field), c.loaded);
+  }
+}
+
 // Damaged stored SYNTAX bytes fall back to OCTET STRING (SIZE (8)); every
 // count in them is checked.
 TEST_F(ForgePreferences, ADamagedReplacementSyntaxFallsBack) {
