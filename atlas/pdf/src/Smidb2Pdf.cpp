@@ -131,10 +131,14 @@ void CSmidb2Pdf::PaperSize(int mode, int customWidth, int customHeight, int &wid
     case 3: width = 420, height = 297; break;
     case 4: width = 216, height = 279; break;
     case 5: width = 279, height = 216; break;
-    case 6:
-      width = customWidth > 0 ? customWidth : 210;
-      height = customHeight > 0 ? customHeight : 297;
+    case 6: {
+      // The custom size dialog gives 160 to 500 mm; anything else is a
+      // damaged setting, which would make pages of no size or overflow.
+      const auto usable = [](int mm) { return mm >= 160 && mm <= 500; };
+      width = usable(customWidth) ? customWidth : 210;
+      height = usable(customHeight) ? customHeight : 297;
       break;
+    }
     default: width = 210, height = 297; break;
   }
 }

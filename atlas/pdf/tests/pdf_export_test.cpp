@@ -207,6 +207,21 @@ TEST_F(PdfExport, ColoursPaperAndSettings) {
     EXPECT_EQ(w, p.w) << p.mode;
     EXPECT_EQ(h, p.h) << p.mode;
   }
+  // A custom size is taken within the dialog's 160 to 500 mm, a damaged one
+  // falls back to A4's side.
+  struct {
+    int width, height, w, h;
+  } custom[] = {{160, 500, 160, 500},
+                {300, 200, 300, 200},
+                {1, 1, 210, 297},
+                {0x7FFFFFFF, 250, 210, 250},
+                {250, -5, 250, 297}};
+  for (const auto &c : custom) {
+    int w, h;
+    CSmidb2Pdf::PaperSize(6, c.width, c.height, w, h);
+    EXPECT_EQ(w, c.w) << c.width;
+    EXPECT_EQ(h, c.h) << c.height;
+  }
   CSmidb2Pdf exporter;
   std::string text;
   ASSERT_EQ(exporter.WriteModule("KX-PDF-TEST-MIB", text, "", 0), 1);
