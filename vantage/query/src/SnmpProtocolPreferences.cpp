@@ -84,13 +84,12 @@ bool TSnmpProtocolPreferences::ReadFromAgentProfile(const TAgentProfile &ap) {
   dwFMaxRepetitions = ap.dwFMaxRepetitions;
   dwFSecurityLevel = ap.dwFSecurityLevel;
   dwFSecurityModel = ap.dwFSecurityModel;
-  if (dwFSnmpProtocolVersion == SPV_SNMPv3) {
-    if (dwFSecurityModel == smUsm) {
-      FUsmUser->Copy(*ap.FUsmUser);
-    } else if (dwFSecurityModel == smTsm) {
-      CopyTsmValuesFrom(ap, ap.sFTlsAgentFingerprint, ap.sFTlsAgentFingerprintAlgorithm);
-    }
-  }
+  // The profile keeps its user and its TLS settings whatever version it
+  // uses now (saving writes only those of the chosen model): both are read,
+  // so that choosing the model again shows them rather than empty fields,
+  // which OK would then store over them.
+  if (ap.FUsmUser) FUsmUser->Copy(*ap.FUsmUser);
+  CopyTsmValuesFrom(ap, ap.sFTlsAgentFingerprint, ap.sFTlsAgentFingerprintAlgorithm);
   return true;
 }
 

@@ -376,7 +376,7 @@ TEST_F(SnmpProtocolPreferencesTest, VersionChoices) {
   }
 }
 
-TEST_F(SnmpProtocolPreferencesTest, ProfileCopiesCarryUserOrTlsOnlyForTheirModel) {
+TEST_F(SnmpProtocolPreferencesTest, ProfileCopiesReadBothAndSaveOnlyTheModelsOwn) {
   TAgentProfile ap;
   ap.sFAgentAddress = "192.0.2.1";
   ap.sFCommunity = "c1";
@@ -395,13 +395,13 @@ TEST_F(SnmpProtocolPreferencesTest, ProfileCopiesCarryUserOrTlsOnlyForTheirModel
   ap.dwFTlsLocalCertificateFormat = tcfPemFile;
   ap.sFTlsAgentFingerprint = "AB:CD";
   ap.sFTlsAgentFingerprintAlgorithm = "sha256";
-  ap.FUsmUser->SetUserSecurityName("not-copied");
+  ap.FUsmUser->SetUserSecurityName("kept-aside");
 
   TSnmpProtocolPreferences p;
   ASSERT_TRUE(p.ReadFromAgentProfile(ap));
   EXPECT_EQ(p.sFTlsLocalCertificateFileName, "/certs/me.pem");
   EXPECT_EQ(p.sFTlsAgentFingerprintAlgorithm, "sha256");
-  EXPECT_NE(p.FUsmUser->GetUserSecurityName(), "not-copied");
+  EXPECT_EQ(p.FUsmUser->GetUserSecurityName(), "kept-aside");
   EXPECT_EQ(p.sFAgentAddress, "");
 
   TAgentProfile back;
@@ -422,18 +422,35 @@ TEST_F(SnmpProtocolPreferencesTest, ProfileCopiesCarryUserOrTlsOnlyForTheirModel
   EXPECT_EQ(back.dwFTlsLocalCertificateFormat, tcfPemFile);
   EXPECT_EQ(back.sFTlsAgentFingerprint, "AB:CD");
 
-  // USM carries the user and leaves the profile's TLS values alone.
+  // USM saves the user and leaves the profile's TLS values alone.
   ap.dwFSecurityModel = smUsm;
   ap.FUsmUser->SetUserSecurityName("alice");
   TSnmpProtocolPreferences u;
   ASSERT_TRUE(u.ReadFromAgentProfile(ap));
   EXPECT_EQ(u.FUsmUser->GetUserSecurityName(), "alice");
-  EXPECT_TRUE(u.sFTlsAgentFingerprint.empty());
   TAgentProfile target;
   target.sFTlsAgentFingerprint = "keep";
   ASSERT_TRUE(u.SaveToAgentProfile(target));
   EXPECT_EQ(target.FUsmUser->GetUserSecurityName(), "alice");
   EXPECT_EQ(target.sFTlsAgentFingerprint, "keep");
+
+  // A profile switched to SNMPv2c and back to TSM still has its TLS
+  // settings: the version change saved none over them, and the next dialog
+  // reads them again.
+  ap.dwFSecurityModel = smTsm;
+  TAgentProfile profile;
+  profile.Copy(ap);
+  TSnmpProtocolPreferences first;
+  ASSERT_TRUE(first.ReadFromAgentProfile(profile));
+  first.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ASSERT_TRUE(first.SaveToAgentProfile(profile));
+  TSnmpProtocolPreferences second;
+  ASSERT_TRUE(second.ReadFromAgentProfile(profile));
+  second.dwFSnmpProtocolVersion = SPV_SNMPv3;
+  second.dwFSecurityModel = smTsm;
+  ASSERT_TRUE(second.SaveToAgentProfile(profile));
+  EXPECT_EQ(profile.sFTlsLocalCertificateFileName, "/certs/me.pem");
+  EXPECT_EQ(profile.sFTlsAgentFingerprint, "AB:CD");
 }
 
 }  // namespace
