@@ -422,6 +422,10 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
     MyCWriteLn2Role("Diffie-Hellman keys were succesfully updated for user profile: " + name,
                     qrciInformationalText);
   };
+  AttachCertificateQuestion(q);
+}
+
+void TZormVT32::AttachCertificateQuestion(TSnmpQuery *q) {
   q->FOnTlsPeerCertFingerprintError =
       [this](TSnmpQuery *, const std::string &issuer, const std::string &fingerprint,
              const std::string &algorithm, const std::string &, const std::string &,
@@ -579,8 +583,11 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { WalkEndedByError(s, "TIMEOUT"); };
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     ShowReceived(s);
-    WalkEndedByError(s, nullptr);
+    WalkEndedByError(s, s->nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM
+                            ? "Error: the agent's TLS certificate was not accepted."
+                            : nullptr);
   };
+  AttachCertificateQuestion(q);
 }
 
 void TZormVT32::WalkEndedByError(TSnmpQuery *q, const char *text) {
@@ -883,7 +890,11 @@ void TZormVT32::AttachOperationHandlers(TSnmpQuery *q) {
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     s->SetDestroyPostponed(true);
     if (VantageState_ != VTS_SINGLE_QUERY) return;
-    MyCWriteLn2Role("Error " + std::to_string(s->nFSnmpLastError) + " occured", qrciError);
+    MyCWriteLn2Role(s->nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM
+                        ? std::string("Error: the agent's TLS certificate was not accepted.")
+                        : "Error " + std::to_string(s->nFSnmpLastError) + " occured",
+                    qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
   };
+  AttachCertificateQuestion(q);
 }

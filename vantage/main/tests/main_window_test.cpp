@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
@@ -446,6 +447,40 @@ TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
             v.dialogs.end());
   EXPECT_TRUE(Contains(w.ResultsText(), "Error: the agent's TLS certificate was not accepted."))
       << w.ResultsText();
+}
+
+// A get or a walk that meets an agent certificate not yet accepted puts it to
+// the user as the contact does, and a refusal is said in the results.
+TEST_F(MainWindowTest, OperationsAndWalksAskAboutTheAgentCertificateToo) {
+  KXTEST_REQUIRE_TOOL("openssl");
+  Vantage v({}, 102);  // "Reject"
+  ASSERT_TRUE(v.Started());
+  const int port = kxtest::FreeLoopbackPort();
+  qtest::SecureAgent agent(port);
+  ASSERT_TRUE(agent.Listen());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", port, SPV_SNMPv3);
+  TAgentProfile &ap = w.AgentProfile();
+  ap.dwFSecurityModel = smTsm;
+  ap.dwFSecurityLevel = slAuthPriv;
+  ap.dwFSnmpProtocolTransport = tpTcp;
+  ap.dwFTimeout = 5;
+  const auto &c = tlstest::Certificates();
+  ap.sFTlsLocalCertificate = c.Text("client.crt");
+  ap.sFTlsLocalPrivateKey = c.Text("client.key");
+  for (const char *command : {"get 1.3.6.1.2.1.1.1.0", "walk"}) {
+    SCOPED_TRACE(command);
+    v.dialogs.clear();
+    w.ClearQueryResults();
+    w.CommandLineBox()->setEditText(QString());
+    QTest::keyClicks(w.CommandLineBox(), QString::fromLatin1(command));
+    QTest::keyClick(w.CommandLineBox(), Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([&] { return w.VantageState() == VTS_ERROR_CONTACT; }, 20000)) << w.ResultsText();
+    EXPECT_NE(std::find(v.dialogs.begin(), v.dialogs.end(), "Would you like to accept server certificate?"),
+              v.dialogs.end());
+    EXPECT_TRUE(Contains(w.ResultsText(), "Error: the agent's TLS certificate was not accepted."))
+        << w.ResultsText();
+  }
 }
 
 TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {

@@ -582,6 +582,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // Takes an address the contact refused out of the agent history.
   void ForgetRefusedAgentAddress(const std::string &address);
   void AttachContactHandlers(TSnmpQuery *q);
+  // An agent certificate not yet accepted is put to the user, whichever
+  // query meets it (contact, operation or walk).
+  void AttachCertificateQuestion(TSnmpQuery *q);
   void CommonQueryWalk();
   void AttachWalkHandlers(TSnmpQuery *q);
   void WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index, bool cancel);
