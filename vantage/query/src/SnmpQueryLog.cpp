@@ -101,6 +101,11 @@ void TSnmpQuery::DumpSnmpTransport() {
     SnmpGetTransport(hAgentEntity, &transport);
     (void)SnmpGetTransportEx(hAgentEntity, &kind, &protocol);
   }
+  // The entity is put on its transport when the request is sent; lines
+  // written before that name the one the query's settings will choose.
+  const bool tsm = nFSnmpProtocolVersion == SPV_SNMPv3 && dwFSecurityModel == smTsm;
+  const bool tcp = nFSnmpProtocolTransport == tpTcp;
+  if (protocol < 2) protocol = tsm ? (tcp ? 3 : 4) : (tcp ? 2 : protocol);
   // The protocol in use (UDP, TCP, TLS or DTLS) as the contact's lines name it.
   const std::string suffix = TransportSuffix(static_cast<int>(protocol));
   std::string name;

@@ -139,11 +139,18 @@ TEST_F(DumpLogTest, SingleLineDumps) {
   EXPECT_EQ(p[6].text, "IP/UDP");
   EXPECT_EQ(p[6].kind, TQueryResultsText::TransportInfo);
 
-  // Over TCP both name TCP, as the contact's lines do. The send puts the
-  // entity on its transport; the lines are written after it.
+  // Over TCP both name TCP, as the contact's lines do, also when written
+  // before the send puts the entity on its transport (a single operation's).
   auto tcp = Connected(SPV_SNMPv2c, 10161, tpTcp);
+  expectLines(*tcp, "IP/TCP");
   ASSERT_EQ(SnmpSetTransportDomain(tcp->hAgentEntity, 2), SNMPAPI_SUCCESS);
   expectLines(*tcp, "IP/TCP");
+  // The transport security model over UDP and over TCP.
+  for (const auto &[transport, text] : {std::pair{tpUdp, "IP/UDP/DTLS"}, std::pair{tpTcp, "IP/TCP/TLS"}}) {
+    auto secure = Connected(SPV_SNMPv3, 10161, transport);
+    secure->dwFSecurityModel = smTsm;
+    expectLines(*secure, text);
+  }
 }
 
 TEST_F(DumpLogTest, BindingNumbersTurnToTheErrorColourFromTheErrorIndex) {
