@@ -701,8 +701,19 @@ void TFormSessionsDlg::ActionPropertiesExecute() {
   if (!d || d->nNodeType != sntProfile || !PropertiesHook()) return;
   const std::string text = model_->Item(item)->text.toStdString();
   std::string newName = text;
-  if (!PropertiesHook()(*this, text, d->sFileOrDirPath, newName)) return;
-  if (newName != text) EndEdit(item, QString::fromStdString(newName));
+  const std::string path = d->sFileOrDirPath;
+  if (!PropertiesHook()(*this, text, path, newName)) return;
+  if (newName != text) {
+    EndEdit(item, QString::fromStdString(newName));
+    // The dialog saved the profile with the new name; when the folder
+    // cannot take it (another profile has it), the file keeps its own.
+    const bool refused = model_->IsValid(item) && model_->Item(item)->text.toStdString() == text;
+    TAgentProfile stored;
+    if (refused && stored.LoadAgentProfileXml3(path) && stored.sFAgentProfileName != text) {
+      stored.sFAgentProfileName = text;
+      (void)stored.SaveAgentProfileXml3(path);
+    }
+  }
   // The profile's address or settings may have changed: the agent's last
   // status no longer holds, so it is asked again.
   ActionRefreshStatusSingleExecute();

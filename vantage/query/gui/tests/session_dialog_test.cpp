@@ -392,4 +392,31 @@ TEST_F(SessionDialog, PropertiesCommandOfTheAgentProfilesWindowRenamesTheItem) {
       << ::testing::PrintToString(texts);
 }
 
+// A name another profile of the folder has is refused, and the file keeps
+// its own name (the dialog had saved the profile under the new one).
+TEST_F(SessionDialog, PropertiesRenamedToATakenNameKeepTheProfileItsName) {
+  Profile("lab.apfx", "lab");
+  Profile("lab (1).apfx", "lab (1)");
+  TFormSessionsDlg &w = Open();
+  Select("lab (1).apfx");
+  kxtest::WhenModalShown([this](QWidget *shown) {
+    auto *d = dynamic_cast<TFormSessionDlg *>(shown);
+    ASSERT_NE(d, nullptr);
+    d->NameEdit()->setText("lab");
+    Answer(1);  // the message that the name is taken
+    d->OKBtnClick();
+  });
+  w.ActionPropertiesExecute();
+  Pump(50);
+  StopAnswering();
+  TAgentProfile renamed, other;
+  ASSERT_TRUE(renamed.LoadAgentProfileXml3(Path("lab (1).apfx")));
+  EXPECT_EQ(renamed.sFAgentProfileName, "lab (1)");
+  ASSERT_TRUE(other.LoadAgentProfileXml3(Path("lab.apfx")));
+  EXPECT_EQ(other.sFAgentProfileName, "lab");
+  std::vector<std::string> texts = Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "  lab (1)"), texts.end())
+      << ::testing::PrintToString(texts);
+}
+
 }  // namespace
