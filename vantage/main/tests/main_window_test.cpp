@@ -420,8 +420,8 @@ TEST_F(MainWindowTest, ASecondContactCancelsTheFirst) {
   EXPECT_EQ(lines, 1u) << text;
 }
 
-// A contact over TLS whose agent certificate the user refuses ends with
-// that cause in the results, not only "not responding!".
+// A contact, a get or a walk over TLS whose agent certificate the user
+// refuses ends with that cause in the results, not only "not responding!".
 TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
   KXTEST_REQUIRE_TOOL("openssl");
   Vantage v({}, 102);  // "Reject"
@@ -447,27 +447,7 @@ TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
             v.dialogs.end());
   EXPECT_TRUE(Contains(w.ResultsText(), "Error: the agent's TLS certificate was not accepted."))
       << w.ResultsText();
-}
-
-// A get or a walk that meets an agent certificate not yet accepted puts it to
-// the user as the contact does, and a refusal is said in the results.
-TEST_F(MainWindowTest, OperationsAndWalksAskAboutTheAgentCertificateToo) {
-  KXTEST_REQUIRE_TOOL("openssl");
-  Vantage v({}, 102);  // "Reject"
-  ASSERT_TRUE(v.Started());
-  const int port = kxtest::FreeLoopbackPort();
-  qtest::SecureAgent agent(port);
-  ASSERT_TRUE(agent.Listen());
-  TZormVT32 &w = v.Window();
-  UseAgent(w, "127.0.0.1", port, SPV_SNMPv3);
-  TAgentProfile &ap = w.AgentProfile();
-  ap.dwFSecurityModel = smTsm;
-  ap.dwFSecurityLevel = slAuthPriv;
-  ap.dwFSnmpProtocolTransport = tpTcp;
-  ap.dwFTimeout = 5;
-  const auto &c = tlstest::Certificates();
-  ap.sFTlsLocalCertificate = c.Text("client.crt");
-  ap.sFTlsLocalPrivateKey = c.Text("client.key");
+  // A get and a walk put the certificate to the user the same way.
   for (const char *command : {"get 1.3.6.1.2.1.1.1.0", "walk"}) {
     SCOPED_TRACE(command);
     v.dialogs.clear();
