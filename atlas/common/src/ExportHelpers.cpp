@@ -132,6 +132,14 @@ std::string GetNodeModuleName(hVltNode node) {
   return node && VltGetNodeString(node, 50, &length, buffer) ? std::string(buffer) : std::string();
 }
 
+std::string LoadedModuleName(const std::string &loadName) {
+  if (loadName.rfind("SmiFile:", 0) != 0) return loadName;
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (!VltGetModuleInfo(loadName.c_str(), &info)) return {};
+  return std::string(info.name, strnlen(info.name, sizeof info.name));
+}
+
 hVltNode NextNodePreorder(hVltNode node) {
   if (!node) return nullptr;
   if (hVltNode child = VltFindNodeChild(node)) return child;

@@ -48,6 +48,9 @@ bool GetModuleAttrString(const std::string &module, int item, std::string &text)
 // Name (item 2) and defining module (item 50) of a node; empty when unread.
 std::string GetNodeName(hVltNode node);
 std::string GetNodeModuleName(hVltNode node);
+// The module name of a load name: the name itself, or a file module's
+// ("SmiFile:" and its path) from its database; empty when that cannot be read.
+std::string LoadedModuleName(const std::string &loadName);
 
 // The next node of a pre-order walk over the whole tree, or null at its end.
 hVltNode NextNodePreorder(hVltNode node);

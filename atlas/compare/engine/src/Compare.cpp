@@ -4,7 +4,6 @@
 #include "atlascompare/Compare.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 
 namespace atlas {
@@ -191,15 +190,6 @@ void CCompare::CompareTree(hVltNode start, int parent, const IgnoreList *ignore,
 
 namespace {
 
-// The module name of a load name (a file module's from its database).
-std::string ModuleNameOfLoad(const std::string &loadName) {
-  if (loadName.rfind("SmiFile:", 0) != 0) return loadName;
-  VltModuleInfo info{};
-  info.dwSize = 1300;
-  if (!VltGetModuleInfo(loadName.c_str(), &info)) return {};
-  return std::string(info.name, strnlen(info.name, sizeof info.name));
-}
-
 // Whether MODULE (a module name) defines NODE itself; a module's symbol
 // table also holds what it imports. Unknown names count as defined.
 bool IsOwnDefinition(hVltNode node, const std::string &module) {
@@ -218,7 +208,7 @@ void CCompare::CompareEnumeration(VltEnumFunction enumerate, const char *emptyTe
     keys.insert(entry.substr(module.size() + 1));
   });
   bool any = false;
-  const std::string leftModule = ModuleNameOfLoad(left_), rightModule = ModuleNameOfLoad(right_);
+  const std::string leftModule = LoadedModuleName(left_), rightModule = LoadedModuleName(right_);
   for (const std::string &key : keys) {
     hVltNode left = nullptr, right = nullptr;
     MapKeyPair(key, left, right);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <utility>
 
 #include "atlascommon/ExportFiles.h"
@@ -154,14 +153,8 @@ class Run {
   // The module names of the loaded scope (a file module's from its database).
   void CollectModuleNames() {
     for (const std::string &text : loaded_) {
-      if (!IsFileEntry(text)) {
-        moduleNames_.push_back(text);
-        continue;
-      }
-      VltModuleInfo info{};
-      info.dwSize = 1300;
-      if (VltGetModuleInfo(text.c_str(), &info))
-        moduleNames_.emplace_back(info.name, strnlen(info.name, sizeof info.name));
+      std::string name = LoadedModuleName(text);
+      if (!name.empty()) moduleNames_.push_back(std::move(name));
     }
   }
 
@@ -174,19 +167,6 @@ class Run {
       if (own && std::find(found.begin(), found.end(), own) == found.end()) found.push_back(own);
     }
     return found;
-  }
-
-  // The module name of a load name (a file module's from its database).
-  std::string ModuleNameOf(const std::string &loadName) {
-    if (!IsFileEntry(loadName)) return loadName;
-    auto known = fileModuleNames_.find(loadName);
-    if (known != fileModuleNames_.end()) return known->second;
-    VltModuleInfo info{};
-    info.dwSize = 1300;
-    std::string name;
-    if (VltGetModuleInfo(loadName.c_str(), &info))
-      name.assign(info.name, strnlen(info.name, sizeof info.name));
-    return fileModuleNames_.emplace(loadName, name).first->second;
   }
 
   void Enumerate(VltEnumFunction enumerate, const char *text) {
@@ -203,7 +183,7 @@ class Run {
       // A module's symbol table lists what it imports as well: a definition
       // is a result only under the module that defines it.
       std::string definer;
-      const std::string owner = ModuleNameOf(module);
+      const std::string owner = LoadedModuleName(module);
       if (GetNodeAttrString(node, 50, definer) && !definer.empty() && !owner.empty() && definer != owner)
         continue;
       hooks_.SetProgress(nullptr, position);
@@ -230,7 +210,6 @@ class Run {
     loaded_.clear();
   }
 
-  std::map<std::string, std::string> fileModuleNames_;
   CMibQueryFilterContainer &query_;
   const std::vector<RegisteredModule> &registered_;
   QueryRunHooks &hooks_;
