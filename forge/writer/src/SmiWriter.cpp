@@ -827,7 +827,7 @@ void SmiWriter::WriteTrap(std::string &b, const CComponentNode &component, int L
   }
   TextBlock(b, "DESCRIPTION", c.GetDescription(), L + 1, false);
   TextBlock(b, "REFERENCE", c.GetReference(), L + 1, false);
-  Text(b, "::=  " + std::to_string(c.GetSubId()), true, L + 1);
+  Text(b, "::=  " + std::to_string(static_cast<uint32_t>(c.GetSubId())), true, L + 1);
 }
 
 // ---- sections ------------------------------------------------------------------

@@ -331,6 +331,10 @@ TEST(SmiLayout, ComplianceForItsOwnModuleAndTrapNumbers) {
   text = Generate(v1.doc, ForgeOptions());
   EXPECT_TRUE(Has(text, "\t\ttr TRAP-TYPE \r\n\t\t\tENTERPRISE base\r\n\t\t\t::=  7\r\n")) << text;
   EXPECT_TRUE(Has(text, "TRAP-TYPE\t\t\t\r\n\t\t\t\tFROM RFC-1215"));
+  // A trap number above the signed range is written as the number it is.
+  trap->SetSubId(static_cast<int>(4294967295u));
+  text = Generate(v1.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "\t\t\t::=  4294967295\r\n")) << text;
 }
 
 TEST(SmiLayout, CautionBlockAndUtcTimeForms) {

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
@@ -124,12 +125,25 @@ void TFormAgentSnapshotFileEditorDlg::Edit() {
   smiOID newOid{0, nullptr};
   smiVALUE newValue{};
   if (prompt(this, record->m_Oid, record->m_Value, newOid, newValue)) {
-    FreeOidAndValue(&record->m_Oid, &record->m_Value);
-    record->m_Oid = newOid;
-    record->m_Value = newValue;
-    TSnapshotTree::ForgetTexts(*row);
-    bFFileModified = true;
-    view_->TreeView()->viewport()->update();
+    // Mimic answers from the first object of an OID: a second one of the
+    // same OID would be saved and never served.
+    const bool taken = std::any_of(side_.list.begin(), side_.list.end(), [&](const auto &other) {
+      return other.get() != record && other->m_dwSignature == kDataSideSignature &&
+             other->m_Oid.len == newOid.len &&
+             std::equal(newOid.ptr, newOid.ptr + newOid.len, other->m_Oid.ptr);
+    });
+    if (taken) {
+      const std::string oidText = OidToText(newOid);
+      FreeOidAndValue(&newOid, &newValue);
+      SnapshotError(this, Q("Object " + oidText + " is already in the agent snapshot file."));
+    } else {
+      FreeOidAndValue(&record->m_Oid, &record->m_Value);
+      record->m_Oid = newOid;
+      record->m_Value = newValue;
+      (void)tree_.TakeRecordOid(*row);
+      bFFileModified = true;
+      view_->TreeView()->viewport()->update();
+    }
   }
   SetCaption();
 }

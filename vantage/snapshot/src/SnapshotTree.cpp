@@ -324,6 +324,24 @@ void TSnapshotTree::ForgetTexts(TSnmpAgentSnapshotDescriptor &row) {
     }
 }
 
+bool TSnapshotTree::TakeRecordOid(TSnmpAgentSnapshotDescriptor &row) {
+  if (!Present(row.m_pLeftSide)) return false;
+  smiOID copy{0, nullptr};
+  if (SnmpOidCopy(&row.m_pLeftSide->m_Oid, &copy) != SNMPAPI_SUCCESS) return false;
+  if (row.m_Oid.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&row.m_Oid));
+  row.m_Oid = copy;
+  ForgetPrefixes(0);
+  void *node = nullptr;
+  bool exact = false;
+  row.m_sOid = NameText(row.m_Oid, &node, &exact);
+  ForgetPrefixes(0);
+  row.m_hVltNode = node;
+  row.m_hVltNodeExact = exact ? node : nullptr;
+  row.m_nNodeNonSelectedImage = row.m_nNodeSelectedImage = row.m_nNodeOverlay = -1;
+  ForgetTexts(row);
+  return true;
+}
+
 bool TSnapshotTree::RowTexts(TreeItem item, TSnapshotRowTexts &texts) const {
   texts = {};
   TSnmpAgentSnapshotDescriptor *row = Record(item);

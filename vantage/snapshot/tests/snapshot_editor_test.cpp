@@ -46,7 +46,11 @@ class SnapshotEditorTest : public SnapshotTest {
     SnapshotWindowServices().promptBinding = [this](QWidget *, const smiOID &oid, const smiVALUE &value,
                                                     smiOID &newOid, smiVALUE &newValue) {
       ++prompts_;
-      if (SnmpOidCopy(const_cast<smiOID *>(&oid), &newOid) != SNMPAPI_SUCCESS) return false;
+      if (!nextOid_.empty()) {
+        if (!TextToOid(nextOid_, &newOid)) return false;
+      } else if (SnmpOidCopy(const_cast<smiOID *>(&oid), &newOid) != SNMPAPI_SUCCESS) {
+        return false;
+      }
       newValue = {};
       if (value.syntax == SNMP_SYNTAX_INT) {
         newValue.syntax = SNMP_SYNTAX_GAUGE32;
@@ -70,6 +74,7 @@ class SnapshotEditorTest : public SnapshotTest {
   }
   fs::path file_;
   int prompts_ = 0;
+  std::string nextOid_;  // the OID the prompt gives back; empty: the one it was given
 };
 
 TEST_F(SnapshotEditorTest, TwoEditsRewriteTheFileOnceAndMimicAnswersThem) {
@@ -132,6 +137,41 @@ TEST_F(SnapshotEditorTest, TwoEditsRewriteTheFileOnceAndMimicAnswersThem) {
             0);
   EXPECT_NE(out.find("STRING: \"edited host\""), std::string::npos) << out;
   EXPECT_NE(out.find("Gauge32: 4711"), std::string::npos) << out;
+}
+
+// A new OID shows in the edited row (its name, Copy OID), which keeps its
+// place; an OID another object already has is refused, as mimic would serve
+// only the first of the two.
+TEST_F(SnapshotEditorTest, AnEditedOidShowsInItsRowAndATakenOneIsRefused) {
+  TFormAgentSnapshotFileEditorDlg editor;
+  editor.sFFileName = file_.string();
+  editor.show();
+  nextOid_ = "1.3.6.1.4.1.32473.7.3.9";
+  EditAt(editor, "1.3.6.1.4.1.32473.7.3.2");
+  const kx::qt::TreeItem moved = editor.TreeView()->Selected();
+  EXPECT_EQ(editor.Tree().OidText(moved), nextOid_);
+  EXPECT_EQ(FindObject(editor.Tree(), "1.3.6.1.4.1.32473.7.3.2"), kx::qt::kTreeNone);
+  TSnapshotRowTexts texts;
+  ASSERT_TRUE(editor.Tree().RowTexts(moved, texts));
+  EXPECT_NE(texts.oid.find(".9"), std::string::npos) << texts.oid;
+  EXPECT_EQ(texts.value, "edited host");
+  EXPECT_TRUE(dialogs.empty());
+
+  nextOid_ = "1.3.6.1.4.1.32473.7.1.0";
+  EditAt(editor, "1.3.6.1.4.1.32473.7.3.1");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Object 1.3.6.1.4.1.32473.7.1.0 is already in the agent snapshot file.");
+  const kx::qt::TreeItem kept = FindObject(editor.Tree(), "1.3.6.1.4.1.32473.7.3.1");
+  ASSERT_NE(kept, kx::qt::kTreeNone);
+  ASSERT_TRUE(editor.Tree().RowTexts(kept, texts));
+  EXPECT_EQ(texts.value, "row one");
+  QTest::mouseClick(editor.ButtonSave(), Qt::LeftButton);
+  TAgentSnapshotSide after;
+  ASSERT_TRUE(LoadAgentSnapshotXml(file_.string(), after));
+  std::vector<std::string> oids;
+  for (const auto &record : after.list) oids.push_back(OidToText(record->m_Oid));
+  EXPECT_EQ(oids, (std::vector<std::string>{"1.3.6.1.4.1.32473.7.1.0", "1.3.6.1.4.1.32473.7.2.0",
+                                            "1.3.6.1.4.1.32473.7.3.1", "1.3.6.1.4.1.32473.7.3.9"}));
 }
 
 TEST_F(SnapshotEditorTest, SaveWithoutAnEditWritesNothing) {

@@ -84,6 +84,9 @@ class TSnapshotTree {
   void RowImages(kx::qt::TreeItem item, int &image, int &selected) const;
   // Drops a record's cached syntax and value texts.
   static void ForgetTexts(TSnmpAgentSnapshotDescriptor &row);
+  // After an edit of its left record's OID: the row takes the OID over and
+  // its name and images are rendered again; it keeps its place in the tree.
+  bool TakeRecordOid(TSnmpAgentSnapshotDescriptor &row);
 
   // Every node in tree order, collapsed branches included.
   [[nodiscard]] std::vector<kx::qt::TreeItem> AllItems() const;
