@@ -103,11 +103,14 @@ bool BatchExportFile(const DriverCall &call) {
 bool BatchExportDhtml(const DriverCall &call) {
   std::optional<std::string> base = BaseName(call.input, call.isFile);
   if (!base) return call.Fail("no file name can be made of \"" + call.input + "\"");
-  if (!call.Write(call.folder + "modules.html", call.exporter.NavigationPage({*base}))) return false;
+  // The navigation page is written first, but only for a module that could
+  // be exported: a failed run leaves an earlier export's page as it was.
+  const std::string navigation = call.exporter.NavigationPage({*base});
   std::optional<std::string> page = call.exporter.ExportModule(call.input, call.isFile, *base + ".html");
   if (!page) return call.Fail("the Dynamic HTML export of \"" + call.input + "\" failed");
   std::string tree = call.exporter.TreePage();
-  bool written = call.Write(call.folder + *base + ".html", *page) &&
+  bool written = call.Write(call.folder + "modules.html", navigation) &&
+                 call.Write(call.folder + *base + ".html", *page) &&
                  call.Write(call.folder + *base + "_d.html", call.exporter.Frameset(*base)) &&
                  (tree.empty() || call.Write(call.folder + *base + "_tree.html", tree));
   call.exporter.ClearExportState();

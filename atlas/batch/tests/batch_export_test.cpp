@@ -207,6 +207,10 @@ TEST_F(BatchExportTest, DynamicHtmlWritesFourPagesTheScriptAndImages) {
   EXPECT_EQ(Read(out_ / "modules.html"), "navigation IF-MIB");
   EXPECT_EQ(Read(out_ / "IF-MIB_d.html"), "frames of IF-MIB");
   EXPECT_EQ(Read(out_ / "IF-MIB_tree.html"), "tree of IF-MIB");
+  // A module that cannot be exported leaves the earlier export's pages as they were.
+  EXPECT_EQ(Run({"-m:BROKEN-MIB", "-e:dhtml", "-o:" + out_.string()}).status, 6);
+  EXPECT_EQ(Read(out_ / "modules.html"), "navigation IF-MIB");
+  EXPECT_FALSE(fs::exists(out_ / "BROKEN-MIB_d.html"));
 }
 
 TEST_F(BatchExportTest, NoOutputFolderWritesIntoTheCurrentFolder) {
