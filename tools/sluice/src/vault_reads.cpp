@@ -115,6 +115,24 @@ BOOL ReadInto(Target target, int item, char *buffer, size_t size) {
   return ReadOnce(target, item, buffer, size);
 }
 
+// A read of SIZE bytes, and when the text is longer, one more read of the
+// length the library asks for: a text is shown whole, however long. BUFFER
+// and SIZE are the work buffer and the size of the read that succeeded.
+BOOL ReadWhole(Target target, int item, char **buffer, size_t *size) {
+  *buffer = WorkBuffer(*size);
+  if (ReadInto(target, item, *buffer, *size)) return TRUE;
+  if (VltGetLastError() != VLT_ERR_TRUNCATED) return FALSE;
+  DWORD needed = 0;
+  if (target.element)
+    (void)VltGetListElementString(target.element, item, &needed, nullptr);
+  else if (target.node)
+    (void)VltGetNodeString(target.node, item, &needed, nullptr);
+  if (needed <= *size) return FALSE;
+  *size = needed;
+  *buffer = WorkBuffer(*size);
+  return ReadOnce(target, item, *buffer, *size);
+}
+
 std::string TextOf(const char *buffer, size_t size) {
   return std::string(buffer, strnlen(buffer, size));
 }
@@ -122,15 +140,15 @@ std::string TextOf(const char *buffer, size_t size) {
 }  // namespace
 
 bool ReadString(Target target, int item, size_t size, std::string *text) {
-  char *buffer = WorkBuffer(size);
-  if (!ReadInto(target, item, buffer, size)) return false;
+  char *buffer = nullptr;
+  if (!ReadWhole(target, item, &buffer, &size)) return false;
   *text = TextOf(buffer, size);
   return true;
 }
 
 bool ReadStringInPlace(Target target, int item, size_t size, std::string_view *text) {
-  char *buffer = WorkBuffer(size);
-  if (!ReadInto(target, item, buffer, size)) return false;
+  char *buffer = nullptr;
+  if (!ReadWhole(target, item, &buffer, &size)) return false;
   *text = std::string_view(buffer, strnlen(buffer, size));
   return true;
 }

@@ -26,7 +26,8 @@ struct Target {
   [[nodiscard]] bool Empty() const { return !node && !element; }
 };
 
-// Reads a text item into a buffer of SIZE bytes; false when the library fails.
+// Reads a text item, in a buffer of SIZE bytes or, for a longer text, of the
+// size it needs; false when the library fails.
 [[nodiscard]] bool ReadString(Target target, int item, size_t size, std::string *text);
 // The same read, the text left in the one work buffer of every read: valid
 // until the next read.

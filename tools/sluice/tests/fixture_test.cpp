@@ -5,6 +5,8 @@
 // the modules they import.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "sluice_run.h"
@@ -13,6 +15,17 @@
 namespace {
 
 using namespace sluicetest;
+
+// 12,000 characters: "line 0001 ..." to "line 0400 ...", 30 characters each.
+std::string LongText() {
+  std::string text;
+  for (int i = 1; i <= 400; ++i) {
+    char line[32];
+    snprintf(line, sizeof line, "line %04d of a long text ....\n", i);
+    text += line;
+  }
+  return text;
+}
 
 // The test modules and the corpus, compiled once for the suite.
 class SluiceFixture : public testing::Test {
@@ -24,6 +37,14 @@ class SluiceFixture : public testing::Test {
     for (const char *file : {"SLUICE-TEST-MIB.mib", "SLUICE-V1-MIB.mib"}) {
       fs::copy_file(kxtest::SourcePath("tools/sluice/tests/fixtures") / file, env_->Path("src") / file);
     }
+    // A description longer than a report field.
+    std::ofstream(env_->Path("src") / "SLUICE-LONG-MIB.mib")
+        << "SLUICE-LONG-MIB DEFINITIONS ::= BEGIN\n"
+           "IMPORTS OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+           "sluiceLong OBJECT IDENTIFIER ::= { enterprises 32473 77 }\n"
+           "sluiceLongObject OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
+           "  DESCRIPTION \""
+        << LongText() << "\"\n  ::= { sluiceLong 1 }\nEND\n";
     CompileFolder(env_->Path("src"), env_->Path("out"), "-Os");  // with global sequences
   }
   static void TearDownTestSuite() { env_.reset(); }
@@ -178,6 +199,17 @@ TEST_F(SluiceFixture, ModuleInformationTellsTheSmiVersion) {
   const std::string sequence = "\n  Numerical syntax: SNMP_SYNTAX_SEQUENCE\n";
   EXPECT_LT(t.find(sequence, table), row) << t;
   EXPECT_NE(t.find(sequence, row), std::string::npos) << t;
+}
+
+// A text longer than the field is shown as far as the field goes, not as
+// absent.
+TEST_F(SluiceFixture, ADescriptionLongerThanTheFieldIsCutAtItsEnd) {
+  Output out = Sluice({"-wSLUICE-LONG-MIB", "sluiceLongObject"});
+  ASSERT_EQ(out.exitCode, 1) << out.text;
+  EXPECT_FALSE(Contains(out.text, "Description: <Not available>")) << out.text;
+  const std::string text = LongText();
+  EXPECT_TRUE(Contains(out.text, "Description: " + text.substr(0, 10000))) << out.text.substr(0, 2000);
+  EXPECT_FALSE(Contains(out.text, "line 0400")) << "the field holds 10240 bytes";
 }
 
 }  // namespace
