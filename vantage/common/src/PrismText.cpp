@@ -1,6 +1,8 @@
 // Prism's conversions for the value texts.
 #include "PrismText.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "prism/prism.h"
@@ -64,6 +66,15 @@ bool PrismTextToUint32(const std::string &text, uint32_t *value) {
 bool PrismTextToUint64(const std::string &text, uint32_t *high, uint32_t *low) {
   PRISM_UINT64 number{0, 0};
   if (!StringToUint64(text.c_str(), &number)) return false;
+  // The library gives 2^64 - 1 for any larger number: such a text is refused
+  // rather than sent as the largest value.
+  if (number.hipart == 0xFFFFFFFFu && number.lopart == 0xFFFFFFFFu) {
+    const size_t first = text.find_first_not_of(" \t");
+    const char *begin = text.c_str() + (first == std::string::npos ? text.size() : first);
+    uint64_t exact = 0;
+    if (std::from_chars(begin, text.c_str() + text.size(), exact).ec == std::errc::result_out_of_range)
+      return false;
+  }
   *high = number.hipart;
   *low = number.lopart;
   return true;

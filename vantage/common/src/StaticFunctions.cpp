@@ -201,6 +201,24 @@ void FreePdu(HSNMP_PDU *pdu, bool freeList) {
   *pdu = 0;
 }
 
+bool IsDottedNumbers(std::string_view text) {
+  uint64_t arc = 0;
+  bool digits = false;
+  for (const char c : text) {
+    if (c == '.') {
+      if (!digits) return false;
+      digits = false;
+      arc = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    arc = arc * 10 + static_cast<uint64_t>(c - '0');
+    if (arc > 0xFFFFFFFFu) return false;
+    digits = true;
+  }
+  return digits;
+}
+
 bool TextToRelativeOid(std::string_view instance, smiOID *result) {
   if (!result) return false;
   *result = {0, nullptr};

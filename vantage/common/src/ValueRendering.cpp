@@ -481,7 +481,7 @@ bool TextToSnmpValue(smiUINT32 syntax, smiVALUE *value, std::string_view text) {
     case SNMP_SYNTAX_OID: {
       value->value.oid = {0, nullptr};
       const std::string copy(text);
-      return SnmpStrToOid(copy.c_str(), &value->value.oid) == SNMPAPI_SUCCESS;
+      return IsDottedNumbers(copy) && SnmpStrToOid(copy.c_str(), &value->value.oid) == SNMPAPI_SUCCESS;
     }
     case SNMP_SYNTAX_IPADDR: {
       value->value.string = {0, nullptr};

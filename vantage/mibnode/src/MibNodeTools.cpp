@@ -200,7 +200,7 @@ void CheckSetInput(TSetSyntaxRadio radio, const std::string &valueText, const st
     return fail("Value not set.", "Value not set.");
   }
   if (oidText.empty()) return fail("OID not set.", "OID not set.");
-  if (SnmpStrToOid(oidText.c_str(), &input->oid) != SNMPAPI_SUCCESS)
+  if (!IsDottedNumbers(oidText) || SnmpStrToOid(oidText.c_str(), &input->oid) != SNMPAPI_SUCCESS)
     return fail("OID conversion failed.", "Could not convert OID \"" + oidText + "\" to internal form.");
   input->status = "Input verified...";
   input->message.clear();

@@ -199,6 +199,14 @@ TEST(SetInput, ChecksInOrder) {
       {ssrInteger32, "5", "1..3", false, "OID conversion failed.",
        "Could not convert OID \"1..3\" to internal form."},
       {ssrInteger32, "-5", "1.3.6.1.2.1.1.4.0", true, "Input verified...", ""},
+      // No number above its size is sent as another one.
+      {ssrInteger32, "5", "1.3.6.1.2.1.1.4294967301.0", false, "OID conversion failed.",
+       "Could not convert OID \"1.3.6.1.2.1.1.4294967301.0\" to internal form."},
+      {ssrOid, "1.3.6.1.4.1.4294967297", "1.3.6.1.2.1.1.4.0", false, "Value conversion failed.",
+       "Could not convert value \"1.3.6.1.4.1.4294967297\" to internal form."},
+      {ssrCounter64, "18446744073709551616", "1.3.6.1.2.1.1.4.0", false, "Value conversion failed.",
+       "Could not convert value \"18446744073709551616\" to internal form."},
+      {ssrCounter64, "18446744073709551615", "1.3.6.1.2.1.1.4.0", true, "Input verified...", ""},
   };
   for (const Row &row : rows) {
     TSetInput input;

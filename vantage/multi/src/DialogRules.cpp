@@ -10,6 +10,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "mibnode/MibNodeTools.h"
 #include "mibnode/SnmpValueToText.h"
 #include "multi/VarBind.h"
 
@@ -165,7 +166,10 @@ std::string OidValueDialogText(const smiOID &oid, const smiVALUE &value) {
     return {};
   std::string oidText, syntaxText, valueText;
   SnmpBindingToTexts(oid, value, &oidText, &syntaxText, &valueText);
-  return valueText.rfind("0x", 0) == 0 ? "# " + valueText : valueText;
+  // Marked as the Set dialog marks it, so that OK gives the same octets back
+  // (hexadecimal after "# ", a leading "#" doubled, printable octets that
+  // read "0x..." as their own hex list).
+  return GetValueToBoxText(valueText, &value);
 }
 
 std::string OidValueCaption(const std::string &oidText) {

@@ -145,7 +145,7 @@ bool ParseOid(const std::string &text, smiOID *oid) {
   *oid = smiOID{0, nullptr};
   // A leading dot (net-snmp's numeric form) is allowed.
   const std::string dotted = !text.empty() && text[0] == '.' ? text.substr(1) : text;
-  if (dotted.empty()) return false;
+  if (!IsDottedNumbers(dotted)) return false;
   if (SnmpStrToOid(dotted.c_str(), oid) == SNMPAPI_FAILURE) {
     *oid = smiOID{0, nullptr};
     return false;

@@ -293,31 +293,6 @@ bool ApplyDefvalToSmiValue(hVltNode column, smiVALUE *value) {
   return ok;
 }
 
-namespace {
-
-// Decimal numbers of at most 32 bits separated by single dots, and nothing
-// else: the OID reader passes over characters after a number and wraps one
-// above 32 bits, which would make a row under an index the user never typed.
-bool IsDottedNumbers(const std::string &text) {
-  uint64_t arc = 0;
-  bool digits = false;
-  for (const char c : text) {
-    if (c == '.') {
-      if (!digits) return false;
-      digits = false;
-      arc = 0;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;
-    arc = arc * 10 + static_cast<uint64_t>(c - '0');
-    if (arc > 0xFFFFFFFFu) return false;
-    digits = true;
-  }
-  return digits;
-}
-
-}  // namespace
-
 std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &grid,
                                 const std::string &instance, const std::string &caption) {
   smiOID relative{0, nullptr};

@@ -97,6 +97,11 @@ void FreePdu(HSNMP_PDU *pdu, bool freeList);
 bool AppendInstanceToOid(smiOID *result, const smiOID &base, std::string_view instance);
 // The instance text's sub-identifiers alone.
 bool TextToRelativeOid(std::string_view instance, smiOID *result);
+// Decimal numbers of at most 32 bits separated by single dots, and nothing
+// else. The engine's OID reader passes over characters after a number and
+// wraps a number above 32 bits: a typed OID is checked with this first, so
+// that a mistyped one is refused rather than read as another object's.
+bool IsDottedNumbers(std::string_view text);
 // The text's bytes (no terminator) in engine memory.
 bool TextToEngineOctets(std::string_view text, smiOCTETS *octets);
 

@@ -180,6 +180,16 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
       {TSyntaxButton::Integer32, "5", "1.x.3", false, "OID conversion failed.",
        "Could not convert OID \"1.x.3\" to internal form."},
       {TSyntaxButton::Counter64, "18446744073709551615", "1.3.6.1", true, "Input verified...", ""},
+      // A number above 32 bits, or characters after one, are no OID (the
+      // engine's reader would wrap it, or pass over them, to another object).
+      {TSyntaxButton::Integer32, "5", "1.3.6.1.2.1.1.4294967301.0", false, "OID conversion failed.",
+       "Could not convert OID \"1.3.6.1.2.1.1.4294967301.0\" to internal form."},
+      {TSyntaxButton::Integer32, "5", "1.3.6x.1", false, "OID conversion failed.",
+       "Could not convert OID \"1.3.6x.1\" to internal form."},
+      {TSyntaxButton::Oid, "1.3.6.1.4.1.4294967297", "1.3.6.1", false, "Value conversion failed.",
+       "Could not convert value \"1.3.6.1.4.1.4294967297\" to internal form."},
+      {TSyntaxButton::Oid, "1.3.6.1 junk", "1.3.6.1", false, "Value conversion failed.",
+       "Could not convert value \"1.3.6.1 junk\" to internal form."},
   };
   for (const Case &c : cases) {
     smiOID oid{0, nullptr};
@@ -201,6 +211,27 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
     }
     FreeOidAndValue(&oid, &value);
   }
+  // The text the dialog opens with for a binding gives the same octets back
+  // at OK, also for text that begins with "#" or reads like a hex list.
+  smiOID at{0, nullptr};
+  ASSERT_TRUE(ParseOid("1.3.6.1.2.1.1.6.0", &at));
+  for (const std::string octets : {std::string("0x41 0x42"), std::string("0x1234"), std::string("#12 rack"),
+                                   std::string("##"), std::string("plain"), std::string("\0A\xFF", 3)}) {
+    smiVALUE stored{};
+    stored.syntax = SNMP_SYNTAX_OCTETS;
+    stored.value.string = {static_cast<smiUINT32>(octets.size()),
+                           reinterpret_cast<smiLPBYTE>(const_cast<char *>(octets.data()))};
+    const std::string text = OidValueDialogText(at, stored);
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    const TOidValueCheck r = PrepareForOk(SNMP_SYNTAX_OCTETS, text, "1.3.6.1.2.1.1.6.0", &oid, &value);
+    ASSERT_TRUE(r.ok) << text;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(value.value.string.ptr), value.value.string.len),
+              octets)
+        << text;
+    FreeOidAndValue(&oid, &value);
+  }
+  FreeOid(&at);
   // UInteger32 and Bits come back as Gauge32 and Octets.
   EXPECT_EQ(ButtonOfSyntax(SyntaxOfButton(TSyntaxButton::UInteger32)), TSyntaxButton::Gauge32);
   EXPECT_EQ(ButtonOfSyntax(SyntaxOfButton(TSyntaxButton::Bits)), TSyntaxButton::Octets);
