@@ -68,6 +68,15 @@ bool CDHKeyChange::Power(CryptParams *block, int32_t *error, bool shared) {
     SetCryptError(error, kCryptInvalidParameter);
     return false;
   }
+  // A private value of 0, or a peer's public value of 0, 1, p - 1 or above,
+  // gives a secret anyone can name (0, 1 or p - 1): refused, as a peer that
+  // sends such a value would otherwise choose the keys made from it.
+  if (exponent.IsZero() ||
+      (shared && (base.IsZero() || base.IsOne() ||
+                  CBigInt::CompareMagnitude(base, CBigInt::Subtract(prime_, CBigInt(1))) >= 0))) {
+    SetCryptError(error, kCryptInvalidParameter);
+    return false;
+  }
   generator_ = CBigInt::FromWords({block->generator});
   if (!shared) base = generator_;
   const std::vector<uint8_t> bytes = CBigInt::PowMod(base, exponent, prime_).ToBytesBE();

@@ -245,6 +245,43 @@ TEST(DiffieHellman, ParameterChecks) {
     EXPECT_TRUE(RunDh(s.id, 0, p, &err).empty());
     EXPECT_EQ(err, kCryptInvalidParameter);
   }
+  // Values that make a secret anyone can name: a private value of 0 (or
+  // none), a peer's public value of 0, 1, p - 1, p or none.
+  Bytes pMinus1 = prime;
+  pMinus1.back() -= 1;  // the prime is odd
+  const Bytes none, zeroByte = {0}, one = {1}, two = {2};
+  for (const Bytes *priv : {&none, &zeroByte}) {
+    CryptParams p = Block();
+    p.bits = 1024;
+    p.generator = 2;
+    p.iv = const_cast<uint8_t *>(prime.data());
+    p.ivLength = uint32_t(prime.size());
+    p.input = priv->empty() ? nullptr : priv->data();
+    p.inputLength = uint32_t(priv->size());
+    int32_t err = 0;
+    EXPECT_TRUE(RunDh(s.id, 0, p, &err).empty()) << priv->size();
+    EXPECT_EQ(err, kCryptInvalidParameter);
+  }
+  for (const Bytes *peer :
+       std::initializer_list<const Bytes *>{&none, &zeroByte, &one, &pMinus1, &prime, &two}) {
+    CryptParams p = Block();
+    p.bits = 1024;
+    p.generator = 2;
+    p.iv = const_cast<uint8_t *>(prime.data());
+    p.ivLength = uint32_t(prime.size());
+    p.input = x.data();
+    p.inputLength = 1;
+    p.key = peer->empty() ? nullptr : peer->data();
+    p.keyLength = uint32_t(peer->size());
+    int32_t err = 0;
+    const Bytes secret = RunDh(s.id, 1, p, &err);
+    if (peer == &two) {
+      EXPECT_FALSE(secret.empty()) << "2 is a peer value like any other";
+    } else {
+      EXPECT_TRUE(secret.empty()) << peer->size();
+      EXPECT_EQ(err, kCryptInvalidParameter);
+    }
+  }
 }
 
 TEST(DiffieHellman, RandomSizesAndKeyDerivation) {
