@@ -294,6 +294,7 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
     lastError_ = kErrCannotStore;
     return FALSE;
   }
+  if (aliasOf) aliasesChanged_ = true;
   return TRUE;
 }
 
@@ -398,7 +399,15 @@ BOOL CListOfMibModules::WriteToRegistry() {
     if (!WriteRegistration(*record)) allWritten = false;
   }
   lock_.Release();
-  BOOL aliases = WriteAliases();
+  // The aliases file is rewritten from this list only when an alias was
+  // registered here: the list holds the aliases as they were read at the
+  // start, and another program (Loom's alias editor) may have changed the
+  // file since; a compile that registers modules would undo its change.
+  BOOL aliases = TRUE;
+  if (aliasesChanged_) {
+    aliases = WriteAliases();
+    if (aliases) aliasesChanged_ = false;
+  }
   return allWritten && aliases ? TRUE : FALSE;
 }
 

@@ -93,6 +93,7 @@ class CListOfMibModules {
 
   std::vector<std::unique_ptr<CMibModule>> records_;
   std::unordered_map<std::string, int> positions_;  // name -> first record of that name
+  bool aliasesChanged_ = false;                     // an alias was registered since the last write
   bool complete_ = true;                            // every registration file has been read
   int compiledCount_ = 0;
   std::string rootFolder_;

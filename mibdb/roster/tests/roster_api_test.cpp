@@ -119,6 +119,25 @@ TEST_F(Roster, UnchangedAliasListIsNotWrittenAgain) {
   EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\nipmib=IP-MIB\r\n\r\n");
 }
 
+// A program that registers modules only (a compile) leaves the aliases file
+// as another program has written it meanwhile; one that registers an alias
+// writes its list.
+TEST_F(Roster, ModuleRegistrationsLeaveTheAliasesFileAsOthersWroteIt) {
+  ASSERT_TRUE(PrismRegisterMibModule("ifmib", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  ASSERT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
+  ASSERT_TRUE(PrismMibReInit());
+  const std::string edited = "\r\n[Aliases]\r\nifmib=IF-MIB\r\nMY-ALIAS=TEST1-MIB\r\n\r\n";
+  std::ofstream(Aliases(), std::ios::binary) << edited;  // another program's change
+  ASSERT_TRUE(PrismRegisterMibModule("A-MIB", "/src/A-MIB.mib", "/db/A-MIB.smidb", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_TRUE(fs::exists(Registrations() / "A-MIB.ini"));
+  EXPECT_EQ(ReadAll(Aliases()), edited);
+  ASSERT_TRUE(PrismRegisterMibModule("ipmib", nullptr, nullptr, nullptr, "IP-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\nipmib=IP-MIB\r\n\r\n");
+}
+
 TEST_F(Roster, ReadsRegistrationsWithTrimmingRules) {
   WriteRegistration("a.ini", "[module]\nmodule identity = A-MIB \nDATABASE PATH:/db/a.smidb\n");
   WriteRegistration("b.INI", "[Module] x\nModule Identity=B-MIB\n");  // section is "Module x"
