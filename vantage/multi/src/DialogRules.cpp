@@ -161,9 +161,7 @@ TOidValueCheck PrepareForOk(smiUINT32 syntax, const std::string &valueText, cons
 std::string OidValueDialogText(const smiOID &oid, const smiVALUE &value) {
   // An agent's exception (no such object or instance, end of the view) is
   // no value: the editor starts empty rather than with its text.
-  if (value.syntax == SNMP_SYNTAX_NOSUCHOBJECT || value.syntax == SNMP_SYNTAX_NOSUCHINSTANCE ||
-      value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW)
-    return {};
+  if (IsExceptionValue(value)) return {};
   std::string oidText, syntaxText, valueText;
   SnmpBindingToTexts(oid, value, &oidText, &syntaxText, &valueText);
   // Marked as the Set dialog marks it, so that OK gives the same octets back

@@ -74,6 +74,13 @@ void OctetsToMonitorText(std::string *hexText, const smiOCTETS &octets, std::str
 // dotted hex with " (hex)" appended to *text; "(zero-length)" with the marker.
 void OctetsToDisplayText(std::string *text, const BYTE *bytes, size_t length, bool emptyMarker);
 
+// An agent's exception in place of a value: no such object, no such
+// instance, end of the MIB view.
+inline bool IsExceptionValue(const smiVALUE &value) {
+  return value.syntax == SNMP_SYNTAX_NOSUCHOBJECT || value.syntax == SNMP_SYNTAX_NOSUCHINSTANCE ||
+         value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW;
+}
+
 // Every byte in 32..126; an empty string is printable.
 bool IsPrintableOctets(const smiOCTETS &octets);
 bool OctetsArePrintable(const BYTE *bytes, size_t length);

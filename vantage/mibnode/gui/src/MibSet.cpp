@@ -510,6 +510,14 @@ void TFormMibSet::QueryGetRefreshProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, i
   if (count > 0 && SnmpGetVb(vbl, count, &oid, &value) == SNMPAPI_SUCCESS) {
     std::string oidText, syntaxText, valueText;
     SnmpBindingToTexts(oid, value, &oidText, &syntaxText, &valueText);
+    if (IsExceptionValue(value)) {
+      // No value came: the box keeps what it holds (a Set would send the
+      // exception's name as text), and the retrieval is not a success.
+      FreeOidAndValue(&oid, &value);
+      Status("Error: " + valueText);
+      SetMibSetState(SS_SET_ERROR);
+      return;
+    }
     syntax = value.syntax;
     const QSignalBlocker block(ComboBoxSetValue);
     ComboBoxSetValue->setEditText(QString::fromStdString(GetValueToBoxText(valueText, &value)));

@@ -230,6 +230,15 @@ TEST_F(SetDialog, ErrorsTimeoutsAbortAndHide) {
   EXPECT_EQ(set_->State(), SS_SET_ERROR);
   EXPECT_EQ(set_->StatusText().toStdString().rfind("Error: ", 0), 0u) << set_->StatusText().toStdString();
   EXPECT_GT(set_->StatusText().size(), 7);
+  // An instance the agent does not have: no value came, so the box keeps
+  // what was typed and the retrieval is an error, not a success.
+  set_->OidBox()->setEditText("1.3.6.1.2.1.1.1.99");
+  set_->ValueBox()->setEditText("typed before");
+  set_->SpeedButtonGetCurrentValueClick();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(set_->StatusText(), "Error: no such instance");
+  EXPECT_EQ(set_->State(), SS_SET_ERROR);
+  EXPECT_EQ(set_->ValueBox()->currentText(), "typed before");
   set_->hide();
 
   // A closed port: the request times out.

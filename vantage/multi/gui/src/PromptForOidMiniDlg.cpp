@@ -270,6 +270,15 @@ void TPromptForOidMiniDialog::CommonQueryGetRefresh() {
         SetFomState(FOM_ERROR);
       } else {
         const TVarBindList list = VarBindsFromVbl(vbl);
+        if (!list.empty() && IsExceptionValue(list.back().Value())) {
+          // No value came: the box keeps what it holds.
+          std::string oidText, syntaxText, valueText;
+          SnmpBindingToTexts(list.back().Oid(), list.back().Value(), &oidText, &syntaxText, &valueText);
+          StatusBar1->SetPanelText(2, QString::fromStdString("Error: " + valueText));
+          SetFomState(FOM_ERROR);
+          EndQuery(s);
+          return;
+        }
         if (!list.empty()) {
           ComboBoxValue->setEditText(
               QString::fromStdString(OidValueDialogText(list.back().Oid(), list.back().Value())));

@@ -260,6 +260,14 @@ TEST_F(MultiWindowsTest, OidValueDialogCurrentValueAndClosingWhileAsking) {
     if (!out.empty() && out.front() == '"') out.erase(0, 1);
     EXPECT_EQ(dialog.ComboBoxValue->currentText().toStdString(), out);
     EXPECT_TRUE(dialog.RadioButtons[static_cast<int>(TSyntaxButton::Octets)]->isChecked());
+    // An object the agent does not have: no value, an error, the box as it was.
+    dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.99.0");
+    dialog.ComboBoxValue->setEditText("typed before");
+    dialog.CommonQueryGetRefresh();
+    ASSERT_TRUE(RunUntil([&] { return dialog.FomState() != FOM_WORKING; }, 10000));
+    EXPECT_EQ(dialog.FomState(), FOM_ERROR);
+    EXPECT_TRUE(dialog.StatusText().startsWith("Error: no such ")) << dialog.StatusText().toStdString();
+    EXPECT_EQ(dialog.ComboBoxValue->currentText().toStdString(), "typed before");
   }
   // Closing the dialog while its query is out: the query goes with it and
   // no event reaches the freed dialog.
