@@ -679,6 +679,8 @@ void TGraphForm::DeleteAllSeries() {
   legendModel_->SetRowCount(0);
   ResetChart();
   EnableDisableToolbarButtons();
+  // The figures of a series that is gone are not shown beside the new list.
+  UpdateLegendEdits();
 }
 
 bool TGraphForm::ApplyChangesLoad(std::unique_ptr<TGraphLineDescriptor> gld) {

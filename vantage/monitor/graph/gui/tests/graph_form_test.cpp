@@ -573,11 +573,16 @@ TEST_F(GraphFormTest, SaveAndLoadWithTheirQuestions) {
   EXPECT_EQ(asked_[3], "Error loading file " + Path("bad.vtgx").toStdString() + ".");
   EXPECT_EQ(other.LegendList().size(), 5u);
 
-  // Overwrite replaces them; the window is then unmarked.
+  // Overwrite replaces them; the window is then unmarked, and the figures
+  // of the selected series that went are not shown any more.
+  other.SelectItem(0);
+  for (QLineEdit *e : {other.EditLast, other.EditAverage, other.EditMin, other.EditMax}) e->setText("37080");
   answers_ = {100};
   AnswerFiles({Path("three.vtgx")});
   other.SpeedButtonGraphLoadClick();
   EXPECT_EQ(Column(other, 3), (std::vector<std::string>{"one", "two", "three"}));
+  for (QLineEdit *e : {other.EditLast, other.EditAverage, other.EditMin, other.EditMax})
+    EXPECT_EQ(e->text(), " ");
   EXPECT_FALSE(other.bModified());
   EXPECT_EQ(other.PerformanceGraphState(), PGS_WORKING);
 }
