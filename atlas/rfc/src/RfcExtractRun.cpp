@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "atlascommon/ExportHelpers.h"
@@ -145,9 +146,14 @@ bool CRfcExtractRun::Step() {
     for (const std::string &problem : extractor.Problems()) log_ += problem + "\r\n";
     // Modules of this RFC that are named alike (one file per RFC) go into
     // the one file, one after the other, rather than replacing each other.
+    // A file the user chose to keep (or that could not be written) is not
+    // asked about again for the RFC's later modules: a Yes there would
+    // replace it with those modules alone.
     std::map<std::string, std::string> written;
+    std::set<std::string> notWritten;
     for (const auto &module : extractor.Modules()) {
       std::string target = TargetPath(module->m_strFileName);
+      if (notWritten.count(target)) continue;
       auto earlier = written.find(target);
       if (earlier != written.end()) {
         const std::string joined = earlier->second + "\r\n" + module->m_strText;
@@ -162,6 +168,8 @@ bool CRfcExtractRun::Step() {
         log_ += "Saving " + target + ".\r\n";
         ++saved_;
         written.emplace(target, module->m_strText);
+      } else {
+        notWritten.insert(target);
       }
     }
   } else {

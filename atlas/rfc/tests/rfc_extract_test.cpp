@@ -411,6 +411,15 @@ TEST_F(RfcExtractTest, OneFilePerRfcHoldsEveryModule) {
   EXPECT_NE(text.find("A-MIB DEFINITIONS ::= BEGIN"), std::string::npos) << text;
   EXPECT_NE(text.find("B-MIB DEFINITIONS ::= BEGIN"), std::string::npos) << text;
   EXPECT_LT(text.find("A-MIB DEFINITIONS"), text.find("B-MIB DEFINITIONS"));
+
+  // Run again: the file is asked about once; kept, it stays whole, though a
+  // later module of the RFC would have been answered Yes.
+  std::vector<int> answers = {int(kOverwriteNo), int(kOverwriteYes)};
+  asked = 0;
+  CRfcExtractRun again(&wizard, [&](const std::string &) { return answers[size_t(asked++)]; });
+  ASSERT_EQ(again.RunExtraction(), 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ReadFile(file), text);
 }
 
 TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
