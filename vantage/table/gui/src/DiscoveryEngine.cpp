@@ -36,6 +36,21 @@ bool OidIs(const smiOID &oid, const smiUINT32 *ids, size_t n) {
   return oid.len == n && std::memcmp(oid.ptr, ids, n * sizeof(smiUINT32)) == 0;
 }
 
+// A binding answered with no such object, no such instance or end of view:
+// how SNMPv2c and SNMPv3 agents say what SNMPv1 agents say with noSuchName.
+bool AnswersAnException(HSNMP_VBL vbl) {
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  bool exception = false;
+  for (smiUINT32 i = 1; i <= count && !exception; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    exception = IsExceptionValue(value);
+    FreeOidAndValue(&oid, &value);
+  }
+  return exception;
+}
+
 LRESULT DiscoveryWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto *engine = reinterpret_cast<TDiscoveryEngine *>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (engine && message == kDiscoveryMessage) engine->OnSnmpEvent(wParam, lParam);
@@ -403,7 +418,11 @@ void TDiscoveryEngine::HandleMessage(HSNMP_ENTITY src, HSNMP_ENTITY, HSNMP_CONTE
     if (vbl) SnmpFreeVbl(vbl);
     return;  // a late or repeated answer
   }
-  if (status == kNoSuchName) {
+  // With a specific discovery OID, an agent that lacks the object is not
+  // discovered, whichever version says so.
+  const bool lacksSpecificObject =
+      prefs.bSpecificDiscoveryOid && !it->second.secondQuery && type != kReportPdu && AnswersAnException(vbl);
+  if (status == kNoSuchName || lacksSpecificObject) {
     Retire(it, true);  // the agent will not answer this probe otherwise
   } else {
     Probe probe = it->second;

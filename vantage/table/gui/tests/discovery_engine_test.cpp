@@ -192,19 +192,20 @@ TEST_F(DiscoveryEngineTest, AnSnmpV3AgentRebootedSinceTheLastRunIsFound) {
   }
 }
 
-TEST_F(DiscoveryEngineTest, SpecificOidListsThenUpdatesAndNoSuchNameEndsTheRun) {
+TEST_F(DiscoveryEngineTest, SpecificOidListsThenUpdatesAndAnAgentWithoutItIsNotListed) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(DiscoveryAgent(), nullptr);
   const int port = DiscoveryAgent()->Port();
   const std::string sysName = SnmpGet(port, ".1.3.6.1.2.1.1.5.0");
   for (bool fast : {true, false}) {
     SCOPED_TRACE(fast ? "fast" : "slow");
-    // ifNumber.0 lies outside the agent's view.
+    // sysUpTime.0 lies inside the agent's view: listed at once, then
+    // updated from the system group.
     TDiscoveryEngine v2;
     v2.bFFastDiscovery = fast;
     Profile(v2, port, SPV_SNMPv2c);
     v2.prefs.bSpecificDiscoveryOid = true;
-    v2.prefs.sSpecificDiscoveryOid = "1.3.6.1.2.1.2.1.0";
+    v2.prefs.sSpecificDiscoveryOid = "1.3.6.1.2.1.1.3.0";
     v2.prefs.nSpecificDiscoveryOperation = SNMP_PDU_GET;
     ASSERT_TRUE(Run(v2)) << v2.StatusText();
     ASSERT_EQ(v2.DiscoverList().size(), 1u);
@@ -214,13 +215,18 @@ TEST_F(DiscoveryEngineTest, SpecificOidListsThenUpdatesAndNoSuchNameEndsTheRun) 
     EXPECT_TRUE(Logged(v2, "Updated 127.0.0.1:" + std::to_string(port) + " [" + sysName + "]"));
     EXPECT_EQ(v2.Outstanding(), 0u);
 
-    TDiscoveryEngine v1;
-    v1.bFFastDiscovery = fast;
-    Profile(v1, port, SPV_SNMPv1);
-    v1.prefs = v2.prefs;
-    ASSERT_TRUE(Run(v1)) << v1.StatusText();
-    EXPECT_TRUE(v1.DiscoverList().empty());
-    EXPECT_TRUE(Logged(v1, "Discovery finished. Number of discovered devices: 0."));
+    // ifNumber.0 lies outside it: no version lists the agent (SNMPv1 says
+    // noSuchName, SNMPv2c no such object).
+    for (TSnmpProtocolVersion version : {SPV_SNMPv1, SPV_SNMPv2c}) {
+      TDiscoveryEngine lacking;
+      lacking.bFFastDiscovery = fast;
+      Profile(lacking, port, version);
+      lacking.prefs = v2.prefs;
+      lacking.prefs.sSpecificDiscoveryOid = "1.3.6.1.2.1.2.1.0";
+      ASSERT_TRUE(Run(lacking)) << lacking.StatusText();
+      EXPECT_TRUE(lacking.DiscoverList().empty()) << version;
+      EXPECT_TRUE(Logged(lacking, "Discovery finished. Number of discovered devices: 0.")) << version;
+    }
   }
 }
 
