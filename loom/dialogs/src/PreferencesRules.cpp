@@ -86,6 +86,7 @@ void DefaultColors(std::vector<kx::editor::CSourceTokenInfoMfc> &table, COLORREF
 
 void CModuleSourcesPageModel::Open() {
   removedHere_.clear();
+  editedHere_.clear();
   for (const auto &entry : store_.Entries()) {
     entry->removed = false;
     entry->committed = true;
@@ -123,6 +124,10 @@ std::optional<std::string> CModuleSourcesPageModel::Add(const std::string &name,
 
 void CModuleSourcesPageModel::Edit(CModuleSourceEntry &entry, const std::string &name, bool isAlias,
                                    const std::string &target, const std::string &sourcePath) {
+  // A kept entry's values before this use's first edit: Cancel puts them back.
+  if (entry.committed &&
+      std::none_of(editedHere_.begin(), editedHere_.end(), [&](const auto &e) { return e.first == &entry; }))
+    editedHere_.emplace_back(&entry, entry);
   // The alias under its old name goes from the global aliases at the next
   // apply, or every program (and the next start) would still have it.
   if (entry.isAlias && (!isAlias || name != entry.name)) entry.droppedAliases.push_back(entry.name);
@@ -154,11 +159,14 @@ AliasFileResult CModuleSourcesPageModel::ReadDefaults(std::istream &in, std::str
 void CModuleSourcesPageModel::Apply() {
   store_.ApplyChanges();
   removedHere_.clear();
+  editedHere_.clear();
 }
 
 void CModuleSourcesPageModel::Cancel() {
   for (CModuleSourceEntry *entry : removedHere_) entry->removed = false;
   removedHere_.clear();
+  for (auto &[entry, before] : editedHere_) *entry = std::move(before);
+  editedHere_.clear();
   const auto &entries = store_.Entries();
   for (size_t i = entries.size(); i-- > 0;)
     if (!entries[i]->committed) store_.EraseAt(i);

@@ -103,6 +103,20 @@ TEST_F(ModuleSources, ApplyAndCancel) {
   build.ModuleSources().ApplyChanges();  // the main window's apply at exit
   EXPECT_EQ(RegisteredAlias("OLD-MIB"), "NEW-MIB");
 
+  // An edit cancelled is taken back: neither the compiler nor the apply at
+  // exit sees the new target, and a renamed alias keeps its name.
+  model.Open();
+  model.Edit(*build.ModuleSources().FindEntry("FOO-MIB"), "FOO-MIB", true, "OTHER-MIB", "");
+  model.Edit(*build.ModuleSources().FindEntry("OLD-MIB"), "RENAMED-MIB", true, "NEW-MIB", "");
+  model.Cancel();
+  ASSERT_TRUE(build.ModuleSources().FindEntry("FOO-MIB"));
+  EXPECT_EQ(build.ModuleSources().FindEntry("FOO-MIB")->aliasTarget, "BAR-MIB");
+  EXPECT_FALSE(build.ModuleSources().FindEntry("RENAMED-MIB"));
+  build.ModuleSources().ApplyChanges();
+  EXPECT_EQ(RegisteredAlias("FOO-MIB"), "BAR-MIB");
+  EXPECT_EQ(RegisteredAlias("OLD-MIB"), "NEW-MIB");
+  EXPECT_EQ(RegisteredAlias("RENAMED-MIB"), "<none>");
+
   model.Open();
   EXPECT_EQ(model.Add("foo-mib", false, "", "/x.mib"), "Module foo-mib is already in the list");
   model.Remove(*build.ModuleSources().FindEntry("OLD-MIB"));

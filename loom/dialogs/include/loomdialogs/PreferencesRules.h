@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/SourceTokenInfo.h"
@@ -85,8 +86,9 @@ class CModuleSourcesPageModel {
   AliasFileResult ReadDefaults(std::istream &in, std::string *message);
   // Apply: the removals leave, the aliases are registered.
   void Apply();
-  // Cancel: the entries added since the last apply leave and the removals
-  // of this use are taken back, so no kept alias is unregistered later.
+  // Cancel: the entries added since the last apply leave, and the removals
+  // and edits of this use are taken back, so no kept alias is unregistered
+  // or changed later.
   void Cancel();
 
   // The options: unticking "Read From Registry" ticks "Specify Source" and
@@ -101,6 +103,7 @@ class CModuleSourcesPageModel {
  private:
   CModuleSourceList &store_;
   std::vector<CModuleSourceEntry *> removedHere_;
+  std::vector<std::pair<CModuleSourceEntry *, CModuleSourceEntry>> editedHere_;
 };
 
 }  // namespace loom
