@@ -116,3 +116,11 @@ void TFormUrlDownloadWindow::closeEvent(QCloseEvent *event) {
   }
   QDialog::closeEvent(event);
 }
+
+void TFormUrlDownloadWindow::reject() {
+  if (running_) {
+    ButtonAbortClick();
+    return;
+  }
+  QDialog::reject();
+}

@@ -137,6 +137,17 @@ TEST_F(AssignedNumberPages, AbortEndsTheStalledTransferAndKeepsThePreviousList) 
   EXPECT_TRUE(window_->LabelProgress()->text().endsWith(" - Download is aborted"));
   EXPECT_EQ(ReadFile(previous), "previous list\n");
   EXPECT_EQ(Label("IanaCount"), "Number of SMI Private Enterprise Numbers: 0");
+
+  // Escape aborts as the button does (it hid the window and left the
+  // transfer running, with no way to stop it).
+  window_ = nullptr;
+  QTest::mouseClick(form.Button("ButtonIanaAssignedNumbersSnmpEnterpriseUpdate"), Qt::LeftButton);
+  ASSERT_NE(window_, nullptr);
+  ASSERT_TRUE(window_->Running());
+  QTest::keyClick(window_, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->Running(); }, 10000));
+  EXPECT_TRUE(window_->LabelProgress()->text().endsWith(" - Download is aborted"));
+  EXPECT_EQ(ReadFile(previous), "previous list\n");
 }
 
 TEST_F(AssignedNumberPages, ViewOpensTheTablesWithNoEntriesForAnEmptyOne) {

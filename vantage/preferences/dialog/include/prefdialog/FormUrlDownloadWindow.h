@@ -44,6 +44,9 @@ class TFormUrlDownloadWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  // Escape: as the Abort button while data arrives (the window would hide
+  // with the transfer still running and no way to stop it).
+  void reject() override;
 
  private:
   void ShowProgressText(const QString &text);
