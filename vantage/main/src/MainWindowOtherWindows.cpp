@@ -57,6 +57,7 @@
 #include "tablegui/FormDiscover.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 #include "vault/vault.h"
 
@@ -189,7 +190,9 @@ void TZormVT32::ApplyToolPreferences() {
     discovery.sSpecificDiscoveryOid = preferences_.sSpecificDiscoveryOid();
     discovery.nSpecificDiscoveryOperation = static_cast<int>(preferences_.nSpecificDiscoveryOperation());
   }
-  // Flat tool buttons, as the visual theme has them.
+  // Flat tool buttons, as the visual theme has them: the main window's now,
+  // every other window's as it places its glyphs.
+  SetFlatSpeedButtons(preferences_.bGeneralVisualThemesVantageFlatSpeedButtons());
   for (QToolButton *button : findChildren<QToolButton *>())
     button->setAutoRaise(preferences_.bGeneralVisualThemesVantageFlatSpeedButtons());
   if (TFormMibSet *set = BuiltFormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());

@@ -19,6 +19,7 @@
 #include <regex>
 
 #include "effects_support.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 
 namespace {
 
@@ -86,6 +87,15 @@ std::vector<const char *> GroupNames() {
 
 INSTANTIATE_TEST_SUITE_P(Groups, PreferenceEffects, ::testing::ValuesIn(GroupNames()),
                          [](const ::testing::TestParamInfo<const char *> &info) { return info.param; });
+
+// "Flat speed buttons" reaches the other windows too: the look their speed
+// buttons take as they are placed (the main window's own are in the rows).
+TEST(PreferenceEffectsOnOtherWindows, FlatSpeedButtons) {
+  const TObserver placed = [](TRun &) { return std::string(FlatSpeedButtons() ? "flat" : "raised"); };
+  EXPECT_EQ(Observe(placed, {}), "flat");
+  EXPECT_EQ(Observe(placed, {{"Preferences\\VisualThemes", "FlatSpeedButtons", "0"}}), "raised");
+  EXPECT_EQ(Observe(placed, {}), "flat");
+}
 
 // ---- the rows ------------------------------------------------------------------------
 
