@@ -1,6 +1,7 @@
 // The process's list of registered modules and aliases.
 #include "list_of_mib_modules.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -400,11 +401,14 @@ BOOL CListOfMibModules::WriteToRegistry() {
   }
   lock_.Release();
   // The aliases file is rewritten from this list only when an alias was
-  // registered here: the list holds the aliases as they were read at the
-  // start, and another program (Loom's alias editor) may have changed the
-  // file since; a compile that registers modules would undo its change.
+  // registered here, or when there is no file yet (the compiler's settings
+  // need one): the list holds the aliases as they were read at the start,
+  // and another program (Loom's alias editor) may have changed the file
+  // since; a compile that registers modules would undo its change.
   BOOL aliases = TRUE;
-  if (aliasesChanged_) {
+  struct stat existing {};
+  if (aliasesChanged_ ||
+      (!aliasesFolder_.empty() && stat((aliasesFolder_ + "/" + kx::kAliasesFile).c_str(), &existing) != 0)) {
     aliases = WriteAliases();
     if (aliases) aliasesChanged_ = false;
   }

@@ -123,6 +123,11 @@ TEST_F(Roster, UnchangedAliasListIsNotWrittenAgain) {
 // as another program has written it meanwhile; one that registers an alias
 // writes its list.
 TEST_F(Roster, ModuleRegistrationsLeaveTheAliasesFileAsOthersWroteIt) {
+  // The first registration makes the file (the compiler's settings need it).
+  ASSERT_FALSE(fs::exists(Aliases()));
+  ASSERT_TRUE(PrismRegisterMibModule("FIRST-MIB", "/src/FIRST-MIB.mib", nullptr, nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_TRUE(fs::exists(Aliases()));
   ASSERT_TRUE(PrismRegisterMibModule("ifmib", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
   ASSERT_TRUE(PrismWriteToRegistry());
   ASSERT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
