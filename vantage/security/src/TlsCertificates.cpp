@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "common/RegistryIniFile.h"
 #include "platform/folders.h"
@@ -157,6 +158,22 @@ void AddPublicKeyLines(X509 *x509, TReportLines *lines) {
   BN_free(e);
 }
 
+// Text in the system's code page (UTF-8 here) without zero bytes: what a
+// PEM file holds. The bytes of a binary file (a DER certificate, say) are no
+// text; kept as text they could not be written into the profile's XML.
+bool IsText(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0) return false;
+    size_t follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+    if (follow == 4 || (follow > 0 && (c < 0xC2 || c >= 0xF5)) || i + follow >= bytes.size()) return false;
+    for (size_t k = 1; k <= follow; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    i += follow + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 const TTlsCredentialTexts &TlsCredentialTexts(TTlsCredentialKind kind) {
@@ -173,7 +190,7 @@ bool ReadTextFileLines(const std::string &path, std::string *text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     out += line + "\r\n";
   }
-  if (in.bad()) return false;
+  if (in.bad() || !IsText(out)) return false;
   *text = std::move(out);
   return true;
 }

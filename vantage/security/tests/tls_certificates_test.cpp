@@ -233,6 +233,19 @@ TEST_F(TlsCertificatesTest, LoadingEmbedsAndSavingWritesTheTextByteForByte) {
   EXPECT_FALSE(LoadTlsCredentialFile(TTlsCredentialKind::PrivateKey, Path("Certs"), &fileName, &content,
                                      &format, &message));
   EXPECT_EQ(message.text, "Private key file \"" + Path("Certs") + "\" is not in text format!");
+  // Bytes that are no text (a DER certificate, random data, invalid UTF-8)
+  // are refused too: kept, they made the profile impossible to save.
+  const std::string binaries[] = {std::string("\x30\x82\x01\x0a\x02\x82\x01\x01\x00", 9),
+                                  "-----BEGIN CERTIFICATE-----\n\xff\xfe\n", "caf\xc3"};
+  for (const std::string &bytes : binaries) {
+    std::ofstream(Path("binary.der"), std::ios::binary) << bytes;
+    EXPECT_FALSE(LoadTlsCredentialFile(TTlsCredentialKind::Ca, Path("binary.der"), &fileName, &content,
+                                       &format, &message));
+    EXPECT_EQ(message.text, "Certificate file \"" + Path("binary.der") + "\" is not in text format!");
+  }
+  std::string accented;
+  std::ofstream(Path("text.pem"), std::ios::binary) << "# caf\xc3\xa9 \xe2\x82\xac\n";
+  EXPECT_TRUE(ReadTextFileLines(Path("text.pem"), &accented));
   EXPECT_EQ(fileName, cert);
   for (DWORD f : {0u, 1u, 2u})
     EXPECT_EQ(NothingToSaveMessage(TTlsCredentialKind::PrivateKey, content, f).instruction,
