@@ -94,8 +94,23 @@ void CModuleRows::SortByColumn(int column) {
     return 0;
   };
   Q_EMIT layoutAboutToBeChanged();
+  // The selection and the current row stay on their modules (Delete and
+  // Properties act on the selected one).
+  const QModelIndexList before = persistentIndexList();
+  std::vector<CMibModule *> held;
+  held.reserve(static_cast<size_t>(before.size()));
+  for (const QModelIndex &index : before) held.push_back(Record(index.row()));
   std::stable_sort(rows_.begin(), rows_.end(),
                    [&](const Row &a, const Row &b) { return compare(a, b) * direction < 0; });
+  std::unordered_map<const CMibModule *, int> rowOf;
+  for (size_t i = 0; i < rows_.size(); ++i) rowOf.emplace(rows_[i].record, static_cast<int>(i));
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    const auto found = rowOf.find(held[static_cast<size_t>(i)]);
+    after.push_back(found == rowOf.end() ? QModelIndex() : index(found->second, before[i].column()));
+  }
+  changePersistentIndexList(before, after);
   Q_EMIT layoutChanged();
 }
 

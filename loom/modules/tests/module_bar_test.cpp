@@ -239,6 +239,13 @@ TEST_F(ModuleBarTest, RootOidColumnSortsNumericallyAndRefreshKeepsTheSelection) 
   List().Rows().SortByColumn(0);
   EXPECT_EQ(loom::CModuleRows::SortDirection(), 1);
 
+  // Sorting keeps the selection on its module (Delete and Properties act on it).
+  List().SelectRows({RowOf("TEN-MIB")});
+  List().Rows().SortByColumn(1);
+  EXPECT_EQ(List().SelectedModules(), (std::vector<std::string>{"TEN-MIB"}));
+  List().Rows().SortByColumn(0);
+  EXPECT_EQ(List().SelectedModules(), (std::vector<std::string>{"TEN-MIB"}));
+
   List().SelectRows({RowOf("TWO-MIB")});
   RegisterOwn("AAA-MIB", true, true, nullptr);  // moves every row down
   ASSERT_TRUE(List().RefreshList());
