@@ -1093,8 +1093,16 @@ bool CMainFrame::EditModule(CMibModule &record, bool isNew) {
   dialog.databasePath = Q(record.DatabasePath());
   if (dialog.exec() != QDialog::Accepted) return false;
   if (isNew) record.SetName(dialog.identity.toStdString());
-  record.SetSourcePath(dialog.sourcePath.toStdString());
-  record.SetDatabasePath(dialog.databasePath.toStdString());
+  // A path emptied in the dialog is cleared (the setters keep a path when
+  // given none).
+  if (dialog.sourcePath.trimmed().isEmpty())
+    record.ClearSourcePath();
+  else
+    record.SetSourcePath(dialog.sourcePath.toStdString());
+  if (dialog.databasePath.trimmed().isEmpty())
+    record.ClearDatabasePath();
+  else
+    record.SetDatabasePath(dialog.databasePath.toStdString());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageLayout>
@@ -274,6 +275,27 @@ TEST_F(MibWindow, TreeStyleChoosesBranchLines) {
     EXPECT_EQ(window->GetTreeView()->GetTreeCtrl()->BranchLines(), style != 1);
   }
   EXPECT_EQ(Frame().MibWindows().size(), 3u);
+}
+
+// A path emptied in a registered module's Properties is cleared (it came
+// back as it was, and the registration kept it).
+TEST_F(MibWindow, PropertiesWithItsPathsEmptiedClearsThem) {
+  CMibModule record("X-MIB");
+  record.SetSourcePath("/tmp/x-mib/X-MIB.mib");
+  record.SetDatabasePath("/tmp/x-mib/X-MIB.smidb");
+  kxtest::WhenModalShown([](QWidget *box) {
+    auto *dialog = dynamic_cast<CModulePropertiesDlg *>(box);
+    if (!dialog) {
+      box->close();
+      return;
+    }
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+      if (edit->text().startsWith("/tmp/x-mib/")) edit->clear();
+    dialog->OnOK();
+  });
+  ASSERT_TRUE(Frame().EditModule(record, false));
+  EXPECT_EQ(record.SourcePath(), "");
+  EXPECT_EQ(record.DatabasePath(), "");
 }
 
 TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
