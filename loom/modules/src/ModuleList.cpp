@@ -259,6 +259,7 @@ void CModuleList::OnProperties() {
     record->SetSourcePath(edited.SourcePath());
   (void)RegisterModule(*record, true);
   RefreshList();
+  UpdateStatusPanes(true);  // a database path given or cleared changes the compiled count
 }
 
 void CModuleList::OnNew() {

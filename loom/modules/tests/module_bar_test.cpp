@@ -338,6 +338,13 @@ TEST_F(ModuleBarTest, PropertiesAndNewRegisterThroughTheLibrary) {
   EXPECT_EQ(std::string(path), database);
   EXPECT_EQ(List().Rows().index(RowOf("NEW-MIB"), 0).data(loom::CModuleRows::kOverlayRole).toInt(),
             loom::kOverlayNoSource);
+  // The status bar counts the module compiled now.
+  ASSERT_GE(fake_->panes.size(), 3);
+  EXPECT_EQ(fake_->panes[2], QStringLiteral("Compiled:  %1").arg(List().Rows().CompiledCount()));
+  const QString compiledBefore = fake_->panes[2];
+  fake_->edit = [&](loom::CMibModule &record, bool) { record.ClearDatabasePath(); };
+  List().OnProperties();
+  EXPECT_NE(fake_->panes[2], compiledBefore) << "clearing the database path counts it out";
 }
 
 TEST_F(ModuleBarTest, MenusOfferTheWindowsAndDraggingNeedsCompiledModules) {
