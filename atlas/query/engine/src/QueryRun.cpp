@@ -150,11 +150,13 @@ class Run {
     return true;
   }
 
-  // The module names of the loaded scope (a file module's from its database).
+  // The loaded scope's modules: the load name (a file module's is its
+  // "SmiFile:" text, the name its nodes are held under) and the module name
+  // (a file module's from its database).
   void CollectModuleNames() {
     for (const std::string &text : loaded_) {
       std::string name = LoadedModuleName(text);
-      if (!name.empty()) moduleNames_.push_back(std::move(name));
+      if (!name.empty()) moduleNames_.emplace_back(text, std::move(name));
     }
   }
 
@@ -162,9 +164,11 @@ class Run {
   // module once; none when only imports of the scope hold the OID.
   std::vector<hVltNode> ScopeDefinitions(hVltNode node) const {
     std::vector<hVltNode> found;
-    for (const std::string &module : moduleNames_) {
-      hVltNode own = VltGetModuleNode(module.c_str(), node, 1);
-      if (own && std::find(found.begin(), found.end(), own) == found.end()) found.push_back(own);
+    for (const auto &[loadName, module] : moduleNames_) {
+      hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
+      std::string definer;
+      if (!own || !GetNodeAttrString(own, 50, definer) || definer != module) continue;
+      if (std::find(found.begin(), found.end(), own) == found.end()) found.push_back(own);
     }
     return found;
   }
@@ -216,7 +220,7 @@ class Run {
   QueryRunResult result_;
   std::vector<std::string> loaded_;
   std::vector<const char *> names_;
-  std::vector<std::string> moduleNames_;
+  std::vector<std::pair<std::string, std::string>> moduleNames_;
   std::vector<std::pair<std::string, std::string>> fileModules_;
 };
 

@@ -424,6 +424,28 @@ TEST_F(CorpusQuery, EveryModuleDefiningAnOidGivesItsOwnResult) {
   }));
 }
 
+// A module opened from its database file answers with its own definitions,
+// also while another window holds a module that defines the same OIDs.
+TEST_F(CorpusQuery, AFileModulesDefinitionsAreItsOwnBesideAnotherModuleOfTheSameOids) {
+  const std::string v2 = DatabaseOf("SNMPv2-MIB").string();
+  ASSERT_FALSE(v2.empty());
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("RFC1213-MIB", false), nullptr);
+  auto query = Query("$access", {MakeFilter("access", -1, {{20, "", {2}}})});
+  query->scope = CMibQueryFilterContainer::kCustom;
+  query->modules = {"SmiFile:" + v2};
+  Recorder hooks;
+  atlas::QueryRunResult result = atlas::RunQuery(*query, {}, hooks);
+  CVaultHlp::Instance().UnloadModule("RFC1213-MIB");
+  ASSERT_TRUE(result.loadErrors.empty());
+  bool contact = false;
+  for (const QueryRow &row : result.rows) {
+    EXPECT_EQ(row.module, v2) << row.name;
+    EXPECT_TRUE(row.isFile) << row.name;
+    contact = contact || row.name == "sysContact";
+  }
+  EXPECT_TRUE(contact);
+}
+
 TEST_F(CorpusQuery, EveryCorpusTrapHasANumberBelowMinusOne) {
   std::vector<atlas::RegisteredModule> registered = Registered();
   auto query = Query("$number", {MakeFilter("number", 9, {{26, "-1", {0xFFFFFFFFu}, atlas::kOpLess}})});
