@@ -5,6 +5,7 @@
 
 #include "platform/messages.h"
 #include "server/snmp_trap_server.h"
+#include "server/trap_compactor.h"
 #include "service/nt_service.h"
 
 namespace beacon {
@@ -98,10 +99,30 @@ void CSnmpTrapServer::OnUsmUserRegistration(ClientRecord &record, CKxArchive &ar
   bool read = LoadPacket(packet, archive);
   CSnmpTrapClientData *data = ClientDataOf(record);
   CSnmpTrapSession *session = data != nullptr && read ? data->FindSession(packet.sessionId) : nullptr;
-  if (session == nullptr || packet.registerFlag == 0) {
+  if (session == nullptr) {
     if (packet.entity != 0) SnmpFreeEntity(packet.entity);
-    if (session != nullptr) result = 0;  // users leave only with their session
     SendResponse(result, packet.id, record);
+    return;
+  }
+  if (packet.registerFlag == 0) {
+    // The client withdraws a user (its notification user was changed or
+    // deleted): the session's users with these credentials stop being
+    // accepted now, not only when the session ends.
+    std::vector<HSNMP_CONTEXT> withdrawn;
+    try {
+      for (uint32_t i = 0; i < packet.contextCount; ++i)
+        if (HSNMP_CONTEXT context = archive.ReadContext(session_, engineId_)) withdrawn.push_back(context);
+    } catch (const CKXException &) {
+    }
+    std::erase_if(session->users, [&](const std::unique_ptr<CSnmpTrapUsmUser> &user) {
+      if (withdrawn.empty() || user->contexts.size() != withdrawn.size()) return false;
+      for (size_t i = 0; i < withdrawn.size(); ++i)
+        if (!IsSameContext(user->contexts[i], withdrawn[i])) return false;
+      return true;
+    });
+    for (HSNMP_CONTEXT context : withdrawn) SnmpFreeContext(context);
+    if (packet.entity != 0) SnmpFreeEntity(packet.entity);
+    SendResponse(0, packet.id, record);
     return;
   }
   auto user = std::make_unique<CSnmpTrapUsmUser>(session_, packet.entity);

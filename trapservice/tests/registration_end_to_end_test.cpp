@@ -165,4 +165,28 @@ TEST_F(Registrations, V3NotificationsReachOnlyTheClientOfTheirUser) {
   EXPECT_EQ(CountOf(portOut, "version=3"), 0u) << portOut;
 }
 
+// A user the client withdraws (its notification user changed) is no longer
+// accepted: a trap with the old password arrives nowhere, one with the new
+// password of the user registered in its place arrives.
+TEST_F(Registrations, AWithdrawnUserIsNoLongerAccepted) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  const std::string name = kxtest::kTrapUser, oldPassword = kxtest::kTrapPassword,
+                    newPassword = "changedpass42";
+  Listener listener(6, {"user:" + name + ":" + oldPassword + ":" + oldPassword, "unuser:" + name,
+                        "user:" + name + ":" + newPassword + ":" + newPassword});
+  ASSERT_TRUE(listener.Ready());
+  const std::string engineId = EngineIdUsed();
+  ASSERT_FALSE(engineId.empty());
+  auto trap = [&](const std::string &password, const char *oid) {
+    return Send({"snmptrap", "-v3", "-u", name, "-l", "authPriv", "-a", "SHA", "-A", password, "-x", "AES",
+                 "-X", password, "-e", engineId, At(trapPort_), "", oid});
+  };
+  EXPECT_EQ(trap(oldPassword, "1.3.6.1.6.3.1.1.5.3"), 0);
+  EXPECT_EQ(trap(newPassword, "1.3.6.1.6.3.1.1.5.4"), 0);
+  const std::string out = listener.Finish();
+  EXPECT_EQ(CountOf(out, "type=167 version=3"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "1.3.6.1.6.3.1.1.5.3"), 0u) << out;
+  EXPECT_EQ(CountOf(out, "1.3.6.1.6.3.1.1.5.4"), 1u) << out;
+}
+
 }  // namespace

@@ -2,13 +2,14 @@
 // notifications in general and for the listening ports given on its command
 // line, then prints one line per notification received and, at the end, the
 // count; each notification line is followed by one "vb" line per binding
-// ("vb OID SYNTAX VALUE"). Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS]...
+// ("vb OID SYNTAX VALUE"). Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS | unuser:NAME]...
 // A user is an SNMPv3 user with SHA authentication and AES privacy.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,9 @@ smiOCTETS Key(const std::string &password) {
   return key;
 }
 
+// The agent entities of the users registered, by user name.
+std::map<std::string, HSNMP_ENTITY> gUsers;
+
 // Registers an SNMPv3 user: an agent entity (port 161, SNMPv3) with one
 // context carrying the user's name, level and keys.
 bool RegisterUser(HSNMP_SESSION session, const std::string &spec) {
@@ -132,6 +136,16 @@ bool RegisterUser(HSNMP_SESSION session, const std::string &spec) {
             SnmpRegister(session, 0, agent, 0, nullptr, SNMPAPI_ON) == SNMPAPI_SUCCESS;
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &authKey);
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &privKey);
+  if (ok) gUsers[name] = agent;
+  return ok;
+}
+
+// Withdraws the user registered under NAME ("unuser:NAME").
+bool UnregisterUser(HSNMP_SESSION session, const std::string &spec) {
+  auto found = gUsers.find(spec.substr(7));
+  if (found == gUsers.end()) return false;
+  const bool ok = SnmpRegister(session, 0, found->second, 0, nullptr, SNMPAPI_OFF) == SNMPAPI_SUCCESS;
+  gUsers.erase(found);
   return ok;
 }
 
@@ -148,6 +162,13 @@ int main(int argc, char **argv) {
     return 5;
   }
   for (int i = 2; i < argc; ++i) {
+    if (std::strncmp(argv[i], "unuser:", 7) == 0) {
+      if (!UnregisterUser(session, argv[i])) {
+        std::printf("user unregister failed %u\n", SnmpGetLastError(session));
+        return 8;
+      }
+      continue;
+    }
     if (std::strncmp(argv[i], "user:", 5) == 0) {
       if (!RegisterUser(session, argv[i])) {
         std::printf("user register failed %u\n", SnmpGetLastError(session));
