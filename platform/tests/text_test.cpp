@@ -29,6 +29,11 @@ TEST(Text, BadSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(kx::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");         // encoded surrogate
   EXPECT_EQ(kx::Utf8ToUtf16("\xE2\x82"), u"\uFFFD");             // truncated
   EXPECT_EQ(kx::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+  // The same sequences are no valid UTF-8; a real U+FFFD is.
+  for (const char *bad : {"a\xC0\xAF", "\xED\xA0\x80", "\xE2\x82", "\xFF", "\x80"})
+    EXPECT_FALSE(kx::IsValidUtf8(bad)) << bad;
+  for (const char *good : {"", "plain", "caf\xC3\xA9 \xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80"})
+    EXPECT_TRUE(kx::IsValidUtf8(good)) << good;
 }
 
 // Pages declared UTF-8 get valid UTF-8: an 8-bit module text reads as

@@ -13,6 +13,10 @@ KX_PLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
 // Converts UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 KX_PLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
 
+// True when every byte sequence of TEXT is valid UTF-8 (no overlong forms,
+// surrogates or values past U+10FFFF).
+KX_PLATFORM_API bool IsValidUtf8(std::string_view text);
+
 // Text for a page or file declared UTF-8: valid UTF-8 as it stands, every
 // other byte read as Windows-1252 (the 8-bit texts of older modules), and
 // control characters other than tab, line feed and carriage return, which

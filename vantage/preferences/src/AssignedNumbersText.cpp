@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/folders.h"
+#include "platform/text.h"
 
 namespace assigned_numbers {
 namespace {
@@ -16,26 +17,6 @@ char LowerChar(char c) {
 }
 char UpperChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t extra = 0;
-    if (c >= 0xC2 && c <= 0xDF)
-      extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF)
-      extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4)
-      extra = 3;
-    else if (c >= 0x80)
-      return false;
-    if (extra > text.size() - i - 1) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 std::string Latin1ToUtf8(std::string_view text) {
@@ -65,7 +46,7 @@ std::optional<std::vector<std::string>> ReadListLines(const std::string &path) {
     if (end == std::string::npos) end = bytes.size();
     std::string_view line(bytes.data() + start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string text = IsValidUtf8(line) ? std::string(line) : Latin1ToUtf8(line);
+    std::string text = kx::IsValidUtf8(line) ? std::string(line) : Latin1ToUtf8(line);
     // A control character (tab aside) is no text a name can hold, nor one
     // the table's XML file can: a blank takes its place.
     for (char &c : text)

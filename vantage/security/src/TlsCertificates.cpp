@@ -17,6 +17,7 @@
 
 #include "common/RegistryIniFile.h"
 #include "platform/folders.h"
+#include "platform/text.h"
 #include "security/TlsPublicKeysDatabase.h"
 
 namespace {
@@ -162,16 +163,7 @@ void AddPublicKeyLines(X509 *x509, TReportLines *lines) {
 // PEM file holds. The bytes of a binary file (a DER certificate, say) are no
 // text; kept as text they could not be written into the profile's XML.
 bool IsText(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == 0) return false;
-    size_t follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-    if (follow == 4 || (follow > 0 && (c < 0xC2 || c >= 0xF5)) || i + follow >= bytes.size()) return false;
-    for (size_t k = 1; k <= follow; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    i += follow + 1;
-  }
-  return true;
+  return bytes.find('\0') == std::string_view::npos && kx::IsValidUtf8(bytes);
 }
 
 }  // namespace
