@@ -23,6 +23,7 @@ constexpr size_t kPageContentReserve = 4096;  // room for the header and rule
 constexpr size_t kMaxBookmarks = 100000;
 constexpr size_t kMaxAnnotations = 100000;
 constexpr size_t kMaxTargets = 10000;
+constexpr int kTabColumns = 8;
 constexpr int kMaxSlots = 255;
 constexpr size_t kMaxWord = 256;
 constexpr size_t kMaxColour = 63;
@@ -692,6 +693,11 @@ class Document {
         Tag();
       } else if (t == kCloseBracket || t == kCloseBrace || t == kCloseTag) {
         // Stray closers in body text print nothing.
+      } else if (t == '\t') {
+        // The font has no picture for a tab: it moves on to the next stop
+        // of eight columns, as a text file's reader shows it.
+        do PrintChar(' ');
+        while (column_ % kTabColumns != 0 && column_ < maxColumns_ && !pageEnded_);
       } else {
         PrintChar(t);
       }
@@ -1023,7 +1029,9 @@ void Document::FinalPass() {
           break;
         }
         case ActionKind::GoToR:
-          Put("/F (" + Escape(act.text) + ")\n/D [ 1 0 R /XYZ null null null ]\n>>\nendobj\n");
+          // A page of another file is named by its number (0 the first):
+          // this file's object numbers mean nothing there.
+          Put("/F (" + Escape(act.text) + ")\n/D [ 0 /XYZ null null null ]\n>>\nendobj\n");
           break;
         default: Put("\n>>\nendobj\n"); break;
       }

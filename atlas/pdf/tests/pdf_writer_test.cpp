@@ -195,6 +195,18 @@ TEST_F(PdfWriter, LongLinesWrapAndNothingIsLost) {
   EXPECT_NE(joined.find(line), std::string::npos);
 }
 
+// A tab prints as blanks up to the next stop of eight columns (the font has
+// no picture for it, so words ran together); a tab near the right edge ends
+// at the wrap and nothing is lost.
+TEST_F(PdfWriter, TabsMoveToTheNextStopOfEightColumns) {
+  std::string nearEdge(90, 'x');
+  std::string qdf = Qdf(Make("col1\tcol2\tc3\n\tin\nab\t\tcd\n" + nearEdge + "\tafter"));
+  for (const char *shown : {"(col1    col2    c3)", "(        in)", "(ab              cd)"})
+    EXPECT_NE(qdf.find(shown), std::string::npos) << shown << "\n" << qdf;
+  EXPECT_EQ(qdf.find('\t'), std::string::npos);
+  EXPECT_NE(Text(Make(nearEdge + "\tafter")).find("after"), std::string::npos);
+}
+
 TEST_F(PdfWriter, BookmarksFillersAndCounts) {
   std::string path = Make("<outline 1 [One]>a\n<outline 3 [Deep]>b\n<outline 3 [Deep2]>c\n<outline 1 [Two]>\fd");
   ExpectClean(path);
@@ -223,7 +235,8 @@ TEST_F(PdfWriter, LinksTargetsAndActions) {
   std::string raw = Read(path);
   // Line 0 of A4 spans y 799 to 789 from x 24.
   EXPECT_NE(raw.find("/Rect [24 799 48 789]"), std::string::npos);
-  EXPECT_NE(raw.find("/S /GoToR\r\n/F (X.pdf)"), std::string::npos);
+  // Another file's page goes by its number, never by an object of this one.
+  EXPECT_NE(raw.find("/S /GoToR\r\n/F (X.pdf)\r\n/D [ 0 /XYZ null null null ]"), std::string::npos);
   EXPECT_NE(raw.find("/URI (http://example.com/a)"), std::string::npos);
   // The target was defined twice: the link goes to its second place (page 2, line 1).
   std::smatch m;
