@@ -224,6 +224,15 @@ std::vector<std::string> SpellEngine::Suggest(std::string_view word) const {
 
 void SpellEngine::Ignore(std::string_view word) { ignored_.insert(std::string(word)); }
 
+void SpellEngine::ChangeAlways(std::string_view word, std::string replacement) {
+  changed_.insert_or_assign(std::string(word), std::move(replacement));
+}
+
+const std::string *SpellEngine::ReplacementOf(std::string_view word) const {
+  auto it = changed_.find(word);
+  return it == changed_.end() ? nullptr : &it->second;
+}
+
 bool SpellEngine::AddWord(std::string_view word) {
   if (word.empty()) return false;
   const std::string w(word);

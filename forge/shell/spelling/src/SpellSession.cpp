@@ -11,12 +11,14 @@ void SpellSession::FindFrom(size_t offset) {
   for (;;) {
     current_ = engine_.NextMisspelled(text_, offset);
     if (!current_) return;
-    // A word given to Change All is replaced wherever it comes again.
-    auto all = changeAll_.find(Word());
-    if (all == changeAll_.end()) return;
-    text_.replace(current_->begin, current_->end - current_->begin, all->second);
+    // A word given to Change All is replaced wherever it comes again, in
+    // this text and in the later ones of the run.
+    const std::string *replacement = engine_.ReplacementOf(Word());
+    if (!replacement) return;
+    const std::string with = *replacement;
+    text_.replace(current_->begin, current_->end - current_->begin, with);
     changed_ = true;
-    offset = current_->begin + all->second.size();
+    offset = current_->begin + with.size();
   }
 }
 
@@ -50,7 +52,7 @@ void SpellSession::Change(const std::string &replacement) {
 
 void SpellSession::ChangeAll(const std::string &replacement) {
   if (!current_) return;
-  changeAll_[Word()] = replacement;
+  engine_.ChangeAlways(Word(), replacement);
   Change(replacement);
 }
 

@@ -166,6 +166,14 @@ TEST_F(SpellEngineTest, SessionButtons) {
     EXPECT_TRUE(s.Done());
     EXPECT_FALSE(s.Changed());
   }
+  // Change All goes on in the run's later texts (the walk over every tab
+  // checks each text in a session of its own).
+  {
+    SpellSession s(engine, "and teh last teh");
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(s.Text(), "and the last the");
+    EXPECT_TRUE(s.Changed());
+  }
   // Ignore All lasts for the run, Add is the lexicon's.
   EXPECT_TRUE(engine.IsCorrect("qwzx"));
   EXPECT_EQ(engine.AddedWords().count("blorf"), 1u);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -67,6 +69,9 @@ class SpellEngine {
 
   // Ignore All: accepted for the rest of the run.
   void Ignore(std::string_view word);
+  // Change All: replaced for the rest of the run, in every text checked.
+  void ChangeAlways(std::string_view word, std::string replacement);
+  const std::string *ReplacementOf(std::string_view word) const;
   // The user's lexicon: accepted from now on and kept by the caller.
   bool AddWord(std::string_view word);
   bool RemoveWord(std::string_view word);
@@ -79,6 +84,7 @@ class SpellEngine {
   std::u32string wordChars_;
   SpellOptions options_;
   std::set<std::string> ignored_;
+  std::map<std::string, std::string, std::less<>> changed_;
   std::set<std::string> added_;
 };
 

@@ -26,7 +26,8 @@ class SpellSession {
   void Ignore();
   void IgnoreAll();
   // Replaces this occurrence (Change) or this and every later one of the
-  // same word (Change All) with the replacement.
+  // same word, in this text and the run's later texts (Change All), with
+  // the replacement.
   void Change(const std::string &replacement);
   void ChangeAll(const std::string &replacement);
   // Adds the word to the user's lexicon.
@@ -39,7 +40,6 @@ class SpellSession {
   std::string text_;
   std::optional<WordSpan> current_;
   bool changed_ = false;
-  std::map<std::string, std::string> changeAll_;
 };
 
 }  // namespace forge::spelling
