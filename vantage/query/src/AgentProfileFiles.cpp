@@ -134,12 +134,15 @@ bool TAgentProfile::LoadAgentProfileXml3(const std::string &sFileName) {
   if (dwFSnmpProtocolVersion == SPV_SNMPv3 && dwFSecurityModel == smUsm)
     FUsmUser->SetUserName(kAgentProfileUserPrefix + sFAgentProfileName);
   if (dwFSnmpProtocolVersion == SPV_SNMPv3 && dwFSecurityModel == smTsm) {
-    // The database's accepted fingerprint wins; the file's stays when the
-    // database knows none for this agent.
+    // The database's saved fingerprint wins; the file's stays when the
+    // database keeps none for this agent. One accepted for this run only
+    // is not taken: the profile would write it into its file, trusted at
+    // the next start without a question (the run's queries find it in
+    // the database themselves).
     if (TTlsPublicKeysDatabase *database = QueryMainWindow().TlsPublicKeysDatabase()) {
       std::string algorithm;
-      const std::string fingerprint = database->FindAcceptedFingerprint(
-          sFAgentAddress, static_cast<int32_t>(dwFAgentSnmpPort), algorithm);
+      const std::string fingerprint =
+          database->FindSavedFingerprint(sFAgentAddress, static_cast<int32_t>(dwFAgentSnmpPort), algorithm);
       if (!fingerprint.empty()) {
         sFTlsAgentFingerprint = fingerprint;
         sFTlsAgentFingerprintAlgorithm = algorithm;

@@ -192,7 +192,7 @@ TEST_F(AgentProfileFiles, LoadingNamesTheEmbeddedUserAfterTheProfile) {
   EXPECT_EQ(loaded.FUsmUser->GetUserName(), "KorinexVantageAgentProfile:Core");
 }
 
-TEST_F(AgentProfileFiles, TsmLoadTakesTheDatabasesFingerprintAndKeepsTheFilesWithoutOne) {
+TEST_F(AgentProfileFiles, TsmLoadTakesTheDatabasesSavedFingerprintAndKeepsTheFilesWithoutOne) {
   TAgentProfile saved;
   saved.sFAgentProfileName = "tls";
   Tsm(saved);
@@ -202,7 +202,15 @@ TEST_F(AgentProfileFiles, TsmLoadTakesTheDatabasesFingerprintAndKeepsTheFilesWit
   TAgentProfile without;
   ASSERT_TRUE(without.LoadAgentProfileXml3(File("tls.apfx")));
   EXPECT_EQ(without.sFTlsAgentFingerprint, "AB:CD:EF");
+  // Accepted for this run only: not the profile's, which would write it
+  // into its file and trust the agent at the next start unasked.
   ASSERT_TRUE(database.AddAcceptedFingerprint("::1", 10161, "", "11:22", "sha1", false, ""));
+  TAgentProfile temporary;
+  ASSERT_TRUE(temporary.LoadAgentProfileXml3(File("tls.apfx")));
+  EXPECT_EQ(temporary.sFTlsAgentFingerprint, "AB:CD:EF");
+  ASSERT_TRUE(temporary.SaveAgentProfileXml3(File("again.apfx")));
+  EXPECT_EQ(ReadText(File("again.apfx")).find("11:22"), std::string::npos);
+  ASSERT_TRUE(database.AddAcceptedFingerprint("::1", 10161, "", "11:22", "sha1", true, ""));
   TAgentProfile with;
   ASSERT_TRUE(with.LoadAgentProfileXml3(File("tls.apfx")));
   EXPECT_EQ(with.sFTlsAgentFingerprint, "11:22");

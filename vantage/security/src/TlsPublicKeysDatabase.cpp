@@ -84,13 +84,24 @@ std::string TTlsPublicKeysDatabase::FindAcceptedFingerprint(const std::string &s
 
 std::string TTlsPublicKeysDatabase::FindAcceptedFingerprint(const std::string &sAddress, int32_t nPort,
                                                             std::string &sFingerprintAlgorithm) const {
+  return FindFingerprint(sAddress, nPort, false, sFingerprintAlgorithm);
+}
+
+std::string TTlsPublicKeysDatabase::FindFingerprint(const std::string &sAddress, int32_t nPort,
+                                                    bool savedOnly,
+                                                    std::string &sFingerprintAlgorithm) const {
   sFingerprintAlgorithm.clear();
   std::lock_guard<std::mutex> g(lock_);
   const TKxString *entry = FindLocked(Key(sAddress, nPort));
   // A denied certificate is never the peer to expect.
-  if (!entry || entry->TagInt64 != 1) return {};
+  if (!entry || entry->TagInt64 != 1 || (savedOnly && !entry->TagBoolean)) return {};
   sFingerprintAlgorithm = entry->GetString(5);
   return entry->GetString(4);
+}
+
+std::string TTlsPublicKeysDatabase::FindSavedFingerprint(const std::string &sAddress, int32_t nPort,
+                                                         std::string &sFingerprintAlgorithm) const {
+  return FindFingerprint(sAddress, nPort, true, sFingerprintAlgorithm);
 }
 
 bool TTlsPublicKeysDatabase::DeleteAcceptedFingerprint(const std::string &sAddress, int32_t nPort) {

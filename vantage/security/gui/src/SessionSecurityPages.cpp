@@ -244,8 +244,10 @@ void TSessionTlsPage::OnEnter(TAgentProfile &ap) {
   if (settings_.sFTlsAgentFingerprint.empty()) {
     if (TTlsPublicKeysDatabase *db = QueryMainWindow().TlsPublicKeysDatabase()) {
       std::string algorithm;
-      const std::string fingerprint = db->FindAcceptedFingerprint(
-          ap.sFAgentAddress, static_cast<int32_t>(ap.dwFAgentSnmpPort), algorithm);
+      // Only a fingerprint kept in the database's file: one accepted for
+      // this run would be saved with the profile.
+      const std::string fingerprint =
+          db->FindSavedFingerprint(ap.sFAgentAddress, static_cast<int32_t>(ap.dwFAgentSnmpPort), algorithm);
       if (!fingerprint.empty()) {
         settings_.sFTlsAgentFingerprint = ap.sFTlsAgentFingerprint = fingerprint;
         settings_.sFTlsAgentFingerprintAlgorithm = ap.sFTlsAgentFingerprintAlgorithm = algorithm;

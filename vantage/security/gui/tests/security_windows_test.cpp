@@ -462,6 +462,19 @@ TEST_F(TlsWindowsTest, TsmDialogLoadsShowsAndDeletes) {
 }
 
 TEST_F(TlsWindowsTest, TlsPageTakesTheDatabaseFingerprintAndWritesBack) {
+  // A fingerprint accepted for this run only is not shown for the profile,
+  // whose OK would save it in the profile's file.
+  window_.database.AddAcceptedFingerprint("127.0.0.1", 10162, "", "EE:FF", "SHA1", false, "");
+  {
+    TAgentProfile temporary;
+    temporary.sFAgentAddress = "127.0.0.1";
+    temporary.dwFAgentSnmpPort = 10162;
+    TSessionTlsPage page;
+    page.OnInitialize();
+    page.OnEnter(temporary);
+    EXPECT_TRUE(temporary.sFTlsAgentFingerprint.empty());
+    EXPECT_TRUE(page.Panel()->EditFingerprint()->text().isEmpty());
+  }
   window_.database.AddAcceptedFingerprint("127.0.0.1", 10161, "", "CC:DD", "SHA1", true, "");
   TAgentProfile ap;
   ap.sFAgentAddress = "127.0.0.1";

@@ -38,6 +38,11 @@ class TTlsPublicKeysDatabase {
   [[nodiscard]] std::string FindAcceptedFingerprint(const std::string &sAddress, int32_t nPort) const;
   [[nodiscard]] std::string FindAcceptedFingerprint(const std::string &sAddress, int32_t nPort,
                                                     std::string &sFingerprintAlgorithm) const;
+  // The same for an entry kept in the file only: what an agent profile
+  // may take into its own file. A fingerprint accepted for the program's
+  // run alone stays out of every file.
+  [[nodiscard]] std::string FindSavedFingerprint(const std::string &sAddress, int32_t nPort,
+                                                 std::string &sFingerprintAlgorithm) const;
   bool DeleteAcceptedFingerprint(const std::string &sAddress, int32_t nPort);
 
   [[nodiscard]] const std::string &sXmlFileName() const { return sFXmlFileName; }
@@ -46,6 +51,8 @@ class TTlsPublicKeysDatabase {
  private:
   static std::string Key(const std::string &address, int32_t port);
   TKxString *FindLocked(const std::string &key) const;
+  std::string FindFingerprint(const std::string &sAddress, int32_t nPort, bool savedOnly,
+                              std::string &sFingerprintAlgorithm) const;
 
   std::string sFXmlFileName;
   mutable std::mutex lock_;
