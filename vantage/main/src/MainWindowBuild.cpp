@@ -451,7 +451,9 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       return;
     case cmSnmpGet1:
     case cmSnmpGet2:
-      ui.Enable(view && view->operations && !MibNodeRClick_.empty());
+      // Not for a table, a row or a node without a value, whose OID with
+      // an instance names no object.
+      ui.Enable(view && view->operations && !MibNodeRClick_.empty() && NodeOperations().get);
       return;
     case cmSnmpGetNext1:
     case cmSnmpGetNext2:
@@ -484,7 +486,8 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       return;
     case cmSnmpSet:
     case cmSnmpActionSet:
-      ui.Enable(view && view->operations && seams_.openSet && !MibNodeRClick_.empty());
+      ui.Enable(view && view->operations && seams_.openSet && !MibNodeRClick_.empty() &&
+                (id == cmSnmpActionSet || NodeOperations().set));
       return;
     case cmSnmpGetSelectInstance:
     case cmSnmpGetNextSelectInstance:

@@ -250,13 +250,18 @@ void TZormVT32::SaveMibsToSessionClick() {
 
 // ---- the tree's pop-up ------------------------------------------------------------
 
+TArborOperations TZormVT32::NodeOperations() const {
+  hVltNode node = MibNodeRClick_.empty() ? nullptr : FindMibNodeForOidText(MibNodeRClick_);
+  return CheckProtocolVersionOperation(node, node != nullptr, VantageState_,
+                                       static_cast<int>(MainFormAgentProfile_->dwFSnmpProtocolVersion));
+}
+
 void TZormVT32::PopupMenuMibNodePopup() {
   if (!PopupMenuMibNode) return;
   hVltNode node = MibNodeRClick_.empty() ? nullptr : FindMibNodeForOidText(MibNodeRClick_);
   const TArborNodeKinds kinds = CheckIfTableOrTableEntry(node);
   const bool tabular = kinds.table || kinds.entry || kinds.inTable;
-  const TArborOperations ops = CheckProtocolVersionOperation(
-      node, node != nullptr, VantageState_, static_cast<int>(MainFormAgentProfile_->dwFSnmpProtocolVersion));
+  const TArborOperations ops = NodeOperations();
   const bool graph = (kinds.leaf || kinds.inTable) && !kinds.table && !kinds.entry;
   for (QAction *a : PopupMenuMibNode->actions()) {
     switch (ActionCommand(a)) {

@@ -126,6 +126,7 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
   ASSERT_FALSE(oids.empty()) << w.ResultsText();
   EXPECT_EQ(oids[0], "1.3.6.1.2.1.1.9.1.5");
   // Cancel sends nothing and leaves the state.
+  (void)w.InsertTreePath(SystemPath({{"sysORTable", 9}, {"sysOREntry", 1}, {"sysORDescr", 3}}));
   answer = false;
   const TVantageState before = w.VantageState();
   for (int command : {cmSnmpGet1, cmSnmpGetPromptInstance, cmSnmpGetBulkSelectInstance}) {
@@ -154,13 +155,15 @@ TEST(MainWindowMibTest, SetOnATableObjectIsGivenTheChosenInstance) {
   w.Seams().openSet = [&](const std::string &node, const TAgentProfile &, const std::string &instance) {
     opened.push_back(node + " @" + instance);
   };
-  auto set = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
+  auto set = [&](std::vector<std::pair<std::string, uint32_t>> tail, int command = cmSnmpSet) {
     (void)w.InsertTreePath(SystemPath(std::move(tail)));
     w.Commands().Update();
-    EXPECT_TRUE(w.Commands().Execute(cmSnmpSet));
+    EXPECT_TRUE(w.Commands().Execute(command));
   };
   set({{"sysORTable", 9}, {"sysOREntry", 1}, {"sysORDescr", 3}});
-  set({{"sysORTable", 9}});
+  // A table's Set is the tool bar's (the tree's Set is off for a table).
+  set({{"sysORTable", 9}}, cmSnmpActionSet);
+  EXPECT_FALSE(w.Commands().Execute(cmSnmpSet));
   set({{"sysContact", 4}});
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(opened, (std::vector<std::string>{"1.3.6.1.2.1.1.9.1.3 @2", "1.3.6.1.2.1.1.9 @1.2",

@@ -481,13 +481,15 @@ TEST_F(MibPageTest, TreePopupShowsTheVariantsOfTheNode) {
     const char *node;
     bool tabular;
     const char *setCaption;
+    bool getAndSet;  // once contacted: a table, a row and a node without a value have none
   };
   const Case cases[] = {
-      {"sysDescr", false, "&Set...  [read-only]"},
-      {"sysContact", false, "&Set... "},
-      {"sysORTable", true, "&Set...  [not-accessible]"},
-      {"sysORDescr", true, "&Set...  [read-only]"},
-      {"system", false, "&Set... "},
+      {"sysDescr", false, "&Set...  [read-only]", true},
+      {"sysContact", false, "&Set... ", true},
+      {"sysORTable", true, "&Set...  [not-accessible]", false},
+      {"sysOREntry", true, "&Set...  [not-accessible]", false},
+      {"sysORDescr", true, "&Set...  [read-only]", true},
+      {"system", false, "&Set... ", false},
   };
   for (const Case &c : cases) {
     parts.GoToItem(parts.Arbor().FindArborViewItem(c.node));
@@ -495,7 +497,8 @@ TEST_F(MibPageTest, TreePopupShowsTheVariantsOfTheNode) {
     EXPECT_EQ(MenuAction(popup, cmSnmpGet1)->isVisible(), !c.tabular) << c.node;
     EXPECT_EQ(MenuAction(popup, cmSnmpGet2)->isVisible(), c.tabular) << c.node;
     EXPECT_EQ(MenuAction(popup, cmSnmpGetNext2)->isVisible(), c.tabular) << c.node;
-    EXPECT_EQ(MenuAction(popup, cmActionMultiQuery2)->isVisible(), std::string(c.node) == "sysORDescr")
+    EXPECT_EQ(MenuAction(popup, cmActionMultiQuery2)->isVisible(),
+              std::string(c.node) == "sysORDescr" || std::string(c.node) == "sysOREntry")
         << c.node;
     EXPECT_EQ(MenuAction(popup, cmSnmpSet)->text().toStdString(), c.setCaption) << c.node;
     // Not contacted: no operation.
@@ -503,6 +506,24 @@ TEST_F(MibPageTest, TreePopupShowsTheVariantsOfTheNode) {
     EXPECT_FALSE(MenuAction(popup, cmSnmpSet)->isEnabled()) << c.node;
     popup->hide();
   }
+  // Contacted: the pop-up and the idle-time update (which runs while the
+  // pop-up is open, and serves the SNMP menu) agree on Get and Set.
+  w().SetVantageState(VTS_CONTACTED);
+  for (const Case &c : cases) {
+    parts.GoToItem(parts.Arbor().FindArborViewItem(c.node));
+    w().Commands().Update();
+    emit popup->aboutToShow();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "pop-up" : "idle-time update");
+      const int get = c.tabular ? cmSnmpGet2 : cmSnmpGet1;
+      EXPECT_EQ(MenuAction(popup, get)->isEnabled(), c.getAndSet) << c.node;
+      EXPECT_EQ(MenuAction(popup, cmSnmpSet)->isEnabled(), c.getAndSet) << c.node;
+      EXPECT_TRUE(MenuAction(popup, c.tabular ? cmSnmpGetNext2 : cmSnmpGetNext1)->isEnabled()) << c.node;
+      w().Commands().Update();
+    }
+    popup->hide();
+  }
+  w().SetVantageState(VTS_NOT_CONTACTED);
 }
 
 // Rows of snmpd's vacmSecurityToGroupTable (write access through the

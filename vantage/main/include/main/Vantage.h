@@ -74,6 +74,7 @@ class TMainWindowFind;
 class TFormTableIndex;
 class TFormNodeInfo;
 class TFormPrintPreview;
+struct TArborOperations;
 class TPingPage;
 class TSnmpStatisticsData;
 class TSnmpStatisticsDlg;
@@ -570,6 +571,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void WriteScriptHelp();
   TMainMibParts::Window MibPartsWindow();
   void UpdateCommand(int id, kx::qt::CommandUi &ui) const;
+  // The single operations the tree's chosen node allows in this state and
+  // with the agent profile's version.
+  [[nodiscard]] TArborOperations NodeOperations() const;
   void RunNotImplemented();
   [[nodiscard]] TRichFont RoleFont(TQueryResultsColorsItems role) const;
   [[nodiscard]] static TQueryResultsColorsItems RoleOf(TQueryResultsText kind);
