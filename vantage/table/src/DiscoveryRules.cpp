@@ -17,6 +17,11 @@ uint32_t ParseDiscoveryAddress(const std::string &text) {
   return ntohl(a.s_addr);
 }
 
+bool IsDiscoveryAddress(const std::string &text) {
+  in_addr a{};
+  return inet_pton(AF_INET, text.c_str(), &a) == 1;
+}
+
 std::string DiscoveryAddressText(uint32_t address) {
   char text[16];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,

@@ -176,7 +176,12 @@ bool TDiscoveryEngine::Start(const std::string &first, const std::string &last) 
   nFStartIpAddress = ParseDiscoveryAddress(first);
   nFStopIpAddress = ParseDiscoveryAddress(last);
   nFCurrentIpAddress = nFStartIpAddress;
-  nFMaxQueriesToProcess = GetCountAgentAddress(nFStartIpAddress, nFStopIpAddress);
+  // A box that holds no IPv4 address leaves nothing to do: read as
+  // 255.255.255.255, a mistyped last address sent the run on to the end of
+  // the address space, and an IPv6 range probed the broadcast address.
+  nFMaxQueriesToProcess = IsDiscoveryAddress(first) && IsDiscoveryAddress(last)
+                              ? GetCountAgentAddress(nFStartIpAddress, nFStopIpAddress)
+                              : 0;
   nFQueriesCounter = 0;
   startTime_ = std::chrono::steady_clock::now();
   log_.clear();

@@ -346,7 +346,7 @@ void TFormDiscover::ReadRegIni() {
   engine_->bFFastDiscovery = fast_->isChecked();
   if (search_) (void)search_->ReadRegIni(kPreferencesSection);
   std::string local = services_.localAddress ? services_.localAddress() : engine_->prefs.sLocalAddress;
-  if (!agentInUse_.empty() && ParseDiscoveryAddress(agentInUse_) != 0xFFFFFFFFu) local = agentInUse_;
+  if (!agentInUse_.empty() && IsDiscoveryAddress(agentInUse_)) local = agentInUse_;
   ReadComboHistory(ini, kStartHistorySection, "StartIP_", *firstHistory_, LocalNetworkAddress(local, 1));
   ReadComboHistory(ini, kStopHistorySection, "StopIP_", *lastHistory_, LocalNetworkAddress(local, 254));
   settingsRead_ = true;

@@ -160,9 +160,17 @@ TEST_F(DiscoveryEngineTest, UnknownUserFailsSynchronizationAndEmptyRangesDoNothi
   ASSERT_TRUE(Run(e));
   EXPECT_TRUE(e.DiscoverList().empty());
   EXPECT_TRUE(Logged(e, "Synchronization failed: 127.0.0.1:"));
-  EXPECT_FALSE(e.Start("127.0.0.9", "127.0.0.1"));
-  EXPECT_TRUE(Logged(e, "Nothing to do!"));
-  EXPECT_FALSE(e.Pending());
+  // A reversed range, a mistyped last address (which read as
+  // 255.255.255.255 and ran on to the end of the address space) and an IPv6
+  // range have nothing to do.
+  for (auto [first, last] : {std::pair{"127.0.0.9", "127.0.0.1"}, std::pair{"127.0.0.1", "127.0.0.300"},
+                             std::pair{"::1", "::5"}}) {
+    SCOPED_TRACE(std::string(first) + " - " + last);
+    EXPECT_FALSE(e.Start(first, last));
+    EXPECT_TRUE(Logged(e, "Nothing to do!"));
+    EXPECT_EQ(e.Log().front().comment.rfind("Number of addresses: 0 ", 0), 0u) << e.Log().front().comment;
+    EXPECT_FALSE(e.Pending());
+  }
   // Cancel in the middle of a run.
   ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.60"));
   e.Cancel();

@@ -11,6 +11,8 @@
 
 // A dotted IPv4 text in host byte order; 255.255.255.255 when it does not parse.
 uint32_t ParseDiscoveryAddress(const std::string &text);
+// Whether the text is a dotted IPv4 address.
+bool IsDiscoveryAddress(const std::string &text);
 std::string DiscoveryAddressText(uint32_t address);
 
 // The number of addresses of the range, as the progress counts them (the
