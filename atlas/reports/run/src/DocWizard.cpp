@@ -208,7 +208,12 @@ int CDocWizard::WriteFileConfirmed(const std::string &path, const std::string &t
 
 int CDocWizard::ExportHtml(CDocWizardTemplate &report, std::string &text) {
   text.clear();
-  if (Selected(report, kDhtml)) return 0;  // the Dynamic HTML step writes N.html
+  // The Dynamic HTML step writes N.html, and so does the HTML report's
+  // definition file (its frameset shows that page): the plain page would
+  // be replaced by it in the same run, after a question about a file the
+  // run had just written.
+  if (Selected(report, kDhtml) || (Selected(report, kReport) && report.Chosen(report.m_bMibDefinition)))
+    return 0;
   CSmidb2Html exporter;
   exporter.SetModules(m_arrReportModules);
   return exporter.ExportModule(report.m_strCurrentModule, text, std::string(), report.m_bCurrentIsFile == 1, false);

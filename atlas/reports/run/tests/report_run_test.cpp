@@ -264,6 +264,20 @@ TEST(ReportRun, CancelAtTheSecondModuleKeepsTheFirstModulesFilesAndWritesNoIndex
   EXPECT_EQ(run.sink.Numbers().back(), (std::pair<int, intptr_t>{7, 0}));
 }
 
+// HTML beside an HTML report with its definition file: the report writes
+// the module's Dynamic HTML pages, N.html among them, so the plain page is
+// not written first and nothing is asked in an empty folder.
+TEST(ReportRun, HtmlBesideAReportWithItsDefinitionFileAsksNothing) {
+  ReportRunFixture run({"SNMPv2-SMI"});
+  run.report.m_nFormatMode = 1;
+  run.report.m_bHtml = run.report.m_bHtmlReport = run.report.m_bMibDefinition = 1;
+  ASSERT_EQ(run.Go(), 1);
+  EXPECT_TRUE(run.questions.empty()) << run.questions.front();
+  EXPECT_NE(ReadFile(run.folder / "SNMPv2-SMI_d.html").find("SNMPv2-SMI.html"), std::string::npos);
+  EXPECT_NE(ReadFile(run.folder / "index.html").find("href=\"SNMPv2-SMI.html\""), std::string::npos);
+  ExpectLinksResolve(run.folder);
+}
+
 TEST(ReportRun, OverwriteQuestionYesToAllAndNo) {
   ReportRunFixture first(kThree);
   first.report.m_nFormatMode = 1;
