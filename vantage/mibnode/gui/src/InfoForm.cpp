@@ -90,6 +90,10 @@ TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
   StatusBar1->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { VTSem->Update(p, r); });
   StatusBar1->SetPanelDrawer(3, [this](QPainter &p, const QRect &r) { VTSecureBar->SecurityUpdate(p, r); });
   model_->OnChanged = [this] { ModelChanged(); };
+  model_->OnSecureBar = [this](TSnmpProtocolVersion version, TSnmpProtocolTransport transport,
+                               TSecurityLevel level) {
+    VTSecureBar->SetAllAndUpdateEx(version, transport, level, StatusBar1);
+  };
   model_->OnLogError = [this](const std::string &text) {
     SetLogBox(false);
     ShowMibNodeMessage(this, text, "Error", TMibNodeMessage::Error);
@@ -100,6 +104,7 @@ TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
 
 TInfoForm::~TInfoForm() {
   model_->OnChanged = nullptr;
+  model_->OnSecureBar = nullptr;
   model_->OnLogError = nullptr;
   if (OnDestroyed) OnDestroyed(this);
 }

@@ -16,6 +16,7 @@
 #include "mibnodegui/MibSet.h"
 #include "platform/process.h"
 #include "query/SnmpEngineThread.h"
+#include "querygui/SecureBar.h"
 
 namespace {
 
@@ -97,6 +98,13 @@ TEST_F(InfoFormTest, FactorySetAgainstMimicEqualsSnmpwalk) {
   // OID by OID and value by value, in order (the uptime moves between reads).
   EXPECT_EQ(qtest::Stable(got), qtest::Stable(want));
   EXPECT_EQ(f.windowTitle().toStdString(), "Info 1  -  127.0.0.1  -  6 OID groups");
+  // The indicator follows what the answers came with (the profile changed
+  // to SNMPv1 after the window showed SNMPv2c).
+  EXPECT_EQ(f.SecureBar().dwSnmpProtocolVersion(), SPV_SNMPv2c);
+  f.Model().Profile().dwFSnmpProtocolVersion = SPV_SNMPv1;
+  f.SpeedButtonRefreshClick();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(f.SecureBar().dwSnmpProtocolVersion(), SPV_SNMPv1);
   // The Value column takes the rest of the list's width, in a wide window too.
   auto *list = f.findChild<QTreeView *>("InfoListView");
   ASSERT_NE(list, nullptr);

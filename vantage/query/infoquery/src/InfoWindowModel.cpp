@@ -226,6 +226,14 @@ void TInfoWindowModel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       EndRun();
       return;
     }
+    case kInfoQuerySecureBarMessage:
+      // The message names no run: one left from a cancelled run is shown
+      // only while a run is pending, whose answers follow it.
+      if (current && OnSecureBar)
+        OnSecureBar(static_cast<TSnmpProtocolVersion>(wParam & 0xFF),
+                    static_cast<TSnmpProtocolTransport>((lParam >> 16) & 0xFF),
+                    static_cast<TSecurityLevel>(lParam & 0xFFFF));
+      return;
     default:
       return;
   }

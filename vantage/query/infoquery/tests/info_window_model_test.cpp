@@ -64,6 +64,10 @@ class InfoWindowModelTest : public QueryTest {
       if (statusTexts_.empty() || statusTexts_.back() != status) statusTexts_.push_back(status);
     };
     model_->OnLogError = [this](const std::string &m) { logErrors_.push_back(m); };
+    model_->OnSecureBar = [this](TSnmpProtocolVersion v, TSnmpProtocolTransport, TSecurityLevel) {
+      ++secureBars_;
+      lastSecureBar_ = v;
+    };
     return *model_;
   }
   bool RunToEnd(int timeoutMs = 60000) {
@@ -84,6 +88,8 @@ class InfoWindowModelTest : public QueryTest {
   std::unique_ptr<TInfoWindowModel> model_;
   std::vector<std::string> statusTexts_;
   std::vector<std::string> logErrors_;
+  int secureBars_ = 0;
+  TSnmpProtocolVersion lastSecureBar_ = SPV_SNMPv1;
 };
 
 TEST_F(InfoWindowModelTest, FactorySetShowsWhatNetSnmpWalks) {
@@ -113,6 +119,9 @@ TEST_F(InfoWindowModelTest, FactorySetShowsWhatNetSnmpWalks) {
   EXPECT_EQ(m.Panel(1), "");
   EXPECT_EQ(m.Panel(2), "127.0.0.1");
   EXPECT_EQ(m.Panel(6).rfind("Last successful poll at ", 0), 0u) << m.Panel(6);
+  // Every answer told the indicator what it came with.
+  EXPECT_GT(secureBars_, 0);
+  EXPECT_EQ(lastSecureBar_, SPV_SNMPv2c);
   // One "Query ... ..." per request before the end.
   EXPECT_NE(std::find(statusTexts_.begin(), statusTexts_.end(), "Query 1.3.6.1.2.1.1 ..."),
             statusTexts_.end());

@@ -34,6 +34,8 @@ class TInfoForm : public QWidget {
 
   [[nodiscard]] TInfoWindowModel &Model() { return *model_; }
   [[nodiscard]] int SelfIndex() const { return model_->SelfIndex(); }
+  // The status bar's protocol and security indicator.
+  [[nodiscard]] const TSecureBar &SecureBar() const { return *VTSecureBar; }
 
   // What the main window calls after creating the window.
   void SetAgentProfile(const TAgentProfile &profile);

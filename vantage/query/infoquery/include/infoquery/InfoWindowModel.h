@@ -35,6 +35,9 @@ class TInfoWindowModel {
   std::function<void()> OnChanged;
   // Shows a log file error ("Failed to open log file ... for writing.").
   std::function<void(const std::string &)> OnLogError;
+  // What each answer of the running set was received with, for the
+  // window's protocol and security indicator.
+  std::function<void(TSnmpProtocolVersion, TSnmpProtocolTransport, TSecurityLevel)> OnSecureBar;
   // The packet monitor that sees each run's traffic, asked when a run starts
   // (none: the traffic is not traced).
   std::function<TMonitorHook *()> MonitorHookProvider;
