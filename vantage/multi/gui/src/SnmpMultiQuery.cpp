@@ -150,6 +150,10 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     model_->ap.sFAgentAddress = sender == &Agent ? address : Agent.sFAgentAddress;
     model_->sq.SetAgentProfileData(model_->ap);
     (void)model_->sq.SnmpUpdateConnection();
+    // The indicator shows the new settings at once, before any answer.
+    StatusBar1->Security().SetAllAndUpdateEx(model_->ap.dwFSnmpProtocolVersion,
+                                             model_->ap.dwFSnmpProtocolTransport, model_->ap.dwFSecurityModel,
+                                             model_->ap.dwFSecurityLevel, StatusBar1);
     Refresh();
   };
   model_->OnChanged = [this] { Refresh(); };

@@ -381,6 +381,13 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   window->Agent.OnAgentPropertiesChanged(&window->Agent);
   EXPECT_EQ(window->Model().ap.dwFSnmpProtocolVersion, SPV_SNMPv2c);
   EXPECT_EQ(window->Model().ap.dwFAgentSnmpPort, 21161u);
+  // New protocol settings from the window's own buttons show in its
+  // indicator at once.
+  window->Agent.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  window->Agent.OnAgentPropertiesChanged(&window->Agent);
+  EXPECT_EQ(window->StatusBar1->Security().dwSnmpProtocolVersion(), SPV_SNMPv1);
+  window->Agent.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->Agent.OnAgentPropertiesChanged(&window->Agent);
   window->Load(file, false);
   // A file of another kind does not become the window's file.
   std::ofstream(Path("other.mvbx"))
