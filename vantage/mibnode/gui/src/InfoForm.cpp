@@ -83,6 +83,9 @@ TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
     if (sender == SpeedButtonSessions)
       ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent->sFAgentAddress));
     model_->Profile().sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+    const TAgentProfile &ap = model_->Profile();
+    VTSecureBar->SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport,
+                                   ap.dwFSecurityModel, ap.dwFSecurityLevel, StatusBar1);
     model_->Run();
   };
   VTSem = std::make_unique<TSemaphore>(this);

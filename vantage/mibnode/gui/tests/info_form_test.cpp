@@ -7,15 +7,18 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTreeView>
 #include <csignal>
 
 #include "common/StaticTypes.h"
+#include "dialog_driver.h"
 #include "mibnode_gui_support.h"
 #include "mibnodegui/InfoForm.h"
 #include "mibnodegui/MibSet.h"
 #include "platform/process.h"
 #include "query/SnmpEngineThread.h"
+#include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SecureBar.h"
 
 namespace {
@@ -105,6 +108,20 @@ TEST_F(InfoFormTest, FactorySetAgainstMimicEqualsSnmpwalk) {
   f.SpeedButtonRefreshClick();
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(f.SecureBar().dwSnmpProtocolVersion(), SPV_SNMPv1);
+  // New protocol settings from the window's own button show at once.
+  QToolButton *preferences = nullptr;
+  for (auto *button : f.findChildren<QToolButton *>())
+    if (button->toolTip() == "SNMP Protocol Preferences") preferences = button;
+  ASSERT_NE(preferences, nullptr);
+  kxtest::WhenModalShown([](QWidget *w) {
+    auto *dialog = dynamic_cast<TFormSnmpProtocolPreferencesDlg *>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->VersionButton(CB_PV_SNMPv2c)->click();
+    dialog->OkButton()->click();
+  });
+  preferences->click();
+  EXPECT_EQ(f.SecureBar().dwSnmpProtocolVersion(), SPV_SNMPv2c);
+  ASSERT_TRUE(RunToEnd());
   // The Value column takes the rest of the list's width, in a wide window too.
   auto *list = f.findChild<QTreeView *>("InfoListView");
   ASSERT_NE(list, nullptr);
