@@ -533,6 +533,11 @@ void TNotificationConsole::RecreateHeader(bool updateWidths) {
   for (int c = 0; c < kNotifyColumnCount; ++c)
     if (columns_.shown[static_cast<size_t>(c)])
       columns.push_back({kCaptions[c], columns_.widths[static_cast<size_t>(c)]});
+  // The columns come back in their own order: a place that a column was
+  // dragged to would pass to whichever column now has its number.
+  QHeaderView *header = list_->header();
+  for (int logical = 0; logical < header->count(); ++logical)
+    if (header->visualIndex(logical) != logical) header->moveSection(header->visualIndex(logical), logical);
   list_->Model().SetColumns(std::move(columns));
   for (int c = 0, visible = 0; c < kNotifyColumnCount; ++c)
     if (columns_.shown[static_cast<size_t>(c)])

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -207,6 +208,20 @@ TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
   EXPECT_EQ(console_->List()->ColumnSorted(), -1);
   const TSnmpMessageList &list = console_->Core().TrapsList();
   for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1]->m_nDateTime, list[i]->m_nDateTime);
+}
+
+// A column dragged to another place and then a change of the shown columns:
+// the columns come back in their own order, none takes the dragged one's place.
+TEST_F(ConsoleWindow, ShownColumnsChangedAfterADragComeBackInTheirOwnOrder) {
+  Receive(2);
+  QHeaderView *header = console_->List()->header();
+  header->moveSection(header->visualIndex(5), 1);  // Destination Address before Time
+  std::array<bool, kNotifyColumnCount> shown = console_->Columns().shown;
+  shown[1] = false;  // Time hidden
+  console_->ApplyProperties(false, shown);
+  ASSERT_EQ(header->count(), console_->Columns().VisibleCount());
+  for (int logical = 0; logical < header->count(); ++logical)
+    EXPECT_EQ(header->visualIndex(logical), logical);
 }
 
 TEST_F(ConsoleWindow, DeleteLowersTheCountersAndAsksForASelection) {
