@@ -384,8 +384,15 @@ int CFindAndReplaceOp::FirstDo(CSourceDoc &doc) {
     return 0;
   }
   const int replacementLength = static_cast<int>(replacement_.size());
+  // The end of the range moves with the replacements made on its line, so
+  // that the range keeps the text it held: a fixed end cut the replacing
+  // short, or reached past the selection into text the user never chose.
+  SourcePos end = limit;
   for (;;) {
-    if (limit.col >= 0 && match >= limit) {
+    const bool pastEnd =
+        end.col >= 0 &&
+        (match >= end || (match.line == end.line && match.col + search.patternLength > end.col));
+    if (pastEnd) {
       if (count > 0) return 1;
       doc.lastError = SRCERR_NOT_FOUND;
       return 0;
@@ -399,6 +406,7 @@ int CFindAndReplaceOp::FirstDo(CSourceDoc &doc) {
     }
     ++count;
     parts.push_back(std::move(part));
+    if (end.col >= 0 && match.line == end.line) end.col += replacementLength - search.patternLength;
     if (!replaceAll) return 1;
     search.start = SourcePos(search.backward ? match.col - 1 : match.col + replacementLength, match.line);
     if (!doc.Find(search, match)) return 1;

@@ -316,6 +316,37 @@ TEST(SourceOps, FindAndReplace) {
   }
 }
 
+// Replace All over a selection: the end of the range moves with the
+// replacements on its line, and a match that reaches past the end is not
+// replaced (the fixed end missed matches, or replaced text after the
+// selection).
+TEST(SourceOps, ReplaceAllKeepsToTheSelection) {
+  struct Case {
+    const char *text;
+    SourcePos limit;
+    const char *pattern, *replacement, *result;
+    int count;
+  } cases[] = {
+      {"aaaa", {4, 0}, "a", "bbb", "bbbbbbbbbbbb", 4},
+      {"bar foo bar", {7, 0}, "bar", "", " foo bar", 1},
+      {"abab", {3, 0}, "ab", "x", "xab", 1},
+      {"cat cat\ncat cat", {3, 1}, "cat", "dog", "dog dog\ndog cat", 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    MibTestDoc doc;
+    doc.SetText(c.text);
+    auto op = std::make_unique<CFindAndReplaceOp>(SourcePos(0, 0), c.limit, c.pattern, c.replacement);
+    op->replaceAll = 1;
+    CFindAndReplaceOp *raw = op.get();
+    ASSERT_TRUE(doc.Execute(std::move(op)));
+    EXPECT_EQ(doc.Text(), c.result);
+    EXPECT_EQ(raw->count, c.count);
+    doc.Undo();
+    EXPECT_EQ(doc.Text(), c.text);
+  }
+}
+
 // When one replacement of a replace-all fails, the document is left exactly as
 // it was and the operation stays out of the history.
 TEST(SourceOps, ReplaceAllFailingInOnePart) {
