@@ -15,6 +15,9 @@ namespace conduit {
 struct CSnmpTimer::Entry {
   int32_t requestId;
   uint32_t messageId;
+  // A periodic entry (no request: a session's housekeeping, the engine's
+  // time sweep) has a timer key of its own, beside every request's.
+  bool periodic;
   CSnmpSession *session;
   CTimerHandler *handler;
   PendingRequestPtr request;
@@ -25,6 +28,12 @@ struct CSnmpTimer::Entry {
 namespace {
 uint64_t KeyOf(int32_t requestId) {
   return static_cast<uint32_t>(requestId);
+}
+// A periodic entry's key lies above every request identifier, so that an
+// application's request that happens to carry the same identifier (43981
+// for the housekeeping) is still kept, retransmitted and matched.
+uint64_t KeyOf(int32_t requestId, bool periodic) {
+  return KeyOf(requestId) | (periodic ? uint64_t{1} << 32 : 0);
 }
 uint64_t KeyOf(CSnmpSession *session) {
   return reinterpret_cast<uintptr_t>(session);
@@ -58,6 +67,7 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
   // be the last of objects whose destruction waits for other threads.
   PendingRequestPtr refused;
   Entry *entry;
+  const bool periodic = request == nullptr;
   {
     std::lock_guard lock(lock_);
     const RequestKey key{messageId, session};
@@ -69,10 +79,11 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
     RequestTable::node_type node = requestNodes_.Take();
     std::unique_ptr<Entry> value = node ? std::move(node.mapped()) : nullptr;
     if (value)
-      *value = Entry{requestId, messageId, session, handler, std::move(request), {}, std::move(sessionRef)};
+      *value = Entry{requestId, messageId,          periodic, session,
+                     handler,   std::move(request), {},       std::move(sessionRef)};
     else
-      value = std::make_unique<Entry>(
-          Entry{requestId, messageId, session, handler, std::move(request), {}, std::move(sessionRef)});
+      value = std::make_unique<Entry>(Entry{
+          requestId, messageId, periodic, session, handler, std::move(request), {}, std::move(sessionRef)});
     entry = value.get();
     if (node) {
       node.key() = key;
@@ -89,7 +100,7 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
       entry->sessionPosition = sessions_.emplace(session, entry);
     }
   }
-  if (SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId), KeyOf(session), delayMs) != 0)
+  if (SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId, periodic), KeyOf(session), delayMs) != 0)
     return true;
   std::lock_guard lock(lock_);
   refused = Unindex(entry);
@@ -135,7 +146,7 @@ bool CSnmpTimer::CancelByMessageId(uint32_t messageId, CSnmpSession *session, Pe
   auto found = requests_.find(RequestKey{messageId, session});
   if (found == requests_.end()) return false;
   Entry *entry = found->second.get();
-  if (KillTimer(KeyOf(entry->requestId), KeyOf(session), nullptr) == 0) return false;
+  if (KillTimer(KeyOf(entry->requestId, entry->periodic), KeyOf(session), nullptr) == 0) return false;
   *request = Unindex(entry);
   return true;
 }
@@ -147,7 +158,7 @@ bool CSnmpTimer::TakeNextOfSession(CSnmpSession *session, PendingRequestPtr *req
   // others can still be taken.
   for (auto it = range.first; it != range.second; ++it) {
     Entry *entry = it->second;
-    if (KillTimer(KeyOf(entry->requestId), KeyOf(session), nullptr) != 0) {
+    if (KillTimer(KeyOf(entry->requestId, entry->periodic), KeyOf(session), nullptr) != 0) {
       *request = Unindex(entry);
       return true;
     }

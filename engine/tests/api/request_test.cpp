@@ -259,6 +259,36 @@ TEST_F(EngineTest, UnansweredRequestIsRetriedThenReportedAtTheTimeout) {
   EXPECT_EQ(peer.Drain(0).size(), 3u);
 }
 
+// A request whose identifier is the one of the session's periodic
+// housekeeping entry (43981) is kept like any other: retransmitted and
+// reported at its time-out (it went untracked, sent once and then lost, so
+// a walk that reached that identifier waited for ever).
+TEST_F(EngineTest, ARequestWithTheHousekeepingIdentifierIsRetriedAndTimesOut) {
+  SilentPeer peer;
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2);
+  SnmpSetTimeout(agent, 30);
+  SnmpSetRetry(agent, 1);
+  HSNMP_CONTEXT pub = m.Community("public");
+  HSNMP_VBL vbl = SnmpCreateVbl(m.Session(), nullptr, nullptr);
+  std::vector<smiUINT32> arcs = kSysDescr;
+  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  SnmpSetVb(vbl, 0, &oid, &null);
+  HSNMP_PDU pdu = SnmpCreatePdu(m.Session(), SNMP_PDU_GET, 43981, 0, 0, vbl);
+  ASSERT_EQ(SnmpSendMsg(m.Session(), self, agent, pub, pdu), SNMPAPI_SUCCESS);
+  SnmpFreePdu(pdu);
+  SnmpFreeVbl(vbl);
+  WPARAM w = 0;
+  LPARAM l = 0;
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 5000)) << "the request was lost";
+  EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+  EXPECT_EQ(l, 43981);
+  EXPECT_EQ(peer.Drain(0).size(), 2u);
+}
+
 TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
   SilentPeer peer;
   Manager m(Notice::kCallback);

@@ -97,8 +97,15 @@ TEST_F(SnmpTimerIndex, TakeNextOfSessionTakesEveryEntry) {
   ASSERT_TRUE(Schedule(1, 7, 70));
   ASSERT_TRUE(timer.Schedule(&handler, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, session.get(),
                              kHousekeepingDelayMs, session));
-  // The periodic entry occupies its request identifier.
-  EXPECT_FALSE(Schedule(2, kHousekeepingRequestId, 73));
+  // A request that carries the periodic entry's identifier is kept beside
+  // it, found, and taken without touching it (it went untracked: sent once,
+  // never retransmitted, its answer and its time-out lost).
+  ASSERT_TRUE(Schedule(2, kHousekeepingRequestId, 73));
+  EXPECT_EQ(Marker(timer.FindByRequestId(kHousekeepingRequestId, session.get())), 2);
+  PendingRequestPtr same;
+  ASSERT_TRUE(timer.CancelByRequestId(kHousekeepingRequestId, session.get(), &same));
+  EXPECT_EQ(Marker(same), 2);
+  EXPECT_FALSE(timer.CancelByRequestId(kHousekeepingRequestId, session.get(), &same));
   std::vector<int> taken;
   PendingRequestPtr request;
   while (timer.TakeNextOfSession(session.get(), &request)) taken.push_back(Marker(request));
