@@ -28,6 +28,7 @@
 
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
+#include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
@@ -527,6 +528,29 @@ TEST_F(MainWindowTest, WalkOfSystemEqualsNetSnmp) {
     EXPECT_FALSE(Contains(text, "1.3.6.1.2.1.2"));
     EXPECT_GT(w.BrowseCount(), 0);
   }
+}
+
+// An SNMPv3 walk whose requests pass the identifier of the engine's
+// periodic housekeeping (43981) ends as any other: that request was sent but
+// never kept, so its answer (matched by the message the request keeps) was
+// dropped and no time-out came, and the walk waited for ever.
+TEST_F(MainWindowTest, AnSnmpV3WalkPastRequestIdentifier43981Ends) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv3);
+  UseV3User(w, kxtest::kMd5User);
+  ASSERT_TRUE(Contact(w));
+  w.ClearQueryResults();
+  w.InsertTreePath(kSystemPath);
+  SetRequestIdCounterForTesting(43981 - 3);
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmActionWalk));
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_BROWSING; }, 20000)) << w.ResultsText();
+  EXPECT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+  EXPECT_GT(w.BrowseCount(), 3);
+  EXPECT_TRUE(Contains(w.ResultsText(), "***** SNMP QUERY FINISHED *****"));
 }
 
 TEST_F(MainWindowTest, WalkToTheEndOfAnSnmpV1ViewEndsAtNoSuchName) {
