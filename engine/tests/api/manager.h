@@ -209,11 +209,12 @@ class Manager {
     return SnmpStrToContext(session_, &o);
   }
 
-  // Builds a PDU over names (and values for a Set) and sends it.
+  // Builds a PDU over names (and values for a Set) and sends it; the
+  // request identifier is the engine's choice unless useId is given.
   SNMPAPI_STATUS Send(HSNMP_ENTITY from, HSNMP_ENTITY to, HSNMP_CONTEXT ctx, smiINT type,
                       const std::vector<std::vector<smiUINT32>> &names,
                       const std::vector<smiVALUE> &values = {}, smiINT second = 0, smiINT third = 0,
-                      smiINT32 *requestId = nullptr) {
+                      smiINT32 *requestId = nullptr, smiINT32 useId = 0) {
     HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
     for (size_t i = 0; i < names.size(); ++i) {
       std::vector<smiUINT32> arcs = names[i];
@@ -222,7 +223,7 @@ class Manager {
       nullValue.syntax = SNMP_SYNTAX_NULL;
       SnmpSetVb(vbl, 0, &oid, i < values.size() ? &values[i] : &nullValue);
     }
-    HSNMP_PDU pdu = SnmpCreatePdu(session_, type, 0, second, third, vbl);
+    HSNMP_PDU pdu = SnmpCreatePdu(session_, type, useId, second, third, vbl);
     if (requestId) SnmpGetPduData(pdu, nullptr, requestId, nullptr, nullptr, nullptr);
     SNMPAPI_STATUS st = SnmpSendMsg(session_, from, to, ctx, pdu);
     SnmpFreePdu(pdu);
