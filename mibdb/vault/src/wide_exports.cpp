@@ -1,6 +1,7 @@
 // The wide (UTF-16) forms: each converts its texts and calls its 8-bit twin,
 // whose result and last error it passes on. Wide results are always
 // terminated within the caller's buffer.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,15 +28,46 @@ void WidenInto(const char *text, WCHAR *buffer, size_t capacity) {
   buffer[n] = 0;
 }
 
-// Text out with length in and out: the twin fills an 8-bit buffer of L+1 bytes.
+// Text out with length in and out. The twin counts bytes of UTF-8 text and
+// the caller wide characters, which differ for any text beyond ASCII: the
+// twin is asked for its whole text first, and the text rules (a buffer two
+// characters longer than the text, else 204 and the length to offer) are
+// then applied in wide characters.
 template <typename Twin>
 BOOL WideTextOut(DWORD *length, WCHAR *buffer, Twin twin) {
   if (!length) return twin(nullptr, nullptr);
-  DWORD capacity = *length;
-  std::vector<char> narrow(static_cast<size_t>(capacity) + 1, '\0');
-  BOOL result = twin(length, narrow.data());
-  WidenInto(narrow.data(), buffer, capacity);
-  return result;
+  const DWORD capacity = *length;
+  DWORD needed = 0;
+  char probe = '\0';
+  if (twin(&needed, &probe) || ThreadCell() != kErrTruncated || needed == 0) {
+    // No text to measure (an error of its own): the twin's answer as it stands.
+    std::vector<char> narrow(static_cast<size_t>(capacity) + 1, '\0');
+    BOOL result = twin(length, narrow.data());
+    WidenInto(narrow.data(), buffer, capacity);
+    return result;
+  }
+  std::vector<char> narrow(needed, '\0');
+  DWORD got = needed;
+  if (!twin(&got, narrow.data())) {
+    *length = got;
+    WidenInto(narrow.data(), buffer, capacity);
+    return FALSE;
+  }
+  const size_t bytes = std::strlen(narrow.data());
+  const std::u16string wide = kx::Utf8ToUtf16(narrow.data());
+  const DWORD terminator = got > bytes ? 1 : 0;  // the name item's length leaves out its zero
+  if (buffer && capacity > 0) {
+    const size_t n = std::min<size_t>(wide.size(), capacity - 1);
+    std::memcpy(buffer, wide.data(), n * sizeof(WCHAR));
+    std::fill(buffer + n, buffer + capacity, WCHAR{0});
+  }
+  if (buffer && wide.size() + 1 < capacity) {
+    *length = static_cast<DWORD>(wide.size()) + terminator;
+    return TRUE;
+  }
+  *length = static_cast<DWORD>(wide.size() + 2);
+  ThreadCell() = kErrTruncated;
+  return FALSE;
 }
 
 // Text out of a fixed length: an 8-bit buffer of LENGTH+1 bytes starting empty.

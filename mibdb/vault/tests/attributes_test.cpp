@@ -138,6 +138,39 @@ TEST_F(VaultTest, TextCopyRules) {
   EXPECT_EQ(std::u16string(wide), u"tes");  // terminated within the buffer
 }
 
+// The wide forms count wide characters: a text beyond ASCII takes fewer of
+// them than its 8-bit form takes bytes.
+TEST_F(VaultTest, WideTextsCountWideCharacters) {
+  DbBuilder db = TestMib();
+  db.ObjectType("testTemp", Under(kMib2, {99, 2}), smidb::kSyntaxInteger, "Integer32")
+      .SetText(smidb::object::kDescription, std::string_view("Temp\xc3\xa9rature \xc2\xb0"
+                                                             "C"));
+  Load(std::move(db), "test.smidb");
+  hVltNode node = VltMapStrToNode("testTemp");
+  ASSERT_NE(node, nullptr);
+  WCHAR wide[20];
+  DWORD length = 16;  // 14 characters and two more
+  ASSERT_TRUE(VltGetNodeStringW(node, VLT_ITEM_DESCRIPTION, &length, wide));
+  EXPECT_EQ(std::u16string(wide), u"Temp\u00e9rature \u00b0C");
+  EXPECT_EQ(length, 15u);
+  length = 15;
+  EXPECT_FALSE(VltGetNodeStringW(node, VLT_ITEM_DESCRIPTION, &length, wide));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_TRUNCATED));
+  EXPECT_EQ(length, 16u);
+  length = 6;
+  EXPECT_FALSE(VltGetNodeStringW(node, VLT_ITEM_DESCRIPTION, &length, wide));
+  EXPECT_EQ(std::u16string(wide), u"Temp\u00e9");  // terminated within the buffer
+  length = 0;
+  EXPECT_FALSE(VltGetNodeStringW(node, VLT_ITEM_DESCRIPTION, &length, wide));
+  EXPECT_EQ(length, 16u);
+  length = 20;
+  ASSERT_TRUE(VltGetNodeStringW(node, VLT_ITEM_NAME, &length, wide));
+  EXPECT_EQ(length, 8u);  // the name's length
+  length = 20;
+  EXPECT_FALSE(VltGetNodeStringW(node, VLT_ITEM_UNITS, &length, wide));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NO_INFORMATION));
+}
+
 TEST_F(VaultTest, ListsAndElements) {
   std::string test = Load(TestMib(), "test.smidb");
   hVltList list = reinterpret_cast<hVltList>(1);
