@@ -70,6 +70,7 @@ BOOL CListOfMibModules::InitComplete() {
 void CListOfMibModules::RemoveAll() {
   records_.clear();
   positions_.clear();
+  aliasChanges_.clear();
   complete_ = true;
 }
 
@@ -78,9 +79,13 @@ int CListOfMibModules::Count() {
   return static_cast<int>(records_.size());
 }
 
+// The modules of the list that have a database (a module registered again
+// counts once).
 int CListOfMibModules::CompiledCount() {
   ReadAllRegistrations();
-  return compiledCount_;
+  return static_cast<int>(std::count_if(records_.begin(), records_.end(), [](const auto &record) {
+    return !record->IsAlias() && record->DatabasePath();
+  }));
 }
 
 void CListOfMibModules::BuildFolders() {
@@ -101,20 +106,21 @@ void CListOfMibModules::BuildFolders() {
 // Every registration file not read yet, under one read lock. A record read
 // before (or registered since) stays as it is in memory. While the lock is
 // held no writer is at work, so a replacement temporary in the folder is one
-// that a writer left when it died: it is removed.
+// that a writer left when it died: it is removed. Readers wait for the lock
+// as the database's readers do: a compiler registering a few hundred modules
+// holds it for longer than a writer's wait, and a reader that gave up would
+// present the registry as empty.
 void CListOfMibModules::ReadAllRegistrations() {
-  if (complete_) return;
-  complete_ = true;
-  if (registrationsFolder_.empty()) return;
+  if (complete_ || registrationsFolder_.empty()) return;
   kx::LockFileHold hold(lock_);
-  if (!lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) return;
+  if (!lock_.WaitForRead(kx::kReaderLockWaitMs, kx::kReaderLockRetries)) return;
+  complete_ = true;
   std::vector<std::string> files, temporaries;
   kx::ListIniFilesAndTemporaries(registrationsFolder_, &files, &temporaries);
   for (const std::string &temporary : temporaries) (void)unlink(temporary.c_str());
   for (const std::string &file : files) {
     auto record = std::make_unique<CMibModule>();
     if (!record->LoadFromFile(file) || FindRead(record->Name()->c_str()) >= 0) continue;
-    if (record->DatabasePath()) ++compiledCount_;
     Append(std::move(record));
   }
 }
@@ -128,12 +134,11 @@ int CListOfMibModules::ReadRegistration(const char *name) {
   bool loaded = false;
   {
     kx::LockFileHold hold(lock_);
-    if (lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) loaded = record->LoadFromFile(path);
+    if (lock_.WaitForRead(kx::kReaderLockWaitMs, kx::kReaderLockRetries)) loaded = record->LoadFromFile(path);
   }
   // Module names count with their letter case: a file that holds a module
   // whose name differs from NAME in case only is that other module's.
   if (!loaded || *record->Name() != name) return -1;
-  if (record->DatabasePath()) ++compiledCount_;
   Append(std::move(record));
   return static_cast<int>(records_.size()) - 1;
 }
@@ -151,7 +156,7 @@ void CListOfMibModules::Reindex() {
 
 void CListOfMibModules::ReadAliases() {
   if (aliasesFolder_.empty()) return;
-  if (!lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) return;
+  if (!lock_.WaitForRead(kx::kReaderLockWaitMs, kx::kReaderLockRetries)) return;
   kx::CDataFile file;
   DWORD result = 0;
   bool loaded = file.Load(aliasesFolder_ + "/" + kx::kAliasesFile, &result, 0);
@@ -182,7 +187,6 @@ int CListOfMibModules::Find(const char *name) {
 bool CListOfMibModules::Add(std::unique_ptr<CMibModule> record, bool replaceSource, bool replaceDatabase) {
   if (!record || !record->Name()) return false;
   int index = Find(record->Name()->c_str());
-  if (record->DatabasePath()) ++compiledCount_;
   if (index < 0) {
     Append(std::move(record));
     return true;
@@ -284,6 +288,8 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
     lastError_ = kErrCannotStore;
     return FALSE;
   }
+  const int known = FindRead(name);
+  const bool wasAlias = known >= 0 && records_[known]->IsAlias();
   auto record = std::make_unique<CMibModule>();
   bool ok = record->SetName(name);
   if (ok && source) ok = record->SetSourcePath(source);
@@ -295,7 +301,10 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
     lastError_ = kErrCannotStore;
     return FALSE;
   }
-  if (aliasOf) aliasesChanged_ = true;
+  if (aliasOf)
+    NoteAliasChange(name, std::string(aliasOf));
+  else if (wasAlias)
+    NoteAliasChange(name, std::nullopt);
   return TRUE;
 }
 
@@ -372,9 +381,15 @@ std::string CListOfMibModules::FileOf(const CMibModule &record) const {
   return registrationsFolder_ + "/" + own;
 }
 
+// Called with the write lock held. The file is read again first: what
+// another program registered for the module since this list read it (a
+// compiler's new database, say) stays, unless this record changed it too.
 bool CListOfMibModules::WriteRegistration(CMibModule &record) {
   std::string path = FileOf(record);
   if (path.empty()) return false;
+  CMibModule onDisk;
+  if (access(path.c_str(), F_OK) == 0 && onDisk.LoadFromFile(path) && onDisk.Name() == record.Name())
+    record.TakeUnchangedFrom(onDisk);
   kx::CDataFile file;
   file.SetValue(kx::kModuleSection, kx::kModuleIdentityKey, *record.Name(), "");
   if (record.RootOid()) file.SetValue(kx::kModuleSection, kx::kRootOidKey, *record.RootOid(), "");
@@ -400,34 +415,65 @@ BOOL CListOfMibModules::WriteToRegistry() {
     if (!WriteRegistration(*record)) allWritten = false;
   }
   lock_.Release();
-  // The aliases file is rewritten from this list only when an alias was
-  // registered here, or when there is no file yet (the compiler's settings
-  // need one): the list holds the aliases as they were read at the start,
-  // and another program (Loom's alias editor) may have changed the file
-  // since; a compile that registers modules would undo its change.
+  // The aliases file is written only when an alias changed here, or when
+  // there is no file yet (the compiler's settings need one).
   BOOL aliases = TRUE;
   struct stat existing {};
-  if (aliasesChanged_ ||
+  if (!aliasChanges_.empty() ||
       (!aliasesFolder_.empty() && stat((aliasesFolder_ + "/" + kx::kAliasesFile).c_str(), &existing) != 0)) {
     aliases = WriteAliases();
-    if (aliases) aliasesChanged_ = false;
   }
   return allWritten && aliases ? TRUE : FALSE;
 }
 
+void CListOfMibModules::NoteAliasChange(const std::string &name, std::optional<std::string> target) {
+  auto it = std::find_if(aliasChanges_.begin(), aliasChanges_.end(),
+                         [&](const auto &change) { return change.first == name; });
+  if (it != aliasChanges_.end())
+    it->second = std::move(target);
+  else
+    aliasChanges_.emplace_back(name, std::move(target));
+}
+
+// The aliases file as it is now, read under the write lock, with this list's
+// changes since its last write made to it (SKIPPED taken away too). The list
+// holds the aliases as they were read at the start, and other programs may
+// have changed the file since: rewriting it from the list would undo their
+// changes, and a list whose reading failed would empty it.
 BOOL CListOfMibModules::WriteAliasesExcept(const CMibModule *skipped) {
   if (aliasesFolder_.empty()) return FALSE;
-  kx::CDataFile file;
-  for (const auto &record : records_) {
-    if (!record->IsAlias() || record.get() == skipped) continue;
-    file.SetValue(kx::kAliasesSection, *record->Name(), *record->AliasOf(), "");
-  }
   if (!lock_.WaitForWrite(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) {
     lock_.Release();
     return FALSE;
   }
   std::string path = aliasesFolder_ + "/" + kx::kAliasesFile;
+  kx::CDataFile current;
   DWORD result = 0;
+  if (!current.Load(path, &result, 0) && access(path.c_str(), F_OK) == 0) {
+    lock_.Release();  // a file that cannot be read is not written over
+    return FALSE;
+  }
+  auto changeOf = [this](const std::string &name) -> const std::optional<std::string> * {
+    for (const auto &change : aliasChanges_)
+      if (change.first == name) return &change.second;
+    return nullptr;
+  };
+  const std::string *skippedName = skipped ? &*skipped->Name() : nullptr;
+  kx::CDataFile file;
+  std::vector<std::string> written;
+  for (const kx::CDataFile::Key *key = current.GetFirstKey(kx::kAliasesSection); key;
+       key = current.GetNextKey(kx::kAliasesSection)) {
+    if (skippedName && key->name == *skippedName) continue;
+    const std::optional<std::string> *change = changeOf(key->name);
+    if (change && !*change) continue;
+    file.SetValue(kx::kAliasesSection, key->name, change ? **change : key->value, "");
+    written.push_back(key->name);
+  }
+  for (const auto &[name, target] : aliasChanges_) {
+    if (!target || (skippedName && name == *skippedName)) continue;
+    if (std::find(written.begin(), written.end(), name) == written.end())
+      file.SetValue(kx::kAliasesSection, name, *target, "");
+  }
   // A file that already holds these aliases, byte for byte, is left as it
   // is: Loom writes the list at every start, and the atomic rewrite's flush
   // to disk (some milliseconds) would change nothing.
@@ -435,6 +481,7 @@ BOOL CListOfMibModules::WriteAliasesExcept(const CMibModule *skipped) {
   BOOL saved = kx::ReadFileBytes(path, existing) && existing == file.ToText() ? TRUE : file.Save(path, &result);
   kx::GrantEveryoneAccess(path.c_str());
   lock_.Release();
+  if (saved) aliasChanges_.clear();
   return saved;
 }
 

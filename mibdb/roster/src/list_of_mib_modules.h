@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,13 +90,15 @@ class CListOfMibModules {
   static bool Merge(CMibModule &existing, const CMibModule &added, bool replaceSource, bool replaceDatabase);
   [[nodiscard]] bool WriteRegistration(CMibModule &record);
   BOOL WriteAliasesExcept(const CMibModule *skipped);
+  void NoteAliasChange(const std::string &name, std::optional<std::string> target);
   [[nodiscard]] bool RemoveRegistrationFile(const CMibModule &record);
 
   std::vector<std::unique_ptr<CMibModule>> records_;
   std::unordered_map<std::string, int> positions_;  // name -> first record of that name
-  bool aliasesChanged_ = false;                     // an alias was registered since the last write
-  bool complete_ = true;                            // every registration file has been read
-  int compiledCount_ = 0;
+  // The aliases registered (name -> target) or taken away (no target) here
+  // since the aliases file was last written, in the order they changed.
+  std::vector<std::pair<std::string, std::optional<std::string>>> aliasChanges_;
+  bool complete_ = true;  // every registration file has been read
   std::string rootFolder_;
   std::string registrationsFolder_;
   std::string aliasesFolder_;

@@ -17,17 +17,27 @@ std::string FullPath(const char *path) {
   return full.lexically_normal().string();
 }
 
-bool CMibModule::Store(std::optional<std::string> &field, const char *text) {
+bool CMibModule::Store(std::optional<std::string> &field, const char *text, Field which) {
   if (!text) return false;
   if (field && *field == text) return true;
   changed_ = true;
+  changedFields_ |= which;
   field = std::string(text);
   return true;
 }
 
-void CMibModule::Clear(std::optional<std::string> &field) {
-  if (field) changed_ = true;
+void CMibModule::Clear(std::optional<std::string> &field, Field which) {
+  if (field) {
+    changed_ = true;
+    changedFields_ |= which;
+  }
   field.reset();
+}
+
+void CMibModule::TakeUnchangedFrom(const CMibModule &onDisk) {
+  if (!(changedFields_ & kRootOidField)) rootOid_ = onDisk.rootOid_;
+  if (!(changedFields_ & kDatabaseField)) databasePath_ = onDisk.databasePath_;
+  if (!(changedFields_ & kSourceField)) sourcePath_ = onDisk.sourcePath_;
 }
 
 void CMibModule::LeaveAlias() {
@@ -42,9 +52,9 @@ bool CMibModule::SetName(const char *name) {
 bool CMibModule::SetAliasOf(const char *target) {
   if (!target) return false;
   bool ok = Store(aliasOf_, target);
-  Clear(sourcePath_);
-  Clear(databasePath_);
-  Clear(rootOid_);
+  Clear(sourcePath_, kSourceField);
+  Clear(databasePath_, kDatabaseField);
+  Clear(rootOid_, kRootOidField);
   isAlias_ = true;
   return ok;
 }
@@ -53,19 +63,19 @@ bool CMibModule::SetSourcePath(const char *path) {
   if (!path) return false;
   std::string full = FullPath(path);
   if (full.empty()) return false;
-  bool ok = Store(sourcePath_, full.c_str());
+  bool ok = Store(sourcePath_, full.c_str(), kSourceField);
   LeaveAlias();
   return ok;
 }
 
 bool CMibModule::SetDatabasePath(const char *path) {
-  if (!Store(databasePath_, path)) return false;
+  if (!Store(databasePath_, path, kDatabaseField)) return false;
   LeaveAlias();
   return true;
 }
 
 bool CMibModule::SetRootOid(const char *oid) {
-  if (!Store(rootOid_, oid)) return false;
+  if (!Store(rootOid_, oid, kRootOidField)) return false;
   LeaveAlias();
   return true;
 }

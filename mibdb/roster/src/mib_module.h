@@ -24,7 +24,14 @@ class CMibModule {
   [[nodiscard]] const std::optional<std::string> &RootOid() const { return rootOid_; }
   [[nodiscard]] bool IsAlias() const { return isAlias_; }
   [[nodiscard]] bool Changed() const { return changed_; }
-  void MarkUnchanged() { changed_ = false; }
+  void MarkUnchanged() {
+    changed_ = false;
+    changedFields_ = 0;
+  }
+  // Takes, from a later reading of the record's file, each of root OID,
+  // database path and source path that this record has not changed since it
+  // was read or written: another program may have registered it anew since.
+  void TakeUnchangedFrom(const CMibModule &onDisk);
 
   // Each returns false only for a null text (or a source path that cannot be made full).
   [[nodiscard]] bool SetName(const char *name);
@@ -34,9 +41,9 @@ class CMibModule {
   [[nodiscard]] bool SetRootOid(const char *oid);
 
   void ClearAliasOf();
-  void ClearSourcePath() { Clear(sourcePath_); }
-  void ClearDatabasePath() { Clear(databasePath_); }
-  void ClearRootOid() { Clear(rootOid_); }
+  void ClearSourcePath() { Clear(sourcePath_, kSourceField); }
+  void ClearDatabasePath() { Clear(databasePath_, kDatabaseField); }
+  void ClearRootOid() { Clear(rootOid_, kRootOidField); }
 
   // Fills the record from a registration file; false when the file cannot be
   // read or names no module (or a module whose name cannot name a file).
@@ -48,8 +55,9 @@ class CMibModule {
   void SetFile(std::string path) { file_ = std::move(path); }
 
  private:
-  bool Store(std::optional<std::string> &field, const char *text);
-  void Clear(std::optional<std::string> &field);
+  enum Field : unsigned { kNoField = 0, kRootOidField = 1, kDatabaseField = 2, kSourceField = 4 };
+  bool Store(std::optional<std::string> &field, const char *text, Field which = kNoField);
+  void Clear(std::optional<std::string> &field, Field which = kNoField);
   void LeaveAlias();
 
   std::optional<std::string> name_;
@@ -60,6 +68,7 @@ class CMibModule {
   std::string file_;
   bool isAlias_ = false;
   bool changed_ = false;
+  unsigned changedFields_ = 0;  // the Field values changed since the last reading or writing
 };
 
 // Turns a path into a full, normalised path; empty when that fails.

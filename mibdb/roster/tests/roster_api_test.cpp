@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "roster/roster.h"
@@ -120,8 +121,9 @@ TEST_F(Roster, UnchangedAliasListIsNotWrittenAgain) {
 }
 
 // A program that registers modules only (a compile) leaves the aliases file
-// as another program has written it meanwhile; one that registers an alias
-// writes its list.
+// as another program has written it meanwhile; one that registers or removes
+// an alias makes its own change to the file as it is then, and what the other
+// program wrote stays. A list emptied by PrismMibDestroy changes nothing.
 TEST_F(Roster, ModuleRegistrationsLeaveTheAliasesFileAsOthersWroteIt) {
   // The first registration makes the file (the compiler's settings need it).
   ASSERT_FALSE(fs::exists(Aliases()));
@@ -129,18 +131,84 @@ TEST_F(Roster, ModuleRegistrationsLeaveTheAliasesFileAsOthersWroteIt) {
   ASSERT_TRUE(PrismWriteToRegistry());
   EXPECT_TRUE(fs::exists(Aliases()));
   ASSERT_TRUE(PrismRegisterMibModule("ifmib", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
+  ASSERT_TRUE(PrismRegisterMibModule("tcpmib", nullptr, nullptr, nullptr, "TCP-MIB", 0, 0));
   ASSERT_TRUE(PrismWriteToRegistry());
-  ASSERT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
+  ASSERT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\ntcpmib=TCP-MIB\r\n\r\n");
   ASSERT_TRUE(PrismMibReInit());
+  // Another program's change: an alias added, one taken away.
   const std::string edited = "\r\n[Aliases]\r\nifmib=IF-MIB\r\nMY-ALIAS=TEST1-MIB\r\n\r\n";
-  std::ofstream(Aliases(), std::ios::binary) << edited;  // another program's change
+  std::ofstream(Aliases(), std::ios::binary) << edited;
   ASSERT_TRUE(PrismRegisterMibModule("A-MIB", "/src/A-MIB.mib", "/db/A-MIB.smidb", nullptr, nullptr, 1, 1));
   ASSERT_TRUE(PrismWriteToRegistry());
   EXPECT_TRUE(fs::exists(Registrations() / "A-MIB.ini"));
   EXPECT_EQ(ReadAll(Aliases()), edited);
   ASSERT_TRUE(PrismRegisterMibModule("ipmib", nullptr, nullptr, nullptr, "IP-MIB", 0, 0));
   ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()),
+            "\r\n[Aliases]\r\nifmib=IF-MIB\r\nMY-ALIAS=TEST1-MIB\r\nipmib=IP-MIB\r\n\r\n");
+  ASSERT_TRUE(PrismUnregisterMibModule("ifmib", ROSTER_REMOVE_ALIAS, nullptr));
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nMY-ALIAS=TEST1-MIB\r\nipmib=IP-MIB\r\n\r\n");
+  // A module registered over an alias takes it out of the file.
+  ASSERT_TRUE(PrismRegisterMibModule("ipmib", "/src/ipmib.mib", nullptr, nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nMY-ALIAS=TEST1-MIB\r\n\r\n");
+  ASSERT_TRUE(PrismMibDestroy());
+  EXPECT_TRUE(PrismWriteAliasToRegistry());
+  EXPECT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nMY-ALIAS=TEST1-MIB\r\n\r\n");
+}
+
+// A reader waits for a writer that holds the folder's lock (a compile
+// registering many modules) rather than taking the registry as empty, and
+// the aliases it then writes keep the others.
+TEST_F(Roster, ReadersWaitForAWriterOfTheFolder) {
+  ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", nullptr, "/db/IF-MIB.smidb", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("ifmib", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  int fd = open(env_.Path("shared/SMI Modules/lock.file").c_str(), O_WRONLY | O_CREAT, 0664);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  std::thread writer([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // longer than a writer's wait
+    close(fd);
+  });
+  EXPECT_TRUE(PrismMibReInit());
+  writer.join();
+  EXPECT_EQ(PrismGetNumberOfModules(), 2);
+  EXPECT_EQ(Value("ifmib", ROSTER_ITEM_ALIAS), "IF-MIB");
+  EXPECT_EQ(PrismGetCompiledMibModulesCount(), 1);
+  ASSERT_TRUE(PrismRegisterMibModule("ipmib", nullptr, nullptr, nullptr, "IP-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
   EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\nipmib=IP-MIB\r\n\r\n");
+}
+
+// A registration written here keeps what another program registered for the
+// module since this list read it (a compiler's new database), unless this
+// list changed that value too; the compiled count counts modules, not
+// registrations.
+TEST_F(Roster, AWriteKeepsWhatOthersRegisteredSinceTheRead) {
+  WriteRegistration("A-MIB.ini",
+                    "[Module]\nModule Identity=A-MIB\nDatabase Path=/db/a-old.smidb\n"
+                    "Source Path=/src/a-old.mib\n");
+  EXPECT_EQ(Value("A-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/a-old.smidb");
+  WriteRegistration("A-MIB.ini",
+                    "[Module]\nModule Identity=A-MIB\nRoot OID=1.3.6.1.4.1.1\n"
+                    "Database Path=/db/a-new.smidb\nSource Path=/src/a-old.mib\n");
+  ASSERT_TRUE(PrismRegisterMibModule("A-MIB", "/src/a-new.mib", nullptr, nullptr, nullptr, 1, 0));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Registrations() / "A-MIB.ini"),
+            "\r\n[Module]\r\nModule Identity=A-MIB\r\nRoot OID=1.3.6.1.4.1.1\r\n"
+            "Database Path=/db/a-new.smidb\r\nSource Path=/src/a-new.mib\r\n\r\n");
+  EXPECT_EQ(Value("A-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/a-new.smidb");
+  ASSERT_TRUE(PrismUnregisterMibModule("A-MIB", ROSTER_FORGET_DATABASE, nullptr));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Registrations() / "A-MIB.ini"),
+            "\r\n[Module]\r\nModule Identity=A-MIB\r\nRoot OID=1.3.6.1.4.1.1\r\n"
+            "Source Path=/src/a-new.mib\r\n\r\n");
+  EXPECT_EQ(PrismGetCompiledMibModulesCount(), 0);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(PrismRegisterMibModule("B-MIB", nullptr, "/db/b.smidb", nullptr, nullptr, 1, 1));
+  EXPECT_EQ(PrismGetCompiledMibModulesCount(), 1);
 }
 
 TEST_F(Roster, ReadsRegistrationsWithTrimmingRules) {
