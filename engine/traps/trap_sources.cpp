@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/snmp_statistics.h"
+#include "platform/trap_port.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
 #include "traps/trap_catcher.h"
@@ -19,12 +20,7 @@
 namespace conduit {
 
 uint16_t TrapPort() {
-  const char *text = std::getenv("KORINEX_TRAP_PORT");
-  if (text == nullptr || *text == '\0') return kNotificationPort;
-  char *end = nullptr;
-  unsigned long port = std::strtoul(text, &end, 10);
-  if (*end != '\0' || port == 0 || port > 65535) return kNotificationPort;
-  return static_cast<uint16_t>(port);
+  return kx::StandardTrapPort();
 }
 
 CTrapSources::CTrapSources(CSnmpTrapCatcher *catcher)

@@ -12,19 +12,15 @@
 
 #include "platform/maker.h"
 #include "platform/registry.h"
+#include "platform/trap_port.h"
 
 namespace beacon {
 
 namespace {
 
-// The engine's trap port: 162, or KORINEX_TRAP_PORT where a test set-up
-// moves it (the engine reads the same setting).
+// The engine's trap port (the engine reads the same setting).
 smiUINT32 StandardTrapPort() {
-  const char *text = std::getenv("KORINEX_TRAP_PORT");
-  if (text == nullptr || *text == '\0') return 162;
-  char *end = nullptr;
-  unsigned long port = std::strtoul(text, &end, 10);
-  return *end == '\0' && port > 0 && port <= 65535 ? static_cast<smiUINT32>(port) : 162;
+  return kx::StandardTrapPort();
 }
 
 constexpr const char *kNotificationsKey = "Software\\Korinex\\WinSNMP\\Notifications";

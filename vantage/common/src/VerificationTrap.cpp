@@ -7,6 +7,7 @@
 #include "common/StaticFunctions.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "platform/trap_port.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ bool SendVerificationTrap(const std::string &address, int port) {
   HSNMP_ENTITY agent = CreateAgentEntity(session, address, kSnmpVersionCodeV2c);
   smiUINT16 transport = 0;
   if (agent) {
-    (void)SnmpSetPort(agent, static_cast<UINT>(port));
+    // The standard port is where the machine's trap endpoints are, which a
+    // set-up may have moved.
+    (void)SnmpSetPort(agent, static_cast<UINT>(port == 162 ? kx::StandardTrapPort() : port));
     (void)SnmpSetRetry(agent, 0);
     (void)SnmpSetTimeout(agent, kTimeoutHundredths);
     (void)SnmpGetTransport(agent, &transport);

@@ -1,8 +1,13 @@
 // The verification trap as its receivers see it: snmptrapd (the five
 // bindings in order), tshark (an SNMPv2-Trap with community "public") and an
 // engine process registered with the trap service for the port.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -82,6 +87,27 @@ TEST_F(VerificationTrap, OnTheWireItIsAnSnmpV2TrapWithCommunityPublic) {
     EXPECT_NE(at, std::string::npos) << name;
     if (at == std::string::npos) break;
   }
+}
+
+// The standard port is the one the machine's trap endpoints use, which
+// KORINEX_TRAP_PORT moves: a check of port 162 goes there.
+TEST_F(VerificationTrap, TheStandardPortIsWhereTheTrapEndpointsAre) {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  setenv("KORINEX_TRAP_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+  EXPECT_TRUE(SendVerificationTrap("127.0.0.1", 162));
+  unsetenv("KORINEX_TRAP_PORT");
+  pollfd wait{fd, POLLIN, 0};
+  EXPECT_EQ(poll(&wait, 1, 10000), 1);
+  char datagram[1500];
+  EXPECT_GT(recv(fd, datagram, sizeof datagram, MSG_DONTWAIT), 0);
+  close(fd);
 }
 
 bool ServicePublished() {
