@@ -43,6 +43,7 @@
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
+#include "query/SnmpProtocolPreferences.h"
 #include "query/SnmpQuery.h"
 #include "querygui/SecureBar.h"
 #include "querygui/SessionsDialog.h"
@@ -397,10 +398,27 @@ void TZormVT32::ReadRegIni() {
   MIBSplitterTop_ = ini.ReadInteger(kLayout, "MIB splitter", Scale(220));
   ToolBarItem->setChecked(ini.ReadInteger(kLayout, "ToolBar", 1) != 0);
   StatusLineItem->setChecked(ini.ReadInteger(kLayout, "StatusBar", 1) != 0);
-  // The agent profile of the last run, else the protocol preferences.
+  // The agent profile of the last run, else the protocol preferences. A
+  // file that is there but cannot be read (a write cut short) is kept beside
+  // itself before the exit saves this run's profile in its place, and the
+  // results pane says so.
   const std::string startup = GlobalParameters.szStartupAgentProfileFile;
-  if (startup.empty() || !MainFormAgentProfile_->LoadAgentProfileXml3(startup)) {
+  bool loaded = false;
+  if (!startup.empty() && std::filesystem::exists(startup)) {
+    loaded = MainFormAgentProfile_->LoadAgentProfileXml3(startup);
+    if (!loaded) {
+      const std::string kept = startup + ".bad";
+      std::error_code ec;
+      std::filesystem::rename(startup, kept, ec);
+      startupProfileError_ = "The agent settings of the last run could not be read" +
+                             (ec ? std::string(".") : "; the file is kept as " + kept + ".");
+    }
+  }
+  if (!loaded) {
+    (void)MainFormAgentProfile_->Copy(TAgentProfile());  // nothing of a half-read file stays
     MainFormAgentProfile_->sFFileName.clear();
+    const TSnmpProtocolPreferences preferences;
+    (void)preferences.SaveToAgentProfile(*MainFormAgentProfile_);
   }
   EditPingBytes->setText(QString::fromStdString(ini.ReadString(kPing, "Bytes to send", "32")));
   EditPingCount->setText(QString::fromStdString(ini.ReadString(kPing, "Number of requests", "4")));
@@ -565,6 +583,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   if (preferences_.bResultsAutoToggle() && MainFormSizeState_ == QSS_ARBOR_FULL)
     SpeedButtonSizeMibViewClick();
   MyCWriteLn1("Welcome to Korinex Vantage", 0xD00000);
+  if (!startupProfileError_.empty()) MyCWriteLn1(startupProfileError_, 255);
   if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) {
     // A start timed from outside ends once this contact has succeeded.
     kx::qt::startup_probe::Hold();

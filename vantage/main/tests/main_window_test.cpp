@@ -35,6 +35,7 @@
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
@@ -490,6 +491,59 @@ TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
   const auto spec = CertificateQuestion("192.0.2.1", 10161, "CN=agent", "AB:CD", "SHA256", "a", "b");
   EXPECT_EQ(spec.defaultButton, 102);
   EXPECT_EQ(spec.title.toStdString(), "Accept server certificate?");
+}
+
+// The start-up agent profile: one that cannot be read (a write cut short) is
+// kept beside itself and the results pane says so; without a readable one
+// the window's agent takes the SNMP protocol preferences, and the exit saves
+// it without touching the kept file.
+TEST_F(MainWindowTest, ADamagedStartupProfileIsKeptAndThePreferencesServe) {
+  kxtest::TempEnvironment env;
+  std::string file;
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    v.Window().AgentProfile().sFCommunity = "kept-community";
+    v.Window().WriteRegIniFormHide();
+    file = GlobalParameters.szStartupAgentProfileFile;
+  }
+  std::string text;
+  ASSERT_TRUE(kx::ReadFileBytes(file, text));
+  ASSERT_NE(text.find("kept-community"), std::string::npos);
+  const std::string damaged = text.substr(0, text.size() / 2);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+  TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  ASSERT_TRUE(ini.WriteString("Preferences\\SNMP", "ProtocolVersion", "SNMPv2c"));
+  ASSERT_TRUE(ini.WriteInteger("Preferences\\SNMP", "Timeout", 11));
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    EXPECT_EQ(w.AgentProfile().dwFSnmpProtocolVersion, SPV_SNMPv2c);
+    EXPECT_EQ(w.AgentProfile().dwFTimeout, 11u);
+    EXPECT_TRUE(Contains(w.ResultsText(),
+                         "The agent settings of the last run could not be read; the file is "
+                         "kept as " +
+                             file + ".bad."))
+        << w.ResultsText();
+    std::string kept;
+    ASSERT_TRUE(kx::ReadFileBytes(file + ".bad", kept));
+    EXPECT_EQ(kept, damaged);
+    w.WriteRegIniFormHide();
+    TAgentProfile stored;
+    ASSERT_TRUE(stored.LoadAgentProfileXml3(file));
+    EXPECT_EQ(stored.dwFSnmpProtocolVersion, SPV_SNMPv2c);
+    ASSERT_TRUE(kx::ReadFileBytes(file + ".bad", kept));
+    EXPECT_EQ(kept, damaged);
+  }
+  // No file at all: the preferences, and nothing said.
+  std::filesystem::remove(file);
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    EXPECT_EQ(v.Window().AgentProfile().dwFSnmpProtocolVersion, SPV_SNMPv2c);
+    EXPECT_FALSE(Contains(v.Window().ResultsText(), "could not be read"));
+  }
 }
 
 // ---- walk -----------------------------------------------------------------------
