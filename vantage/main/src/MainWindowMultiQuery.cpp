@@ -119,6 +119,7 @@ void ApplyMultiQueryPrefill(TFormSnmpMultiQuery &window, const TAgentProfile &pr
     m.trap.nGenericTrap = fill.genericTrap;
     m.trap.nSpecificTrap = fill.specificTrap;
   }
+  if (!fill.trapEnterprise.empty()) m.trap.sEnterpriseOid = fill.trapEnterprise;
 }
 
 void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
@@ -198,6 +199,9 @@ void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
         fill.version = TMultiQueryPrefill::raiseV1ToV2c;
       } else {
         fill.version = TMultiQueryPrefill::forceV1;
+        // The trap is the ENTERPRISE's specific trap: sent under any other
+        // enterprise it would be another trap.
+        if (enterprise != "0") fill.trapEnterprise = enterprise;
       }
     }
   } else if (kind == VLT_TYPE_OBJECT_TYPE && image == aiTableEntry) {

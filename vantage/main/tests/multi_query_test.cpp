@@ -268,6 +268,13 @@ TEST_F(MultiQueryTest, SmiV1TrapSentAsItIsOrConverted) {
   EXPECT_EQ(Objects(fill), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.1.1"});
   EXPECT_EQ(fill.version, TMultiQueryPrefill::forceV1);
   EXPECT_TRUE(fill.trapNumbers);
+  // The trap keeps its ENTERPRISE in the trap's header.
+  EXPECT_EQ(fill.trapEnterprise, "1.3.6.1.2.1.11");
+  TFormSnmpMultiQuery window;
+  ApplyMultiQueryPrefill(window, recorded_[1].profile, fill);
+  EXPECT_EQ(window.Model().trap.sEnterpriseOid, "1.3.6.1.2.1.11");
+  EXPECT_EQ(window.Model().trap.nGenericTrap, 2);
+  EXPECT_EQ(window.Model().ap.dwFSnmpProtocolVersion, SPV_SNMPv1);
 
   // Cancel: no window.
   answer = kx::qt::IDCANCEL;

@@ -23,6 +23,7 @@ struct TMultiQueryPrefill {
   bool trapNumbers = false;
   int32_t genericTrap = 0;
   int32_t specificTrap = 0;
+  std::string trapEnterprise;  // an SMIv1 trap's ENTERPRISE for the trap's header; empty: the window's
 };
 
 // Makes and fills the window (not yet shown); the main window lists and

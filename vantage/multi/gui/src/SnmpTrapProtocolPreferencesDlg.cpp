@@ -84,11 +84,15 @@ TSnmpTrapProtocolPreferencesDlg::TSnmpTrapProtocolPreferencesDlg(QWidget *parent
       return;
     }
     nGenericTrap = ComboBoxTrapType->itemData(index).toInt();
-    Visualize();
+    // Only the specific trap's controls follow the type: what was typed in
+    // the other boxes stays (they are read at OK, not before).
+    EnableSpecific();
   });
   connect(CheckBoxTimeStamp, &QCheckBox::clicked, this, [this] { TimeStampClicked(); });
   connect(EditTimeStamp, &QLineEdit::textChanged, this, [this](const QString &t) {
-    LabelTimeStamp->setText(QString::fromStdString(TimeStampLabel(t.toStdString())));
+    // "Automatic" is a choice, not a time stamp to check.
+    LabelTimeStamp->setText(
+        CheckBoxTimeStamp->isChecked() ? QString::fromStdString(TimeStampLabel(t.toStdString())) : QString());
   });
   connect(SpeedButtonRefreshTimeStamp, &QToolButton::clicked, this, [this] { RefreshTimeStamp(); });
   connect(SpeedButtonSelectAgentAddress, &QToolButton::clicked, this, [this] {

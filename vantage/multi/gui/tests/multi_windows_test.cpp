@@ -302,15 +302,28 @@ TEST_F(MultiWindowsTest, TrapDialogLimitsAndAutomaticTimeStamp) {
   EXPECT_FALSE(dialog.EditSpecificTrap->isEnabled());  // generic 0-5
   EXPECT_FALSE(dialog.CheckBoxTimeStamp->isChecked());
   EXPECT_EQ(dialog.EditTimeStamp->text(), "Automatic");
+  EXPECT_EQ(dialog.LabelTimeStamp->text(), "");  // a choice, not a bad number
   dialog.CheckBoxTimeStamp->click();
   EXPECT_EQ(dialog.EditTimeStamp->text(), "500");
+  EXPECT_NE(dialog.LabelTimeStamp->text(), "");
   dialog.EditTimeStamp->setText("700");
   dialog.CheckBoxTimeStamp->click();  // unchecked: the typed number is kept
   EXPECT_EQ(dialog.EditTimeStamp->text(), "Automatic");
   dialog.CheckBoxTimeStamp->click();
   EXPECT_EQ(dialog.EditTimeStamp->text(), "700");
+  // A type chosen after the other boxes were filled in leaves them as typed.
+  dialog.EditEnterpriseOid->setText("1.3.6.1.4.1.8072.9");
+  dialog.EditAgentAddress->setText("10.1.2.3");
+  dialog.EditSpecificTrap->setText("17");
   dialog.ComboBoxTrapType->setCurrentIndex(6);
   EXPECT_TRUE(dialog.EditSpecificTrap->isEnabled());
+  EXPECT_EQ(dialog.EditEnterpriseOid->text(), "1.3.6.1.4.1.8072.9");
+  EXPECT_EQ(dialog.EditAgentAddress->text(), "10.1.2.3");
+  EXPECT_EQ(dialog.EditSpecificTrap->text(), "17");
+  EXPECT_EQ(dialog.EditTimeStamp->text(), "700");
+  dialog.ComboBoxTrapType->setCurrentIndex(5);
+  EXPECT_FALSE(dialog.EditSpecificTrap->isEnabled());
+  dialog.ComboBoxTrapType->setCurrentIndex(6);
   dialog.CheckBoxTimeStamp->setChecked(true);
   struct Case {
     const char *specific, *stamp;
