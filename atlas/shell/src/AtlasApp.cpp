@@ -299,8 +299,23 @@ void CAtlasApp::OpenChosenFile(const QString &path, int openIn) {
 void CAtlasApp::OnFileNew() {
   CFileNewDlg dialog(
       [this](int row) {
-        // Each kind opens an empty document of its template once that window exists.
-        if (row == 0) (void)OpenNewGroup({}, false);
+        // Each kind opens a new empty document of its template.
+        switch (row) {
+          case 0:
+            (void)OpenNewGroup({}, false);
+            break;
+          case 1:
+            (void)RegisterDependencyTemplate(*this)->OpenDocumentFile(QString());
+            break;
+          case 2:
+            (void)RegisterCompareTemplate(*this)->OpenDocumentFile(QString());
+            break;
+          case 3:
+            (void)RegisterSourceTemplate(*this)->OpenDocumentFile(QString());
+            break;
+          default:
+            break;
+        }
       },
       frame_);
   dialog.exec();

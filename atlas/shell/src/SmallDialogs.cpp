@@ -157,6 +157,10 @@ CFileNewDlg::CFileNewDlg(std::function<void(int row)> open, QWidget *parent)
     auto *item = new QTreeWidgetItem(list_, {QString::fromLatin1(row.text)});
     item->setIcon(0, kx::qt::ProjectIcon(QString::fromLatin1(row.icon)));
   }
+  // The first row is chosen as it opens: the list shows its current row
+  // marked, and OK should open what it shows.
+  list_->setCurrentItem(list_->topLevelItem(0));
+  list_->topLevelItem(0)->setSelected(true);
   layout->addWidget(list_);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   layout->addWidget(buttons);

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "atlas_shell_fixture.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdepends/DependDoc.h"
 #include "atlasdepends/DependGroupHost.h"
 #include "atlasdepends/DependViews.h"
@@ -25,6 +26,7 @@
 #include "atlasmodules/ModuleList.h"
 #include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/ListCommandHost.h"
+#include "atlasshell/SmallDialogs.h"
 #include "datafolders/module_groups.h"
 #include "dialog_driver.h"
 #include "editor/SourceFrameworkDoc.h"
@@ -390,6 +392,26 @@ TEST_F(ModuleWindowsTest, AModuleThatDoesNotLoadOpensNoEmptyGroupWindow) {
   ASSERT_TRUE(app_->OpenNewGroup({QStringLiteral("GONE-MIB")}, false));
   EXPECT_TRUE(shown.contains("Error loading MIB module \"GONE-MIB\".")) << shown.toStdString();
   EXPECT_TRUE(Documents("MIB Group").empty());
+}
+
+// File > New opens a new empty document of the kind chosen in its list.
+TEST_F(ModuleWindowsTest, NewOpensAnEmptyDocumentOfTheChosenKind) {
+  (void)Start();
+  kx::docview::DocTemplate *const templates[] = {
+      atlas::FindDocTemplate(*app_, "MIB Group"), atlas::RegisterDependencyTemplate(*app_),
+      atlas::RegisterCompareTemplate(*app_), atlas::RegisterSourceTemplate(*app_)};
+  for (int row = 0; row < 4; ++row) {
+    ASSERT_NE(templates[row], nullptr) << row;
+    const size_t before = templates[row]->Documents().size();
+    kxtest::WhenModalShown([row](QWidget *window) {
+      auto *dialog = static_cast<atlas::CFileNewDlg *>(window);
+      dialog->List()->clearSelection();
+      dialog->List()->topLevelItem(row)->setSelected(true);
+      dialog->accept();
+    });
+    app_->OnFileNew();
+    EXPECT_EQ(templates[row]->Documents().size(), before + 1) << row;
+  }
 }
 
 // The group view's groups open in the frame's group windows, and a group

@@ -177,6 +177,10 @@ TEST(AtlasSmallWindows, NewOpensTheSelectedKindAndNothingWithoutARow) {
   for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
     rows << dialog.List()->topLevelItem(i)->text(0);
   EXPECT_EQ(rows, (QStringList{"MIB Group", "MIB Dependency", "MIB Compare", "MIB Source"}));
+  dialog.accept();  // the first row, chosen as the dialog opens
+  EXPECT_EQ(opened, std::vector<int>{0});
+  opened.clear();
+  dialog.List()->clearSelection();
   dialog.accept();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(opened.empty());
