@@ -267,6 +267,7 @@ void CModuleList::OnNew() {
   if (!host_.EditModule(record, true) || record.Name().empty()) return;
   (void)RegisterModule(record, true);
   RefreshList();
+  UpdateStatusPanes(true);  // one module more
 }
 
 bool CModuleList::DeleteModule(CMibModule &record, const DeleteOptions &options, bool *keepRow) {

@@ -317,9 +317,14 @@ TEST_F(ModuleBarTest, PropertiesAndNewRegisterThroughTheLibrary) {
     record.SetName("NEW-MIB");
     record.SetSourcePath(newSource);
   };
+  List().UpdateStatusPanes(true);
+  ASSERT_GE(fake_->panes.size(), 2);
+  const QString before = fake_->panes[1];
   List().OnNew();
   ASSERT_GE(RowOf("NEW-MIB"), 0);
   EXPECT_EQ(Cell(RowOf("NEW-MIB"), 1), "Unknown");
+  EXPECT_EQ(fake_->panes[1], QStringLiteral("Modules:  %1").arg(List().Rows().rowCount()));
+  EXPECT_NE(fake_->panes[1], before);
 
   List().SelectRows({RowOf("NEW-MIB")});
   const std::string database = env_.Path("new.smidb").string();
