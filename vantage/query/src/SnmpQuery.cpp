@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "QueryInternal.h"
@@ -302,9 +303,13 @@ bool TSnmpQuery::SetStopCondition(const smiOID &oid) {
 
 HSNMP_PDU TSnmpQuery::CreateOperationPdu(HSNMP_VBL vbl, uint32_t requestId) const {
   const bool bulk = nFSnmpOperation == SNMP_PDU_GETBULK;
+  // The counts are INTEGERs of the protocol: a larger setting asks for the
+  // most there can be, rather than wrapping to a negative number.
+  const auto count = [](uint32_t value) {
+    return static_cast<smiINT>(std::min<uint32_t>(value, std::numeric_limits<smiINT>::max()));
+  };
   return SnmpCreatePdu(hSnmpSession, static_cast<smiINT>(nFSnmpOperation), static_cast<smiINT32>(requestId),
-                       bulk ? static_cast<smiINT>(dwFNonRepeaters) : 0,
-                       bulk ? static_cast<smiINT>(dwFMaxRepetitions) : 0, vbl);
+                       bulk ? count(dwFNonRepeaters) : 0, bulk ? count(dwFMaxRepetitions) : 0, vbl);
 }
 
 HSNMP_PDU TSnmpQuery::BuildTsmPdu() {

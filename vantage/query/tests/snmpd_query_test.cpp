@@ -438,6 +438,32 @@ TEST_F(QueryTest, WalkAheadEndsAtTheEndOfTheViewInsideAnAnswer) {
   EXPECT_EQ(agent.Requests(), 1);
 }
 
+// GetBulk's counts above the protocol's INTEGER range go out as its largest
+// value, not wrapped to negative numbers (which the agent reads as none).
+TEST_F(SnmpdQueryTest, GetBulkCountsAboveTheIntegerRangeAreTheLargest) {
+  struct Case {
+    uint32_t nonRepeaters, maxRepetitions;
+    std::vector<std::string> oids;
+    size_t least, most;  // bindings in the answer
+  } cases[] = {
+      {0, 4294967295u, {".1.3.6.1.2.1.1.1.0"}, 8, 100000},                    // as many as the agent gives
+      {3000000000u, 10, {".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.4.0"}, 2, 2},  // every one a non-repeater
+  };
+  for (const Case &c : cases) {
+    TAgentProfile ap;
+    LoopbackProfile(ap, Port(), SPV_SNMPv2c);
+    ap.dwFNonRepeaters = c.nonRepeaters;
+    ap.dwFMaxRepetitions = c.maxRepetitions;
+    Single s;
+    auto q = Connected(ap, SNMP_PDU_GETBULK, c.oids, s);
+    ASSERT_TRUE(q->DoQuery(false, false));
+    ASSERT_TRUE(RunUntil([&] { return s.done; }, 20000));
+    ASSERT_EQ(s.event, "success") << c.nonRepeaters;
+    EXPECT_GE(s.bindings.size(), c.least) << c.nonRepeaters;
+    EXPECT_LE(s.bindings.size(), c.most) << c.nonRepeaters;
+  }
+}
+
 TEST_F(SnmpdQueryTest, SnmpV1GetOfAMissingObjectIsNoSuchName) {
   TAgentProfile ap;
   LoopbackProfile(ap, Port(), SPV_SNMPv1);
