@@ -184,6 +184,25 @@ bool Document::DoFileSave() {
 bool Document::DoSave(const QString &path, bool replace) {
   QString target = path.isEmpty() ? AskSavePath() : path;
   if (target.isEmpty()) return false;
+  // Another open document of the same file would write over this one at its
+  // next save (or this one over it now): the name is refused.
+  const QString absolute = QFileInfo(target).absoluteFilePath();
+  std::vector<Document *> open;
+  if (docTemplate_ && docTemplate_->GetApplication())
+    open = docTemplate_->GetApplication()->AllDocuments();
+  else if (docTemplate_)
+    open = docTemplate_->Documents();
+  for (Document *other : open) {
+    if (other == this || other->GetPathName().isEmpty() ||
+        QFileInfo(other->GetPathName()).absoluteFilePath() != absolute)
+      continue;
+    kx::qt::MessageBox(DialogOwner(),
+                       QStringLiteral("The file %1 is open in another window. Close it there first, or "
+                                      "save under another name.")
+                           .arg(target),
+                       Caption(), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+    return false;
+  }
   if (!OnSaveDocument(target)) return false;
   if (replace) SetPathName(target);
   return true;

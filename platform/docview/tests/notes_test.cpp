@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPageLayout>
 #include <QPlainTextEdit>
@@ -58,6 +60,33 @@ TEST_F(NotesFixture, EditingMarksTheTitleAndSaveClearsIt) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("first line"));
+}
+
+// Saving under the name of a file that another window has open is refused:
+// two documents of one file would write over each other at their saves.
+TEST_F(NotesFixture, SaveAsTheFileOfAnotherOpenNoteIsRefused) {
+  notes::NoteDocument *first = NewNote();
+  ASSERT_NE(first, nullptr);
+  QTest::keyClicks(ActiveNoteView()->Editor(), "first");
+  const QString path = QString::fromStdString(env.Path("note.txt").string());
+  first->SetPathName(path, false);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE));
+  notes::NoteDocument *second = NewNote();
+  ASSERT_NE(second, nullptr);
+  QTest::keyClicks(ActiveNoteView()->Editor(), "second");
+  QString shown;
+  kxtest::WhenModalShown([&](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) shown += label->text();
+    static_cast<QDialog *>(box)->accept();
+  });
+  EXPECT_FALSE(second->DoSave(path));
+  EXPECT_TRUE(shown.contains("is open in another window")) << shown.toStdString();
+  EXPECT_TRUE(second->IsModified());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("first"));
+  EXPECT_TRUE(second->DoSave(QString::fromStdString(env.Path("other.txt").string())));
+  EXPECT_TRUE(first->DoSave(path));  // its own file
 }
 
 TEST_F(NotesFixture, ClosingAModifiedNoteAsksAndCancelKeepsItOpen) {
