@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <limits>
 
 #include "common/RegistryIniFile.h"
 #include "platform/registry.h"
@@ -309,6 +310,9 @@ void TPreferencePagesModel::ApplyControl(const TPageControlSpec &spec) {
     case K::Number: {
       const uint32_t fallback = static_cast<uint32_t>(std::stoul(spec.defaultText));
       std::optional<uint32_t> value = ParseUnsigned32(state.text);
+      // The settings keep signed 32-bit numbers: a larger one would come
+      // back negative and be refused at every later OK.
+      if (value && *value > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) value.reset();
       if (!value) {
         if (!IsBlank(state.text)) store_.Environment().ShowMessage(TMessageKind::Error, spec.invalidMessage);
         value = fallback;

@@ -180,6 +180,8 @@ TEST_F(PagesModel, NumberFieldsCheckTheirTextOnApply) {
       {"nFMaxDropDownListSize", "-1", capacity, 25},
       {"nFMaxDropDownListSize", "abc", capacity, 25},
       {"nFMaxDropDownListSize", "4294967296", capacity, 25},
+      {"nFMaxDropDownListSize", "3000000000", capacity, 25},  // beyond what the settings keep
+      {"nFMaxDropDownListSize", "2147483647", nullptr, 2147483647},
       {"nFMaxDropDownListSize", " 30 ", nullptr, 30},
       {"nFMaxDropDownListSize", "", nullptr, 25},
       {"nFMaxDropDownListSize", "0", nullptr, 0},
