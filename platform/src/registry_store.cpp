@@ -390,9 +390,18 @@ LONG Store::Load(bool force) {
       return GetLastError() == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
     if (!Parse(text, fresh)) {
       // Keep what could not be read: the next write would drop those lines.
-      std::string keep = path_ + ".bad";
-      struct stat st;
-      if (stat(keep.c_str(), &st) != 0) (void)WriteFileAtomic(keep, text, 0600);
+      // Each damaged text has a copy of its own (".bad", then ".bad.1" to
+      // ".bad.9", the last one reused): a later damage must not find the
+      // place taken by an earlier one and be dropped.
+      std::string keep;
+      for (int n = 0; n < 10; ++n) {
+        keep = path_ + ".bad" + (n ? "." + std::to_string(n) : std::string());
+        std::string kept;
+        struct stat st;
+        if (stat(keep.c_str(), &st) != 0 || (ReadFileBytes(keep, kept) && kept == text)) break;
+      }
+      std::string kept;
+      if (!ReadFileBytes(keep, kept) || kept != text) (void)WriteFileAtomic(keep, text, 0600);
     }
   }
   root_ = std::move(fresh);

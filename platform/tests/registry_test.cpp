@@ -304,6 +304,18 @@ TEST_F(Registry, UnreadableLinesAreKeptAside) {
   std::string kept;
   EXPECT_TRUE(kx::ReadFileBytes(path + ".bad", kept));
   EXPECT_NE(kept.find("\"Bad\"=dword:zz"), std::string::npos);
+  // A later damage is kept beside the first, the same damage read again once.
+  const std::string second = "; Korinex registry 1\r\n[Software\\Korinex\\Test]\r\nSECOND-DAMAGE\r\n";
+  ASSERT_TRUE(kx::WriteFileAtomic(path, second, 0600));
+  size = sizeof value;
+  EXPECT_NE(RegQueryValueEx(key_, "Good", nullptr, nullptr, reinterpret_cast<BYTE *>(&value), &size),
+            ERROR_SUCCESS);
+  EXPECT_TRUE(kx::ReadFileBytes(path + ".bad", kept));
+  EXPECT_NE(kept.find("\"Bad\"=dword:zz"), std::string::npos);
+  EXPECT_TRUE(kx::ReadFileBytes(path + ".bad.1", kept));
+  EXPECT_EQ(kept, second);
+  struct stat st {};
+  EXPECT_NE(stat((path + ".bad.2").c_str(), &st), 0);
 }
 
 TEST_F(Registry, MachineRootLivesInTheMachineFolder) {
