@@ -10,6 +10,7 @@
 #include "atlasshell/AtlasApp.h"
 #include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
+#include "kxqt/KeyboardMenus.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/OneLineEdits.h"
@@ -43,6 +44,7 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   kx::qt::StartAccessibilityBridge();
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
+  kx::qt::OpenContextMenusOnShiftF10();
   kx::qt::MessagePump pump;
   atlas::CAtlasApp app;
   QStringList arguments = QApplication::arguments();

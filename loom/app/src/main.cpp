@@ -5,6 +5,7 @@
 
 #include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
+#include "kxqt/KeyboardMenus.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
   kx::qt::StartAccessibilityBridge();
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
+  kx::qt::OpenContextMenusOnShiftF10();
   kx::qt::MessagePump pump;
   loom::CAnvilGUIApp app;
   QStringList arguments = QApplication::arguments();

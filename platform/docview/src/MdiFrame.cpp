@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusTipEvent>
 #include <QUrl>
 #include <algorithm>
@@ -62,6 +63,13 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
           [this](QMdiSubWindow *window) { OnActiveChildChanged(dynamic_cast<ChildFrame *>(window)); });
   focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget *, QWidget *now) { OnFocusChanged(now); });
+
+  // The system's keys for the next and the previous child window (Ctrl+Tab
+  // is the area's own).
+  auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+  connect(next, &QShortcut::activated, mdiArea_, &QMdiArea::activateNextSubWindow);
+  auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this);
+  connect(previous, &QShortcut::activated, mdiArea_, &QMdiArea::activatePreviousSubWindow);
 
   OnCommand(ID_WINDOW_NEW, [this] { (void)NewWindowForActiveDocument(); });
   OnUpdateCommand(ID_WINDOW_NEW,

@@ -103,6 +103,11 @@ TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
   EXPECT_EQ(items, (QStringList{"&1 Note1", "&2 Note2", "&3 Note3+"}));
   menu.actions()[1]->trigger();
   EXPECT_EQ(frame->MDIGetActive(), children[0]);
+  // Ctrl+F6 and Ctrl+Shift+F6 step through the children.
+  QTest::keyClick(frame->MDIGetActive(), Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(frame->MDIGetActive(), children[1]);
+  QTest::keyClick(frame->MDIGetActive(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(frame->MDIGetActive(), children[0]);
 
   frame->GetActiveDocument()->SetModifiedFlag(true);
   ASSERT_TRUE(frame->CloseAllChildren(false)) << "closing without asking";

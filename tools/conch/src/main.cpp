@@ -8,6 +8,7 @@
 
 #include "conch/ConchDlg.h"
 #include "conch/ConchLaunch.h"
+#include "kxqt/KeyboardMenus.h"
 #include "kxqt/OneLineEdits.h"
 
 int main(int argc, char **argv) {
@@ -22,6 +23,7 @@ int main(int argc, char **argv) {
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("Conch"));
   kx::qt::KeepLineEditsToOneLine();
+  kx::qt::OpenContextMenusOnShiftF10();
   conch::CconchDlg dialog(tool);
   dialog.exec();
   return 0;

@@ -12,6 +12,7 @@
 #include "common/ValueRendering.h"
 #include "conduit/conduit.h"
 #include "kxqt/ImageList.h"
+#include "kxqt/KeyboardMenus.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/OneLineEdits.h"
@@ -183,6 +184,7 @@ int RunVantage(int argc, char **argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
+  kx::qt::OpenContextMenusOnShiftF10();
   kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -12,6 +12,7 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
+#include "kxqt/KeyboardMenus.h"
 #include "kxqt/MenuBars.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/OneLineEdits.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv) {
   kx::qt::MessagePump pump;
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
+  kx::qt::OpenContextMenusOnShiftF10();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 1;
   int result = 0;
