@@ -1,5 +1,6 @@
 // The main window's conversations with the agent: the contact, the browser
 // state, the walk with its abort, and the single operations of the menus.
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QTreeWidget>
@@ -94,7 +95,20 @@ void TZormVT32::SetVantageState(int state) {
     UMibRes_->ResetWalk();
   if (state == VTS_NOT_CONTACTED && MainFormAgentProfile_->FUsmUser)
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
+  // The box is off while the agent is asked, and its focus passes to the
+  // button beside it, which the box's group would then give its hot key to:
+  // the focus comes back with the box, unless the user went elsewhere.
+  QWidget *focused = QApplication::focusWidget();
+  const bool boxFocused =
+      focused && (focused == ComboBoxRSnmpAgent || ComboBoxRSnmpAgent->isAncestorOf(focused));
+  if (!view->agentBox && boxFocused) agentBoxGaveFocus_ = true;
   ComboBoxRSnmpAgent->setEnabled(view->agentBox);
+  if (view->agentBox && agentBoxGaveFocus_) {
+    agentBoxGaveFocus_ = false;
+    QWidget *now = QApplication::focusWidget();
+    QWidget *group = ComboBoxRSnmpAgent->parentWidget();
+    if (!now || (group && group->isAncestorOf(now))) ComboBoxRSnmpAgent->setFocus(Qt::OtherFocusReason);
+  }
   VantageState_ = static_cast<TVantageState>(state);
   if (state == VTS_CONTACTED) kx::qt::startup_probe::Release();
   for (QAction *a : commands_->Actions(cmActionContact))

@@ -25,6 +25,32 @@ class AgentBoxTest : public ::testing::Test {
   kxtest::TempEnvironment env_;
 };
 
+// A contact turns the box off while it runs: a box that had the focus has it
+// back afterwards (its group's hot key would otherwise reach the button the
+// focus passed to), unless the user went elsewhere meanwhile.
+TEST_F(AgentBoxTest, TheBoxHasTheFocusBackAfterAContact) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  auto inBox = [&] {
+    QWidget *focused = QApplication::focusWidget();
+    return focused && (focused == w.AgentBox() || w.AgentBox()->isAncestorOf(focused));
+  };
+  w.AgentBox()->setFocus();
+  ASSERT_TRUE(inBox());
+  w.SetVantageState(VTS_CONTACTING);
+  EXPECT_FALSE(inBox());
+  w.SetVantageState(VTS_CONTACTED);
+  EXPECT_TRUE(inBox());
+  w.SetVantageState(VTS_CONTACTING);
+  w.TreeView()->setFocus();
+  w.SetVantageState(VTS_ERROR_CONTACT);
+  EXPECT_EQ(QApplication::focusWidget(), w.TreeView());
+}
+
 TEST_F(AgentBoxTest, TypingAnAddressLeavesTheProfileAndLeavingTheBoxStoresIt) {
   Vantage v;
   ASSERT_TRUE(v.Started());

@@ -633,7 +633,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::string sRichPropertiesText_;
   std::string sFLogLastQueryFile_;
   std::string temporaryFingerprint_;
-  std::string startupProfileError_;  // why the start-up agent profile was not read, if it was not
+  std::string startupProfileError_;
+  bool agentBoxGaveFocus_ = false;  // the agent box had the focus when a contact turned it off  // why the
+                                    // start-up agent profile was not read, if it was not
   std::vector<std::string> sFTmpFilesForDeletionUponExit_;
   bool shutDown_ = false;
   bool followResults_ = true;  // the results pane shows its newest line
