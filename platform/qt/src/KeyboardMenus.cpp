@@ -17,11 +17,11 @@ class ShiftF10Filter : public QObject {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier) return false;
-    // The press opens the menu, once: the event passes the window and then
-    // the focused widget.
-    if (event->type() == QEvent::KeyRelease || !qobject_cast<QWidget *>(watched)) return true;
+    // The key passes the window first, then the focused widget: it is taken
+    // there, and the press opens the menu.
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || watched != focus || !focus->isEnabled()) return true;
+    if (!focus || watched != focus) return false;
+    if (event->type() == QEvent::KeyRelease || !focus->isEnabled()) return true;
     // Where the toolkit puts the Menu key's menu: the focused control's
     // cursor (a list's or tree's current item).
     const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();

@@ -27,6 +27,10 @@ TEST(KeyboardMenus, ShiftF10OpensTheFocusedControlsMenu) {
                    [&](const QPoint &at) { asked.push_back(at); });
   QTest::keyClick(&tree, Qt::Key_F10, Qt::ShiftModifier);
   ASSERT_EQ(asked.size(), 1u);
+  // As the window system gives it: to the window, on to the focused control.
+  QTest::keyClick(tree.windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_EQ(asked.size(), 2u);
+  asked.pop_back();
   EXPECT_EQ(tree.itemAt(asked[0]), tree.topLevelItem(1));
   QTest::keyClick(&tree, Qt::Key_F10);  // F10 alone is the menu bar's
   QTest::keyClick(&tree, Qt::Key_F9, Qt::ShiftModifier);
