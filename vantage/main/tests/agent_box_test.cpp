@@ -45,6 +45,10 @@ TEST_F(AgentBoxTest, TheBoxHasTheFocusBackAfterAContact) {
   EXPECT_FALSE(inBox());
   w.SetVantageState(VTS_CONTACTED);
   EXPECT_TRUE(inBox());
+  const QString before = w.AgentBox()->currentText();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(w.AgentBox()->currentText(), before);  // the box's own hot key leaves its text
+  EXPECT_TRUE(inBox());
   w.SetVantageState(VTS_CONTACTING);
   w.TreeView()->setFocus();
   w.SetVantageState(VTS_ERROR_CONTACT);
