@@ -290,6 +290,10 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
   }
   const int known = FindRead(name);
   const bool wasAlias = known >= 0 && records_[known]->IsAlias();
+  // An alias registered again as this list already knows it changes nothing
+  // here (Loom registers its whole list at each apply): another program's
+  // removal of it since stays.
+  const bool sameAlias = wasAlias && aliasOf && *records_[known]->AliasOf() == aliasOf;
   auto record = std::make_unique<CMibModule>();
   bool ok = record->SetName(name);
   if (ok && source) ok = record->SetSourcePath(source);
@@ -301,9 +305,9 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
     lastError_ = kErrCannotStore;
     return FALSE;
   }
-  if (aliasOf)
-    NoteAliasChange(name, std::string(aliasOf));
-  else if (wasAlias)
+  if (aliasOf) {
+    if (!sameAlias) NoteAliasChange(name, std::string(aliasOf));
+  } else if (wasAlias)
     NoteAliasChange(name, std::nullopt);
   return TRUE;
 }
@@ -348,9 +352,13 @@ BOOL CListOfMibModules::Unregister(const char *name, DWORD kind) {
       return TRUE;
     case kRemoveAlias:
       if (!record.IsAlias()) return FALSE;
-      // The record goes only once the aliases file no longer holds it.
+      // The record goes only once the aliases file no longer holds it. An
+      // alias has no registration file: one named so is a module's (the
+      // alias was registered over it), which stays registered.
       if (!WriteAliasesExcept(&record)) return FALSE;
-      break;
+      records_.erase(records_.begin() + index);
+      Reindex();
+      return TRUE;
     case kRemoveModule:
       if (record.IsAlias()) return FALSE;
       break;

@@ -388,6 +388,29 @@ TEST_F(Roster, AliasOverModuleDropsItsPathsAndKeepsOldFile) {
   EXPECT_EQ(Value("X-MIB", ROSTER_ITEM_ALIAS), "Y-MIB");
   ASSERT_TRUE(PrismWriteToRegistry());
   EXPECT_EQ(ReadAll(Registrations() / "X-MIB.ini"), before);
+  // Taking the alias away leaves the module's registration.
+  ASSERT_TRUE(PrismUnregisterMibModule("X-MIB", ROSTER_REMOVE_ALIAS, nullptr));
+  EXPECT_EQ(ReadAll(Registrations() / "X-MIB.ini"), before);
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_EQ(Value("X-MIB", ROSTER_ITEM_DATABASE_PATH), "/d/x.smidb");
+}
+
+// An alias registered again as the list read it (Loom registers its whole
+// list at each apply) leaves another program's removal of it; a changed
+// target is written.
+TEST_F(Roster, AnAliasRegisteredAgainUnchangedLeavesAnotherProgramsRemoval) {
+  ASSERT_TRUE(PrismRegisterMibModule("a1", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
+  ASSERT_TRUE(PrismRegisterMibModule("a2", nullptr, nullptr, nullptr, "IP-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  ASSERT_TRUE(PrismMibReInit());
+  std::ofstream(Aliases(), std::ios::binary) << "\r\n[Aliases]\r\na2=IP-MIB\r\n\r\n";  // a1 removed elsewhere
+  ASSERT_TRUE(PrismRegisterMibModule("a1", nullptr, nullptr, nullptr, "IF-MIB", 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("a2", nullptr, nullptr, nullptr, "IP-MIB", 1, 1));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\na2=IP-MIB\r\n\r\n");
+  ASSERT_TRUE(PrismRegisterMibModule("a1", nullptr, nullptr, nullptr, "TCP-MIB", 1, 1));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\na2=IP-MIB\r\na1=TCP-MIB\r\n\r\n");
 }
 
 TEST_F(Roster, EnumerationCases) {
