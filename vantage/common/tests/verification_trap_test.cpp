@@ -22,6 +22,7 @@
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/tshark.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -92,22 +93,11 @@ TEST_F(VerificationTrap, OnTheWireItIsAnSnmpV2TrapWithCommunityPublic) {
 // The standard port is the one the machine's trap endpoints use, which
 // KORINEX_TRAP_PORT moves: a check of port 162 goes there.
 TEST_F(VerificationTrap, TheStandardPortIsWhereTheTrapEndpointsAre) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length), 0);
-  setenv("KORINEX_TRAP_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+  kxtest::LoopbackUdpSocket receiver;
+  setenv("KORINEX_TRAP_PORT", std::to_string(receiver.Port()).c_str(), 1);
   EXPECT_TRUE(SendVerificationTrap("127.0.0.1", 162));
   unsetenv("KORINEX_TRAP_PORT");
-  pollfd wait{fd, POLLIN, 0};
-  EXPECT_EQ(poll(&wait, 1, 10000), 1);
-  char datagram[1500];
-  EXPECT_GT(recv(fd, datagram, sizeof datagram, MSG_DONTWAIT), 0);
-  close(fd);
+  EXPECT_FALSE(receiver.Receive(10000).empty());
 }
 
 bool ServicePublished() {
