@@ -21,12 +21,15 @@ int QtDragLoop(CSourceViewMfc &source, QMimeData *data) {
   return DROPEFFECT_NONE;
 }
 
-// The text of dropped data: the column format for a block, else the text.
+// The text of dropped data: the column format for a block, else the
+// editor's own bytes, else the text.
 bool DroppedText(const QMimeData *data, bool block, std::string &text) {
   if (!data) return false;
   QByteArray bytes;
   if (block && data->hasFormat(kSourceColumnFormat))
     bytes = data->data(kSourceColumnFormat);
+  else if (data->hasFormat(kSourceBytesFormat))
+    bytes = data->data(kSourceBytesFormat);
   else if (data->hasText())
     bytes = data->text().toUtf8();
   else
@@ -51,6 +54,7 @@ QMimeData *CSourceViewMfc::MakeDragData() {
   auto *data = new QMimeData;
   QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
   data->setText(QString::fromUtf8(bytes));
+  data->setData(kSourceBytesFormat, bytes);
   if (block) data->setData(kSourceColumnFormat, bytes);
   return data;
 }

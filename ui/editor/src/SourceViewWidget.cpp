@@ -270,6 +270,7 @@ bool CSourceViewWidget::SetClipboardText(const std::string &text, bool columnBlo
   QByteArray plain = bytes;
   plain.replace("\r\n", "\n");
   mime->setText(QString::fromUtf8(plain));
+  mime->setData(kSourceBytesFormat, plain);
   if (columnBlock) mime->setData(kSourceColumnFormat, bytes);
   clipboard->setMimeData(mime);
   return true;
@@ -280,7 +281,9 @@ bool CSourceViewWidget::GetClipboardText(std::string &text, bool &columnBlock) {
   const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
   if (!mime || !mime->hasText()) return false;
   columnBlock = mime->hasFormat(kSourceColumnFormat);
-  QByteArray bytes = columnBlock ? mime->data(kSourceColumnFormat) : mime->text().toUtf8();
+  QByteArray bytes = columnBlock                           ? mime->data(kSourceColumnFormat)
+                     : mime->hasFormat(kSourceBytesFormat) ? mime->data(kSourceBytesFormat)
+                                                           : mime->text().toUtf8();
   text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
   return true;
 }

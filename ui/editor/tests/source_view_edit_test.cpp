@@ -278,6 +278,14 @@ TEST_F(SourceViewEdit, CopyAndPasteAColumnBlock) {
   view_.DoCommand(4);
   EXPECT_EQ(doc_.Text(), "a\nabcdef");
   EXPECT_TRUE(view_.errors.empty());
+  // Bytes beyond UTF-8 (a Latin-1 description) go back in as they were.
+  SetText("-- caf\xe9 line\nrest");
+  Select({0, 0}, {0, 1});
+  ASSERT_TRUE(view_.Copy());
+  other.SetText("x");
+  pane.MoveCaretTo(SourcePos(0, 0), 0);
+  pane.Paste();
+  EXPECT_EQ(other.Text(), "-- caf\xe9 line\nx");
 }
 
 TEST_F(SourceViewEdit, ErrorMessages) {

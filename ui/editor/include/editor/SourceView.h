@@ -29,6 +29,10 @@ namespace kx::editor {
 
 // The clipboard format of a copied column block.
 inline constexpr const char *kSourceColumnFormat = "SourceViewColText";
+// The copied text's own bytes, beside the plain text that other programs
+// read: a source in another encoding than UTF-8 (Latin-1 descriptions) goes
+// back into an editor as it was, not through the plain text's conversion.
+inline constexpr const char *kSourceBytesFormat = "SourceViewBytes";
 
 // The drawing state of one paint, passed to every drawing operation.
 struct KXUI_API SourceDrawState {
