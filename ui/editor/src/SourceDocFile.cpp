@@ -126,6 +126,14 @@ int CSourceDoc::Load(const char *path) {
     }
     do {
       int piece = static_cast<int>(std::min(length, static_cast<size_t>(maxLineLength)));
+      // A cut inside a UTF-8 character moves back to its first byte: the
+      // halves would be two broken characters, in the view and in the file.
+      if (static_cast<size_t>(piece) < length) {
+        const auto byte = [&](int i) { return static_cast<unsigned char>(p[i]); };
+        int lead = piece;
+        while (lead > piece - 3 && lead > 0 && (byte(lead) & 0xC0) == 0x80) --lead;
+        if (lead < piece && lead > 0 && byte(lead) >= 0xC0) piece = lead;
+      }
       if (line > 0) InsertLine(line);
       SetLine(line++, p, piece);
       p += piece;

@@ -119,6 +119,22 @@ TEST_F(SourceFile, LongLinesWrapWhenTheUserAgrees) {
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(ui_.questions[0], kWrapLongLinesText);
   }
+  // A cut does not split a UTF-8 character: 600 two-byte letters break
+  // before the one that would straddle the limit.
+  {
+    std::string letters;
+    for (int i = 0; i < 600; ++i) letters += "\xc3\xa9";
+    fs::path path = Put("utf8.txt", letters);
+    MibTestDoc doc;
+    EXPECT_EQ(doc.Load(path.c_str()), 0);
+    EXPECT_EQ(LineLengths(doc), (std::vector<int>{1024, 176}));
+    EXPECT_EQ(doc.Text(), letters.substr(0, 1024) + "\n" + letters.substr(1024));
+    const std::string odd = "x" + letters;  // the limit falls inside a letter
+    path = Put("odd.txt", odd);
+    MibTestDoc shifted;
+    EXPECT_EQ(shifted.Load(path.c_str()), 0);
+    EXPECT_EQ(LineLengths(shifted), (std::vector<int>{1023, 178}));
+  }
   // Later long lines are cut without asking again.
   fs::path path = Put("two.txt", std::string(1500, 'a') + "\n" + std::string(1500, 'b'));
   MibTestDoc doc;
