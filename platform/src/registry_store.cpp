@@ -394,14 +394,15 @@ LONG Store::Load(bool force) {
       // ".bad.9", the last one reused): a later damage must not find the
       // place taken by an earlier one and be dropped.
       std::string keep;
-      for (int n = 0; n < 10; ++n) {
+      bool keptAlready = false;
+      for (int n = 0; n < 10 && !keptAlready; ++n) {
         keep = path_ + ".bad" + (n ? "." + std::to_string(n) : std::string());
-        std::string kept;
         struct stat st;
-        if (stat(keep.c_str(), &st) != 0 || (ReadFileBytes(keep, kept) && kept == text)) break;
+        if (stat(keep.c_str(), &st) != 0) break;
+        std::string kept;
+        keptAlready = ReadFileBytes(keep, kept) && kept == text;
       }
-      std::string kept;
-      if (!ReadFileBytes(keep, kept) || kept != text) (void)WriteFileAtomic(keep, text, 0600);
+      if (!keptAlready) (void)WriteFileAtomic(keep, text, 0600);
     }
   }
   root_ = std::move(fresh);
