@@ -2,6 +2,7 @@
 #include "mibnode/OpaqueAsn1.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,13 +78,16 @@ std::string FixedText(double magnitude, int precision, int digits, bool *scienti
       *scientific = true;
       return GeneralScientific(d, 0);
     }
-    magnitude = std::strtod(
-        (d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent)).c_str(),
-        nullptr);
+    // Read and written without the C locale: under a decimal comma strtod
+    // stopped at the '.' and printf wrote ','.
+    const std::string rounded =
+        d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), magnitude);
   }
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", digits, magnitude);
-  return buffer;
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, digits);
+  return written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string();
 }
 
 // The text with the user's decimal point and, when asked, the integer

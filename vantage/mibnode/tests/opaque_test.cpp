@@ -1,11 +1,13 @@
 // Opaque-wrapped floats and doubles, and the number styles of their text.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
 #include "mib_test_support.h"
 #include "mibnode/OpaqueAsn1.h"
+#include "testsupport/compiled_locale.h"
 
 namespace {
 
@@ -88,6 +90,24 @@ TEST(FloatStyles, AsTheStylesAsk) {
   }
   EXPECT_EQ(FormatFloat(1234.5, fsNumber, 15, 1, ",", "."), "1.234,5");
   EXPECT_EQ(FormatFloat(-std::numeric_limits<double>::infinity(), fsFixed, 7, 2), "-INF");
+}
+
+// The windowed program runs under the user's C locale; with a decimal comma
+// there the fixed styles kept one significant digit ("5,0000" for 0.54492).
+TEST(FloatStyles, TheSameUnderADecimalCommaLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  {
+    kxtest::CompiledLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    EXPECT_EQ(FormatFloat(0.54492, fsFixed, 7, 4, ".", ","), "0.5449");
+    EXPECT_EQ(FormatFloat(0.54492, fsFixed, 7, 4, ",", "."), "0,5449");
+    EXPECT_EQ(FormatFloat(1234567.891, fsNumber, 15, 2, ",", "."), "1.234.567,89");
+    EXPECT_EQ(FormatFloat(-999.5, fsCurrency, 15, 1, ".", ",").find("-999.5"), 0u);
+    EXPECT_EQ(FormatFloat(0.6, fsFixed, 7, 0, ".", ","), "1");
+    EXPECT_EQ(FormatFloat(0.000001234, fsGeneral, 7, 2, ".", ","), "1.234E-06");
+    std::setlocale(LC_ALL, before.c_str());
+  }
 }
 
 TEST_F(Opaque, PreferencesChooseTheStyle) {

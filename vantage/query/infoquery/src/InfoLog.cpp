@@ -10,19 +10,18 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-// A decimal number, signed or not, with an optional fraction.
+// A number, signed or not, in the value texts' forms: digits with a decimal
+// point or comma and thousands separators of either kind ("-1,5" under a
+// decimal comma, "-1,234.5" in the Number style).
 bool IsNumber(const std::string &text) {
   size_t i = text.empty() ? 0 : (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  bool digits = false, point = false;
+  bool digits = false;
   for (; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (std::isdigit(c)) {
+    if (std::isdigit(c))
       digits = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
+    else if (c != '.' && c != ',')
       return false;
-    }
   }
   return digits;
 }
