@@ -131,7 +131,8 @@ HQUILLNODE FindChildElement(HQUILLDOC doc, HQUILLNODE parent, const std::u16stri
 // Makes sure the file exists with owner-only access before Quill replaces
 // it (the replacement keeps the mode of the file it replaces). True when
 // the file was created here.
-bool PrepareOwnerOnlyFile(const std::string &path, bool *created) {
+// *oldMode is the mode an existing file had, for a save that fails to put back.
+bool PrepareOwnerOnlyFile(const std::string &path, bool *created, mode_t *oldMode) {
   *created = false;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
@@ -139,6 +140,8 @@ bool PrepareOwnerOnlyFile(const std::string &path, bool *created) {
   } else {
     fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) == 0) *oldMode = st.st_mode & 07777;
   }
   const bool ok = fchmod(fd, 0600) == 0;
   close(fd);
@@ -498,10 +501,13 @@ HQUILLNODE XmlAddItem(HQUILLDOC doc, HQUILLNODE section, const std::u16string &t
 bool XmlSaveDocument(const TXmlDocument &document, const std::string &path, bool ownerOnly) {
   if (!document || path.empty()) return false;
   bool created = false;
-  if (ownerOnly && !PrepareOwnerOnlyFile(path, &created)) return false;
+  mode_t oldMode = 0600;
+  if (ownerOnly && !PrepareOwnerOnlyFile(path, &created, &oldMode)) return false;
   const std::u16string widePath = Wide(path);
   const bool ok = QuillWriteW(document.Doc(), widePath.c_str()) == 1;
+  // A failed save leaves the old file as it was, its mode too.
   if (!ok && created) unlink(path.c_str());
+  if (!ok && ownerOnly && !created) chmod(path.c_str(), oldMode);
   return ok;
 }
 

@@ -14,6 +14,8 @@
 #include "platform/text.h"
 #include "snmpvalues/XmlAccess.h"
 #include "testsupport/compiled_locale.h"
+#include "testsupport/file_size_limit.h"
+#include "testsupport/file_text.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
@@ -343,6 +345,16 @@ TEST_F(XmlAccess, OwnerOnlyFilesAreReadableByTheirOwnerAlone) {
   ASSERT_TRUE(XmlSaveDocument(document, file, true));
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // A save that fails (a full disk) leaves the old file as it was, its mode too.
+  std::filesystem::permissions(file, std::filesystem::perms(0644));
+  const std::string before = kxtest::ReadFileText(file);
+  XmlAddNode(document.Doc(), document.General(), u"filler", std::u16string(4096, u'x'));
+  EXPECT_EQ(kxtest::InChildWithFileSizeLimit(before.size() + 64,
+                                             [&] { return XmlSaveDocument(document, file, true) ? 1 : 0; }),
+            0);
+  EXPECT_EQ(kxtest::ReadFileText(file), before);
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
 }
 
 }  // namespace

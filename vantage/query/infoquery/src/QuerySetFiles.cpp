@@ -8,6 +8,7 @@
 
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
+#include "platform/folders.h"
 #include "platform/text.h"
 #include "snmpvalues/XmlAccess.h"
 
@@ -291,13 +292,10 @@ TMqsStatus LoadMqsFile(const std::string &fileName, TQueryEntryList &list) {
   return ReadMqsBytes(bytes, list);
 }
 
+// Written beside the old file and put in its place: a save that fails (a
+// full disk) leaves the old list whole.
 bool SaveMqsFile(const std::string &fileName, const TQueryEntryList &list) {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string bytes = WriteMqsBytes(list);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  return kx::WriteFileAtomic(fileName, WriteMqsBytes(list), kx::ReplacedFileMode(fileName));
 }
 
 std::string QuerySetFileName(const std::string &chosen) {

@@ -7,8 +7,9 @@
 #include "common/ValueRendering.h"
 #include "infoquery/QuerySetFiles.h"
 #include "query_fixture.h"
-#include "testsupport/peers.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/file_text.h"
+#include "testsupport/peers.h"
 
 namespace {
 
@@ -301,6 +302,23 @@ TEST_F(QuerySetFiles, ChosenNamesAreLoweredAndMqsIsBinary) {
   ASSERT_TRUE(SaveMqsFile(path, list_));
   EXPECT_TRUE(fs::exists(Path("sets.mqs")));
   EXPECT_EQ(At32(kxtest::ReadFileText(path), 0), kMqsMagicBegin);
+}
+
+// A save that runs out of room (a full disk) keeps the list saved before.
+TEST_F(QuerySetFiles, AFailedSaveLeavesTheOldFileWhole) {
+  const std::string path = Path("kept.mqs");
+  AddEveryKind(list_);
+  const size_t saved = list_.size();
+  ASSERT_TRUE(SaveMqsFile(path, list_));
+  const std::string before = kxtest::ReadFileText(path);
+  for (int i = 0; i < 40; ++i) AddEveryKind(list_);
+  ASSERT_GT(WriteMqsBytes(list_).size(), before.size() + 512);
+  EXPECT_EQ(
+      kxtest::InChildWithFileSizeLimit(before.size() + 512, [&] { return SaveMqsFile(path, list_) ? 1 : 0; }),
+      0);
+  EXPECT_EQ(kxtest::ReadFileText(path), before);
+  ASSERT_EQ(LoadMqsFile(path, read_), TMqsStatus::Ok);
+  EXPECT_EQ(read_.size(), saved);
 }
 
 }  // namespace
