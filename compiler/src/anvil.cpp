@@ -15,6 +15,7 @@
 #include "datafolders/common_data_path.h"
 #include "datafolders/registration_folder.h"
 #include "messages.h"
+#include "platform/ascii_case.h"
 #include "registry.h"
 #include "save_step.h"
 
@@ -29,9 +30,9 @@ bool IsDecimal(const char *s) {
 }
 
 bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
-  char letter = static_cast<char>(toupper(static_cast<unsigned char>(arg[1])));
+  char letter = static_cast<char>(kx::AsciiToUpper(static_cast<unsigned char>(arg[1])));
   const char *rest = arg[1] ? arg + 2 : arg + 1;
-  char second = static_cast<char>(tolower(static_cast<unsigned char>(*rest)));
+  char second = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(*rest)));
   const char *param = *rest ? rest + 1 : rest;
   switch (letter) {
     case '?':
@@ -132,7 +133,7 @@ bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
       const char *p = rest;
       bool letters = false;
       for (; *p; ++p) {
-        char c = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+        char c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(*p)));
         if (c == 'i')
           shown |= kShowInfos;
         else if (c == 'w')
@@ -158,7 +159,7 @@ bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
       if (second == 'r') return (o.readRegistrations = true);
       if (second == 'f') return (o.useRegisteredSources = true);
       if (second == 's' || second == 'd') {
-        char third = static_cast<char>(tolower(static_cast<unsigned char>(*param)));
+        char third = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(*param)));
         if (third != 'n' && third != 'o') return false;
         if (second == 's') {
           o.registerSource = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "oid_tree.h"
+#include "platform/ascii_case.h"
 #include "scanner.h"
 
 namespace anvil {
@@ -128,7 +129,7 @@ CSequence *CCheckArbor::FindRowSequence(CObjectType *table, CObjectType *&row) {
   if (!EndsWith(tableName, "Table")) sink_->Warning(8, syntaxLine, tableName.c_str());
   if (!EndsWith(rowName, "Entry")) sink_->Warning(9, syntaxLine, rowName.c_str());
   std::string rowType = row->syntax && row->syntax->TypeName() ? *row->syntax->TypeName() : std::string();
-  if (strcasecmp(rowName.c_str(), rowType.c_str()) != 0)
+  if (kx::AsciiCaseCompare(rowName.c_str(), rowType.c_str()) != 0)
     sink_->Warning(10, row->syntax ? row->syntax->Line() : row->line, rowType.c_str(), rowName.c_str());
   if (typeName != rowType) {
     Report(34, row->line, tableName.c_str(), rowName.c_str());

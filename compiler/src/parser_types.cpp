@@ -6,6 +6,7 @@
 
 #include "messages.h"
 #include "parser.h"
+#include "platform/ascii_case.h"
 
 namespace anvil {
 
@@ -56,7 +57,8 @@ bool CParser::ParseNumber(CNumber &number) {
     }
     Advance();
     std::string suffix = TokText();
-    char letter = suffix.empty() ? 0 : static_cast<char>(tolower(static_cast<unsigned char>(suffix[0])));
+    char letter =
+        suffix.empty() ? 0 : static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(suffix[0])));
     if (letter == 'b') {
       unsigned previous = 0;
       for (char c : digits) {
@@ -70,7 +72,7 @@ bool CParser::ParseNumber(CNumber &number) {
         if (!isxdigit(static_cast<unsigned char>(c))) return false;
         unsigned d = isdigit(static_cast<unsigned char>(c))
                          ? static_cast<unsigned>(c - '0')
-                         : static_cast<unsigned>(tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+                         : static_cast<unsigned>(kx::AsciiToLower(static_cast<unsigned char>(c)) - 'a' + 10);
         fits = fits && AddDigit(v, 16, d);
       }
       number.kind = kDvHex;
@@ -528,7 +530,8 @@ bool CParser::ParseDefVal(DefValTarget &target) {
     }
     Advance();
     std::string suffix = TokText();
-    char letter = suffix.empty() ? 0 : static_cast<char>(tolower(static_cast<unsigned char>(suffix[0])));
+    char letter =
+        suffix.empty() ? 0 : static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(suffix[0])));
     dv.AddValue(joined.c_str());
     if (letter == 'b') {
       dv.SetKind(kDvBinary);

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "platform/ascii_case.h"
+
 namespace kx {
 namespace {
 
@@ -138,8 +140,8 @@ std::string WideToUtf8(const WCHAR *text) {
 int CompareNoCase(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    int ca = kx::AsciiToLower(static_cast<unsigned char>(a[i]));
+    int cb = kx::AsciiToLower(static_cast<unsigned char>(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
@@ -172,7 +173,7 @@ std::string BindFailureReason(const std::string &address, int port, bool ipv6) {
 }
 
 bool EqualsNoCaseText(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+  return a.size() == b.size() && kx::AsciiCaseCompareN(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 }  // namespace

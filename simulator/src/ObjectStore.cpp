@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "snapshot/AgentSnapshotFile.h"
 
@@ -27,8 +28,9 @@ bool IsOctets(uint32_t syntax) {
 
 bool EndsWithNoCase(const std::string &text, const std::string &suffix) {
   if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
-                    [](char a, char b) { return tolower(static_cast<unsigned char>(a)) == tolower(b); });
+  return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
+    return kx::AsciiToLower(static_cast<unsigned char>(a)) == kx::AsciiToLower(b);
+  });
 }
 
 int HexDigit(char c) {
@@ -382,7 +384,8 @@ SnapshotLoadResult CEmbeddedSubAgentBase::LoadXml(
     if (printOids) r.oidText = *b.oid;
     r.keep = b.syntax && ParseOidText(*b.oid, &r.node.oid);
     if (r.keep)
-      r.node.value = ParseSnapshotValue(*b.oid, *b.syntax, b.text, strcasecmp(b.vformat.c_str(), "asc") == 0);
+      r.node.value =
+          ParseSnapshotValue(*b.oid, *b.syntax, b.text, kx::AsciiCaseCompare(b.vformat.c_str(), "asc") == 0);
     read.push_back(std::move(r));
   });
   if (!stream(reader) || !reader.FoundObjects()) return {};

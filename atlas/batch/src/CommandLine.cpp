@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "atlascommon/ExportFormats.h"
+#include "platform/ascii_case.h"
 
 namespace atlas {
 
@@ -57,7 +58,7 @@ void CAtlasCommandLineInfo::ParseParam(const std::string &text, bool flag) {
     inputIsFile = false;
   } else if (key == "o:") {
     outputFolder = WithoutTrailingQuote(value);
-  } else if (strcasecmp(text.c_str(), "nologo") == 0) {
+  } else if (kx::AsciiCaseCompare(text.c_str(), "nologo") == 0) {
     showSplash = false;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 namespace atlas {
 
@@ -166,7 +167,8 @@ namespace {
 
 bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return kx::AsciiToLower(static_cast<unsigned char>(x)) ==
+                  kx::AsciiToLower(static_cast<unsigned char>(y));
          });
 }
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "atlascommon/ShellServices.h"
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 
 namespace atlas {
@@ -121,7 +122,7 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
   if (!fs::is_directory(sourceImages, error)) return false;
   if (mkdir(images.c_str(), 0755) != 0) return false;
   for (const auto &entry : fs::directory_iterator(sourceImages, error)) {
-    if (strcasecmp(entry.path().extension().c_str(), ".gif") != 0) continue;
+    if (kx::AsciiCaseCompare(entry.path().extension().c_str(), ".gif") != 0) continue;
     std::string bytes;
     if (!kx::ReadFileBytes(entry.path().string(), bytes) ||
         !WriteTextFile(InFolder(images, entry.path().filename().string()), bytes))

@@ -7,6 +7,7 @@
 #include "datafolders/common_data_path.h"
 #include "datafolders/data_file.h"
 #include "datafolders/registration_folder.h"
+#include "platform/ascii_case.h"
 #include "vault/vault.h"
 
 namespace atlas {
@@ -60,7 +61,8 @@ const ExportFormat *ExportFormatAt(int code) {
 int ExportFormatCodeOf(std::string_view name) {
   for (int code = 0; code < kExportFormatCount; ++code) {
     std::string_view known = gFormats[code].name;
-    if (known.size() == name.size() && strncasecmp(known.data(), name.data(), name.size()) == 0) return code;
+    if (known.size() == name.size() && kx::AsciiCaseCompareN(known.data(), name.data(), name.size()) == 0)
+      return code;
   }
   return kFormatNone;
 }

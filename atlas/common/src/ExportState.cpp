@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "vault/vault.h"
 
 std::string CExportState::GetAnchorName(const std::string &name, bool registerName) {
@@ -10,7 +11,7 @@ std::string CExportState::GetAnchorName(const std::string &name, bool registerNa
   if (found != anchors_.end()) return found->second;
   if (!registerName) return "imports";
   std::string lower = name;
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : lower) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   int &count = lowerCounts_[lower];
   std::string anchor = count == 0 ? lower : lower + "_DUP_" + std::to_string(count);
   ++count;

@@ -11,6 +11,7 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlascommon/ReportText.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 
 namespace {
@@ -188,7 +189,7 @@ bool ParseNavigationAddress(std::string_view address, std::string &target, int &
   const size_t length = std::strlen(kNavigation);
   if (address.size() <= length) return false;
   for (size_t i = 0; i < length; ++i)
-    if (std::toupper(static_cast<unsigned char>(address[i])) != kNavigation[i]) return false;
+    if (kx::AsciiToUpper(static_cast<unsigned char>(address[i])) != kNavigation[i]) return false;
   const std::string_view rest = address.substr(length + 1);
   const size_t colon = rest.find(':');
   if (colon == std::string_view::npos) return false;

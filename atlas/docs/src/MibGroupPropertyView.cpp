@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "atlascommon/ExportHelpers.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string NodeText(hVltNode node, int item) {
 }
 
 bool EqualIgnoringCase(const std::string &a, const std::string &b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
+  return kx::AsciiCaseCompare(a.c_str(), b.c_str()) == 0;
 }
 
 }  // namespace

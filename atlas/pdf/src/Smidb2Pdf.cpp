@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "atlassettingkeys/SettingKeys.h"
 #include "atlassmi/Smidb2Txt.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 using atlas::GetNodeAttrString;
 
@@ -34,11 +36,13 @@ std::string Units(int units) {
 }
 
 std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 
-bool EqualNoCase(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool EqualNoCase(const std::string &a, const std::string &b) {
+  return kx::AsciiCaseCompare(a.c_str(), b.c_str()) == 0;
+}
 
 void CopyField(char *field, size_t size, const std::string &text) {
   std::memset(field, 0, size);
@@ -103,11 +107,19 @@ int CSmidb2Pdf::SetModules(const std::vector<std::string> &names) {
 void CSmidb2Pdf::ClearExportState() { CExportState::ClearExportState(); }
 
 std::string CSmidb2Pdf::FormatColor(long value) {
-  char text[64];
   const float r = static_cast<float>(value & 0xFF) / 256.0f, g = static_cast<float>((value >> 8) & 0xFF) / 256.0f,
               b = static_cast<float>((value >> 16) & 0xFF) / 256.0f;
-  std::snprintf(text, sizeof text, "[%.2f %.2f %.2f rg]", r, g, b);
-  return text;
+  // Page operators take a '.' whatever the C locale (a decimal comma made
+  // "0,80" two operands and an unknown operator).
+  std::string text = "[";
+  for (const float part : {r, g, b}) {
+    char digits[32];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, static_cast<double>(part), std::chars_format::fixed, 2);
+    if (text.size() > 1) text += ' ';
+    text.append(digits, written.ptr);
+  }
+  return text + " rg]";
 }
 
 std::string CSmidb2Pdf::Colorize(const std::string &text, const std::string &colour) {

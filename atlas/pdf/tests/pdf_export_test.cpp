@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "atlassmi/Smidb2Txt.h"
 #include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "vault/vault.h"
@@ -197,6 +199,15 @@ TEST_F(PdfExport, ColoursPaperAndSettings) {
   EXPECT_EQ(CSmidb2Pdf::FormatColor(0xCC0000), "[0.00 0.00 0.80 rg]");
   EXPECT_EQ(CSmidb2Pdf::FormatColor(0xFFFFFF), "[1.00 1.00 1.00 rg]");
   EXPECT_EQ(CSmidb2Pdf::FormatColor(0x99), "[0.60 0.00 0.00 rg]");
+  {
+    // The windowed program runs under the user's C locale.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    kxtest::CompiledLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    EXPECT_EQ(CSmidb2Pdf::FormatColor(0xCC0000), "[0.00 0.00 0.80 rg]");
+    std::setlocale(LC_ALL, before.c_str());
+  }
   struct {
     int mode, w, h;
   } papers[] = {{-1, 210, 297}, {0, 210, 297}, {1, 297, 210}, {2, 297, 420}, {3, 420, 297},

@@ -13,6 +13,7 @@
 
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportHelpers.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ std::string CRfc2Smi::RfcNameOf(const std::string &path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
-  for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char &c : name) c = static_cast<char>(kx::AsciiToUpper(static_cast<unsigned char>(c)));
   return name;
 }
 
@@ -291,8 +292,8 @@ int CRfc2Smi::Extract(const std::string &path) {
 int TextContainsWord(std::string_view text, std::string_view word, int caseSensitive, int wholeWord) {
   std::string haystack(text), needle(word);
   if (caseSensitive != 1) {
-    for (char &c : haystack) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char &c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : haystack) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
+    for (char &c : needle) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   }
   size_t at = haystack.find(needle);
   if (at == std::string::npos) return 0;

@@ -18,6 +18,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlasrfc/Rfc2Smi.h"
 #include "atlassettingkeys/SettingKeys.h"
+#include "platform/ascii_case.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +34,8 @@ bool MatchFrom(const char *name, const char *mask) {
       }
     }
     if (!*name) return false;
-    if (*mask != '?' &&
-        std::tolower(static_cast<unsigned char>(*mask)) != std::tolower(static_cast<unsigned char>(*name)))
+    if (*mask != '?' && kx::AsciiToLower(static_cast<unsigned char>(*mask)) !=
+                            kx::AsciiToLower(static_cast<unsigned char>(*name)))
       return false;
   }
   return !*name;

@@ -19,6 +19,7 @@
 #include "forgemodel/SmiUtcTime.h"
 #include "forgemodel/TypeComponents.h"
 #include "forgemodel/VaultLookups.h"
+#include "platform/ascii_case.h"
 #include "smidb/smidb_format.h"
 
 namespace forge {
@@ -166,7 +167,7 @@ std::string LastPart(const std::string &qualified) {
 // entries follow from index 1.
 // A load name that names a compiled database file rather than a registered module.
 bool IsDatabaseFileName(const std::string &module) {
-  return module.size() >= 8 && strncasecmp(module.c_str(), "SmiFile:", 8) == 0;
+  return module.size() >= 8 && kx::AsciiCaseCompareN(module.c_str(), "SmiFile:", 8) == 0;
 }
 
 // The top of the database's OID tree, reached from the node of OID 1 (iso):

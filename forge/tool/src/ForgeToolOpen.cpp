@@ -32,6 +32,7 @@
 #include "forgeimport/CompilerProcess.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ForgeDocument.h"
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 #include "platform/lasterror.h"
 #include "platform/messages.h"
@@ -182,7 +183,7 @@ OpenFileClass ClassifyOpenFile(const std::string &path) {
     return kOpenUnreadable;
   }
   const std::string ext = std::filesystem::path(path).extension().string();
-  if (ext.size() == 5 && strcasecmp(ext.c_str(), ".frgx") == 0) {
+  if (ext.size() == 5 && kx::AsciiCaseCompare(ext.c_str(), ".frgx") == 0) {
     ::close(fd);
     return kOpenXml;
   }

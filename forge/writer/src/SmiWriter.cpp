@@ -15,6 +15,7 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 
 namespace forge {
@@ -323,7 +324,7 @@ std::string SmiWriter::AnchorFor(const std::string &name, bool registerName) {
   }
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char ch) { return std::tolower(ch); });
+                 [](unsigned char ch) { return kx::AsciiToLower(ch); });
   auto count = counts_.find(lower);
   int n = count == counts_.end() ? 0 : count->second + 1;
   counts_[lower] = n;

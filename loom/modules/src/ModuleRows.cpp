@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/ascii_case.h"
 #include "roster/roster.h"
 
 namespace loom {
@@ -89,7 +90,7 @@ void CModuleRows::SortByColumn(int column) {
   }
   const int sortColumn = g_sortColumn, direction = g_sortDirection;
   auto compare = [sortColumn](const Row &a, const Row &b) {
-    if (sortColumn == 0) return strcasecmp(a.record->Name().c_str(), b.record->Name().c_str());
+    if (sortColumn == 0) return kx::AsciiCaseCompare(a.record->Name().c_str(), b.record->Name().c_str());
     if (sortColumn == 1) return a.key.Compare(b.key);
     return 0;
   };

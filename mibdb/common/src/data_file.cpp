@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/lasterror.h"
@@ -64,7 +65,7 @@ void ForEachLine(std::string_view text, Each each) {
 // A name as the case-blind comparison of names sees it.
 std::string FoldedName(std::string_view name) {
   std::string out(name);
-  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : out) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "datafolders/common_data_path.h"
 #include "datafolders/registration_folder.h"
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 
 namespace kx {
@@ -21,7 +22,7 @@ constexpr DWORD kGroupsLockWaitMs = 50;
 constexpr DWORD kGroupsLockRetries = 10;
 
 bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && kx::AsciiCaseCompareN(a.data(), b.data(), a.size()) == 0;
 }
 
 // The file's text as lines, each with its line end as it stands (the last

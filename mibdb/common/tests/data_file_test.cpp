@@ -7,12 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <clocale>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/lasterror.h"
+#include "platform/text.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/file_text.h"
 #include "testsupport/temp_env.h"
 
@@ -76,6 +81,32 @@ const ParseCase kParseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFileParse, testing::ValuesIn(kParseCases));
+
+// The windowed programs run under the user's C locale; a Turkish one keeps
+// 'I' and 'i' apart in the C library's folding, and the module lists read
+// no registration ("Module Identity" against the stored "module identity").
+TEST(DataFile, ATurkishLocaleReadsTheSameKeys) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  {
+    kxtest::CompiledLocale turkish("tr_TR.UTF-8");
+    ASSERT_TRUE(turkish.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    ASSERT_NE(std::tolower('I'), 'i') << "the locale folds as Turkish does";
+    for (const ParseCase &c : kParseCases) {
+      kxtest::TempEnvironment env;
+      kx::CDataFile file;
+      DWORD result = 99;
+      ASSERT_TRUE(file.Load(WriteFile(env, "f.ini", c.text), &result, 1));
+      EXPECT_EQ(file.GetValue(c.section, c.key), c.value) << c.what;
+    }
+    EXPECT_EQ(kx::CompareNoCase("ROOT OID", "root oid"), 0);
+    EXPECT_EQ(kx::AsciiCaseCompare("SNMPv2-MIB", "snmpv2-mib"), 0);
+    EXPECT_EQ(kx::AsciiCaseCompareN("MIB-II", "mib-iiX", 6), 0);
+    EXPECT_LT(kx::AsciiCaseCompare("mib", "MIBS"), 0);
+    EXPECT_EQ(kx::AsciiToUpper('i'), 'I');
+    std::setlocale(LC_ALL, before.c_str());
+  }
+}
 
 TEST(DataFile, NameModeOneLowersNamesModeZeroKeepsThem) {
   kxtest::TempEnvironment env;

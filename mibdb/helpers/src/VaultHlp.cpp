@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "platform/ascii_case.h"
 #include "vault/vault.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr std::string_view kSmiFilePrefix = "SmiFile:";
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && kx::AsciiCaseCompareN(a.data(), b.data(), a.size()) == 0;
 }
 
 // Only a leading "SmiFile:" names a file load; the same letters inside a

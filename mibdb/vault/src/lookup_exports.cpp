@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "platform/ascii_case.h"
 #include "vault/vault.h"
 
 using namespace vault;
@@ -44,7 +45,7 @@ NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, std::string_v
 bool MapGlobalSpecial(Database &db, std::string_view text, NodeHeader **found) {
   for (const SpecialKind &special : kSpecialKinds) {
     size_t n = std::strlen(special.prefix);
-    if (text.size() < n || strncasecmp(text.data(), special.prefix, n) != 0) continue;
+    if (text.size() < n || kx::AsciiCaseCompareN(text.data(), special.prefix, n) != 0) continue;
     *found = nullptr;
     if (text.size() <= n + 1) return true;
     std::string_view name = text.substr(n + 1);

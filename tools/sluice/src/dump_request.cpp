@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace sluice {
 
 namespace {
@@ -20,7 +22,7 @@ void AddListRequest(ListRequest &list, const char *parameter) {
 
 // One switch; false for a letter that is not a switch.
 bool ParseSwitch(const char *argument, DumpRequest *r) {
-  char letter = static_cast<char>(tolower(static_cast<unsigned char>(argument[1])));
+  char letter = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(argument[1])));
   const char *parameter = argument[1] ? argument + 2 : argument + 1;
   switch (letter) {
     case 'v':

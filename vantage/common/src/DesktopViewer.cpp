@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 
 namespace desktop {
@@ -207,7 +208,7 @@ std::string SchemeHandlerType(const std::string &target) {
   std::string scheme = target.substr(0, colon);
   for (char &c : scheme) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   }
   if (!std::isalpha(static_cast<unsigned char>(scheme[0])) || scheme == "file") return {};
   return "x-scheme-handler/" + scheme;

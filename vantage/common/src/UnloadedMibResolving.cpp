@@ -6,6 +6,7 @@
 #include "common/MibServices.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 
 namespace {
@@ -29,7 +30,7 @@ IMibResolvingUi &DefaultUi() {
 
 std::string Lower(const std::string &text) {
   std::string lower = text;
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : lower) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return lower;
 }
 

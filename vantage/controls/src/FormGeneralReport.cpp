@@ -20,6 +20,7 @@
 #include "common/RegistryIniFile.h"
 #include "kxqt/Colors.h"
 #include "kxqt/MessageBox.h"
+#include "platform/ascii_case.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxListView.h"
@@ -40,8 +41,8 @@ bool StartsWithAsciiCaseless(const QString &text, const QString &prefix) {
   if (prefix.size() > text.size()) return false;
   for (qsizetype i = 0; i < prefix.size(); ++i) {
     QChar a = text[i], b = prefix[i];
-    if (a.unicode() < 128) a = QChar(QLatin1Char(static_cast<char>(std::tolower(a.unicode()))));
-    if (b.unicode() < 128) b = QChar(QLatin1Char(static_cast<char>(std::tolower(b.unicode()))));
+    if (a.unicode() < 128) a = QChar(QLatin1Char(static_cast<char>(kx::AsciiToLower(a.unicode()))));
+    if (b.unicode() < 128) b = QChar(QLatin1Char(static_cast<char>(kx::AsciiToLower(b.unicode()))));
     if (a != b) return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/ascii_case.h"
 #include "vantagecontrols/Semaph.h"
 
 namespace {
@@ -126,7 +127,7 @@ constexpr TSwitch kSwitches[] = {
 const TSwitch *FindSwitch(const std::string &arg) {
   if (arg.size() < 2 || arg[0] != '-') return nullptr;
   for (const TSwitch &s : kSwitches)
-    if (strcasecmp(arg.c_str() + 1, s.name) == 0) return &s;
+    if (kx::AsciiCaseCompare(arg.c_str() + 1, s.name) == 0) return &s;
   return nullptr;
 }
 
@@ -233,7 +234,7 @@ bool IsAsciiLetter(char c) {
 bool IsModuleName(std::string_view name) {
   constexpr std::string_view kFilePrefix = "SmiFile:";
   if (name.size() > kFilePrefix.size() &&
-      strncasecmp(name.data(), kFilePrefix.data(), kFilePrefix.size()) == 0)
+      kx::AsciiCaseCompareN(name.data(), kFilePrefix.data(), kFilePrefix.size()) == 0)
     return IsPrintableUtf8(name.substr(kFilePrefix.size()));
   if (name.empty() || !IsAsciiLetter(name[0])) return false;
   for (char c : name)

@@ -11,6 +11,7 @@
 #include "mibnode/InetAddressTypeData.h"
 #include "mibnode/MibDisplayHint.h"
 #include "mibnode/OpaqueAsn1.h"
+#include "platform/ascii_case.h"
 #include "preferences/IeeeAssignedNumbersHwAddress.h"
 #include "preferences/PreferencesDlg.h"
 #include "vault/vault.h"
@@ -307,7 +308,7 @@ void SyntaxText(const smiOID &oid, const smiVALUE &value, hVltNode node, const T
     if (mode == 5 || mode == 6) {
       std::string lower = composed;
       std::transform(lower.begin(), lower.end(), lower.begin(),
-                     [](unsigned char c) { return std::tolower(c); });
+                     [](unsigned char c) { return kx::AsciiToLower(c); });
       same = text.find(lower) != std::string::npos;
     }
     if (same) {

@@ -9,6 +9,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "platform/ascii_case.h"
 #include "query/AgentXml.h"
 #include "query/XmlNarrow.h"
 #include "snapshot/VarBindXml.h"
@@ -27,7 +28,7 @@ std::string Trimmed(std::string text) {
 // "true"/"false" in any case and "1"/"0"; def otherwise.
 bool EnabledText(const std::string &text, bool def) {
   std::string t = Trimmed(text);
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return kx::AsciiToLower(c); });
   if (t == "true" || t == "1") return true;
   if (t == "false" || t == "0") return false;
   return def;

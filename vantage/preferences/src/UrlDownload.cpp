@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,7 +39,8 @@ class TDownloadFailure : public std::runtime_error {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (kx::AsciiToLower(static_cast<unsigned char>(a[i])) !=
+        kx::AsciiToLower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }

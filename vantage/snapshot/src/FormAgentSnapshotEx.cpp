@@ -19,6 +19,7 @@
 #include "common/ValueRendering.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/StatusPanels.h"
+#include "platform/ascii_case.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
@@ -41,7 +42,7 @@ const QString kSnapshotFilter = QStringLiteral(
     "Agent Snapshot File XML (*.asfx)|*.asfx|Agent Snapshot File (*.asf)|*.asf|All Files (*.*)|*.*");
 
 bool IsBinaryName(const std::string &path) {
-  return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".asf") == 0;
+  return path.size() >= 4 && kx::AsciiCaseCompare(path.c_str() + path.size() - 4, ".asf") == 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
+#include "platform/ascii_case.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshotgui/SnapshotServices.h"
 
@@ -33,7 +34,7 @@ int CompareOids(const smiOID &a, const smiOID &b) {
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return kx::AsciiToLower(c); });
   return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/MibNodeHelpers.h"
 #include "common/ValueRendering.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void TScanModules::Clear() {
 int CompareModuleColumn(const TScanModuleRow &a, const TScanModuleRow &b, int column) {
   switch (column) {
     case 0:
-      return Sign(strcasecmp(a.name.c_str(), b.name.c_str()));
+      return Sign(kx::AsciiCaseCompare(a.name.c_str(), b.name.c_str()));
     case 1: {
       int result = 0;
       return CompareRelativeOidTexts(a.rootOid, b.rootOid, 0, &result) ? Sign(result) : 0;
@@ -91,7 +92,7 @@ int CompareModuleColumn(const TScanModuleRow &a, const TScanModuleRow &b, int co
       return okA ? Sign(x - y) : 0;
     }
     default:
-      return Sign(strcasecmp(a.path.c_str(), b.path.c_str()));
+      return Sign(kx::AsciiCaseCompare(a.path.c_str(), b.path.c_str()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "platform/ascii_case.h"
 #include "table/TableSort.h"
 
 namespace {
@@ -341,12 +342,12 @@ bool AddTableRowCells(const TTableLayout &layout, const std::string &instance, i
     smiVALUE fixed{};
     fixed.syntax = record->m_Value.syntax;
     bool isFixed = true;
-    if (strcasecmp(name.c_str(), "EntryStatus") == 0) {
+    if (kx::AsciiCaseCompare(name.c_str(), "EntryStatus") == 0) {
       fixed.value.sNumber = kEntryStatusCreateRequest;
-    } else if (strcasecmp(name.c_str(), "RowStatus") == 0) {
+    } else if (kx::AsciiCaseCompare(name.c_str(), "RowStatus") == 0) {
       // createAndGo: active(1) would be refused for a row that does not exist yet.
       fixed.value.sNumber = kRowStatusCreateAndGo;
-    } else if (strcasecmp(name.c_str(), "OwnerString") == 0) {
+    } else if (kx::AsciiCaseCompare(name.c_str(), "OwnerString") == 0) {
       isFixed = SetOctets(&fixed, {'V', 'a', 'n', 't', 'a', 'g', 'e'});
     } else {
       isFixed = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/MibNodeHelpers.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void TTableIndexRows::Sort(int column, bool ascending) {
     }
   };
   std::stable_sort(rows_.begin(), rows_.end(), [&](const TTableIndexRow &a, const TTableIndexRow &b) {
-    const int c = strcasecmp(key(a).c_str(), key(b).c_str());
+    const int c = kx::AsciiCaseCompare(key(a).c_str(), key(b).c_str());
     return ascending ? c < 0 : c > 0;
   });
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/ascii_case.h"
+
 namespace {
 
 template <typename T>
@@ -106,8 +108,9 @@ void SortTableGrid(TTableGrid &grid, int k, bool ascending, bool instanceAsText)
   // values last, whatever the direction) and then the directed value order.
   auto compareOn = [&](int i, int j, int c) -> int {
     if (c == 0) {
-      const int r = instanceAsText ? Three(strcasecmp(rows[i].caption.c_str(), rows[j].caption.c_str()), 0)
-                                   : CompareInstanceTexts(instances[i].sInstance, instances[j].sInstance);
+      const int r = instanceAsText
+                        ? Three(kx::AsciiCaseCompare(rows[i].caption.c_str(), rows[j].caption.c_str()), 0)
+                        : CompareInstanceTexts(instances[i].sInstance, instances[j].sInstance);
       return ascending ? r : -r;
     }
     const TSnmpTableEntryDescriptor *a = grid.RecordAt(i, c), *b = grid.RecordAt(j, c);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/StaticFunctions.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
@@ -25,7 +26,7 @@ std::u16string W(const std::string &text) {
 }
 
 std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
+#include "platform/ascii_case.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
 #include "snapshot/VarBindXml.h"
@@ -139,7 +140,7 @@ std::u32string Utf32(const std::string &text) {
 }
 
 char32_t FoldChar(char32_t c) {
-  if (c < 128) return static_cast<char32_t>(std::tolower(static_cast<int>(c)));
+  if (c < 128) return static_cast<char32_t>(kx::AsciiToLower(static_cast<int>(c)));
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   return c;
 }

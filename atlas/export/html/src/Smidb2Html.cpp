@@ -19,6 +19,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlassettingkeys/SettingKeys.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 
 using atlas::GetNodeAttrString;
@@ -34,12 +35,12 @@ constexpr const char *kMakerSite = "https://korinex.example/";
 constexpr const char *kProductPage = "https://korinex.example/atlas/";
 
 std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && kx::AsciiCaseCompareN(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string Span(const char *cls, const std::string &html) {

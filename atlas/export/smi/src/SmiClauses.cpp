@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "atlascommon/ExportHelpers.h"
+#include "platform/ascii_case.h"
 
 namespace atlas {
 
@@ -135,7 +136,8 @@ bool SmiClauseWriter::WriteComplianceModuleClauses(hVltNode node, std::string &t
     // A MODULE clause without a module name names the compliance's own module.
     const bool named = atlas::GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
     if (!named || !own.empty())
-      ModuleLine(!named || strcasecmp(module.c_str(), own.c_str()) == 0 ? nullptr : &module, level, text);
+      ModuleLine(!named || kx::AsciiCaseCompare(module.c_str(), own.c_str()) == 0 ? nullptr : &module, level,
+                 text);
     NameListClause(NameList::kMandatoryGroups, nullptr, entry, level, text);
     std::string objects;
     if (WriteComplianceObjectClauses(entry, objects, level + 1)) {

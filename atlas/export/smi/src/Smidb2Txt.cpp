@@ -19,6 +19,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlassettingkeys/SettingKeys.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 using atlas::AppendLine;
 using atlas::GetNodeAttrString;
@@ -312,7 +313,7 @@ std::string MakeCommentLines(const std::string &comment, bool withTab) {
 
 
 bool IsSourceModule(const std::string &a, const std::string &b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
+  return kx::AsciiCaseCompare(a.c_str(), b.c_str()) == 0;
 }
 
 }  // namespace

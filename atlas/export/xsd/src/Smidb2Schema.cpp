@@ -7,8 +7,8 @@
 #include <string.h>
 #include <strings.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -23,6 +23,7 @@
 #include "atlassmi/Smidb2Txt.h"
 #include "atlasxml/Smidb2Xml.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 using atlas::GetNodeAttrString;
 
@@ -632,9 +633,10 @@ void CSmidb2Schema::WriteComplexType(hVltNode parent, const std::vector<std::pai
     // An object only a notification carries is never read from an agent.
     if (IntItemIs(child, 20, 7)) continue;
     const std::string name = Item(child, 2);
-    const bool indexColumn = !name.empty() && std::any_of(indexList_.begin(), indexList_.end(), [&](hVltNode n) {
-      return strcasecmp(Item(n, 2).c_str(), name.c_str()) == 0;
-    });
+    const bool indexColumn =
+        !name.empty() && std::any_of(indexList_.begin(), indexList_.end(), [&](hVltNode n) {
+          return kx::AsciiCaseCompare(Item(n, 2).c_str(), name.c_str()) == 0;
+        });
     if (!indexColumn) WriteObjectElement(child, out);
   }
   Line(4, "</xsd:sequence>", out);

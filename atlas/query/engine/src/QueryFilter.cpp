@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "atlascommon/ExportHelpers.h"
+#include "platform/ascii_case.h"
 
 namespace atlas {
 
@@ -23,7 +24,7 @@ bool ReadInt(hVltNode node, hVltList element, uint32_t code, uint32_t &value) {
 bool IsWordByte(unsigned char c) { return c >= 0x80 || std::isalnum(c); }
 
 std::string Lowered(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 

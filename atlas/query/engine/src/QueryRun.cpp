@@ -12,6 +12,7 @@
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportHelpers.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 namespace atlas {
 
@@ -258,8 +259,8 @@ int CompareRows(const QueryRow &a, const QueryRow &b, int column) {
   const std::string &y = column == 1 ? b.oid : column == 2 ? b.module : b.name;
   const size_t n = std::min(x.size(), y.size());
   for (size_t i = 0; i < n; ++i) {
-    int cx = std::tolower(static_cast<unsigned char>(x[i]));
-    int cy = std::tolower(static_cast<unsigned char>(y[i]));
+    int cx = kx::AsciiToLower(static_cast<unsigned char>(x[i]));
+    int cy = kx::AsciiToLower(static_cast<unsigned char>(y[i]));
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);

@@ -12,6 +12,7 @@
 #include "atlascommon/ReportText.h"
 #include "atlashtml/Smidb2Html.h"
 #include "atlasreports/DocWizard.h"
+#include "platform/ascii_case.h"
 #include "report_internal.h"
 
 namespace atlas {
@@ -62,7 +63,7 @@ constexpr const char *kStyleSecond =
     "background-color: #FFFFFF;}</style>\r\n";
 
 std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 

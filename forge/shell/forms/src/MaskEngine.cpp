@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "platform/ascii_case.h"
+
 namespace forge::forms {
 
 MaskEngine::MaskEngine() = default;
@@ -57,11 +59,11 @@ bool MaskEngine::Accepts(int p, char c, char *converted) const {
     case kMaskLetter: ok = std::isalpha(u) != 0; break;
     case kMaskUpper:
       ok = std::isalpha(u) != 0;
-      out = static_cast<char>(std::toupper(u));
+      out = static_cast<char>(kx::AsciiToUpper(u));
       break;
     case kMaskLower:
       ok = std::isalpha(u) != 0;
-      out = static_cast<char>(std::tolower(u));
+      out = static_cast<char>(kx::AsciiToLower(u));
       break;
     case kMaskAny: ok = u >= 32 && u <= 126; break;
     default: break;

@@ -10,6 +10,7 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "platform/ascii_case.h"
 
 namespace forge {
 
@@ -110,10 +111,10 @@ bool TreeEditor::MakeDefaultName(const char *format, bool prefixed, bool upperFi
   if (prefixed && !prefix.empty()) {
     pattern = prefix + pattern;
     pattern[prefix.size()] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[prefix.size()])));
+        static_cast<char>(kx::AsciiToUpper(static_cast<unsigned char>(pattern[prefix.size()])));
   }
   auto &c = reinterpret_cast<unsigned char &>(pattern[0]);
-  c = static_cast<unsigned char>(upperFirst ? std::toupper(c) : std::tolower(c));
+  c = static_cast<unsigned char>(upperFirst ? kx::AsciiToUpper(c) : kx::AsciiToLower(c));
   // Distinct numbers make distinct names, so one more try than there are
   // names in the tree always finds a free one; the bound only stops a
   // search that cannot end.
@@ -252,8 +253,8 @@ ItemId TreeEditor::InsertNewComponent(int kind, ItemId target, int mode) {
     const std::string &name = tree.GetText(item);
     bool prefixed = !prefix.empty() && name.size() >= prefix.size();
     for (size_t i = 0; prefixed && i < prefix.size(); ++i)
-      prefixed = std::tolower(static_cast<unsigned char>(name[i])) ==
-                 std::tolower(static_cast<unsigned char>(prefix[i]));
+      prefixed = kx::AsciiToLower(static_cast<unsigned char>(name[i])) ==
+                 kx::AsciiToLower(static_cast<unsigned char>(prefix[i]));
     start = prefixed ? prefix.size() : 0;
   }
   if (document_.Options().smartEdit && kind != kKindRow) {
@@ -307,7 +308,7 @@ bool TreeEditor::NameRowAfterTable(ItemId row) {
   std::string name = (tableName.size() < 5 ? tableName : tableName.substr(0, tableName.size() - 5)) + "Entry";
   if (name.size() > kMaxItemName) return false;
   std::string typeName = name;
-  typeName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(typeName[0])));
+  typeName[0] = static_cast<char>(kx::AsciiToUpper(static_cast<unsigned char>(typeName[0])));
   tree.RenameItem(row, name.c_str());
   tree.EnterName(row);
   rowComponent->SetSyntax(NamedSyntax(typeName));

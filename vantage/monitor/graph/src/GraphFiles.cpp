@@ -7,6 +7,7 @@
 
 #include "graph/GraphNumbers.h"
 #include "graph/GraphRange.h"
+#include "platform/ascii_case.h"
 #include "query/AgentProfile.h"
 #include "query/AgentXml.h"
 #include "query/XmlNarrow.h"
@@ -21,7 +22,7 @@ using xmln::W;
 constexpr TVantageXmlKind kGraphFile1{u"graph_file", u"1.0"};
 
 std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ascii_case.h"
+
 int64_t RoundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   // nearbyint rounds in the current mode, which is to nearest, ties to even.
@@ -46,8 +48,8 @@ std::string GraphSyntaxText(uint32_t syntax) {
 int GraphCompareText(const std::string &a, const std::string &b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const int ca = std::toupper(static_cast<unsigned char>(a[i]));
-    const int cb = std::toupper(static_cast<unsigned char>(b[i]));
+    const int ca = kx::AsciiToUpper(static_cast<unsigned char>(a[i]));
+    const int cb = kx::AsciiToUpper(static_cast<unsigned char>(b[i]));
     if (ca != cb) return ca - cb;
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());

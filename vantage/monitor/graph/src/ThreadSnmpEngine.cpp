@@ -14,6 +14,7 @@
 #include "common/StaticFunctions.h"
 #include "common/SystemInfo.h"
 #include "common/ValueRendering.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -35,7 +36,7 @@ bool OidIs(const smiOID &oid, const smiUINT32 (&ids)[N]) {
 std::string FingerprintKey(const std::string &text) {
   std::string key;
   for (char c : text)
-    if (c != ':') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ':') key += static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return key;
 }
 

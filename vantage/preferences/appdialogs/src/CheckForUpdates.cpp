@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/SystemInfo.h"
+#include "platform/ascii_case.h"
 #include "platform/text.h"
 #include "preferences/PreferencesDlg.h"
 #include "snmpvalues/TimeStamps.h"
@@ -245,7 +246,7 @@ bool TCheckForUpdates::IsOpenableOffer(const std::string &url, const std::string
   if (host.front() != '[') host = host.substr(0, host.find(':'));
   std::string asked = askedHost;
   for (std::string *s : {&host, &asked})
-    for (char &c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : *s) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return host == asked;
 }
 

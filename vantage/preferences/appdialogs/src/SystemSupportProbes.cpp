@@ -23,6 +23,7 @@
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
 #include "common/SystemInfo.h"
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "preferences/PreferencesDlg.h"
@@ -38,7 +39,7 @@ std::string ReadFile(const std::string &path) {
 }
 
 std::string Lower(std::string text) {
-  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : text) c = static_cast<char>(kx::AsciiToLower(static_cast<unsigned char>(c)));
   return text;
 }
 

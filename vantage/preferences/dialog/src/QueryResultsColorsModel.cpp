@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "preferences/PreferenceDescriptors.h"
 #include "preferences/PreferencesDlg.h"
 
@@ -144,7 +145,7 @@ std::string Extension(const std::string &path) {
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return kx::AsciiToLower(c); });
   return ext;
 }
 
@@ -154,7 +155,7 @@ bool FileExists(const std::string &path) {
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return kx::AsciiToLower(c); });
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
 #include "monitor/MonitorHook.h"
+#include "platform/ascii_case.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "security/TlsPublicKeysDatabase.h"
@@ -76,7 +77,7 @@ std::string FingerprintDigits(const std::string &text) {
   std::string digits;
   for (char ch : text)
     if (std::isxdigit(static_cast<unsigned char>(ch)))
-      digits.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+      digits.push_back(static_cast<char>(kx::AsciiToUpper(static_cast<unsigned char>(ch))));
   return digits;
 }
 

@@ -22,6 +22,7 @@
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/StatusPanels.h"
+#include "platform/ascii_case.h"
 #include "querygui/Agent.h"
 #include "querygui/ComboHistory.h"
 #include "querygui/SecureBar.h"
@@ -618,11 +619,11 @@ void TFormDiscover::SortColumnIndex(int column) {
             return d.sys.sysDescr;
         }
       };
-      const int t = strcasecmp(text(x).c_str(), text(y).c_str());
+      const int t = kx::AsciiCaseCompare(text(x).c_str(), text(y).c_str());
       c = (t > 0) - (t < 0);
     }
     if (c == 0 && column != 0 && column != 2 && column != 13) {
-      const int t = strcasecmp(x.sys.sysName.c_str(), y.sys.sysName.c_str());
+      const int t = kx::AsciiCaseCompare(x.sys.sysName.c_str(), y.sys.sysName.c_str());
       c = (t > 0) - (t < 0);
     }
     return ascending ? c < 0 : c > 0;

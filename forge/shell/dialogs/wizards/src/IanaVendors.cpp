@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/folders.h"
 
 namespace forge {
@@ -19,8 +20,8 @@ constexpr size_t kLineLimit = 4095;
 int CompareNoCase(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    int x = std::tolower(static_cast<unsigned char>(a[i]));
-    int y = std::tolower(static_cast<unsigned char>(b[i]));
+    int x = kx::AsciiToLower(static_cast<unsigned char>(a[i]));
+    int y = kx::AsciiToLower(static_cast<unsigned char>(b[i]));
     if (x != y) return x - y;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;

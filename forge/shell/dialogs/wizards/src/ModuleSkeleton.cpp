@@ -15,6 +15,7 @@
 #include "forgetree/TreeEditor.h"
 #include "forgewizards/NewModuleNames.h"
 #include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 namespace forge {
 
@@ -126,7 +127,7 @@ std::string FindRegistrationOid(const std::string &module) {
   hVltNode node = MapOidTextToVaultNode(oid.c_str());
   if (node == nullptr) return std::string();
   std::string name = GetVaultNodeString(node, VLT_ITEM_NAME);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return kx::AsciiToLower(c); });
   return name.find("modules") != std::string::npos ? oid : std::string();
 }
 

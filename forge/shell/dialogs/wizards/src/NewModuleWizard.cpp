@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStringListModel>
@@ -28,15 +28,15 @@
 #include <cctype>
 
 #include "arbor/arbor.h"
-#include "kxdocview/Notify.h"
-
 #include "forgemodel/VaultLookups.h"
 #include "forgewizards/ConsistencyRepairs.h"
 #include "forgewizards/IanaDialogs.h"
 #include "forgewizards/NewModuleNames.h"
-#include "mibhelpers/VaultHlp.h"
+#include "kxdocview/Notify.h"
 #include "kxqt/QtText.h"
 #include "kxqt/TaskDialog.h"
+#include "mibhelpers/VaultHlp.h"
+#include "platform/ascii_case.h"
 
 namespace forge {
 
@@ -188,7 +188,8 @@ int FindVendorRow(const std::vector<IanaVendorEntry> &entries, std::string_view 
   auto begins = [&](const std::string &name) {
     if (name.size() < text.size()) return false;
     for (size_t i = 0; i < text.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(text[i])))
+      if (kx::AsciiToLower(static_cast<unsigned char>(name[i])) !=
+          kx::AsciiToLower(static_cast<unsigned char>(text[i])))
         return false;
     return true;
   };

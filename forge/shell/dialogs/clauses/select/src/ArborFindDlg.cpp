@@ -21,6 +21,7 @@
 #include "forgemodel/Questions.h"
 #include "forgemodel/TypeComponents.h"
 #include "kxdocview/Profile.h"
+#include "platform/ascii_case.h"
 
 namespace forge::select {
 namespace {
@@ -29,7 +30,7 @@ constexpr const char *kHistorySection = "Arbor Find";
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                 [](unsigned char c) { return static_cast<char>(kx::AsciiToLower(c)); });
   return text;
 }
 

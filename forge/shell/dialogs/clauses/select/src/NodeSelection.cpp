@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "forgemodel/ObjectTypeComponent.h"
+#include "platform/ascii_case.h"
 
 namespace forge::select {
 namespace {
@@ -39,7 +40,8 @@ int ImageOfKind(int kind) {
 
 bool SameIgnoringCase(const std::string &a, const std::string &b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return kx::AsciiToLower(static_cast<unsigned char>(x)) ==
+                  kx::AsciiToLower(static_cast<unsigned char>(y));
          });
 }
 
