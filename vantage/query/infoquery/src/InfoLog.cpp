@@ -5,6 +5,9 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
+
+#include "common/MibServices.h"
 
 namespace {
 
@@ -12,16 +15,33 @@ constexpr char kLineEnd[] = "\r\n";
 
 // A number, signed or not, in the value texts' forms: digits with a decimal
 // point or comma and thousands separators of either kind ("-1,5" under a
-// decimal comma, "-1,234.5" in the Number style).
+// decimal comma, "-1,234.5" in the Number style), or the user's own.
 bool IsNumber(const std::string &text) {
   size_t i = text.empty() ? 0 : (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const TNumberFormat &format = UserNumberFormat();
+  // Blanks, no-break spaces (U+00A0, U+202F) and apostrophes (' and U+2019)
+  // are the groupings of other regions.
+  const std::array<std::string_view, 9> separators = {".",
+                                                      ",",
+                                                      " ",
+                                                      "\xC2\xA0",
+                                                      "\xE2\x80\xAF",
+                                                      "'",
+                                                      "\xE2\x80\x99",
+                                                      format.DecimalSeparator,
+                                                      format.ThousandSeparator};
   bool digits = false;
-  for (; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (std::isdigit(c))
+  while (i < text.size()) {
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) {
       digits = true;
-    else if (c != '.' && c != ',')
-      return false;
+      ++i;
+      continue;
+    }
+    size_t taken = 0;
+    for (std::string_view separator : separators)
+      if (!separator.empty() && text.compare(i, separator.size(), separator) == 0) taken = separator.size();
+    if (taken == 0) return false;
+    i += taken;
   }
   return digits;
 }
