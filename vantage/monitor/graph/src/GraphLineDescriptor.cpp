@@ -99,8 +99,10 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
   uint64_t bits = 0;
   uint32_t t = 0;
   int32_t n = 0;
+  bool timedOut = false;
   if (sdd) {
     sdd->Lock();
+    timedOut = sdd->PollingState() == PS_DOWN;
     v = sdd->doubleCurrentValue();
     bits = sdd->dw64CurrentValue();
     t = sdd->dwLastPollTime();
@@ -110,6 +112,16 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
     sdd->UnLock();
   }
   double sample = 0;
+  if (timedOut && nNormalize != GPS_NORM_NONE && !bFirstRun) {
+    // A time-out leaves the value 0 with the poll counted. A change per poll
+    // has no sample then, and the next answer is taken against the last one
+    // answered, over the time between them (a difference with that 0 drew
+    // the whole counter down and up again and spoilt the minimum, maximum
+    // and average).
+    nFLastPollCount = n;
+    doubleOutputValue = 0;
+    return true;
+  }
   if (bFirstRun || t == 0 || n == 0) {
     if (nNormalize == GPS_NORM_NONE && n > 0) sample = v;
   } else {

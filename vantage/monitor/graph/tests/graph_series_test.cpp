@@ -124,6 +124,44 @@ TEST_F(GraphSeriesTest, DeltaPerIntervalIsScaledToTheInterval) {
   }
 }
 
+// A time-out stores 0 with the poll counted (the thread's way of showing the
+// agent down); a change per poll takes the answers on either side of it.
+TEST_F(GraphSeriesTest, ATimeOutIsNoChangeOfACounter) {
+  for (const TNormalizes normalize : {GPS_NORM_DELTA, GPS_NORM_DELTA_DIV_SECOND}) {
+    SCOPED_TRACE(normalize);
+    TGraphLineDescriptor series;
+    series.nNormalize = normalize;
+    const auto answer = [&](uint64_t value, uint64_t ms) {
+      series.Descriptor()->SetPollingState(PS_UP);
+      Poll(series, SNMP_SYNTAX_CNTR32, value, ms);
+      return Sample(series);
+    };
+    const auto timeOut = [&](uint64_t ms) {
+      series.Descriptor()->SetPollingState(PS_DOWN);
+      Poll(series, SNMP_SYNTAX_GAUGE32, 0, ms);
+      return Sample(series);
+    };
+    const double perPoll = normalize == GPS_NORM_DELTA ? 1 : 0.5;  // the polls are 2000 ms apart
+    EXPECT_EQ(answer(3000000000u, 2000), 0);
+    EXPECT_EQ(answer(3000001000u, 4000), 0);
+    EXPECT_DOUBLE_EQ(answer(3000002000u, 6000), 1000 * perPoll);
+    EXPECT_EQ(timeOut(8000), 0);
+    EXPECT_EQ(timeOut(10000), 0);
+    // Three polls' worth since the last answer: per second it is the same rate.
+    EXPECT_DOUBLE_EQ(answer(3000005000u, 12000), normalize == GPS_NORM_DELTA ? 3000 : 500);
+    EXPECT_DOUBLE_EQ(answer(3000006000u, 14000), 1000 * perPoll);
+    EXPECT_GE(series.doubleMin, 0);
+    EXPECT_LE(series.doubleMax, 3000);
+  }
+  // Raw values show the time-out as 0, as before.
+  TGraphLineDescriptor raw;
+  Poll(raw, SNMP_SYNTAX_GAUGE32, 7, 2000);
+  EXPECT_EQ(Sample(raw), 7);
+  raw.Descriptor()->SetPollingState(PS_DOWN);
+  Poll(raw, SNMP_SYNTAX_GAUGE32, 0, 4000);
+  EXPECT_EQ(Sample(raw), 0);
+}
+
 TEST_F(GraphSeriesTest, NoPollGivesZeroAndLeavesStatistics) {
   TGraphLineDescriptor series;
   EXPECT_EQ(Sample(series), 0);
