@@ -65,10 +65,25 @@ bool CSnmpTrapFilter::SendPort(uint8_t action, int32_t *code) {
   return RequestOk(packet, code);
 }
 
+// The users registered with the service are kept: a withdrawal names
+// exactly these, whatever the entity holds by then (the notification console
+// takes the context off its entity before it unregisters it, which left
+// nothing to send, and the old user stayed accepted).
 bool CSnmpTrapFilter::SendUsers(uint8_t action, int32_t *code) {
   CTrapV3UserRegistration packet(NextRequestId(RequestSpace::kRegistration), trapSessionId_, action,
                                  destination_);
-  return RequestOk(packet, code);
+  if (action == 0) {
+    packet.users = serviceUsers_;
+  } else if (destination_ != nullptr) {
+    if (CSecName2ContextMap *map = destination_->SecurityNameMap()) {
+      std::vector<Ref<CSnmpContext>> users = map->Contexts();
+      if (!users.empty()) serviceUsers_ = std::move(users);
+    }
+    packet.users = serviceUsers_;
+  }
+  const bool ok = RequestOk(packet, code);
+  if (ok && action == 0) serviceUsers_.clear();
+  return ok;
 }
 
 bool CSnmpTrapFilter::Set(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,

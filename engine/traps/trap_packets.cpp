@@ -78,8 +78,9 @@ void CTrapPortRegistration::Serialize(CKxArchive &archive) {
 void CTrapV3UserRegistration::Serialize(CKxArchive &archive) {
   CTrapPortRegistration::Serialize(archive);
   if (archive.IsStoring()) {
-    std::vector<Ref<CSnmpContext>> users;
-    if (CSecName2ContextMap *map = entity->SecurityNameMap()) users = map->Contexts();
+    std::vector<Ref<CSnmpContext>> users = this->users;
+    if (users.empty())
+      if (CSecName2ContextMap *map = entity->SecurityNameMap()) users = map->Contexts();
     if (users.empty()) throw CKXException("CpContextMap is empty");
     archive.WriteUInt32(static_cast<uint32_t>(users.size()));
     WriteEntityForm(archive, *entity);

@@ -167,12 +167,16 @@ TEST_F(Registrations, V3NotificationsReachOnlyTheClientOfTheirUser) {
 
 // A user the client withdraws (its notification user changed) is no longer
 // accepted: a trap with the old password arrives nowhere, one with the new
-// password of the user registered in its place arrives.
-TEST_F(Registrations, AWithdrawnUserIsNoLongerAccepted) {
+// password of the user registered in its place arrives. The withdrawal
+// counts also when the client took the user's context off its entity first
+// (the notification console does).
+class WithdrawnUsers : public Registrations, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(WithdrawnUsers, AreNoLongerAccepted) {
   KXTEST_REQUIRE_TOOL("snmptrap");
   const std::string name = kxtest::kTrapUser, oldPassword = kxtest::kTrapPassword,
                     newPassword = "changedpass42";
-  Listener listener(6, {"user:" + name + ":" + oldPassword + ":" + oldPassword, "unuser:" + name,
+  Listener listener(6, {"user:" + name + ":" + oldPassword + ":" + oldPassword, GetParam() + name,
                         "user:" + name + ":" + newPassword + ":" + newPassword});
   ASSERT_TRUE(listener.Ready());
   const std::string engineId = EngineIdUsed();
@@ -188,5 +192,10 @@ TEST_F(Registrations, AWithdrawnUserIsNoLongerAccepted) {
   EXPECT_EQ(CountOf(out, "1.3.6.1.6.3.1.1.5.3"), 0u) << out;
   EXPECT_EQ(CountOf(out, "1.3.6.1.6.3.1.1.5.4"), 1u) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Registrations, WithdrawnUsers, ::testing::Values("unuser:", "dropuser:"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param[0] == 'u' ? "Unregistered" : "ContextTakenOffFirst");
+                         });
 
 }  // namespace

@@ -2,8 +2,8 @@
 // notifications in general and for the listening ports given on its command
 // line, then prints one line per notification received and, at the end, the
 // count; each notification line is followed by one "vb" line per binding
-// ("vb OID SYNTAX VALUE"). Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS | unuser:NAME]...
-// A user is an SNMPv3 user with SHA authentication and AES privacy.
+// ("vb OID SYNTAX VALUE"). Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS | unuser:NAME |
+// dropuser:NAME]... A user is an SNMPv3 user with SHA authentication and AES privacy.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -113,8 +113,12 @@ smiOCTETS Key(const std::string &password) {
   return key;
 }
 
-// The agent entities of the users registered, by user name.
-std::map<std::string, HSNMP_ENTITY> gUsers;
+// The agent entities of the users registered and their contexts, by user name.
+struct RegisteredUser {
+  HSNMP_ENTITY agent = 0;
+  HSNMP_CONTEXT context = 0;
+};
+std::map<std::string, RegisteredUser> gUsers;
 
 // Registers an SNMPv3 user: an agent entity (port 161, SNMPv3) with one
 // context carrying the user's name, level and keys.
@@ -136,15 +140,19 @@ bool RegisterUser(HSNMP_SESSION session, const std::string &spec) {
             SnmpRegister(session, 0, agent, 0, nullptr, SNMPAPI_ON) == SNMPAPI_SUCCESS;
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &authKey);
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &privKey);
-  if (ok) gUsers[name] = agent;
+  if (ok) gUsers[name] = {agent, context};
   return ok;
 }
 
-// Withdraws the user registered under NAME ("unuser:NAME").
+// Withdraws the user registered under NAME ("unuser:NAME"); "dropuser:NAME"
+// takes the context off the entity first, as the notification console does.
 bool UnregisterUser(HSNMP_SESSION session, const std::string &spec) {
-  auto found = gUsers.find(spec.substr(7));
+  const bool drop = spec.rfind("dropuser:", 0) == 0;
+  auto found = gUsers.find(spec.substr(spec.find(':') + 1));
   if (found == gUsers.end()) return false;
-  const bool ok = SnmpRegister(session, 0, found->second, 0, nullptr, SNMPAPI_OFF) == SNMPAPI_SUCCESS;
+  if (drop && SnmpRemoveContextFromEntity(found->second.agent, found->second.context) != SNMPAPI_SUCCESS)
+    return false;
+  const bool ok = SnmpRegister(session, 0, found->second.agent, 0, nullptr, SNMPAPI_OFF) == SNMPAPI_SUCCESS;
   gUsers.erase(found);
   return ok;
 }
@@ -162,7 +170,7 @@ int main(int argc, char **argv) {
     return 5;
   }
   for (int i = 2; i < argc; ++i) {
-    if (std::strncmp(argv[i], "unuser:", 7) == 0) {
+    if (std::strncmp(argv[i], "unuser:", 7) == 0 || std::strncmp(argv[i], "dropuser:", 9) == 0) {
       if (!UnregisterUser(session, argv[i])) {
         std::printf("user unregister failed %u\n", SnmpGetLastError(session));
         return 8;

@@ -50,6 +50,7 @@ class CSnmpTrapFilter {
   Ref<CSnmpContext> context_;
   std::vector<smiUINT32> notification_;
   std::vector<Ref<CSnmpContext>> engineUsers_;  // source mode: the users this filter added
+  std::vector<Ref<CSnmpContext>> serviceUsers_;  // the users this filter registered with the service
 };
 
 // How a destination entity is registered: an agent port (nothing to

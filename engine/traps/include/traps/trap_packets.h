@@ -91,6 +91,9 @@ class CTrapV3UserRegistration : public CTrapPortRegistration {
   void Serialize(CKxArchive &archive) override;
   // Filled when loading (the service's side): the contexts read.
   std::vector<Ref<CSnmpContext>> contexts;
+  // When storing: the users to send in place of the entity's own (a
+  // withdrawal names the users registered, whatever the entity holds now).
+  std::vector<Ref<CSnmpContext>> users;
 };
 
 // Kind 3: one caught notification. Storing writes the objects given;
