@@ -253,4 +253,7 @@ void TNotificationUserModel::DeleteUser() {
   if (host_.deleteUserFile) host_.deleteUserFile(name_);
   store_.EditFields().sFDinvaleUserProfileName.clear();
   Fill();
+  // The console sets up its reception again, now without the user: the
+  // deleted user's notifications were accepted until the program ended.
+  if (host_.applyContext) host_.applyContext();
 }

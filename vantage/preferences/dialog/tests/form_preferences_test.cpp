@@ -354,6 +354,7 @@ TEST_F(FormPreferencesTest, UsersPageLoadEditAndDeleteTheNotificationUser) {
   EXPECT_EQ(questions, std::vector<std::string>{"Delete user 'other'?"});
   EXPECT_EQ(deleted, (std::vector<std::string>{"trapuser", "other"}));
   EXPECT_EQ(store_->sDinvaleUserProfileName(), "");
+  EXPECT_EQ(contextApplied, 4) << "the console stops accepting the deleted user";
   EXPECT_EQ(form.UserLabel("UserProfileName")->text(), "No user profile selected");
   EXPECT_EQ(form.UserLabel("UserEngineBoots")->text().toStdString(),
             std::to_string(store_->dwSnmpEngineBoots()));
