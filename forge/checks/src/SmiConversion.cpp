@@ -636,7 +636,7 @@ int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
       identity->SetDescription("Enter the description for this MIB module.");
       identity->SetContactInfo("Your contact info");
       identity->SetOrganization("Your organization");
-      const COleDateTime now = COleDateTime::Now();
+      const COleDateTime now = COleDateTime::NowUtc();
       identity->SetLastUpdated(now);
       // SMIv2 wants a REVISION for the LAST-UPDATED date.
       auto revision = std::make_unique<CRevisionItem>();

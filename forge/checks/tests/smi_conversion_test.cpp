@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "checks_test_util.h"
 #include "conformance_script.h"
 #include "forgechecks/SmiConversion.h"
@@ -544,7 +548,20 @@ TEST(SmiConversion, ConformanceWizardChoiceMakesModuleIdentityAndStatements) {
   provider.currentObjects = {"acmeLevel"};
   ForgeOptions options = Quiet();
   options.showConversionCompleted = 1;
+  // LAST-UPDATED and REVISION are UTC: in a zone at +05:45 the local time
+  // went out with its "Z" and lay hours in the future.
+  const char *zone = std::getenv("TZ");
+  const std::string oldZone = zone != nullptr ? zone : "";
+  setenv("TZ", "NPT-5:45", 1);  // POSIX form: needs no zone database
+  tzset();
+  const double before = COleDateTime::NowUtc().GetValue();
   std::unique_ptr<CForgeDoc> made = Convert(d, options, nullptr, &provider);
+  const double after = COleDateTime::NowUtc().GetValue();
+  if (zone != nullptr)
+    setenv("TZ", oldZone.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
   ASSERT_TRUE(made);
   EXPECT_EQ(provider.preset, "MY-MIB-V2");
   const auto *identity = FindAs<CModuleIdentityComponent>(*made, "myModule");
@@ -554,6 +571,8 @@ TEST(SmiConversion, ConformanceWizardChoiceMakesModuleIdentityAndStatements) {
   EXPECT_STREQ(identity->GetOrganization(), "Your organization");
   EXPECT_STREQ(identity->GetContactInfo(), "Your contact info");
   EXPECT_TRUE(identity->GetLastUpdated().IsValid());
+  EXPECT_GE(identity->GetLastUpdated().GetValue(), before);
+  EXPECT_LE(identity->GetLastUpdated().GetValue(), after);
   const ComponentTree &tree = *made->GetTreeView();
   EXPECT_THAT(Children(*made, tree.FindItemByName("myModule")), ElementsAre("myModuleConformance"));
   EXPECT_THAT(Children(*made, tree.FindItemByName("myModuleConformance")),

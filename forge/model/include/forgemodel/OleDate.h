@@ -16,6 +16,8 @@ class COleDateTime {
   }
   static COleDateTime FromValue(double days, DateTimeStatus status);
   static COleDateTime Now();
+  // The time now in UTC: SMI's LAST-UPDATED and REVISION values are UTC.
+  static COleDateTime NowUtc();
 
   // Sets the value from its parts; a part outside its range (years 100 to
   // 9999) makes the date invalid. 0 when valid, else 1.

@@ -153,7 +153,7 @@ std::string RevisionDateText(const COleDateTime &date) {
 }
 
 FormModel::FormModel(FormHost &host, ItemId item, int formView) : host_(host), item_(item), formView_(formView) {
-  const COleDateTime now = COleDateTime::Now();
+  const COleDateTime now = COleDateTime::NowUtc();
   fields.date = now;
   fields.time = now;
   fields.creationType = formView == kFormTrap ? -1 : 0;

@@ -160,7 +160,7 @@ void TreeEditor::SetDefaultClauses(CComponentNode &component) {
       return;
     case kKindModuleIdentity: {
       auto *identity = ComponentAs<CModuleIdentityComponent>(&component);
-      identity->SetLastUpdated(COleDateTime::Now());
+      identity->SetLastUpdated(COleDateTime::NowUtc());
       identity->SetDescription(kDescriptionText);
       identity->SetOrganization("Organization.");
       identity->SetContactInfo("Contact-info.");

@@ -76,7 +76,7 @@ CRevisionDetailsDlg::CRevisionDetailsDlg(bool readOnly, ForgeQuestions *question
   time_->setDisplayFormat(QStringLiteral("HH:mm"));
   description_->setFont(EditorFont());
   description_->setTabChangesFocus(true);
-  SetDate(COleDateTime::Now());
+  SetDate(COleDateTime::NowUtc());
 
   auto *grid = new QGridLayout(this);
   auto *revisionLabel = new QLabel(QStringLiteral("&Revision:"), this);
