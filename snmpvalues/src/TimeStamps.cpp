@@ -152,6 +152,13 @@ double UnixToDateTime(int64_t seconds) {
   return static_cast<double>(seconds) / 86400.0 + kUnixEpochDays;
 }
 
+double UnixUtcToLocalDateTime(int64_t seconds) {
+  const time_t utc = static_cast<time_t>(seconds);
+  std::tm tm{};
+  if (localtime_r(&utc, &tm) == nullptr) return UnixToDateTime(seconds);
+  return UnixToDateTime(static_cast<int64_t>(timegm(&tm)));
+}
+
 TFormatSettings FormatSettings() {
   std::lock_guard<std::mutex> guard(gFormatLock);
   if (!gFormatSet) {

@@ -28,6 +28,8 @@ int64_t DateTimeToUnixLocal(double dateTime);
 int64_t DateTimeToUnixUtc(double dateTime);
 // Seconds since 1970 as a date-time (no zone applied).
 double UnixToDateTime(int64_t seconds);
+// A true Unix time as the local date-time of that moment here.
+double UnixUtcToLocalDateTime(int64_t seconds);
 
 // The program's date and time formats (strftime patterns). By default the
 // user's regional formats (LC_TIME); the program or a test may set others.

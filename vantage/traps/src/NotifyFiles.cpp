@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/StaticFunctions.h"
@@ -35,12 +37,22 @@ std::string ExtensionOf(const std::string &fileName) {
 }
 
 // The time of a "general" element: "time_unix" (1 when no number, 0 when
-// absent) with "time_unix_th" as its milliseconds.
+// absent) with "time_unix_th" as its milliseconds. "time_unix" is the
+// writer's wall clock; the true time beside it ("time_unix_utc"), when it is
+// a number, gives the moment as this machine's local time (a file written
+// in another time zone showed the writer's clock, hours off).
 double ReadGeneralTime(HQUILLDOC doc, HQUILLNODE general, double absent) {
   if (!QuillFindChildW(doc, general, u"time_unix")) return absent;
   const int64_t seconds =
       std::clamp<int64_t>(XmlFindChildInt64(doc, general, u"time_unix", 1), kEarliestUnix, kLatestUnix);
   double time = UnixToDateTime(seconds);
+  constexpr int64_t kNoNumber = INT64_MIN;
+  if (QuillFindChildW(doc, general, u"time_unix_utc")) {
+    const int64_t utc = XmlFindChildInt64(doc, general, u"time_unix_utc", kNoNumber);
+    // Within a day of the wall clock: a time zone's offset, not a stray number.
+    if (utc != kNoNumber && utc >= kEarliestUnix && utc <= kLatestUnix && std::llabs(utc - seconds) <= 86400)
+      time = UnixUtcToLocalDateTime(utc);
+  }
   const int64_t th = XmlFindChildInt64(doc, general, u"time_unix_th", 0);
   if (th > 0) time += static_cast<double>(std::min<int64_t>(th, 999)) / 86400000.0;
   return time;

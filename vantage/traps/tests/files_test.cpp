@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -211,6 +213,37 @@ TEST_F(Files, NotificationLogRoundTrip) {
             std::llround(saved[0]->m_nDateTime * 86400000.0));
   EXPECT_EQ(std::llround(tab->m_nDateTimeLast * 86400000.0),
             std::llround(saved[2]->m_nDateTime * 86400000.0));
+}
+
+// A notification file read in another time zone shows the same moment in
+// the reader's time (the writer's wall clock was shown, hours off).
+TEST_F(Files, ANotificationLogReadInAnotherTimeZoneKeepsTheMoment) {
+  const char *zone = std::getenv("TZ");
+  const std::string oldZone = zone != nullptr ? zone : "";
+  auto setZone = [](const char *tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  };
+  setZone("NPT-5:45");  // POSIX forms: UTC+05:45, then UTC-03:30
+  TSnmpMessageList saved = Received();
+  const fs::path path = folder_ / "zones.dvfx";
+  ASSERT_TRUE(WriteNotificationLog(path.string(), Pointers(saved)));
+  setZone("NST+3:30");
+  TSnmpMessageList loaded;
+  const bool read = LoadFileXmlDvfx(path.string(), loaded);
+  if (zone != nullptr)
+    setZone(oldZone.c_str());
+  else {
+    unsetenv("TZ");
+    tzset();
+  }
+  ASSERT_TRUE(read);
+  ASSERT_EQ(loaded.size(), saved.size());
+  const long long shift = -(5 * 60 + 45 + 3 * 60 + 30) * 60000LL;
+  for (size_t i = 0; i < saved.size(); ++i)
+    EXPECT_EQ(std::llround(loaded[i]->m_nDateTime * 86400000.0),
+              std::llround(saved[i]->m_nDateTime * 86400000.0) + shift)
+        << i;
 }
 
 TEST_F(Files, VariableBindingsAndOperationsFiles) {
