@@ -240,8 +240,11 @@ CMonitorList::CMonitorList() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  // Daylight saving time moves the local clock one hour ahead.
-  daylightBias_ = local.tm_isdst > 0 ? -3600 : 0;
+  // The stamps count the local time as if it were UTC, as every reader of
+  // the entries takes them: the zone's whole offset, daylight saving time
+  // included (with the daylight hour alone, a packet's time showed as UTC,
+  // hours off the local clock and the notification console).
+  daylightBias_ = -static_cast<int32_t>(local.tm_gmtoff);
 }
 
 CMonitorList *CMonitorList::Instance() {

@@ -3,7 +3,9 @@
 // taken back from their owners.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "core/snmp_context.h"
 #include "platform/clock.h"
@@ -17,14 +19,15 @@ uint64_t TestClock() {
   return gNow;
 }
 
-// The wall clock in milliseconds on the monitor's base (daylight saving
-// time one hour ahead).
+// The local wall clock in milliseconds, counted as if it were UTC (the
+// monitor's base and its readers').
 int64_t MonitorWallClockMs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + (local.tm_isdst > 0 ? 3600000 : 0);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 +
+         static_cast<int64_t>(local.tm_gmtoff) * 1000;
 }
 
 int64_t EntryMs(const MonitorEntry &e) {
@@ -36,6 +39,12 @@ int64_t EntryMs(const MonitorEntry &e) {
 // says (a test clock moved on by 1.5 s moves no stamp).
 TEST(TrafficMonitorUnit, TimeStampIsTheWallClocksMillisecond) {
   kx::SetClockForTesting(&TestClock);
+  // In a zone at +05:45 (POSIX form, no zone database needed) the stamps
+  // are the local clock's (they were UTC's).
+  const char *zone = std::getenv("TZ");
+  const std::string oldZone = zone != nullptr ? zone : "";
+  setenv("TZ", "NPT-5:45", 1);
+  tzset();
   CMonitorList list;
   MonitoredMessage none;
   const int64_t before = MonitorWallClockMs();
@@ -43,6 +52,11 @@ TEST(TrafficMonitorUnit, TimeStampIsTheWallClocksMillisecond) {
   gNow += 1500;
   std::unique_ptr<MonitorEntry> later = list.BuildEntry(none);
   const int64_t after = MonitorWallClockMs();
+  if (zone != nullptr)
+    setenv("TZ", oldZone.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
   kx::ResetClockForTesting();
   for (const MonitorEntry *e : {first.get(), later.get()}) {
     EXPECT_TRUE(e->milliseconds & 0x400u);

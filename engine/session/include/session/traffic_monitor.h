@@ -229,7 +229,8 @@ class CMonitorList {
   std::vector<std::shared_ptr<MonitorHook>> hooks_;
   std::mutex spareLock_;
   std::vector<std::unique_ptr<MonitorEntry>> spare_;
-  // Subtracted from the wall clock's seconds: -3600 in daylight saving time.
+  // Subtracted from the wall clock's seconds: the zone's offset negated, so
+  // that a stamp counts the local time as if it were UTC.
   int32_t daylightBias_ = 0;
 };
 
