@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "atlasdocs/MibGroupHtmlView.h"
 #include "atlasmodules/ModuleBar.h"
 #include "atlasmodules/ModuleGroupView.h"
 #include "atlasmodules/ModuleList.h"
@@ -399,6 +400,14 @@ bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
       ((focus && moduleBar_->isAncestorOf(focus)) ||
        (menuHasKeys && (moduleBar_->ModuleList().HasFocusFlag() || moduleBar_->GroupView().HasFocusFlag())));
   if (barTarget && moduleBar_->OnCmdMsg(id, code, ui)) return true;
+  // Copy and Select All of a focused documentation pane are its own: the
+  // window-wide keys Ctrl+C and Ctrl+A had taken them from it.
+  if (auto *page = dynamic_cast<CMibGroupHtmlView *>(QApplication::focusWidget());
+      page && (id == kx::docview::ID_EDIT_COPY || id == kx::docview::ID_EDIT_SELECT_ALL)) {
+    if (code == CommandCode::kExecute) page->RunCommand(id);
+    if (code == CommandCode::kUpdate && ui) ui->Enable(page->IsCommandEnabled(id));
+    return true;
+  }
   // Select All on a query results page selects every row.
   if (auto *results = dynamic_cast<CMibQueryResultsView *>(QApplication::focusWidget());
       results && id == ID_EDIT_SELECT_ALL) {

@@ -1,6 +1,7 @@
 // Atlas's main frame: menu 101, tool bar 101 and keys, the status panes,
 // the placement and bars kept in the profile, dropped files, the overwrite
 // question of exports, the user manual command and the compare command.
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include "atlascomparegui/CompareDoc.h"
 #include "atlascomparegui/CompareFrame.h"
 #include "atlasdetails/DetailsView.h"
+#include "atlasdocs/MibGroupHtmlView.h"
 #include "atlasmodules/ModuleBar.h"
 #include "atlasqueryui/MibQueryDlg.h"
 #include "atlasqueryui/MibQueryResultsView.h"
@@ -30,8 +32,8 @@
 #include "atlasshell/SmallDialogs.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
-#include "kxdocview/StatusBar.h"
 #include "kxdocview/DialogBase.h"
+#include "kxdocview/StatusBar.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/SizingBar.h"
 #include "show_and_cancel_host.h"
@@ -406,6 +408,27 @@ TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {
   ASSERT_TRUE(page1->hasFocus());
   ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
   EXPECT_EQ(page1->SelectedRows().size(), 2u);
+}
+
+// Ctrl+A and Ctrl+C in a focused documentation pane select and copy its
+// text (the frame's keys took them and gave them to the active view).
+TEST_F(AtlasShellTest, CopyAndSelectAllReachAFocusedDocumentationPane) {
+  CMainFrame &frame = Start();
+  frame.show();
+  QApplication::setActiveWindow(&frame);
+  auto *page = new CMibGroupHtmlView(nullptr, &frame);
+  page->SetHtml("<p>ifIndex: 1.3.6.1.2.1.2.2.1.1</p>");
+  page->setGeometry(10, 60, 300, 100);
+  page->show();
+  page->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(page->hasFocus());
+  QApplication::clipboard()->clear();
+  QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(page->textCursor().hasSelection());
+  QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ifIndex: 1.3.6.1.2.1.2.2.1.1"));
+  delete page;
 }
 
 // The main menu's Modules, MIB Query, All: enabled by the frame's command
