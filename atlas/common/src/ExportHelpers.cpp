@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/c_time_text.h"
 #include "platform/registry.h"
 
 namespace atlas {
@@ -315,7 +316,7 @@ std::string FormatLocalTime(std::time_t time, const char *format) {
   std::tm local{};
   localtime_r(&time, &local);
   char buffer[128];
-  size_t length = std::strftime(buffer, sizeof buffer, format, &local);
+  size_t length = kx::FormatTimeInCLocale(buffer, sizeof buffer, format, local);
   return length ? std::string(buffer, length) : std::string();
 }
 

@@ -16,6 +16,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "platform/ascii_case.h"
+#include "platform/c_time_text.h"
 #include "platform/text.h"
 
 namespace forge {
@@ -89,7 +90,7 @@ std::string FormatTime(std::time_t when, const char *pattern) {
   std::tm local{};
   localtime_r(&when, &local);
   char text[128];
-  size_t n = std::strftime(text, sizeof text, pattern, &local);
+  size_t n = kx::FormatTimeInCLocale(text, sizeof text, pattern, local);
   return std::string(text, n);
 }
 
@@ -113,7 +114,7 @@ std::tm PartsOf(const COleDateTime &date) {
 std::string FormatDate(const COleDateTime &date, const char *pattern) {
   std::tm t = PartsOf(date);
   char text[128];
-  size_t n = std::strftime(text, sizeof text, pattern, &t);
+  size_t n = kx::FormatTimeInCLocale(text, sizeof text, pattern, t);
   return std::string(text, n);
 }
 

@@ -4,6 +4,7 @@
 // need a safe form.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/RevisionItems.h"
 #include "forgemodel/TypeComponents.h"
+#include "testsupport/compiled_locale.h"
 #include "writer_test_util.h"
 
 namespace forge {
@@ -147,6 +149,18 @@ TEST(SmiLayout, RevisionHistoryDatesNameTheirWeekday) {
   options.includeRevisionControl = 1;
   const std::string text = Generate(d.doc, options);
   for (const auto &date : dates) EXPECT_TRUE(Has(text, std::string("Date: ") + date.text)) << date.text;
+  // The same under the user's German locale, which the window runs under:
+  // the module stays ASCII and reads the same from every desktop.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  {
+    kxtest::CompiledLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    const std::string localised = Generate(d.doc, options);
+    std::setlocale(LC_ALL, before.c_str());
+    for (const auto &date : dates)
+      EXPECT_TRUE(Has(localised, std::string("Date: ") + date.text)) << date.text;
+  }
 }
 
 // The node preview of a component while an older revision is shown is of
