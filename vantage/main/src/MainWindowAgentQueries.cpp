@@ -168,6 +168,8 @@ void TZormVT32::CommonQueryContact() {
   q->SetAgentProfileData(*MainFormAgentProfile_);
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().toStdString();
   AttachContactHandlers(q);
+  // Traced in the packet monitor as the results pane's other queries are.
+  if (preferences_.bMonitorTraceQueryResults() && MonitorHook()) q->MonitorHook = MonitorHook();
   (void)q->SnmpInitConnection();
   std::vector<smiUINT32> arcs(std::begin(kSysUpTime), std::end(kSysUpTime));
   uint32_t operation = SNMP_PDU_GETNEXT;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "monitor/MonitorHook.h"
 #include "query/AgentProfile.h"
 #include "window_support.h"
 
@@ -139,10 +140,16 @@ TEST_F(AgentBoxTest, EnterContactsAndARefusedAddressStaysOutOfTheHistory) {
     return false;
   };
 
+  TMonitorHook *hook = w.MonitorHook();
+  ASSERT_NE(hook, nullptr);
+  const int traced = hook->DataCount();
   type("127.0.0.1");
   EXPECT_NE(w.VantageState(), VTS_NOT_CONTACTED) << "Enter starts the contact";
   ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
   EXPECT_EQ(w.VantageState(), VTS_CONTACTED) << w.ResultsText();
+  // The packet monitor traces the contact's request and answer as it does
+  // the other queries of the results pane.
+  EXPECT_TRUE(RunUntil([&] { return hook->DataCount() >= traced + 2; }, 5000)) << hook->DataCount();
   EXPECT_EQ(w.AgentProfile().sFAgentAddress, "127.0.0.1");
   ASSERT_GE(w.AgentHistory().Count(), 1);
   EXPECT_EQ(w.AgentHistory().Item(0), "127.0.0.1");
