@@ -1,8 +1,6 @@
 // Module checks after parsing.
 #include "check_arbor.h"
 
-#include <strings.h>
-
 #include <cstring>
 
 #include "oid_tree.h"

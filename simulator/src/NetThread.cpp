@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netdb.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

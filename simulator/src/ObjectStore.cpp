@@ -2,7 +2,6 @@
 #include "ObjectStore.h"
 
 #include <arpa/inet.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>

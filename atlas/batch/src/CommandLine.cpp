@@ -1,8 +1,6 @@
 // Parsing Atlas's command line.
 #include "atlasbatch/CommandLine.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>

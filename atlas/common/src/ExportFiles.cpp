@@ -2,7 +2,6 @@
 #include "atlascommon/ExportFiles.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,8 +1,6 @@
 // The export format table.
 #include "atlascommon/ExportFormats.h"
 
-#include <strings.h>
-
 #include "atlascommon/ExportHelpers.h"
 #include "datafolders/common_data_path.h"
 #include "datafolders/data_file.h"

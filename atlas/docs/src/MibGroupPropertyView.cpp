@@ -2,8 +2,6 @@
 // history of the nodes shown.
 #include "atlasdocs/MibGroupPropertyView.h"
 
-#include <strings.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>

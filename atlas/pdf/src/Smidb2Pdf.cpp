@@ -4,8 +4,6 @@
 // escaper, so none can act as a markup command.
 #include "atlaspdf/Smidb2Pdf.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <charconv>
 #include <cstdio>

@@ -3,8 +3,6 @@
 // placement of the converted components by OID or trap number.
 #include "forgefiles/ModuleImport.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -3,8 +3,6 @@
 // section alone.
 #include "datafolders/module_groups.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <filesystem>
 

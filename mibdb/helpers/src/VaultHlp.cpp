@@ -1,8 +1,6 @@
 // The use-counted module loader over the MIB database.
 #include "mibhelpers/VaultHlp.h"
 
-#include <strings.h>
-
 #include "platform/ascii_case.h"
 #include "vault/vault.h"
 

@@ -1,6 +1,5 @@
 // Exported node lookup: names, special names, tree navigation and module
 // membership of nodes.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,5 @@
 #include "main/MainRules.h"
 
-#include <strings.h>
-
 #include <cinttypes>
 #include <cstdio>
 

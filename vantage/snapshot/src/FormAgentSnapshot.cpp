@@ -2,8 +2,6 @@
 // report, files and state.
 #include "snapshotgui/FormAgentSnapshot.h"
 
-#include <strings.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>

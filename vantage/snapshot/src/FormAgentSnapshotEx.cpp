@@ -1,8 +1,6 @@
 // The one-agent snapshot window.
 #include "snapshotgui/FormAgentSnapshotEx.h"
 
-#include <strings.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>

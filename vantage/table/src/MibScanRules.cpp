@@ -1,8 +1,6 @@
 // The rules of the MIB module scan.
 #include "table/MibScanRules.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "common/MibNodeHelpers.h"

@@ -1,8 +1,6 @@
 // The edit rules of the table window.
 #include "table/TableEdit.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>

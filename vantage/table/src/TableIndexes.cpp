@@ -1,8 +1,6 @@
 // The rules of the table-index window.
 #include "table/TableIndexes.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "common/MibNodeHelpers.h"

@@ -1,8 +1,6 @@
 // The row order of the table window.
 #include "table/TableSort.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <numeric>

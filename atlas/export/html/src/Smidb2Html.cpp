@@ -4,7 +4,6 @@
 #include "atlashtml/Smidb2Html.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>

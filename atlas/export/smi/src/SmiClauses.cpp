@@ -2,8 +2,6 @@
 // exporter writes in its own form.
 #include "atlassmi/SmiClauses.h"
 
-#include <strings.h>
-
 #include "atlascommon/ExportHelpers.h"
 #include "platform/ascii_case.h"
 

@@ -4,7 +4,6 @@
 #include "atlassmi/Smidb2Txt.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,6 @@
 #include "atlasxsd/Smidb2Schema.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdint>
