@@ -471,12 +471,20 @@ mode_t ReplacedFileMode(const std::string &path, mode_t mode) {
 bool WriteFileAtomic(const std::string &linkedPath, std::string_view bytes, mode_t mode, bool durable) {
   const std::string path = LinkTarget(linkedPath);
   struct stat target {};
-  if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+  const bool exists = stat(path.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) {
     if (S_ISDIR(target.st_mode)) {
       SetLastErrorFromErrno(EISDIR);
       return false;
     }
     return WriteInPlace(path, bytes);
+  }
+  // A file its user made read-only stays as it is: the rename below needs only
+  // the folder's permission, where writing the file in place would be refused.
+  // No write bit at all counts as read-only for a privileged user too.
+  if (exists && ((target.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+    SetLastErrorFromErrno(EACCES);
+    return false;
   }
   const auto [folder, base] = SplitPath(path);
   std::vector<Temporary> temporaries;

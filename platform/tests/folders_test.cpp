@@ -229,6 +229,14 @@ TEST(Folders, ReplacementOfEachKindOfExistingName) {
       std::ofstream(path("foreign")) << "replaced";
     }
 
+    // A file made read-only is refused and kept, as a write in place would be.
+    std::ofstream(path("kept")) << "read-only";
+    ASSERT_EQ(chmod(path("kept").c_str(), 0444), 0);
+    SetLastError(0);
+    EXPECT_FALSE(kx::WriteFileAtomic(path("kept"), "over it", 0444, durable));
+    EXPECT_EQ(GetLastError(), static_cast<uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(read("kept"), "read-only");
+
     ASSERT_TRUE(std::filesystem::create_directory(dir / "folder"));
     SetLastError(0);
     EXPECT_FALSE(kx::WriteFileAtomic(path("folder"), "x", 0644, durable));
@@ -238,8 +246,8 @@ TEST(Folders, ReplacementOfEachKindOfExistingName) {
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"chain", "dangling", "file", "folder", "foreign", "later",
-                                               "link", "symlink", "target"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"chain", "dangling", "file", "folder", "foreign", "kept",
+                                               "later", "link", "symlink", "target"}));
   }
 }
 
