@@ -111,7 +111,15 @@ kx::docview::Document *CForgeApp::OpenDocumentFile(const QString &path) {
 ForgeDocument *CForgeApp::OpenXmlDocument(const QString &path) {
   kx::docview::DocTemplate *docTemplate = ForgeTemplate(*this);
   if (docTemplate == nullptr) return nullptr;
-  // The template makes a new document even when the file is open already.
+  // A file open already is brought forward: a second document of it could
+  // not be saved over the first one (a later start hands its file here too).
+  kx::docview::Document *open = nullptr;
+  if (docTemplate->MatchDocType(path, &open) == kx::docview::DocTemplate::yesAlreadyOpen) {
+    auto *doc = dynamic_cast<ForgeDocument *>(open);
+    if (doc != nullptr && !doc->Views().empty())
+      if (auto *frame = doc->Views().front()->GetParentFrame()) frame->ActivateFrame();
+    return doc;
+  }
   auto *doc = dynamic_cast<ForgeDocument *>(docTemplate->OpenDocumentFile(path));
   if (doc != nullptr) AddToRecentFileList(path);
   return doc;
@@ -120,8 +128,11 @@ ForgeDocument *CForgeApp::OpenXmlDocument(const QString &path) {
 ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
   kx::docview::DocTemplate *docTemplate = ForgeTemplate(*this);
   if (docTemplate == nullptr) return nullptr;
+  // Open already: under its own name, or under the ".frgx" name that a
+  // converted document takes (a second document there could not be saved).
+  const QString xmlPath = Local8(XmlPathOfLegacyPath(QFile::encodeName(path).toStdString()));
   for (kx::docview::Document *open : docTemplate->Documents()) {
-    if (open->GetPathName() != path) continue;
+    if (open->GetPathName() != path && open->GetPathName() != xmlPath) continue;
     auto *doc = dynamic_cast<ForgeDocument *>(open);
     if (doc != nullptr && !doc->Views().empty())
       if (auto *frame = doc->Views().front()->GetParentFrame()) frame->ActivateFrame();
@@ -137,7 +148,7 @@ ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
     doc->OnCloseDocument();
     return nullptr;
   }
-  doc->SetPathName(Local8(XmlPathOfLegacyPath(QFile::encodeName(path).toStdString())), false);
+  doc->SetPathName(xmlPath, false);
   doc->SetModifiedFlag(false);
   doc->UpdateAllViews(nullptr, kHintSmiVersion);
   return doc;

@@ -215,18 +215,21 @@ TEST_F(ForgeOpenRoad, ClassesByExtensionAndFirstBytes) {
   EXPECT_TRUE(Documents().empty());
 }
 
-TEST_F(ForgeOpenRoad, DocumentsOpenAgainAsNewDocuments) {
+TEST_F(ForgeOpenRoad, AFileOpenAlreadyIsBroughtForward) {
   const fs::path xml = SavedDocument("docs/road.frgx");
   auto *first = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(xml)));
-  auto *second = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(xml)));
   ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(first, second);
-  EXPECT_NE(second->Model().GetTreeView()->FindItemByName("roadNode"), kNoItem);
-  EXPECT_FALSE(second->IsModified());
+  EXPECT_NE(first->Model().GetTreeView()->FindItemByName("roadNode"), kNoItem);
+  EXPECT_FALSE(first->IsModified());
+  // Opened again (File Open, the recent files, a later start's hand-off):
+  // the same document, which saves to its file.
+  ASSERT_EQ(dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(xml))), first);
+  EXPECT_EQ(Documents().size(), 1u);
+  first->SetModifiedFlag(true);
+  EXPECT_TRUE(first->DoSave(first->GetPathName(), true));
 
   // A binary document in a folder whose name holds ".frg": only the file's
-  // extension changes; opened twice it gives two documents too.
+  // extension changes; opened again it is the converted document.
   CForgeDoc source;
   forgetest::Add<CComponentNode>(source, source.GetTreeView()->GetRootItem(), kKindOidNode, "legacyNode");
   std::string bytes;
@@ -238,15 +241,13 @@ TEST_F(ForgeOpenRoad, DocumentsOpenAgainAsNewDocuments) {
   ASSERT_NE(fromLegacy, nullptr);
   EXPECT_EQ(fromLegacy->GetPathName(), QPath(env.Path("old.frg.d/module.frgx")));
   EXPECT_NE(fromLegacy->Model().GetTreeView()->FindItemByName("legacyNode"), kNoItem);
-  auto *again = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(legacy)));
-  EXPECT_NE(again, nullptr);
-  EXPECT_NE(again, fromLegacy);
-  EXPECT_EQ(Documents().size(), 4u);
+  EXPECT_EQ(dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(legacy))), fromLegacy);
+  EXPECT_EQ(Documents().size(), 2u);
 
   // A damaged binary document leaves no document behind.
   forgetest::WriteFile(env.Path("bad.frg"), bytes.substr(0, bytes.size() / 2));
   EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("bad.frg"))), nullptr);
-  EXPECT_EQ(Documents().size(), 4u);
+  EXPECT_EQ(Documents().size(), 2u);
 }
 
 TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
