@@ -1,13 +1,15 @@
 // The table walk's steps. A binding is past the table when its value is
 // endOfMibView or its OID lies beyond the stop OID (an OID equal to the stop
 // OID is still stored). An answer without bindings, noSuchName and the end
-// of the table finish the walk; any other error status ends it in error.
+// of the table finish the walk; any other error status ends it in error, and
+// an answer whose OIDs do not move past the ones asked for stalls it.
 #include "table/TableWalk.h"
 
 #include "common/StaticFunctions.h"
 
 namespace {
 
+constexpr int32_t kTooBig = 1;
 constexpr int32_t kNoSuchName = 2;
 
 bool CopyOid(const smiOID &src, smiOID *dst) {
@@ -55,6 +57,8 @@ void TTableWalk::Reset() {
   FreeOid(&firstBinding_);
   for (smiOID &oid : first_) FreeOid(&oid);
   first_.clear();
+  for (smiOID &oid : asked_) FreeOid(&oid);
+  asked_.clear();
   smart_ = false;
 }
 
@@ -67,6 +71,8 @@ bool TTableWalk::Start(const smiOID &root, const std::vector<smiOID> &smartColum
     smiOID copy;
     if (!CopyOid(column, &copy)) return false;
     first_.push_back(copy);
+    if (!CopyOid(column, &copy)) return false;
+    asked_.push_back(copy);
   }
   return !smart_ || CopyOid(smartColumns.front(), &firstBinding_);
 }
@@ -87,6 +93,32 @@ bool TTableWalk::InFirstColumn(const smiOID &oid) const {
   return true;
 }
 
+// A smart poll's binding i answers the request's binding i; a plain walk's
+// bindings follow one another from the one OID asked for (a get-bulk answer
+// holds several). The end of the view repeats the OID asked for.
+bool TTableWalk::Increases(const std::vector<TWalkBinding> &bindings) const {
+  if (asked_.empty()) return true;
+  const smiOID *previous = &asked_.front();
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const TWalkBinding &b = bindings[i];
+    if (smart_) {
+      if (i >= asked_.size()) break;
+      previous = &asked_[i];
+    }
+    if (b.value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW) {
+      if (smart_) continue;
+      break;
+    }
+    smiINT32 order = 0;
+    if (SnmpOidCompare(const_cast<smiOID *>(&b.oid), const_cast<smiOID *>(previous), 0, &order) !=
+            SNMPAPI_SUCCESS ||
+        order <= 0)
+      return false;
+    if (!smart_) previous = &b.oid;
+  }
+  return true;
+}
+
 TWalkResult TTableWalk::Process(std::vector<TWalkBinding> &bindings, int32_t errorStatus, int32_t errorIndex,
                                 TTableCells &cells) {
   TWalkResult result;
@@ -94,9 +126,21 @@ TWalkResult TTableWalk::Process(std::vector<TWalkBinding> &bindings, int32_t err
     result.step = TWalkStep::Finished;
     return result;
   }
+  if (errorStatus == 0 && !Increases(bindings)) {
+    FreeWalkBindings(bindings);
+    result.step = TWalkStep::Stalled;
+    return result;
+  }
   if (smart_) {
+    // noSuchName (a column's end at an SNMPv1 agent) and tooBig with an
+    // index end the walk with what was stored; any other status is the
+    // agent's refusal and ends it in error.
     if (errorStatus != 0 && errorIndex > 0) {
       FreeWalkBindings(bindings);
+      if (errorStatus != kNoSuchName && errorStatus != kTooBig) {
+        result.step = TWalkStep::Error;
+        result.errorStatus = errorStatus;
+      }
       return result;
     }
     if (!bindings.empty() && PastTable(bindings.front())) {
@@ -157,5 +201,11 @@ TWalkResult TTableWalk::Process(std::vector<TWalkBinding> &bindings, int32_t err
     return result;
   }
   result.step = result.next.empty() ? TWalkStep::Finished : TWalkStep::Continue;
+  for (smiOID &oid : asked_) FreeOid(&oid);
+  asked_.clear();
+  for (const smiOID &oid : result.next) {
+    smiOID copy;
+    if (CopyOid(oid, &copy)) asked_.push_back(copy);
+  }
   return result;
 }

@@ -236,6 +236,50 @@ TEST_F(TableModelTest, WalkSteps) {
        TWalkStep::Finished,
        0,
        {}},
+      {"smart_no_such_name_with_index_finishes",
+       true,
+       {{t + ".1.1", ""}, {t + ".1.2", ""}},
+       2,
+       2,
+       TWalkStep::Finished,
+       0,
+       {}},
+      // The agent's refusal is no successful poll.
+      {"smart_gen_err_with_index_is_error",
+       true,
+       {{t + ".1.1", ""}, {t + ".1.2", ""}},
+       5,
+       1,
+       TWalkStep::Error,
+       0,
+       {}},
+      // Answers that do not move past what was asked for: the agent would
+      // keep the walk going for ever.
+      {"same_oid_stalls", false, {{t, ""}}, 0, 0, TWalkStep::Stalled, 0, {}},
+      {"bulk_going_back_stalls",
+       false,
+       {{t + ".1.2.1", ""}, {t + ".1.1.1", ""}},
+       0,
+       0,
+       TWalkStep::Stalled,
+       0,
+       {}},
+      {"bulk_repeating_stalls",
+       false,
+       {{t + ".1.1.1", ""}, {t + ".1.1.1", ""}},
+       0,
+       0,
+       TWalkStep::Stalled,
+       0,
+       {}},
+      {"smart_column_not_moving_stalls",
+       true,
+       {{t + ".1.1.1", ""}, {t + ".1.2", ""}},
+       0,
+       0,
+       TWalkStep::Stalled,
+       0,
+       {}},
   };
   for (const WalkCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,6 +301,21 @@ TEST_F(TableModelTest, WalkSteps) {
     EXPECT_EQ(next, c.next);
     EXPECT_TRUE(bindings.empty());
   }
+
+  // The next answer is held against what the last one asked for.
+  Oid root(t);
+  TTableWalk walk;
+  ASSERT_TRUE(walk.Start(root.oid, {}));
+  TTableCells cells;
+  auto answer = [&](const std::string &oid) {
+    Oid o(oid);
+    std::vector<TWalkBinding> bindings{{o.Take(), IntValue(7)}};
+    return walk.Process(bindings, 0, 0, cells).step;
+  };
+  EXPECT_EQ(answer(t + ".1.1.1"), TWalkStep::Continue);
+  EXPECT_EQ(answer(t + ".1.1.2"), TWalkStep::Continue);
+  EXPECT_EQ(answer(t + ".1.1.2"), TWalkStep::Stalled);
+  EXPECT_EQ(cells.size(), 2u);
 }
 
 TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {

@@ -564,10 +564,12 @@ void TFormTableQuery::ProcessTableResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t
                                 statusBar_);
   std::vector<TWalkBinding> bindings = ReadWalkBindings(vbl);
   TWalkResult result = walk_.Process(bindings, status, index, FList);
-  if (result.step == TWalkStep::Error) {
+  if (result.step == TWalkStep::Error || result.step == TWalkStep::Stalled) {
     (void)RenderTable();
     SetTableQueryState(TQS_ERROR);
-    SetStatus("Snmp protocol error: " + SnmpErrorStatusText(result.errorStatus) + ".");
+    SetStatus(result.step == TWalkStep::Stalled
+                  ? std::string("The agent returned an OID that does not increase.")
+                  : "Snmp protocol error: " + SnmpErrorStatusText(result.errorStatus) + ".");
     q->SetDestroyPostponed(true);
     PendingQuery = nullptr;
     Poll->StartTimer();

@@ -24,6 +24,7 @@ enum class TWalkStep {
   Continue,  // send a request for next()
   Finished,  // the table ended
   Error,     // an error status other than noSuchName
+  Stalled,   // an OID that does not increase: the agent would keep the walk going for ever
 };
 
 struct TWalkResult {
@@ -62,10 +63,13 @@ class TTableWalk {
  private:
   [[nodiscard]] bool PastTable(const TWalkBinding &b) const;
   [[nodiscard]] bool InFirstColumn(const smiOID &oid) const;
+  [[nodiscard]] bool Increases(const std::vector<TWalkBinding> &bindings) const;
   void Reset();
 
   smiOID stop_{0, nullptr};
   smiOID firstBinding_{0, nullptr};
   std::vector<smiOID> first_;
+  // The OIDs the answer being waited for was asked for.
+  std::vector<smiOID> asked_;
   bool smart_ = false;
 };
