@@ -644,21 +644,22 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
     return;
   }
   // How the walk goes on: the next request from the answer's last binding,
-  // or the end (no binding, a cancelled answer, an unreadable or
-  // non-increasing last OID).
+  // or the end (no binding, a cancelled answer, an unreadable last OID, or
+  // a binding whose OID does not follow the one before it).
   enum class Next { kRequest, kFinish, kNotIncreasing } next = Next::kFinish;
   smiOID last{0, nullptr};
   smiVALUE value{};
+  smiUINT32 backward = 0;
   if (count != 0 && !cancel && SnmpGetVb(vbl, count, &last, &value) == SNMPAPI_SUCCESS) {
     // An agent whose answer does not move forward would keep the walk going
-    // for ever: the walk ends with an error line instead.
+    // for ever: the walk ends with an error line instead, and the bindings
+    // from the first one that goes back are not shown as results.
     next = Next::kRequest;
     smiOID previous{0, nullptr};
     smiVALUE previousValue{};
     if (q->GetBinding(1, &previous, &previousValue)) {
-      smiINT result = 0;
-      if (SnmpOidCompare(&last, &previous, 0, &result) == SNMPAPI_SUCCESS && result <= 0)
-        next = Next::kNotIncreasing;
+      backward = q->FirstNotIncreasing(vbl, previous);
+      if (backward != 0) next = Next::kNotIncreasing;
       FreeOidAndValue(&previous, &previousValue);
     }
   }
@@ -677,7 +678,8 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
   }
   FreeOidAndValue(&last, &value);
   q->LogAnswer();
-  q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true, 0, walkBulk_);
+  q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true, static_cast<int32_t>(backward),
+                      walkBulk_);
   if (!walkBulk_) {
     const uint64_t now = GetTickCount();
     if (now < dwLastLogViewUpdateTime_ || now - dwLastLogViewUpdateTime_ > 500) {

@@ -8,15 +8,16 @@
 
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "main/ResultsView.h"
 #include "monitor/MonitorHook.h"
 #include "preferences/PreferencesDlg.h"
-#include "main/ResultsView.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/endless_agent.h"
 #include "testsupport/udp_socket.h"
@@ -75,6 +76,69 @@ TEST_F(MainWindowLimitsTest, AnEndlessWalkStopsAtTheLineLimitTheUserSet) {
     const int answered = agent.Answered();
     Settle(300);
     EXPECT_EQ(agent.Answered(), answered);
+  }
+}
+
+// An agent whose answers go back or stand still: the walk ends with its error
+// line at the first binding that does not follow the one before it, and
+// neither that binding nor the rest of its answer is shown as a result.
+TEST_F(MainWindowLimitsTest, AWalkEndsAtTheFirstBindingThatDoesNotMoveOn) {
+  struct Row {
+    const char *name;
+    bool bulk;
+    // The system group's objects each answer holds (values 100 + object).
+    std::vector<std::vector<smiUINT32>> answers;
+    std::vector<smiUINT32> shown;
+    int requests;
+  };
+  const Row rows[] = {
+      {"getnext standing still", false, {{1}, {1}}, {1}, 2},
+      {"getnext going back", false, {{1}, {2}, {1}}, {1, 2}, 3},
+      {"getbulk going back inside an answer", true, {{1, 2, 1, 3}}, {1, 2}, 1},
+      {"getbulk repeating inside an answer", true, {{1, 2, 2, 3}}, {1, 2}, 1},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    EndlessAgent agent;
+    ASSERT_TRUE(agent.Listening());
+    // The contact's requests are answered as ever; the walk's from here on.
+    std::atomic<int> walkFrom{1 << 30};
+    agent.answer = [&r, &walkFrom](int request, HSNMP_VBL out) {
+      const int n = request - walkFrom;
+      if (n < 0 || n >= static_cast<int>(r.answers.size())) return false;
+      for (const smiUINT32 object : r.answers[static_cast<size_t>(n)]) {
+        smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
+        smiOID oid{9, arcs};
+        smiVALUE value{};
+        value.syntax = SNMP_SYNTAX_INT;
+        value.value.sNumber = static_cast<smiINT32>(100 + object);
+        SnmpSetVb(out, 0, &oid, &value);
+      }
+      return true;
+    };
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    UseAgent(w, "127.0.0.1", agent.Port(), SPV_SNMPv2c);
+    w.AgentProfile().bFUseGetBulk = r.bulk;
+    w.AgentProfile().dwFMaxRepetitions = 10;
+    w.AgentProfile().dwFRetransmits = 0;
+    w.AgentProfile().dwFTimeout = 30;
+    ASSERT_TRUE(Contact(w));
+    w.ClearQueryResults();
+    w.InsertTreePath(kSystemPath);
+    const int before = agent.Requests();
+    walkFrom = before + 1;
+    ASSERT_TRUE(Walk(w));
+    const std::string text = w.ResultsText();
+    EXPECT_TRUE(
+        Contains(text, "Error: the agent returned an OID that does not increase; the walk ends here."))
+        << text;
+    std::vector<std::string> shown;
+    for (const smiUINT32 object : r.shown) shown.push_back("1.3.6.1.2.1.1." + std::to_string(object) + ".0");
+    EXPECT_EQ(PaneOids(text), shown) << text;
+    Settle(200);
+    EXPECT_EQ(agent.Requests() - before, r.requests);
   }
 }
 

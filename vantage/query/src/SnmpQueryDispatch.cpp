@@ -311,6 +311,32 @@ bool TSnmpQuery::EndsWalk(const smiOID &oid, const smiVALUE &value) const {
          (m_OidStop.len && SnmpOidCompare(&m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1);
 }
 
+smiUINT32 TSnmpQuery::FirstNotIncreasing(HSNMP_VBL vbl, const smiOID &requested) const {
+  return FirstNotIncreasingIn(AnswerBindings(vbl), vbl, requested);
+}
+
+smiUINT32 TSnmpQuery::FirstNotIncreasingIn(const TAnswerBindings *read, HSNMP_VBL vbl,
+                                           const smiOID &requested) {
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  smiOID previous{0, nullptr};
+  if (SnmpOidCopy(const_cast<smiOID *>(&requested), &previous) != SNMPAPI_SUCCESS) return 0;
+  smiUINT32 found = 0;
+  for (smiUINT32 i = 1; i <= count && found == 0; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (!ReadBinding(read, vbl, i, &oid, &value)) break;
+    const bool end = value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW;
+    smiINT order = 0;
+    if (!end && (SnmpOidCompare(&oid, &previous, 0, &order) != SNMPAPI_SUCCESS || order <= 0)) found = i;
+    FreeOid(&previous);
+    if (!end && found == 0) (void)SnmpOidCopy(&oid, &previous);
+    if (!read) FreeOidAndValue(&oid, &value);
+    if (end) break;
+  }
+  FreeOid(&previous);
+  return found;
+}
+
 TSnmpQuery::TAnswerBindings::~TAnswerBindings() {
   for (Binding &b : items)
     if (b.read) FreeOidAndValue(&b.oid, &b.value);
@@ -398,8 +424,7 @@ void TSnmpQuery::SendFollowUp(TWalkAhead &ahead, HSNMP_VBL vbl, TWalkAheadEntry 
   }
   if (go && last.len) {
     smiOID requested{static_cast<smiUINT32>(ahead.requested.size()), ahead.requested.data()};
-    smiINT order = 0;
-    go = SnmpOidCompare(&last, &requested, 0, &order) == SNMPAPI_SUCCESS && order > 0;
+    go = FirstNotIncreasingIn(nullptr, vbl, requested) == 0;
   }
   if (!go || !last.len) {
     FreeOid(&last);

@@ -191,6 +191,10 @@ class TSnmpQuery : public TTlsLocalCredentials {
   void DumpSnmpProtocolVersion();
   void DumpSnmpBindings(HSNMP_VBL vbl, int32_t nErrorIndex, int32_t nErrorStatus, int32_t nStartNumber,
                         bool bNumbering, bool bResponse, int32_t nMaxIndex, bool bLock);
+  // The number of the first binding of a walk's answer whose OID does not
+  // follow the one before it (binding 1's is the OID asked for), 0 when each
+  // one does; the end of the view or an unreadable binding ends the look.
+  [[nodiscard]] smiUINT32 FirstNotIncreasing(HSNMP_VBL vbl, const smiOID &requested) const;
   void CancelDump() { bCancelDump = true; }
   // Starts a new temporary log (deleting the caller's last one when asked);
   // the caller's name becomes the new log's path (empty when none could be
@@ -312,6 +316,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   // read out of the list (freed by the caller). False when there is none.
   static bool ReadBinding(const TAnswerBindings *read, HSNMP_VBL vbl, smiUINT32 i, smiOID *oid,
                           smiVALUE *value);
+  // FirstNotIncreasing with the answer's bindings read already, or none
+  // (the engine's thread, which must not touch the window's).
+  static smiUINT32 FirstNotIncreasingIn(const TAnswerBindings *read, HSNMP_VBL vbl, const smiOID &requested);
   // When the log's records last went to the file (GetTickCount64); 0 until
   // the first answer's records did.
   uint64_t logFlushedAt_ = 0;
