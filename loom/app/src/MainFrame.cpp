@@ -834,7 +834,12 @@ bool CMainFrame::ConfirmUnsavedDatabases() {
       kx::qt::MessageBox(this, QString::fromLatin1(kUnsavedDatabasesText), QStringLiteral("Save"),
                          kx::qt::MB_YESNOCANCEL | kx::qt::MB_ICONWARNING);
   if (answer == IDCANCEL) return false;
-  if (answer == IDYES) SaveMibs();
+  if (answer != IDYES) return true;
+  SaveMibs();
+  // The save dialog may close with some left unsaved (its Close, or a Cancel
+  // in its folder question): the user asked to keep them, so Loom stays.
+  for (int i = 0; i < databases.GetCount(); ++i)
+    if (!databases.GetAt(i)->saved) return false;
   return true;
 }
 

@@ -889,7 +889,8 @@ TEST_F(LoomWindow, OutsideChanges) {
 }
 
 // Closing with compiled but unsaved databases asks once; Cancel keeps Loom
-// running; the run's temporary folder is gone after the exit.
+// running, and so does Yes when nothing was saved after all; the run's
+// temporary folder is gone after the exit.
 TEST_F(LoomWindow, ClosingAsksForUnsavedDatabases) {
   RegisterCorpus();
   Start({"-c", QString::fromStdString((env_.Path("src") / "SNMPv2-MIB.mib").string())});
@@ -908,13 +909,28 @@ TEST_F(LoomWindow, ClosingAsksForUnsavedDatabases) {
   EXPECT_FALSE(Frame().close());
   EXPECT_EQ(*text, QString::fromLatin1(kUnsavedDatabasesText));
   EXPECT_TRUE(Frame().isVisible());
+  // Yes, and the save dialog closed without saving: nothing was saved, so
+  // Loom stays open.
+  kxtest::WhenModalShown([&asked](QWidget *box) {
+    ++asked;
+    kxtest::WhenModalShown(
+        [](QWidget *dialog) {
+          if (auto *d = qobject_cast<QDialog *>(dialog)) d->reject();
+        },
+        10000, box);
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "Yes") return b->click();
+  });
+  EXPECT_FALSE(Frame().close());
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_FALSE(Frame().Build().Jobs().Databases().GetAt(0)->saved);
   kxtest::WhenModalShown([&asked](QWidget *box) {
     ++asked;
     for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
       if (b->text().remove('&') == "No") return b->click();
   });
   EXPECT_TRUE(Frame().close());
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 3);
   app_.reset();
   EXPECT_FALSE(std::filesystem::exists(temporary));
 }
