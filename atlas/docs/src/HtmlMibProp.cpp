@@ -12,6 +12,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlascommon/ReportText.h"
 #include "platform/ascii_case.h"
+#include "platform/c_time_text.h"
 #include "platform/text.h"
 
 namespace {
@@ -443,8 +444,9 @@ std::string CHtmlMibProp::FormatUtcTime(const std::string &text) {
   time.tm_hour = hour;
   time.tm_min = minute;
   char buffer[128];
-  if (!std::strftime(buffer, sizeof buffer,
-                     shortForm ? "%B %-d, %y at %H:%M GMT " : "%B %-d, %Y at %H:%M GMT ", &time))
+  // The month is named in the page's own language, not the desktop's.
+  if (!kx::FormatTimeInCLocale(buffer, sizeof buffer,
+                               shortForm ? "%B %-d, %y at %H:%M GMT " : "%B %-d, %Y at %H:%M GMT ", time))
     return bad();
   return std::string(buffer) + "(" + EscapeHtmlText(text) + ")";
 }

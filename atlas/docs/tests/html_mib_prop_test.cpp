@@ -4,6 +4,7 @@
 // database texts, and the module page.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -14,6 +15,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlasdocs/HtmlMibProp.h"
 #include "group_pages_support.h"
+#include "testsupport/compiled_locale.h"
 
 namespace {
 
@@ -156,6 +158,14 @@ TEST(HtmlMibProp, UtcTimes) {
       {"", "<font color=\"#FF0000\"></font> (Bad UTC time format)"},
   };
   for (const auto &c : cases) EXPECT_EQ(CHtmlMibProp::FormatUtcTime(c.text), c.shown) << c.text;
+  // The windowed program runs under the user's C locale: the English page
+  // keeps its English month.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale turkish("tr_TR.UTF-8");
+  ASSERT_TRUE(turkish.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  EXPECT_EQ(CHtmlMibProp::FormatUtcTime("200210160000Z"), "October 16, 2002 at 00:00 GMT (200210160000Z)");
+  std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST(HtmlMibProp, LinesToHtml) {
