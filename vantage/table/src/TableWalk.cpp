@@ -93,11 +93,12 @@ bool TTableWalk::InFirstColumn(const smiOID &oid) const {
   return true;
 }
 
-// A smart poll's binding i answers the request's binding i; a plain walk's
-// bindings follow one another from the one OID asked for (a get-bulk answer
-// holds several). The end of the view repeats the OID asked for.
-bool TTableWalk::Increases(const std::vector<TWalkBinding> &bindings) const {
-  if (asked_.empty()) return true;
+// The first binding that does not move past what it follows (the size when
+// none): a smart poll's binding i answers the request's binding i; a plain
+// walk's bindings follow one another from the one OID asked for (a get-bulk
+// answer holds several). The end of the view repeats the OID asked for.
+size_t TTableWalk::FirstNotIncreasing(const std::vector<TWalkBinding> &bindings) const {
+  if (asked_.empty()) return bindings.size();
   const smiOID *previous = &asked_.front();
   for (size_t i = 0; i < bindings.size(); ++i) {
     const TWalkBinding &b = bindings[i];
@@ -113,10 +114,10 @@ bool TTableWalk::Increases(const std::vector<TWalkBinding> &bindings) const {
     if (SnmpOidCompare(const_cast<smiOID *>(&b.oid), const_cast<smiOID *>(previous), 0, &order) !=
             SNMPAPI_SUCCESS ||
         order <= 0)
-      return false;
+      return i;
     if (!smart_) previous = &b.oid;
   }
-  return true;
+  return bindings.size();
 }
 
 TWalkResult TTableWalk::Process(std::vector<TWalkBinding> &bindings, int32_t errorStatus, int32_t errorIndex,
@@ -126,7 +127,12 @@ TWalkResult TTableWalk::Process(std::vector<TWalkBinding> &bindings, int32_t err
     result.step = TWalkStep::Finished;
     return result;
   }
-  if (errorStatus == 0 && !Increases(bindings)) {
+  if (const size_t stalled = errorStatus == 0 ? FirstNotIncreasing(bindings) : bindings.size();
+      stalled < bindings.size()) {
+    // A plain walk keeps what came before (a row of a smart poll is one
+    // answer, which is dropped whole).
+    for (size_t i = 0; !smart_ && i < stalled && !PastTable(bindings[i]); ++i)
+      (void)cells.Append(&bindings[i].oid, &bindings[i].value);
     FreeWalkBindings(bindings);
     result.step = TWalkStep::Stalled;
     return result;

@@ -256,13 +256,14 @@ TEST_F(TableModelTest, WalkSteps) {
       // Answers that do not move past what was asked for: the agent would
       // keep the walk going for ever.
       {"same_oid_stalls", false, {{t, ""}}, 0, 0, TWalkStep::Stalled, 0, {}},
+      // What came before the binding that goes back is kept.
       {"bulk_going_back_stalls",
        false,
        {{t + ".1.2.1", ""}, {t + ".1.1.1", ""}},
        0,
        0,
        TWalkStep::Stalled,
-       0,
+       1,
        {}},
       {"bulk_repeating_stalls",
        false,
@@ -270,7 +271,7 @@ TEST_F(TableModelTest, WalkSteps) {
        0,
        0,
        TWalkStep::Stalled,
-       0,
+       1,
        {}},
       {"smart_column_not_moving_stalls",
        true,

@@ -63,7 +63,7 @@ class TTableWalk {
  private:
   [[nodiscard]] bool PastTable(const TWalkBinding &b) const;
   [[nodiscard]] bool InFirstColumn(const smiOID &oid) const;
-  [[nodiscard]] bool Increases(const std::vector<TWalkBinding> &bindings) const;
+  [[nodiscard]] size_t FirstNotIncreasing(const std::vector<TWalkBinding> &bindings) const;
   void Reset();
 
   smiOID stop_{0, nullptr};
