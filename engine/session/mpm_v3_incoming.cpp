@@ -251,8 +251,15 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   } else if (m.pduType == SNMP_PDU_RESPONSE) {
     if (cached) {
       received->sendHandle = cached->sendHandle;
+      // The answer comes from the engine and user that were asked, about the
+      // context asked for: another engine that shares the user's password
+      // cannot answer in its place. (A request sent before the engine was
+      // known names none.)
       if (cached->securityModel != kUsmModel || cached->level != level ||
-          cached->contextName != received->contextName) {
+          cached->contextName != received->contextName ||
+          (!cached->securityEngineId.empty() && cached->securityEngineId != security.securityEngineId) ||
+          cached->securityName != security.securityName ||
+          (!cached->contextEngineId.empty() && cached->contextEngineId != received->contextEngineId)) {
         *code = kCodeMalformed;
         return false;
       }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ struct Message {
   int64_t msgMaxSize = 65507;
   uint8_t flags = 0x04;  // noAuthNoPriv, reportable
   Bytes engineId;
+  std::optional<Bytes> contextEngineId;  // the engine identifier when not given
   std::string user;
   uint8_t pduTag = 0xA0;
   int32_t requestId = 1;
@@ -56,7 +58,7 @@ inline Bytes Write(const Message &m) {
   Bytes pdu = Int(m.requestId);
   for (const Bytes &part : {Int(m.errorStatus), Int(m.errorIndex), Tlv(0x30, list)})
     pdu.insert(pdu.end(), part.begin(), part.end());
-  Bytes scoped = Tlv(0x04, m.engineId);
+  Bytes scoped = Tlv(0x04, m.contextEngineId.value_or(m.engineId));
   for (const Bytes &part : {Octets(""), Tlv(m.pduTag, pdu)})
     scoped.insert(scoped.end(), part.begin(), part.end());
   Bytes whole = Int(3);

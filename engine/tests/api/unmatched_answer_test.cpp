@@ -198,6 +198,61 @@ TEST_F(UnmatchedAnswers, AFloodOfMadeUpAnswersWhileARequestWaitsReachesNoOne) {
   EXPECT_EQ(m.Receive().requestId, id);
 }
 
+// An SNMPv3 answer comes from the engine and user that were asked, about the
+// context asked for; one from another engine (which may share the user's
+// password), for another user or with another context engine is dropped,
+// and the waiting request still takes the true answer.
+TEST_F(UnmatchedAnswers, AnSnmpV3AnswerFromAnotherEngineUserOrContextIsDropped) {
+  const Bytes engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'a', 's', 'k', 'e', 'd'};
+  const Bytes other = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'o', 't', 'h', 'e', 'r'};
+  rawv3::Peer agent;
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 3);
+  HSNMP_ENTITY peer = m.Entity("127.0.0.1", agent.Port(), 3);
+  SnmpSetTimeout(peer, 3000);
+  SnmpSetRetry(peer, 0);
+  smiOCTETS empty{0, nullptr};
+  HSNMP_CONTEXT user = SnmpStrToContext(m.Session(), &empty);
+  std::string name = "alice";
+  smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+  Bytes id = engine;
+  smiOCTETS engineId{static_cast<smiUINT32>(id.size()), id.data()};
+  ASSERT_EQ(SnmpSetContextParameters(user, &empty, &engineId, &secName, &engineId, 3, 1, 1, 1, 1, &empty, 1,
+                                     &empty),
+            SNMPAPI_SUCCESS);
+  ASSERT_EQ(m.Send(self, peer, user, SNMP_PDU_GET, {kSysDescr}), SNMPAPI_SUCCESS);
+  rawv3::Message request;
+  ASSERT_TRUE(rawv3::Read(agent.Receive(5000), &request));
+  ASSERT_EQ(request.engineId, engine);
+  ASSERT_EQ(request.user, name);
+  auto answer = [&](const std::string &text) {
+    rawv3::Message a = request;
+    a.flags = 0;
+    a.pduTag = 0xA2;
+    a.bindings = {{kSysDescr, kxber::Str(text)}};
+    return a;
+  };
+  rawv3::Message fromOther = answer("another engine");
+  fromOther.engineId = other;
+  fromOther.contextEngineId = other;
+  rawv3::Message otherUser = answer("another user");
+  otherUser.user = "mallory";
+  rawv3::Message otherContext = answer("another context engine");
+  otherContext.contextEngineId = other;
+  for (const rawv3::Message &forged : {fromOther, otherUser, otherContext})
+    ASSERT_TRUE(agent.Reply(rawv3::Write(forged)));
+  ASSERT_TRUE(agent.Reply(rawv3::Write(answer("the answer"))));
+  WPARAM w = 1;
+  LPARAM l = 0;
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 5000));
+  Answer a = m.Receive();
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.type, SNMP_PDU_RESPONSE);
+  ASSERT_EQ(a.bindings.size(), 1u);
+  EXPECT_EQ(a.bindings[0].value, "X:74686520616E73776572") << "the first answer taken was a forged one";
+  EXPECT_FALSE(m.Receive().ok);
+}
+
 TEST_F(UnmatchedAnswers, AnswersOfRequestsTheSessionDidNotKeepAreDelivered) {
   // A second request under the same identifier is sent but not kept (its
   // identifier is pending already); both answers reach the application.
