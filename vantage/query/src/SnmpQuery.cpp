@@ -361,6 +361,8 @@ bool TSnmpQuery::DoQuery(bool bReleaseResources, bool bSilentQuery) {
 }
 
 bool TSnmpQuery::SendQuery(bool bReleaseResources, bool bSilentQuery) {
+  // A silent send is the same request again (after a synchronisation).
+  if (!bSilentQuery) synchronizationsOfRequest_ = 0;
   bFStopCondition = false;
   nFStopConditionIndex = 0;
   dwRequestId = static_cast<uint32_t>(NewRequestId());

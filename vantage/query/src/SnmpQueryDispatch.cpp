@@ -287,7 +287,11 @@ bool TSnmpQuery::Synchronize(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT c
                    smiFSecurityEngineId.len != 0);
     FreeOidAndValue(&oid, &value);
   }
-  if (!synchronize) return false;
+  // One discovery and one clock synchronisation answer a request; a third
+  // report is the agent's answer, passed on as the other reports are.
+  constexpr int32_t kSynchronizationsPerRequest = 2;
+  if (!synchronize || synchronizationsOfRequest_ >= kSynchronizationsPerRequest) return false;
+  ++synchronizationsOfRequest_;
   FreeOctets(&smiFSecurityEngineId);
   SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, &smiFSecurityEngineId, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -362,6 +366,9 @@ bool TSnmpQuery::ReadBinding(const TAnswerBindings *read, HSNMP_VBL vbl, smiUINT
 void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
                                HSNMP_VBL vbl, int32_t type, int32_t status, int32_t index) {
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  // An answer ends the synchronisations in a row (a walk's requests sent
+  // ahead of the window do not pass through SendQuery).
+  if (type != SNMP_PDU_REPORT) synchronizationsOfRequest_ = 0;
   ++nFCounterProcessedMessages;
   nFCounterProcessedBindings += static_cast<int32_t>(count);
   // The bindings are read once here and kept for the handlers, the log and

@@ -376,6 +376,28 @@ TEST_F(DispatchTest, SnmpV3ReportsSynchroniseOrAreReported) {
       EXPECT_EQ(gSent.back().bindings, 1u);
     }
   }
+
+  // An agent that answers every request with a synchronisation report: a
+  // request is sent again twice (a discovery and a clock synchronisation),
+  // then the report is passed on; the application's next request may
+  // synchronise again.
+  auto q = Sent(SPV_SNMPv3);
+  Events e;
+  e.Attach(*q);
+  auto report = [&] {
+    Answer(*q, SNMP_PDU_REPORT, q->dwRequestId, 0, 0, {{".1.3.6.1.6.3.15.1.1.4.0", SNMP_SYNTAX_CNTR32}},
+           SPV_SNMPv3, engine);
+    Notify(*q);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "the first request" : "the next request");
+    e.seen.clear();
+    const size_t sentBefore = gSent.size();
+    for (int i = 0; i < 4; ++i) report();
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"synchronize", "synchronize", "report", "report"}));
+    EXPECT_EQ(gSent.size() - sentBefore, 2u);
+    EXPECT_TRUE(q->DoQuery(false, false));
+  }
 }
 
 TEST_F(DispatchTest, DiscoverySendsAnEmptyGetOnItsOwnContext) {

@@ -361,7 +361,10 @@ void TThreadSnmpEngine::TCore::PollDescriptors() {
   for (TSnmpDescriptor *d : sddList) {
     if (!d || !d->VerifySignature()) continue;
     d->Lock();
-    if (!d->bFPollPending) PollDescriptor(d);
+    if (!d->bFPollPending) {
+      d->resynchronizations = 0;
+      PollDescriptor(d);
+    }
     d->UnLock();
   }
 }
@@ -477,6 +480,14 @@ bool TThreadSnmpEngine::TCore::Resynchronize(TSnmpDescriptor *d, const TReceived
     FreeOidAndValue(&oid, &value);
   }
   if (!status || !d->ap) return false;
+  // A discovery and a clock synchronisation for a poll; a third report waits
+  // for the next timed poll.
+  constexpr int kResynchronizationsPerPoll = 2;
+  if (d->resynchronizations >= kResynchronizationsPerPoll) {
+    d->SetsStatus(status);
+    return true;
+  }
+  ++d->resynchronizations;
   FreeOctets(&d->smiSecurityEngineId);
   SnmpGetContextParameters(m.ctx, nullptr, nullptr, nullptr, &d->smiSecurityEngineId, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);

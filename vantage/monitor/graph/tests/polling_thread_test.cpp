@@ -17,6 +17,7 @@
 #include "common/StaticFunctions.h"
 #include "graph/ThreadSnmpEngine.h"
 #include "platform/process.h"
+#include "raw_v3.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/udp_socket.h"
@@ -303,6 +304,40 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   EXPECT_EQ(Hex(d.smiSecurityEngineId), snmpd_->EngineIdHex());
   d.UnLock();
   EXPECT_EQ(d.nPollCount(), 1);  // the time-out's zero only
+}
+
+// An agent that answers every poll with an unknown-engine report: a poll is
+// sent again after two synchronisations at most, not at once for ever.
+TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
+  kxtest::LoopbackUdpSocket agent;
+  TThreadSnmpEngine thread(nullptr, 1156);
+  PolledSeries s = Series(kSysUpTime, "0", agent.Port(), SPV_SNMPv3, "", 3);
+  TAgentProfile &ap = *s.series->ap;
+  ap.SetdwSecurityModel(smUsm);
+  ap.SetdwSecurityLevel(slNone);
+  ap.FUsmUser->SetUserSecurityName("watcher");
+  ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
+  TSnmpDescriptor &d = s.sdd();
+  const std::vector<uint8_t> engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'l', 'o', 'o', 'p'};
+  int requests = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::vector<uint8_t> bytes = agent.Receive(100);
+    rawv3::Message m;
+    if (bytes.empty() || !rawv3::Read(bytes, &m)) continue;
+    ++requests;
+    m.engineId = engine;
+    m.flags = 0;
+    m.pduTag = 0xA8;
+    m.bindings = {{{1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0}, kxber::Tlv(0x41, {0x01})}};
+    ASSERT_TRUE(agent.Reply(rawv3::Write(m)));
+    ASSERT_LT(requests, 100) << "the agent is asked again at once for ever";
+  }
+  // The first timed poll: a discovery and two synchronisations; perhaps the
+  // next poll's in the time looked at.
+  EXPECT_GE(requests, 3);
+  EXPECT_LE(requests, 12);
+  EXPECT_EQ(d.sStatus(), "Report: Unknown engine ID");
 }
 
 TEST_F(PollingThreadTest, UsmLearnsTheEngineIdAndPolls) {

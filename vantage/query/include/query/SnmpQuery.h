@@ -276,6 +276,10 @@ class TSnmpQuery : public TTlsLocalCredentials {
   int32_t nFCounterProcessedBindings = 0;
   int32_t nFCounterProcessedMessages = 0;
   int32_t nFCounterProcessedSynchronizations = 0;
+  // Those since the last answer or the application's last request: an agent
+  // that answers every request with a synchronisation report is not asked
+  // again for ever.
+  int32_t synchronizationsOfRequest_ = 0;
   HSNMP_SESSION hSnmpSession = 0;
   HSNMP_ENTITY hAgentEntity = 0;
   HSNMP_ENTITY hManagerEntity = 0;

@@ -66,6 +66,9 @@ class TSnmpDescriptor {
   HSNMP_ENTITY hFAgentEntity = 0;
   HSNMP_CONTEXT hFViewContext = 0;
   bool bFEngineIdValid = false;
+  // Synchronisations since the last timed poll: an agent that answers every
+  // poll with a synchronisation report is not asked again at once for ever.
+  int resynchronizations = 0;
   smiOCTETS smiSecurityEngineId{};
   std::unique_ptr<TAgentProfile> ap;
 
