@@ -39,6 +39,8 @@ class EndlessAgent {
   [[nodiscard]] int Requests() const { return requests_; }
   [[nodiscard]] int LastRequesterPort() const { return requesterPort_; }
   std::atomic<bool> silent{false};
+  // The error status and index every answer carries (0: none).
+  std::atomic<int> errorStatus{0}, errorIndex{0};
   // An answer of the test's own, set before the first request: called with
   // the request's number (from 1) and the answer's empty list; when it
   // fills the list and returns true, that list is the answer.
@@ -82,7 +84,7 @@ class EndlessAgent {
         value.value.sNumber = ++answered_;
         SnmpSetVb(out, 0, &oid, &value);
       }
-      HSNMP_PDU response = SnmpCreatePdu(session_, SNMP_PDU_RESPONSE, id, 0, 0, out);
+      HSNMP_PDU response = SnmpCreatePdu(session_, SNMP_PDU_RESPONSE, id, errorStatus, errorIndex, out);
       SnmpSendMsg(session_, dst, src, ctx, response);
       SnmpFreePdu(response);
       SnmpFreeVbl(out);

@@ -359,8 +359,20 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
   if (query != PendingQuery) return query->SetDestroyPostponed(true);
   const OidHolder stop(kUsmUserTableStopOid);
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  // An agent whose answer does not move on would keep the walk going for
+  // ever: the bindings from the first one that goes back are not kept.
+  smiUINT32 stalled = 0;
+  if (errorStatus == 0) {
+    smiOID asked{0, nullptr};
+    smiVALUE askedValue{};
+    if (query->GetBinding(1, &asked, &askedValue)) {
+      stalled = query->FirstNotIncreasing(vbl, asked);
+      FreeOidAndValue(&asked, &askedValue);
+    }
+  }
+  const smiUINT32 usable = stalled != 0 ? stalled - 1 : count;
   bool ended = count == 0;
-  for (smiUINT32 i = 1; i <= count && !ended; ++i) {
+  for (smiUINT32 i = 1; i <= usable && !ended; ++i) {
     if (errorStatus != 0 && int32_t(i) >= errorIndex) {
       if (errorStatus == kNoSuchName) {
         ended = true;
@@ -396,6 +408,16 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
       if (!query->DoQuery(false, false)) return EndWalk(query, AUUS_ERROR, "Query error.");
       return;
     }
+  }
+  if (stalled != 0) {
+    (void)BuildUsmUserList();
+    return EndWalk(query, AUUS_ERROR, "The agent returned an OID that does not increase.");
+  }
+  if (errorStatus != 0 && errorStatus != kNoSuchName) {
+    // An error status whose index lies outside the bindings.
+    (void)BuildUsmUserList();
+    return EndWalk(query, AUUS_ERROR,
+                   "Snmp protocol error: " + QString::fromStdString(SnmpErrorStatusText(errorStatus)) + ".");
   }
   (void)BuildUsmUserList();
   EndWalk(

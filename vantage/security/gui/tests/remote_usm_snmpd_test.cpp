@@ -18,6 +18,7 @@
 #include "security/UsmKeyChange.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/RemoteUsmUsersWindow.h"
+#include "testsupport/endless_agent.h"
 #include "testsupport/snmpd.h"
 #include "testsupport/tshark.h"
 
@@ -269,6 +270,50 @@ TEST_F(RemoteUsmSnmpdTest, WalksEndCleanlyAndAssembleSplitAnswers) {
       for (int column = 1; column <= 5; ++column) EXPECT_FALSE(list->topLevelItem(i)->text(column).isEmpty());
     EXPECT_EQ(Cell("md5user", 2), "HMAC-MD5");
     EXPECT_EQ(Cell("shauser", 4), "nonVolatile(3)");
+  }
+}
+
+// Agents that answer badly: one whose answer does not move on, and one whose
+// every answer carries genErr outside its bindings. The walk ends in error
+// at the first such answer, not as a successful poll nor for ever.
+class RemoteUsmBadAgentTest : public securitytest::QueryWindowsTest {};
+
+TEST_F(RemoteUsmBadAgentTest, AStalledOrRefusingAgentEndsTheWalkInError) {
+  const struct {
+    const char *name;
+    bool repeats;
+    int status;
+    const char *panel;
+  } rows[] = {
+      {"the same binding again", true, 0, "The agent returned an OID that does not increase."},
+      {"genErr outside the bindings", false, 5, "Snmp protocol error: Generic error."},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    kxtest::EndlessAgent agent;
+    ASSERT_TRUE(agent.Listening());
+    agent.errorStatus = r.status;
+    if (r.repeats)
+      agent.answer = [](int, HSNMP_VBL out) {
+        smiUINT32 arcs[] = {1, 3, 6, 1, 6, 3, 15, 1, 2, 2, 1, 3, 5, 128, 0, 0, 0, 1, 4, 117, 115, 114, 49};
+        smiOID oid{static_cast<smiUINT32>(std::size(arcs)), arcs};
+        smiVALUE value{};
+        value.syntax = SNMP_SYNTAX_OID;
+        smiUINT32 none[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 1};
+        value.value.oid = {static_cast<smiUINT32>(std::size(none)), none};
+        SnmpSetVb(out, 0, &oid, &value);
+        return true;
+      };
+    TAgentProfile ap;
+    LoopbackProfile(ap, agent.Port(), SPV_SNMPv2c);
+    ap.bFUseGetBulk = true;
+    auto window = std::make_unique<TFormRemoteUsmUsers>(ap, "127.0.0.1");
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->State() != AUUS_WORKING; }, 30000));
+    EXPECT_EQ(window->State(), AUUS_ERROR);
+    EXPECT_EQ(window->PanelText(3).toStdString(), r.panel);
+    EXPECT_LE(agent.Requests(), 2);
+    window.reset();
   }
 }
 
