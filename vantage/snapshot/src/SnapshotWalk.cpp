@@ -211,10 +211,14 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
   smiOID asked{0, nullptr};
   smiVALUE askedValue{};
   const bool haveAsked = q->GetBinding(1, &asked, &askedValue);
+  // Each binding follows the one before it: from the first one that goes
+  // back or stands still nothing of the answer is recorded.
+  const smiUINT32 stalled = status == 0 && haveAsked ? q->FirstNotIncreasing(vbl, asked) : 0;
+  const smiUINT32 usable = stalled != 0 ? stalled - 1 : count;
   // The next request continues from the last binding that could be read, so
   // that an unreadable binding at the end of an answer does not stall the walk.
   TEngineOid next;
-  for (smiUINT32 i = 1; i <= count; ++i) {
+  for (smiUINT32 i = 1; i <= usable; ++i) {
     if (status != 0 && static_cast<int32_t>(i) >= index) {
       if (haveAsked) FreeOidAndValue(&asked, &askedValue);
       if (status == kNoSuchName) return Finish(q, End::Ready, {});
@@ -242,13 +246,20 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
       return;
     }
   }
-  bool increases = next.oid.len > 0;
+  if (status != 0) {
+    // An error status whose index lies outside the bindings.
+    if (haveAsked) FreeOidAndValue(&asked, &askedValue);
+    if (status == kNoSuchName) return Finish(q, End::Ready, {});
+    return Finish(q, End::ProtocolError, SnmpErrorStatusText(status));
+  }
+  bool increases = stalled == 0 && next.oid.len > 0;
   if (increases && haveAsked) {
     smiINT result = 0;
     increases = SnmpOidCompare(&next.oid, &asked, 0, &result) == SNMPAPI_SUCCESS && result > 0;
   }
   if (haveAsked) FreeOidAndValue(&asked, &askedValue);
-  if (next.oid.len == 0) return Finish(q, End::Stalled, "No binding of the answer could be read.");
+  if (next.oid.len == 0 && stalled == 0)
+    return Finish(q, End::Stalled, "No binding of the answer could be read.");
   if (!increases) return Finish(q, End::Stalled, "The agent returned an OID that does not increase.");
   (void)q->ClearBindings();
   (void)q->AddBinding(next.oid, NullValue());

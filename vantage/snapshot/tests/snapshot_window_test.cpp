@@ -29,6 +29,7 @@
 #include "snapshot_windows_support.h"
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
+#include "testsupport/endless_agent.h"
 #include "testsupport/unreadable_binding.h"
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/OldFileFormats.h"
@@ -365,6 +366,50 @@ TEST_F(SnapshotWindowTest, ATimeOutKeepsTheObjectsForSaveAndAbortShowsThem) {
   EXPECT_EQ(w.PanelText(3), "Timeout.");
   EXPECT_TRUE(w.SpeedButtonRefresh()->isEnabled());
   EXPECT_FALSE(w.SpeedButtonAbort()->isEnabled());
+}
+
+// An agent whose get-bulk answer goes back inside it, and one whose answers
+// carry genErr outside their bindings: the walk ends in error, with only
+// what came before the backward binding recorded.
+TEST_F(SnapshotWindowTest, ABackwardBindingOrAnErrorOutsideTheBindingsEndsTheWalk) {
+  const struct {
+    const char *name;
+    int status;
+    std::vector<std::string> records;
+    const char *panel;
+  } rows[] = {
+      {"going back inside an answer",
+       0,
+       {"1.3.6.1.2.1.1.1.0 INTEGER 101", "1.3.6.1.2.1.1.2.0 INTEGER 102"},
+       "The agent returned an OID that does not increase."},
+      {"genErr outside the bindings", 5, {}, "Snmp protocol error: Generic error."},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    kxtest::EndlessAgent agent;
+    ASSERT_TRUE(agent.Listening());
+    agent.errorStatus = r.status;
+    if (r.status == 0)
+      agent.answer = [](int, HSNMP_VBL out) {
+        for (const smiUINT32 object : {1u, 2u, 1u, 3u}) {
+          smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
+          smiOID oid{9, arcs};
+          smiVALUE value{};
+          value.syntax = SNMP_SYNTAX_INT;
+          value.value.sNumber = static_cast<smiINT32>(100 + object);
+          SnmpSetVb(out, 0, &oid, &value);
+        }
+        return true;
+      };
+    TFormAgentSnapshotEx w;
+    Loopback(w.ap, agent.Port(), SPV_SNMPv2c, true);
+    w.show();
+    ASSERT_TRUE(WaitWalk(w));
+    EXPECT_EQ(w.State(), ASS_ERROR);
+    EXPECT_EQ(w.PanelText(3).toStdString(), r.panel);
+    EXPECT_EQ(Records(w.Side()), r.records);
+    EXPECT_EQ(agent.Requests(), 1);
+  }
 }
 
 namespace {
