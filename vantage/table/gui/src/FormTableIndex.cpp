@@ -165,10 +165,20 @@ void TThreadRetreiveTableIndexes::Execute() {
                           HSNMP_VBL vbl) {
     const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
     bool over = count == 0;
+    // Each binding follows the one before it (the first the OID asked for):
+    // from one that goes back or stands still nothing more is taken.
+    smiUINT32 stalled = 0;
+    smiOID asked{0, nullptr};
+    smiVALUE askedValue{};
+    if (s->GetBinding(1, &asked, &askedValue)) {
+      stalled = s->FirstNotIncreasing(vbl, asked);
+      FreeOidAndValue(&asked, &askedValue);
+    }
+    const smiUINT32 usable = stalled != 0 ? stalled - 1 : count;
     // The next request continues from the last binding that could be read,
     // so that one unreadable binding at the end does not stall the walk.
     TEngineOid next;
-    for (smiUINT32 i = 1; i <= count && !over && !stop_; ++i) {
+    for (smiUINT32 i = 1; i <= usable && !over && !stop_; ++i) {
       Found found{};
       if (SnmpGetVb(vbl, i, &found.oid, &found.value) != SNMPAPI_SUCCESS) continue;
       smiINT32 cmp = 0;
@@ -186,6 +196,7 @@ void TThreadRetreiveTableIndexes::Execute() {
     }
     if (over) return finish(s, kRtiSuccess, 0);
     if (stop_) return;
+    if (stalled != 0) return finish(s, kRtiFailure, kRtiStalled);
     // Not one binding could be read: there is nothing to continue from.
     if (next.oid.len == 0) return finish(s, kRtiFailure, 0);
     s->ClearBindings();
@@ -541,6 +552,8 @@ void TFormTableIndex::OnRtiNotify(int wParam, int lParam, uint64_t attempt) {
     SetStatus(QStringLiteral("Index discovery canceled. Snmp protocol error occured."));
   else if (lParam == kRtiTimeout)
     SetStatus(QStringLiteral("Index discovery canceled. Timeout."));
+  else if (lParam == kRtiStalled)
+    SetStatus(QStringLiteral("Index discovery canceled. The agent returned an OID that does not increase."));
   else if (lParam != kRtiReport)
     SetStatus(QStringLiteral("Index discovery failed."));
   semaphore_->SetSemaphoreState(SEM_ERROR);

@@ -17,6 +17,7 @@
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableIndex.h"
+#include "testsupport/endless_agent.h"
 #include "testsupport/snmpd.h"
 #include "testsupport/unreadable_binding.h"
 #include "vantagecontrols/ButtonedEdit.h"
@@ -220,6 +221,33 @@ TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
 
 // An answer whose last binding cannot be read does not stall the discovery:
 // the next request continues from the binding before it.
+// An agent that answers with the OID it was asked for: the discovery ends
+// at that answer with what came before, not at the countdown.
+TEST_F(TableIndexTest, AnAgentThatDoesNotMoveOnEndsTheDiscovery) {
+  kxtest::EndlessAgent agent;
+  ASSERT_TRUE(agent.Listening());
+  agent.answer = [](int, HSNMP_VBL out) {
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 2, 2, 1, 1, 7};
+    smiOID oid{static_cast<smiUINT32>(std::size(arcs)), arcs};
+    smiVALUE value{};
+    value.syntax = SNMP_SYNTAX_INT;
+    value.value.sNumber = 7;
+    SnmpSetVb(out, 0, &oid, &value);
+    return true;
+  };
+  auto w = Window("1.3.6.1.2.1.2.2", agent.Port(), true);
+  w->AgentProfile().dwFTimeout = 5;
+  w->show();
+  ASSERT_TRUE(PumpUntilDone([&] { return !w->Running(); }, 30000));
+  EXPECT_EQ(w->StatusText().toStdString(),
+            "Index discovery canceled. The agent returned an OID that does not increase.");
+  EXPECT_EQ(w->LightState(), SEM_ERROR);
+  ASSERT_EQ(w->Rows().size(), 1u);
+  EXPECT_EQ(w->Rows()[0].sInstance, "7");
+  EXPECT_EQ(agent.Requests(), 2);
+  w->hide();
+}
+
 TEST_F(TableIndexTest, AnUnreadableLastBindingDoesNotStallTheDiscovery) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(IndexAgent(), nullptr);

@@ -63,6 +63,8 @@ class TBlockingHandover {
 constexpr UINT kRtiStopMessage = 1068;
 constexpr int kRtiSuccess = 1095, kRtiFailure = 1094;
 constexpr int kRtiProtocolError = 1091, kRtiTimeout = 1092, kRtiReport = 1093;
+// An answer whose OIDs do not move on (the agent would keep the discovery going).
+constexpr int kRtiStalled = 1090;
 
 // The worker: walks one column and hands instances over.
 class TThreadRetreiveTableIndexes {
