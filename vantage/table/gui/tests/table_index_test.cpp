@@ -224,6 +224,11 @@ TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
 // An agent that answers with the OID it was asked for: the discovery ends
 // at that answer with what came before, not at the countdown.
 TEST_F(TableIndexTest, AnAgentThatDoesNotMoveOnEndsTheDiscovery) {
+  // The agent's clean-up stops the engine, which the other tests here find
+  // started: it is started again at the end.
+  struct StartAgain {
+    ~StartAgain() { (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } startAgain;
   kxtest::EndlessAgent agent;
   ASSERT_TRUE(agent.Listening());
   agent.answer = [](int, HSNMP_VBL out) {
@@ -275,7 +280,7 @@ TEST_F(TableIndexTest, AnUnreadableLastBindingDoesNotStallTheDiscovery) {
   ASSERT_TRUE(ended);
   std::vector<std::string> ours;
   for (size_t i = 0; i < w->Rows().size(); ++i) ours.push_back(w->Rows()[i].sInstance);
-  EXPECT_EQ(ours, theirs);
+  EXPECT_EQ(ours, theirs) << w->StatusText().toStdString();
   EXPECT_EQ(w->LightState(), SEM_GO);
   w->hide();
 }
