@@ -266,6 +266,23 @@ void CSnmpSession::OnStreamDropped() {
   EngineStatistics().Add(kStatStreamsDropped);
 }
 
+bool CSnmpSession::ConnectionLocalAddress(const CSnmpEntity &peer, std::string *address, uint32_t *port) {
+  const uint32_t domain = peer.TransportDomain();
+  if (domain != kDomainTcp && domain != kDomainTls) return false;
+  const std::string to = peer.ResolvedAddress().empty() ? peer.AddressText() : peer.ResolvedAddress();
+  ConnectionKey key{to, peer.Port() ? peer.Port() : kAgentPort, domain, ConnectionIdentity(peer)};
+  // Asked while messages are recorded, perhaps on an I/O thread that a
+  // sender holding the lock waits for: never waited on.
+  std::unique_lock<std::recursive_mutex> g(connectionsLock_, std::try_to_lock);
+  if (!g.owns_lock()) return false;
+  auto it = connections_.find(key);
+  if (it == connections_.end()) return false;
+  char text[64] = {};
+  if (!it->second->GetLocalAddress(text, sizeof text, port)) return false;
+  *address = text;
+  return true;
+}
+
 bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
                                       uint32_t length, uint32_t requestId, bool *pending) {
   *pending = false;
@@ -317,6 +334,12 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
       connections_.erase(key);
       return false;
     }
+    // The connection's own address: the destination its answers are shown
+    // with (without it they showed as IPv4 port 0).
+    char text[64] = {};
+    uint32_t localPort = 0;
+    if (domain != kDomainDtls && ep->GetLocalAddress(text, sizeof text, &localPort))
+      FillLocalTransport(*ep, ipv6, text, localPort);
   }
   if (domain == kDomainDtls) {
     (void)ep->Send(message, length, address.c_str(), port, requestId);

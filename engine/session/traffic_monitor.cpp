@@ -50,6 +50,12 @@ std::string AddressOf(const CSnmpEntity *entity) {
 bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::string *address,
                           int32_t *port) {
   if (session == nullptr || peer == nullptr) return false;
+  // Over a stream the connection's own address.
+  uint32_t connected = 0;
+  if (session->ConnectionLocalAddress(*peer, address, &connected)) {
+    *port = static_cast<int32_t>(connected);
+    return true;
+  }
   std::shared_ptr<CSnmpEndpoint> listening = ListeningEndpoint(*peer);
   CSnmpEndpoint *endpoint = listening.get();
   if (endpoint == nullptr && peer->Kind() == kKindIpv4)

@@ -302,51 +302,73 @@ TEST_F(TrafficMonitorTest, TheManagersOwnAddressIsTheOneItsMessagesUsed) {
   kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
   ASSERT_TRUE(agent.Start()) << agent.Error();
   const std::vector<smiUINT32> sysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
-  for (const char *loopback : {"127.0.0.1", "::1"})
-    for (bool closeAtAnswer : {false, true}) {
-      SCOPED_TRACE(std::string(loopback) + (closeAtAnswer ? ", closed at the answer" : ""));
-      Manager m(Notice::kCallback);
-      HSNMP_ENTITY self = m.Entity(loopback, 0, 2);
-      HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2);
-      HSNMP_CONTEXT pub = m.Community("public");
-      HSNMP_MONITOR hook = Hook(m.Session());
-      ASSERT_NE(hook, nullptr);
-      ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
-      gCalls = 0;
-      std::atomic<int> closed{0};
-      if (closeAtAnswer) {
-        m.onCallback = [&](WPARAM w, LPARAM) {
-          if (w == 0 && closed.exchange(1) == 0) {
-            EXPECT_EQ(SnmpClose(m.Session()), SNMPAPI_SUCCESS);
+  for (const smiUINT32 domain : {1u, 2u})
+    for (const char *loopback : {"127.0.0.1", "::1"})
+      for (bool closeAtAnswer : {false, true}) {
+        SCOPED_TRACE(std::string(loopback) + (domain == 2 ? " over TCP" : "") +
+                     (closeAtAnswer ? ", closed at the answer" : ""));
+        Manager m(Notice::kCallback);
+        HSNMP_ENTITY self = m.Entity(loopback, 0, 2, domain);
+        HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2, domain);
+        HSNMP_CONTEXT pub = m.Community("public");
+        HSNMP_MONITOR hook = Hook(m.Session());
+        ASSERT_NE(hook, nullptr);
+        ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+        gCalls = 0;
+        std::atomic<int> closed{0};
+        if (closeAtAnswer) {
+          m.onCallback = [&](WPARAM w, LPARAM) {
+            if (w == 0 && closed.exchange(1) == 0) {
+              EXPECT_EQ(SnmpClose(m.Session()), SNMPAPI_SUCCESS);
+            }
+          };
+          ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {sysDescr}), SNMPAPI_SUCCESS);
+        } else {
+          ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
+        }
+        ASSERT_TRUE(WaitCalls(2));
+        EXPECT_EQ(closed.load(), closeAtAnswer ? 1 : 0);
+        Data sent, received;
+        ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+        ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+        const Bytes own(loopback, loopback + std::strlen(loopback));
+        EXPECT_EQ(sent.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
+        EXPECT_EQ(ToBytes(sent.source), own);
+        EXPECT_EQ(ToBytes(sent.destination), own);
+        EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
+        EXPECT_EQ(ToBytes(received.source), own);
+        EXPECT_EQ(ToBytes(received.destination), own);
+        // The session's own port on both sides of the exchange, and the
+        // transport it went over.
+        EXPECT_GT(sent.sourcePort, 0);
+        EXPECT_EQ(sent.destinationPort, agent.Port());
+        EXPECT_EQ(received.transportType, sent.transportType);
+        EXPECT_EQ(received.transportDomain, sent.transportDomain);
+        if (domain == 1) {
+          EXPECT_EQ(received.destinationPort, sent.sourcePort);
+        } else {
+          // Over TCP the connection's port, which the first request is
+          // recorded before it has: the next one over it shows it sent from
+          // there.
+          EXPECT_GT(received.destinationPort, 0);
+          if (!closeAtAnswer) {
+            gCalls = 0;
+            ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
+            ASSERT_TRUE(WaitCalls(2));
+            Data again, answered;
+            ASSERT_EQ(again.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+            ASSERT_EQ(answered.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+            EXPECT_EQ(again.sourcePort, received.destinationPort);
+            EXPECT_EQ(answered.destinationPort, received.destinationPort);
           }
-        };
-        ASSERT_EQ(m.Send(self, peer, pub, SNMP_PDU_GET, {sysDescr}), SNMPAPI_SUCCESS);
-      } else {
-        ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
+        }
+        m.onCallback = nullptr;
+        if (!closeAtAnswer) {
+          SnmpFreeEntity(self);
+          SnmpFreeEntity(peer);
+          SnmpFreeContext(pub);
+        }
       }
-      ASSERT_TRUE(WaitCalls(2));
-      EXPECT_EQ(closed.load(), closeAtAnswer ? 1 : 0);
-      Data sent, received;
-      ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
-      ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
-      const Bytes own(loopback, loopback + std::strlen(loopback));
-      EXPECT_EQ(sent.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
-      EXPECT_EQ(ToBytes(sent.source), own);
-      EXPECT_EQ(ToBytes(sent.destination), own);
-      EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
-      EXPECT_EQ(ToBytes(received.source), own);
-      EXPECT_EQ(ToBytes(received.destination), own);
-      // The session's own port on both sides of the exchange.
-      EXPECT_GT(sent.sourcePort, 0);
-      EXPECT_EQ(received.destinationPort, sent.sourcePort);
-      EXPECT_EQ(sent.destinationPort, agent.Port());
-      m.onCallback = nullptr;
-      if (!closeAtAnswer) {
-        SnmpFreeEntity(self);
-        SnmpFreeEntity(peer);
-        SnmpFreeContext(pub);
-      }
-    }
 }
 
 TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {

@@ -254,6 +254,9 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   // (Re)opens one datagram endpoint on an interface text (none: any).
   void SelectInterface(InterfaceKind kind, const char *text, bool reopen, int32_t *code);
   [[nodiscard]] CSnmpEndpoint *Endpoint(InterfaceKind kind);
+  // The local address and port of this session's connection to a stream
+  // peer (TCP, TLS); false when there is none.
+  [[nodiscard]] bool ConnectionLocalAddress(const CSnmpEntity &peer, std::string *address, uint32_t *port);
   // The socket address of the session's endpoint for an interface; false
   // when the session has none there.
   [[nodiscard]] bool EndpointAddress(InterfaceKind kind, SockAddr *address);
