@@ -307,9 +307,17 @@ void TSnmpEngineQuery::QueryProcessResponse(TSnmpQuery *Sender, HSNMP_VBL hVbl, 
   smiVALUE askedValue{};
   const bool haveAsked =
       entry->m_dwOperation != kQuerySingleObject && Sender->GetBinding(1, &asked, &askedValue);
+  // Inside a get-bulk answer too each binding follows the one before it:
+  // from one that goes back or stands still the entry ends (repeated rows
+  // were collected, and a loop of them over several answers).
+  const smiUINT32 stalled = haveAsked && nErrorStatus == 0 ? Sender->FirstNotIncreasing(hVbl, asked) : 0;
   // A response whose last binding cannot be read ends the entry.
   bool finished = false;
   for (smiUINT32 i = 1; i <= count && !finished; ++i) {
+    if (stalled != 0 && i >= stalled) {
+      finished = true;
+      break;
+    }
     if (nErrorStatus != 0 && static_cast<int32_t>(i) >= nErrorIndex &&
         Sender->nFSnmpOperation != SNMP_PDU_GET) {
       finished = true;

@@ -14,6 +14,7 @@
 #include "query/SnmpEngineQuery.h"
 #include "query/SnmpEngineThread.h"
 #include "query_fixture.h"
+#include "testsupport/endless_agent.h"
 #include "testsupport/udp_socket.h"
 #include "testsupport/wait.h"
 
@@ -246,6 +247,39 @@ TEST_F(EngineThreadTest, AnAnswerThatDoesNotGoForwardEndsTheWalk) {
   }
   stop = true;
   echo.join();
+}
+
+// Inside a get-bulk answer a binding that goes back ends the entry: what
+// came before it is collected, it and the rest are not.
+TEST_F(EngineThreadTest, ABindingThatGoesBackInsideAnAnswerEndsTheWalk) {
+  // The agent's clean-up stops the engine, which the tests after this one
+  // find started: it is started again at the end.
+  struct StartAgain {
+    ~StartAgain() { (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } startAgain;
+  kxtest::EndlessAgent agent;
+  ASSERT_TRUE(agent.Listening());
+  agent.answer = [](int, HSNMP_VBL out) {
+    for (const smiUINT32 object : {1u, 2u, 1u, 3u}) {
+      smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
+      smiOID oid{9, arcs};
+      smiVALUE value{};
+      value.syntax = SNMP_SYNTAX_INT;
+      value.value.sNumber = static_cast<smiINT32>(object);
+      SnmpSetVb(out, 0, &oid, &value);
+    }
+    return true;
+  };
+  auto q = std::make_unique<TestEngineQuery>();
+  Profile(*q, SPV_SNMPv2c, true, agent.Port());
+  Add(*q, kQueryTree, "1.3.6.1.2.1.1");
+  ASSERT_TRUE(q->StartQuery());
+  EXPECT_EQ(q->WaitForEnd(20000), "complete");
+  std::vector<std::string> names;
+  for (const auto &r : q->results) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.2.0"}));
+  EXPECT_EQ(agent.Requests(), 1);
+  q.reset();
 }
 
 TEST_F(EngineThreadTest, CancelReturnsAfterTheSessionClosed) {
