@@ -541,6 +541,13 @@ void TThreadSnmpEngine::TCore::OnMessageWaiting() {
     d->UnLock();
     return;
   }
+  if (type == SNMP_PDU_REPORT) {
+    // A report carries the agent's counters, and perhaps no authentication:
+    // never a value of the polled object.
+    d->SetsStatus("Report: the agent reported an error");
+    d->UnLock();
+    return;
+  }
   StoreBindings(d, m.vbl);
   d->UnLock();
 }

@@ -340,6 +340,40 @@ TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
   EXPECT_EQ(d.sStatus(), "Report: Unknown engine ID");
 }
 
+// A report that names the polled object (perhaps made up, without
+// authentication) is no value of it.
+TEST_F(PollingThreadTest, AReportNamingThePolledObjectIsNoValue) {
+  kxtest::LoopbackUdpSocket agent;
+  TThreadSnmpEngine thread(nullptr, 1156);
+  PolledSeries s = Series(kSysUpTime, "0", agent.Port(), SPV_SNMPv3, "", 3);
+  TAgentProfile &ap = *s.series->ap;
+  ap.SetdwSecurityModel(smUsm);
+  ap.SetdwSecurityLevel(slNone);
+  ap.FUsmUser->SetUserSecurityName("watcher");
+  ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
+  TSnmpDescriptor &d = s.sdd();
+  const std::vector<uint8_t> engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'm', 'a', 'd', 'e'};
+  // The discovery is answered as an agent does; the poll that follows with a
+  // report of the polled object.
+  for (int answer = 0; answer < 2; ++answer) {
+    rawv3::Message m;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 50 && (bytes.empty() || !rawv3::Read(bytes, &m)); ++i) bytes = agent.Receive(100);
+    ASSERT_TRUE(rawv3::Read(bytes, &m)) << "request " << answer + 1;
+    m.engineId = engine;
+    m.flags = 0;
+    m.pduTag = 0xA8;
+    if (answer == 0)
+      m.bindings = {{{1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0}, kxber::Tlv(0x41, {0x01})}};
+    else
+      m.bindings = {{{1, 3, 6, 1, 2, 1, 1, 3, 0}, kxber::Tlv(0x43, {0x0F, 0x42, 0x3F})}};
+    ASSERT_TRUE(agent.Reply(rawv3::Write(m)));
+  }
+  EXPECT_TRUE(kxtest::WaitFor([&] { return d.sStatus() == "Report: the agent reported an error"; }, 5000))
+      << d.sStatus();
+  EXPECT_EQ(d.n64CurrentValue(), 0);
+}
+
 TEST_F(PollingThreadTest, UsmLearnsTheEngineIdAndPolls) {
   if (!StartSnmpd()) return;
   TThreadSnmpEngine thread(nullptr, 1156);
