@@ -190,7 +190,9 @@ std::string GraphTransportText(const TAgentProfile &profile) {
 }
 
 bool IsGraphInvalidSyntax(const std::string &syntaxText) {
-  static const char *const kInvalid[] = {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr"};
+  static const char *const kInvalid[] = {"octets",      "oid",      "null",         "ipaddr",
+                                         "opaque",      "nsapaddr", "noSuchObject", "noSuchInstance",
+                                         "endOfMibView"};
   return std::any_of(std::begin(kInvalid), std::end(kInvalid),
                      [&](const char *s) { return syntaxText == s; });
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/RegistryIniFile.h"
+#include "graph/GraphNumbers.h"
 #include "graph/ThreadSnmpEngine.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphProperties.h"
@@ -695,8 +696,13 @@ TEST(GraphFormRules, CaptionStateAndTransportTexts) {
     p.SetdwSecurityModel(c.model);
     EXPECT_EQ(GraphTransportText(p), c.text) << c.address;
   }
-  for (const char *s : {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr"})
-    EXPECT_TRUE(IsGraphInvalidSyntax(s));
+  // An object the agent does not have is no 0 to draw either.
+  for (const char *s : {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr", "noSuchObject",
+                        "noSuchInstance", "endOfMibView"})
+    EXPECT_TRUE(IsGraphInvalidSyntax(s)) << s;
+  EXPECT_EQ(GraphSyntaxText(SNMP_SYNTAX_NOSUCHOBJECT), "noSuchObject");
+  EXPECT_EQ(GraphSyntaxText(SNMP_SYNTAX_NOSUCHINSTANCE), "noSuchInstance");
+  EXPECT_EQ(GraphSyntaxText(SNMP_SYNTAX_ENDOFMIBVIEW), "endOfMibView");
   for (const char *s : {"cntr32", "int32", "timeticks", ""}) EXPECT_FALSE(IsGraphInvalidSyntax(s));
 }
 
