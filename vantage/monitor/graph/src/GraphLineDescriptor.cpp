@@ -226,7 +226,17 @@ uint32_t TGraphLineDescriptor::dwValueSyntax() const {
   return sdd ? sdd->dwCurrentValueSyntax() : 0;
 }
 std::string TGraphLineDescriptor::sValueSyntax() const {
-  return GraphSyntaxText(dwValueSyntax());
+  // The agent's answer that the object is not there: nothing to graph.
+  switch (dwValueSyntax()) {
+    case SNMP_SYNTAX_NOSUCHOBJECT:
+      return "noSuchObject";
+    case SNMP_SYNTAX_NOSUCHINSTANCE:
+      return "noSuchInstance";
+    case SNMP_SYNTAX_ENDOFMIBVIEW:
+      return "endOfMibView";
+    default:
+      return GraphSyntaxText(dwValueSyntax());
+  }
 }
 
 // ---- comparers -------------------------------------------------------------

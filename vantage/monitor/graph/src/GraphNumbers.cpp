@@ -40,13 +40,6 @@ std::string GraphSyntaxText(uint32_t syntax) {
       return "nsapaddr";
     case 70:
       return "cntr64";
-    // The agent's answer that the object is not there: nothing to graph.
-    case 128:
-      return "noSuchObject";
-    case 129:
-      return "noSuchInstance";
-    case 130:
-      return "endOfMibView";
     default:
       return {};
   }

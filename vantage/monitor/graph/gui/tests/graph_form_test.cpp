@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "common/RegistryIniFile.h"
-#include "graph/GraphNumbers.h"
 #include "graph/ThreadSnmpEngine.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphProperties.h"
@@ -700,9 +699,17 @@ TEST(GraphFormRules, CaptionStateAndTransportTexts) {
   for (const char *s : {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr", "noSuchObject",
                         "noSuchInstance", "endOfMibView"})
     EXPECT_TRUE(IsGraphInvalidSyntax(s)) << s;
-  EXPECT_EQ(GraphSyntaxText(SNMP_SYNTAX_NOSUCHOBJECT), "noSuchObject");
-  EXPECT_EQ(GraphSyntaxText(SNMP_SYNTAX_NOSUCHINSTANCE), "noSuchInstance");
-  EXPECT_EQ(GraphSyntaxText(SNMP_SYNTAX_ENDOFMIBVIEW), "endOfMibView");
+  const std::pair<smiUINT32, const char *> answers[] = {{SNMP_SYNTAX_NOSUCHOBJECT, "noSuchObject"},
+                                                        {SNMP_SYNTAX_NOSUCHINSTANCE, "noSuchInstance"},
+                                                        {SNMP_SYNTAX_ENDOFMIBVIEW, "endOfMibView"}};
+  for (const auto &[syntax, text] : answers) {
+    TGraphLineDescriptor series;
+    smiVALUE value{};
+    value.syntax = syntax;
+    series.Descriptor()->SetValue(value);
+    EXPECT_EQ(series.sValueSyntax(), text);
+    EXPECT_TRUE(IsGraphInvalidSyntax(series.sValueSyntax()));
+  }
   for (const char *s : {"cntr32", "int32", "timeticks", ""}) EXPECT_FALSE(IsGraphInvalidSyntax(s));
 }
 
