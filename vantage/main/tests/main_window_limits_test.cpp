@@ -106,14 +106,7 @@ TEST_F(MainWindowLimitsTest, AWalkEndsAtTheFirstBindingThatDoesNotMoveOn) {
     agent.answer = [&r, &walkFrom](int request, HSNMP_VBL out) {
       const int n = request - walkFrom;
       if (n < 0 || n >= static_cast<int>(r.answers.size())) return false;
-      for (const smiUINT32 object : r.answers[static_cast<size_t>(n)]) {
-        smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
-        smiOID oid{9, arcs};
-        smiVALUE value{};
-        value.syntax = SNMP_SYNTAX_INT;
-        value.value.sNumber = static_cast<smiINT32>(100 + object);
-        SnmpSetVb(out, 0, &oid, &value);
-      }
+      kxtest::SystemObjects(out, r.answers[static_cast<size_t>(n)]);
       return true;
     };
     Vantage v;

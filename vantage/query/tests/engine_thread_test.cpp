@@ -252,22 +252,11 @@ TEST_F(EngineThreadTest, AnAnswerThatDoesNotGoForwardEndsTheWalk) {
 // Inside a get-bulk answer a binding that goes back ends the entry: what
 // came before it is collected, it and the rest are not.
 TEST_F(EngineThreadTest, ABindingThatGoesBackInsideAnAnswerEndsTheWalk) {
-  // The agent's clean-up stops the engine, which the tests after this one
-  // find started: it is started again at the end.
-  struct StartAgain {
-    ~StartAgain() { (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr); }
-  } startAgain;
+  kxtest::EngineStartedAgain startedAgain;
   kxtest::EndlessAgent agent;
   ASSERT_TRUE(agent.Listening());
   agent.answer = [](int, HSNMP_VBL out) {
-    for (const smiUINT32 object : {1u, 2u, 1u, 3u}) {
-      smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
-      smiOID oid{9, arcs};
-      smiVALUE value{};
-      value.syntax = SNMP_SYNTAX_INT;
-      value.value.sNumber = static_cast<smiINT32>(object);
-      SnmpSetVb(out, 0, &oid, &value);
-    }
+    kxtest::SystemObjects(out, {1, 2, 1, 3});
     return true;
   };
   auto q = std::make_unique<TestEngineQuery>();

@@ -391,14 +391,7 @@ TEST_F(SnapshotWindowTest, ABackwardBindingOrAnErrorOutsideTheBindingsEndsTheWal
     agent.errorStatus = r.status;
     if (r.status == 0)
       agent.answer = [](int, HSNMP_VBL out) {
-        for (const smiUINT32 object : {1u, 2u, 1u, 3u}) {
-          smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
-          smiOID oid{9, arcs};
-          smiVALUE value{};
-          value.syntax = SNMP_SYNTAX_INT;
-          value.value.sNumber = static_cast<smiINT32>(100 + object);
-          SnmpSetVb(out, 0, &oid, &value);
-        }
+        kxtest::SystemObjects(out, {1, 2, 1, 3});
         return true;
       };
     TFormAgentSnapshotEx w;

@@ -105,4 +105,27 @@ class EndlessAgent {
   std::atomic<int> requests_{0};
 };
 
+// An answer of the system group's objects in the order given (each an
+// INTEGER of 100 + its number), for an EndlessAgent's answer.
+inline void SystemObjects(HSNMP_VBL out, const std::vector<smiUINT32> &objects) {
+  for (const smiUINT32 object : objects) {
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, object, 0};
+    smiOID oid{9, arcs};
+    smiVALUE value{};
+    value.syntax = SNMP_SYNTAX_INT;
+    value.value.sNumber = static_cast<smiINT32>(100 + object);
+    SnmpSetVb(out, 0, &oid, &value);
+  }
+}
+
+// The agent's clean-up stops the process's engine: a test whose neighbours
+// find it started holds one of these, declared before the agent, which
+// starts it again once the agent is gone.
+struct EngineStartedAgain {
+  EngineStartedAgain() = default;
+  EngineStartedAgain(const EngineStartedAgain &) = delete;
+  EngineStartedAgain &operator=(const EngineStartedAgain &) = delete;
+  ~EngineStartedAgain() { (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr); }
+};
+
 }  // namespace kxtest

@@ -306,16 +306,22 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   EXPECT_EQ(d.nPollCount(), 1);  // the time-out's zero only
 }
 
+// sysUpTime.0 of an SNMPv3 agent, polled by a user without authentication.
+PolledSeries NoAuthSeries(int port) {
+  PolledSeries s = Series(kSysUpTime, "0", port, SPV_SNMPv3, "", 3);
+  TAgentProfile &ap = *s.series->ap;
+  ap.SetdwSecurityModel(smUsm);
+  ap.SetdwSecurityLevel(slNone);
+  ap.FUsmUser->SetUserSecurityName("watcher");
+  return s;
+}
+
 // An agent that answers every poll with an unknown-engine report: a poll is
 // sent again after two synchronisations at most, not at once for ever.
 TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
   kxtest::LoopbackUdpSocket agent;
   TThreadSnmpEngine thread(nullptr, 1156);
-  PolledSeries s = Series(kSysUpTime, "0", agent.Port(), SPV_SNMPv3, "", 3);
-  TAgentProfile &ap = *s.series->ap;
-  ap.SetdwSecurityModel(smUsm);
-  ap.SetdwSecurityLevel(slNone);
-  ap.FUsmUser->SetUserSecurityName("watcher");
+  PolledSeries s = NoAuthSeries(agent.Port());
   ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
   TSnmpDescriptor &d = s.sdd();
   const std::vector<uint8_t> engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'l', 'o', 'o', 'p'};
@@ -345,11 +351,7 @@ TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
 TEST_F(PollingThreadTest, AReportNamingThePolledObjectIsNoValue) {
   kxtest::LoopbackUdpSocket agent;
   TThreadSnmpEngine thread(nullptr, 1156);
-  PolledSeries s = Series(kSysUpTime, "0", agent.Port(), SPV_SNMPv3, "", 3);
-  TAgentProfile &ap = *s.series->ap;
-  ap.SetdwSecurityModel(smUsm);
-  ap.SetdwSecurityLevel(slNone);
-  ap.FUsmUser->SetUserSecurityName("watcher");
+  PolledSeries s = NoAuthSeries(agent.Port());
   ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
   TSnmpDescriptor &d = s.sdd();
   const std::vector<uint8_t> engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'm', 'a', 'd', 'e'};

@@ -224,11 +224,7 @@ TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
 // An agent that answers with the OID it was asked for: the discovery ends
 // at that answer with what came before, not at the countdown.
 TEST_F(TableIndexTest, AnAgentThatDoesNotMoveOnEndsTheDiscovery) {
-  // The agent's clean-up stops the engine, which the other tests here find
-  // started: it is started again at the end.
-  struct StartAgain {
-    ~StartAgain() { (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr); }
-  } startAgain;
+  kxtest::EngineStartedAgain startedAgain;
   kxtest::EndlessAgent agent;
   ASSERT_TRUE(agent.Listening());
   agent.answer = [](int, HSNMP_VBL out) {
