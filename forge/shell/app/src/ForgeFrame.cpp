@@ -2,16 +2,22 @@
 #include "forgeshell/ForgeFrame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 
 #include "forgeforms/DescriptionBar.h"
+#include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/SplitterWindow.h"
 
@@ -111,6 +117,119 @@ void ForgeFrame::showEvent(QShowEvent *event) {
       splitter_->RecalcLayout();
     }
   }
+}
+
+namespace {
+
+// What a text box makes of one Edit command: whether it takes it, whether it
+// is enabled, and doing it. Remove (Ctrl+Del) deletes up to the next word,
+// as the key does in a text box: it had offered to delete the whole node.
+struct TextCommand {
+  bool taken = false;
+  bool enabled = false;
+};
+
+template <class Box>
+TextCommand RichTextCommand(Box *box, int id, bool run) {
+  using namespace kx::docview;
+  const bool editable = !box->isReadOnly();
+  const bool selected = box->textCursor().hasSelection();
+  TextCommand c{true, false};
+  switch (id) {
+    case ID_EDIT_CUT:
+      c.enabled = editable && selected;
+      if (run && c.enabled) box->cut();
+      break;
+    case ID_EDIT_COPY:
+      c.enabled = selected;
+      if (run && c.enabled) box->copy();
+      break;
+    case ID_EDIT_PASTE:
+      c.enabled = editable && box->canPaste();
+      if (run && c.enabled) box->paste();
+      break;
+    case ID_EDIT_SELECT_ALL:
+      c.enabled = !box->document()->isEmpty();
+      if (run) box->selectAll();
+      break;
+    case ID_EDIT_UNDO:
+      c.enabled = editable && box->document()->isUndoAvailable();
+      if (run && c.enabled) box->undo();
+      break;
+    case ID_REMOVE: {
+      QTextCursor cursor = box->textCursor();
+      c.enabled = editable && (selected || !cursor.atEnd());
+      if (run && c.enabled) {
+        if (!selected) cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        box->setTextCursor(cursor);
+      }
+      break;
+    }
+    default:
+      c.taken = false;
+  }
+  return c;
+}
+
+TextCommand LineCommand(QLineEdit *box, int id, bool run) {
+  using namespace kx::docview;
+  const bool editable = !box->isReadOnly();
+  const bool selected = box->hasSelectedText();
+  TextCommand c{true, false};
+  switch (id) {
+    case ID_EDIT_CUT:
+      c.enabled = editable && selected && box->echoMode() == QLineEdit::Normal;
+      if (run && c.enabled) box->cut();
+      break;
+    case ID_EDIT_COPY:
+      c.enabled = selected && box->echoMode() == QLineEdit::Normal;
+      if (run && c.enabled) box->copy();
+      break;
+    case ID_EDIT_PASTE:
+      c.enabled = editable && !QApplication::clipboard()->text().isEmpty();
+      if (run && c.enabled) box->paste();
+      break;
+    case ID_EDIT_SELECT_ALL:
+      c.enabled = !box->text().isEmpty();
+      if (run) box->selectAll();
+      break;
+    case ID_EDIT_UNDO:
+      c.enabled = editable && box->isUndoAvailable();
+      if (run && c.enabled) box->undo();
+      break;
+    case ID_REMOVE:
+      c.enabled = editable && (selected || box->cursorPosition() < box->text().size());
+      if (run && c.enabled) {
+        if (!selected) box->cursorWordForward(true);
+        box->del();
+      }
+      break;
+    default:
+      c.taken = false;
+  }
+  return c;
+}
+
+}  // namespace
+
+bool ForgeFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
+  QWidget *focus = QApplication::focusWidget();
+  if (focus != nullptr && form_ != nullptr && form_->isAncestorOf(focus)) {
+    const bool run = code == kx::docview::CommandCode::kExecute;
+    TextCommand c;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+      c = LineCommand(line, id, run);
+    else if (auto *text = qobject_cast<QTextEdit *>(focus))
+      c = RichTextCommand(text, id, run);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+      c = RichTextCommand(plain, id, run);
+    if (c.taken) {
+      if (code == kx::docview::CommandCode::kUpdate && ui != nullptr) ui->Enable(c.enabled);
+      return true;
+    }
+  }
+  return ChildFrame::OnCmdMsg(id, code, ui);
 }
 
 void ForgeFrame::NextPane() {

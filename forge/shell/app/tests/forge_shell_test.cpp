@@ -753,6 +753,45 @@ TEST_F(ForgeShell, PaletteFocusTakesCopyAndDisablesCutAndPaste) {
   EXPECT_TRUE(Enabled(ID_EDIT_CUT));
 }
 
+// A text box of the form pane with the focus takes the Edit commands: Copy
+// copies its text, Remove (Ctrl+Del) deletes up to the next word; the node
+// stays. (They went to the tree: Ctrl+Del offered to delete the node.)
+TEST_F(ForgeShell, TheEditCommandsOfAFocusedFormTextBoxAreItsOwn) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  const ItemId node = editor.DropPaletteKind(kKindOidNode, editor.Tree().GetRootItem(), kDropInto);
+  ForgeFrame *child = SelectAndSettle(view, node);
+  ASSERT_NE(child->Form(), nullptr);
+  QLineEdit *box = nullptr;
+  for (QLineEdit *edit : child->Form()->findChildren<QLineEdit *>())
+    if (box == nullptr && !edit->isReadOnly() && edit->isVisible()) box = edit;
+  ASSERT_NE(box, nullptr);
+  QApplication::setActiveWindow(frame);
+  box->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  box->setText(QStringLiteral("abc def"));
+  box->setSelection(0, 3);
+  EXPECT_TRUE(Enabled(ID_EDIT_COPY));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+  EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kClipboardMimeType)))
+      << "the node went to the clipboard";
+  box->setCursorPosition(0);
+  EXPECT_TRUE(Enabled(ID_REMOVE));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_REMOVE));
+  EXPECT_EQ(box->text(), QStringLiteral("def"));
+  EXPECT_EQ(editor.Tree().GetParent(node), editor.Tree().GetRootItem()) << "the node was removed";
+  EXPECT_TRUE(Enabled(kx::docview::ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_EDIT_UNDO));
+  EXPECT_EQ(box->text(), QStringLiteral("abc def"));
+  // Back on the tree the commands are the tree's.
+  view->Tree()->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(Enabled(ID_REMOVE));
+  EXPECT_TRUE(Enabled(ID_EDIT_CUT));
+}
+
 // Every command of every menu has a handler somewhere on the routing: the
 // frame, the active document and its views, or (Undo, Select All, Active
 // Tab) the clause edit that has the focus. Toolbar shows and hides the bar.

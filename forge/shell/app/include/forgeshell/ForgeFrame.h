@@ -37,6 +37,9 @@ class ForgeFrame : public kx::docview::ChildFrame {
   void ShowForm(ItemId item);
   // F6 and Shift+F6: the other pane gets the focus.
   void NextPane();
+  // The Edit commands of a text box of the form pane that has the focus are
+  // the box's own; the rest go to the tree as ever.
+  bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
   // Keeps the frame's placement as the one the next frame opens with; the
   // frames still open at exit store theirs this way.
   void KeepPlacement();
