@@ -397,7 +397,9 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
       break;
     }
     rows_.Keep(&oid, &value);
-    if (i == count) {
+    // An error status whose index lies past the bindings ends the walk
+    // below: the same request would only bring the same answer again.
+    if (i == count && errorStatus == 0) {
       // Next request from the last binding kept.
       smiOID last{0, nullptr};
       smiVALUE lastValue{};

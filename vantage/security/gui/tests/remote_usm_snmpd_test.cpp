@@ -287,12 +287,16 @@ TEST_F(RemoteUsmBadAgentTest, AStalledOrRefusingAgentEndsTheWalkInError) {
   } rows[] = {
       {"the same binding again", true, 0, "The agent returned an OID that does not increase."},
       {"genErr outside the bindings", false, 5, "Snmp protocol error: Generic error."},
+      // An agent that refuses the table: the one binding asked for comes
+      // back with the status and an index past it.
+      {"authorizationError past the binding", false, 16, "Snmp protocol error: Authorization error."},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.name);
     kxtest::EndlessAgent agent;
     ASSERT_TRUE(agent.Listening());
     agent.errorStatus = r.status;
+    agent.errorIndex = r.status == 16 ? 10 : 0;
     if (r.repeats)
       agent.answer = [](int, HSNMP_VBL out) {
         smiUINT32 arcs[] = {1, 3, 6, 1, 6, 3, 15, 1, 2, 2, 1, 3, 5, 128, 0, 0, 0, 1, 4, 117, 115, 114, 49};
