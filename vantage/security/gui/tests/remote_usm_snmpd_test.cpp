@@ -296,7 +296,7 @@ TEST_F(RemoteUsmBadAgentTest, AStalledOrRefusingAgentEndsTheWalkInError) {
     kxtest::EndlessAgent agent;
     ASSERT_TRUE(agent.Listening());
     agent.errorStatus = r.status;
-    agent.errorIndex = r.status == 16 ? 10 : 0;
+    agent.errorIndex = r.status == 16 ? 50 : 0;
     if (r.repeats)
       agent.answer = [](int, HSNMP_VBL out) {
         smiUINT32 arcs[] = {1, 3, 6, 1, 6, 3, 15, 1, 2, 2, 1, 3, 5, 128, 0, 0, 0, 1, 4, 117, 115, 114, 49};
