@@ -389,6 +389,7 @@ std::vector<TSnmpTableEntryDescriptor *> TTableCommit::NextRequest() {
         request.push_back(list_[j]);
         pending_ = j;
       }
+  sent_ = request;
   return request;
 }
 
@@ -427,6 +428,15 @@ void TTableCommit::ApplyAnswer(const std::vector<std::pair<smiOID, smiVALUE>> &a
     }
     r->m_bCommitSuccess = true;
   }
+  // The answer of a Set names every binding it set: one that it leaves out
+  // (or an answer of other objects) was not confirmed, and is no success.
+  constexpr int32_t kGenErr = 5;
+  for (TSnmpTableEntryDescriptor *r : sent_)
+    if (!r->m_bCommitSuccess && r->m_nCommitError == 0) {
+      r->m_dwErrorStatus = static_cast<DWORD>(kGenErr);
+      r->m_nCommitError = kGenErr;
+      ++failed_;
+    }
 }
 
 std::string TTableCommit::Summary(const std::string &lastError) const {

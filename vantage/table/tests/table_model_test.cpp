@@ -479,6 +479,26 @@ TEST_F(TableModelTest, CommitRequestsAndSummary) {
   EXPECT_EQ(cells[cells.size() - 1]->m_nCommitError, 12);
   TTableCells none;
   EXPECT_FALSE(commit.Prepare(none));
+
+  // An answer without error that names other objects than were set (or
+  // fewer) confirms nothing: the cells left out failed.
+  for (const bool others : {true, false}) {
+    SCOPED_TRACE(others ? "other objects" : "no bindings");
+    TTableCells edited;
+    Add(edited, "1.3.6.1.4.1.32473.97.1.1.4.1", IntValue(1));
+    ASSERT_TRUE(MarkCellModified(*edited[0]));
+    TTableCommit unconfirmed;
+    ASSERT_TRUE(unconfirmed.Prepare(edited));
+    ASSERT_EQ(unconfirmed.NextRequest().size(), 1u);
+    Oid sysName("1.3.6.1.2.1.1.5.0");
+    std::vector<std::pair<smiOID, smiVALUE>> answered;
+    if (others) answered.push_back({sysName.oid, IntValue(7)});
+    unconfirmed.ApplyAnswer(answered, 0, 0);
+    EXPECT_TRUE(unconfirmed.NextRequest().empty());
+    EXPECT_EQ(unconfirmed.FailedCount(), 1);
+    EXPECT_FALSE(edited[0]->m_bCommitSuccess);
+    EXPECT_EQ(edited[0]->m_nCommitError, 5);
+  }
 }
 
 }  // namespace

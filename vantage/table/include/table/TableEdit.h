@@ -52,7 +52,8 @@ class TTableCommit {
   // The records of the next Set request, or empty when none is left.
   std::vector<TSnmpTableEntryDescriptor *> NextRequest();
   // An answer to the last request: on an error status the record at the
-  // error index is marked failed, else the answered values are taken over.
+  // error index is marked failed, else the answered values are taken over;
+  // a record of the request the answer does not name failed (genErr).
   void ApplyAnswer(const std::vector<std::pair<smiOID, smiVALUE>> &answered, int32_t errorStatus,
                    int32_t errorIndex);
   [[nodiscard]] bool Failed() const { return failed_ > 0; }
@@ -62,6 +63,8 @@ class TTableCommit {
 
  private:
   std::vector<TSnmpTableEntryDescriptor *> list_;
+  // The records of the last request.
+  std::vector<TSnmpTableEntryDescriptor *> sent_;
   int start_ = -1;    // first record sent
   int pending_ = -1;  // last record sent
   int failed_ = 0;
