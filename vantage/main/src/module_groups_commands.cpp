@@ -63,7 +63,13 @@ bool SaveMibGroup(TMibGroupsFile &file, const std::vector<std::string> &modules,
       else
         return false;
     }
-    (void)file.Save(name, modules, mode);
+    if (file.Save(name, modules, mode) != TGroupResult::Done) {
+      // The groups file could not be read or written: nothing was stored.
+      (void)ui.ask(kx::qt::MessageBoxSpec(QStringLiteral("Could not write the MIB group ") +
+                                              QString::fromStdString(name) + QStringLiteral("."),
+                                          QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+      return false;
+    }
     return true;
   }
 }
@@ -76,6 +82,16 @@ bool RenameMibGroup(TMibGroupsFile &file, const std::string &oldName, const std:
     (void)ui.ask(ErrorMessage(
         QStringLiteral("Group ") + QString::fromStdString(newName) + QStringLiteral(" already exist."),
         QString()));
+  // Another program renamed or removed it meanwhile, or the file could not
+  // be written: said, as Delete says it.
+  else if (result == TGroupResult::NotFound)
+    (void)ui.ask(kx::qt::MessageBoxSpec(
+        QStringLiteral("Could not find ") + QString::fromStdString(oldName) + QStringLiteral(" group."),
+        QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+  else if (result == TGroupResult::Failed)
+    (void)ui.ask(kx::qt::MessageBoxSpec(QStringLiteral("Could not write the MIB group ") +
+                                            QString::fromStdString(newName) + QStringLiteral("."),
+                                        QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
   return result == TGroupResult::Done;
 }
 

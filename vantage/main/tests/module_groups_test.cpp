@@ -230,6 +230,24 @@ TEST_F(GroupCommandsTest, RenameAndDeleteTellWhyNot) {
   EXPECT_FALSE(DeleteMibGroup(file, "One", ui));
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1], "|Could not find One group.");
+  // Rename of a group another program took away, and a save or rename the
+  // file refuses: said, and nothing changed.
+  asked.clear();
+  answers = {kx::qt::IDOK};
+  EXPECT_FALSE(RenameMibGroup(file, "One", "Three", ui));
+  EXPECT_EQ(asked, std::vector<std::string>{"|Could not find One group."});
+  ASSERT_EQ(chmod(file.Path().c_str(), 0444), 0);
+  asked.clear();
+  names = {"Mine"};
+  answers = {kx::qt::IDOK};
+  EXPECT_FALSE(SaveMibGroup(file, {"A"}, ui));
+  EXPECT_EQ(asked, std::vector<std::string>{"|Could not write the MIB group Mine."});
+  asked.clear();
+  answers = {kx::qt::IDOK};
+  EXPECT_FALSE(RenameMibGroup(file, "Two", "Three", ui));
+  EXPECT_EQ(asked, std::vector<std::string>{"|Could not write the MIB group Three."});
+  EXPECT_EQ(Members("Two"), std::vector<std::string>{"B"});
+  ASSERT_EQ(chmod(file.Path().c_str(), 0644), 0);
 }
 
 }  // namespace
