@@ -654,14 +654,8 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
     // An agent whose answer does not move forward would keep the walk going
     // for ever: the walk ends with an error line instead, and the bindings
     // from the first one that goes back are not shown as results.
-    next = Next::kRequest;
-    smiOID previous{0, nullptr};
-    smiVALUE previousValue{};
-    if (q->GetBinding(1, &previous, &previousValue)) {
-      backward = q->FirstNotIncreasing(vbl, previous);
-      if (backward != 0) next = Next::kNotIncreasing;
-      FreeOidAndValue(&previous, &previousValue);
-    }
+    backward = q->FirstNotIncreasing(vbl);
+    next = backward != 0 ? Next::kNotIncreasing : Next::kRequest;
   }
   // The next request goes out before this answer is logged and written into
   // the pane, so that the agent works on it meanwhile (when the engine's

@@ -319,6 +319,15 @@ smiUINT32 TSnmpQuery::FirstNotIncreasing(HSNMP_VBL vbl, const smiOID &requested)
   return FirstNotIncreasingIn(AnswerBindings(vbl), vbl, requested);
 }
 
+smiUINT32 TSnmpQuery::FirstNotIncreasing(HSNMP_VBL vbl) const {
+  smiOID asked{0, nullptr};
+  smiVALUE askedValue{};
+  if (!GetBinding(1, &asked, &askedValue)) return 0;
+  const smiUINT32 found = FirstNotIncreasing(vbl, asked);
+  FreeOidAndValue(&asked, &askedValue);
+  return found;
+}
+
 smiUINT32 TSnmpQuery::FirstNotIncreasingIn(const TAnswerBindings *read, HSNMP_VBL vbl,
                                            const smiOID &requested) {
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;

@@ -195,6 +195,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   // follow the one before it (binding 1's is the OID asked for), 0 when each
   // one does; the end of the view or an unreadable binding ends the look.
   [[nodiscard]] smiUINT32 FirstNotIncreasing(HSNMP_VBL vbl, const smiOID &requested) const;
+  // The same from the OID this query's request asked for (its binding 1);
+  // 0 when the request holds none.
+  [[nodiscard]] smiUINT32 FirstNotIncreasing(HSNMP_VBL vbl) const;
   void CancelDump() { bCancelDump = true; }
   // Starts a new temporary log (deleting the caller's last one when asked);
   // the caller's name becomes the new log's path (empty when none could be

@@ -361,15 +361,7 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
   // An agent whose answer does not move on would keep the walk going for
   // ever: the bindings from the first one that goes back are not kept.
-  smiUINT32 stalled = 0;
-  if (errorStatus == 0) {
-    smiOID asked{0, nullptr};
-    smiVALUE askedValue{};
-    if (query->GetBinding(1, &asked, &askedValue)) {
-      stalled = query->FirstNotIncreasing(vbl, asked);
-      FreeOidAndValue(&asked, &askedValue);
-    }
-  }
+  const smiUINT32 stalled = errorStatus == 0 ? query->FirstNotIncreasing(vbl) : 0;
   const smiUINT32 usable = stalled != 0 ? stalled - 1 : count;
   bool ended = count == 0;
   for (smiUINT32 i = 1; i <= usable && !ended; ++i) {

@@ -167,13 +167,7 @@ void TThreadRetreiveTableIndexes::Execute() {
     bool over = count == 0;
     // Each binding follows the one before it (the first the OID asked for):
     // from one that goes back or stands still nothing more is taken.
-    smiUINT32 stalled = 0;
-    smiOID asked{0, nullptr};
-    smiVALUE askedValue{};
-    if (s->GetBinding(1, &asked, &askedValue)) {
-      stalled = s->FirstNotIncreasing(vbl, asked);
-      FreeOidAndValue(&asked, &askedValue);
-    }
+    const smiUINT32 stalled = s->FirstNotIncreasing(vbl);
     const smiUINT32 usable = stalled != 0 ? stalled - 1 : count;
     // The next request continues from the last binding that could be read,
     // so that one unreadable binding at the end does not stall the walk.
