@@ -58,7 +58,9 @@ TEST(GraphPollingPeriods, SecondsBecomeThePeriodsThatFitInThem) {
                                                {5, 9}, {60, 119}, {3600, 7185}};
   for (const auto &[seconds, periods] : cases) {
     EXPECT_EQ(GraphPollingPeriodsForSeconds(seconds), periods) << seconds;
-    if (seconds > 0) EXPECT_LE(int64_t{periods} * kGraphPollingPeriodMs, int64_t{seconds} * 1000) << seconds;
+    if (seconds > 0) {
+      EXPECT_LE(int64_t{periods} * kGraphPollingPeriodMs, int64_t{seconds} * 1000) << seconds;
+    }
   }
   EXPECT_EQ(GraphPollingPeriodsForSeconds(INT32_MAX), INT32_MAX);
 }
@@ -316,8 +318,8 @@ PolledSeries NoAuthSeries(int port) {
   return s;
 }
 
-// An agent that answers every poll with an unknown-engine report: a poll is
-// sent again after two synchronisations at most, not at once for ever.
+// An agent that answers every poll with an unknown-engine report: a pass
+// ends after two synchronisations at most, not asking again at once for ever.
 TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
   kxtest::LoopbackUdpSocket agent;
   TThreadSnmpEngine thread(nullptr, 1156);
@@ -325,13 +327,28 @@ TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
   ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
   TSnmpDescriptor &d = s.sdd();
   const std::vector<uint8_t> engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'l', 'o', 'o', 'p'};
+  const auto pending = [&] {
+    d.Lock();
+    const bool p = d.bFPollPending;
+    d.UnLock();
+    return p;
+  };
   int requests = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  // Each request is answered with the report; the pass is over once the
+  // thread has nothing pending. The first request pushes the next pass far
+  // away: the thread reads that message before the first answer, so every
+  // request counted belongs to the first pass however slow the machine.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end) {
-    const std::vector<uint8_t> bytes = agent.Receive(100);
+    const std::vector<uint8_t> bytes = agent.Receive(50);
     rawv3::Message m;
-    if (bytes.empty() || !rawv3::Read(bytes, &m)) continue;
-    ++requests;
+    if (bytes.empty() || !rawv3::Read(bytes, &m)) {
+      if (requests > 0 && !pending()) break;
+      continue;
+    }
+    if (++requests == 1) {
+      ASSERT_TRUE(thread.UpdatePollingInterval(100000));
+    }
     m.engineId = engine;
     m.flags = 0;
     m.pduTag = 0xA8;
@@ -339,10 +356,10 @@ TEST_F(PollingThreadTest, AnAgentThatAlwaysReportsIsNotAskedAgainForEver) {
     ASSERT_TRUE(agent.Reply(rawv3::Write(m)));
     ASSERT_LT(requests, 100) << "the agent is asked again at once for ever";
   }
-  // The first timed poll: a discovery and two synchronisations; perhaps the
-  // next poll's in the time looked at.
-  EXPECT_GE(requests, 3);
-  EXPECT_LE(requests, 12);
+  ASSERT_FALSE(pending()) << requests;
+  // The discovery and two synchronisations, then no more.
+  EXPECT_EQ(requests, 3);
+  EXPECT_TRUE(agent.Receive(300).empty());
   EXPECT_EQ(d.sStatus(), "Report: Unknown engine ID");
 }
 
