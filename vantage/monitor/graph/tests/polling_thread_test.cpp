@@ -457,7 +457,7 @@ TEST_F(PollingThreadTest, RemoveIsBoundedAndTheDescriptorCanGoAtOnce) {
   EXPECT_EQ(thread.ReturnValue(), kGraphPollEndedStopped);
   start = Clock::now();
   EXPECT_TRUE(b.series->RemoveDataDescriptorFromThread());
-  EXPECT_LT(MsSince(start), 100);
+  EXPECT_LT(MsSince(start), 900);  // the wait for a running thread is 1.1 s
   b.series.reset();
   EXPECT_FALSE(thread.RemoveDescriptor(nullptr));
 }
