@@ -143,10 +143,41 @@ bool TSnmpMultiSetDescriptor::AddResponseBindingsVbl(HSNMP_VBL hVbl, bool &bIsEr
     }
     ListVbsResponses.push_back(std::move(binding));
   }
+  if (!bIsError && bReport) {
+    // A report answers no request: whatever counter it names, the
+    // operation did not happen.
+    bIsError = true;
+    sErrorText = ListVbsResponses.empty() ? "Error: Agent reported an error"
+                                          : "Error: Agent reported an error - Index: 1";
+  } else if (!bIsError && nErrorStatus == 0 && nErrorIndex == 0) {
+    // An answer must hold a binding for each one sent, and for a Get, a Set
+    // or an Inform the very objects sent: anything else confirms nothing.
+    if (const size_t unmatched = FirstUnmatchedResponse()) {
+      bIsError = true;
+      sErrorText = "Error: The response does not match the request - Index: " + std::to_string(unmatched);
+    }
+  }
   if (nErrorStatus != 0 && nErrorIndex >= 0)
     sErrorText = "Error(" + std::to_string(nErrorStatus) + "): " + SnmpErrorStatusText(nErrorStatus) +
                  " - Index: " + std::to_string(nErrorIndex);
   return true;
+}
+
+size_t TSnmpMultiSetDescriptor::FirstUnmatchedResponse() const {
+  const bool sameObjects = nSetOperation == SMSO_OPERATION_GET || nSetOperation == SMSO_OPERATION_SET ||
+                           nSetOperation == SMSO_OPERATION_INFORM;
+  if (!sameObjects && nSetOperation != SMSO_OPERATION_GETNEXT) return 0;
+  size_t position = 0;
+  for (const auto &sent : ListVbs) {
+    if (!sent->FChecked) continue;
+    if (position >= ListVbsResponses.size()) return position + 1;
+    const smiOID &received = ListVbsResponses[position]->FOid();
+    ++position;
+    smiINT order = 1;
+    if (sameObjects && (SnmpOidCompare(&sent->FOid(), &received, 0, &order) != SNMPAPI_SUCCESS || order != 0))
+      return position;
+  }
+  return position < ListVbsResponses.size() ? position + 1 : 0;
 }
 
 bool TSnmpMultiSetDescriptor::ClearResponses() {

@@ -147,9 +147,18 @@ TEST(OperationResponses, ErrorTextsAsATable) {
                    false,
                    true,
                    "Error: No such object - Index: 1"});
+  cases.push_back({"report of another counter",
+                   {Bind("1.3.6.1.6.3.12.1.5.0", Int(SNMP_SYNTAX_CNTR32, 3))},
+                   0,
+                   0,
+                   true,
+                   true,
+                   "Error: Agent reported an error - Index: 1"});
+  cases.push_back({"report without a binding", {}, 0, 0, true, true, "Error: Agent reported an error"});
   for (const Case &c : cases) {
     TVblFixture fixture(c.bindings);
     TSnmpMultiSetDescriptor op;
+    for (const TVarBind &b : c.bindings) op.AddBinding(b.Oid(), b.Value(), true);
     op.nErrorStatus = c.status;
     op.nErrorIndex = c.index;
     bool isError = false;
@@ -161,6 +170,54 @@ TEST(OperationResponses, ErrorTextsAsATable) {
     op.ClearResponses();
     EXPECT_TRUE(op.ListVbsResponses.empty());
     EXPECT_EQ(op.nErrorStatus, 0);
+  }
+}
+
+// An answer holds one binding for each checked one sent, the same objects
+// for a Get, a Set or an Inform; a shorter, longer or different answer
+// confirms nothing.
+TEST(OperationResponses, AnAnswerThatDoesNotMatchTheRequestFails) {
+  const TVarBind name = Bind("1.3.6.1.2.1.1.5.0", Octets("n"));
+  const TVarBind location = Bind("1.3.6.1.2.1.1.6.0", Octets("l"));
+  const TVarBind contact = Bind("1.3.6.1.2.1.1.4.0", Octets("c"));
+  const struct {
+    const char *what;
+    TSnmpMultiSetOperation kind;
+    TVarBindList answer;
+    std::string text;
+  } cases[] = {
+      {"get answered in full", SMSO_OPERATION_GET, {name, location}, ""},
+      {"get answered short",
+       SMSO_OPERATION_GET,
+       {name},
+       "Error: The response does not match the request - Index: 2"},
+      {"set answered with another object",
+       SMSO_OPERATION_SET,
+       {name, contact},
+       "Error: The response does not match the request - Index: 2"},
+      {"inform answered with more",
+       SMSO_OPERATION_INFORM,
+       {name, location, contact},
+       "Error: The response does not match the request - Index: 3"},
+      {"get next moves on", SMSO_OPERATION_GETNEXT, {location, contact}, ""},
+      {"get next answered short",
+       SMSO_OPERATION_GETNEXT,
+       {location},
+       "Error: The response does not match the request - Index: 2"},
+      {"get bulk answers as many as it likes", SMSO_OPERATION_GETBULK, {name}, ""},
+  };
+  for (const auto &c : cases) {
+    TSnmpMultiSetDescriptor op;
+    op.nSetOperation = c.kind;
+    op.AddBinding(name.Oid(), name.Value(), true);
+    op.AddBinding(contact.Oid(), contact.Value(), false);  // not sent
+    op.AddBinding(location.Oid(), location.Value(), true);
+    TVblFixture fixture(c.answer);
+    bool isError = false;
+    std::string text;
+    EXPECT_TRUE(op.AddResponseBindingsVbl(fixture.vbl, isError, text, false)) << c.what;
+    EXPECT_EQ(isError, !c.text.empty()) << c.what;
+    EXPECT_EQ(text, c.text) << c.what;
   }
 }
 

@@ -215,8 +215,8 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
   // at OK, also for text that begins with "#" or reads like a hex list.
   smiOID at{0, nullptr};
   ASSERT_TRUE(ParseOid("1.3.6.1.2.1.1.6.0", &at));
-  for (const std::string octets : {std::string("0x41 0x42"), std::string("0x1234"), std::string("#12 rack"),
-                                   std::string("##"), std::string("plain"), std::string("\0A\xFF", 3)}) {
+  for (const std::string &octets : {std::string("0x41 0x42"), std::string("0x1234"), std::string("#12 rack"),
+                                    std::string("##"), std::string("plain"), std::string("\0A\xFF", 3)}) {
     smiVALUE stored{};
     stored.syntax = SNMP_SYNTAX_OCTETS;
     stored.value.string = {static_cast<smiUINT32>(octets.size()),
@@ -515,7 +515,9 @@ TEST_F(MultiWindowsTest, BindingsWindowRefusesTheOldBinaryForm) {
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(window->Model().sFileName, "");
-    if (button == save) EXPECT_FALSE(std::filesystem::exists(old.toStdString()));
+    if (button == save) {
+      EXPECT_FALSE(std::filesystem::exists(old.toStdString()));
+    }
   }
   EXPECT_TRUE(window->Model().Modified());
   window->close();
