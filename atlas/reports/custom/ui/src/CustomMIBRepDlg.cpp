@@ -448,18 +448,52 @@ int CCustomMIBRepDlg::AddScheme(const std::string &name) {
 }
 
 void CCustomMIBRepDlg::SaveSchemesToRegistry() {
-  const std::optional<std::string> block = m_arrSchemes.Store();
+  std::optional<std::string> block = m_arrSchemes.Store();
+  // Unchanged here: nothing is written, so presets another copy of the
+  // program stored since this dialog opened stay.
+  if (block && block == m_loadedBlock) return;
+  if (block && context_.profile) {
+    // Changed here: the presets another copy added meanwhile are kept
+    // beside this dialog's own list.
+    const std::optional<QByteArray> stored = ReadSetting(*context_.profile, settings::kCustomReportSchemes);
+    if (stored && !stored->isEmpty()) {
+      CCustomReportSchemeList now;
+      now.Load(std::string_view(stored->constData(), static_cast<size_t>(stored->size())));
+      bool added = false;
+      for (auto &scheme : now.m_arrSchemes) {
+        if (!scheme || m_arrSchemes.Find(scheme->m_strName) ||
+            std::find(m_loadedNames.begin(), m_loadedNames.end(), scheme->m_strName) != m_loadedNames.end())
+          continue;
+        m_arrSchemes.m_arrSchemes.push_back(std::move(scheme));
+        added = true;
+      }
+      if (added) block = m_arrSchemes.Store();
+    }
+  }
   const bool written =
       block && (!context_.profile || WriteSetting(*context_.profile, settings::kCustomReportSchemes,
                                                   QByteArray::fromStdString(*block)));
-  if (!written) context_.Message(this, QStringLiteral("Error writing to the file."), MB_OK | MB_ICONERROR);
+  if (!written) {
+    context_.Message(this, QStringLiteral("Error writing to the file."), MB_OK | MB_ICONERROR);
+    return;
+  }
+  m_loadedBlock = block;
+  m_loadedNames.clear();
+  for (const auto &scheme : m_arrSchemes.m_arrSchemes)
+    if (scheme) m_loadedNames.push_back(scheme->m_strName);
 }
 
 void CCustomMIBRepDlg::LoadSchemesFromRegistry() {
   m_arrSchemes.DeleteAllSchemes();
-  if (!context_.profile) return;
-  const std::optional<QByteArray> block = ReadSetting(*context_.profile, settings::kCustomReportSchemes);
-  if (block && !block->isEmpty()) m_arrSchemes.Load(std::string_view(block->constData(), block->size()));
+  m_loadedBlock.reset();
+  m_loadedNames.clear();
+  if (context_.profile) {
+    const std::optional<QByteArray> block = ReadSetting(*context_.profile, settings::kCustomReportSchemes);
+    if (block && !block->isEmpty()) m_arrSchemes.Load(std::string_view(block->constData(), block->size()));
+  }
+  m_loadedBlock = m_arrSchemes.Store();
+  for (const auto &scheme : m_arrSchemes.m_arrSchemes)
+    if (scheme) m_loadedNames.push_back(scheme->m_strName);
 }
 
 void CCustomMIBRepDlg::FillPresetList() {

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextCursor>
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -299,6 +301,49 @@ TEST_F(CustomReportDialogTest, PresetsSurviveCancel) {
   CCustomMIBRepDlg dialog(context_);
   ASSERT_EQ(dialog.m_arrSchemes.m_arrSchemes.size(), 1u);
   EXPECT_EQ(dialog.m_arrSchemes.m_arrSchemes[0]->m_strName, "zeta");
+  EXPECT_TRUE(messages_.empty());
+}
+
+// Two copies of the program, each with the dialog open: closing one keeps
+// the presets the other stored meanwhile, unless this one deleted them.
+TEST_F(CustomReportDialogTest, PresetsStoredByAnotherCopyMeanwhileStay) {
+  const auto names = [this] {
+    CCustomMIBRepDlg dialog(context_);
+    std::vector<std::string> list;
+    for (const auto &scheme : dialog.m_arrSchemes.m_arrSchemes) list.push_back(scheme->m_strName);
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  const auto savePreset = [this](CCustomMIBRepDlg &dialog, const char *name) {
+    dialog.show();
+    Check(dialog, "OBJECT-TYPE");
+    dialog.FormatEdit()->setPlainText("$NAME");
+    dialog.Button(1020)->click();
+    name_ = QString::fromUtf8(name);
+    dialog.Button(1117)->click();
+  };
+  {
+    auto idle = std::make_unique<CCustomMIBRepDlg>(context_);
+    {
+      CCustomMIBRepDlg other(context_);
+      savePreset(other, "PresetA");
+    }
+    idle->reject();
+    idle.reset();  // changed nothing: writes nothing
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"PresetA"}));
+  {
+    auto later = std::make_unique<CCustomMIBRepDlg>(context_);
+    {
+      CCustomMIBRepDlg other(context_);
+      savePreset(other, "PresetC");
+    }
+    savePreset(*later, "PresetD");
+    later->Presets()->setCurrentIndex(later->Presets()->findText("PresetA"));
+    later->Button(1118)->click();
+    later.reset();
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"PresetC", "PresetD"}));
   EXPECT_TRUE(messages_.empty());
 }
 

@@ -110,6 +110,10 @@ class CCustomMIBRepDlg : public kx::docview::CDialogBase {
   int m_bModified = 0;
   int m_bCaretArmed = 0;
   int m_nPresetIndex = -1;
+  // The list as read from the settings: what this dialog changed is told
+  // from what another copy stored meanwhile.
+  std::optional<std::string> m_loadedBlock;
+  std::vector<std::string> m_loadedNames;
 
   QComboBox *Presets() const { return presets_; }
   QListWidget *NodeTypes() const { return types_; }
