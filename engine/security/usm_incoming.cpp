@@ -65,7 +65,9 @@ int32_t CheckRemoteWindow(const CSecParams &p, uint32_t level, UsmDiagnostics *d
     n->localTime = now;
   }
   uint32_t estimate = n->time + ElapsedEngineTime(now, n->localTime);
-  if (level >= kAuthNoPriv && (boots > n->boots || (boots == n->boots && time >= n->latestTime))) {
+  // Only a later clock is learned: a message repeating the latest time (a
+  // replay) leaves the estimate running, so it falls out of the window.
+  if (level >= kAuthNoPriv && (boots > n->boots || (boots == n->boots && time > n->latestTime))) {
     n->boots = boots;
     n->time = n->latestTime = time;
     n->localTime = now;

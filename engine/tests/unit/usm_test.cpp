@@ -369,7 +369,7 @@ TEST_F(UsmTest, TruncatedCipherAndShortSaltAreDecryptionErrors) {
   }
 }
 
-TEST_F(UsmTest, ManagerLearnsHigherBootsAndFlagsLowerOnes) {
+TEST_F(UsmTest, ManagerLearnsHigherBootsAndFlagsLowerOnesAndReplays) {
   UsmUser user = MakeUser(engineId_, kAuthNoPriv, kAuthSha, "authpassword", kPrivNone, "");
   Octets authKey;
   int32_t code = 0;
@@ -403,6 +403,17 @@ TEST_F(UsmTest, ManagerLearnsHigherBootsAndFlagsLowerOnes) {
     EXPECT_EQ(n->boots, 6u);
     EXPECT_EQ(n->time, 10u);
   }
+  // The same time again (a replay) does not set the clock back: it is inside
+  // the window for 150 s after the time was learned, then outside.
+  UsmResult again;
+  now_ += 100;
+  ASSERT_TRUE(answer(6, 10, &again));
+  EXPECT_FALSE(again.outsideWindow);
+  now_ += 51;
+  ASSERT_TRUE(answer(6, 10, &again));
+  EXPECT_TRUE(again.outsideWindow);
+  ASSERT_TRUE(answer(6, 162, &again));  // the agent's clock moved on
+  EXPECT_FALSE(again.outsideWindow);
   ASSERT_TRUE(answer(5, 1000, &r3));  // lower boots: accepted but outside the window
   EXPECT_TRUE(r3.outsideWindow);
 }
