@@ -34,6 +34,31 @@ TPreferencesDlg::~TPreferencesDlg() {
   if (oidFSnmpTrapEngineId.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &oidFSnmpTrapEngineId);
 }
 
+namespace {
+
+std::string StoredKey(const TPreferenceDescriptor &setting) {
+  return std::string(setting.subKey) + '\\' + (setting.valueName ? setting.valueName : "");
+}
+
+}  // namespace
+
+void TPreferencesDlg::RememberStored(const TPreferenceDescriptor &setting, std::optional<std::string> text) {
+  const TPreferenceFields &fields = *this;
+  if (!read_) read_ = std::make_unique<TPreferenceFields>(fields);
+  if (IsTextKind(setting.kind))
+    setting.field.setText(*read_, setting.field.getText(fields));
+  else
+    setting.field.setNumber(*read_, setting.field.getNumber(fields));
+  readTexts_[StoredKey(setting)] = std::move(text);
+}
+
+bool TPreferencesDlg::ChangedOnlyElsewhere(const TPreferenceDescriptor &setting, const std::string &now,
+                                           const std::optional<std::string> &stored) const {
+  const auto it = readTexts_.find(StoredKey(setting));
+  if (!read_ || it == readTexts_.end() || !stored) return false;
+  return now == EncodePreferenceValue(setting, *read_) && stored != it->second;
+}
+
 void TPreferencesDlg::ReadGroup(const char *name) {
   TPreferenceFields &fields = *this;
   TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, false);
@@ -50,15 +75,25 @@ void TPreferencesDlg::ReadGroup(const char *name) {
       if (stored) value = DecodePreferenceNumber(setting, text, separator);
       setting.field.setNumber(fields, value.value_or(DefaultNumber(setting)));
     }
+    if (setting.storage == S::Stored) RememberStored(setting, stored ? std::optional(text) : std::nullopt);
   }
 }
 
+// Every stored value of the group, but one that this process left as it
+// read it while another copy of the program stored a new text meanwhile:
+// the program's exit must not put back what the other one changed. A value
+// missing or damaged since it was read is written (valid) as before.
 void TPreferencesDlg::WriteGroup(const char *name) {
   const TPreferenceFields &fields = *this;
   TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, true);
   for (const TPreferenceDescriptor &setting : PreferenceGroup(name).settings) {
     if (setting.storage != S::Stored || setting.kind == K::PortList) continue;
-    registry.WriteText(setting.subKey, setting.valueName, EncodePreferenceValue(setting, fields));
+    const std::string now = EncodePreferenceValue(setting, fields);
+    std::string text;
+    const std::optional<std::string> stored =
+        registry.ReadText(setting.subKey, setting.valueName, text) ? std::optional(text) : std::nullopt;
+    if (ChangedOnlyElsewhere(setting, now, stored)) continue;
+    if (registry.WriteText(setting.subKey, setting.valueName, now)) RememberStored(setting, now);
   }
 }
 
@@ -74,11 +109,15 @@ int TPreferencesDlg::WriteChangedSettings(const TPreferenceFields &before, bool 
       if (now == EncodePreferenceValue(setting, before)) continue;
       // The twelve shared trace flags stand in two groups: write them once.
       std::string stored;
-      if (registry.ReadText(setting.subKey, setting.valueName, stored) && stored == now) continue;
+      if (registry.ReadText(setting.subKey, setting.valueName, stored) && stored == now) {
+        RememberStored(setting, now);
+        continue;
+      }
       if (!registry.WriteText(setting.subKey, setting.valueName, now)) {
         if (allWritten) *allWritten = false;
         continue;
       }
+      RememberStored(setting, now);
       ++written;
     }
   return written;

@@ -331,6 +331,36 @@ TEST_F(PreferencesStore, DamagedValuesReadAsTheirDefaultAndAreWrittenBackValid) 
   }
 }
 
+// Two copies of the program: the one that ends last writes what it changed,
+// and leaves what only the other one changed meanwhile.
+TEST_F(PreferencesStore, AnExitKeepsWhatAnotherCopyStoredMeanwhile) {
+  Run().reset();  // the first run stores every value
+  auto first = Run();
+  {
+    auto second = Run();
+    const TPreferenceFields before = second->Fields();
+    second->SetbExitConfirmation(false);
+    EXPECT_EQ(second->WriteChangedSettings(before), 1);
+  }
+  ASSERT_EQ(Stored("Preferences\\Vantage", "Exit confirmation")->Text(), "0");
+  first->SetnMaxDropDownListSize(40);
+  first.reset();
+  EXPECT_EQ(Stored("Preferences\\Vantage", "Exit confirmation")->Text(), "0");
+  EXPECT_EQ(Stored("Preferences\\DropDown Combo Box", "Dropdown box size")->Text(), "40");
+  // A value this copy changed is written over the other's.
+  auto third = Run();
+  {
+    auto fourth = Run();
+    const TPreferenceFields before = fourth->Fields();
+    fourth->SetnMaxDropDownListSize(30);
+    (void)fourth->WriteChangedSettings(before);
+  }
+  third->SetnMaxDropDownListSize(20);
+  third.reset();
+  EXPECT_EQ(Stored("Preferences\\DropDown Combo Box", "Dropdown box size")->Text(), "20");
+  EXPECT_EQ(Stored("Preferences\\Vantage", "Exit confirmation")->Text(), "0");
+}
+
 TEST_F(PreferencesStore, AStringOfAnotherKindReadsAsItsDefault) {
   ASSERT_TRUE(preftest::SetDword(HKEY_CURRENT_USER, std::string(preftest::kRoot) + "\\Preferences\\MIB Tree",
                                  "OpenAtOid", 5));

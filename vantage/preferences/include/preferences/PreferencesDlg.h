@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +48,8 @@ struct TAssignedNumbersUpdate {
   bool saved = false;
   std::string message;
 };
+
+struct TPreferenceDescriptor;
 
 class TPreferencesDlg : private TPreferenceFields {
  public:
@@ -193,6 +197,12 @@ class TPreferencesDlg : private TPreferenceFields {
  private:
   void ReadGroup(const char *name);
   void WriteGroup(const char *name);
+  // What a setting was read as, or last written as, by this process.
+  void RememberStored(const TPreferenceDescriptor &setting, std::optional<std::string> text);
+  // True when this process did not change the setting and another one
+  // stored a different text since: that text stays.
+  [[nodiscard]] bool ChangedOnlyElsewhere(const TPreferenceDescriptor &setting, const std::string &now,
+                                          const std::optional<std::string> &stored) const;
   void ReadGeneralPaths();
   void ReadDinvaleMachineValues(bool bothViews);
   void SetEngineId(const BYTE *bytes, DWORD length);
@@ -211,6 +221,10 @@ class TPreferencesDlg : private TPreferenceFields {
                                                  int32_t duplicated);
 
   IPreferencesEnvironment &environment_;
+  // The values as this process read or wrote them, and their stored texts
+  // (none when the file held none), by subkey and value name.
+  std::unique_ptr<TPreferenceFields> read_;
+  std::map<std::string, std::optional<std::string>> readTexts_;
   std::unique_ptr<INotificationUser> FDinvaleUsmUser;
   smiOCTETS oidFSnmpTrapEngineId{0, nullptr};
   TIeeeAssignedNumbersHwAddress *ieee_ = nullptr;
