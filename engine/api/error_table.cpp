@@ -48,6 +48,7 @@ constexpr ErrorRow kErrors[] = {
     {107, u"Source endpoint in use"},
     {108, u"No response before timeout"},
     {109, u"PDU too big for send/receive"},
+    {111, u"TLS peer certificate refused"},
     {199, u"Undefined TL error"},
     {1001, u"Invalid session type"},
     {1010, u"Bad session signature"},

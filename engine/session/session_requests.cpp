@@ -317,7 +317,7 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
   if (error == korinex::kxwsock6::kErrTlsPeerRefused)
     reason = SNMPAPI_TL_CERT_CONFIRM;
   else if (error == korinex::kxwsock6::kErrTlsPeerUntrusted)
-    reason = SNMPAPI_TL_UNDELIVERABLE;  // a refused peer gets nothing, and nothing is asked
+    reason = SNMPAPI_TL_CERT_REFUSED;  // a refused peer gets nothing, and nothing is asked
   else if (error == korinex::kxwsock6::kErrTimedOut)
     reason = SNMPAPI_TL_TIMEOUT;
   else if (error == korinex::kxwsock6::kErrConnRefused)

@@ -233,6 +233,9 @@ typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_GET_DATA_EX)(KXSNMP_MONITOR_DATA
 #define SNMPAPI_TL_TIMEOUT 108
 #define SNMPAPI_TL_PDU_TOO_BIG 109
 #define SNMPAPI_TL_CERT_CONFIRM 110
+// A TLS peer's certificate was refused outright: not the one accepted for
+// the peer, not from a trusted authority, expired or faulty.
+#define SNMPAPI_TL_CERT_REFUSED 111
 #define SNMPAPI_TL_OTHER 199
 #define SNMPAPI_SESSION_TYPE_INVALID 1001
 #define SNMPAPI_BAD_SESSION_SIGNATURE 1010

@@ -54,8 +54,9 @@ ks::Ref<ks::CKXWTlsContext> Context(const std::string &leaf) {
   ks::Ref<ks::CKXWTlsContext> context = ks::CKXWTlsContext::Create(s);
   // A manager also accepts the agent's certificate: its chain alone does not
   // make the agent known.
-  if (context && leaf != "server")
+  if (context && leaf != "server") {
     EXPECT_TRUE(context->AddItem(tlstest::Sha1Fingerprint(c, "server"), ks::kTlsItemFingerprint));
+  }
   return context;
 }
 

@@ -383,7 +383,7 @@ TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice).ok);
   // Refused, not offered for confirmation: accepting its fingerprint would
   // put the configured authority aside.
-  EXPECT_EQ(notice, static_cast<WPARAM>(SNMPAPI_TL_UNDELIVERABLE));
+  EXPECT_EQ(notice, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
   SnmpFreeContext(ctx);
 }
 

@@ -376,7 +376,7 @@ TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
     WPARAM w = 0;
     LPARAM l = 0;
     ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
-    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_UNDELIVERABLE));
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
     EXPECT_EQ(l, static_cast<LPARAM>(id));
     EXPECT_EQ(agent_->Askers().size(), 1u);
     // The first entity's connection goes on.

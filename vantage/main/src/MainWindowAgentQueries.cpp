@@ -26,6 +26,16 @@
 
 namespace {
 
+// What the results pane says when the agent's certificate ended a request:
+// one the user did not accept, or one refused outright; null otherwise.
+const char *CertificateErrorText(uint32_t code) {
+  if (code == SNMPAPI_TL_CERT_CONFIRM) return "Error: the agent's TLS certificate was not accepted.";
+  if (code == SNMPAPI_TL_CERT_REFUSED)
+    return "Error: the agent's TLS certificate was refused: it is not the one accepted for this agent, not "
+           "from a trusted authority, or not valid now.";
+  return nullptr;
+}
+
 // usmStatsUnknownEngineIDs.0 and usmStatsNotInTimeWindows.0.
 const smiUINT32 kUnknownEngineIds[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0};
 const smiUINT32 kNotInTimeWindows[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 2, 0};
@@ -320,8 +330,7 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
     if (VantageState_ != VTS_CONTACTING) return;
     // An agent certificate that was refused ends the contact with a cause
     // the user can act on; it is said instead of a silent failure.
-    if (s->nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM)
-      MyCWriteLn2Role("Error: the agent's TLS certificate was not accepted.", qrciError);
+    if (const char *text = CertificateErrorText(s->nFSnmpLastError)) MyCWriteLn2Role(text, qrciError);
     failed(s);
   };
   q->FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -599,9 +608,7 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { WalkEndedByError(s, "TIMEOUT"); };
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     ShowReceived(s);
-    WalkEndedByError(s, s->nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM
-                            ? "Error: the agent's TLS certificate was not accepted."
-                            : nullptr);
+    WalkEndedByError(s, CertificateErrorText(s->nFSnmpLastError));
   };
   AttachCertificateQuestion(q);
 }
@@ -902,10 +909,10 @@ void TZormVT32::AttachOperationHandlers(TSnmpQuery *q) {
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     s->SetDestroyPostponed(true);
     if (VantageState_ != VTS_SINGLE_QUERY) return;
-    MyCWriteLn2Role(s->nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM
-                        ? std::string("Error: the agent's TLS certificate was not accepted.")
-                        : "Error " + std::to_string(s->nFSnmpLastError) + " occured",
-                    qrciError);
+    const char *certificate = CertificateErrorText(s->nFSnmpLastError);
+    MyCWriteLn2Role(
+        certificate ? std::string(certificate) : "Error " + std::to_string(s->nFSnmpLastError) + " occured",
+        qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
   };
   AttachCertificateQuestion(q);

@@ -463,6 +463,20 @@ TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
     EXPECT_TRUE(Contains(w.ResultsText(), "Error: the agent's TLS certificate was not accepted."))
         << w.ResultsText();
   }
+  // Trusting only another authority, the certificate is refused outright:
+  // nothing is asked, and the cause is said, not an agent that is down.
+  v.dialogs.clear();
+  w.ClearQueryResults();
+  ap.sFTlsCaCertificate = c.Text("otherca.crt");
+  ASSERT_TRUE(Contact(w));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+  EXPECT_EQ(std::find(v.dialogs.begin(), v.dialogs.end(), "Would you like to accept server certificate?"),
+            v.dialogs.end());
+  EXPECT_TRUE(Contains(w.ResultsText(),
+                       "Error: the agent's TLS certificate was refused: it is not the one "
+                       "accepted for this agent, not from a trusted authority, or not valid now."))
+      << w.ResultsText();
+  EXPECT_FALSE(Contains(w.ResultsText(), "probably down")) << w.ResultsText();
 }
 
 TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
