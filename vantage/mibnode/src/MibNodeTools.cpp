@@ -16,12 +16,6 @@ namespace {
 // The octets the BITS picker builds its result in.
 constexpr int kBitOctets = 1024;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 // ---- value pickers ---------------------------------------------------------
