@@ -37,6 +37,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/IconSet.h"
+#include "kxqt/MessageBox.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/QtText.h"
 #include "kxqt/RichText.h"
@@ -385,6 +386,9 @@ void CMainFrame::OnPreferences() {
   context.setModernTheme = [this](int on) { app_.SetModernTheme(on); };
   CAtlasPreferencesSheet sheet(context, this);
   (void)sheet.DoModal();
+  if (context.writeFailed)
+    (void)kx::qt::MessageBox(this, QStringLiteral("The preferences could not be saved."),
+                             QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
 }
 
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {

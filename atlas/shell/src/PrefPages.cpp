@@ -82,11 +82,11 @@ QString CAtlasPrefPage::Read(const TextSetting &setting) const {
 }
 
 void CAtlasPrefPage::Write(const IntSetting &setting, int number) const {
-  if (context_.profile) (void)WriteSetting(*context_.profile, setting, number);
+  if (context_.profile && !WriteSetting(*context_.profile, setting, number)) context_.writeFailed = true;
 }
 
 void CAtlasPrefPage::Write(const TextSetting &setting, const QString &text) const {
-  if (context_.profile) (void)WriteSetting(*context_.profile, setting, text);
+  if (context_.profile && !WriteSetting(*context_.profile, setting, text)) context_.writeFailed = true;
 }
 
 void CAtlasPrefPage::showEvent(QShowEvent *event) {

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
 #include <fstream>
 
 #include "atlas_shell_fixture.h"
@@ -121,6 +122,38 @@ TEST_F(PreferencesTest, SheetFromTheMenuAppliesTheGeneralPageAtOnce) {
   EXPECT_EQ(app_->HelpPath(), help);
   // The next start: no splash (tips come straight away only when on).
   EXPECT_EQ(Start().AtlasApp().HelpPath(), help);
+}
+
+// A settings file that cannot be written: the sheet's OK says the
+// preferences were not saved, not a silent success.
+TEST_F(PreferencesTest, AFailedSaveIsSaid) {
+  ASSERT_TRUE(app_->WriteProfileInt("Settings", "Splash At Startup", 1));
+  const char *config = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(config, nullptr);
+  const fs::path file = fs::path(config) / "korinex" / "user.reg";
+  ASSERT_TRUE(fs::exists(file));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  QString told;
+  bool driven = false;
+  kxtest::WhenModalShown([&](QWidget *window) {
+    auto *sheet = dynamic_cast<CAtlasPreferencesSheet *>(window);
+    if (!sheet) return;
+    sheet->General()->SplashCheck()->click();
+    kxtest::WhenModalShown(
+        [&](QWidget *box) {
+          for (const QLabel *label : box->findChildren<QLabel *>()) told += label->text();
+          box->close();
+        },
+        10000, sheet);
+    sheet->Button(kx::qt::IDOK)->click();
+    driven = true;
+  });
+  ASSERT_TRUE(app_->Frame()->ExecuteCommand(ID_PREFERENCES));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(driven);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+  EXPECT_TRUE(told.contains("The preferences could not be saved.")) << told.toStdString();
+  EXPECT_EQ(Setting("Splash At Startup"), 1);
 }
 
 TEST_F(PreferencesTest, ExportsPageColoursAndPaperSizeReachTheExporters) {

@@ -42,6 +42,9 @@ struct PreferencesContext {
   std::function<QString(const QString &, const QString &, const QString &, const QString &)> chooseFile;
   // A folder (start folder); empty: cancelled.
   std::function<QString(const QString &)> chooseFolder;
+  // Set when a page's setting could not be stored (the settings file could
+  // not be written): the owner says so once the sheet closed.
+  bool writeFailed = false;
 };
 
 // The base of the pages: the icon-title font, the profile and the change mark.
