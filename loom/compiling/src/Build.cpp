@@ -116,15 +116,16 @@ bool CBuild::SaveSettings() {
     host_.LocateHelpFiles();
     helpPathsChanged = false;
   }
-  settings.Save(profile_);
+  const bool written = settings.Save(profile_);
   host_.SettingsApplied(settings.userManualFile, settings.printLineNumbers != 0);
-  return true;
+  return written;
 }
 
-void CBuild::SaveSettingsIfChanged() {
-  if (settingsChanged != 1) return;
-  SaveSettings();
+bool CBuild::SaveSettingsIfChanged() {
+  if (settingsChanged != 1) return true;
+  if (!SaveSettings()) return false;  // still changed: the exit tries again
   settingsChanged = 0;
+  return true;
 }
 
 void CBuild::WriteCloseSaveDialog() {

@@ -95,17 +95,18 @@ void CBuildSettings::Load(const CProfile &profile, const std::string &defaultCom
   }
 }
 
-void CBuildSettings::Save(const CProfile &profile) {
+bool CBuildSettings::Save(const CProfile &profile) {
+  bool written = true;
   for (const SettingsValue &value : kTable) {
     const std::string_view name = value.name;
     if (name == kCloseSaveDialog) continue;
     if (name == kFirstStart) {
       firstStart = 1;
-      (void)profile.WriteInt(kSettingsSection, name, 1);
+      written = profile.WriteInt(kSettingsSection, name, 1) && written;
       continue;
     }
     if (auto field = std::get_if<int S::*>(&value.field)) {
-      (void)profile.WriteInt(kSettingsSection, name, this->*(*field));
+      written = profile.WriteInt(kSettingsSection, name, this->*(*field)) && written;
       continue;
     }
     const std::string &text = this->*std::get<std::string S::*>(value.field);
@@ -114,8 +115,9 @@ void CBuildSettings::Save(const CProfile &profile) {
       (void)profile.DeleteEntry(kSettingsSection, name);
       continue;
     }
-    (void)profile.WriteString(kSettingsSection, name, text);
+    written = profile.WriteString(kSettingsSection, name, text) && written;
   }
+  return written;
 }
 
 }  // namespace loom

@@ -174,7 +174,9 @@ bool CCompilerOptionsPage::OnApply() {
   // First page, always there: saves every page's settings, then the source
   // windows take the comment rule at once.
   CBuild &build = sheet_.Build();
-  build.SaveSettingsIfChanged();
+  if (!build.SaveSettingsIfChanged())
+    kx::qt::MessageBox(this, QStringLiteral("The options could not be saved."), QStringLiteral("Error"),
+                       kx::qt::MB_OK | kx::qt::MB_ICONERROR);
   kx::editor::GetMibLexer().strictComments = settings_.strictComments == 1;
   sheet_.Host().RecolorSourceViews();
   sheet_.KeepAppliedSettings();

@@ -3,6 +3,7 @@
 // page's colours, the group page's syntax radios and print options, the
 // user manual picked with "...", and the start-up token table.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
 
 #include "dialogs_fixture.h"
 #include "editor/MibLex.h"
@@ -240,6 +242,36 @@ TEST_F(Preferences, ApplySavesSettingsAndTokenColors) {
   EXPECT_EQ(Stored("Use Strict ASN.1 Comments"), 1);
   kx::editor::GetMibLexer().strictComments = false;
   AppTokenColors() = CTokenColors();
+}
+
+// A settings file that cannot be written: Apply says the options were not
+// saved, and they stay marked for the exit to try again.
+TEST_F(Preferences, AFailedSaveIsSaid) {
+  ASSERT_TRUE(Build().Profile().WriteInt(kSettingsSection, "Use Strict ASN.1 Comments", 0));
+  const char *config = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(config, nullptr);
+  const fs::path file = fs::path(config) / "korinex" / "user.reg";
+  ASSERT_TRUE(fs::exists(file));
+  Open();
+  auto &compiler = ShowPage<CCompilerOptionsPage>(0);
+  Check(&compiler, 1112)->click();
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  QString told;
+  kxtest::WhenModalShown(
+      [&](QWidget *box) {
+        for (const QLabel *label : box->findChildren<QLabel *>()) told += label->text();
+        box->close();
+      },
+      10000, sheet_.get());
+  sheet_->Button(kx::docview::ID_APPLY_NOW)->click();
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+  EXPECT_TRUE(told.contains("The options could not be saved.")) << told.toStdString();
+  EXPECT_EQ(Stored("Use Strict ASN.1 Comments"), 0);
+  // Writable again: the next save stores the change.
+  EXPECT_TRUE(Build().SaveSettingsIfChanged());
+  EXPECT_EQ(Stored("Use Strict ASN.1 Comments"), 1);
+  kx::editor::GetMibLexer().strictComments = false;
 }
 
 TEST_F(Preferences, EditorDefaultColorsKeepLaterKinds) {

@@ -50,9 +50,11 @@ class CBuild : private IRunnerClient {
   // Initialises the module registry, migrates the template, records the
   // build and reads every setting. Always true.
   bool LoadSettings();
+  // Writes every setting; false when one could not be written.
   bool SaveSettings();
   // Saves only when a preferences page changed something, and clears the mark.
-  void SaveSettingsIfChanged();
+  // False when the settings could not be written.
+  bool SaveSettingsIfChanged();
   void WriteCloseSaveDialog();
   // On the first start of this version: copies the installation template
   // (machine store) into the user's profile when its version differs.

@@ -59,7 +59,9 @@ struct CBuildSettings {
   // Writes the table back: the compiler path only when set, "Additional
   // Param" deleted unless reuseCmd is 1, "First Start" as 1, "Close save
   // dialog" left alone (it is written by itself).
-  void Save(const CProfile &profile);
+  // False when a value could not be written (the settings file could not be
+  // replaced).
+  bool Save(const CProfile &profile);
 };
 
 // One row of the table: the value's name and the field that holds it.
