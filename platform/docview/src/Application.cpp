@@ -53,8 +53,10 @@ Application::Application(const QString &registryKey, const QString &appName)
     const QString path = recentFiles_->Entries().value(index);
     if (path.isEmpty()) return;
     if (!OpenDocumentFile(path)) {
-      // A file that no longer opens leaves the list.
-      recentFiles_->Remove(index);
+      // A file that no longer opens leaves the list, as stored now (another
+      // copy of the program may have added to it).
+      recentFiles_->ReadList();
+      recentFiles_->Remove(static_cast<int>(recentFiles_->Entries().indexOf(path)));
       recentFiles_->WriteList();
     }
   });
@@ -118,6 +120,9 @@ void Application::LoadStdProfileSettings(int recentFiles) {
 
 void Application::AddToRecentFileList(const QString &path) {
   if (!recentFiles_) return;
+  // The list as stored now: what another copy of the program added since
+  // this one read it stays behind the new entry.
+  recentFiles_->ReadList();
   recentFiles_->Add(path);
   recentFiles_->WriteList();
 }

@@ -71,6 +71,24 @@ TEST_F(NotesFixture, TemplateStringsTitlesAndTheWalkOverDocuments) {
   EXPECT_EQ(app->AllDocuments().size(), 3u);
 }
 
+// Another copy of the program adds to the stored recent files meanwhile:
+// this copy's next file goes in front of that list, not of its own old one.
+TEST_F(NotesFixture, RecentFilesOfAnotherCopyStay) {
+  const QString first = WriteNote(env, "first.txt", "1");
+  const QString other = WriteNote(env, "other.txt", "2");
+  const QString third = WriteNote(env, "third.txt", "3");
+  ASSERT_NE(app->OpenDocumentFile(first), nullptr);
+  ASSERT_TRUE(
+      app->GetProfile().WriteString(QStringLiteral("Recent File List"), QStringLiteral("File1"), other));
+  ASSERT_TRUE(
+      app->GetProfile().WriteString(QStringLiteral("Recent File List"), QStringLiteral("File2"), first));
+  ASSERT_NE(app->OpenDocumentFile(third), nullptr);
+  EXPECT_EQ(app->RecentFiles()->Entries(), (QStringList{third, other, first}));
+  RecentFileList stored(app->GetProfile(), 4);
+  stored.ReadList();
+  EXPECT_EQ(stored.Entries(), (QStringList{third, other, first}));
+}
+
 TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
   for (int i = 0; i < 3; ++i) NewNote();
   ASSERT_EQ(frame->ChildFrames().size(), 3u);
