@@ -173,8 +173,11 @@ size_t TSnmpMultiSetDescriptor::FirstUnmatchedResponse() const {
     if (position >= ListVbsResponses.size()) return position + 1;
     const smiOID &received = ListVbsResponses[position]->FOid();
     ++position;
+    // The same object for a Get, a Set or an Inform; one past the object
+    // sent for a Get Next.
     smiINT order = 1;
-    if (sameObjects && (SnmpOidCompare(&sent->FOid(), &received, 0, &order) != SNMPAPI_SUCCESS || order != 0))
+    if (SnmpOidCompare(&sent->FOid(), &received, 0, &order) != SNMPAPI_SUCCESS ||
+        (sameObjects ? order != 0 : order >= 0))
       return position;
   }
   return position < ListVbsResponses.size() ? position + 1 : 0;

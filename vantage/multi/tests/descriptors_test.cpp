@@ -180,6 +180,7 @@ TEST(OperationResponses, AnAnswerThatDoesNotMatchTheRequestFails) {
   const TVarBind name = Bind("1.3.6.1.2.1.1.5.0", Octets("n"));
   const TVarBind location = Bind("1.3.6.1.2.1.1.6.0", Octets("l"));
   const TVarBind contact = Bind("1.3.6.1.2.1.1.4.0", Octets("c"));
+  const TVarBind services = Bind("1.3.6.1.2.1.1.7.0", Octets("s"));
   const struct {
     const char *what;
     TSnmpMultiSetOperation kind;
@@ -199,7 +200,15 @@ TEST(OperationResponses, AnAnswerThatDoesNotMatchTheRequestFails) {
        SMSO_OPERATION_INFORM,
        {name, location, contact},
        "Error: The response does not match the request - Index: 3"},
-      {"get next moves on", SMSO_OPERATION_GETNEXT, {location, contact}, ""},
+      {"get next moves on", SMSO_OPERATION_GETNEXT, {location, services}, ""},
+      {"get next answered with the object asked for",
+       SMSO_OPERATION_GETNEXT,
+       {name, contact},
+       "Error: The response does not match the request - Index: 1"},
+      {"get next answered with an earlier object",
+       SMSO_OPERATION_GETNEXT,
+       {location, name},
+       "Error: The response does not match the request - Index: 2"},
       {"get next answered short",
        SMSO_OPERATION_GETNEXT,
        {location},

@@ -187,7 +187,19 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   };
   // Between traps the window takes what is pending (a repaint, an Abort).
   run_->OnProcessMessages = [] { QCoreApplication::processEvents(); };
-  connect(refresh, &QToolButton::clicked, this, [this] { run_->StartRun(); });
+  connect(refresh, &QToolButton::clicked, this, [this] {
+    // The agent asked is the one the box shows, typed but not yet confirmed
+    // with Enter too (a click on the button leaves the focus in the box).
+    const std::string shown = ComboBoxRSnmpAgent->currentText().toStdString();
+    if (shown != ap.sFAgentAddress) {
+      ap.sFAgentAddress = shown;
+      Agent.sFAgentAddress = shown;
+      sq.sFRemoteAddress = shown;
+      (void)sq.SnmpUpdateConnection();
+      setWindowTitle(Caption());
+    }
+    run_->StartRun();
+  });
   connect(abort, &QToolButton::clicked, this, [this] { run_->Abort(); });
   connect(clear, &QToolButton::clicked, this, [this] {
     run_->ClearResults();

@@ -548,6 +548,30 @@ TEST_F(MultiWindowsTest, BindingsWindowSendsToTheAddressItShows) {
   delete window;
 }
 
+TEST_F(MultiWindowsTest, OperationsWindowSendsToTheAddressItShows) {
+  kxtest::LoopbackUdpSocket agent;
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "192.0.2.2";
+  window->ap.dwFAgentSnmpPort = agent.Port();
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->ap.dwFTimeout = 30;
+  window->ap.dwFRetransmits = 0;
+  window->show();
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  window->RefreshOperationsList();
+  window->ComboBoxRSnmpAgent->setEditText("127.0.0.1");
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  EXPECT_FALSE(agent.Receive(5000).empty()) << "the request did not reach the shown address";
+  EXPECT_EQ(window->ap.sFAgentAddress, "127.0.0.1");
+  QTest::mouseClick(window->SpeedButtonAbort, Qt::LeftButton);
+  window->close();
+  delete window;
+}
+
 TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
   auto *window = new TFormSnmpMultiQuery();
   window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;

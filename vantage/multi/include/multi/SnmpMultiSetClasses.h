@@ -80,8 +80,9 @@ class TSnmpMultiSetDescriptor {
   bool AddResponseBinding(const smiOID &oid, const smiVALUE &value);
   bool AddResponseBindingsVbl(HSNMP_VBL hVbl, bool &bIsError, std::string &sError, bool bReport);
   // The 1-based position of the first response binding that does not answer
-  // the checked request binding at its place (one past the response when
-  // bindings are missing), or 0 when the response answers the request.
+  // the checked request binding at its place (another object, or for a Get
+  // Next one not past it; one past the response when bindings are missing),
+  // or 0 when the response answers the request.
   [[nodiscard]] size_t FirstUnmatchedResponse() const;
   bool ClearResponses();
   [[nodiscard]] std::string GetOperation() const;
