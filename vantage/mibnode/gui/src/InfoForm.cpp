@@ -276,6 +276,11 @@ void TInfoForm::ModelChanged() {
   StatusBar1->update();
 }
 
+void TInfoForm::SpeedButtonRefreshClick() {
+  model_->Profile().sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+  model_->Run();
+}
+
 void TInfoForm::SpeedButtonPropertiesClick() {
   TFormInfoProperties dialog(this);
   dialog.sInfoFolder = GlobalParameters.szVantageInfoPath;

@@ -20,6 +20,7 @@
 #include "query/SnmpEngineThread.h"
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SecureBar.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -133,6 +134,21 @@ TEST_F(InfoFormTest, FactorySetAgainstMimicEqualsSnmpwalk) {
     EXPECT_EQ(header->sectionSize(2),
               list->viewport()->width() - header->sectionSize(0) - header->sectionSize(1));
   }
+}
+
+// Refresh asks the agent the box shows, typed without Enter too.
+TEST_F(InfoFormTest, RefreshAsksTheAddressTheBoxShows) {
+  kxtest::LoopbackUdpSocket agent;
+  TInfoForm &f = Form(agent.Port());
+  f.Model().Profile().sFAgentAddress = "192.0.2.2";
+  f.Model().Profile().dwFTimeout = 30;
+  auto *box = f.findChild<QComboBox *>();
+  ASSERT_NE(box, nullptr);
+  box->setEditText("127.0.0.1");
+  f.SpeedButtonRefreshClick();
+  EXPECT_FALSE(agent.Receive(5000).empty()) << "the request did not reach the shown address";
+  EXPECT_EQ(f.Model().Profile().sFAgentAddress, "127.0.0.1");
+  f.SpeedButtonAbortClick();
 }
 
 TEST_F(InfoFormTest, PopupOffersSetAndTheNodePath) {

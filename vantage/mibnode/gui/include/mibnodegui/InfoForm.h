@@ -50,7 +50,9 @@ class TInfoForm : public QWidget {
   void DisablePolling() { SetPollBox(false); }
   void EnableLogging() { SetLogBox(true); }
   void DisableLogging() { SetLogBox(false); }
-  void SpeedButtonRefreshClick() { model_->Run(); }
+  // Runs the set against the agent the box shows (typed but not yet
+  // confirmed with Enter too).
+  void SpeedButtonRefreshClick();
   void SpeedButtonAbortClick() { model_->Abort(); }
   // The properties dialog, modal over the window; OK takes its set and log file and runs.
   void SpeedButtonPropertiesClick();
