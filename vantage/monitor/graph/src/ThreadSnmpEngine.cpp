@@ -391,8 +391,12 @@ void TThreadSnmpEngine::TCore::PollDescriptor(TSnmpDescriptor *d) {
     vbl = SnmpCreateVbl(hSnmpSession, &d->smiFOid, &null);
   }
   HSNMP_PDU pdu = SnmpCreatePdu(hSnmpSession, SNMP_PDU_GET, static_cast<smiINT32>(requestId), 0, 0, vbl);
-  if (SnmpSendMsg(hSnmpSession, hManagerEntity, d->hFAgentEntity, context, pdu) != SNMPAPI_SUCCESS)
-    d->bFPollPending = false;  // tried again in the next pass
+  if (SnmpSendMsg(hSnmpSession, hManagerEntity, d->hFAgentEntity, context, pdu) != SNMPAPI_SUCCESS) {
+    // Nothing left (an address the engine cannot use): said on the series,
+    // and tried again in the next pass.
+    d->bFPollPending = false;
+    d->SetsStatus("Error: " + EngineErrorText(SnmpGetLastError(hSnmpSession)));
+  }
   if (pdu) SnmpFreePdu(pdu);
   if (vbl) SnmpFreeVbl(vbl);
   if (discoveryContext) SnmpFreeContext(discoveryContext);

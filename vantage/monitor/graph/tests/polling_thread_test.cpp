@@ -437,6 +437,18 @@ TEST_F(PollingThreadTest, MuteStopsThePasses) {
   EXPECT_FALSE(silent.Receive(1300).empty());
 }
 
+// An address the engine cannot send to: the series says so at each pass
+// rather than showing a poll that never leaves.
+TEST_F(PollingThreadTest, AnAddressThatCannotBeUsedIsAnError) {
+  TThreadSnmpEngine thread(nullptr, 1156);
+  PolledSeries s = Series(kSysUpTime, "0", 161);
+  s.series->ap->SetsAgentAddress("[::1]");
+  ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
+  TSnmpDescriptor &d = s.sdd();
+  EXPECT_TRUE(kxtest::WaitFor([&] { return d.sStatus().rfind("Error: ", 0) == 0; }, 10000)) << d.sStatus();
+  EXPECT_EQ(d.nPollCount(), 0);
+}
+
 TEST_F(PollingThreadTest, RemoveIsBoundedAndTheDescriptorCanGoAtOnce) {
   kxtest::LoopbackUdpSocket silent;
   TThreadSnmpEngine thread(nullptr, 1156);
