@@ -164,6 +164,12 @@ void TMultiSetRun::OnRunResponse(HSNMP_VBL vbl, int32_t status, int32_t index, b
   bool bindingError = false;
   std::string text;
   op->AddResponseBindingsVbl(vbl, bindingError, text, report);
+  if (!bindingError && !report && status == 0 && index == 0 && op->nSetOperation == SMSO_OPERATION_GETBULK) {
+    if (const size_t unmatched = op->FirstUnmatchedBulkResponse(ap.dwFNonRepeaters, ap.dwFMaxRepetitions)) {
+      bindingError = true;
+      text = "Error: The response does not match the request - Index: " + std::to_string(unmatched);
+    }
+  }
   const bool failed = status != 0 || index != 0;
   op->nSetStatus = failed ? SMSS_SET_FINISHED_ERROR : SMSS_SET_FINISHED_SUCCESS;
   op->sError = failed ? text : std::string();

@@ -183,6 +183,24 @@ size_t TSnmpMultiSetDescriptor::FirstUnmatchedResponse() const {
   return position < ListVbsResponses.size() ? position + 1 : 0;
 }
 
+size_t TSnmpMultiSetDescriptor::FirstUnmatchedBulkResponse(uint32_t nonRepeaters,
+                                                           uint32_t maxRepetitions) const {
+  std::vector<const smiOID *> sent;
+  for (const auto &b : ListVbs)
+    if (b->FChecked) sent.push_back(&b->FOid());
+  const size_t n = std::min<size_t>(nonRepeaters, sent.size());
+  const size_t columns = sent.size() - n;
+  const size_t most = n + columns * maxRepetitions;
+  for (size_t i = 0; i < ListVbsResponses.size(); ++i) {
+    if (i >= most) return i + 1;
+    const smiOID *before = i < n + columns ? sent[i] : &ListVbsResponses[i - columns]->FOid();
+    smiINT order = 1;
+    if (SnmpOidCompare(before, &ListVbsResponses[i]->FOid(), 0, &order) != SNMPAPI_SUCCESS || order >= 0)
+      return i + 1;
+  }
+  return 0;
+}
+
 bool TSnmpMultiSetDescriptor::ClearResponses() {
   ListVbsResponses.clear();
   sError.clear();

@@ -230,6 +230,40 @@ TEST(OperationResponses, AnAnswerThatDoesNotMatchTheRequestFails) {
   }
 }
 
+// A Get Bulk of sysName (a non-repeater) and the ifDescr and ifType columns
+// with two repetitions: each answer past the object it follows, and no more
+// than 1 + 2 x 2 of them.
+TEST(OperationResponses, AGetBulkAnswerMovesOnAndStaysWithinItsCounts) {
+  const auto b = [](const char *oid) { return Bind(oid, Octets("v")); };
+  const TVarBind name = b("1.3.6.1.2.1.1.5.0"), descr = b("1.3.6.1.2.1.2.2.1.2"),
+                 type = b("1.3.6.1.2.1.2.2.1.3");
+  const TVarBind location = b("1.3.6.1.2.1.1.6.0"), descr1 = b("1.3.6.1.2.1.2.2.1.2.1"),
+                 type1 = b("1.3.6.1.2.1.2.2.1.3.1"), descr2 = b("1.3.6.1.2.1.2.2.1.2.2"),
+                 type2 = b("1.3.6.1.2.1.2.2.1.3.2");
+  const struct {
+    const char *what;
+    TVarBindList answer;
+    size_t unmatched;
+  } cases[] = {
+      {"in full", {location, descr1, type1, descr2, type2}, 0},
+      {"shorter", {location, descr1}, 0},
+      {"one too many", {location, descr1, type1, descr2, type2, b("1.3.6.1.2.1.2.2.1.2.3")}, 6},
+      {"the non-repeater itself", {name, descr1, type1}, 1},
+      {"a column standing still", {location, descr1, type1, descr1, type2}, 4},
+      {"a column going back", {location, descr1, type2, descr2, type1}, 5},
+  };
+  for (const auto &c : cases) {
+    TSnmpMultiSetDescriptor op;
+    op.nSetOperation = SMSO_OPERATION_GETBULK;
+    for (const TVarBind &sent : {name, descr, type}) op.AddBinding(sent.Oid(), sent.Value(), true);
+    TVblFixture fixture(c.answer);
+    bool isError = false;
+    std::string text;
+    ASSERT_TRUE(op.AddResponseBindingsVbl(fixture.vbl, isError, text, false)) << c.what;
+    EXPECT_EQ(op.FirstUnmatchedBulkResponse(1, 2), c.unmatched) << c.what;
+  }
+}
+
 TEST(OperationList, FindPrevNextError) {
   TSnmpMultiSetList list;
   const TSnmpMultiSetStatus statuses[] = {SMSS_SET_FINISHED_SUCCESS, SMSS_SET_FINISHED_TIMEOUT, SMSS_SET_IDLE,

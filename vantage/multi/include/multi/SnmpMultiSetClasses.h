@@ -84,6 +84,10 @@ class TSnmpMultiSetDescriptor {
   // Next one not past it; one past the response when bindings are missing),
   // or 0 when the response answers the request.
   [[nodiscard]] size_t FirstUnmatchedResponse() const;
+  // The same for a Get Bulk sent with these counts: more bindings than asked
+  // for, or one that is not past the object it follows (the one sent for the
+  // first answer of each, the previous answer of its column after that).
+  [[nodiscard]] size_t FirstUnmatchedBulkResponse(uint32_t nonRepeaters, uint32_t maxRepetitions) const;
   bool ClearResponses();
   [[nodiscard]] std::string GetOperation() const;
   [[nodiscard]] bool IsCompatibleOperation(TSnmpProtocolVersion nProtocolVersion) const;
