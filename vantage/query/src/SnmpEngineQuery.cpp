@@ -146,8 +146,11 @@ bool TSnmpEngineQuery::AddListItem(TResponseList *list, smiOID &oid, smiVALUE &v
 
 void TSnmpEngineQuery::SendOrGiveUp() {
   if (DoQuery(false, false)) return;
+  // Nothing left (an address the engine cannot use, no connection): said as
+  // such, not as an agent that did not answer.
   PendingQuery = nullptr;
-  OnQueryTimeout();
+  sFLastFailure = "The request could not be sent to " + sFRemoteAddress + ".";
+  OnQueryInternalError();
 }
 
 bool TSnmpEngineQuery::StartEntry(uint32_t index) {
