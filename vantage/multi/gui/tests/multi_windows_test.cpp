@@ -548,11 +548,12 @@ TEST_F(MultiWindowsTest, BindingsWindowSendsToTheAddressItShows) {
   delete window;
 }
 
-TEST_F(MultiWindowsTest, OperationsWindowSendsToTheAddressItShows) {
-  kxtest::LoopbackUdpSocket agent;
+// An operations window shown for ADDRESS and PORT (SNMPv2c, a 30 s time-out)
+// with one Get of sysName.0.
+TFormSnmpMultiSet *OperationsWindowWithAGet(const char *address, int port) {
   auto *window = new TFormSnmpMultiSet();
-  window->ap.sFAgentAddress = "192.0.2.2";
-  window->ap.dwFAgentSnmpPort = agent.Port();
+  window->ap.sFAgentAddress = address;
+  window->ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
   window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
   window->ap.dwFTimeout = 30;
   window->ap.dwFRetransmits = 0;
@@ -562,6 +563,12 @@ TEST_F(MultiWindowsTest, OperationsWindowSendsToTheAddressItShows) {
   smiVALUE null{};
   null.syntax = SNMP_SYNTAX_NULL;
   window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  return window;
+}
+
+TEST_F(MultiWindowsTest, OperationsWindowSendsToTheAddressItShows) {
+  kxtest::LoopbackUdpSocket agent;
+  TFormSnmpMultiSet *window = OperationsWindowWithAGet("192.0.2.2", agent.Port());
   window->RefreshOperationsList();
   window->ComboBoxRSnmpAgent->setEditText("127.0.0.1");
   QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
@@ -1152,18 +1159,7 @@ TEST_F(MultiWindowsTest, AbortActsBetweenTheTrapsOfARun) {
 
 TEST_F(MultiWindowsTest, OperationsWindowControlsFollowTheRun) {
   kxtest::LoopbackUdpSocket silent;
-  auto *window = new TFormSnmpMultiSet();
-  window->ap.sFAgentAddress = "127.0.0.1";
-  window->ap.dwFAgentSnmpPort = silent.Port();
-  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-  window->ap.dwFTimeout = 30;
-  window->ap.dwFRetransmits = 0;
-  window->show();
-  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
-  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
-  smiVALUE null{};
-  null.syntax = SNMP_SYNTAX_NULL;
-  window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  TFormSnmpMultiSet *window = OperationsWindowWithAGet("127.0.0.1", silent.Port());
   window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
   window->SetsList.back()->nSetOperation = SMSO_OPERATION_V1TRAP;
   window->RefreshOperationsList();
