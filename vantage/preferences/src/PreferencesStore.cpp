@@ -82,7 +82,7 @@ void TPreferencesDlg::ReadGroup(const char *name) {
 // Every stored value of the group, but one that this process left as it
 // read it while another copy of the program stored a new text meanwhile:
 // the program's exit must not put back what the other one changed. A value
-// missing or damaged since it was read is written (valid) as before.
+// missing, or damaged when it was read, is written (valid) as before.
 void TPreferencesDlg::WriteGroup(const char *name) {
   const TPreferenceFields &fields = *this;
   TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, true);
