@@ -379,6 +379,19 @@ TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
     EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
     EXPECT_EQ(l, static_cast<LPARAM>(id));
     EXPECT_EQ(agent_->Askers().size(), 1u);
+    // Pinned to another certificate (the agent's changed since it was
+    // accepted): refused outright too, not tried again until a time-out.
+    HSNMP_ENTITY pinned = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    SnmpSetTimeout(pinned, 300);
+    SnmpSetRetry(pinned, 2);
+    ASSERT_EQ(KxSnmpSetTlsData(pinned, domain, c.File("client.crt").c_str(), nullptr, 1,
+                               c.File("client.key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    ASSERT_EQ(KxSnmpSetTlsPeer(pinned, tlstest::Sha1Fingerprint(c, "client").c_str(), 2), SNMPAPI_SUCCESS);
+    ASSERT_EQ(manager_->Send(self_, pinned, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
+    EXPECT_EQ(l, static_cast<LPARAM>(id));
     // The first entity's connection goes on.
     EXPECT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
     agent_.reset();

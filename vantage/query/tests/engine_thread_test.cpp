@@ -182,8 +182,8 @@ TEST_F(EngineThreadTest, AnEmptyEntryListLeavesTheQueryIdle) {
 }
 
 // An agent address the engine cannot use: the send is refused and the
-// query ends as an unreachable agent.
-TEST_F(EngineThreadTest, RefusedSendEndsAsATimeOut) {
+// query ends naming it, not as a time-out of an agent never asked.
+TEST_F(EngineThreadTest, RefusedSendEndsSayingSo) {
   auto q = std::make_unique<TestEngineQuery>();
   TAgentProfile ap;
   ap.sFAgentAddress = "no-such-host.invalid";
@@ -191,7 +191,8 @@ TEST_F(EngineThreadTest, RefusedSendEndsAsATimeOut) {
   q->SetAgentProfileData(ap);
   Add(*q, kQuerySingleObject, "1.3.6.1.2.1.1.5.0");
   ASSERT_TRUE(q->StartQuery());
-  EXPECT_EQ(q->WaitForEnd(20000), "timeout");
+  EXPECT_EQ(q->WaitForEnd(20000), "internal-error");
+  EXPECT_EQ(q->sFLastFailure, "The request could not be sent to no-such-host.invalid.");
   EXPECT_FALSE(q->Pending());
 }
 
