@@ -174,8 +174,9 @@ class TlsAgentTest : public ::testing::Test {
               SNMPAPI_SUCCESS);
     // Trusting the authority, the agent's certificate is accepted too: its
     // chain alone does not make it known.
-    if (authorities)
+    if (authorities) {
       EXPECT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, "server").c_str(), 2), SNMPAPI_SUCCESS);
+    }
     return e;
   }
   HSNMP_CONTEXT Tsm() {

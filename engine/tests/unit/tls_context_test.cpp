@@ -61,7 +61,9 @@ ks::TlsSettings Local(uint32_t kind, const std::string &name, bool authorities =
 // agent's certificate: a chain alone does not make an agent known.
 auto ManagerContext(uint32_t kind) {
   auto client = ks::CKXWTlsContext::Create(Local(kind, "client"));
-  if (client) EXPECT_TRUE(client->AddItem(tlstest::Sha1Fingerprint(C(), "server"), ks::kTlsItemFingerprint));
+  if (client) {
+    EXPECT_TRUE(client->AddItem(tlstest::Sha1Fingerprint(C(), "server"), ks::kTlsItemFingerprint));
+  }
   return client;
 }
 

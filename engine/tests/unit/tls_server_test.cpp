@@ -365,33 +365,31 @@ TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
     agent_ = StartAgent(domain, port, c.File("ca.crt"));
     HSNMP_ENTITY trusting = Peer(domain, port, "client");
     ASSERT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
-    HSNMP_ENTITY wary = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
-    SnmpSetTimeout(wary, 300);
-    SnmpSetRetry(wary, 0);
-    ASSERT_EQ(KxSnmpSetTlsData(wary, domain, c.File("client.crt").c_str(), nullptr, 1,
-                               c.File("client.key").c_str(), 1, c.File("otherca.crt").c_str(), 1, nullptr),
-              SNMPAPI_SUCCESS);
-    smiINT32 id = 0;
-    ASSERT_EQ(manager_->Send(self_, wary, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
-    WPARAM w = 0;
-    LPARAM l = 0;
-    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
-    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
-    EXPECT_EQ(l, static_cast<LPARAM>(id));
+    // An entity trusting AUTHORITY, with the agent pinned to PINNED when
+    // given: its Get is refused outright, at once, not tried again until a
+    // time-out.
+    const auto refused = [&](const char *authority, const char *pinned) {
+      HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+      SnmpSetTimeout(e, 300);
+      SnmpSetRetry(e, 2);
+      ASSERT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
+                                 c.File("client.key").c_str(), 1, c.File(authority).c_str(), 1, nullptr),
+                SNMPAPI_SUCCESS);
+      if (pinned) {
+        ASSERT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, pinned).c_str(), 2), SNMPAPI_SUCCESS);
+      }
+      smiINT32 id = 0;
+      ASSERT_EQ(manager_->Send(self_, e, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+      WPARAM w = 0;
+      LPARAM l = 0;
+      ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
+      EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
+      EXPECT_EQ(l, static_cast<LPARAM>(id));
+    };
+    refused("otherca.crt", nullptr);
     EXPECT_EQ(agent_->Askers().size(), 1u);
-    // Pinned to another certificate (the agent's changed since it was
-    // accepted): refused outright too, not tried again until a time-out.
-    HSNMP_ENTITY pinned = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
-    SnmpSetTimeout(pinned, 300);
-    SnmpSetRetry(pinned, 2);
-    ASSERT_EQ(KxSnmpSetTlsData(pinned, domain, c.File("client.crt").c_str(), nullptr, 1,
-                               c.File("client.key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
-              SNMPAPI_SUCCESS);
-    ASSERT_EQ(KxSnmpSetTlsPeer(pinned, tlstest::Sha1Fingerprint(c, "client").c_str(), 2), SNMPAPI_SUCCESS);
-    ASSERT_EQ(manager_->Send(self_, pinned, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
-    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
-    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
-    EXPECT_EQ(l, static_cast<LPARAM>(id));
+    // Pinned to another certificate: the agent's changed since it was accepted.
+    refused("ca.crt", "client");
     // The first entity's connection goes on.
     EXPECT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
     agent_.reset();
