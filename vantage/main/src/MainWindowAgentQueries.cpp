@@ -193,7 +193,16 @@ void TZormVT32::CommonQueryContact() {
   q->nFSnmpOperation = operation;
   StartSnapshotLog(q);
   ShowRequestSecurity(q);
-  (void)q->DoQuery(false, false);
+  if (!q->DoQuery(false, false) && VantageState_ == VTS_CONTACTING) {
+    // Nothing left and nothing will answer (a secure transport without its
+    // certificate, an address the engine cannot use): the contact ends here.
+    const char *certificate = CertificateErrorText(q->nFSnmpLastError);
+    MyCWriteLn2Role(
+        certificate ? std::string(certificate) : "Error " + std::to_string(q->nFSnmpLastError) + " occured",
+        qrciError);
+    SetVantageState(VTS_ERROR_CONTACT);
+    q->SetDestroyPostponed(true);
+  }
   if (q->DestroyPostponed() && VantageState_ == VTS_ERROR_CONTACT) {
     q->SnmpCancelQuery();
     delete q;

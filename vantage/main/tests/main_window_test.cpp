@@ -479,6 +479,24 @@ TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
   EXPECT_FALSE(Contains(w.ResultsText(), "probably down")) << w.ResultsText();
 }
 
+// A contact whose request cannot leave (TLS over UDP without a certificate
+// of its own) ends at once in error, not "Contacting ..." for ever.
+TEST_F(MainWindowTest, AContactThatCannotBeSentEnds) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", kxtest::FreeLoopbackPort(), SPV_SNMPv3);
+  TAgentProfile &ap = w.AgentProfile();
+  ap.dwFSecurityModel = smTsm;
+  ap.dwFSecurityLevel = slAuthPriv;
+  ap.dwFSnmpProtocolTransport = tpUdp;
+  ap.dwFTimeout = 30;
+  ASSERT_TRUE(Contact(w));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+  EXPECT_TRUE(Contains(w.ResultsText(), "occured")) << w.ResultsText();
+  EXPECT_EQ(w.PendingQuery(), nullptr);
+}
+
 TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
   struct Row {
     int button;
