@@ -150,6 +150,7 @@ void TSnmpEngineQuery::SendOrGiveUp() {
   // such, not as an agent that did not answer.
   PendingQuery = nullptr;
   sFLastFailure = "The request could not be sent to " + sFRemoteAddress + ".";
+  bFNothingSent = true;
   OnQueryInternalError();
 }
 
@@ -178,6 +179,7 @@ void TSnmpEngineQuery::CommonQueryGet() {
   PointHandlers();
   nCurrentOidSetIndex = 0;
   sFLastFailure.clear();
+  bFNothingSent = false;
   PQueryEntry first = nullptr;
   if (!GetNewOidSet(0, &first) || !first) return;  // nothing to do: the query stays idle
   SnmpInitConnection();

@@ -76,6 +76,9 @@ class TSnmpEngineQuery : public TSnmpQuery {
   std::atomic<bool> bFHandedToEngine{false};
   // What ended the last run when it was not an engine error (else empty).
   std::string sFLastFailure;
+  // The last run ended because its request could not be sent at all: what
+  // is shown from an earlier run is not this agent's.
+  bool bFNothingSent = false;
   HANDLE hEvent = nullptr;
 
  private:

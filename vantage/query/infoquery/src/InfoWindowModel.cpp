@@ -219,6 +219,12 @@ void TInfoWindowModel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kInfoQueryInternalErrorMessage: {
       auto *text = dynamic_cast<TInfoQueryText *>(payload.get());
       if (!current || static_cast<int32_t>(wParam) != runId_) return;
+      if (text && text->nothingSent) {
+        // Nothing was asked of this agent: the rows of an earlier run are
+        // not its values.
+        ClearShown();
+        hasResults_ = false;
+      }
       panels_[kCountdownPanel].clear();
       panels_[kStatusPanel] = text ? text->text : "Query failed.";
       query_.reset();

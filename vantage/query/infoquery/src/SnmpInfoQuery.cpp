@@ -101,6 +101,7 @@ bool TSnmpInfoQuery::OnQueryProtocolSynchronize() {
 
 bool TSnmpInfoQuery::OnQueryInternalError() {
   auto payload = std::make_unique<TInfoQueryText>();
+  payload->nothingSent = bFNothingSent;
   if (!sFLastFailure.empty())
     payload->text = sFLastFailure;
   else

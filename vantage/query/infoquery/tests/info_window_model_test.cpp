@@ -216,15 +216,22 @@ TEST_F(InfoWindowModelTest, TimeOutKeepsPollingAndAbortStopsTheCountdown) {
 
 // A run started over a pending one cancels it: one result, from the new run.
 // An address the engine cannot send to ends the run saying so, not as a
-// time-out of an agent that was never asked.
+// time-out of an agent that was never asked, and the rows of the agent
+// asked before go.
 TEST_F(InfoWindowModelTest, AnAddressThatCannotBeUsedIsNotATimeOut) {
-  TInfoWindowModel &m = Model(161);
-  m.Profile().sFAgentAddress = "[::1]";
+  if (!SuiteAgent::Require()) return;
+  TInfoWindowModel &m = Model(SuiteAgent::Port());
   ASSERT_TRUE(AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+  m.Run();
+  ASSERT_TRUE(RunToEnd(30000));
+  ASSERT_EQ(m.State(), IS_READY) << m.Panel(6);
+  ASSERT_FALSE(m.Shown().empty());
+  m.Profile().sFAgentAddress = "[::1]";
   m.Run();
   ASSERT_TRUE(RunToEnd(30000));
   EXPECT_EQ(m.State(), IS_ERROR);
   EXPECT_EQ(m.Panel(6), "The request could not be sent to [::1].");
+  EXPECT_TRUE(m.Shown().empty());
 }
 
 TEST_F(InfoWindowModelTest, NewRunCancelsThePendingOne) {

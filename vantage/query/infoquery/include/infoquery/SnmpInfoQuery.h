@@ -33,6 +33,7 @@ inline constexpr char kInfoFullTreeRoot[] = "VANTAGE_INFO_FULL_TREE";
 
 struct TInfoQueryText : kx::qt::PostedPayload {
   std::string text;
+  bool nothingSent = false;  // the request never left: the shown rows go
 };
 
 // The bindings of one run, in the order received; the records are freed
