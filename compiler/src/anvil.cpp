@@ -293,6 +293,7 @@ bool CAnvil::ReadRegistrations() {
 
 bool CAnvil::CompileFile(const std::string &path) {
   LogMessage(kOutCompiling, "\nCompiling \"%s\".", path.c_str());
+  compiledFiles_.push_back(path);
   int status = 0;
   if (!parser_->Open(path, status)) return false;
   parser_->SetTopLevel();
@@ -485,7 +486,7 @@ bool CAnvil::SaveModules() {
   for (const PendingSave &s : saves) targets.push_back(s.path);
   // A run that cannot write its journal saves as before, without one.
   if (!saves.empty()) (void)journal_.Begin(registryRoot_, targets);
-  WriteSaves(save_, saves, journal_);
+  WriteSaves(save_, saves, journal_, compiledFiles_);
   bool allReady = std::all_of(saves.begin(), saves.end(), [](const PendingSave &s) { return s.ready; });
   // The registrations follow only a save in which every module succeeded.
   if (journal_.Active() &&
@@ -562,6 +563,7 @@ void CAnvil::Cleanup() {
   if (parser_) parser_->Reset();
   parser_.reset();
   files_.clear();
+  compiledFiles_.clear();
   CModuleList::Instance().DeleteAllModules();
   if (registryOpen_) ModuleRegistry().Destroy();
   registryOpen_ = false;

@@ -42,6 +42,7 @@ class CAnvil {
   CStartupOptions options_;
   std::unique_ptr<CParser> parser_;
   std::vector<std::string> files_;
+  std::vector<std::string> compiledFiles_;  // every file named for the run's compile
   SaveContext save_;
   bool registryOpen_ = false;
   int failedFiles_ = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -143,29 +144,35 @@ std::vector<PendingSave> PlanSaves(const SaveContext &ctx) {
 
 namespace {
 
+bool SameFile(const std::string &path, const struct stat &target) {
+  struct stat source {};
+  return stat(path.c_str(), &source) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+}
+
 // True when the path is the source file of a module this run knows (one it
-// compiled or read an import from, or whose registration names it): a save
-// name that names a source would replace the user's module text with the
-// database, so that save fails instead.
-bool NamesAModuleSource(const std::string &path) {
+// compiled or read an import from, or whose registration names it) or a file
+// named for the run (read in place of its registered source when the
+// registered sources are used): a save name that names a source would
+// replace the user's module text with the database, so that save fails
+// instead.
+bool NamesAModuleSource(const std::string &path, const std::vector<std::string> &runFiles) {
   struct stat target {};
   if (stat(path.c_str(), &target) != 0) return false;
-  for (auto &[name, module] : CModuleList::Instance().All()) {
-    struct stat source {};
-    if (module->sourcePath && stat(module->sourcePath->c_str(), &source) == 0 &&
-        source.st_dev == target.st_dev && source.st_ino == target.st_ino)
-      return true;
-  }
-  return false;
+  for (auto &[name, module] : CModuleList::Instance().All())
+    if (module->sourcePath && SameFile(*module->sourcePath, target)) return true;
+  return std::any_of(runFiles.begin(), runFiles.end(),
+                     [&](const std::string &file) { return SameFile(file, target); });
 }
 
 }  // namespace
 
-void WriteSaves(const SaveContext &ctx, std::vector<PendingSave> &saves, const kx::CSaveJournal &journal) {
+void WriteSaves(const SaveContext &ctx, std::vector<PendingSave> &saves, const kx::CSaveJournal &journal,
+                const std::vector<std::string> &runFiles) {
   for (size_t i = 0; i < saves.size(); ++i) {
     PendingSave &save = saves[i];
     std::vector<uint8_t> bytes;
-    if (save.path.empty() || NamesAModuleSource(save.path) || !BuildDatabase(ctx, *save.module, bytes))
+    if (save.path.empty() || NamesAModuleSource(save.path, runFiles) ||
+        !BuildDatabase(ctx, *save.module, bytes))
       continue;
     save.writer = std::make_unique<CSmidbWriter>(save.path);
     std::string temporary = journal.Active() ? journal.Temporary(i) : std::string();

@@ -63,8 +63,10 @@ struct PendingSave {
 // database path (also set in the module record).
 std::vector<PendingSave> PlanSaves(const SaveContext &ctx);
 // Builds each database and writes it into its temporary file: the journal's
-// name for it when the journal is active.
-void WriteSaves(const SaveContext &ctx, std::vector<PendingSave> &saves, const kx::CSaveJournal &journal);
+// name for it when the journal is active. A save whose path names a module
+// source or one of the run's files is not written.
+void WriteSaves(const SaveContext &ctx, std::vector<PendingSave> &saves, const kx::CSaveJournal &journal,
+                const std::vector<std::string> &runFiles);
 // Renames the finished databases into place and reports each module; the
 // result of the save step (false when no module qualified or one failed).
 bool PlaceSaves(SaveContext &ctx, std::vector<PendingSave> &saves);

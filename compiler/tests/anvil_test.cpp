@@ -200,6 +200,25 @@ TEST(AnvilRun, ASaveNameNamingTheSourceLeavesTheSource) {
   }
 }
 
+// With the registered sources used (-Rf) the module is read from where its
+// registration points, and the file named for the run is still a source:
+// a save over it fails too.
+TEST(AnvilRun, ASaveOverTheNamedFileFailsWhenTheRegisteredSourceIsRead) {
+  kxtest::TempEnvironment env;
+  fs::path registered = env.Path("registered/good.mib");
+  WriteFile(registered, kGoodModule);
+  fs::path db = env.Path("registered/good.smidb");
+  RunResult first = RunArgs({registered.string(), "-Sc" + db.string(), "-Rdn", "-Rsn"});
+  ASSERT_NE(first.output.find("\nRegistered OK."), std::string::npos) << first.output;
+  fs::path copy = env.Path("work/good.mib");
+  WriteFile(copy, kGoodModule);
+  RunResult r = RunArgs({copy.string(), "-Rr", "-Rf", "-Sc" + copy.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("\nSaving failed."), std::string::npos) << r.output;
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kGoodModule);
+}
+
 TEST(AnvilRun, ErrorsOnlyMaskStillPrintsFinished) {
   kxtest::TempEnvironment env;
   fs::path src = env.Path("good.mib");
