@@ -131,6 +131,13 @@ int Convert(CForgeDoc &doc, const ForgeOptions &options, const std::string &outp
 
 }  // namespace
 
+bool OutputIsTheInput(const std::string &input, const std::string &output, std::string *error) {
+  std::error_code failed;
+  if (!std::filesystem::equivalent(input, output, failed)) return false;
+  *error = "'" + output + "' is the input file: name another output file";
+  return true;
+}
+
 int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
   static const std::vector<std::string> kCommands = {"export", "html", "save", "check", "convert"};
   if (args.empty() || std::find(kCommands.begin(), kCommands.end(), args[0]) == kCommands.end()) {
@@ -168,6 +175,7 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
     *error = kUsage;
     return 2;
   }
+  if (files.size() == 2 && OutputIsTheInput(files[0], files[1], error)) return 2;
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
     *error = "the SNMP engine cannot start";

@@ -16,4 +16,8 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error);
 // reason in *error. It does not run beside a running Forge.
 int RunForgeOpen(const std::string &input, const std::string &output, std::string *error);
 
+// True when OUTPUT is INPUT's file (the same name, or a link to it): a run
+// writing it would replace what it reads, and is refused with this reason.
+bool OutputIsTheInput(const std::string &input, const std::string &output, std::string *error);
+
 }  // namespace forge

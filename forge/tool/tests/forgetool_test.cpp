@@ -556,6 +556,24 @@ fs::path SaveSingleScalarDocument(const fs::path &path, int version) {
   return path;
 }
 
+// An output that is the input file (by its name or a link to it) is refused
+// on every road before anything is written: the input stays as it was.
+TEST_F(ForgeToolTest, AnOutputThatIsTheInputIsRefused) {
+  const fs::path doc = SaveSingleScalarDocument(env_->Path("same.frgx"), forge::kSmiV2);
+  const std::string before = forgetest::ReadFile(doc);
+  const fs::path link = env_->Path("link.frgx");
+  fs::create_symlink(doc, link);
+  for (const char *command : {"open", "save", "html", "export", "convert"}) {
+    for (const fs::path &output : {doc, link}) {
+      SCOPED_TRACE(std::string(command) + " " + output.string());
+      kxtest::ProgramOutput r = Tool({command, doc.string(), output.string()});
+      EXPECT_EQ(r.exitCode, std::string(command) == "open" ? 1 : 2);
+      EXPECT_EQ(r.text, "forgetool: '" + output.string() + "' is the input file: name another output file\n");
+      EXPECT_EQ(forgetest::ReadFile(doc), before);
+    }
+  }
+}
+
 TEST_F(ForgeToolTest, CheckPrintsOneLinePerMessageAndExitsByWhatItFound) {
   fs::path v2 = SaveSingleScalarDocument(env_->Path("check-v2.frgx"), forge::kSmiV2);
   kxtest::ProgramOutput r = Tool({"check", v2.string()});
