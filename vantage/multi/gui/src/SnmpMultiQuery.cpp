@@ -67,13 +67,17 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   auto *refresh = ToolButton(this, "Refresh", QStyle::SP_BrowserReload);
   auto *abort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
   SpeedButtonOperation = TextToolButton(this, "Get", "Get");
-  SpeedButtonOperation->setPopupMode(QToolButton::MenuButtonPopup);
+  SpeedButtonOperationCombo = new QToolButton(this);
+  SpeedButtonOperationCombo->setArrowType(Qt::DownArrow);
+  SpeedButtonOperationCombo->setPopupMode(QToolButton::InstantPopup);
+  SpeedButtonOperationCombo->setToolTip("Operation");
+  SpeedButtonOperationCombo->setAutoRaise(SpeedButtonOperation->autoRaise());
   auto *operations = new QMenu(this);
   for (const TOperationItem &o : kOperations) {
     if (o.code == 167) operations->addSeparator();
     operations->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
   }
-  SpeedButtonOperation->setMenu(operations);
+  SpeedButtonOperationCombo->setMenu(operations);
   auto *clear = ToolButton(this, "Clear", QStyle::SP_DialogResetButton);
   auto *undo = ToolButton(this, "Undo", QStyle::SP_ArrowBack);
   auto *redo = ToolButton(this, "Redo", QStyle::SP_ArrowForward);
@@ -89,9 +93,9 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
   CheckBoxLog = new QCheckBox("Log", this);
   auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
-  for (QWidget *w :
-       std::initializer_list<QWidget *>{refresh, abort, SpeedButtonOperation, clear, undo, redo, load, save,
-                                        trap, ComboBoxRSnmpAgent, preferences, sessions, CheckBoxLog})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           refresh, abort, SpeedButtonOperation, SpeedButtonOperationCombo, clear, undo, redo, load, save,
+           trap, ComboBoxRSnmpAgent, preferences, sessions, CheckBoxLog})
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(gotoMain);
@@ -233,7 +237,7 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     undo->setEnabled(model_->CanUndo());
     redo->setEnabled(model_->CanRedo());
     const bool idle = model_->State() != MQS_WORKING;
-    for (QToolButton *b : {refresh, clear, load, save, trap}) b->setEnabled(idle);
+    for (QToolButton *b : {refresh, clear, load, save, trap, SpeedButtonOperationCombo}) b->setEnabled(idle);
     abort->setEnabled(!idle);
     SpeedButtonOperation->setEnabled(idle && model_->OperationEnabled(model_->Operation()));
   });

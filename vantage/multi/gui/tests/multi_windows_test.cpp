@@ -634,6 +634,31 @@ TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
   v1->close();
 }
 
+// An operation the agent's version cannot carry (an Inform chosen under
+// SNMPv2c, then SNMPv1) turns the operation button off, and its drop-down
+// stays usable to choose another.
+TEST_F(MultiWindowsTest, AnOperationTheVersionCannotCarryLeavesTheOthersToChoose) {
+  auto *window = new TFormSnmpMultiQuery();
+  TMultiQueryModel &m = window->Model();
+  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  m.AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
+  window->show();
+  m.SetOperation(166);
+  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButtonOperation->isEnabled(); }, 5000));
+  ASSERT_TRUE(window->SpeedButtonOperationCombo->isEnabled());
+  QAction *trap = nullptr;
+  for (QAction *a : window->SpeedButtonOperationCombo->menu()->actions())
+    if (a->text().remove('&') == "Trap") trap = a;
+  ASSERT_NE(trap, nullptr);
+  ASSERT_TRUE(trap->isEnabled());
+  trap->trigger();
+  EXPECT_EQ(m.Operation(), 167);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->SpeedButtonOperation->isEnabled(); }, 5000));
+  window->close();
+  delete window;
+}
+
 // "Go to Korinex Vantage" of both windows brings the main window to the
 // front.
 TEST_F(MultiWindowsTest, GoToMainButtonsBringTheMainWindowToTheFront) {

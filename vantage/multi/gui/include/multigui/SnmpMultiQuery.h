@@ -56,6 +56,9 @@ class TFormSnmpMultiQuery : public QWidget {
   QFrame *PanelTrapData;
   QCheckBox *CheckBoxLog;
   QToolButton *SpeedButtonOperation;
+  // The drop-down of the operations beside it: it stays usable while the
+  // chosen operation is not (an Inform under SNMPv1), to choose another.
+  QToolButton *SpeedButtonOperationCombo;
   TToolStatusBar *StatusBar1;
   TAgent Agent;
   // Errors and questions go through these (the tests answer them).
