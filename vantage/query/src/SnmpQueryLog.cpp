@@ -310,7 +310,11 @@ bool TSnmpQuery::LogQuery(HSNMP_VBL vbl, int32_t, int32_t) {
   records.clear();
   // The answer being handled was read once already.
   const TAnswerBindings *read = AnswerBindings(vbl);
-  const smiUINT32 count = read ? static_cast<smiUINT32>(read->items.size()) : vbl ? SnmpCountVbl(vbl) : 0;
+  smiUINT32 count = read ? static_cast<smiUINT32>(read->items.size()) : vbl ? SnmpCountVbl(vbl) : 0;
+  // A walk's answer is recorded up to the walk's end: the bindings from the
+  // one that met the stop condition on lie past the subtree walked (a GetBulk
+  // answer runs on beyond it), and the results pane does not show them.
+  if (bFStopCondition && nFStopConditionIndex > 0) count = std::min(count, nFStopConditionIndex - 1);
   for (smiUINT32 i = 1; i <= count; ++i) {
     smiOID oid{0, nullptr};
     smiVALUE value{};

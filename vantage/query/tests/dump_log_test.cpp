@@ -358,6 +358,34 @@ TEST_F(DumpLogTest, TheAnswerBeingHandledDumpsAndLogsWhatItsListHolds) {
   EXPECT_EQ(nettest::OidText(side.list[0]->m_Oid), ".1.3.6.1.2.1.1.1.0");
 }
 
+// A GetBulk answer that runs on past the walk's stop OID is logged up to it:
+// the snapshot holds what the walk shows, not the objects after the subtree.
+TEST_F(DumpLogTest, AnAnswerIsLoggedUpToTheWalksEnd) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent(SystemGroupView());
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  auto q = SystemGroupQuery(agent.Port());
+  q->nFSnmpOperation = SNMP_PDU_GETBULK;
+  q->dwFMaxRepetitions = 4;
+  Oid end(".1.3.6.1.2.1.1.2.0");
+  ASSERT_TRUE(q->SetStopCondition(end.Get()));
+  std::string log;
+  ASSERT_TRUE(q->EnableAgentSnapshotLogging(log, false));
+  bool done = false;
+  q->FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                          HSNMP_VBL) { done = true; };
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return done; }, 30000));
+  EXPECT_TRUE(q->bFStopCondition);
+  EXPECT_EQ(q->nFStopConditionIndex, 3u);
+  EXPECT_EQ(q->nFLogNumberOfBindings, 2);
+  q->SetLogToFile(false);
+  TAgentSnapshotSide side;
+  ASSERT_TRUE(LoadFileBinary(log, side).ok);
+  ASSERT_EQ(side.list.size(), 2u);
+  EXPECT_EQ(nettest::OidText(side.list[1]->m_Oid), ".1.3.6.1.2.1.1.2.0");
+}
+
 // A walk of snmpd logged while it runs: the log reads back as the walk,
 // and mimic serving it walks like snmpd's subtree.
 TEST_F(DumpLogTest, LogOfAnSnmpdWalkServedByMimic) {
