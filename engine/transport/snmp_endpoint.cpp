@@ -857,15 +857,20 @@ void CSnmpEndpoint::OnTransportError() {
 }
 
 void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
-  // A peer waiting for confirmation (or refused): what its certificate said
-  // is kept for the application, which may accept it for the next connection.
-  if (code == kx::kErrTlsPeerRefused) {
+  // A peer waiting for confirmation: what its certificate said is kept for
+  // the application, which may accept it for the next connection. A peer
+  // refused outright (another authority, or not the certificate accepted
+  // before) is told by what it presents now, not by what an earlier
+  // connection showed.
+  if (code == kx::kErrTlsPeerRefused || code == kx::kErrTlsPeerUntrusted) {
     kx::PeerCertInfo info;
     kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
     if (found && kx::TlsPeerInfo(*found, &info, nullptr))
       StoreTlsPeerInfo(
           peerText_, peerPort_,
           TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
+    else if (code == kx::kErrTlsPeerUntrusted)
+      StoreTlsPeerInfo(peerText_, peerPort_, TlsPeerTexts{});
   }
   // The connection is forgotten: the next message opens a new one with the
   // entity's settings as they are then. What the owner needs is taken first,

@@ -396,6 +396,43 @@ TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
   }
 }
 
+// An agent refused outright is told to the application by the certificate it
+// presents: pinned to another certificate (the agent's changed since it was
+// accepted) or signed by an authority not trusted.
+TEST_F(TlsServerTest, ARefusedAgentIsToldByTheCertificateItPresents) {
+  const auto &c = tlstest::Certificates();
+  for (smiINT32 domain : {3, 4}) {
+    for (auto [authority, pinned] :
+         {std::pair<const char *, const char *>{"ca.crt", "client"}, {"otherca.crt", nullptr}}) {
+      SCOPED_TRACE(std::string(domain == 3 ? "TLS " : "DTLS ") + authority);
+      int port = kxtest::FreeLoopbackPort();
+      agent_ = StartAgent(domain, port, c.File("ca.crt"));
+      HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+      SnmpSetTimeout(e, 300);
+      SnmpSetRetry(e, 0);
+      ASSERT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
+                                 c.File("client.key").c_str(), 1, c.File(authority).c_str(), 1, nullptr),
+                SNMPAPI_SUCCESS);
+      if (pinned) {
+        ASSERT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, pinned).c_str(), 2), SNMPAPI_SUCCESS);
+      }
+      smiINT32 id = 0;
+      ASSERT_EQ(manager_->Send(self_, e, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+      WPARAM w = 0;
+      LPARAM l = 0;
+      ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
+      EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
+      smiUINT32 len[5] = {256, 256, 256, 256, 256};
+      char texts[5][256] = {};
+      ASSERT_EQ(KxSnmpGetTlsPeerCertInfo("127.0.0.1", port, texts[0], &len[0], texts[1], &len[1], texts[2],
+                                         &len[2], texts[3], &len[3], texts[4], &len[4]),
+                SNMPAPI_SUCCESS);
+      EXPECT_EQ(std::string(texts[1]), tlstest::Sha1Fingerprint(c, "server"));
+      agent_.reset();
+    }
+  }
+}
+
 // Closing the listener while clients are in the middle of their exchanges
 // (answers on their way, handshakes under way) ends them cleanly.
 TEST_F(TlsServerTest, ListenerClosedWhileClientsAreMidExchange) {
