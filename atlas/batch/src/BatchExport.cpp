@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportFormats.h"
+#include "smidb/smidb_format.h"
 
 namespace atlas {
 
@@ -37,9 +40,21 @@ struct DriverCall {
     // The module's own source kept beside its exports (a text export of
     // NAME.txt, say) would be replaced by a generated text, its comments
     // and layout lost: the run fails instead.
-    if (IsSameFile(path, exporter.SourcePath(input, isFile)))
+    if (IsSameFile(path, exporter.SourcePath(input, isFile)) || HoldsTheSource(path))
       return Fail("\"" + path + "\" is the source file of the module; it is not written over");
     return WriteTextFile(path, text) || Fail("cannot write \"" + path + "\"");
+  }
+  // An existing file whose checksum is the one the module's database keeps
+  // of its source: the source itself (or a copy of it), where the database
+  // names no path.
+  bool HoldsTheSource(const std::string &path) const {
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) return false;
+    const std::optional<uint32_t> checksum = exporter.SourceChecksum(input, isFile);
+    if (!checksum || *checksum == 0) return false;  // 0: the database keeps none
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return smidb::SourceChecksum(bytes.data(), bytes.size()) == *checksum;
   }
   static bool IsSameFile(const std::string &a, const std::string &b) {
     struct stat x, y;

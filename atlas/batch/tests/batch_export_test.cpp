@@ -13,6 +13,7 @@
 
 #include "atlasbatch/BatchExport.h"
 #include "atlascommon/ExportFormats.h"
+#include "smidb/smidb_format.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -41,12 +42,15 @@ std::set<std::string> Files(const fs::path &folder) {
 
 // The source file the stand-in's modules name.
 std::string gSourcePath;
+// The source checksum the stand-in's databases keep.
+std::optional<uint32_t> gSourceChecksum;
 
 // An exporter that answers a text naming what it was given; the module
 // "BROKEN-MIB" fails.
 class StandInExporter : public atlas::ModuleExporter {
  public:
   std::string SourcePath(const std::string &, bool) override { return gSourcePath; }
+  std::optional<uint32_t> SourceChecksum(const std::string &, bool) override { return gSourceChecksum; }
   std::optional<std::string> ExportModule(const std::string &input, bool isFile,
                                           const std::string &fileName) override {
     if (input == "BROKEN-MIB") return std::nullopt;
@@ -95,6 +99,7 @@ class BatchExportTest : public ::testing::Test {
   }
   void TearDown() override {
     gSourcePath.clear();
+    gSourceChecksum.reset();
     for (int code = 0; code < atlas::kExportFormatCount; ++code) atlas::InstallExporter(code, nullptr);
     if (!cwd_.empty()) fs::current_path(cwd_);
   }
@@ -234,6 +239,23 @@ TEST_F(BatchExportTest, TheModulesSourceIsNeverWrittenOver) {
   EXPECT_EQ(Read(out_ / "IF-MIB.txt"), "IF-MIB DEFINITIONS ::= BEGIN -- the user's text\nEND\n");
   // Another format's file beside it is written.
   EXPECT_EQ(Run({"-m:IF-MIB", "-e:xml", "-o:" + out_.string()}).status, 1);
+  // A database that names no source path: the file whose checksum is the
+  // source's it keeps is the source, from a module name or a database file.
+  gSourcePath.clear();
+  const std::string source = Read(out_ / "IF-MIB.txt");
+  gSourceChecksum = smidb::SourceChecksum(source.data(), source.size());
+  for (const std::string &module :
+       {std::string("-m:IF-MIB"), "-f:" + env_.Path("db/IF-MIB.smidb").string()}) {
+    SCOPED_TRACE(module);
+    result = Run({module, "-e:txt", "-o:" + out_.string()});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.message.find("is the source file of the module"), std::string::npos) << result.message;
+    EXPECT_EQ(Read(out_ / "IF-MIB.txt"), source);
+  }
+  // An earlier export there is written over.
+  Write(out_ / "IF-MIB.txt", "an earlier export");
+  EXPECT_EQ(Run({"-m:IF-MIB", "-e:txt", "-o:" + out_.string()}).status, 1);
+  EXPECT_EQ(Read(out_ / "IF-MIB.txt"), "export of IF-MIB as IF-MIB.txt");
 }
 
 // A file that cannot be written fails the run, for every format.

@@ -5,6 +5,7 @@
 #include "datafolders/common_data_path.h"
 #include "datafolders/data_file.h"
 #include "datafolders/registration_folder.h"
+#include "mibhelpers/VaultHlp.h"
 #include "platform/ascii_case.h"
 #include "vault/vault.h"
 
@@ -50,6 +51,17 @@ std::string ModuleExporter::SourcePath(const std::string &input, bool isFile) {
   }
   if (!GetModuleAttrString("SmiFile:" + input, VLT_MODULE_SOURCE_PATH, path)) path.clear();
   return path;
+}
+
+std::optional<uint32_t> ModuleExporter::SourceChecksum(const std::string &input, bool isFile) {
+  CVaultHlp &loader = CVaultHlp::Instance();
+  if (!loader.LoadModule(input, isFile)) return std::nullopt;
+  const std::string loadName = isFile ? "SmiFile:" + input : input;
+  LONG value = 0;
+  const bool read = VltGetModuleInt(loadName.c_str(), VLT_MODULE_CHECKSUM, &value) != FALSE;
+  (void)loader.UnloadModule(loadName);
+  if (!read) return std::nullopt;
+  return static_cast<uint32_t>(value);
 }
 
 const ExportFormat *ExportFormatAt(int code) {

@@ -144,6 +144,33 @@ TEST_F(AtlasProgramTest, BatchStatusTableWithoutAnyWindowLibrary) {
   EXPECT_TRUE(fs::is_empty(run_));
 }
 
+// A database compiled beside its source names no source path: a text export
+// into that folder does not write over the source, found by the checksum the
+// database keeps of it.
+TEST_F(AtlasProgramTest, AnExportBesideTheSourceLeavesTheSource) {
+  const fs::path folder = env_.Path("beside");
+  fs::create_directories(folder);
+  const std::string source =
+      "BESIDE-MIB DEFINITIONS ::= BEGIN\n"
+      "-- the user's own comment\n"
+      "beside OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99991 }\n"
+      "END\n";
+  std::ofstream(folder / "BESIDE-MIB.txt", std::ios::binary) << source;
+  kxtest::ProgramOutput compiled = kxtest::RunProgram(
+      {(kxtest::BinaryDir() / "anvil").string(), (folder / "BESIDE-MIB.txt").string(), "-Ss"});
+  ASSERT_TRUE(fs::exists(folder / "BESIDE-MIB.smidb")) << compiled.text;
+  ProgramRun run = RunAtlas(
+      Program(), {"-f:" + (folder / "BESIDE-MIB.smidb").string(), "-e:txt", "-o:" + folder.string()}, run_);
+  EXPECT_EQ(run.status, 6);
+  EXPECT_NE(run.errors.find("is the source file of the module"), std::string::npos) << run.errors;
+  EXPECT_EQ(Read(folder / "BESIDE-MIB.txt"), source);
+  // Into another folder the export is written.
+  run = RunAtlas(Program(), {"-f:" + (folder / "BESIDE-MIB.smidb").string(), "-e:txt", "-o:" + out_.string()},
+                 run_);
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(Read(out_ / "BESIDE-MIB.txt").find("beside"), std::string::npos);
+}
+
 TEST_F(AtlasProgramTest, WindowsWithoutADisplayEndWithSeven) {
   ProgramRun run = RunAtlas(Program(), {}, run_);
   EXPECT_EQ(run.status, 7);

@@ -3,6 +3,7 @@
 // driver calls. A format whose exporter is not part of the build has none.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,11 @@ class ModuleExporter {
   // The source file that the database of the module exported last names
   // (empty when it names none): no export is written over it.
   virtual std::string SourcePath(const std::string &input, bool isFile);
+  // The checksum of the module's source file (the CRC-32 of the whole file)
+  // that its database holds; nothing when it cannot be read. A database
+  // names no source path, so an existing file with this checksum is taken
+  // for the source and not written over either.
+  virtual std::optional<uint32_t> SourceChecksum(const std::string &input, bool isFile);
 };
 
 using ExporterFactory = std::unique_ptr<ModuleExporter> (*)();
