@@ -34,9 +34,11 @@ bool ParseOctets(const char *text, bool strict, size_t capacity, std::vector<uin
     errno = 0;
     const long long v = std::strtoll(field.c_str(), &stop, 0);
     if (stop == field.c_str() || *stop != 0 || errno == ERANGE) return false;
-    // The value as the C scanning conversion leaves it in a 32-bit int.
+    // The octet is the value's lowest 8 bits; the strict form takes only
+    // 0 to 255, judged on the whole number (a value past 32 bits whose low
+    // bits are small, 0x100000041, is no octet either).
+    if (strict && (v < 0 || v > 255)) return false;
     const uint32_t u = uint32_t(v);
-    if (strict && u > 255) return false;
     if (out.size() == capacity) return false;
     out.push_back(uint8_t(u));
     p = end;

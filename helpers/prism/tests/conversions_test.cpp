@@ -210,6 +210,9 @@ TEST(Octets, StringToOctetsEx) {
       {"300", 16, 0, {}},
       {"-1", 16, 0, {}},
       {"1:2:255", 16, 1, {1, 2, 255}},
+      // Past 32 bits, with small low bits: still no octet.
+      {"0x100000041 0x42", 16, 0, {}},
+      {"-4294967230", 16, 0, {}},
   };
   for (const auto &c : cases) CheckOctets(StringToOctetsEx, c);
 }
