@@ -67,6 +67,17 @@ void TZormVT32::ClearRecentSessionsMenu() {
   if (QAction *bottom = RecentSessionsBottom()) bottom->setVisible(false);
 }
 
+void TZormVT32::AgentProfileMoved(const std::string &from, const std::string &to) {
+  const std::string moved = TAgentProfile::MovedPath(MainFormAgentProfile_->sFFileName, from, to);
+  if (moved.empty()) return;
+  // A renamed profile carries its new name (the rename wrote it into the file).
+  if (MainFormAgentProfile_->sFFileName == from &&
+      MainFormAgentProfile_->sFAgentProfileName == TAgentProfile::GetAgentProfileNameFromFileName(from))
+    MainFormAgentProfile_->sFAgentProfileName = TAgentProfile::GetAgentProfileNameFromFileName(to);
+  MainFormAgentProfile_->sFFileName = moved;
+  SetCaption();
+}
+
 void TZormVT32::UpdateRecentSessionsMenu() {
   ClearRecentSessionsMenu();
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();

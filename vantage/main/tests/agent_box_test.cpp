@@ -56,6 +56,28 @@ TEST_F(AgentBoxTest, TheBoxHasTheFocusBackAfterAContact) {
   EXPECT_EQ(QApplication::focusWidget(), w.TreeView());
 }
 
+// The current profile renamed or moved in the agent profiles window: the
+// main window names its new file and its new name; another profile's move,
+// or a folder whose name only begins alike, leaves it as it was.
+TEST_F(AgentBoxTest, TheCurrentProfileFollowsItsRenameAndMove) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TAgentProfile &profile = w.AgentProfile();
+  profile.sFAgentProfileName = "lab";
+  profile.sFFileName = "/profiles/Site/lab.apfx";
+  w.SetCaption();
+  w.AgentProfileMoved("/profiles/Site/other.apfx", "/profiles/Site/core.apfx");
+  w.AgentProfileMoved("/profiles/Sit", "/profiles/Place");
+  EXPECT_EQ(profile.sFFileName, "/profiles/Site/lab.apfx");
+  w.AgentProfileMoved("/profiles/Site/lab.apfx", "/profiles/Site/core.apfx");
+  EXPECT_EQ(profile.sFFileName, "/profiles/Site/core.apfx");
+  EXPECT_EQ(w.windowTitle().toStdString(), "Korinex Vantage [core]");
+  w.AgentProfileMoved("/profiles/Site", "/profiles/Branch");
+  EXPECT_EQ(profile.sFFileName, "/profiles/Branch/core.apfx");
+  EXPECT_EQ(profile.sFAgentProfileName, "core");
+}
+
 TEST_F(AgentBoxTest, TypingAnAddressLeavesTheProfileAndLeavingTheBoxStoresIt) {
   Vantage v;
   ASSERT_TRUE(v.Started());

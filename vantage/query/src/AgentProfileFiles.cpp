@@ -90,6 +90,30 @@ bool TAgentProfile::AddAgentProfileToRecentAgentProfiles(const std::string &sPat
   return true;
 }
 
+std::string TAgentProfile::MovedPath(const std::string &path, const std::string &from,
+                                     const std::string &to) {
+  if (from.empty()) return {};
+  if (path == from) return to;
+  if (path.size() > from.size() && path.compare(0, from.size(), from) == 0 && path[from.size()] == '/')
+    return to + path.substr(from.size());
+  return {};
+}
+
+bool TAgentProfile::MoveInRecentAgentProfiles(const std::string &from, const std::string &to) {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  TStringList list;
+  ReadStringsHistory(ini, kRecentSessionsSection, kRecentSessionsPrefix, list, "");
+  bool changed = false;
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::string moved = MovedPath(list[i], from, to);
+    if (moved.empty()) continue;
+    list.SetString(i, moved);
+    changed = true;
+  }
+  if (changed) WriteStringsHistory(ini, kRecentSessionsSection, kRecentSessionsPrefix, list);
+  return changed;
+}
+
 std::string TAgentProfile::GetAgentProfileRelativePathAndNameFromFileName(
     const std::string &sPathAndFileName) const {
   const std::string &folder = GlobalParameters.szVantageAgentProfilesPath;

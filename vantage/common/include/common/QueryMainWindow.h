@@ -76,6 +76,13 @@ class IQueryMainWindow {
   virtual void LoadModules(const std::vector<std::string> &modules) { (void)modules; }
   // Rebuilds the recent agent profiles menu from the history.
   virtual void UpdateRecentSessionsMenu() {}
+  // A profile file or a folder of them now lies at TO instead of FROM
+  // (renamed or moved in the agent profiles window): the main window's
+  // current profile follows.
+  virtual void AgentProfileMoved(const std::string &from, const std::string &to) {
+    (void)from;
+    (void)to;
+  }
 
   // ---- the agent selectors of the other windows ----
   // The main window as the owner of the dialogs they open; null before it

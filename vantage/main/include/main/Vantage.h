@@ -413,6 +413,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- recent agent profiles of the "File" menu (MainWindowRecentSessions.cpp) ----
   void ClearRecentSessionsMenu();
   void UpdateRecentSessionsMenu() override;
+  void AgentProfileMoved(const std::string &from, const std::string &to) override;
   // The loaded modules as an agent profile's contact changes them.
   [[nodiscard]] std::vector<std::string> LoadedMibModules() const override;
   void UnLoadModules(const std::vector<std::string> &modules) override;

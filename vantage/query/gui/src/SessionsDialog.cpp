@@ -655,6 +655,7 @@ void TFormSessionsDlg::EndEdit(TreeItem item, const QString &typed) {
   }
   if (ok) {
     d->sFileOrDirPath = newPath;
+    ProfileMoved(oldPath, newPath);
     store_->RecordNodePositions(true);
     RequestTreeUpdate(newPath);
   } else {
@@ -662,6 +663,12 @@ void TFormSessionsDlg::EndEdit(TreeItem item, const QString &typed) {
               QString::fromStdString(TSessionsStore::WithoutExtension(TSessionsStore::BaseName(oldPath))) +
               "\" to \"" + trimmed + "\"");
   }
+  QueryMainWindow().UpdateRecentSessionsMenu();
+}
+
+void TFormSessionsDlg::ProfileMoved(const std::string &from, const std::string &to) {
+  (void)TAgentProfile::MoveInRecentAgentProfiles(from, to);
+  QueryMainWindow().AgentProfileMoved(from, to);
   QueryMainWindow().UpdateRecentSessionsMenu();
 }
 

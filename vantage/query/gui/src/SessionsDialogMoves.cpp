@@ -129,11 +129,10 @@ void TFormSessionsDlg::ActionPasteExecute() {
     }
   }
   std::error_code ec;
+  const bool moved = !copy && std::rename(source.c_str(), target.c_str()) == 0;
+  if (moved) ProfileMoved(source, target);
   if (profile) {
-    if (copy)
-      std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, ec);
-    else
-      (void)std::rename(source.c_str(), target.c_str());
+    if (copy) std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, ec);
     if (numbered) {
       // The profile name inside the file follows the new file name.
       TAgentProfile renamer;
@@ -143,8 +142,6 @@ void TFormSessionsDlg::ActionPasteExecute() {
     }
   } else if (copy) {
     (void)ShellCopyPath(Handle(), source, target, true);
-  } else {
-    (void)std::rename(source.c_str(), target.c_str());
   }
   if (!copy) ClearCutCopySource(true);
   d->sFileOrDirPath = target;
@@ -251,10 +248,12 @@ void TFormSessionsDlg::DropOn() {
       ShowError(AlreadyExists(TSessionsStore::BaseName(src->sFileOrDirPath)));
       return;
     }
-    if (std::rename(src->sFileOrDirPath.c_str(), newPath.c_str()) != 0)
+    if (std::rename(src->sFileOrDirPath.c_str(), newPath.c_str()) != 0) {
       ShowError("Failed to move " + model.Item(DragItemSource)->text);
-    else
+    } else {
+      ProfileMoved(src->sFileOrDirPath, newPath);
       src->sFileOrDirPath = newPath;
+    }
   }
   // The new order of the target folder's items, the source placed by the drop.
   std::vector<TreeItem> siblings;

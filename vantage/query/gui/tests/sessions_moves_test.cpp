@@ -69,6 +69,45 @@ TEST_F(SessionsMoves, CutFolderPastedIntoItselfIsRefusedButASiblingWithALongerNa
   EXPECT_FALSE(window_->Action(TFormSessionsDlg::aPaste)->isEnabled());
 }
 
+// The recent profiles follow a profile or a folder renamed, cut and pasted or
+// dragged (they were dropped as missing files), and the main window is told.
+TEST_F(SessionsMoves, TheRecentProfilesFollowARenameAndAMove) {
+  Profile("Lab/router.apfx", "router");
+  Profile("switch.apfx", "switch");
+  Profile("other.apfx", "other");
+  TAgentProfile history;
+  for (const char *p : {"other.apfx", "switch.apfx", "Lab/router.apfx"})
+    (void)history.AddAgentProfileToRecentAgentProfiles(Path(p));
+  const auto recent = [] {
+    TStringList list;
+    ReadStringsHistory(TRegistryIniFile::VantageSettings(), "HistoryLists\\RecentSessions", "Session_", list,
+                       "");
+    std::vector<std::string> paths;
+    for (int i = 0; i < list.Count(); ++i) paths.push_back(list[i]);
+    return paths;
+  };
+  Open();
+  window_->EndEdit(Item("switch.apfx"), "core");
+  Pump(40);
+  window_->EndEdit(Item("Lab"), "Site");
+  Pump(40);
+  EXPECT_EQ(recent(),
+            (std::vector<std::string>{Path("Site/router.apfx"), Path("core.apfx"), Path("other.apfx")}));
+  Select("core.apfx");
+  window_->ActionCutExecute();
+  Select("Site");
+  window_->ActionPasteExecute();
+  Pump(40);
+  EXPECT_EQ(recent(),
+            (std::vector<std::string>{Path("Site/router.apfx"), Path("Site/core.apfx"), Path("other.apfx")}));
+  EXPECT_EQ(main_.moves,
+            (std::vector<std::pair<std::string, std::string>>{{Path("switch.apfx"), Path("core.apfx")},
+                                                              {Path("Lab"), Path("Site")},
+                                                              {Path("core.apfx"), Path("Site/core.apfx")}}));
+  // An entry of another profile whose name only begins alike stays.
+  EXPECT_EQ(TAgentProfile::MovedPath(Path("Site2/x.apfx"), Path("Site"), Path("Lab")), "");
+}
+
 TEST_F(SessionsMoves, CopyingAFolderBelowItselfIsRefused) {
   Profile("Lab/Inner/router.apfx", "router");
   Open();

@@ -55,6 +55,10 @@ struct MainWindow : IQueryMainWindow {
     for (const std::string &m : modules) calls.push_back("load " + m);
   }
   void UpdateRecentSessionsMenu() override { ++recentMenuUpdates; }
+  std::vector<std::pair<std::string, std::string>> moves;  // from, to
+  void AgentProfileMoved(const std::string &from, const std::string &to) override {
+    moves.emplace_back(from, to);
+  }
 };
 
 // Runs the event loop (and with it the message pump) for a while.

@@ -93,6 +93,14 @@ class TAgentProfile : public TTlsLocalCredentials {
   // (They use no state of the profile.)
   // Puts the path at the head of "HistoryLists\RecentSessions" (16 kept). True.
   bool AddAgentProfileToRecentAgentProfiles(const std::string &sPathAndFileName) const;
+  // A profile or a folder of profiles moved or renamed from FROM to TO: the
+  // history's entries of FROM (or below it) name their new place. True when
+  // an entry changed.
+  static bool MoveInRecentAgentProfiles(const std::string &from, const std::string &to);
+  // PATH with FROM (a file, or a folder it lies below) replaced by TO; empty
+  // when PATH is neither FROM nor below it.
+  [[nodiscard]] static std::string MovedPath(const std::string &path, const std::string &from,
+                                             const std::string &to);
   // "Lab/router" for <profiles folder>/Lab/router.apfx; empty for a path
   // outside the profiles folder or without ".apfx".
   [[nodiscard]] std::string GetAgentProfileRelativePathAndNameFromFileName(

@@ -173,6 +173,9 @@ class TFormSessionsDlg : public QDialog {
   void ShowBalloon(kx::qt::TreeItem item);
   void HideBalloon();
   void ClearCutMarks();
+  // A profile or folder moved on disk from FROM to TO (renamed, cut and
+  // pasted, dragged): the recent profiles and the main window follow it.
+  void ProfileMoved(const std::string &from, const std::string &to);
   // The selected item becomes the cut (or copied) source; false without one.
   bool TakeCutCopySource(bool cut);
   void MarkSubtreeCut(kx::qt::TreeItem item);
