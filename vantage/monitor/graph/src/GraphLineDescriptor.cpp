@@ -89,6 +89,15 @@ double TGraphLineDescriptor::Delta(double current, uint64_t currentBits, uint32_
   return current - doubleFPrevVal;
 }
 
+bool TGraphLineDescriptor::CounterRestarted(uint64_t currentBits, uint32_t syntax) const {
+  if (syntax == SNMP_SYNTAX_CNTR32)
+    return currentBits < dw64FPrevVal &&
+           static_cast<uint32_t>(currentBits - dw64FPrevVal) >= (uint32_t{1} << 31);
+  if (syntax == SNMP_SYNTAX_CNTR64)
+    return currentBits < dw64FPrevVal && currentBits - dw64FPrevVal >= (uint64_t{1} << 63);
+  return false;
+}
+
 bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n64ActualValue,
                                            uint32_t &nActualSyntax, uint32_t intervalMs) {
   doubleOutputValue = 0;
@@ -112,7 +121,14 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
     sdd->UnLock();
   }
   double sample = 0;
-  if (timedOut && nNormalize != GPS_NORM_NONE && !bFirstRun) {
+  // An exception (noSuchObject, noSuchInstance, endOfMibView) is no reading:
+  // for a change per poll it is passed over as a time-out is, and the next
+  // value is taken against the last one read (a difference with its 0 gave
+  // negative rates, and the object's return counted its whole value).
+  const bool exception = nActualSyntax == SNMP_SYNTAX_NOSUCHOBJECT ||
+                         nActualSyntax == SNMP_SYNTAX_NOSUCHINSTANCE ||
+                         nActualSyntax == SNMP_SYNTAX_ENDOFMIBVIEW;
+  if ((timedOut || exception) && nNormalize != GPS_NORM_NONE && !bFirstRun) {
     // A time-out leaves the value 0 with the poll counted. A change per poll
     // has no sample then, and the next answer is taken against the last one
     // answered, over the time between them (a difference with that 0 drew
@@ -126,6 +142,17 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
     if (nNormalize == GPS_NORM_NONE && n > 0) sample = v;
   } else {
     const bool twoValues = n > 1 && nGetValueCount > 1;
+    if (nNormalize != GPS_NORM_NONE && twoValues && CounterRestarted(bits, nActualSyntax)) {
+      // A counter that fell by more than half its range did not wrap: the
+      // agent restarted (or the counter was reset). Its change is unknown,
+      // so there is no sample; the next one is taken from this value.
+      doubleFPrevVal = v;
+      dw64FPrevVal = bits;
+      nFLastPollCount = n;
+      dwLastCalculateValueTime = t;
+      doubleOutputValue = 0;
+      return true;
+    }
     // Milliseconds between the polls behind this sample and the last one.
     const int64_t d = std::llabs(static_cast<int64_t>(t) - static_cast<int64_t>(dwLastCalculateValueTime));
     if (nNormalize == GPS_NORM_NONE && n > 0) {

@@ -162,6 +162,63 @@ TEST_F(GraphSeriesTest, ATimeOutIsNoChangeOfACounter) {
   EXPECT_EQ(Sample(raw), 0);
 }
 
+// An agent's restart sets its counters back: a fall by more than half the
+// range is no wrap and gives no sample; the change is then counted from the
+// new value. An object that answers an exception for a while is passed over
+// as a time-out is, for counters and gauges alike.
+TEST_F(GraphSeriesTest, ARestartAndAVanishedObjectGiveNoSample) {
+  const uint64_t k32 = uint64_t{1} << 32;
+  struct Reading {
+    uint32_t syntax;
+    uint64_t value;
+    double sample;
+  };
+  struct Case {
+    const char *name;
+    TNormalizes normalize;
+    std::vector<Reading> polls;  // 2000 ms apart
+  };
+  const Case cases[] = {
+      {"Counter32 restart",
+       GPS_NORM_DELTA,
+       {{SNMP_SYNTAX_CNTR32, 100, 0},
+        {SNMP_SYNTAX_CNTR32, 200, 0},
+        {SNMP_SYNTAX_CNTR32, 300, 100},
+        {SNMP_SYNTAX_CNTR32, 40, 0},
+        {SNMP_SYNTAX_CNTR32, 90, 50}}},
+      {"Counter64 restart per second",
+       GPS_NORM_DELTA_DIV_SECOND,
+       {{SNMP_SYNTAX_CNTR64, 3000, 0},
+        {SNMP_SYNTAX_CNTR64, 5000, 0},
+        {SNMP_SYNTAX_CNTR64, 4000, 0},
+        {SNMP_SYNTAX_CNTR64, 4200, 100}}},
+      {"a wrap just under half the range is still a wrap",
+       GPS_NORM_DELTA,
+       {{SNMP_SYNTAX_CNTR32, 0, 0},
+        {SNMP_SYNTAX_CNTR32, k32 - 10, 0},
+        {SNMP_SYNTAX_CNTR32, (k32 >> 1) - 11, double((k32 >> 1) - 1)},
+        {SNMP_SYNTAX_CNTR32, (k32 >> 1) - 1, 10}}},
+      {"a counter that goes away and comes back",
+       GPS_NORM_DELTA,
+       {{SNMP_SYNTAX_CNTR32, 500, 0},
+        {SNMP_SYNTAX_CNTR32, 600, 0},
+        {SNMP_SYNTAX_NOSUCHINSTANCE, 0, 0},
+        {SNMP_SYNTAX_NOSUCHOBJECT, 0, 0},
+        {SNMP_SYNTAX_CNTR32, 900, 300},
+        {SNMP_SYNTAX_CNTR32, 1000, 100}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TGraphLineDescriptor series;
+    series.nNormalize = c.normalize;
+    for (size_t i = 0; i < c.polls.size(); ++i) {
+      Poll(series, c.polls[i].syntax, c.polls[i].value, 2000 * (i + 1));
+      EXPECT_DOUBLE_EQ(Sample(series), c.polls[i].sample) << "sample " << i;
+    }
+    EXPECT_GE(series.doubleMin, 0);
+  }
+}
+
 TEST_F(GraphSeriesTest, NoPollGivesZeroAndLeavesStatistics) {
   TGraphLineDescriptor series;
   EXPECT_EQ(Sample(series), 0);

@@ -116,6 +116,9 @@ class TGraphLineDescriptor {
   void ResetStatistics();
   void CopySettingsToDescriptor();
   [[nodiscard]] double Delta(double current, uint64_t currentBits, uint32_t syntax) const;
+  // A Counter32 or Counter64 reading below the last by more than half the
+  // counter's range: a restart, not a wrap.
+  [[nodiscard]] bool CounterRestarted(uint64_t currentBits, uint32_t syntax) const;
 
   int32_t nFOrderAdded = 0;
   double doubleFPrevVal = 0;
