@@ -175,6 +175,7 @@ const std::vector<Accelerator> &MainAccelerators() {
       {QKeySequence(Qt::CTRL | Qt::Key_F), 57636},
       {QKeySequence(Qt::CTRL | Qt::Key_Q), 32803},
       {QKeySequence(Qt::CTRL | Qt::Key_W), 32846},
+      {QKeySequence(Qt::Key_F1), 57670},
       {QKeySequence(Qt::Key_F2), 32862},
       {QKeySequence(Qt::Key_F3), 32780},
       {QKeySequence(Qt::Key_F5), 32815},

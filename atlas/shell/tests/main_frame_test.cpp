@@ -107,10 +107,10 @@ TEST_F(AtlasShellTest, MenuToolBarAndKeysOfTheFrame) {
   struct Key {
     QKeySequence keys;
     int id;
-  } keys[] = {{QKeySequence("Ctrl+N"), 57600}, {QKeySequence("Ctrl+Q"), 32803},
-              {QKeySequence("Ctrl+W"), 32846}, {QKeySequence("F5"), 32815},
-              {QKeySequence("Ctrl+G"), 32781}, {QKeySequence("Ctrl+R"), 32906},
-              {QKeySequence("F12"), 32939},    {QKeySequence("Ctrl+C"), 57634}};
+  } keys[] = {
+      {QKeySequence("Ctrl+N"), 57600}, {QKeySequence("Ctrl+Q"), 32803}, {QKeySequence("Ctrl+W"), 32846},
+      {QKeySequence("F5"), 32815},     {QKeySequence("Ctrl+G"), 32781}, {QKeySequence("Ctrl+R"), 32906},
+      {QKeySequence("F12"), 32939},    {QKeySequence("Ctrl+C"), 57634}, {QKeySequence("F1"), 57670}};
   for (const Key &key : keys) EXPECT_EQ(frame.Commands().Shortcut(key.id), key.keys) << key.id;
 
   // Later windows' commands show disabled; the frame's own are enabled.

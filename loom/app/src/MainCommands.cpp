@@ -130,6 +130,7 @@ const std::vector<Accelerator> &MainAccelerators() {
       {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
       {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643},
       {QKeySequence(Qt::CTRL | Qt::Key_Pause), 33021},
+      {QKeySequence(Qt::Key_F1), 57670},
       {QKeySequence(Qt::Key_F10), 32997},
       {QKeySequence(Qt::Key_F11), 33056},
       {QKeySequence(Qt::SHIFT | Qt::Key_F11), 33057},

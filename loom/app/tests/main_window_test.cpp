@@ -29,6 +29,7 @@
 #include "kxdocview/Profile.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/FindDialog.h"
+#include "kxui/Accelerators.h"
 #include "kxui/SplashWnd.h"
 #include "kxui/StaticLink.h"
 #include "loom_fixture.h"
@@ -586,6 +587,8 @@ TEST_F(LoomWindow, HelpFilesAndHelpTopics) {
   EXPECT_EQ(fs::weakly_canonical(Frame().Build().settings.helpPath), fs::weakly_canonical(help));
   EXPECT_EQ(fs::weakly_canonical(app_->GetProfileString("Settings", "Help Path").toStdString()),
             fs::weakly_canonical(help));
+  // F1, as the menu shows it, is the command's key.
+  EXPECT_EQ(kx::ui::FirstAccelerator(MainAccelerators(), ID_HELP_TOPICS), QKeySequence(Qt::Key_F1));
   Run(ID_HELP_TOPICS);
   auto *browser = Frame().findChild<QTextBrowser *>("HelpTopics");
   ASSERT_NE(browser, nullptr);
