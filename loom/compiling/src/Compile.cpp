@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "loomcompiling/Build.h"
 #include "loomcompiling/CompileList.h"
@@ -214,7 +215,7 @@ bool CCompile::ImportScan() {
 
 bool CCompile::CompileAndSave() {
   const std::string &folder = build_.Paths().temporaryFolder;
-  build_.Jobs().RemoveDatabasesOfSource(currentFile_);
+  replacingDatabases_ = true;
   if (folder.empty()) {
     // Nowhere to save to: the step cannot run.
     Host().SetStatusText(Formatted("Compiling %s ...", currentFile_));
@@ -227,6 +228,7 @@ bool CCompile::CompileAndSave() {
 }
 
 bool CCompile::Compile() {
+  replacingDatabases_ = false;
   return RunStep({"Compiling %s ...", -1, -1, -1, -1, -1, kOperationCompile}, {});
 }
 
@@ -399,6 +401,7 @@ bool CCompile::OnScanDone(int, bool goOn) {
 
 bool CCompile::OnCompileDone(int, bool goOn) {
   Host().SetStatusText("Ready");
+  if (std::exchange(replacingDatabases_, false)) build_.Jobs().RemoveDatabasesOfSource(currentFile_);
   return goOn && CollectOutputDatabases();
 }
 

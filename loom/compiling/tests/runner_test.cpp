@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "build_fixture.h"
@@ -35,11 +36,12 @@ class Runner : public BuildTest {
   // Starts a compile job with the fake compiler of that mode, waits for its
   // first line ("working PID") and stops it; the compiler's process id once
   // the job list has stopped, 0 when something went wrong on the way.
-  pid_t StartAndStop(const std::string &mode) {
+  pid_t StartAndStop(const std::string &mode, const std::function<void()> &beforeStart = {}) {
     NewBuild();
     build_->settings.compilerPath = FakeCompiler(mode);
     build_->settings.displayCmd = 0;
     if (!build_->CreateCompilerPipes()) return 0;
+    if (beforeStart) beforeStart();
     build_->Jobs().Append(CompileJob());
     build_->Jobs().Start();
     if (!PumpUntil([&] { return host_.output.find('\n') != std::string::npos; })) return 0;
@@ -149,6 +151,22 @@ TEST_F(Runner, StopEndsTheRunAndTheNextBuildRuns) {
   ASSERT_TRUE(RunJob(CompileJob()));
   EXPECT_TRUE(Completed());
   EXPECT_TRUE(host_.output.starts_with("arg -e100")) << host_.output;
+}
+
+// A recompile stopped midway leaves the database compiled before for the
+// Save dialog (the stopped run replaced no file); one that ends replaces it.
+TEST_F(Runner, AStoppedRecompileKeepsTheDatabaseCompiledBefore) {
+  const std::string source = env_.Path("file0.mib").string();
+  const pid_t compiler = StartAndStop("hang", [&] {
+    ASSERT_TRUE(
+        build_->Jobs().Databases().Add("FILE0-MIB", env_.Path("tmp/FILE0-MIB.smidb").string(), source));
+  });
+  ASSERT_GT(compiler, 0);
+  EXPECT_NE(build_->Jobs().Databases().FindByName("FILE0-MIB"), nullptr);
+  build_->settings.compilerPath = FakeCompiler("args");
+  ASSERT_TRUE(RunJob(CompileJob()));
+  EXPECT_TRUE(Completed());
+  EXPECT_EQ(build_->Jobs().Databases().FindByName("FILE0-MIB"), nullptr);
 }
 
 TEST_F(Runner, StopKillsACompilerThatIgnoresTheRequest) {

@@ -114,6 +114,10 @@ class CCompile {
   CListOfOutputDatabases found_;
   CListOfOutputDatabases produced_;
   std::string currentFile_;
+  // The compile that saves runs: once it has ended, the databases recorded
+  // for the current file give way to what it saved (a stopped run leaves the
+  // earlier ones, whose files it did not replace).
+  bool replacingDatabases_ = false;
   CompilerCommand command_;
   int operation_ = kOperationNone;
   COutputParser parser_;
