@@ -526,7 +526,14 @@ void TZormVT32::ApplyCommandLine(const TCommandLine &line) {
   if (line.address) ComboBoxRSnmpAgent->setEditText(QString::fromStdString(*line.address));
   if (line.community) MainFormAgentProfile_->sFCommunity = *line.community;
   if (line.port) MainFormAgentProfile_->dwFAgentSnmpPort = *line.port;
-  if (line.version) MainFormAgentProfile_->dwFSnmpProtocolVersion = *line.version;
+  if (line.version) {
+    MainFormAgentProfile_->dwFSnmpProtocolVersion = *line.version;
+    // SNMPv3 without a model of its own is the user-based one, as the query
+    // sends it and as a stored profile reads (the preferences showed the
+    // transport model, and their OK switched the profile to it).
+    if (*line.version == SPV_SNMPv3 && MainFormAgentProfile_->dwFSecurityModel == smNone)
+      MainFormAgentProfile_->dwFSecurityModel = smUsm;
+  }
   if (line.autoContact) GlobalParameters.bSwitchAutoContact = true;
 }
 

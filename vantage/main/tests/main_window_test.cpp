@@ -40,6 +40,7 @@
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
+#include "query/SnmpProtocolPreferences.h"
 #include "querygui/SecureBar.h"
 #include "secure_agent.h"
 #include "testsupport/loader_bindings.h"
@@ -195,6 +196,18 @@ TEST_F(MainWindowTest, StoredModulesReachTheLoaderSmiFirst) {
   ASSERT_TRUE(v.Started());
   EXPECT_EQ(v.Window().ReadRegIniModules(),
             (std::vector<std::string>{"RFC1155-SMI", "SNMPv2-SMI", "IF-MIB"}));
+}
+
+// "-v 3" on fresh folders is SNMPv3 with the user-based model: the protocol
+// preferences show the profile as it is sent.
+TEST_F(MainWindowTest, VersionThreeOnTheCommandLineIsTheUserBasedModel) {
+  Vantage v({"-a", "127.0.0.1", "-p", "16199", "-v", "3"});
+  ASSERT_TRUE(v.Started());
+  EXPECT_EQ(v.Window().AgentProfile().dwFSnmpProtocolVersion, SPV_SNMPv3);
+  EXPECT_EQ(v.Window().AgentProfile().dwFSecurityModel, smUsm);
+  TSnmpProtocolPreferences preferences;
+  ASSERT_TRUE(preferences.ReadFromAgentProfile(v.Window().AgentProfile()));
+  EXPECT_EQ(preferences.VersionChoice(), CB_PV_SNMPv3_USM);
 }
 
 // File > Exit on fresh folders after a start with an agent on the command
