@@ -295,8 +295,18 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     if (filling_) return;
     const int index = SelectedIndex();
     if (index < 0) return;
-    SetsList[static_cast<size_t>(index)]->SetCheckedBinding(ListViewBindings->indexOfTopLevelItem(item),
-                                                            item->checkState(0) == Qt::Checked);
+    const int row = ListViewBindings->indexOfTopLevelItem(item);
+    if (run_->State() == MSS_WORKING) {
+      // A request is on its way with the bindings it was sent with, and its
+      // answer is judged against them: they stay as they are until it is in.
+      bool checked = false;
+      SetsList[static_cast<size_t>(index)]->GetCheckedBinding(row, checked);
+      filling_ = true;
+      item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+      filling_ = false;
+      return;
+    }
+    SetsList[static_cast<size_t>(index)]->SetCheckedBinding(row, item->checkState(0) == Qt::Checked);
     SetModified(true);
     // The row's refresh fills the request list again, which frees the item
     // whose check box the list is still handling: it runs once that is done.

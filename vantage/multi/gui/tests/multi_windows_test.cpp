@@ -579,6 +579,33 @@ TEST_F(MultiWindowsTest, OperationsWindowSendsToTheAddressItShows) {
   delete window;
 }
 
+// While an operation's request is on its way its bindings' check boxes stay
+// as they were sent: its answer is judged against them.
+TEST_F(MultiWindowsTest, TheBindingsOfARequestOnItsWayStayAsSent) {
+  kxtest::LoopbackUdpSocket agent;
+  TFormSnmpMultiSet *window = OperationsWindowWithAGet("127.0.0.1", agent.Port());
+  window->RefreshOperationsList();
+  window->ListViewSets->setCurrentItem(window->ListViewSets->topLevelItem(0));
+  ASSERT_EQ(window->ListViewBindings->topLevelItemCount(), 1);
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  ASSERT_FALSE(agent.Receive(5000).empty());
+  ASSERT_EQ(window->Run().State(), MSS_WORKING);
+  window->ListViewBindings->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  QTest::qWait(20);
+  bool checked = false;
+  window->SetsList[0]->GetCheckedBinding(0, checked);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(window->ListViewBindings->topLevelItem(0)->checkState(0), Qt::Checked);
+  QTest::mouseClick(window->SpeedButtonAbort, Qt::LeftButton);
+  // Once the run is over the check box works again.
+  window->ListViewBindings->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  window->SetsList[0]->GetCheckedBinding(0, checked);
+  EXPECT_FALSE(checked);
+  window->AskSave = [](const QString &) { return static_cast<int>(QMessageBox::No); };
+  window->close();
+  delete window;
+}
+
 TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
   auto *window = new TFormSnmpMultiQuery();
   window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
