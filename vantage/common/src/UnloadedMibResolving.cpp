@@ -185,17 +185,18 @@ bool TUnloadedMibResolving::CheckLocal(const smiOID &oid, QWidget *owner) {
   const bool allowed = !bFSkipResolvingForThisWalk && MibMainWindow().HasRegisteredMibModules() &&
                        (preferences.LogAutoMibLookup() || preferences.LogAutoMibLookupNotify()) &&
                        oid.len >= 2 && oid.ptr;
-  if (allowed && NeedsSearch(oid, owner)) {
-    // The search works on a copy without a trailing 0 (a scalar's instance).
-    TEngineOid copy;
-    if (SnmpOidCopy(&oid, &copy.oid) == SNMPAPI_SUCCESS) {
-      if (copy.oid.len > 0 && copy.oid.ptr[copy.oid.len - 1] == 0) --copy.oid.len;
-      TUnloadedMibResolving *main = MibMainWindow().UMibRes();
-      const TUnloadedMibResolving &exclusions = main ? *main : *this;
-      if (!exclusions.IsOidExcluded(copy.oid)) Search(copy.oid, owner);
-      // The descriptor frees the sub-identifiers, whatever length it shows.
-      copy.oid.len = oid.len;
-    }
+  // The search works on a copy without a trailing 0 (a scalar's instance).
+  TEngineOid copy;
+  if (allowed && SnmpOidCopy(&oid, &copy.oid) == SNMPAPI_SUCCESS) {
+    if (copy.oid.len > 0 && copy.oid.ptr[copy.oid.len - 1] == 0) --copy.oid.len;
+    TUnloadedMibResolving *main = MibMainWindow().UMibRes();
+    const TUnloadedMibResolving &exclusions = main ? *main : *this;
+    // An OID that an earlier search found in no module is not searched
+    // again, so the user is not asked about it either (the prompt's Yes
+    // did nothing, and each binding of it asked again).
+    if (!exclusions.IsOidExcluded(copy.oid) && NeedsSearch(oid, owner)) Search(copy.oid, owner);
+    // The descriptor frees the sub-identifiers, whatever length it shows.
+    copy.oid.len = oid.len;
   }
   bFCheckPending = false;
   return true;

@@ -253,6 +253,24 @@ TEST_F(Resolving, PromptAnswers) {
   EXPECT_EQ(ui.searches, 4);
 }
 
+// An OID that a search found in no module is not asked about again (a Get
+// asked for its request binding and again for the answer's, and Yes
+// searched nothing).
+TEST_F(Resolving, AnExcludedOidIsNotAskedAbout) {
+  prefs.notify = true;
+  Start({"SNMPv2-MIB"});
+  ui.answer = lprYes;
+  Check("1.3.6.1.4.1.99999.1.2.3");
+  EXPECT_EQ(ui.prompts.size(), 1u);
+  EXPECT_EQ(ui.searches, 1);
+  Check("1.3.6.1.4.1.99999.1.2.3");
+  Check("1.3.6.1.4.1.99999.5.0");
+  EXPECT_EQ(ui.prompts.size(), 1u);
+  EXPECT_EQ(ui.searches, 1);
+  Check("1.3.6.1.4.1.99998.1");
+  EXPECT_EQ(ui.prompts.size(), 2u);
+}
+
 TEST_F(Resolving, LookupSwitchedOff) {
   Start({"SNMPv2-MIB"});
   prefs.autoLookup = false;
