@@ -69,15 +69,18 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   SpeedButtonOperation = TextToolButton(this, "Get", "Get");
   SpeedButtonOperationCombo = new QToolButton(this);
   SpeedButtonOperationCombo->setArrowType(Qt::DownArrow);
-  SpeedButtonOperationCombo->setPopupMode(QToolButton::InstantPopup);
   SpeedButtonOperationCombo->setToolTip("Operation");
   SpeedButtonOperationCombo->setAutoRaise(SpeedButtonOperation->autoRaise());
-  auto *operations = new QMenu(this);
+  PopupMenuOperation = new QMenu(this);
   for (const TOperationItem &o : kOperations) {
-    if (o.code == 167) operations->addSeparator();
-    operations->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
+    if (o.code == 167) PopupMenuOperation->addSeparator();
+    PopupMenuOperation->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
   }
-  SpeedButtonOperationCombo->setMenu(operations);
+  // The menu drops down under the operation button (a menu of the arrow's
+  // own would draw a second arrow beside it).
+  connect(SpeedButtonOperationCombo, &QToolButton::clicked, this, [this] {
+    PopupMenuOperation->exec(SpeedButtonOperation->mapToGlobal(QPoint(0, SpeedButtonOperation->height())));
+  });
   auto *clear = ToolButton(this, "Clear", QStyle::SP_DialogResetButton);
   auto *undo = ToolButton(this, "Undo", QStyle::SP_ArrowBack);
   auto *redo = ToolButton(this, "Redo", QStyle::SP_ArrowForward);

@@ -675,7 +675,7 @@ TEST_F(MultiWindowsTest, AnOperationTheVersionCannotCarryLeavesTheOthersToChoose
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButtonOperation->isEnabled(); }, 5000));
   ASSERT_TRUE(window->SpeedButtonOperationCombo->isEnabled());
   QAction *trap = nullptr;
-  for (QAction *a : window->SpeedButtonOperationCombo->menu()->actions())
+  for (QAction *a : window->PopupMenuOperation->actions())
     if (a->text().remove('&') == "Trap") trap = a;
   ASSERT_NE(trap, nullptr);
   ASSERT_TRUE(trap->isEnabled());

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QTreeWidget;
 class QToolButton;
 class QFrame;
@@ -59,6 +60,7 @@ class TFormSnmpMultiQuery : public QWidget {
   // The drop-down of the operations beside it: it stays usable while the
   // chosen operation is not (an Inform under SNMPv1), to choose another.
   QToolButton *SpeedButtonOperationCombo;
+  QMenu *PopupMenuOperation;
   TToolStatusBar *StatusBar1;
   TAgent Agent;
   // Errors and questions go through these (the tests answer them).
