@@ -243,6 +243,28 @@ class TlsServerTest : public ::testing::Test {
     if (a.requestId != id) a.ok = false;
     return a;
   }
+  // A Get from a new entity trusting AUTHORITY, with the agent pinned to
+  // PINNED when given: it is refused outright, at once, not tried again
+  // until a time-out.
+  void ExpectRefused(smiINT32 domain, int port, const char *authority, const char *pinned) {
+    const auto &c = tlstest::Certificates();
+    HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    SnmpSetTimeout(e, 300);
+    SnmpSetRetry(e, 2);
+    ASSERT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
+                               c.File("client.key").c_str(), 1, c.File(authority).c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    if (pinned) {
+      ASSERT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, pinned).c_str(), 2), SNMPAPI_SUCCESS);
+    }
+    smiINT32 id = 0;
+    ASSERT_EQ(manager_->Send(self_, e, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
+    EXPECT_EQ(l, static_cast<LPARAM>(id));
+  }
   std::unique_ptr<SecureAgent> StartAgent(smiINT32 domain, int port, const std::string &authorities,
                                           const char *address = "127.0.0.1") {
     auto agent = std::make_unique<SecureAgent>(domain, port, authorities, address);
@@ -365,31 +387,10 @@ TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
     agent_ = StartAgent(domain, port, c.File("ca.crt"));
     HSNMP_ENTITY trusting = Peer(domain, port, "client");
     ASSERT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
-    // An entity trusting AUTHORITY, with the agent pinned to PINNED when
-    // given: its Get is refused outright, at once, not tried again until a
-    // time-out.
-    const auto refused = [&](const char *authority, const char *pinned) {
-      HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
-      SnmpSetTimeout(e, 300);
-      SnmpSetRetry(e, 2);
-      ASSERT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
-                                 c.File("client.key").c_str(), 1, c.File(authority).c_str(), 1, nullptr),
-                SNMPAPI_SUCCESS);
-      if (pinned) {
-        ASSERT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, pinned).c_str(), 2), SNMPAPI_SUCCESS);
-      }
-      smiINT32 id = 0;
-      ASSERT_EQ(manager_->Send(self_, e, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
-      WPARAM w = 0;
-      LPARAM l = 0;
-      ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
-      EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
-      EXPECT_EQ(l, static_cast<LPARAM>(id));
-    };
-    refused("otherca.crt", nullptr);
+    ExpectRefused(domain, port, "otherca.crt", nullptr);
     EXPECT_EQ(agent_->Askers().size(), 1u);
     // Pinned to another certificate: the agent's changed since it was accepted.
-    refused("ca.crt", "client");
+    ExpectRefused(domain, port, "ca.crt", "client");
     // The first entity's connection goes on.
     EXPECT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
     agent_.reset();
@@ -407,21 +408,7 @@ TEST_F(TlsServerTest, ARefusedAgentIsToldByTheCertificateItPresents) {
       SCOPED_TRACE(std::string(domain == 3 ? "TLS " : "DTLS ") + authority);
       int port = kxtest::FreeLoopbackPort();
       agent_ = StartAgent(domain, port, c.File("ca.crt"));
-      HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
-      SnmpSetTimeout(e, 300);
-      SnmpSetRetry(e, 0);
-      ASSERT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
-                                 c.File("client.key").c_str(), 1, c.File(authority).c_str(), 1, nullptr),
-                SNMPAPI_SUCCESS);
-      if (pinned) {
-        ASSERT_EQ(KxSnmpSetTlsPeer(e, tlstest::Sha1Fingerprint(c, pinned).c_str(), 2), SNMPAPI_SUCCESS);
-      }
-      smiINT32 id = 0;
-      ASSERT_EQ(manager_->Send(self_, e, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
-      WPARAM w = 0;
-      LPARAM l = 0;
-      ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
-      EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
+      ExpectRefused(domain, port, authority, pinned);
       smiUINT32 len[5] = {256, 256, 256, 256, 256};
       char texts[5][256] = {};
       ASSERT_EQ(KxSnmpGetTlsPeerCertInfo("127.0.0.1", port, texts[0], &len[0], texts[1], &len[1], texts[2],

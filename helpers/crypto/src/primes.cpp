@@ -26,8 +26,14 @@ bool CBigInt::FermatTest(int rounds) const {
   const CBigInt one(1);
   const CBigInt nMinusOne = Subtract(*this, one);
   for (int i = 0; i < rounds; ++i) {
-    CBigInt a = RandomRange(one, *this);
-    a.SetLowestBit();
+    // A base drawn as n - 1 becomes n itself once its lowest bit is set, and
+    // n to any power is 0 modulo n: a prime would be declared composite. Such
+    // a base is drawn again.
+    CBigInt a;
+    do {
+      a = RandomRange(one, *this);
+      a.SetLowestBit();
+    } while (CompareMagnitude(a, *this) >= 0);
     if (!PowMod(a, nMinusOne, *this).IsOne()) return false;
   }
   return true;

@@ -110,14 +110,17 @@ TEST(BigInt, PowModFixedRules) {
 }
 
 TEST(BigInt, PrimalityAgainstKnownValues) {
-  // 2 counts as even, not prime: the table holds the odd primes only. Small
-  // primes above the table are avoided since a Fermat base drawn as n fails.
+  // 2 counts as even, not prime: the table holds the odd primes only.
   const uint32_t primes[] = {3, 251, 8191, 65537, 2147483647u, 4294967291u};
   const uint32_t composites[] = {1, 2, 4, 255, 561, 1105, 65535, 4294967295u};
   for (uint32_t p : primes) EXPECT_TRUE(CBigInt::FromWords({p}).IsPrime()) << p;
   for (uint32_t c : composites) EXPECT_FALSE(CBigInt::FromWords({c}).IsPrime()) << c;
   const Bytes oakley = HexBytes(kxtest::kOakleyGroup2Prime);
   EXPECT_TRUE(CBigInt::FromBytesBE(oakley.data(), oakley.size()).IsPrime());
+  // Small primes above the table draw a base of n - 1 now and then, which
+  // its lowest bit turns into n: never a reason to call them composite.
+  for (uint32_t p : {257u, 263u, 8191u})
+    for (int run = 0; run < 200; ++run) ASSERT_TRUE(CBigInt::FromWords({p}).IsPrime()) << p << " run " << run;
 }
 
 TEST(BigInt, PrimeSearchSkipsStartAndSievesSmallValues) {
