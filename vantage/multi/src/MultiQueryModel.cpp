@@ -339,6 +339,21 @@ bool TMultiQueryModel::CommonQuery(int code) {
       return false;
     }
   }
+  // A Set or a notification carries a value for every binding: an exception
+  // an earlier answer left in a row (noSuchObject, say) is no value to send,
+  // and SNMPv1 has no encoding for it at all.
+  if (code == kPduSet || code == kPduInform || code == kPduTrap) {
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+      const smiUINT32 syntax = bindings_[i].Value().syntax;
+      if (syntax != SNMP_SYNTAX_NOSUCHOBJECT && syntax != SNMP_SYNTAX_NOSUCHINSTANCE &&
+          syntax != SNMP_SYNTAX_ENDOFMIBVIEW)
+        continue;
+      if (OnRefused)
+        OnRefused("Binding " + std::to_string(i + 1) + " holds no value to send.",
+                  "Enter its value (or Undo to the values entered) before sending.");
+      return false;
+    }
+  }
   TPortQuestion question;
   if ((IsRequest(code) || code == kPduInform || code == kPduTrap) &&
       PortQuestion(kind, sq.nFRemotePort, transport, &question) && OnAskPort && OnAskPort(question.text)) {

@@ -285,6 +285,18 @@ TEST_F(MultiAgentTest, RefusalsAndPortQuestions) {
             "Sending trap by using SNMPv3 Transport Security Model (TSM) is currently not supported.");
   EXPECT_EQ(text, "Please use SNMPv3 User-based Security Model (USM) instead.");
   EXPECT_EQ(m->State(), MQS_IDLE);
+  // An exception an answer left in a row is no value for a Set or a trap.
+  m->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  m->sq.SetAgentProfileData(m->ap);
+  m->SetBindings({Bind(".1.3.6.1.2.1.1.5.0", Int(SNMP_SYNTAX_INT, 1)),
+                  Bind(".1.3.6.1.2.1.1.4.0", Int(SNMP_SYNTAX_NOSUCHOBJECT, 0))});
+  for (int code : {163, 167}) {
+    instruction.clear();
+    EXPECT_FALSE(m->CommonQuery(code)) << code;
+    EXPECT_EQ(instruction, "Binding 2 holds no value to send.") << code;
+    EXPECT_EQ(text, "Enter its value (or Undo to the values entered) before sending.");
+    EXPECT_EQ(m->State(), MQS_IDLE);
+  }
 
   struct Case {
     const char *kind;
