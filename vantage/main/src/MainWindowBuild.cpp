@@ -954,6 +954,15 @@ bool TZormVT32::LogProtocolInfo() const {
 bool TZormVT32::LogProtocolSecurityKeys() const {
   return preferences_.bLogProtocolSecurityKeys();
 }
+bool TZormVT32::LogProtocolInfoEx() const {
+  return preferences_.bLogProtocolInfoEx();
+}
+bool TZormVT32::LogProtocolOperation() const {
+  return preferences_.bLogProtocolOperation();
+}
+bool TZormVT32::LogNumbering() const {
+  return preferences_.bLogNumbering();
+}
 TSnmpProtocolVersion TZormVT32::MainFormProtocolVersion() const {
   return MainFormAgentProfile_->dwFSnmpProtocolVersion;
 }

@@ -109,6 +109,17 @@ struct RecordingWindow : IQueryMainWindow {
     text += line + "\n";
   }
   TTlsPublicKeysDatabase *TlsPublicKeysDatabase() override { return database; }
+  // The query-results preferences the dumps read.
+  bool logInfo = true, logInfoEx = true, logOperation = true, logNumbering = true;
+  [[nodiscard]] bool LogProtocolInfo() const override { return logInfo; }
+  [[nodiscard]] bool LogProtocolInfoEx() const override { return logInfoEx; }
+  [[nodiscard]] bool LogProtocolOperation() const override { return logOperation; }
+  [[nodiscard]] bool LogNumbering() const override { return logNumbering; }
+  // The last query's snapshot log, as the main window keeps it.
+  std::string lastQueryFile;
+  void StartSnapshotLog(TSnmpQuery *q) override {
+    (void)q->EnableAgentSnapshotLogging(lastQueryFile, true, {});
+  }
 };
 
 // The Qt application and the pump of the window thread, made once per process.

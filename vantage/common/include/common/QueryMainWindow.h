@@ -14,6 +14,7 @@
 
 class IHistoryComboBox;
 class QWidget;
+class TSnmpQuery;
 class TTlsPublicKeysDatabase;
 
 // The kinds of text of the query-results pane; the main window shows each
@@ -50,6 +51,19 @@ class IQueryMainWindow {
   [[nodiscard]] virtual bool LogProtocolInfo() const { return true; }
   // "ProtocolSecurityKeys": the security dumps show the keys.
   [[nodiscard]] virtual bool LogProtocolSecurityKeys() const { return false; }
+  // "ProtocolInformationEx": request headlines, SNMPv3 security and the
+  // request's bindings.
+  [[nodiscard]] virtual bool LogProtocolInfoEx() const { return true; }
+  // "ProtocolOperation": the operation line.
+  [[nodiscard]] virtual bool LogProtocolOperation() const { return true; }
+  // "OidNumbering": bindings are numbered.
+  [[nodiscard]] virtual bool LogNumbering() const { return true; }
+
+  // ---- the last query ----
+  // Logs the query's received bindings into a new snapshot file that
+  // becomes the main window's last query, the one its Save stores (the
+  // previous one is deleted).
+  virtual void StartSnapshotLog(TSnmpQuery *query) { (void)query; }
 
   // ---- the main window's state ----
   // The protocol version of the main window's agent profile.

@@ -242,6 +242,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void EndBindingsDump() override;
   [[nodiscard]] bool LogProtocolInfo() const override;
   [[nodiscard]] bool LogProtocolSecurityKeys() const override;
+  [[nodiscard]] bool LogProtocolInfoEx() const override;
+  [[nodiscard]] bool LogProtocolOperation() const override;
+  [[nodiscard]] bool LogNumbering() const override;
+  void StartSnapshotLog(TSnmpQuery *q) override;
   [[nodiscard]] TSnmpProtocolVersion MainFormProtocolVersion() const override;
   [[nodiscard]] std::string ManagerAddressText() const override { return sEditManager_; }
   TTlsPublicKeysDatabase *TlsPublicKeysDatabase() override;
@@ -602,7 +606,6 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void CancelPendingQuery();
   void ShowReceived(TSnmpQuery *q);
   void ShowRequestSecurity(TSnmpQuery *q);
-  void StartSnapshotLog(TSnmpQuery *q);
   void LayoutQueryPanel();
   void StatusBar1Resize();
   void ToolBar1EnabledMenuItemClick(bool fromMenu);

@@ -6,23 +6,38 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/LayoutHistory.h"
 #include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
+#include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "kxqt/LayoutMemory.h"
+#include "mibnode/SnmpValueToText.h"
 #include "multi/DialogRules.h"
 #include "multi/VarBind.h"
 #include "multigui/MultiWindowsSupport.h"
+#include "querygui/ComboHistory.h"
+#include "vantagecontrols/VantageForm.h"
 
 namespace {
 constexpr char kStart[] = "***** SNMP PROMPT FOR OID-RESPONSE START *****";
 constexpr char kEnd[] = "***** SNMP PROMPT FOR OID-RESPONSE END *****";
+constexpr char kLayout[] = "Layouts\\PromptForOid";
+constexpr char kPreferences[] = "Preferences\\PromptForOid";
+constexpr char kHistory[] = "HistoryLists\\PromptForOid";
+constexpr char kHistoryPrefix[] = "OidHistory_";
+
+std::string Plural(const TVarBindList &list) {
+  return list.size() == 1 ? "" : "s";
+}
 
 }  // namespace
 
@@ -110,6 +125,9 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WidgetWithChildrenShortcut);
   connect(escape, &QShortcut::activated, CancelBtn, &QPushButton::click);
+  history_ = std::make_unique<TQtComboBoxHistory>(ComboBoxOid);
+  connect(ComboBoxOid->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { AddComboHistoryItem(*history_, ComboBoxOid->currentText().toStdString()); });
   connect(ComboBoxOid, &QComboBox::editTextChanged, this, [this](const QString &t) {
     sFDottedOid = t.toStdString();
     UpdateCaption();
@@ -128,8 +146,33 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
 }
 
 TFormPromptForOid::~TFormPromptForOid() {
+  if (shown_) WriteRegIni();
+  // The OID box loses the focus while the window is torn down, after its
+  // history is gone.
+  ComboBoxOid->lineEdit()->disconnect(this);
   m_sq.NilAllOnEventHandlers();
   if (PendingQuery) (void)m_sq.SnmpCancelQuery();
+}
+
+void TFormPromptForOid::ReadRegIni() {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(20, 20), size()), minimumSizeHint());
+  kx::qt::MoveOntoVisibleScreen(this);
+  bFReuseResponse = ini.ReadInteger(kPreferences, "ReuseResponse", 0) != 0;
+  bFCloseOnResponse = ini.ReadInteger(kPreferences, "CloseOnResponse", 0) != 0;
+  bFLogOnlyResponse = ini.ReadInteger(kPreferences, "LogOnlyResponse", 1) != 0;
+  bFLogResponseMarker = ini.ReadInteger(kPreferences, "LogResponseMarker", 1) != 0;
+  ReadComboHistory(ini, kHistory, kHistoryPrefix, *history_, "0");
+}
+
+void TFormPromptForOid::WriteRegIni() const {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  WriteFormPlacement(*this, ini, kLayout);
+  ini.WriteInteger(kPreferences, "ReuseResponse", bFReuseResponse ? 1 : 0);
+  ini.WriteInteger(kPreferences, "CloseOnResponse", bFCloseOnResponse ? 1 : 0);
+  ini.WriteInteger(kPreferences, "LogOnlyResponse", bFLogOnlyResponse ? 1 : 0);
+  ini.WriteInteger(kPreferences, "LogResponseMarker", bFLogResponseMarker ? 1 : 0);
+  WriteComboHistory(ini, kHistory, kHistoryPrefix, *history_, true);
 }
 
 void TFormPromptForOid::SetMibNode(const std::string &MibNode) {
@@ -141,6 +184,10 @@ void TFormPromptForOid::SetMibNode(const std::string &MibNode) {
 }
 
 void TFormPromptForOid::showEvent(QShowEvent *event) {
+  if (!shown_) {
+    shown_ = true;
+    ReadRegIni();
+  }
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(ap.sFAgentAddress));
   Agent.Copy(ap);
   Agent.sFAgentAddress = ap.sFAgentAddress;
@@ -213,12 +260,13 @@ void TFormPromptForOid::CommonQueryGet(int pduType) {
                                      HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
                                      int32_t index) { Response(vbl, status, index); };
   m_sq.FOnSnmpProtocolReport = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                      HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) {
-    WriteSnmpV3ReportNotice();
-    StatusBar1->SetPanelText(2, "Error");
-    SetPromptForOidState(PFO_ERROR);
-    Finish();
-  };
+                                      HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                      int32_t index) { Report(vbl, status, index); };
+  m_sq.FOnSnmpSynchronize = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                   int32_t index) { Synchronize(vbl, status, index); };
+  m_sq.FOnSnmpBeforeSendMsg = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                     HSNMP_PDU, HSNMP_VBL vbl) { BeforeSend(vbl); };
   m_sq.FOnSnmpAfterSendMsg = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL) {
     StatusBar1->SetPanelText(2, QString::fromStdString("Retrieving " + sFDottedOid.substr(0, 1408) + " ..."));
@@ -239,24 +287,81 @@ void TFormPromptForOid::CommonQueryGet(int pduType) {
   FreeOid(&oid);
   m_sq.nFSnmpOperation = static_cast<uint32_t>(pduType);
   SetPromptForOidState(PFO_WORKING);
+  IQueryMainWindow &log = QueryMainWindow();
   if (!bFLogOnlyResponse) {
-    m_sq.DumpSnmpTransport();
-    m_sq.DumpSnmpProtocolVersion();
-    m_sq.DumpSnmpOperation();
+    if (log.LogProtocolInfo()) m_sq.DumpSnmpTransport();
+    if (log.LogProtocolInfoEx()) m_sq.DumpSnmpSecurity();
+    if (log.LogProtocolInfo()) m_sq.DumpSnmpProtocolVersion();
+    if (log.LogProtocolOperation()) m_sq.DumpSnmpOperation();
   }
+  // The answer becomes the main window's last query, which its Save stores.
+  log.StartSnapshotLog(&m_sq);
   StatusBar1->Security().SetAllAndUpdateEx(m_sq.nFSnmpProtocolVersion, m_sq.nFSnmpProtocolTransport,
                                            m_sq.dwFSecurityModel, m_sq.dwFSecurityLevel, StatusBar1);
   PendingQuery = &m_sq;
   if (!m_sq.DoQuery(false, false)) m_sq.FOnSnmpError(&m_sq);
 }
 
+void TFormPromptForOid::BeforeSend(HSNMP_VBL vbl) {
+  if (bFLogOnlyResponse) return;
+  IQueryMainWindow &log = QueryMainWindow();
+  if (log.LogProtocolInfo()) {
+    // The transport lines begin with their own empty line.
+    m_sq.DumpSnmpTransport();
+    m_sq.DumpSnmpProtocolVersion();
+  } else {
+    log.MyWriteLn("");
+  }
+  if (!log.LogProtocolInfoEx()) return;
+  log.MyCWriteLn2("Prompt for OID request:", TQueryResultsText::ImportantText);
+  if (m_sq.nFSnmpProtocolVersion == SPV_SNMPv3) m_sq.DumpSnmpSecurity();
+  m_sq.DumpSnmpBindings(vbl, 0, 0, 0, log.LogNumbering(), false, -1, true);
+}
+
+void TFormPromptForOid::Report(HSNMP_VBL vbl, int32_t status, int32_t index) {
+  StatusBar1->Security().SetAllAndUpdateEx(m_sq.nFRcvSnmpProtocolVersion, m_sq.nFRcvTransportDomain,
+                                           m_sq.nFRcvSecurityLevel, StatusBar1);
+  const TVarBindList list = VarBindsFromVbl(vbl);
+  std::string detail;
+  if (!list.empty()) {
+    std::string name, syntax, value;
+    SnmpValueToText(list.front().Oid(), list.front().Value(), &name, &syntax, &value, nullptr, false);
+    detail = ": " + name + " == " + value;
+  }
+  IQueryMainWindow &log = QueryMainWindow();
+  if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::ImportantText);
+  if (!bFLogOnlyResponse)
+    log.MyCWriteLn2("Prompt for OID response binding" + Plural(list) + ":", TQueryResultsText::ImportantText);
+  WriteSnmpV3ReportNotice();
+  if (!bFLogOnlyResponse && log.LogProtocolInfoEx()) m_sq.DumpSnmpSecurity();
+  m_sq.DumpSnmpBindings(vbl, index, status, 0, log.LogNumbering(), true, -1, true);
+  if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::ImportantText);
+  StatusBar1->SetPanelText(2, QString::fromStdString("Error" + detail));
+  SetPromptForOidState(PFO_ERROR);
+  Finish();
+}
+
+void TFormPromptForOid::Synchronize(HSNMP_VBL vbl, int32_t status, int32_t index) {
+  IQueryMainWindow &log = QueryMainWindow();
+  if (bFLogOnlyResponse || PromptForOidState != PFO_WORKING || !log.LogProtocolInfoEx()) return;
+  const TVarBindList list = VarBindsFromVbl(vbl);
+  log.MyCWriteLn2("Prompt for OID synchronize binding" + Plural(list) + " (report):",
+                  TQueryResultsText::ImportantText);
+  WriteSnmpV3ReportNotice();
+  if (status != 0) WriteErrorStatusToResults(status, index, nullptr);
+  if (log.LogProtocolInfo()) m_sq.DumpSnmpSecurity();
+  m_sq.DumpSnmpBindings(vbl, index, status, 0, log.LogNumbering(), true, -1, true);
+}
+
 void TFormPromptForOid::Response(HSNMP_VBL vbl, int32_t status, int32_t index) {
   if (PromptForOidState == PFO_WORKING) {
+    StatusBar1->Security().SetAllAndUpdateEx(m_sq.nFRcvSnmpProtocolVersion, m_sq.nFRcvTransportDomain,
+                                             m_sq.nFRcvSecurityLevel, StatusBar1);
     IQueryMainWindow &log = QueryMainWindow();
     const TVarBindList list = VarBindsFromVbl(vbl);
     if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::ImportantText);
     if (!bFLogOnlyResponse)
-      log.MyCWriteLn2(std::string("Prompt for OID response binding") + (list.size() == 1 ? "" : "s") + ":",
+      log.MyCWriteLn2("Prompt for OID response binding" + Plural(list) + ":",
                       TQueryResultsText::ImportantText);
     if (status != 0) {
       std::string text;

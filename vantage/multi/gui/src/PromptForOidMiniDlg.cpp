@@ -6,12 +6,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "mibnode/MibNodeTools.h"
@@ -21,6 +24,7 @@
 #include "multi/VarBind.h"
 #include "multigui/MultiWindowsSupport.h"
 #include "query/SnmpQuery.h"
+#include "querygui/ComboHistory.h"
 
 namespace {
 QComboBox *EditableCombo(QWidget *parent) {
@@ -30,6 +34,10 @@ QComboBox *EditableCombo(QWidget *parent) {
   c->setMinimumWidth(280);
   return c;
 }
+
+constexpr char kHistorySection[] = "HistoryLists\\PromptForOidMini";
+constexpr char kOidPrefix[] = "PromptOidHistory_";
+constexpr char kValuePrefix[] = "PromptValueHistory_";
 }  // namespace
 
 TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(parent), Agent(this) {
@@ -102,9 +110,34 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   });
   connect(info, &QToolButton::clicked, this,
           [this] { ShowMibNodeProperties(ComboBoxOid->currentText().toStdString()); });
+  oidHistory_ = std::make_unique<TQtComboBoxHistory>(ComboBoxOid);
+  valueHistory_ = std::make_unique<TQtComboBoxHistory>(ComboBoxValue);
+  // Leaving a box puts its text at the head of its history.
+  for (auto [box, history] :
+       {std::pair{ComboBoxOid, oidHistory_.get()}, std::pair{ComboBoxValue, valueHistory_.get()}})
+    connect(box->lineEdit(), &QLineEdit::editingFinished, this,
+            [box, history] { AddComboHistoryItem(*history, box->currentText().toStdString()); });
+  ReadRegIni();
+}
+
+void TPromptForOidMiniDialog::ReadRegIni() {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  ReadComboHistory(ini, kHistorySection, kOidPrefix, *oidHistory_, "1");
+  ReadComboHistory(ini, kHistorySection, kValuePrefix, *valueHistory_, "1");
+}
+
+void TPromptForOidMiniDialog::WriteRegIni() const {
+  // The key is erased before the OID history only, so both are kept.
+  const auto ini = TRegistryIniFile::VantageSettings();
+  WriteComboHistory(ini, kHistorySection, kOidPrefix, *oidHistory_, true);
+  WriteComboHistory(ini, kHistorySection, kValuePrefix, *valueHistory_, false);
 }
 
 TPromptForOidMiniDialog::~TPromptForOidMiniDialog() {
+  WriteRegIni();
+  // The boxes lose the focus while the dialog is torn down, after the
+  // histories are gone.
+  for (QComboBox *box : {ComboBoxOid, ComboBoxValue}) box->lineEdit()->disconnect(this);
   // No event of an outstanding current-value query may reach the dialog
   // once it is gone: each is detached, cancelled and freed here.
   for (TSnmpQuery *q : queries_) {

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
@@ -135,6 +136,68 @@ TEST_F(MultiWindowsTest, PromptForOidCaptionsAndGetBulkForSnmpV1) {
   window->close();
 }
 
+// The window keeps its options and OID history for the next one, logs the
+// request lines its preferences ask for, leaves its answer as the main
+// window's last query (the one Save stores), and names a report's binding
+// in its status bar.
+TEST_F(MultiWindowsTest, PromptForOidKeepsItsSettingsLogsAsAskedAndLeavesTheLastQuery) {
+  if (!SuiteAgent::Require()) return;
+  const auto ini = TRegistryIniFile::VantageSettings();
+  for (const char *section : {"Preferences\\PromptForOid", "HistoryLists\\PromptForOid"})
+    (void)ini.EraseSection(section);
+  auto get = [](TFormPromptForOid *window) {
+    QTest::mouseClick(window->BitBtnGet, Qt::LeftButton);
+    return RunUntil([&] { return window->State() != PFO_WORKING; }, 10000);
+  };
+  auto *first = new TFormPromptForOid();
+  QPointer<TFormPromptForOid> alive(first);
+  LoopbackProfile(first->ap, SuiteAgent::Port(), SPV_SNMPv2c);
+  first->SetMibNode("");
+  first->show();
+  EXPECT_TRUE(first->CheckBoxLogOnlyResponse->isChecked());  // the default
+  first->CheckBoxLogOnlyResponse->setChecked(false);
+  first->CheckBoxReuse->setChecked(true);
+  first->ComboBoxOid->setEditText("1.3.6.1.2.1.1.5.0");
+  emit first->ComboBoxOid->lineEdit()->editingFinished();
+  window_.logOperation = false;
+  ASSERT_TRUE(get(first));
+  EXPECT_EQ(first->State(), PFO_READY) << first->StatusText().toStdString();
+  EXPECT_NE(window_.text.find("Remote address: "), std::string::npos);
+  EXPECT_NE(window_.text.find("Prompt for OID request:"), std::string::npos);
+  EXPECT_NE(window_.text.find("Prompt for OID response binding:"), std::string::npos);
+  EXPECT_EQ(window_.text.find("Operation: "), std::string::npos);
+  ASSERT_FALSE(window_.lastQueryFile.empty());
+  EXPECT_GT(std::filesystem::file_size(window_.lastQueryFile), 0u);
+  first->close();
+  QApplication::processEvents();
+  ASSERT_TRUE(alive.isNull());
+
+  auto *second = new TFormPromptForOid();
+  LoopbackProfile(second->ap, SuiteAgent::Port(), SPV_SNMPv3);
+  UsmUser(second->ap, "nobodyKnowsMe", apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128,
+          kxtest::kAesPassword);
+  second->SetMibNode("");
+  second->show();
+  EXPECT_FALSE(second->CheckBoxLogOnlyResponse->isChecked());
+  EXPECT_TRUE(second->CheckBoxReuse->isChecked());
+  ASSERT_GE(second->ComboBoxOid->count(), 1);
+  EXPECT_EQ(second->ComboBoxOid->itemText(0).toStdString(), "1.3.6.1.2.1.1.5.0");
+  window_.text.clear();
+  window_.logInfoEx = false;
+  second->ComboBoxOid->setEditText("1.3.6.1.2.1.1.5.0");
+  ASSERT_TRUE(get(second));
+  EXPECT_EQ(second->State(), PFO_ERROR);
+  // usmStatsUnknownUserNames.0 (no module is loaded here to name it).
+  EXPECT_EQ(second->StatusText().toStdString().rfind("Error: 1.3.6.1.6.3.15.1.1.3.0 == ", 0), 0u)
+      << second->StatusText().toStdString();
+  EXPECT_NE(window_.text.find("1.3.6.1.6.3.15.1.1.3.0 "), std::string::npos);
+  EXPECT_EQ(window_.text.find("Prompt for OID request:"), std::string::npos);
+  second->close();
+  QApplication::processEvents();
+  for (const char *section : {"Preferences\\PromptForOid", "HistoryLists\\PromptForOid"})
+    (void)ini.EraseSection(section);
+}
+
 // Enter in the OID box presses Get, the default button; Escape closes.
 TEST_F(MultiWindowsTest, PromptForOidAnswersEnterAndEscape) {
   auto *window = new TFormPromptForOid();
@@ -236,6 +299,31 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
   EXPECT_EQ(ButtonOfSyntax(SyntaxOfButton(TSyntaxButton::UInteger32)), TSyntaxButton::Gauge32);
   EXPECT_EQ(ButtonOfSyntax(SyntaxOfButton(TSyntaxButton::Bits)), TSyntaxButton::Octets);
   EXPECT_EQ(ButtonOfSyntax(SNMP_SYNTAX_NULL), TSyntaxButton::None);
+}
+
+// The OID and value histories outlive the dialog: a text left in either box
+// heads its list in the next dialog.
+TEST_F(MultiWindowsTest, OidValueDialogKeepsBothHistories) {
+  (void)TRegistryIniFile::VantageSettings().EraseSection("HistoryLists\\PromptForOidMini");
+  for (const char *value : {"first", "second"}) {
+    TPromptForOidMiniDialog dialog;
+    dialog.show();
+    dialog.ComboBoxOid->setEditText(QString("1.3.6.1.2.1.1.%1.0").arg(value[0] == 'f' ? 5 : 6));
+    emit dialog.ComboBoxOid->lineEdit()->editingFinished();
+    dialog.ComboBoxValue->setEditText(value);
+    emit dialog.ComboBoxValue->lineEdit()->editingFinished();
+  }
+  TPromptForOidMiniDialog dialog;
+  dialog.show();
+  auto items = [](const QComboBox *box) {
+    std::vector<std::string> out;
+    for (int i = 0; i < box->count(); ++i) out.push_back(box->itemText(i).toStdString());
+    return out;
+  };
+  // "1" is the text a first dialog starts with.
+  EXPECT_EQ(items(dialog.ComboBoxOid),
+            (std::vector<std::string>{"1.3.6.1.2.1.1.6.0", "1.3.6.1.2.1.1.5.0", "1"}));
+  EXPECT_EQ(items(dialog.ComboBoxValue), (std::vector<std::string>{"second", "first", "1"}));
 }
 
 TEST_F(MultiWindowsTest, OidValueDialogCurrentValueAndClosingWhileAsking) {

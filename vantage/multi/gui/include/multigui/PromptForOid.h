@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "query/SnmpQuery.h"
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class TQtComboBoxHistory;
 class TToolStatusBar;
 
 enum TPromptForOidState { PFO_IDLE, PFO_WORKING, PFO_READY, PFO_ERROR };
@@ -32,6 +34,10 @@ class TFormPromptForOid : public QWidget {
   [[nodiscard]] TPromptForOidState State() const { return PromptForOidState; }
   void UpdateCaption();
   [[nodiscard]] QString StatusText() const;
+  // Place, the four options and the OID history: read at the first show,
+  // written when the window goes.
+  void ReadRegIni();
+  void WriteRegIni() const;
 
   bool bFReuseResponse = false;
   bool bFCloseOnResponse = false;
@@ -50,10 +56,15 @@ class TFormPromptForOid : public QWidget {
 
  private:
   void Response(HSNMP_VBL vbl, int32_t status, int32_t index);
+  void Report(HSNMP_VBL vbl, int32_t status, int32_t index);
+  void Synchronize(HSNMP_VBL vbl, int32_t status, int32_t index);
+  void BeforeSend(HSNMP_VBL vbl);
   void Finish();
 
   TPromptForOidState PromptForOidState = PFO_IDLE;
   std::string sFDottedOid;
   TSnmpQuery m_sq;
   TSnmpQuery *PendingQuery = nullptr;
+  std::unique_ptr<TQtComboBoxHistory> history_;
+  bool shown_ = false;
 };

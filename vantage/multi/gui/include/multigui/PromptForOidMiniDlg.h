@@ -18,6 +18,7 @@ class QToolButton;
 class TSnmpQuery;
 class TToolStatusBar;
 class TMonitorHook;
+class TQtComboBoxHistory;
 
 enum TFomState { FOM_IDLE, FOM_WORKING, FOM_READY, FOM_ERROR };
 
@@ -65,6 +66,10 @@ class TPromptForOidMiniDialog : public QDialog {
  private:
   void EndQuery(TSnmpQuery *q);
   void RadioSyntaxClick();
+  // The OID and value histories: read when the dialog is made, written
+  // when it goes.
+  void ReadRegIni();
+  void WriteRegIni() const;
 
   std::string sFOid, sFValue;
   smiUINT32 nFSyntax = 0;
@@ -72,4 +77,5 @@ class TPromptForOidMiniDialog : public QDialog {
   smiVALUE m_NewValue{};
   TFomState FomState_ = FOM_IDLE;
   std::set<TSnmpQuery *> queries_;
+  std::unique_ptr<TQtComboBoxHistory> oidHistory_, valueHistory_;
 };
