@@ -363,7 +363,11 @@ bool TMultiQueryModel::CommonQuery(int code) {
   SetMultiQueryState(MQS_WORKING);
   (void)sq.ClearBindings();
   for (const TVarBind &b : bindings_) (void)sq.AddBinding(b.Oid(), b.Value());
-  if (bFLogToQueryResponses) LogRequest();
+  if (bFLogToQueryResponses) {
+    // The answer becomes the main window's last query, which its Save stores.
+    QueryMainWindow().StartSnapshotLog(&sq);
+    LogRequest();
+  }
   if (OnSecurity) OnSecurity();
   PendingQuery = &sq;
   if (!sq.DoQuery(false, false)) {
@@ -389,10 +393,11 @@ void TMultiQueryModel::LogRequest() {
     sq.DumpSnmpTransport();
     sq.DumpSnmpProtocolVersion();
   }
-  sq.DumpSnmpOperation();
+  if (log.LogProtocolOperation()) sq.DumpSnmpOperation();
+  if (!log.LogProtocolInfoEx()) return;
   log.MyCWriteLn2("Multiple variable bindings request:", TQueryResultsText::ImportantText);
   if (sq.nFSnmpProtocolVersion == SPV_SNMPv3) sq.DumpSnmpSecurity();
-  sq.DumpSnmpBindings(sq.GetBindingsHandle(), 0, 0, 0, true, false, -1, true);
+  sq.DumpSnmpBindings(sq.GetBindingsHandle(), 0, 0, 0, log.LogNumbering(), false, -1, true);
 }
 
 void TMultiQueryModel::EndRequest() {

@@ -231,6 +231,29 @@ TEST_F(MultiAgentTest, ResponseLogWritesTheMarkers) {
   EXPECT_LT(start, head);
   EXPECT_LT(head, end);
   EXPECT_NE(end, std::string::npos);
+  // A logged request's answer is the main window's last query.
+  const std::string lastQuery = window_.lastQueryFile;
+  ASSERT_FALSE(lastQuery.empty());
+  EXPECT_GT(std::filesystem::file_size(lastQuery), 0u);
+
+  // The request lines follow their preferences.
+  window_.text.clear();
+  window_.logOperation = false;
+  window_.logInfoEx = false;
+  ASSERT_TRUE(m->CommonQuery(160));
+  ASSERT_TRUE(Wait(*m));
+  EXPECT_EQ(window_.text.find("Operation: "), std::string::npos) << window_.text;
+  EXPECT_EQ(window_.text.find("Multiple variable bindings request:"), std::string::npos);
+  EXPECT_NE(window_.text.find("Multiple variable bindings response binding:"), std::string::npos);
+  EXPECT_NE(window_.lastQueryFile, lastQuery);
+  EXPECT_FALSE(std::filesystem::exists(lastQuery));  // the earlier one is deleted
+
+  // Unlogged, the last query stays the one before.
+  const std::string logged = window_.lastQueryFile;
+  m->bFLogToQueryResponses = false;
+  ASSERT_TRUE(m->CommonQuery(160));
+  ASSERT_TRUE(Wait(*m));
+  EXPECT_EQ(window_.lastQueryFile, logged);
 }
 
 TEST_F(MultiAgentTest, NotificationsReachSnmptrapdWithTheirFields) {

@@ -30,10 +30,10 @@
 namespace {
 constexpr char kStart[] = "***** SNMP PROMPT FOR OID-RESPONSE START *****";
 constexpr char kEnd[] = "***** SNMP PROMPT FOR OID-RESPONSE END *****";
-constexpr char kLayout[] = "Layouts\\PromptForOid";
-constexpr char kPreferences[] = "Preferences\\PromptForOid";
-constexpr char kHistory[] = "HistoryLists\\PromptForOid";
-constexpr char kHistoryPrefix[] = "OidHistory_";
+constexpr char kPromptLayout[] = "Layouts\\PromptForOid";
+constexpr char kPromptPreferences[] = "Preferences\\PromptForOid";
+constexpr char kPromptHistory[] = "HistoryLists\\PromptForOid";
+constexpr char kPromptHistoryPrefix[] = "OidHistory_";
 
 std::string Plural(const TVarBindList &list) {
   return list.size() == 1 ? "" : "s";
@@ -156,23 +156,23 @@ TFormPromptForOid::~TFormPromptForOid() {
 
 void TFormPromptForOid::ReadRegIni() {
   const auto ini = TRegistryIniFile::VantageSettings();
-  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(20, 20), size()), minimumSizeHint());
+  ReadFormPlacement(*this, ini, kPromptLayout, QRect(QPoint(20, 20), size()), minimumSizeHint());
   kx::qt::MoveOntoVisibleScreen(this);
-  bFReuseResponse = ini.ReadInteger(kPreferences, "ReuseResponse", 0) != 0;
-  bFCloseOnResponse = ini.ReadInteger(kPreferences, "CloseOnResponse", 0) != 0;
-  bFLogOnlyResponse = ini.ReadInteger(kPreferences, "LogOnlyResponse", 1) != 0;
-  bFLogResponseMarker = ini.ReadInteger(kPreferences, "LogResponseMarker", 1) != 0;
-  ReadComboHistory(ini, kHistory, kHistoryPrefix, *history_, "0");
+  bFReuseResponse = ini.ReadInteger(kPromptPreferences, "ReuseResponse", 0) != 0;
+  bFCloseOnResponse = ini.ReadInteger(kPromptPreferences, "CloseOnResponse", 0) != 0;
+  bFLogOnlyResponse = ini.ReadInteger(kPromptPreferences, "LogOnlyResponse", 1) != 0;
+  bFLogResponseMarker = ini.ReadInteger(kPromptPreferences, "LogResponseMarker", 1) != 0;
+  ReadComboHistory(ini, kPromptHistory, kPromptHistoryPrefix, *history_, "0");
 }
 
 void TFormPromptForOid::WriteRegIni() const {
   const auto ini = TRegistryIniFile::VantageSettings();
-  WriteFormPlacement(*this, ini, kLayout);
-  ini.WriteInteger(kPreferences, "ReuseResponse", bFReuseResponse ? 1 : 0);
-  ini.WriteInteger(kPreferences, "CloseOnResponse", bFCloseOnResponse ? 1 : 0);
-  ini.WriteInteger(kPreferences, "LogOnlyResponse", bFLogOnlyResponse ? 1 : 0);
-  ini.WriteInteger(kPreferences, "LogResponseMarker", bFLogResponseMarker ? 1 : 0);
-  WriteComboHistory(ini, kHistory, kHistoryPrefix, *history_, true);
+  WriteFormPlacement(*this, ini, kPromptLayout);
+  ini.WriteInteger(kPromptPreferences, "ReuseResponse", bFReuseResponse ? 1 : 0);
+  ini.WriteInteger(kPromptPreferences, "CloseOnResponse", bFCloseOnResponse ? 1 : 0);
+  ini.WriteInteger(kPromptPreferences, "LogOnlyResponse", bFLogOnlyResponse ? 1 : 0);
+  ini.WriteInteger(kPromptPreferences, "LogResponseMarker", bFLogResponseMarker ? 1 : 0);
+  WriteComboHistory(ini, kPromptHistory, kPromptHistoryPrefix, *history_, true);
 }
 
 void TFormPromptForOid::SetMibNode(const std::string &MibNode) {

@@ -21,8 +21,10 @@
 
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
+#include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "kxqt/FileDialogs.h"
+#include "kxqt/LayoutMemory.h"
 #include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "multi/SnmpMultiSetClasses.h"
@@ -30,6 +32,7 @@
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "platform/folders.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
@@ -48,6 +51,10 @@ const char *OperationCaption(int code) {
     if (o.code == code) return o.caption;
   return "Get";
 }
+
+constexpr char kMultiQueryLayout[] = "Layouts\\MultiBindingQuery";
+constexpr char kMultiQueryPreferences[] = "Preferences\\MultiBindingQuery";
+constexpr char kMultiQueryTrapPreferences[] = "Preferences\\MultiBindingQuery\\SNMPv1Trap";
 
 const char *const kGenericNames[] = {
     "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
@@ -245,10 +252,51 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     SpeedButtonOperation->setEnabled(idle && model_->OperationEnabled(model_->Operation()));
   });
   undoEnabler->start(100);
+  ReadSettings();
 }
 
 TFormSnmpMultiQuery::~TFormSnmpMultiQuery() {
   model_->OnChanged = nullptr;
+}
+
+void TFormSnmpMultiQuery::ReadSettings() {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  ReadFormPlacement(*this, ini, kMultiQueryLayout, QRect(QPoint(20, 20), size()), QSize(200, 150));
+  kx::qt::MoveOntoVisibleScreen(this);
+  ListViewBindings->header()->resizeSection(
+      0, std::max(10, ini.ReadInteger(kMultiQueryPreferences, "Name width", 170)));
+  ListViewBindings->header()->resizeSection(
+      1, std::max(10, ini.ReadInteger(kMultiQueryPreferences, "Syntax width", 80)));
+  TV1TrapFields &t = model_->trap;
+  t.nGenericTrap = ini.ReadInteger(kMultiQueryTrapPreferences, "GenericTrap", t.nGenericTrap);
+  t.nSpecificTrap = ini.ReadInteger(kMultiQueryTrapPreferences, "SpecificTrap", t.nSpecificTrap);
+  // An empty agent address takes the manager address when the window shows.
+  t.sAgentAddress = ini.ReadString(kMultiQueryTrapPreferences, "AgentAddress", t.sAgentAddress);
+  t.sEnterpriseOid = ini.ReadString(kMultiQueryTrapPreferences, "EnterpriseOid", t.sEnterpriseOid);
+  t.dwTimeStamp = static_cast<uint32_t>(
+      ini.ReadInteger(kMultiQueryTrapPreferences, "TimeStamp", static_cast<int32_t>(t.dwTimeStamp)));
+  t.bAutoTimeStamp =
+      ini.ReadInteger(kMultiQueryTrapPreferences, "AutomaticTimeStamp", t.bAutoTimeStamp ? 1 : 0) != 0;
+}
+
+void TFormSnmpMultiQuery::WriteSettings() const {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  WriteFormPlacement(*this, ini, kMultiQueryLayout);
+  ini.WriteInteger(kMultiQueryPreferences, "Name width", ListViewBindings->columnWidth(0));
+  ini.WriteInteger(kMultiQueryPreferences, "Syntax width", ListViewBindings->columnWidth(1));
+  ini.WriteInteger(kMultiQueryPreferences, "Value width", ListViewBindings->columnWidth(2));
+  const TV1TrapFields &t = model_->trap;
+  ini.WriteInteger(kMultiQueryTrapPreferences, "GenericTrap", t.nGenericTrap);
+  ini.WriteInteger(kMultiQueryTrapPreferences, "SpecificTrap", t.nSpecificTrap);
+  ini.WriteString(kMultiQueryTrapPreferences, "AgentAddress", t.sAgentAddress);
+  ini.WriteString(kMultiQueryTrapPreferences, "EnterpriseOid", t.sEnterpriseOid);
+  ini.WriteInteger(kMultiQueryTrapPreferences, "TimeStamp", static_cast<int32_t>(t.dwTimeStamp));
+  ini.WriteInteger(kMultiQueryTrapPreferences, "AutomaticTimeStamp", t.bAutoTimeStamp ? 1 : 0);
+}
+
+void TFormSnmpMultiQuery::hideEvent(QHideEvent *event) {
+  if (shown_) WriteSettings();
+  QWidget::hideEvent(event);
 }
 
 void TFormSnmpMultiQuery::OpenForNotification(const std::string &notificationOid,

@@ -1227,6 +1227,35 @@ TEST_F(MultiWindowsTest, OperationsWindowInPlaceEditor) {
   window->close();
 }
 
+// The bindings window keeps its size, column widths and SNMPv1 trap
+// parameters for the next one.
+TEST_F(MultiWindowsTest, BindingsWindowKeepsItsLayoutAndTrapParameters) {
+  auto *first = new TFormSnmpMultiQuery();
+  first->show();
+  first->resize(700, 380);
+  first->ListViewBindings->setColumnWidth(0, 230);
+  first->ListViewBindings->setColumnWidth(1, 95);
+  first->Model().trap = {6, 42, "10.1.2.3", "1.3.6.1.4.1.32473.7", 900, false};
+  ASSERT_TRUE(first->close());
+  QCoreApplication::processEvents();
+  auto *second = new TFormSnmpMultiQuery();
+  EXPECT_EQ(second->size(), QSize(700, 380));
+  EXPECT_EQ(second->ListViewBindings->columnWidth(0), 230);
+  EXPECT_EQ(second->ListViewBindings->columnWidth(1), 95);
+  const TV1TrapFields &t = second->Model().trap;
+  EXPECT_EQ(t.nGenericTrap, 6);
+  EXPECT_EQ(t.nSpecificTrap, 42);
+  EXPECT_EQ(t.sAgentAddress, "10.1.2.3");
+  EXPECT_EQ(t.sEnterpriseOid, "1.3.6.1.4.1.32473.7");
+  EXPECT_EQ(t.dwTimeStamp, 900u);
+  EXPECT_FALSE(t.bAutoTimeStamp);
+  second->Model().trap = {};
+  second->show();
+  second->close();
+  QCoreApplication::processEvents();
+  (void)TRegistryIniFile::VantageSettings().EraseSection("Preferences\\MultiBindingQuery\\SNMPv1Trap");
+}
+
 TEST_F(MultiWindowsTest, OperationsWindowKeepsItsLayout) {
   auto *first = new TFormSnmpMultiSet();
   first->show();

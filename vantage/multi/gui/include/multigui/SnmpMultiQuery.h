@@ -73,8 +73,15 @@ class TFormSnmpMultiQuery : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
+  // Place, size, column widths and the SNMPv1 trap parameters: read when
+  // the window is made (the opener may then set the trap numbers), written
+  // each time it is hidden.
+  void ReadSettings();
+  void WriteSettings() const;
+
   std::unique_ptr<TMultiQueryModel> model_;
   QLabel *trapLabels_[4] = {};
   bool shown_ = false;
