@@ -144,7 +144,9 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
                     kx::qt::ColorRefFromColor(kx::qt::ColorFromRef(static_cast<COLORREF>(c))) & 0xFFFFFF);
               }),
       dialogRunner_(
-          [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; }) {
+          [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; }),
+      dialogResultRunner_(
+          [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this); }) {
   setObjectName(QStringLiteral("ZormVT32"));
   setWindowTitle(QStringLiteral("Korinex Vantage"));
   // The pane takes the writes as text runs in their formats: reading them

@@ -251,9 +251,10 @@ int TZormVT32::AskLoadBindingsOnly() {
                                        QStringLiteral("Variable bindings\nVariable bindings only.")},
                                       {100, 101});
   spec.defaultButton = 100;
-  // The question goes through the window's runner, which gives the button
-  // only: the preference is switched off on the preferences dialog's page.
-  const int button = dialogRunner_(spec);
+  spec.verificationText = QStringLiteral("Do not show this dialog again");
+  const kx::qt::TaskDialogResult answer = dialogResultRunner_(spec);
+  if (answer.verificationChecked) preferences_.SetbMultipleVariableBindingsLoadAskBindingsOnly(false);
+  const int button = answer.button;
   if (button == 101) return 1;
   return button == 100 ? 0 : -1;
 }

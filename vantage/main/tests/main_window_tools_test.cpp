@@ -191,6 +191,28 @@ TEST_F(MainWindowToolsTest, HelpCommandsOpenTheirDialogs) {
             w.TemporaryFiles().end());
 }
 
+// The "load only variable bindings?" question's "Do not show this dialog
+// again" box turns the question off for the next loads.
+TEST_F(MainWindowToolsTest, TheBindingsOnlyQuestionCanBeTurnedOff) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbMultipleVariableBindingsLoadAskBindingsOnly(true);
+  int asked = 0;
+  w.SetDialogResultRunner([&](const kx::qt::TaskDialogSpec &spec) {
+    ++asked;
+    EXPECT_EQ(spec.verificationText, "Do not show this dialog again");
+    kx::qt::TaskDialogResult answer;
+    answer.button = 101;
+    answer.verificationChecked = true;
+    return answer;
+  });
+  EXPECT_EQ(w.AskLoadBindingsOnly(), 1);
+  EXPECT_FALSE(w.Preferences().bMultipleVariableBindingsLoadAskBindingsOnly());
+  EXPECT_EQ(w.AskLoadBindingsOnly(), 0);  // all, without asking
+  EXPECT_EQ(asked, 1);
+}
+
 // "Tip of the Day" reads the tips file from the folder of the running
 // program, where the build puts Vantage.
 TEST_F(MainWindowToolsTest, TheTipOfTheDayFindsItsTipsBesideTheProgram) {

@@ -286,7 +286,19 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] bool PingFragment() const;
   // Task dialogs go through this runner (the tests answer them).
   using DialogRunner = std::function<int(const kx::qt::TaskDialogSpec &)>;
-  void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
+  // A runner set here answers the questions with a verification box too,
+  // their box left unticked.
+  void SetDialogRunner(DialogRunner runner) {
+    dialogRunner_ = std::move(runner);
+    dialogResultRunner_ = [this](const kx::qt::TaskDialogSpec &spec) {
+      kx::qt::TaskDialogResult result;
+      result.button = dialogRunner_(spec);
+      return result;
+    };
+  }
+  // The questions whose verification box counts.
+  using DialogResultRunner = std::function<kx::qt::TaskDialogResult(const kx::qt::TaskDialogSpec &)>;
+  void SetDialogResultRunner(DialogResultRunner runner) { dialogResultRunner_ = std::move(runner); }
   // What the certificate question gave (for the query's flags).
   TCertificateAnswer AskCertificate(const std::string &issuer, const std::string &fingerprint,
                                     const std::string &algorithm, const std::string &validFrom,
@@ -646,6 +658,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::function<void()> closed_;
   bool closeWithoutQuestion_ = false;
   DialogRunner dialogRunner_;
+  DialogResultRunner dialogResultRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
   // The settings store as the value formatters read it.
   std::shared_ptr<IMibPreferences> mibPreferences_;

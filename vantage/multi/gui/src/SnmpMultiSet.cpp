@@ -26,6 +26,7 @@
 #include "common/RegistryIniFile.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/LayoutMemory.h"
+#include "kxqt/TaskDialog.h"
 #include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
@@ -81,6 +82,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   setAttribute(Qt::WA_DeleteOnClose);
   resize(860, 480);
   ShowError = [this](const QString &t) { QMessageBox::critical(this, "Multiple Operations", t); };
+  RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) {
+    return kx::qt::ShowTaskDialog(spec, this).button;
+  };
   AskSave = [this](const QString &t) {
     return static_cast<int>(QMessageBox::question(this, "SNMP Multiple Operations", t,
                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
@@ -212,20 +216,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
                                      "(*.asfx);;Dinvale File XML (*.dvfx);;All Files (*)");
     if (name.isEmpty()) return;
     TLoadMode mode = TLoadMode::Overwrite;
-    if (!SetsList.empty()) {
-      QMessageBox box(QMessageBox::Question, "Overwrite or append",
-                      "Would you like to overwrite or append new operations?", QMessageBox::Cancel, this);
-      box.setInformativeText(
-          QString("There are %1 existing operations. Would you like to discard them or append to "
-                  "them?")
-              .arg(SetsList.size()));
-      QPushButton *overwrite = box.addButton("Overwrite", QMessageBox::AcceptRole);
-      QPushButton *append = box.addButton("Append", QMessageBox::AcceptRole);
-      box.setDefaultButton(overwrite);
-      box.exec();
-      if (box.clickedButton() != overwrite && box.clickedButton() != append) return;
-      if (box.clickedButton() == append) mode = TLoadMode::Append;
-    }
+    if (!SetsList.empty() && !AskLoadMode(&mode)) return;
     (void)LoadFile(name, mode);
   });
   connect(save, &QToolButton::clicked, this, [this] {
@@ -930,6 +921,46 @@ void TFormSnmpMultiSet::SetImporting(bool importing) {
     Agent.SetEnabled(false);
   } else {
     StateChanged(run_->State());
+  }
+}
+
+bool TFormSnmpMultiSet::AskLoadMode(TLoadMode *mode) {
+  enum : int { kOverwrite = 100, kAppend = 101, kSave = 102, kSaveAndAppend = 103 };
+  kx::qt::TaskDialogSpec spec;
+  spec.title = "Overwrite or append";
+  spec.mainInstruction = "Would you like to overwrite or append new operations?";
+  spec.content =
+      QString("There are %1 existing operations. Would you like to discard them or append to them?")
+          .arg(SetsList.size());
+  spec.icon = kx::qt::TaskIcon::Question;
+  spec.commandLinks = true;
+  spec.buttons = {{kOverwrite, "Overwrite\nDelete existing operations."},
+                  {kAppend, "Append\nAppend to existing operations."}};
+  if (bModified) {
+    spec.buttons.push_back({kSave, "Save\nSave existing operations and overwrite."});
+    spec.buttons.push_back(
+        {kSaveAndAppend, "Save and append\nSave existing operations and append new operations."});
+  }
+  spec.commonButtons = kx::qt::TaskButtonCancel;
+  spec.defaultButton = kOverwrite;
+  const int choice = RunTaskDialog(spec);
+  switch (choice) {
+    case kOverwrite:
+      *mode = TLoadMode::Overwrite;
+      return true;
+    case kAppend:
+      *mode = TLoadMode::Append;
+      return true;
+    case kSave:
+      // The operations go only once they were saved.
+      *mode = SaveWithDialog() ? TLoadMode::Overwrite : TLoadMode::Append;
+      return true;
+    case kSaveAndAppend:
+      (void)SaveWithDialog();
+      *mode = TLoadMode::Append;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -794,6 +794,63 @@ TEST_F(MultiWindowsTest, GoToMainButtonsBringTheMainWindowToTheFront) {
   SetMibNodeMainToFront(nullptr);
 }
 
+// The load question offers Save and Save and append for a modified list;
+// both save first, and a save that did not happen keeps the operations.
+TEST_F(MultiWindowsTest, OperationsWindowLoadQuestionSavesFirst) {
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  for (int i = 0; i < 2; ++i) {
+    window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  }
+  window->RefreshOperationsList();
+  using Mode = TFormSnmpMultiSet::TLoadMode;
+  struct Case {
+    bool modified;
+    int choice;
+    bool fileGiven;
+    std::vector<int> offered;
+    bool proceeds;
+    Mode mode;
+    bool saved;
+  };
+  const Case cases[] = {
+      {false, 101, false, {100, 101}, true, Mode::Append, false},
+      {true, 100, false, {100, 101, 102, 103}, true, Mode::Overwrite, false},
+      {true, 102, true, {100, 101, 102, 103}, true, Mode::Overwrite, true},
+      {true, 102, false, {100, 101, 102, 103}, true, Mode::Append, false},  // no save: kept
+      {true, 103, true, {100, 101, 102, 103}, true, Mode::Append, true},
+      {true, kx::qt::IDCANCEL, false, {100, 101, 102, 103}, false, Mode::Overwrite, false},
+  };
+  const std::string saved = Path("asked.mofx").string();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.choice);
+    std::filesystem::remove(saved);
+    window->SetModified(c.modified);
+    std::vector<int> offered;
+    window->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+      for (const auto &b : spec.buttons) offered.push_back(b.id);
+      return c.choice;
+    };
+    SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool) {
+      dialog.FileName = QString::fromStdString(saved);
+      return c.fileGiven;
+    });
+    Mode mode = Mode::Overwrite;
+    EXPECT_EQ(window->AskLoadMode(&mode), c.proceeds);
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(offered, c.offered);
+    if (c.proceeds) EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(std::filesystem::exists(saved), c.saved);
+  }
+  window->SetModified(false);
+  window->close();
+}
+
 TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
   auto *window = new TFormSnmpMultiSet();
   std::vector<QString> errors;

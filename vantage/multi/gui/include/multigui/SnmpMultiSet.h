@@ -15,6 +15,10 @@
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 
+namespace kx::qt {
+struct TaskDialogSpec;
+}
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -43,6 +47,10 @@ class TFormSnmpMultiSet : public QWidget {
   // file was read (a failed read changes nothing).
   enum class TLoadMode { Overwrite, Append };
   bool LoadFile(const QString &fileName, TLoadMode mode);
+  // The load command's question when the list holds operations: Overwrite,
+  // Append and, for a modified list, Save (then overwrite) and Save and
+  // append; false for Cancel. A save that did not happen keeps the list.
+  bool AskLoadMode(TLoadMode *mode);
   bool SaveFile(const QString &fileName);
   // The save command: the file dialog, then the save; false when cancelled or failed.
   bool SaveWithDialog();
@@ -78,6 +86,8 @@ class TFormSnmpMultiSet : public QWidget {
   // Closing a modified, non-empty list asks; true when it may close.
   std::function<int(const QString &)> AskSave;  // QMessageBox::Yes, No or Cancel
   std::function<void(const QString &)> ShowError;
+  // Task dialogs go through this (the tests answer them): the button chosen.
+  std::function<int(const kx::qt::TaskDialogSpec &)> RunTaskDialog;
 
   std::string sFileName;
   QComboBox *ComboBoxRSnmpAgent;
