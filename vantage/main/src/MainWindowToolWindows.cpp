@@ -190,6 +190,9 @@ TInfoForm *TZormVT32::NewInfoForm(bool *handedOver) {
   // The log goes to the folder of the preferences (the log folder when it is empty).
   if (const std::string folder = preferences_.sLogFileDirectory(); !folder.empty())
     form->Model().SetLogFileName(InfoLogFileName(folder, slot));
+  form->Model().OnLogFolderChosen = [this](const std::string &folder) {
+    preferences_.SetsLogFileDirectory(folder);
+  };
   return form;
 }
 

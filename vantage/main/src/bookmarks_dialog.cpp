@@ -11,13 +11,20 @@
 #include <QVBoxLayout>
 
 #include "MainImages.h"
+#include "common/RegistryIniFile.h"
 #include "kxqt/MessageBox.h"
 #include "main/BookmarksData.h"
 #include "main/FormBookmarks.h"
 #include "main/MibArbor.h"
+#include "vantagecontrols/VantageForm.h"
 
 using kx::qt::kTreeNone;
 using kx::qt::TreeItem;
+
+namespace {
+constexpr char kBookmarksLayout[] = "Layouts\\Bookmarks";
+constexpr char kBookmarksPreferences[] = "Preferences\\Bookmarks";
+}  // namespace
 
 TFormBookmarks::TFormBookmarks(TBookmarksData &data, TMibArbor &tree, std::function<void(TreeItem)> goTo,
                                QWidget *parent)
@@ -37,8 +44,15 @@ TFormBookmarks::TFormBookmarks(TBookmarksData &data, TMibArbor &tree, std::funct
   ListViewBookmarks->setAlternatingRowColors(true);
   ListViewBookmarks->setHeaderLabels(
       {QStringLiteral("Name"), QStringLiteral("Module"), QStringLiteral("OID")});
-  ListViewBookmarks->setColumnWidth(0, 170);
-  ListViewBookmarks->setColumnWidth(1, 150);
+  {
+    const auto ini = TRegistryIniFile::VantageSettings();
+    resize(std::max(minimumWidth(), static_cast<int>(ini.ReadInteger(kBookmarksLayout, "Width", 490))),
+           std::max(minimumHeight(), static_cast<int>(ini.ReadInteger(kBookmarksLayout, "Height", 309))));
+    ListViewBookmarks->setColumnWidth(
+        0, std::max(10, static_cast<int>(ini.ReadInteger(kBookmarksPreferences, "NameWidth", 170))));
+    ListViewBookmarks->setColumnWidth(
+        1, std::max(10, static_cast<int>(ini.ReadInteger(kBookmarksPreferences, "ModuleWidth", 150))));
+  }
   ListViewBookmarks->setEditTriggers(QAbstractItemView::EditKeyPressed);
   ListViewBookmarks->header()->setSectionsClickable(true);
   ListViewBookmarks->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -108,6 +122,16 @@ TFormBookmarks::TFormBookmarks(TBookmarksData &data, TMibArbor &tree, std::funct
   };
   Visualize();
   SelectRow(0);
+}
+
+TFormBookmarks::~TFormBookmarks() {
+  // The dialog always opens centred on the main window: its place is kept
+  // but not used, as is the OID column's width.
+  const auto ini = TRegistryIniFile::VantageSettings();
+  WriteFormPlacement(*this, ini, kBookmarksLayout);
+  (void)ini.WriteInteger(kBookmarksPreferences, "NameWidth", ListViewBookmarks->columnWidth(0));
+  (void)ini.WriteInteger(kBookmarksPreferences, "ModuleWidth", ListViewBookmarks->columnWidth(1));
+  (void)ini.WriteInteger(kBookmarksPreferences, "OidWidth", ListViewBookmarks->columnWidth(2));
 }
 
 void TFormBookmarks::Visualize() {

@@ -13,9 +13,11 @@
 
 #include "MainImages.h"
 #include "common/MibServices.h"
+#include "common/RegistryIniFile.h"
 #include "kxqt/MessageBox.h"
 #include "main/ArborReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -75,6 +77,11 @@ std::vector<TArborReportRow> ArborReportRows(const TArborViewNodesCunters &c, in
   return rows;
 }
 
+namespace {
+constexpr char kArborReportLayout[] = "Layouts\\ArborReport";
+constexpr char kArborReportPreferences[] = "Preferences\\ArborReport";
+}  // namespace
+
 TFormArborReport::TFormArborReport(std::vector<TArborReportRow> rows, QWidget *parent)
     : QDialog(parent), rows_(std::move(rows)) {
   setObjectName(QStringLiteral("FormArborReport"));
@@ -99,8 +106,15 @@ TFormArborReport::TFormArborReport(std::vector<TArborReportRow> rows, QWidget *p
   ListViewReport->setHeaderLabels(
       {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Comment")});
   ListViewReport->header()->setMinimumSectionSize(30);
-  ListViewReport->setColumnWidth(0, 200);
-  ListViewReport->setColumnWidth(1, 150);
+  {
+    const auto ini = TRegistryIniFile::VantageSettings();
+    ReadFormPlacement(*this, ini, kArborReportLayout, QRect(QPoint(20, 20), size()), minimumSize());
+    const char *const names[] = {"NameWidth", "LeftWidth", "RightWidth"};
+    const int defaults[] = {100, 150, 150};
+    for (int c = 0; c < 3; ++c)
+      ListViewReport->setColumnWidth(
+          c, std::max(10, static_cast<int>(ini.ReadInteger(kArborReportPreferences, names[c], defaults[c]))));
+  }
   ListViewReport->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(ListViewReport, 1);
   auto *bottom = new QHBoxLayout;
@@ -122,7 +136,13 @@ TFormArborReport::TFormArborReport(std::vector<TArborReportRow> rows, QWidget *p
   Fill();
 }
 
-TFormArborReport::~TFormArborReport() = default;
+TFormArborReport::~TFormArborReport() {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  WriteFormPlacement(*this, ini, kArborReportLayout);
+  const char *const names[] = {"NameWidth", "LeftWidth", "RightWidth"};
+  for (int c = 0; c < 3; ++c)
+    (void)ini.WriteInteger(kArborReportPreferences, names[c], ListViewReport->columnWidth(c));
+}
 
 void TFormArborReport::Fill() {
   ListViewReport->clear();

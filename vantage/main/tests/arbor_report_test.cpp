@@ -77,4 +77,20 @@ TEST(ArborReportTest, AnEmptyListIsNothingToDo) {
   EXPECT_EQ(said[0], "Nothing to do.");
 }
 
+// The report opens with the size and column widths the last one left.
+TEST(ArborReportTest, KeepsItsSizeAndColumnWidths) {
+  {
+    TFormArborReport first({});
+    EXPECT_EQ(first.List()->columnWidth(0), 100);
+    first.resize(520, 610);
+    first.List()->setColumnWidth(0, 180);
+    first.List()->setColumnWidth(2, 90);
+  }
+  TFormArborReport second({});
+  EXPECT_EQ(second.size(), QSize(520, 610));
+  EXPECT_EQ(second.List()->columnWidth(0), 180);
+  EXPECT_EQ(second.List()->columnWidth(1), 150);
+  EXPECT_EQ(second.List()->columnWidth(2), 90);
+}
+
 }  // namespace

@@ -57,15 +57,30 @@ TEST(MainWindowTreeTest, BookmarkKeysActOnTheTree) {
   ASSERT_TRUE(w.Commands().Execute(cmEditBookmarkPrev));
   EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.1");
   // F12 opens the Bookmarks dialog over the window.
+  // It opens with the size and column widths it was closed with.
   bool opened = false;
   QTimer::singleShot(200, [&] {
     if (QWidget *d = QApplication::activeModalWidget()) {
       opened = d->objectName() == "FormBookmarks";
+      d->resize(640, 420);
+      d->findChild<QTreeWidget *>("ListViewBookmarks")->setColumnWidth(0, 205);
       d->close();
     }
   });
   ASSERT_TRUE(w.Commands().Execute(cmEditBookmarks));
   EXPECT_TRUE(opened);
+  QSize size;
+  int nameWidth = 0;
+  QTimer::singleShot(200, [&] {
+    if (QWidget *d = QApplication::activeModalWidget()) {
+      size = d->size();
+      nameWidth = d->findChild<QTreeWidget *>("ListViewBookmarks")->columnWidth(0);
+      d->close();
+    }
+  });
+  ASSERT_TRUE(w.Commands().Execute(cmEditBookmarks));
+  EXPECT_EQ(size, QSize(640, 420));
+  EXPECT_EQ(nameWidth, 205);
   (void)parts.Bookmarks().DeleteAllBookmarks();
 }
 

@@ -20,6 +20,8 @@ class TFormBookmarks : public QDialog {
   // goTo selects a located tree item in the main window (and its page).
   TFormBookmarks(TBookmarksData &data, TMibArbor &tree, std::function<void(kx::qt::TreeItem)> goTo,
                  QWidget *parent = nullptr);
+  // Size and column widths are kept for the next dialog.
+  ~TFormBookmarks() override;
 
   // Messages go through this runner (the tests answer them).
   std::function<void(const QString &text)> messageRunner;

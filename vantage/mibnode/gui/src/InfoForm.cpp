@@ -16,6 +16,7 @@
 
 #include "MibNodeGlyphs.h"
 #include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
 #include "common/StaticTypes.h"
 #include "kxqt/OwnerDataList.h"
 #include "kxqt/StatusPanels.h"
@@ -25,6 +26,7 @@
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/VantageImages.h"
 #include "vault/vault.h"
@@ -62,6 +64,11 @@ std::vector<std::pair<std::string, std::string>> NodePath(const std::string &nam
   return path;
 }
 
+}  // namespace
+
+namespace {
+constexpr char kInfoLayout[] = "Layouts\\Info";
+constexpr char kInfoPreferences[] = "Preferences\\Info";
 }  // namespace
 
 TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
@@ -102,10 +109,32 @@ TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
     ShowMibNodeMessage(this, text, "Error", TMibNodeMessage::Error);
   };
   ModelChanged();
-  resize(490, 309);
+  // Size, the Name and Syntax widths and the polling interval of the last
+  // info window.
+  const auto ini = TRegistryIniFile::VantageSettings();
+  resize(std::max(200, static_cast<int>(ini.ReadInteger(kInfoLayout, "Width", 490))),
+         std::max(150, static_cast<int>(ini.ReadInteger(kInfoLayout, "Height", 309))));
+  InfoListView->header()->resizeSection(
+      0, std::max(10, static_cast<int>(ini.ReadInteger(kInfoPreferences, "Name width", 170))));
+  InfoListView->header()->resizeSection(
+      1, std::max(10, static_cast<int>(ini.ReadInteger(kInfoPreferences, "Syntax width", 80))));
+  EditPollingInterval->setValue(
+      model_->SetPollingInterval(ini.ReadInteger(kInfoPreferences, "Polling interval", 60)));
 }
 
 TInfoForm::~TInfoForm() {
+  {
+    const auto ini = TRegistryIniFile::VantageSettings();
+    (void)ini.WriteInteger(kInfoLayout, "Width", width());
+    (void)ini.WriteInteger(kInfoLayout, "Height", height());
+    for (int c = 0; c < 3; ++c)
+      (void)ini.WriteInteger(kInfoPreferences,
+                             c == 0   ? "Name width"
+                             : c == 1 ? "Syntax width"
+                                      : "Value width",
+                             InfoListView->header()->sectionSize(c));
+    (void)ini.WriteInteger(kInfoPreferences, "Polling interval", EditPollingInterval->value());
+  }
   model_->OnChanged = nullptr;
   model_->OnSecureBar = nullptr;
   model_->OnLogError = nullptr;

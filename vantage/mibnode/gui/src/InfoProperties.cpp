@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "common/LayoutHistory.h"
+#include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
@@ -68,6 +70,11 @@ class TDropSeparator : public QWidget {
   }
 };
 
+namespace {
+constexpr char kInfoPropertiesLayout[] = "Layouts\\InfoProperties";
+constexpr char kInfoPropertiesPreferences[] = "Preferences\\InfoProperties";
+}  // namespace
+
 TFormInfoProperties::TFormInfoProperties(QWidget *owner)
     : QDialog(owner), ap(std::make_unique<TAgentProfile>()) {
   setObjectName("FormInfoProperties");
@@ -87,7 +94,13 @@ TFormInfoProperties::TFormInfoProperties(QWidget *owner)
   MarkModified();
 }
 
-TFormInfoProperties::~TFormInfoProperties() = default;
+TFormInfoProperties::~TFormInfoProperties() {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  (void)ini.WriteInteger(kInfoPropertiesLayout, "Width", width());
+  (void)ini.WriteInteger(kInfoPropertiesLayout, "Height", height());
+  (void)ini.WriteInteger(kInfoPropertiesPreferences, "Oid width", ListViewOidSets->columnWidth(0));
+  WriteFormPosition("Info Properties", y(), x());
+}
 
 void TFormInfoProperties::BuildWindow() {
   auto *layout = new QVBoxLayout(this);
@@ -98,7 +111,9 @@ void TFormInfoProperties::BuildWindow() {
   ListViewOidSets->installEventFilter(this);
   ListViewOidSets->setHeaderLabels({"OID", "Query Operation Type"});
   ListViewOidSets->setRootIsDecorated(false);
-  ListViewOidSets->setColumnWidth(0, 160);
+  ListViewOidSets->setColumnWidth(
+      0, std::max(10, static_cast<int>(TRegistryIniFile::VantageSettings().ReadInteger(
+                          kInfoPropertiesPreferences, "Oid width", 100))));
   ListViewOidSets->viewport()->installEventFilter(this);
   separator_ = new TDropSeparator(ListViewOidSets->viewport());
   grid->addWidget(ListViewOidSets, 0, 0, 8, 1);
@@ -162,7 +177,12 @@ void TFormInfoProperties::BuildWindow() {
          std::initializer_list<QWidget *>{ButtonEdit, ButtonDelete, SpeedButtonMoveUp, SpeedButtonMoveDown})
       w->setEnabled(selected);
   });
-  resize(620, 420);
+  const auto ini = TRegistryIniFile::VantageSettings();
+  resize(std::max(300, static_cast<int>(ini.ReadInteger(kInfoPropertiesLayout, "Width", 620))),
+         std::max(200, static_cast<int>(ini.ReadInteger(kInfoPropertiesLayout, "Height", 420))));
+  int top = 0, left = 0;
+  ReadFormPosition("Info Properties", &top, &left, height(), width());
+  if (FormPositionSaved("Info Properties")) move(left, top);
 }
 
 void TFormInfoProperties::SetQueryList(const TQueryEntryList &list) {

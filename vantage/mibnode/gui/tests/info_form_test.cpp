@@ -11,10 +11,12 @@
 #include <QTreeView>
 #include <csignal>
 
+#include "common/RegistryIniFile.h"
 #include "common/StaticTypes.h"
 #include "dialog_driver.h"
 #include "mibnode_gui_support.h"
 #include "mibnodegui/InfoForm.h"
+#include "mibnodegui/InfoProperties.h"
 #include "mibnodegui/MibSet.h"
 #include "platform/process.h"
 #include "query/SnmpEngineThread.h"
@@ -231,6 +233,46 @@ TEST_F(InfoFormTest, LogThatCannotBeOpenedUnticksTheBox) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "Failed to open log file " + bad + " for writing.");
   EXPECT_FALSE(f.Model().Logging());
+}
+
+// The window's size, Name and Syntax widths and polling interval, and the
+// properties dialog's size and OID width, are those the last one left.
+TEST_F(InfoFormTest, TheWindowAndItsPropertiesKeepTheirSettings) {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  auto erase = [&] {
+    for (const char *section :
+         {"Layouts\\Info", "Preferences\\Info", "Layouts\\InfoProperties", "Preferences\\InfoProperties"})
+      (void)ini.EraseSection(section);
+  };
+  erase();
+  auto poll = [](TInfoForm &f) { return f.findChild<QSpinBox *>(); };
+  auto header = [](TInfoForm &f) { return f.findChild<QTreeView *>("InfoListView")->header(); };
+  {
+    TInfoForm &f = Form(161);
+    EXPECT_EQ(poll(f)->value(), 60);
+    f.resize(600, 350);
+    header(f)->resizeSection(0, 210);
+    header(f)->resizeSection(1, 95);
+    poll(f)->setValue(45);
+    form_.reset();
+  }
+  TInfoForm &f = Form(161);
+  EXPECT_EQ(f.size(), QSize(600, 350));
+  EXPECT_EQ(header(f)->sectionSize(0), 210);
+  EXPECT_EQ(header(f)->sectionSize(1), 95);
+  EXPECT_EQ(poll(f)->value(), 45);
+  EXPECT_EQ(f.Model().PollingInterval(), 45);
+  form_.reset();
+  {
+    TFormInfoProperties first;
+    EXPECT_EQ(first.List()->columnWidth(0), 100);
+    first.resize(700, 480);
+    first.List()->setColumnWidth(0, 130);
+  }
+  TFormInfoProperties second;
+  EXPECT_EQ(second.size(), QSize(700, 480));
+  EXPECT_EQ(second.List()->columnWidth(0), 130);
+  erase();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The info window's runs, status texts, polling, results and log.
 #include "infoquery/InfoWindowModel.h"
 
+#include <filesystem>
+
 #include "common/ValueRendering.h"
 #include "infoquery/QuerySetFiles.h"
 #include "mibnode/SnmpValueToText.h"
@@ -289,7 +291,23 @@ bool TInfoWindowModel::SetLogging(bool on) {
 
 void TInfoWindowModel::SwitchLogFile(const std::string &name) {
   if (name == logFileName_) return;
+  const std::string previous = logFileName_;
   logFileName_ = name;
+  if (logging_ && !log_.Close()) {
+    logging_ = false;
+    if (OnLogError) OnLogError("Failed to close previous log file " + previous);
+    Changed();
+  }
+  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+      if (OnLogError) OnLogError("Could not create directory: " + folder.string());
+    } else if (OnLogFolderChosen) {
+      OnLogFolderChosen(folder.string());
+    }
+  }
   if (!logging_) return;
   if (!log_.Open(name)) {
     logging_ = false;

@@ -282,9 +282,13 @@ TEST_F(InfoWindowModelTest, LogsRunsToCsv) {
   // The header has three cells more (address, empty community, port).
   EXPECT_NE(lines[0].find(",\"127.0.0.1\",\"\",\"" + std::to_string(SuiteAgent::Port()) + "\""),
             std::string::npos);
-  // Switching the file while logging: data lines only.
-  const std::string other = env_.Path("logs/other.CSV").string();
+  // Switching the file while logging: data lines only, the new folder made
+  // and handed on for the next windows.
+  std::vector<std::string> folders;
+  m.OnLogFolderChosen = [&](const std::string &folder) { folders.push_back(folder); };
+  const std::string other = env_.Path("logs/switched/other.CSV").string();
   m.SwitchLogFile(other);
+  EXPECT_EQ(folders, std::vector<std::string>{env_.Path("logs/switched").string()});
   m.Run();
   ASSERT_TRUE(RunToEnd());
   std::stringstream second;
@@ -294,12 +298,21 @@ TEST_F(InfoWindowModelTest, LogsRunsToCsv) {
   EXPECT_EQ(std::count(switched.begin(), switched.end(), '\n'), 1);
   // A file that cannot be opened.
   ASSERT_TRUE(m.SetLogging(false));
-  const std::string bad = env_.Path("logs/other.CSV/x.CSV").string();
+  const std::string bad = env_.Path("logs/switched/other.CSV/x.CSV").string();
   m.SetLogFileName(bad);
   EXPECT_FALSE(m.SetLogging(true));
   EXPECT_FALSE(m.Logging());
   ASSERT_EQ(logErrors_.size(), 1u);
   EXPECT_EQ(logErrors_[0], "Failed to open log file " + bad + " for writing.");
+  // A folder that cannot be made (a file holds its name) is said, and not
+  // handed on.
+  logErrors_.clear();
+  folders.clear();
+  m.SwitchLogFile(env_.Path("logs/switched/other.CSV/deeper/x.CSV").string());
+  ASSERT_EQ(logErrors_.size(), 1u);
+  EXPECT_EQ(logErrors_[0],
+            "Could not create directory: " + env_.Path("logs/switched/other.CSV/deeper").string());
+  EXPECT_TRUE(folders.empty());
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class TInfoWindowModel {
   // The packet monitor that sees each run's traffic, asked when a run starts
   // (none: the traffic is not traced).
   std::function<TMonitorHook *()> MonitorHookProvider;
+  // The folder of a log file the user chose: the next info windows log there.
+  std::function<void(const std::string &folder)> OnLogFolderChosen;
 
   [[nodiscard]] int SelfIndex() const { return selfIndex_; }
   [[nodiscard]] TQueryEntryList &QuerySet() { return querySet_; }
@@ -80,7 +82,8 @@ class TInfoWindowModel {
   [[nodiscard]] bool Logging() const { return logging_; }
   void SetLogFileName(const std::string &name) { logFileName_ = name; }
   [[nodiscard]] const std::string &LogFileName() const { return logFileName_; }
-  // Another file from the properties dialog: while logging it gets data lines only.
+  // Another file from the properties dialog: the old one is closed, the new
+  // one's folder made, and while logging it gets data lines only.
   void SwitchLogFile(const std::string &name);
 
   [[nodiscard]] TInfoState State() const { return state_; }
