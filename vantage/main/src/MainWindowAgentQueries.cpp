@@ -909,6 +909,19 @@ void TZormVT32::AttachOperationHandlers(TSnmpQuery *q) {
     s->DumpSnmpBindings(vbl, index, status, 0, preferences_.bLogNumbering(), true, 0, true);
     SetVantageState(VTS_NOT_CONTACTED);
   };
+  // An SNMPv3 report the engine answers by sending again (discovery or time
+  // synchronisation): shown with extended information; the state stays.
+  q->FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                 HSNMP_PDU, HSNMP_VBL vbl, int32_t status, int32_t index) {
+    if (VantageState_ != VTS_SINGLE_QUERY || !preferences_.bLogProtocolInfoEx()) return;
+    MyWriteLn("");
+    MyCWriteLn2Role(BindingsHeading("Synchronize binding", vbl ? SnmpCountVbl(vbl) : 0, " (report):"),
+                    qrciOperation);
+    WriteSnmpV3ReportNotice();
+    if (status != 0) WriteErrorStatusToResults(status, index, nullptr);
+    if (preferences_.bLogProtocolInfo()) s->DumpSnmpSecurity();
+    s->DumpSnmpBindings(vbl, index, status, 0, preferences_.bLogNumbering(), true, 0, true);
+  };
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) {
     s->SetDestroyPostponed(true);
     if (VantageState_ != VTS_SINGLE_QUERY) return;

@@ -414,6 +414,25 @@ TEST_F(MainWindowTest, ContactFailuresEndInTheirStates) {
   EXPECT_TRUE(Contains(Status(w), "not responding!"));
 }
 
+// An SNMPv3 Get whose first message meets the agent's discovery report
+// shows that exchange with extended protocol information, then the answer.
+TEST_F(MainWindowTest, AnSnmpV3GetShowsItsSynchronisation) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv3);
+  UseV3User(w, kxtest::kMd5User);
+  w.ClearQueryResults();
+  w.SendSingleOperation(SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 1, 0}});
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000));
+  const std::string text = w.ResultsText();
+  const size_t synchronize = text.find("Synchronize binding (report):");
+  ASSERT_NE(synchronize, std::string::npos) << text;
+  EXPECT_NE(text.find("SNMPv3 report received from remote agent.", synchronize), std::string::npos) << text;
+  EXPECT_LT(synchronize, text.find("Response binding:")) << text;
+}
+
 TEST_F(MainWindowTest, ASecondContactCancelsTheFirst) {
   REQUIRE_SNMPD();
   Vantage v;
