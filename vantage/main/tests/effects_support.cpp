@@ -785,6 +785,12 @@ std::string TreeDoubleClick(TRun &run) {
   QTest::mouseClick(w.TreeView()->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(w.TreeView()->viewport(), Qt::LeftButton, {}, at);
   (void)wintest::RunUntil([&] { return w.VantageState() != VTS_BROWSING; }, 20000);
+  // The simulated double click can leave the button down in the
+  // application's state, where a real one is always released: it is
+  // released here, or a table editor that a later row opens holds its list
+  // back for a release that never comes.
+  if (QApplication::mouseButtons() != Qt::NoButton)
+    QTest::mouseRelease(w.TreeView()->viewport(), Qt::LeftButton, {}, at);
   return std::to_string(w.VantageState()) + " " + std::to_string(wintest::PaneOids(w.ResultsText()).size());
 }
 
