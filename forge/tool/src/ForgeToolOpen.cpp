@@ -433,7 +433,7 @@ std::unique_ptr<CForgeDoc> OpenByClass(const std::string &path, std::string *err
       doc->GetTreeView()->CreateFixedFolders();
       std::string message;
       if (!LoadLegacyDocument(*doc, path, &message)) {
-        if (!message.empty()) TellOpen(message, "Load warning");
+        if (!message.empty()) TellOpen(message, "Error");
         return nullptr;
       }
       doc->SetModifiedFlag(false);

@@ -52,6 +52,7 @@
 #include "kxqt/MessageBox.h"
 #include "kxqt/StatusPanels.h"
 #include "kxqt/StyleIcons.h"
+#include "kxui/Accelerators.h"
 #include "kxui/Folders.h"
 #include "kxui/StaticLink.h"
 #include "platform/registry.h"
@@ -248,6 +249,36 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   });
 
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  // Every key of the frame, also those no menu item shows (Ctrl+N) and the
+  // second keys of the edit commands.
+  static const std::vector<kx::ui::Accelerator> kKeys = {
+      {QKeySequence(Qt::CTRL | Qt::Key_A), ID_EDIT_SELECT_ALL},
+      {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+      {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+      {QKeySequence(Qt::CTRL | Qt::Key_E), ID_EXPORT},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), ID_EXPORT_PREVIEW},
+      {QKeySequence(Qt::CTRL | Qt::Key_F), ID_EDIT_FIND},
+      {QKeySequence(Qt::CTRL | Qt::Key_I), ID_FILE_IMPORT},
+      {QKeySequence(Qt::CTRL | Qt::Key_K), ID_SMI_CONVERSION},
+      {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), ID_NEW_WIZARD},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+      {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+      {QKeySequence(Qt::CTRL | Qt::Key_R), ID_PREFERENCES},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+      {QKeySequence(Qt::CTRL | Qt::Key_T), ID_CHECK},
+      {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+      {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+      {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+      {QKeySequence(Qt::CTRL | Qt::Key_Delete), ID_REMOVE},
+      {QKeySequence(Qt::Key_F3), ID_FIND_NEXT},
+      {QKeySequence(Qt::Key_F7), ID_SPELL_TAB},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F7), ID_SPELL_ALL},
+  };
+  kx::ui::MapAccelerators(*this, kKeys);
   LocateHelpFile();
   LocateManual();
   imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
@@ -704,12 +735,10 @@ void CForgeApp::ProcessForgeCommandLine(const QStringList &arguments) {
   CForgeCmdLineInfo info;
   kx::docview::ParseCommandLine(arguments, info);
   SetCommandLine(info.kind, info.fileName);
-  if (info.kind != CForgeCmdLineInfo::kNone) {
-    SetSkipNextNew(true);
-    OnFileNew();
-  } else if (auto *frame = dynamic_cast<CMainFrame *>(GetMainFrame())) {
-    (void)frame->NewDocument(kSmiV2);
-  }
+  // File New on the command line's kind; without a file it opens nothing
+  // (the new-module wizard may follow).
+  SetSkipNextNew(true);
+  OnFileNew();
 }
 
 void CForgeApp::ExitInstance() {

@@ -143,7 +143,7 @@ ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
   std::string message;
   const int loaded = LoadLegacyDocument(doc->Model(), QFile::encodeName(path).toStdString(), &message);
   if (!loaded) {
-    if (!message.empty()) TellUser(message, "Load warning", QuestionIcon::kError);
+    if (!message.empty()) TellUser(message, "Error", QuestionIcon::kWarning);
     doc->SetModifiedFlag(false);
     doc->OnCloseDocument();
     return nullptr;

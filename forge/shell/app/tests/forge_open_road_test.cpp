@@ -248,6 +248,16 @@ TEST_F(ForgeOpenRoad, AFileOpenAlreadyIsBroughtForward) {
   forgetest::WriteFile(env.Path("bad.frg"), bytes.substr(0, bytes.size() / 2));
   EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("bad.frg"))), nullptr);
   EXPECT_EQ(Documents().size(), 2u);
+  // One of a version no reader knows says so in a warning box captioned "Error".
+  forgetest::WriteFile(env.Path("v9.frg"), std::string(kLegacyHeaderText) + std::string("\x09\0\0\0", 4) +
+                                               std::string(512, '\0'));
+  const size_t before = told.Asked().size();
+  EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("v9.frg"))), nullptr);
+  EXPECT_EQ(Documents().size(), 2u);
+  ASSERT_EQ(told.Asked().size(), before + 1);
+  EXPECT_EQ(told.Asked().back().text, "Incorrect Forge file version.");
+  EXPECT_EQ(told.Asked().back().caption, "Error");
+  EXPECT_EQ(told.Asked().back().icon, QuestionIcon::kWarning);
 }
 
 TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {

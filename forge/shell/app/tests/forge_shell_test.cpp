@@ -533,9 +533,11 @@ TEST_F(ForgeShell, CommandLineOpensOrMakesTheDocument) {
   EXPECT_TRUE(Documents().empty());
   ASSERT_EQ(told.Asked().size(), 1u);
   EXPECT_EQ(told.Asked()[0].text, "Could not load Vault database file '" + missing.toStdString() + "'.");
+  // Without a file the start opens nothing (the new-module wizard may follow).
   app->ProcessForgeCommandLine({});
+  EXPECT_TRUE(Documents().empty());
+  ASSERT_NE(frame->NewDocument(kSmiV2), nullptr);
   ASSERT_EQ(Documents().size(), 1u);
-  EXPECT_EQ(Documents().front()->Model().GetSmiVersion(), kSmiV2);
   const QString saved = QString::fromStdString((env.Path("") / "saved.frgx").string());
   ASSERT_TRUE(Documents().front()->OnSaveDocument(saved));
   Stop();
@@ -876,6 +878,14 @@ TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
     ASSERT_NE(it, actions.end()) << row.text;
     EXPECT_EQ(it->second->shortcut(), QKeySequence(QString::fromUtf8(row.keys))) << row.text;
   }
+  // Keys no menu item shows: Ctrl+N for New, and the edit commands' second keys.
+  EXPECT_EQ(frame->Commands().Actions(kx::docview::ID_FILE_NEW).front()->shortcut(),
+            QKeySequence(QStringLiteral("Ctrl+N")));
+  QStringList frameKeys;
+  for (QAction *action : frame->actions()) frameKeys << action->shortcut().toString();
+  for (const char *keys : {"Ctrl+Ins", "Shift+Ins", "Shift+Del", "Alt+Backspace"})
+    EXPECT_TRUE(frameKeys.contains(QString::fromLatin1(keys)))
+        << keys << " " << frameKeys.join(' ').toStdString();
   QStringList toolbar;
   for (QAction *action : frame->ToolBar()->actions())
     toolbar << (action->isSeparator() ? QStringLiteral("|")
