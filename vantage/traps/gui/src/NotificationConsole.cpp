@@ -30,6 +30,7 @@
 #include "common/RegistryIniFile.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
+#include "kxqt/TaskDialog.h"
 #include "platform/messages.h"
 #include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
@@ -795,16 +796,20 @@ void TNotificationConsole::ColumnClick(int visibleColumn) {
 
 int TNotificationConsole::Ask(const TNotifyQuestion &question) {
   if (ask) return ask(question);
-  QMessageBox box(QMessageBox::Question, Q(question.title), Q(question.instruction), QMessageBox::Cancel,
-                  this);
-  box.setInformativeText(Q(question.content));
-  std::vector<QAbstractButton *> buttons;
-  for (const std::string &link : question.links)
-    buttons.push_back(box.addButton(Q(link.substr(0, link.find('\n'))), QMessageBox::AcceptRole));
-  box.exec();
-  for (size_t i = 0; i < buttons.size(); ++i)
-    if (box.clickedButton() == buttons[i]) return 100 + static_cast<int>(i);
-  return 2;
+  // Command links: each its caption, then its note (the file names a
+  // choice will write, say), the first the default.
+  kx::qt::TaskDialogSpec spec;
+  spec.title = Q(question.title);
+  spec.mainInstruction = Q(question.instruction);
+  spec.content = Q(question.content);
+  spec.icon = kx::qt::TaskIcon::Question;
+  spec.commandLinks = true;
+  for (size_t i = 0; i < question.links.size(); ++i)
+    spec.buttons.push_back({100 + static_cast<int>(i), Q(question.links[i])});
+  spec.commonButtons = kx::qt::TaskButtonCancel;
+  spec.defaultButton = 100;
+  const int answer = kx::qt::ShowTaskDialog(spec, this).button;
+  return answer >= 100 && answer < 100 + static_cast<int>(question.links.size()) ? answer : 2;
 }
 
 void TNotificationConsole::ShowErrorText(const std::string &text) {
@@ -815,10 +820,23 @@ void TNotificationConsole::ShowErrorText(const std::string &text) {
 }
 
 void TNotificationConsole::ShowInformationText(const std::string &text) {
-  if (showInformation)
+  if (showInformation) {
     showInformation(text);
-  else
-    QMessageBox::information(this, "Korinex Vantage - Notification Console", Q(text));
+    return;
+  }
+  // "Nothing to do!" and its reason: an information task message.
+  constexpr std::string_view kNothing = "Nothing to do!\n";
+  if (text.compare(0, kNothing.size(), kNothing) == 0) {
+    kx::qt::TaskDialogSpec spec;
+    spec.title = QStringLiteral("Notification Console - Traps");
+    spec.mainInstruction = QStringLiteral("Nothing to do!");
+    spec.content = Q(text.substr(kNothing.size()));
+    spec.icon = kx::qt::TaskIcon::Information;
+    spec.commonButtons = kx::qt::TaskButtonOk;
+    (void)kx::qt::ShowTaskDialog(spec, this);
+    return;
+  }
+  QMessageBox::information(this, "Korinex Vantage - Notification Console", Q(text));
 }
 
 bool TNotificationConsole::LoadFile(const std::string &fileName) {

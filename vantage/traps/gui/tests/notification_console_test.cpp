@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <map>
 
 #include "common/RegistryIniFile.h"
+#include "dialog_driver.h"
 #include "kxqt/FileDialogs.h"
+#include "kxqt/TaskDialog.h"
 #include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
@@ -328,6 +331,34 @@ TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
   EXPECT_FALSE(console_->LoadFile((folder / "bad.dvfx").string()));
   EXPECT_EQ(errors_.back(), "Error loading file " + (folder / "bad.dvfx").string() + ".");
   EXPECT_EQ(tabs->count(), 0);
+}
+
+// The console's own questions show each choice with its note (the file
+// names a same-prefix save writes), the first choice the default.
+TEST_F(ConsoleWindow, QuestionsShowTheNotesOfTheirChoices) {
+  Receive(3);
+  auto *list = console_->List();
+  for (int r = 0; r < 2; ++r)
+    list->selectionModel()->select(list->Model().index(r, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  console_->ask = nullptr;
+  QStringList notes;
+  bool firstIsDefault = false;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    const QList<QCommandLinkButton *> links = w->findChildren<QCommandLinkButton *>();
+    for (QCommandLinkButton *link : links) notes << link->text() + " | " + link->description();
+    firstIsDefault = !links.isEmpty() && links.front()->isDefault();
+    static_cast<kx::qt::TaskDialog *>(w)->done(kx::qt::IDCANCEL);
+  });
+  const fs::path folder = fs::temp_directory_path() / ("kx-console-notes-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  console_->SaveToFile((folder / "traps.mvbx").string(), 2);
+  ASSERT_EQ(notes.size(), 2) << notes.join('\n').toStdString();
+  EXPECT_TRUE(notes[0].startsWith("Differend file name | Use differend file name")) << notes[0].toStdString();
+  EXPECT_TRUE(notes[1].contains("traps_1.mvbx")) << notes[1].toStdString();
+  EXPECT_TRUE(firstIsDefault);
+  EXPECT_FALSE(fs::exists(folder / "traps_1.mvbx"));  // cancelled
+  fs::remove_all(folder);
 }
 
 TEST_F(ConsoleWindow, ColumnsPanelAndLastFileSurviveARestart) {
