@@ -215,14 +215,18 @@ std::vector<NodeInfoLine> NodeInformation(hVltNode node) {
 
 CBrokenTaWizStep1Dlg::CBrokenTaWizStep1Dlg() : WizardPage(kPageWelcomeTa, kCaption) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(TextLabel("Welcome to the SMI Consistency Wizard!", this, true));
+  layout->addWidget(TextLabel("Welcome to the SMI Consistency Wizard.", this, true));
+  layout->addWidget(TextLabel(
+      "The MIB module contains inconsistencies regarding the Type Assignment. You will not be able to "
+      "use the Export feature or revise the MIB module until you repair the invalid MIB module.",
+      this));
   layout->addWidget(
-      TextLabel("The MIB module holds type assignments that could not be resolved when its source was "
-                "compiled. This wizard repairs them one at a time: a mistyped name, a missing import or a "
-                "type that the module has to define itself.",
-                this));
+      TextLabel("Proceed with the SMI Consistency Wizard that will help you solve the problem.", this));
   layout->addStretch();
-  layout->addWidget(TextLabel("To continue, click Next.", this));
+  layout->addWidget(
+      TextLabel("Please follow the instructions in each step in order to repair your 'invalid' or "
+                "'missing' Type Assignment.",
+                this));
 }
 
 bool CBrokenTaWizStep1Dlg::OnActivate() {
@@ -233,7 +237,9 @@ bool CBrokenTaWizStep1Dlg::OnActivate() {
 CBrokenTaWizStep2Dlg::CBrokenTaWizStep2Dlg(ConsistencyState &state)
     : WizardPage(kPageChooseTa, kCaption), state_(state) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(TextLabel("Please select the broken Type Assignment that will be repaired.", this));
+  layout->addWidget(TextLabel(
+      "The SMI Consistency Wizard has found the following inconsistent items, listed below.", this));
+  layout->addWidget(TextLabel("Please select a broken Type Assignment that you want to repair.", this));
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("1181"));
   layout->addWidget(list_);

@@ -9,32 +9,32 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTextEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <filesystem>
-
-#include "forgemodel/ComponentFactory.h"
-#include "forgemodel/Questions.h"
 
 #include "forge_files_test_util.h"
 #include "forgefiles/ModuleImport.h"
+#include "forgeforms/FormViews.h"
 #include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ComponentTree.h"
 #include "forgemodel/ForgeDocument.h"
+#include "forgemodel/Questions.h"
+#include "forgemodel/TreeItems.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgetree/TreeEditor.h"
 #include "forgewizards/ConsistencyWizard.h"
 #include "forgewizards/NewModuleWizard.h"
-#include "forgeforms/FormViews.h"
-#include "forgesmall/SmallDialogs.h"
-#include "forgemodel/TreeItems.h"
 #include "kxdocview/CommandIds.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
@@ -381,6 +381,16 @@ TEST_F(ConsistencyPagesTest, PopupStartRepairsThroughTheImportPage) {
   ASSERT_EQ(Dialog(wizard), kPageChooseTa);
   ASSERT_NE(wizard.step2->List()->currentItem(), nullptr);
   EXPECT_EQ(wizard.step2->List()->currentItem()->text(), "TruthValue");
+  // The welcome and list pages say what the wizard found and asks.
+  QStringList texts;
+  for (QWidget *page : {static_cast<QWidget *>(wizard.step1), static_cast<QWidget *>(wizard.step2)})
+    for (QLabel *label : page->findChildren<QLabel *>()) texts << label->text();
+  for (const char *text :
+       {"Welcome to the SMI Consistency Wizard.",
+        "Proceed with the SMI Consistency Wizard that will help you solve the problem.",
+        "The SMI Consistency Wizard has found the following inconsistent items, listed below.",
+        "Please select a broken Type Assignment that you want to repair."})
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
   Press(wizard, ID_WIZNEXT);
   // "Find import module" is preselected.
   Press(wizard, ID_WIZNEXT);
