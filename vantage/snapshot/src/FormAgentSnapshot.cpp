@@ -543,7 +543,13 @@ void TFormAgentSnapshot::SaveSide(TCompareSideId id) {
 
 void TFormAgentSnapshot::LoadSide(TCompareSideId id) {
   Side &s = sides_[id];
-  const int loaded = LoadSnapshotSide(this, s.data, [this] { tree_.Clear(); });
+  int loaded = -1;
+  {
+    TFormWorkLifetime::TScope scope(lifetime_);
+    loaded = LoadSnapshotSide(
+        this, s.data, [this] { tree_.Clear(); }, true);
+    if (lifetime_.Closed()) return;
+  }
   if (loaded <= 0) return;  // a failed read changed nothing
   s.file->setText(Q(s.data.fileName));
   UpdateVisualData();
@@ -695,6 +701,11 @@ void TFormAgentSnapshot::showEvent(QShowEvent *event) {
       ComboBoxSessionsChange();
     }
   }
+}
+
+void TFormAgentSnapshot::closeEvent(QCloseEvent *event) {
+  lifetime_.Closing();
+  QWidget::closeEvent(event);
 }
 
 void TFormAgentSnapshot::hideEvent(QHideEvent *event) {

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "snapshotgui/FormAgentSnapshotReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxCompareCanvas.h"
+#include "vantagecontrols/SearchDlg.h"
 
 using namespace snaptest;
 
@@ -261,6 +264,41 @@ TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
   named.SpeedButtonRefreshClick();
   EXPECT_EQ(named.GetSide(csLeft).file->text().toStdString(), left);
   EXPECT_EQ(named.GetSide(csRight).file->text().toStdString(), right);
+}
+
+// A side's XML file shows its load's progress, as the one-agent window's
+// does; a close during the load frees the window once the load returned.
+TEST_F(SnapshotCompareTest, ASidesLoadShowsItsProgressAndSurvivesAClose) {
+  const fs::path big = env_.Path("big-side.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
+  auto *window = new TFormAgentSnapshot();
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  QPointer<TFormAgentSnapshot> guard(window);
+  auto progressShown = [] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *progress = dynamic_cast<TSearchDlg *>(w); progress && progress->isVisible())
+        return progress->LabelDialog->text().startsWith("Loading file ");
+    return false;
+  };
+  bool shown = false;
+  QTimer::singleShot(0, [&] { shown = progressShown(); });
+  window->SwitchBar(csLeft, true);
+  files = {big.string()};
+  window->LoadSide(csLeft);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(progressShown());
+  EXPECT_EQ(window->PanelText(1), "Left: 1000");
+  bool aliveAfterClose = false;
+  QTimer::singleShot(0, [&] {
+    guard->close();
+    Pump(50);
+    aliveAfterClose = !guard.isNull();
+  });
+  files = {big.string()};
+  window->LoadSide(csLeft);
+  EXPECT_TRUE(aliveAfterClose);
+  EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }, 5000));
 }
 
 TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {

@@ -21,6 +21,7 @@
 #include "snapshotgui/SnapshotServices.h"
 #include "snapshotgui/SnapshotTree.h"
 #include "snapshotgui/SnapshotWalk.h"
+#include "vantagecontrols/VantageForm.h"
 
 class QComboBox;
 class QLabel;
@@ -113,6 +114,7 @@ class TFormAgentSnapshot : public QWidget {
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
  public:
   // The address bars under the columns: the left one as wide as the left
@@ -158,6 +160,9 @@ class TFormAgentSnapshot : public QWidget {
   kx::qt::StatusPanels *statusBar_ = nullptr;
   TSemaphore *semaphore_ = nullptr;
   bool shown_ = false;
+  // A file's load handles messages while it shows its progress: a close
+  // meanwhile frees the window once the load has returned.
+  TFormWorkLifetime lifetime_{*this};
 };
 
 // The nine compare types in menu order with their captions and hints.
