@@ -252,7 +252,9 @@ bool CSnmpTrapClient::OnFrame(std::vector<uint8_t> &frame) {
     case kFrameUserRegistration:
       return true;  // frames the engine only sends
     default:
-      return false;  // not a frame of this connection
+      // A well-formed frame of a kind this engine does not know (a newer
+      // service's): ignored, the stream stays in step.
+      return true;
   }
 }
 

@@ -351,12 +351,16 @@ TEST_F(TrapConnection, NotificationAndMonitorFramesGoToTheSink) {
   traptest::FakeTrapService service;
   ASSERT_TRUE(client_.Connect());
   ASSERT_TRUE(service.WaitClient());
+  // A kind this engine does not know is passed over: the frames after it
+  // arrive on the same connection.
+  service.Send(Frame(9, Bytes(8, 0)));
   service.Send(Frame(kFrameTrap, Bytes(40, 0)));
   service.Send(Frame(kFrameMonitor, Bytes(10, 0)));
   for (int i = 0; i < 300 && sink_.monitors == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(sink_.notifications, 1);
   EXPECT_EQ(sink_.monitors, 1);
+  EXPECT_TRUE(client_.Connected());
 }
 
 TEST_F(TrapConnection, BadFramesEndTheConnection) {
@@ -378,7 +382,6 @@ TEST_F(TrapConnection, BadFramesEndTheConnection) {
       {"wrapping length", wraps, false},
       {"zero length", empty, false},
       {"partial frame", partial, true},
-      {"unknown kind", Frame(9, Bytes(8, 0)), false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
