@@ -211,7 +211,9 @@ void CModuleListCommands::OnExportModuleTree(const IModuleList &list) {
   if (result != QDialog::Accepted) return;
   ListExportJob job;
   job.list = ModuleListSnapshot(list);
-  job.treeTemplates = TreeTemplatesOf(*treeFormat_);
+  // The fields as the dialog closed: a checked construct whose field was
+  // emptied lists no node (its stored template stays for the next time).
+  job.treeTemplates = dialog.fieldTexts;
   RunProgress(kListExportMibTree, job, &dialog);
 }
 

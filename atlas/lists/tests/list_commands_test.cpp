@@ -222,7 +222,8 @@ TEST_F(ListCommandsTest, TreeExportDialogKeepsItsTemplatesForTheRun) {
   EXPECT_TRUE(commands.OnListCommand(33001, &group_));
   ASSERT_EQ(exported.size(), 1u);
   EXPECT_EQ(seen[0], first);
-  EXPECT_EQ(exported[0][atlas::kTreeObjectType], "$NAME [$LASTOIDN]");
+  // The emptied field lists no OBJECT-TYPE node; its stored template stays.
+  EXPECT_EQ(exported[0][atlas::kTreeObjectType], "");
   EXPECT_EQ(exported[0][atlas::kTreeObjectIdentity], "$NAME $OID");
   EXPECT_EQ(exported[0][atlas::kTreeNotificationGroup], "");
 

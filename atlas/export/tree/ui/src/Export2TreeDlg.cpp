@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "atlascommon/ExportHelpers.h"
 
@@ -157,6 +158,14 @@ CExport2TreeDlg::CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent)
 }
 
 bool CExport2TreeDlg::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::FocusOut) {
+    // The field drops its selection as it loses the focus (to "Add", say):
+    // where a macro goes is taken first.
+    for (int construct = 0; construct < kTreeConstructCount; ++construct)
+      if (QLineEdit *field = fields_[static_cast<size_t>(construct)]; watched == field)
+        insertAt_[static_cast<size_t>(construct)] =
+            field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+  }
   if (event->type() == QEvent::FocusIn) {
     for (int construct = 0; construct < kTreeConstructCount; ++construct)
       if (watched == fields_[static_cast<size_t>(construct)] && currentKind_ != kTreeConstructKinds[construct])
@@ -199,7 +208,11 @@ void CExport2TreeDlg::OnAddMacro() {
   QLineEdit *field = fields_[static_cast<size_t>(construct)];
   const std::string macro = GetSelectedMacro();
   if (macro.empty()) return;
-  const int at = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+  // A selected range is not replaced: the macro goes in front of it.
+  const int left = insertAt_[static_cast<size_t>(construct)];
+  const int at = field->hasFocus() || left < 0
+                     ? (field->hasSelectedText() ? field->selectionStart() : field->cursorPosition())
+                     : std::min(left, static_cast<int>(field->text().size()));
   QString text = field->text();
   text.insert(at, QString::fromStdString(macro));
   field->setText(text);

@@ -3,6 +3,7 @@
 // list's position between lists and the macro inserted at the caret.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -137,6 +138,26 @@ TEST(Export2TreeDlgTest, AddInsertsTheMacroAtTheCaret) {
   dialog.PropertyList()->setCurrentIndex(4);  // Status
   dialog.OnAddMacro();
   EXPECT_EQ(field->text(), QStringLiteral("a$STATUS$NAMEb"));
+}
+
+// Clicking "Add" takes the focus from the field, which drops its selection
+// then: the macro still goes in front of what was selected.
+TEST(Export2TreeDlgTest, AddWithTheMouseKeepsTheSelectionsPlace) {
+  CTreeExportFormat format;
+  CExport2TreeDlg dialog(format);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QLineEdit *field = dialog.TemplateField(atlas::kTreeObjectType);
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+  field->setText(QStringLiteral("$NAME [$LASTOIDN]"));
+  field->selectAll();
+  dialog.PropertyList()->setCurrentIndex(0);  // Name
+  auto *add = dialog.findChild<QPushButton *>(QStringLiteral("Add"));
+  add->setFocus(Qt::MouseFocusReason);  // as the press gives it
+  ASSERT_FALSE(field->hasSelectedText());
+  QTest::mouseClick(add, Qt::LeftButton);
+  EXPECT_EQ(field->text(), QStringLiteral("$NAME$NAME [$LASTOIDN]"));
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ class CExport2TreeDlg : public kx::docview::CDialogBase {
   CTreeExportFormat &format_;
   std::array<QCheckBox *, kTreeConstructCount> boxes_{};
   std::array<QLineEdit *, kTreeConstructCount> fields_{};
+  // Where each field's selection began (or its caret stood) when it last
+  // lost the focus; -1 before it first did.
+  std::array<int, kTreeConstructCount> insertAt_ = [] {
+    std::array<int, kTreeConstructCount> none{};
+    none.fill(-1);
+    return none;
+  }();
   QComboBox *properties_ = nullptr;
   QPlainTextEdit *preview_ = nullptr;
   int currentKind_ = 0;
