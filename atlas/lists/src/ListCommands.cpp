@@ -71,15 +71,6 @@ const ListCommand *FindListCommand(int id) {
   return nullptr;
 }
 
-std::array<std::string, kTreeConstructCount> TreeTemplatesOf(const CTreeExportFormat &format) {
-  std::array<std::string, kTreeConstructCount> templates;
-  for (int construct = 0; construct < kTreeConstructCount; ++construct) {
-    auto [text, enabled] = format.GetFormat(construct);
-    if (enabled) templates[static_cast<size_t>(construct)] = std::move(text);
-  }
-  return templates;
-}
-
 CModuleListCommands::CModuleListCommands(ListExportEnvironment &env) : env_(env) {
   InstallListExportJobs();
 }

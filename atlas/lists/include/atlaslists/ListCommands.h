@@ -115,8 +115,4 @@ class CModuleListCommands {
   std::unique_ptr<CTreeExportFormat> treeFormat_;
 };
 
-// The tree writer's templates from the format: a construct's template when
-// its box is checked (the last non-empty one), else empty.
-std::array<std::string, kTreeConstructCount> TreeTemplatesOf(const CTreeExportFormat &format);
-
 }  // namespace atlas
