@@ -171,10 +171,8 @@ void CDefvalDlg::accept() {
     const std::string text = value_->text().toStdString();
     const bool empty = empty_box_->isChecked() && empty_box_->isEnabled();
     if (class_.noValue) {
-      // A type without a default value keeps none.
-      text_.clear();
-      kind_ = -1;
-      empty_ = 0;
+      // A type that takes no default value offers nothing to enter; one the
+      // object already carries (an imported module's) stays as it was.
       CDialogBase::accept();
       return;
     }

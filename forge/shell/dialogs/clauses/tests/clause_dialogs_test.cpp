@@ -408,6 +408,16 @@ TEST(DefvalDialog, KindsOfferedPerType) {
     EXPECT_EQ(d.ValueEdit()->isEnabled(), c.valueEnabled) << name;
     EXPECT_EQ(d.SyntaxEdit()->text().toStdString(), name);
   }
+  // A counter offers nothing to enter, and OK keeps a value it already has.
+  {
+    auto counter = Syntax(h, kCounter32, kSyntaxSimple);
+    CDefvalDlg kept(counter.get(), false, ClauseView{&h.editor, kNoItem});
+    kept.SetValue("7", kDefValInteger, 0);
+    kept.OnInitDialog();
+    kept.accept();
+    EXPECT_EQ(kept.Text(), "7");
+    EXPECT_EQ(kept.Kind(), kDefValInteger);
+  }
   // Integer32 starts on binary digits: the field takes 0 and 1 only.
   auto integer = Syntax(h, kInteger32, kSyntaxSimple);
   CDefvalDlg d(integer.get(), false, ClauseView{&h.editor, kNoItem});
