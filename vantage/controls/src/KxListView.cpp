@@ -275,6 +275,8 @@ CellColors TKxListView::PaintedCellColors(int row, int column, bool selected) co
   if (!bFUseAlternateLineColoring) {
     // The style's own colours; the events still colour unselected cells.
     if (selected) return colors;
+    // The sorted column is shaded whatever the line colouring.
+    if (column == selectedColumn_) colors.background = SystemColor(kx::qt::COLOR_WINDOW).darker(kShadeFactor);
     if (textOverride) colors.text = canvas.fontColor;
     if (backgroundOverride) colors.background = canvas.brushColor;
     return colors;

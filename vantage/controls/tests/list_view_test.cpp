@@ -93,6 +93,11 @@ TEST(KxListViewTest, TheSortedColumnIsShadedOnlyWhileTheFlagIsOn) {
   EXPECT_EQ(f.list.SelectedColumn(), 2);
   QImage image = f.Viewport();
   EXPECT_NE(f.CellPixel(image, 0, 2), f.CellPixel(image, 0, 1));
+  // Without the alternate line colours too.
+  f.list.SetUseAlternateLineColoring(false);
+  image = f.Viewport();
+  EXPECT_NE(f.CellPixel(image, 0, 2), f.CellPixel(image, 0, 1));
+  f.list.SetUseAlternateLineColoring(true);
 
   f.list.SetThemesShowSortedColumnGrayed(false);
   EXPECT_EQ(f.list.SelectedColumn(), -1);
