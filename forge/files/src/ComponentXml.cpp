@@ -332,8 +332,11 @@ bool ReadClass(HQUILLDOC doc, HQUILLNODE node, CComponentNode &component) {
     auto &c = *ComponentAs<CModuleIdentityComponent>(&component);
     Attrs a{doc, e};
     COleDateTime date;
-    DateFromXmlText(a.Text("last_modified"), &date);
-    if (date.IsValid()) c.SetLastUpdated(date);
+    const std::string lastModified = a.Text("last_modified");
+    if (!DateFromXmlText(lastModified, &date) || (!lastModified.empty() && !date.IsValid()))
+      c.SetLastUpdatedUnreadable();
+    else if (date.IsValid())
+      c.SetLastUpdated(date);
     c.SetContactInfo(a.Text("contact_info").c_str());
     c.SetDescription(a.Text("description").c_str());
     c.SetOrganization(a.Text("organization").c_str());

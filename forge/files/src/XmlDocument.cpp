@@ -14,6 +14,11 @@
 
 namespace forge {
 
+namespace {
+// How an invalid date is written.
+constexpr const char *kInvalidDateText = "Invalid DateTime";
+}  // namespace
+
 using xmlnodes::ElementName;
 using xmlnodes::Elements;
 using xmlnodes::OutNode;
@@ -283,6 +288,9 @@ int LoadDocumentXml(CForgeDoc &document, const std::string &path) {
 }
 
 std::string DateToXmlText(const COleDateTime &date) {
+  // An invalid date keeps a text that reads back invalid (the check then
+  // still reports it); a null one is empty.
+  if (date.GetStatus() == COleDateTime::kInvalid) return kInvalidDateText;
   if (!date.IsValid()) return {};
   char text[32];
   if (date.GetHour() == 0 && date.GetMinute() == 0 && date.GetSecond() == 0)
@@ -296,6 +304,8 @@ std::string DateToXmlText(const COleDateTime &date) {
 bool DateFromXmlText(const std::string &text, COleDateTime *date) {
   *date = COleDateTime();
   if (text.empty()) return true;
+  // Unreadable text gives an invalid date.
+  date->SetStatus(COleDateTime::kInvalid);
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   char tail[8] = {0};
   int n = 0;

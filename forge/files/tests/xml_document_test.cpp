@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "forge_files_test_util.h"
@@ -364,9 +366,50 @@ TEST(DocumentXml, DatesReadTheNewAndTheOlderForm) {
     EXPECT_EQ(DateFromXmlText(c.text, &date), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(date, c.date) << c.text;
+    } else {
+      EXPECT_EQ(date.GetStatus(), COleDateTime::kInvalid) << c.text;
     }
   }
   EXPECT_EQ(DateToXmlText(COleDateTime()), "");
+}
+
+// A date a file holds that cannot be read stays invalid through a load and
+// a save, so that the check still reports it (it became null and passed).
+TEST(DocumentXml, AnUnreadableDateStaysInvalid) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  auto *identity =
+      Add<CModuleIdentityComponent>(doc, doc.GetTreeView()->GetRootItem(), kKindModuleIdentity, "mi");
+  identity->SetLastUpdated(COleDateTime(2024, 2, 29, 0, 0, 0));
+  auto rev = std::make_unique<CRevisionItem>();
+  rev->SetDate(COleDateTime(1999, 12, 31, 0, 0, 0));
+  identity->AddRevisionItem(std::move(rev));
+  const std::filesystem::path first = env.Path("dates.frgx");
+  ASSERT_NE(SaveAndLoad(doc, first), nullptr);
+  std::string bytes = ReadFile(first);
+  for (const char *from : {"last_modified=\"2024-02-29\"", "date=\"1999-12-31\""}) {
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    const std::string to = std::string(from).substr(0, std::string(from).find('"') + 1) + "garbage\"";
+    bytes.replace(at, std::strlen(from), to);
+  }
+  {
+    std::ofstream out(first, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  auto read = std::make_unique<CForgeDoc>();
+  ASSERT_EQ(LoadDocumentXml(*read, first.string()), 1);
+  const std::filesystem::path second = env.Path("dates-again.frgx");
+  std::unique_ptr<CForgeDoc> again = SaveAndLoad(*read, second);
+  ASSERT_NE(again, nullptr);
+  for (CForgeDoc *d : {read.get(), again.get()}) {
+    const ComponentTree &t = *d->GetTreeView();
+    auto *mi = ComponentAs<CModuleIdentityComponent>(t.GetTreeItemComponent(t.FindItemByName("mi")));
+    ASSERT_NE(mi, nullptr);
+    EXPECT_EQ(mi->GetLastUpdated().GetStatus(), COleDateTime::kInvalid);
+    EXPECT_EQ(mi->GetRevisionItem(0)->GetDate().GetStatus(), COleDateTime::kInvalid);
+  }
 }
 
 TEST(DocumentXml, FailedSaveLeavesTheOldFileAndTheModifiedMark) {

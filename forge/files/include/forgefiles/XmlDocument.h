@@ -43,10 +43,11 @@ int WriteSyntaxXml(xmlout::Document &doc, xmlout::Element *parent, const char *n
 std::unique_ptr<CSyntax> ReadSyntaxXml(HQUILLDOC doc, HQUILLNODE element);
 
 // Dates as the file carries them: "YYYY-MM-DD", followed by " HH:MM:SS"
-// unless the time is exactly midnight; empty for a date that is not valid.
+// unless the time is exactly midnight; empty for a null date, a text that
+// reads back invalid for an invalid one.
 std::string DateToXmlText(const COleDateTime &date);
 // Reads that form and the older "M/D/YYYY[ h:mm:ss[ AM|PM]]" form; empty
-// text gives a null date. false for other text.
+// text gives a null date. false for other text, the date then invalid.
 bool DateFromXmlText(const std::string &text, COleDateTime *date);
 
 }  // namespace forge

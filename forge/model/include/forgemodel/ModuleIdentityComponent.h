@@ -23,6 +23,9 @@ class CModuleIdentityComponent : public CComponentNode {
   // LAST-UPDATED; a text of either length sets the date from its digits even
   // when the answer is 0 for a missing final Z.
   int SetLastUpdatedText(const char *text);
+  // A stored date that could not be read: LAST-UPDATED becomes invalid, so
+  // that the consistency check reports it.
+  void SetLastUpdatedUnreadable() { lastUpdated_.SetStatus(COleDateTime::kInvalid); }
 
   int SetOrganization(const char *text);
   const char *GetOrganization() const;
