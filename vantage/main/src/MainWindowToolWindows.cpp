@@ -27,6 +27,7 @@
 #include "mibnodegui/InfoForm.h"
 #include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/NodeInfo.h"
 #include "multigui/SnmpMultiSet.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
@@ -353,6 +354,10 @@ void TZormVT32::ToolsDiscoverMibModulesExecute() {
   };
   services.showModuleProperties = [this](const std::string &module, bool bringToFront) {
     ShowModuleProperties(module, true, bringToFront);
+  };
+  services.propertiesFollowSelection = [] {
+    const TFormNodeInfo *info = BuiltFormNodeInfo();
+    return info && info->isVisible() && info->SmartUpdate();
   };
   auto *window = new TFormDiscoverMibModules(this, std::move(services));
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -205,7 +205,8 @@ TFormDiscoverMibModules::TFormDiscoverMibModules(QWidget *owner, TMibScanService
       [this](int r) { modules_.ToggleChecked(r); });
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (list_) ShowProperties(false);
+    if (list_ && services_.propertiesFollowSelection && services_.propertiesFollowSelection())
+      ShowProperties(false);
   });
   layout->addWidget(list_, 1);
 

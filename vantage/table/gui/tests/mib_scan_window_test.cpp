@@ -108,6 +108,10 @@ class MibScanWindowTest : public ::testing::Test {
       dialogs.push_back(spec.mainInstruction.toStdString());
       return static_cast<int>(kx::qt::IDOK);
     };
+    services.showModuleProperties = [this](const std::string &module, bool) {
+      shownProperties.push_back(module);
+    };
+    services.propertiesFollowSelection = [this] { return propertiesFollow; };
     auto w = std::make_unique<TFormDiscoverMibModules>(nullptr, services);
     TAgentProfile &ap = w->AgentProfile();
     ap.sFAgentAddress = "127.0.0.1";
@@ -125,6 +129,8 @@ class MibScanWindowTest : public ::testing::Test {
     return names;
   }
   int refreshes = 0;
+  std::vector<std::string> shownProperties;
+  bool propertiesFollow = false;
   std::vector<std::vector<std::string>> saved;
   std::vector<std::string> dialogs;
 };
@@ -163,6 +169,23 @@ TEST_F(MibScanWindowTest, ListsEachDefiningModuleOnceAndUnloadsWhatItLoaded) {
       EXPECT_EQ(LoadedNow(), before) << "the scan's modules unloaded, the earlier ones kept";
       EXPECT_TRUE(w->ScanLoadedModules().empty());
       EXPECT_EQ(refreshes, 1);
+      // A selection change shows its module only while the properties
+      // window follows the selection.
+      if (!onlyFirst && names.size() >= 2) {
+        shownProperties.clear();
+        propertiesFollow = false;
+        auto select = [&](int row) {
+          w->ListView()->selectionModel()->select(
+              w->ListView()->model()->index(row, 0),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        };
+        select(0);
+        EXPECT_TRUE(shownProperties.empty());
+        propertiesFollow = true;
+        select(1);
+        EXPECT_EQ(shownProperties, std::vector<std::string>{w->Modules().Rows()[1].name});
+        propertiesFollow = false;
+      }
       // Ctrl+C in the list copies the whole list, as the menu's Copy does.
       if (!onlyFirst) {
         w->show();

@@ -50,6 +50,9 @@ struct TMibScanServices {
   std::function<void(const std::vector<std::string> &)> saveMibGroup;
   // The node-information window shows the module (bringToFront from the menu).
   std::function<void(const std::string &module, bool bringToFront)> showModuleProperties;
+  // Whether a selection change shows its module there: the window is
+  // visible and its "Smart update" box is checked.
+  std::function<bool()> propertiesFollowSelection;
   std::function<int(const kx::qt::TaskDialogSpec &spec, QWidget *parent)> showTaskDialog;
   std::function<void()> gotoMainWindow;
   std::function<TMonitorHook *()> monitorHook;
