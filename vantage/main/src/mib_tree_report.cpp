@@ -110,7 +110,8 @@ TFormArborReport::TFormArborReport(std::vector<TArborReportRow> rows, QWidget *p
     const auto ini = TRegistryIniFile::VantageSettings();
     ReadFormPlacement(*this, ini, kArborReportLayout, QRect(QPoint(20, 20), size()), minimumSize());
     const char *const names[] = {"NameWidth", "LeftWidth", "RightWidth"};
-    const int defaults[] = {100, 150, 150};
+    // The Name column starts wide enough for the report's longest names.
+    const int defaults[] = {200, 150, 150};
     for (int c = 0; c < 3; ++c)
       ListViewReport->setColumnWidth(
           c, std::max(10, static_cast<int>(ini.ReadInteger(kArborReportPreferences, names[c], defaults[c]))));

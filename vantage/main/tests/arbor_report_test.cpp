@@ -81,7 +81,7 @@ TEST(ArborReportTest, AnEmptyListIsNothingToDo) {
 TEST(ArborReportTest, KeepsItsSizeAndColumnWidths) {
   {
     TFormArborReport first({});
-    EXPECT_EQ(first.List()->columnWidth(0), 100);
+    EXPECT_EQ(first.List()->columnWidth(0), 200);
     first.resize(520, 610);
     first.List()->setColumnWidth(0, 180);
     first.List()->setColumnWidth(2, 90);
