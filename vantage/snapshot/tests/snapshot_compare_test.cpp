@@ -275,19 +275,13 @@ TEST_F(SnapshotCompareTest, ASidesLoadShowsItsProgressAndSurvivesAClose) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   QPointer<TFormAgentSnapshot> guard(window);
-  auto progressShown = [] {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *progress = dynamic_cast<TSearchDlg *>(w); progress && progress->isVisible())
-        return progress->LabelDialog->text().startsWith("Loading file ");
-    return false;
-  };
   bool shown = false;
-  QTimer::singleShot(0, [&] { shown = progressShown(); });
+  QTimer::singleShot(0, [&] { shown = LoadProgressShown(); });
   window->SwitchBar(csLeft, true);
   files = {big.string()};
   window->LoadSide(csLeft);
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(progressShown());
+  EXPECT_FALSE(LoadProgressShown());
   EXPECT_EQ(window->PanelText(1), "Left: 1000");
   bool aliveAfterClose = false;
   QTimer::singleShot(0, [&] {

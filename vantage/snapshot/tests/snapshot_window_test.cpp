@@ -658,18 +658,12 @@ TEST_F(SnapshotWindowTest, LoadingShowsItsProgressAndAClosingMeanwhileFreesTheWi
   window->show();
   window->SpeedButtonAbortClick(false);
   QPointer<TFormAgentSnapshotEx> guard(window);
-  auto progressShown = [] {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *progress = dynamic_cast<TSearchDlg *>(w); progress && progress->isVisible())
-        return progress->LabelDialog->text().startsWith("Loading file ");
-    return false;
-  };
   bool shown = false;
-  QTimer::singleShot(0, [&] { shown = progressShown(); });
+  QTimer::singleShot(0, [&] { shown = LoadProgressShown(); });
   files = {big.string()};
   window->SpeedButtonLoadFromFileClick();
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(progressShown());
+  EXPECT_FALSE(LoadProgressShown());
   EXPECT_EQ(window->Side().list.size(), 1000u);
   EXPECT_EQ(window->PanelText(3), "Ready.");
   bool aliveAfterClose = false;

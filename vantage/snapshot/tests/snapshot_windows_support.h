@@ -33,6 +33,7 @@
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+#include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/TaskMessages.h"
 #include "vault/vault.h"
 
@@ -49,6 +50,14 @@ inline void Pump(int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
   }
+}
+
+// A snapshot file's load shows its progress window now.
+inline bool LoadProgressShown() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *progress = dynamic_cast<TSearchDlg *>(w); progress && progress->isVisible())
+      return progress->LabelDialog->text().startsWith("Loading file ");
+  return false;
 }
 
 inline bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
