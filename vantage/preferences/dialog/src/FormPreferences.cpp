@@ -232,6 +232,7 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
         binding->widget = spin;
         row->addWidget(new QLabel(caption, content));
         row->addWidget(spin);
+        if (spec.suffix) row->addWidget(new QLabel(QString::fromUtf8(spec.suffix), content));
         row->addStretch();
         break;
       }

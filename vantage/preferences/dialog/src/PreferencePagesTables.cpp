@@ -94,6 +94,11 @@ constexpr TPageControlSpec Spin(const char *id, const char *page, const char *gr
   s.enabledIf[0] = c1;
   return s;
 }
+// A number box with a text after it ("Stop recording at" 95 "% of mem usage").
+constexpr TPageControlSpec WithSuffix(TPageControlSpec s, const char *suffix) {
+  s.suffix = suffix;
+  return s;
+}
 constexpr TPageControlSpec Radio(const char *id, const char *page, const char *group, const char *caption,
                                  std::span<const TChoice> choices, int32_t def, TCondition c1 = {}) {
   TPageControlSpec s{id, page, group, K::Radio, caption, static_cast<double>(def)};
@@ -381,7 +386,9 @@ const TPageControlSpec kControls[] = {
     Check("bFDinvaleMapSnmpV1TrapsThroughEnterprise", "Dinvale", "Dinvale",
           "Map SNMPv1 traps through enterprise", true),
     Check("bFDinvaleStopRecordingOnLowMemory", "Dinvale", "Dinvale", "Stop recording on low memory", true),
-    Spin("nFDinvaleStopRecordingOnLowMemoryLimit", "Dinvale", "Dinvale", "% of mem usage", 95, 1, 99),
+    WithSuffix(
+        Spin("nFDinvaleStopRecordingOnLowMemoryLimit", "Dinvale", "Dinvale", "Stop recording at", 95, 1, 99),
+        "% of mem usage"),
     Spin("nFDinvaleMaxNotifications", "Dinvale", "Dinvale", "Most notifications kept (oldest dropped)", 20000,
          100, 10000000),
     Check("bFDinvaleMonitorStartRecordingAtStartup", "Dinvale", "Dinvale", "Start recording at startup",

@@ -145,9 +145,17 @@ TEST_F(FormPreferencesTest, EveryControlShowsTheStoredValue) {
       case K::Number:
         EXPECT_EQ(static_cast<QLineEdit *>(widget)->text().toStdString(), want.text);
         break;
-      case K::Spin:
+      case K::Spin: {
         EXPECT_EQ(static_cast<QSpinBox *>(widget)->value(), want.number);
+        // The caption before the box and a suffix after it are on its page.
+        QStringList row;
+        for (QLabel *label : widget->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+          row << label->text();
+        EXPECT_TRUE(row.contains(QString::fromUtf8(spec.caption))) << row.join('|').toStdString();
+        if (spec.suffix)
+          EXPECT_TRUE(row.contains(QString::fromUtf8(spec.suffix))) << row.join('|').toStdString();
         break;
+      }
       case K::Combo:
         EXPECT_EQ(static_cast<QComboBox *>(widget)->currentData().toInt(), want.number);
         break;

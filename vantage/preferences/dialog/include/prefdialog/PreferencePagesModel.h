@@ -72,6 +72,7 @@ struct TPageControlSpec {
   bool keepOnDefault = false;              // "&Default" leaves it as it is
   const char *alsoGroup = nullptr;         // a second group that fills, applies and resets it
   const char *alsoDefaultGroup = nullptr;  // a group whose "&Default" also resets it
+  const char *suffix = nullptr;            // Spin: the text after the number box
 };
 [[nodiscard]] std::span<const TPageControlSpec> PreferenceControls();
 [[nodiscard]] const TPageControlSpec *PreferenceControl(const std::string &id);
