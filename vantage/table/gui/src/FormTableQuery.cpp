@@ -497,10 +497,17 @@ void TFormTableQuery::SpeedButtonRefreshClick() {
 }
 
 bool TFormTableQuery::StartTableQuery(uint32_t operation) {
-  // One retrieval at a time: a new one replaces a running one.
+  // One retrieval at a time: a new one replaces a running one (whose part
+  // goes; the shown records stay kept).
+  const bool retrieving = PendingQuery != nullptr;
   FreePendingQuery(PendingQuery);
   Poll->CleanupTimer();
-  FList.Clear();
+  if (retrieving) {
+    FList.Clear();
+  } else {
+    shownCells_.Clear();
+    FList.Swap(shownCells_);
+  }
   TEngineOid root;
   FindNodesAgainAfterUnload();
   if (!hFVltRootNode) hFVltRootNode = FindMibNodeForOidText(sFRootOid);
@@ -566,6 +573,7 @@ void TFormTableQuery::ProcessTableResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t
   TWalkResult result = walk_.Process(bindings, status, index, FList);
   if (result.step == TWalkStep::Error || result.step == TWalkStep::Stalled) {
     (void)RenderTable();
+    shownCells_.Clear();
     SetTableQueryState(TQS_ERROR);
     SetStatus(result.step == TWalkStep::Stalled
                   ? std::string("The agent returned an OID that does not increase.")
@@ -590,6 +598,7 @@ void TFormTableQuery::ProcessTableResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t
 
 void TFormTableQuery::EndRetrieval(TSnmpQuery *q) {
   SetStatus(RenderTable() ? "Ready." : "Failed to update the table.");
+  shownCells_.Clear();
   q->SetDestroyPostponed(true);
   PendingQuery = nullptr;
   SetStatus("Last successful poll at " + QDateTime::currentDateTime().toString().toStdString());
@@ -602,7 +611,14 @@ void TFormTableQuery::RetrievalFailed(TSnmpQuery *q, const std::string &text, bo
     q->SetDestroyPostponed(true);
     return;
   }
-  if (render) (void)RenderTable();
+  if (render) {
+    (void)RenderTable();
+    shownCells_.Clear();
+  } else {
+    // The grid still shows the records of the retrieval before.
+    FList.Swap(shownCells_);
+    shownCells_.Clear();
+  }
   SetStatus(text);
   SetTableQueryState(TQS_ERROR);
   q->SetDestroyPostponed(true);
@@ -624,6 +640,11 @@ void TFormTableQuery::ReportText(HSNMP_VBL vbl, const std::string &prefix) {
 }
 
 void TFormTableQuery::SpeedButtonAbortClick() {
+  if (PendingQuery) {
+    // The grid still shows the records of the retrieval before.
+    FList.Swap(shownCells_);
+    shownCells_.Clear();
+  }
   FreePendingQuery(PendingQuery);
   FreePendingQuery(PendingSetCommitQuery);
   SetStatus("Operation aborted.");

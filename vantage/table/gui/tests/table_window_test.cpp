@@ -248,6 +248,29 @@ TEST_F(TableWindowTest, ColumnsShowTheirTextsAfterTheFirstRetrieval) {
   EXPECT_EQ(header->sectionSize(3), 30);
 }
 
+// A retrieval that times out leaves the rows shown, and they stay when
+// editing starts (the records behind them were dropped, so the grid emptied).
+TEST_F(TableWindowTest, ARetrievalThatTimesOutKeepsTheRowsForEditing) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_EQ(w->State(), TQS_READY);
+  const size_t rows = w->Grid().Rows().size();
+  ASSERT_GT(rows, 0u);
+  w->AgentProfile().dwFAgentSnmpPort = static_cast<uint32_t>(kxtest::FreeLoopbackPort());
+  w->AgentProfile().dwFTimeout = 1;
+  w->AgentProfile().dwFRetransmits = 0;
+  w->SpeedButtonRefreshClick();
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(w->State(), TQS_ERROR);
+  EXPECT_EQ(w->Grid().Rows().size(), rows);
+  w->SpeedButtonEditClick();
+  EXPECT_EQ(w->Grid().Rows().size(), rows);
+  EXPECT_GT(w->Cells().size(), 0u);
+  w->SpeedButtonEditCancelClick();
+}
+
 TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(Agents::Snmpd(), nullptr);

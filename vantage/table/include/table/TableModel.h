@@ -58,6 +58,7 @@ class TTableCells {
   // Takes over the OID and value (both left empty).
   TSnmpTableEntryDescriptor *Append(smiOID *oid, smiVALUE *value);
   void Clear();
+  void Swap(TTableCells &other) noexcept { cells_.swap(other.cells_); }
   // Removes (and frees) the records of a row group above 0, or all added rows with group -1.
   void RemoveRowGroup(int32_t group);
   [[nodiscard]] size_t size() const { return cells_.size(); }

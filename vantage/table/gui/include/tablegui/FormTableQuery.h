@@ -246,6 +246,9 @@ class TFormTableQuery : public QWidget {
   TTableLayout layout_;
   TTableGrid grid_;
   TTableCells FList;
+  // The records the grid shows while a retrieval runs: a retrieval that
+  // fails without showing anything gives them back.
+  TTableCells shownCells_;
   TTableWalk walk_;
   TSnmpQuery *PendingQuery = nullptr;
   int retrievals_ = 0;
