@@ -18,7 +18,9 @@ constexpr int kEditFree = 0, kEditDecimal = 1, kEditBinary = 2, kEditHex = 4;
 DefvalClass ClassifyDefval(int base, int refinement) {
   switch (base) {
     case kTypeUnresolved:
-      return {0, -1, true};
+      // No SYNTAX to go by (a VARIATION that keeps its object's): no kind,
+      // and the value is written as it is typed.
+      return {0, -1, false};
     case kTypeInteger:
       if (refinement == 2) return {KindBit(kDefValName), kDefValName, false};
       return {kNumbers, kDefValBinary, false};

@@ -418,6 +418,20 @@ TEST(DefvalDialog, KindsOfferedPerType) {
     EXPECT_EQ(kept.Text(), "7");
     EXPECT_EQ(kept.Kind(), kDefValInteger);
   }
+  // Without a SYNTAX (a VARIATION keeping its object's) no kind is offered,
+  // and the value is taken as typed.
+  {
+    CDefvalDlg bare(nullptr, false, ClauseView{&h.editor, kNoItem});
+    bare.SetValue("", -1, 0);
+    bare.OnInitDialog();
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(bare.KindRadio(k)->isEnabled()) << k;
+    EXPECT_FALSE(bare.EmptyBox()->isEnabled());
+    ASSERT_TRUE(bare.ValueEdit()->isEnabled());
+    QTest::keyClicks(bare.ValueEdit(), "up");
+    bare.accept();
+    EXPECT_EQ(bare.Text(), "up");
+    EXPECT_EQ(bare.Kind(), -1);
+  }
   // Integer32 starts on binary digits: the field takes 0 and 1 only.
   auto integer = Syntax(h, kInteger32, kSyntaxSimple);
   CDefvalDlg d(integer.get(), false, ClauseView{&h.editor, kNoItem});

@@ -205,7 +205,7 @@ TEST(DefvalRules, ClassificationByBaseTypeAndRefinement) {
     bool noValue;
   };
   const Case cases[] = {
-      {kTypeUnresolved, 0, 0, -1, true},
+      {kTypeUnresolved, 0, 0, -1, false},
       {kTypeInteger, 0, numbers, kDefValBinary, false},
       {kTypeInteger, 1, numbers, kDefValBinary, false},
       {kTypeInteger, 2, bits({kDefValName}), kDefValName, false},
