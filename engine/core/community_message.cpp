@@ -94,6 +94,8 @@ bool DecodeOid(const Reader &c, std::vector<uint32_t> *oid) {
     oid->push_back(0);
     return true;
   }
+  // No identifier is longer on the wire, however its arcs are padded.
+  if (c.Left() > kMaxWireOidOctets) return false;
   // Room for every arc at once (each octet ends at most one, the first two):
   // one allocation rather than one per doubling.
   oid->reserve(std::min<size_t>(c.Left() + 1, kMaxWireArcs + 1));

@@ -183,6 +183,15 @@ TEST(Ber, DecodeIdentifiers) {
   EXPECT_EQ(Decoded(OidElement({0x2B, 0x80, 0x80, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}), &ok).oid,
             (std::vector<uint32_t>{1, 3, 0xFFFFFFFF}));
   EXPECT_TRUE(ok);
+  // A content of 640 octets is read, one of 641 is not, few arcs as it has.
+  Bytes padded(640, 0x80);
+  padded.front() = 0x2B;
+  padded.back() = 0x01;
+  EXPECT_EQ(Decoded(OidElement(padded), &ok).oid, (std::vector<uint32_t>{1, 3, 1}));
+  EXPECT_TRUE(ok);
+  padded.insert(padded.begin() + 1, 0x80);
+  (void)Decoded(OidElement(padded), &ok);
+  EXPECT_FALSE(ok);
 }
 
 TEST(Ber, ValuesRoundTrip) {

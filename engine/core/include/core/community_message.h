@@ -57,6 +57,8 @@ inline constexpr int32_t kErrorTooBig = 1;
 
 // Most sub-identifiers of a decoded object identifier.
 inline constexpr size_t kMaxWireArcs = 128;
+// Content octets of an object identifier the codec reads.
+inline constexpr size_t kMaxWireOidOctets = 640;
 
 // Reads the outer SEQUENCE and the version INTEGER (code 8 when malformed).
 [[nodiscard]] bool ReadMessageVersion(const uint8_t *bytes, size_t length, int32_t *version,
