@@ -214,13 +214,13 @@ CDependHorListView::CDependHorListView(QWidget *parent) : CDependListBase(parent
                  kCmdExportTxt, kCmdExportMosy, kCmdExportYang, kCmdCustomReport, kCmdQuerySelected,
                  kCmdWizardSelected}) {
     OnCommand(id, [this, id] {
-      if (IDependGroupHost *host = DependGroupHost()) host->RunModuleListCommand(id, LoadNames(true));
+      if (IDependGroupHost *host = DependGroupHost()) host->RunModuleListCommand(id, ListedModules(true));
     });
     OnUpdateCommand(id, selected);
   }
   for (int id : {kCmdQueryAll, kCmdWizardAll}) {
     OnCommand(id, [this, id] {
-      if (IDependGroupHost *host = DependGroupHost()) host->RunModuleListCommand(id, LoadNames(false));
+      if (IDependGroupHost *host = DependGroupHost()) host->RunModuleListCommand(id, ListedModules(false));
     });
     OnUpdateCommand(id, any);
   }
@@ -240,14 +240,20 @@ void CDependHorListView::FillAllModulesList(const CDependence &root) {
   }
 }
 
-std::vector<std::string> CDependHorListView::LoadNames(bool selectedOnly) const {
-  std::vector<std::string> names;
+std::vector<DependListedModule> CDependHorListView::ListedModules(bool selectedOnly) const {
+  std::vector<DependListedModule> modules;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     QTreeWidgetItem *item = list_->topLevelItem(i);
     if (selectedOnly && !item->isSelected()) continue;
     const QString load = item->data(0, kLoadNameRole).toString();
-    names.push_back((load.isEmpty() ? item->text(0) : load).toStdString());
+    modules.push_back({item->text(0).toStdString(), (load.isEmpty() ? item->text(0) : load).toStdString()});
   }
+  return modules;
+}
+
+std::vector<std::string> CDependHorListView::LoadNames(bool selectedOnly) const {
+  std::vector<std::string> names;
+  for (DependListedModule &module : ListedModules(selectedOnly)) names.push_back(std::move(module.load));
   return names;
 }
 

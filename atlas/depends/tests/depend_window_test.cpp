@@ -78,12 +78,12 @@ class FakeGroups : public IDependGroupHost {
     auto &added = groups.at(id - 1).added;
     added.insert(added.end(), modules.begin(), modules.end());
   }
-  void RunModuleListCommand(int command, const std::vector<std::string> &modules) override {
+  void RunModuleListCommand(int command, const std::vector<DependListedModule> &modules) override {
     commands.emplace_back(command, modules);
   }
 
   std::vector<Group> groups;
-  std::vector<std::pair<int, std::vector<std::string>>> commands;
+  std::vector<std::pair<int, std::vector<DependListedModule>>> commands;
 };
 
 // A window: the document and its frame with the three panes.
@@ -498,6 +498,7 @@ TEST_F(DependWindowTest, RootByFileCarriesItsLoadName) {
   EXPECT_EQ(window.All().List()->topLevelItem(0)->data(0, kLoadNameRole).toString().toStdString(),
             "SmiFile:" + path);
   EXPECT_EQ(window.All().LoadNames(false).front(), "SmiFile:" + path);
+  EXPECT_EQ(window.All().ListedModules(false).front().name, "SNMPv2-MIB");
   EXPECT_EQ(window.All().LoadNames(false)[1], window.All().List()->topLevelItem(1)->text(0).toStdString());
 }
 

@@ -24,9 +24,12 @@ using kx::qt::Q;
 
 }  // namespace
 
-ModuleListSnapshot SelectedModuleRows(const std::vector<std::string> &modules) {
+// A file's module keeps its "SmiFile:" source and file flag, so that the
+// export reads the file and names its output after the module.
+ModuleListSnapshot SelectedModuleRows(const std::vector<DependListedModule> &modules) {
   std::vector<ModuleRow> rows;
-  for (const std::string &module : modules) rows.push_back({module, module, false, true});
+  for (const DependListedModule &module : modules)
+    rows.push_back({module.name, module.load, module.load.rfind(kSmiFilePrefix, 0) == 0, true});
   return ModuleListSnapshot(std::move(rows));
 }
 
@@ -143,7 +146,7 @@ void CDependWindowsHost::AddModules(DependGroupId group, const std::vector<std::
   ActivateDocument(*doc);
 }
 
-void CDependWindowsHost::RunModuleListCommand(int command, const std::vector<std::string> &modules) {
+void CDependWindowsHost::RunModuleListCommand(int command, const std::vector<DependListedModule> &modules) {
   const ModuleListSnapshot rows = SelectedModuleRows(modules);
   (void)frame_.ListCommands().Run(command, &rows);
 }

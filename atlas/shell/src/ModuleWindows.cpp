@@ -97,7 +97,9 @@ bool CMainFrame::OpenCompare(const std::string &left, const std::string &right) 
 }
 
 void CMainFrame::RunListCommand(int command, const std::vector<std::string> &modules) {
-  const ModuleListSnapshot rows = SelectedModuleRows(modules);
+  std::vector<DependListedModule> listed;
+  for (const std::string &module : modules) listed.push_back({module, module});
+  const ModuleListSnapshot rows = SelectedModuleRows(listed);
   (void)listCommands_->Run(command, &rows);
 }
 

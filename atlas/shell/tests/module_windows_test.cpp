@@ -337,12 +337,24 @@ TEST_F(ModuleWindowsTest, DependencyWindowsReachGroupsAndStartersThroughTheFrame
   std::vector<atlas::CModuleListCommands::ReportWizardRequest> wizards;
   std::vector<std::vector<std::string>> queries;
   RecordStarters(frame, wizards, queries);
-  host->RunModuleListCommand(atlas::kCmdWizardSelected, {"A-MIB", "B-MIB"});
-  host->RunModuleListCommand(atlas::kCmdQueryAll, {"A-MIB"});
+  host->RunModuleListCommand(atlas::kCmdWizardSelected, {{"A-MIB", "A-MIB"}, {"B-MIB", "B-MIB"}});
+  host->RunModuleListCommand(atlas::kCmdQueryAll, {{"A-MIB", "A-MIB"}});
   ASSERT_EQ(wizards.size(), 1u);
   EXPECT_EQ(wizards[0].modules, (std::vector<std::string>{"A-MIB", "B-MIB"}));
   ASSERT_EQ(queries.size(), 1u);
   EXPECT_EQ(queries[0], std::vector<std::string>{"A-MIB"});
+  // A module the window loaded from its database file goes to the commands
+  // as a file's module under the name the list shows (exports name their
+  // output after it and read the file).
+  std::vector<std::string> reported;
+  frame.ListCommands().Commands().htmlReport = [&](const std::vector<std::string> &modules) {
+    reported = modules;
+  };
+  host->RunModuleListCommand(atlas::kCmdHtmlReport, {{"F-MIB", "SmiFile:/data/f.smidb"}, {"A-MIB", "A-MIB"}});
+  EXPECT_EQ(reported, (std::vector<std::string>{"F-MIB", "A-MIB"}));
+  host->RunModuleListCommand(atlas::kCmdQuerySelected, {{"F-MIB", "SmiFile:/data/f.smidb"}});
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[1], std::vector<std::string>{"SmiFile:/data/f.smidb"});
 
   // The bar's Dependency command opens a dependency window of the module.
   Focus(&List());

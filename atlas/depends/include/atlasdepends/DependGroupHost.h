@@ -19,6 +19,13 @@ struct DependGroupInfo {
   std::string title;
 };
 
+// A module of a dependency window's list: its name as shown, and the name it
+// loads by ("SmiFile:" and the database file's path for a file's module).
+struct DependListedModule {
+  std::string name;
+  std::string load;
+};
+
 class IDependGroupHost {
  public:
   virtual ~IDependGroupHost() = default;
@@ -41,8 +48,8 @@ class IDependGroupHost {
   // refreshes the group's modules once and activates its window.
   virtual void AddModules(DependGroupId group, const std::vector<std::string> &modules) = 0;
   // A main-frame command over modules of a list (export, query, report
-  // wizard), given their load names.
-  virtual void RunModuleListCommand(int command, const std::vector<std::string> &modules) = 0;
+  // wizard), given as the list shows them.
+  virtual void RunModuleListCommand(int command, const std::vector<DependListedModule> &modules) = 0;
 };
 
 IDependGroupHost *DependGroupHost();

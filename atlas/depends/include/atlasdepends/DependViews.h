@@ -167,6 +167,7 @@ class CDependHorListView : public CDependListBase {
   std::unique_ptr<QMenu> CreateMenu();
   // The load names of all or of the selected rows.
   std::vector<std::string> LoadNames(bool selectedOnly) const;
+  std::vector<DependListedModule> ListedModules(bool selectedOnly) const;
 
  protected:
   void ShowMenu(const QPoint &globalPos) override;

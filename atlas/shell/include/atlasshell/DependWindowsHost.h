@@ -33,7 +33,7 @@ kx::docview::DocTemplate *RegisterDependencyTemplate(kx::docview::Application &a
 kx::docview::DocTemplate *RegisterSourceTemplate(kx::docview::Application &app);
 
 // Rows of MODULES, every one selected: a list command over exactly them.
-ModuleListSnapshot SelectedModuleRows(const std::vector<std::string> &modules);
+ModuleListSnapshot SelectedModuleRows(const std::vector<DependListedModule> &modules);
 // Brings the window of DOC to the front.
 void ActivateDocument(kx::docview::Document &doc);
 
@@ -49,7 +49,7 @@ class CDependWindowsHost : public IDependGroupHost {
   void ShowNodeProperties(DependGroupId group) override;
   std::vector<DependGroupInfo> OpenGroups() const override;
   void AddModules(DependGroupId group, const std::vector<std::string> &modules) override;
-  void RunModuleListCommand(int command, const std::vector<std::string> &modules) override;
+  void RunModuleListCommand(int command, const std::vector<DependListedModule> &modules) override;
 
   // The open group documents in the group template's order.
   static std::vector<CMibGroupDoc *> GroupDocuments(kx::docview::Application &app);
