@@ -120,14 +120,18 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
   std::error_code error;
   if (!fs::is_directory(sourceImages, error)) return false;
   if (mkdir(images.c_str(), 0755) != 0) return false;
+  // The pages show none of their pictures without one: an installation
+  // whose picture folder holds none has failed.
+  bool anyPicture = false;
   for (const auto &entry : fs::directory_iterator(sourceImages, error)) {
     if (kx::AsciiCaseCompare(entry.path().extension().c_str(), ".gif") != 0) continue;
+    anyPicture = true;
     std::string bytes;
     if (!kx::ReadFileBytes(entry.path().string(), bytes) ||
         !WriteTextFile(InFolder(images, entry.path().filename().string()), bytes))
       ok = false;
   }
-  return ok && !error;
+  return ok && anyPicture && !error;
 }
 
 std::optional<std::string> ExportFileBaseName(std::string_view moduleName) {

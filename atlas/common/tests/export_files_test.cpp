@@ -210,6 +210,13 @@ TEST_F(ExportFilesTest, DynamicHtmlSupportFiles) {
   const fs::path third = env_.Path("third");
   fs::create_directories(third);
   EXPECT_FALSE(atlas::CopyDhtmlSupportFiles(third.string(), env_.Path("no-exports").string()));
+  // A picture folder without a picture is a broken installation.
+  const fs::path bare = env_.Path("bare-exports");
+  Write(bare / "arbor.js", "script");
+  Write(bare / "img/notes.txt", "not an image");
+  const fs::path fourth = env_.Path("fourth");
+  fs::create_directories(fourth);
+  EXPECT_FALSE(atlas::CopyDhtmlSupportFiles(fourth.string(), bare.string()));
 }
 
 TEST_F(ExportFilesTest, FileNamesFromModuleNamesStayInTheirFolder) {
