@@ -9,6 +9,7 @@
 #include "forgefiles/XmlDocument.h"
 #include "forgeshell/CheckCommands.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/ImportSlices.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
@@ -86,7 +87,9 @@ int MessageBoxQuestions::Ask(const Question &question) {
   }
 }
 
-ForgeDocument::ForgeDocument() : model_(std::make_unique<CForgeDoc>(&questions_)) {
+ForgeDocument::ForgeDocument()
+    : progress_(std::make_unique<WindowProgress>()),
+      model_(std::make_unique<CForgeDoc>(&questions_, progress_.get())) {
   // An older revision on show is read-only: only the current state is saved.
   for (int command : {kx::docview::ID_FILE_SAVE, kx::docview::ID_FILE_SAVE_AS})
     OnUpdateCommand(command, [this](kx::qt::CommandUi &ui) {

@@ -40,11 +40,8 @@ bool StillOpen(const QPointer<ForgeDocument> &doc) {
 
 }  // namespace
 
-// Holds back the user's input to the main window and everything in it (its
-// bars, menus and document frames) and refuses to close them; the progress
-// window and the questions that the import asks meanwhile (modal windows)
-// work as usual.
-class SlicedImport::InputHold : public QObject {
+// The questions that the import asks meanwhile are modal windows.
+class InputHold : public QObject {
  public:
   InputHold(QWidget *frame, QWidget *progress) : frame_(frame), progress_(progress) {
     if (frame_ != nullptr) qApp->installEventFilter(this);
@@ -219,6 +216,61 @@ ForgeDocument *SlicedImport::Import(ForgeDocument *document, const std::string &
   doc->SetModifiedFlag(false);
   doc->UpdateAllViews(nullptr, kHintTreeFilled);
   return doc.data();
+}
+
+WindowProgress::WindowProgress() = default;
+
+WindowProgress::~WindowProgress() {
+  Close();
+}
+
+std::function<void(dialogs::CProgressDlg &)> &WindowProgress::TextShown() {
+  static std::function<void(dialogs::CProgressDlg &)> shown;
+  return shown;
+}
+
+dialogs::CProgressDlg *WindowProgress::Window() const {
+  return window_.data();
+}
+
+bool WindowProgress::Show(int range) {
+  if (window_.isNull()) {
+    auto *app = kx::docview::Application::Instance();
+    kx::docview::MdiFrame *frame = app != nullptr ? app->GetMainFrame() : nullptr;
+    if (frame == nullptr) return false;
+    auto *window = new dialogs::CProgressDlg(frame);
+    window_ = window;
+    window->SetRange(range);
+    window->Create();
+    hold_ = std::make_unique<InputHold>(frame, window);
+  } else {
+    window_->SetRange(range);
+  }
+  Pump(true);
+  return true;
+}
+
+void WindowProgress::Update(const char *text, int position) {
+  if (window_.isNull()) return;
+  window_->SetPos(position);
+  if (text == nullptr) {
+    Pump(false);
+    return;
+  }
+  window_->SetText(QString::fromUtf8(text));
+  if (TextShown()) TextShown()(*window_);
+  Pump(true);
+}
+
+void WindowProgress::Close() {
+  hold_.reset();
+  delete window_.data();
+}
+
+void WindowProgress::Pump(bool now) {
+  if (!now && since_.isValid() && since_.elapsed() < 40) return;
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  since_.start();
 }
 
 }  // namespace forge::shell

@@ -10,9 +10,9 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QThread>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -30,13 +30,14 @@
 #include "forge_program_fixture.h"
 #include "forgechecks/ConsistencyCheck.h"
 #include "forgechecks/MessageLog.h"
-#include "forgesmall/SmallDialogs.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ImportSlices.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/Preferences.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgesmall/SmallDialogs.h"
 #include "forgeviews/LogListCtrl.h"
 #include "forgewriter/ExportRoad.h"
 #include "kxdocview/CommandIds.h"
@@ -541,6 +542,31 @@ TEST_F(CheckCommands, ExportPreviewChecksFirst) {
   broken->SetUnlinkedCount(2);
   doc->Model().SetBrokenInfo(std::move(broken));
   EXPECT_FALSE(Enabled(ID_EXPORT_PREVIEW));
+}
+
+// The check and the source writer show their progress in the progress
+// window over the main window, which goes when they are done.
+TEST_F(CheckCommands, TheCheckAndTheWriterShowTheirProgress) {
+  ForgeDocument *doc = Open("HA-CLEAN-MIB");
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::string> texts;
+  bool overTheFrame = true;
+  WindowProgress::TextShown() = [&](dialogs::CProgressDlg &window) {
+    texts.push_back(window.Text().toStdString());
+    overTheFrame = overTheFrame && window.parentWidget() == frame && window.isVisible();
+  };
+  frame->Options().performCheck = 1;
+  (void)Run(ID_CHECK);
+  (void)Run(ID_EXPORT_PREVIEW, {{"CSourceDlg", [](QWidget *window) {
+                                   QMetaObject::invokeMethod(window, "reject", Qt::QueuedConnection);
+                                 }}});
+  WindowProgress::TextShown() = nullptr;
+  const auto seen = [&](const char *text) { return std::count(texts.begin(), texts.end(), text); };
+  EXPECT_EQ(seen("Checking MIB Tree."), 2);  // the check, then the preview's
+  EXPECT_EQ(seen("Creating nodes."), 1);
+  EXPECT_EQ(seen("Finishing."), 1);
+  EXPECT_TRUE(overTheFrame);
+  EXPECT_TRUE(frame->findChildren<dialogs::CProgressDlg *>().isEmpty());
 }
 
 // The question speaks of warnings or errors: a module whose check finds

@@ -19,6 +19,7 @@ class MessageLog;
 namespace forge::shell {
 
 class CPreviewBar;
+class WindowProgress;
 
 // The model's questions as message boxes owned by the main window, or,
 // while an answerer is set (a console run, a test), by that answerer.
@@ -72,6 +73,7 @@ class ForgeDocument : public kx::docview::Document {
 
  private:
   MessageBoxQuestions questions_;
+  std::unique_ptr<WindowProgress> progress_;
   std::unique_ptr<CForgeDoc> model_;
   std::unique_ptr<CheckDriver> checkDriver_;
   std::unique_ptr<CForgeChecker> checker_;

@@ -3,11 +3,15 @@
 // the event loop keeps turning while a large module comes in.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "forgemodel/Progress.h"
 
 namespace forge::dialogs {
 class CProgressDlg;
@@ -30,6 +34,11 @@ bool ImportInSlicesRunning();
 // One open of a compiled module in slices: from its construction the
 // progress window shows and the user's input waits, until Close or the end
 // of its life.
+// Holds back the user's input to the main window and everything in it (its
+// bars, menus and document frames) and refuses to close them while it
+// lives; the progress window and modal windows work as usual.
+class InputHold;
+
 class SlicedImport {
  public:
   // path names the module's file in the progress window.
@@ -55,9 +64,35 @@ class SlicedImport {
   void Close();
 
  private:
-  class InputHold;
   QPointer<dialogs::CProgressDlg> progress_;
   std::unique_ptr<InputHold> hold_;
+};
+
+// The document model's progress (the consistency check, the SMI source
+// writer): from the first Show the progress window stands over the main
+// window and is drawn as the work goes on, while the user's input to the
+// main window waits and its windows stay open; Close ends both. Without a
+// main window (a console run) nothing shows.
+class WindowProgress : public ForgeProgress {
+ public:
+  WindowProgress();
+  ~WindowProgress() override;
+  WindowProgress(const WindowProgress &) = delete;
+  WindowProgress &operator=(const WindowProgress &) = delete;
+
+  bool Show(int range) override;
+  void Update(const char *text, int position) override;
+  void Close() override;
+  dialogs::CProgressDlg *Window() const;
+  // Told of every new text the window shows (tests).
+  static std::function<void(dialogs::CProgressDlg &)> &TextShown();
+
+ private:
+  // Draws the window: at once, or at most every 40 ms for a step.
+  void Pump(bool now);
+  QPointer<dialogs::CProgressDlg> window_;
+  std::unique_ptr<InputHold> hold_;
+  QElapsedTimer since_;
 };
 
 }  // namespace forge::shell
