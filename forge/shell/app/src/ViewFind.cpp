@@ -13,6 +13,7 @@
 #include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/OpenRoad.h"
 #include "forgetableedit/TableEdit.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
@@ -90,6 +91,16 @@ void RegisterFindAndTableCommands(ForgeView &view) {
     painter.end();
     return QIcon(picture);
   });
+  // Its placement is kept with the program's other window placements.
+  select::CIndexSelectionDlg::SetPlacementKeeper(
+      {[](const QString &name) -> std::optional<QByteArray> {
+         auto *app = dynamic_cast<CForgeApp *>(kx::docview::Application::Instance());
+         return app != nullptr ? app->DialogPlacement(name) : std::nullopt;
+       },
+       [](const QString &name, const QByteArray &placement) {
+         if (auto *app = dynamic_cast<CForgeApp *>(kx::docview::Application::Instance()))
+           app->KeepDialogPlacement(name, placement);
+       }});
   auto hasTree = [&view] { return view.Editor() != nullptr; };
   view.OnCommand(kx::docview::ID_EDIT_FIND, [&view] {
     if (view.Editor() == nullptr) return;

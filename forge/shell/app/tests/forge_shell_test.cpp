@@ -51,6 +51,7 @@
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ObjectTypeComponent.h"
+#include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
@@ -649,6 +650,28 @@ TEST_F(ForgeShell, DialogPlacementsAreLayoutRecordsThatSurviveARestart) {
   EXPECT_EQ(app->DialogPlacement(QStringLiteral("CRevisionDetailsDlg")), std::nullopt);
   EXPECT_EQ(app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("CRevisionDlg")),
             std::optional<QByteArray>(normal));
+}
+
+// The node selection dialog keeps its placement with the others: resized
+// and closed, it opens again in that size.
+TEST_F(ForgeShell, TheNodeSelectionDialogKeepsItsPlacement) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  const ComponentTree &tree = view->Editor()->Tree();
+  const auto openOnce = [&](const QSize &resizeTo) {
+    QSize shown;
+    select::CIndexSelectionDlg dialog(tree, kNoItem, false, select::kModeObjects, frame);
+    kxtest::WhenModalShown([&](QWidget *window) {
+      shown = window->size();
+      if (resizeTo.isValid()) window->resize(resizeTo);
+      QMetaObject::invokeMethod(window, "reject", Qt::QueuedConnection);
+    });
+    (void)dialog.exec();
+    return shown;
+  };
+  const QSize first = openOnce(QSize(760, 480));
+  ASSERT_NE(first, QSize(760, 480));
+  EXPECT_TRUE(app->DialogPlacement(QStringLiteral("CIndexSelectionDlg")).has_value());
+  EXPECT_EQ(openOnce(QSize()), QSize(760, 480));
 }
 
 // The menu key on the MIB tree opens the same pop-up menu as a right click,

@@ -25,9 +25,9 @@ CIndexSelectionDlg::IconProvider &Icons() {
   static CIndexSelectionDlg::IconProvider provider;
   return provider;
 }
-const kx::qt::LayoutStore *&Layouts() {
-  static const kx::qt::LayoutStore *store = nullptr;
-  return store;
+CIndexSelectionDlg::PlacementKeeper &Placements() {
+  static CIndexSelectionDlg::PlacementKeeper keeper;
+  return keeper;
 }
 constexpr const char *kPlacementName = "CIndexSelectionDlg";
 constexpr int kScrollMargin = 15;
@@ -72,7 +72,9 @@ QTreeWidget *MakeList(QWidget *parent, const ModeTexts &texts) {
 }  // namespace
 
 void CIndexSelectionDlg::SetIconProvider(IconProvider provider) { Icons() = std::move(provider); }
-void CIndexSelectionDlg::SetLayoutStore(const kx::qt::LayoutStore *store) { Layouts() = store; }
+void CIndexSelectionDlg::SetPlacementKeeper(PlacementKeeper keeper) {
+  Placements() = std::move(keeper);
+}
 
 CIndexSelectionDlg::CIndexSelectionDlg(const ComponentTree &tree, ItemId editedItem, bool readOnly, int mode,
                                        QWidget *parent)
@@ -193,17 +195,15 @@ void CIndexSelectionDlg::Populate() {
 
 int CIndexSelectionDlg::exec() {
   Populate();
-  if (const kx::qt::LayoutStore *store = Layouts()) {
-    if (std::optional<QByteArray> record = store->ReadBinary(QString::fromUtf8(kPlacementName))) {
-      QWidget probe;
-      if (probe.restoreGeometry(*record) && !probe.isMaximized()) (void)store->RestoreGeometry(this, QString::fromUtf8(kPlacementName));
-    }
+  if (Placements().read) {
+    if (std::optional<QByteArray> record = Placements().read(QString::fromUtf8(kPlacementName)))
+      (void)RestorePlacement(*record);
   }
   return CDialogBase::exec();
 }
 
 void CIndexSelectionDlg::done(int result) {
-  if (const kx::qt::LayoutStore *store = Layouts()) (void)store->SaveGeometry(this, QString::fromUtf8(kPlacementName));
+  if (Placements().keep && isVisible()) Placements().keep(QString::fromUtf8(kPlacementName), SavePlacement());
   CDialogBase::done(result);
 }
 

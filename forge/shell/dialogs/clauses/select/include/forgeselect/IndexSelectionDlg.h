@@ -4,10 +4,12 @@
 // dragging. The caller gives the current names and reads the new list.
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,6 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-namespace kx::qt {
-class LayoutStore;
-}
 
 namespace forge::select {
 
@@ -42,8 +40,13 @@ class CIndexSelectionDlg : public kx::docview::CDialogBase {
   // its component strip; without one the rows have no icon).
   using IconProvider = std::function<QIcon(int image, int overlay)>;
   static void SetIconProvider(IconProvider provider);
-  // Where placements are kept (the profile's "Layout"); null keeps none.
-  static void SetLayoutStore(const kx::qt::LayoutStore *store);
+  // Where the placement is kept by name (the program's window layout; a
+  // maximised one is not handed back); without one none is kept.
+  struct PlacementKeeper {
+    std::function<std::optional<QByteArray>(const QString &name)> read;
+    std::function<void(const QString &name, const QByteArray &placement)> keep;
+  };
+  static void SetPlacementKeeper(PlacementKeeper keeper);
 
   // editedItem is the tree's selected item (left out in mode 2).
   CIndexSelectionDlg(const ComponentTree &tree, ItemId editedItem, bool readOnly, int mode,
