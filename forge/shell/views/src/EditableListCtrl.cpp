@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace forge::views {
@@ -76,12 +78,27 @@ int CEditableListCtrl::AddColumn(const QString &heading, Qt::Alignment format, i
   return index;
 }
 
+namespace {
+// The row's locked columns, a bit each, kept on the row's item.
+constexpr int kLockedColumnsRole = Qt::UserRole + 40;
+}  // namespace
+
 void CEditableListCtrl::LockCell(int row, int column) {
-  locked_.insert((static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(column));
+  QTreeWidgetItem *item = topLevelItem(row);
+  if (item == nullptr || column < 0 || column >= 32) return;
+  const uint32_t locked = item->data(0, kLockedColumnsRole).toUInt();
+  item->setData(0, kLockedColumnsRole, locked | (1u << column));
 }
 
 bool CEditableListCtrl::IsCellLocked(int row, int column) const {
-  return locked_.count((static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(column)) != 0;
+  const QTreeWidgetItem *item = topLevelItem(row);
+  if (item == nullptr || column < 0 || column >= 32) return false;
+  return (item->data(0, kLockedColumnsRole).toUInt() & (1u << column)) != 0;
+}
+
+void CEditableListCtrl::SetDigitsOnly(int column) {
+  if (column >= 0 && column < static_cast<int>(columns_.size()))
+    columns_[static_cast<size_t>(column)].digitsOnly = true;
 }
 
 QString CEditableListCtrl::CellText(int row, int column) const {
@@ -105,6 +122,9 @@ bool CEditableListCtrl::BeginEdit() {
   switch (column.kind) {
     case kEditorText: {
       auto *edit = new CListEdit(viewport());
+      if (column.digitsOnly)
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
       edit->setText(text);
       edit->selectAll();
       edit->onEnd = end;
@@ -198,7 +218,7 @@ CColumnEditListCtrl::CColumnEditListCtrl(TableEditorPage &page, const QStringLis
   AddColumn(page.SmiVersion() == 0 ? QStringLiteral("Access") : QStringLiteral("Max Access"), Qt::AlignLeft, 15,
             kEditorList, &accessNames);
   AddColumn(QStringLiteral("Status"), Qt::AlignLeft, 15, kEditorList, &statusNames);
-  AddColumn(QStringLiteral("Oid"), Qt::AlignLeft, 9, kEditorText);
+  SetDigitsOnly(AddColumn(QStringLiteral("Oid"), Qt::AlignLeft, 9, kEditorText));
 }
 
 void CColumnEditListCtrl::AddColumnRow(const ColumnPageData &column) {

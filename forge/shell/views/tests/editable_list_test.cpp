@@ -184,9 +184,32 @@ TEST(ColumnEditList, LockedCellsOfImportedAndRevisionNumberedColumns) {
     EXPECT_FALSE(list.IsCellLocked(1, 3));
     EXPECT_EQ(list.IsCellLocked(2, 3), shown != 3) << shown;
   }
+  // The locks go with their rows when a row above is taken out.
+  {
+    page.shown = 3;
+    CColumnEditListCtrl list(page, access, status);
+    for (const ColumnPageData &p : page.pages) list.AddColumnRow(p);
+    delete list.takeTopLevelItem(0);
+    for (int c : {0, 1, 2, 4}) {
+      EXPECT_TRUE(list.IsCellLocked(0, c)) << c;
+      EXPECT_TRUE(list.IsCellLocked(1, c)) << c;
+    }
+    EXPECT_FALSE(list.IsCellLocked(2, 0));
+  }
   // Edits reach the page; an unchanged text leaves it unmodified.
   CColumnEditListCtrl list(page, access, status);
   for (const ColumnPageData &p : page.pages) list.AddColumnRow(p);
+  // The Oid cell takes decimal digits only.
+  list.resize(500, 150);
+  list.show();
+  list.SetEditCell(0, 4);
+  ASSERT_TRUE(list.BeginEdit());
+  auto *oid = dynamic_cast<CListEdit *>(list.Editor());
+  ASSERT_NE(oid, nullptr);
+  oid->clear();
+  QTest::keyClicks(oid, "7x-2");
+  EXPECT_EQ(oid->text(), "72");
+  list.EndEdit(true);
   list.OnCellEdited(0, 0, QStringLiteral("own"), false);
   EXPECT_EQ(page.modified, 0);
   list.OnCellEdited(0, 0, QStringLiteral("renamed"), true);

@@ -1,5 +1,6 @@
 // The Table Edit page: backup and creation at the start, the index part,
 // the column list and its pages, the apply of the whole table and Cancel.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeselect/IndexSelectionDlg.h"
 #include "forgetableedit/TableEdit.h"
+#include "kxqt/LayoutMemory.h"
 #include "tableedit_internal.h"
 
 namespace forge::tableedit {
@@ -230,6 +232,8 @@ CTableViewColumnPP *CTableViewTableEditPP::MakeColumnPage(ItemId column) {
 
 void CTableViewTableEditPP::AddListRow(const CTableViewColumnPP &page) {
   columnList_->AddColumnRow(page);
+  if (QTreeWidgetItem *row = columnList_->topLevelItem(columnList_->topLevelItemCount() - 1))
+    row->setIcon(0, select::CIndexSelectionDlg::IconOf(select::kImageColumn, 0));
   // Every cell of an imported column is locked, its Status too.
   if (page.creationType == kCreationImported) columnList_->LockCell(columnList_->topLevelItemCount() - 1, 3);
 }
@@ -240,15 +244,18 @@ void CTableViewTableEditPP::AddColumnPages() {
   // Pages already in the sheet (added by an earlier call) are left alone,
   // and so is the page the user is on.
   bool added = false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   sheet->setUpdatesEnabled(false);
   for (auto &page : columns_) {
     if (sheet->GetPageIndex(page.get()) >= 0) continue;
+    page->SetIcon(select::CIndexSelectionDlg::IconOf(select::kImageColumn, 0));
     sheet->AddPage(page.get());
     (void)sheet->SetActivePage(sheet->GetPageIndex(page.get()));
     added = true;
   }
   if (added) (void)sheet->SetActivePage(sheet->GetPageIndex(this));
   sheet->setUpdatesEnabled(true);
+  QApplication::restoreOverrideCursor();
 }
 
 void CTableViewTableEditPP::RefreshBackup() {
@@ -427,6 +434,7 @@ void CTableViewTableEditPP::FillIndexList() {
     }
     item->setData(0, select::CIndexSelectionDlg::kImageRole, image);
     item->setData(0, select::CIndexSelectionDlg::kOverlayRole, overlay);
+    item->setIcon(0, select::CIndexSelectionDlg::IconOf(image, overlay));
   }
   indexList_->setColumnWidth(0, indexList_->viewport()->width() - 2);
 }
@@ -486,11 +494,13 @@ bool CTableViewTableEditPP::AddColumn() {
   const ItemId row = RowItem();
   const ItemId column = row != kNoItem ? GetTree().InsertNewComponent(kKindColumn, row, kDropInto) : kNoItem;
   if (column == kNoItem) {
-    if (row == kNoItem) (void)Say("Error creating node.", "Error", QuestionIcon::kError);
+    // No row, no place in the tree or no free arc.
+    (void)Say("Error creating node.", "Error", QuestionIcon::kError);
     return false;
   }
   columns_.push_back(std::unique_ptr<CTableViewColumnPP>(MakeColumnPage(column)));
   CTableViewColumnPP *page = columns_.back().get();
+  page->SetIcon(select::CIndexSelectionDlg::IconOf(select::kImageColumn, 0));
   AddListRow(*page);
   if (kx::docview::PropertySheet *sheet = Sheet()) {
     sheet->setUpdatesEnabled(false);
@@ -716,6 +726,9 @@ void CTableViewTableEditPP::OnCancel() {
   edited_ = copy;
 }
 
+// The name the sheet's placement is kept under.
+constexpr const char *kSheetPlacementName = "CTreePropSheet";
+
 // --- The session and the command ---------------------------------------------
 
 TableEditSession::TableEditSession(forms::FormHost &host, ItemId current, QWidget *parent) : host_(host) {
@@ -732,10 +745,23 @@ TableEditSession::TableEditSession(forms::FormHost &host, ItemId current, QWidge
   entry_ = std::make_unique<CTableViewEntryPP>(*edit_);
   sheet_ = std::make_unique<kx::docview::CTreePropSheet>(QStringLiteral("SNMP Table Edit"), parent);
   sheet_->ShowHelpButton(false);
+  // The table's, the row's and the module's pictures of the tree.
+  edit_->SetIcon(select::CIndexSelectionDlg::IconOf(2, 0));
+  table_->SetIcon(select::CIndexSelectionDlg::IconOf(select::kImageRow, 0));
+  entry_->SetIcon(select::CIndexSelectionDlg::IconOf(0, 0));
   sheet_->AddPage(edit_.get());
   sheet_->AddPage(table_.get());
   sheet_->AddPage(entry_.get());
   sheet_->resize(720, 520);
+  // The placement the sheet had when it last closed.
+  if (const auto &kept = select::CIndexSelectionDlg::KeptPlacements(); kept.read)
+    if (std::optional<QByteArray> placement = kept.read(QString::fromLatin1(kSheetPlacementName)))
+      if (sheet_->restoreGeometry(*placement)) kx::qt::MoveOntoVisibleScreen(sheet_.get());
+}
+
+void TableEditSession::KeepPlacement() const {
+  if (const auto &kept = select::CIndexSelectionDlg::KeptPlacements(); kept.keep)
+    kept.keep(QString::fromLatin1(kSheetPlacementName), sheet_->saveGeometry());
 }
 
 TableEditSession::~TableEditSession() {
@@ -758,6 +784,7 @@ void TableEditSession::Finish() {
 int EditTable(forms::FormHost &host, ItemId current, QWidget *parent) {
   TableEditSession session(host, current, parent);
   const int result = session.Sheet().DoModal();
+  session.KeepPlacement();
   session.Finish();
   return result;
 }

@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <map>
+#include <optional>
 
 #include "forgeforms/MaskedEdit.h"
 #include "forgeforms/MenuEdit.h"
@@ -217,6 +220,47 @@ TEST_F(TableEditTest, IndexAndAugmentsKeepTheirNames) {
   EXPECT_EQ(IndexNames(), (std::vector<std::string>{"fooIndex", "fooName", "ghostIndex"}));
   Page().AugmentsRadio()->click();
   EXPECT_EQ(IndexNames(), (std::vector<std::string>{"otherEntry"}));
+}
+
+// The sheet's pages, the column rows and the INDEX names carry the
+// program's component pictures (a name no item bears with its overlay),
+// and the sheet opens where it last closed.
+TEST_F(TableEditTest, PicturesAndThePlacementOfTheSheet) {
+  std::vector<std::pair<int, int>> drawn;
+  select::CIndexSelectionDlg::SetIconProvider([&drawn](int image, int overlay) {
+    drawn.emplace_back(image, overlay);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkCyan);
+    return QIcon(picture);
+  });
+  std::map<QString, QByteArray> kept;
+  select::CIndexSelectionDlg::SetPlacementKeeper(
+      {[&kept](const QString &name) -> std::optional<QByteArray> {
+         auto found = kept.find(name);
+         return found != kept.end() ? std::optional<QByteArray>(found->second) : std::nullopt;
+       },
+       [&kept](const QString &name, const QByteArray &placement) { kept[name] = placement; }});
+  h.As<CObjectTypeComponent>(m.row)->InsertIndex("ghostIndex", -1);
+  Open(m.table);
+  EXPECT_FALSE(Page().Icon().isNull());
+  EXPECT_FALSE(session->TablePage().Icon().isNull());
+  EXPECT_FALSE(session->EntryPage().Icon().isNull());
+  EXPECT_FALSE(Page().ColumnList()->topLevelItem(0)->icon(0).isNull());
+  EXPECT_FALSE(Page().IndexList()->topLevelItem(1)->icon(0).isNull());
+  for (const auto &picture :
+       {std::pair{2, 0}, std::pair{6, 0}, std::pair{0, 0}, std::pair{select::kImageColumn, 0},
+        std::pair{select::kImageScalar, select::kOverlayNotInTree}})
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), picture), drawn.end())
+        << picture.first << "/" << picture.second;
+  session->Sheet().resize(705, 505);
+  session->KeepPlacement();
+  Cancel();
+  ASSERT_EQ(kept.count(QStringLiteral("CTreePropSheet")), 1u);
+  Open(m.table);
+  EXPECT_EQ(session->Sheet().size(), QSize(705, 505));
+  Cancel();
+  select::CIndexSelectionDlg::SetIconProvider({});
+  select::CIndexSelectionDlg::SetPlacementKeeper({});
 }
 
 TEST_F(TableEditTest, ImportedColumnIsLockedAndCannotBeDeleted) {

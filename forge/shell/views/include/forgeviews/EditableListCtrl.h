@@ -54,8 +54,12 @@ class CEditableListCtrl : public QTreeWidget {
   // the list's current width, editor kind and choices; its index, or -1.
   int AddColumn(const QString &heading, Qt::Alignment format, int widthPercent, int editorKind,
                 const QStringList *choices = nullptr);
+  // A locked cell opens no editor; the lock goes with its row when rows
+  // are taken out or put in above it.
   void LockCell(int row, int column);
   bool IsCellLocked(int row, int column) const;
+  // The column's text editor takes decimal digits only.
+  void SetDigitsOnly(int column);
 
   void SetEditCell(int row, int column) {
     editRow_ = row;
@@ -86,12 +90,12 @@ class CEditableListCtrl : public QTreeWidget {
   struct Column {
     int kind;
     QStringList choices;
+    bool digitsOnly = false;
   };
   std::vector<Column> columns_;
   int editRow_ = -1;
   int editColumn_ = -1;
   QWidget *editor_ = nullptr;
-  std::set<uint64_t> locked_;
 };
 
 // One columnar object as the table editor's column page holds it.

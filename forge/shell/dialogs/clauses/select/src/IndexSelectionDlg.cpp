@@ -76,6 +76,14 @@ void CIndexSelectionDlg::SetPlacementKeeper(PlacementKeeper keeper) {
   Placements() = std::move(keeper);
 }
 
+const CIndexSelectionDlg::PlacementKeeper &CIndexSelectionDlg::KeptPlacements() {
+  return Placements();
+}
+
+QIcon CIndexSelectionDlg::IconOf(int image, int overlay) {
+  return Icons() ? Icons()(image, overlay) : QIcon();
+}
+
 CIndexSelectionDlg::CIndexSelectionDlg(const ComponentTree &tree, ItemId editedItem, bool readOnly, int mode,
                                        QWidget *parent)
     : kx::docview::CDialogBase(parent), tree_(tree), edited_(editedItem), readOnly_(readOnly), mode_(mode >= 1 && mode <= 8 ? mode : 1) {

@@ -269,6 +269,8 @@ class TableEditSession {
   CTableViewEntryPP &EntryPage() { return *entry_; }
   // After the sheet closed: expand and select the edited item.
   void Finish();
+  // Hands the sheet's placement to the program's keeper.
+  void KeepPlacement() const;
 
  private:
   forms::FormHost &host_;

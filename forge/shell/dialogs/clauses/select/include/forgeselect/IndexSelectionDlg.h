@@ -47,6 +47,10 @@ class CIndexSelectionDlg : public kx::docview::CDialogBase {
     std::function<void(const QString &name, const QByteArray &placement)> keep;
   };
   static void SetPlacementKeeper(PlacementKeeper keeper);
+  // The program's keeper and icons, for its other dialogs that list nodes
+  // (no icon without a provider).
+  static const PlacementKeeper &KeptPlacements();
+  static QIcon IconOf(int image, int overlay);
 
   // editedItem is the tree's selected item (left out in mode 2).
   CIndexSelectionDlg(const ComponentTree &tree, ItemId editedItem, bool readOnly, int mode,
