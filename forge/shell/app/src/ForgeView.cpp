@@ -872,6 +872,9 @@ QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
   menu->addAction(frame->CreateAction(ID_EXPAND, QStringLiteral("E&xpand"), menu));
   menu->addAction(frame->CreateAction(ID_COLLAPSE, QStringLiteral("Co&llapse"), menu));
   menu->addSeparator();
+  menu->addAction(frame->CreateAction(kx::docview::ID_EDIT_FIND, QStringLiteral("&Find...\tCtrl+F"), menu));
+  menu->addAction(frame->CreateAction(ID_FIND_NEXT, QStringLiteral("Find &Next\tF3"), menu));
+  menu->addSeparator();
   menu->addAction(frame->CreateAction(ID_RENUMBER_CHILD, QStringLiteral("R&enumber Child..."), menu));
   menu->addAction(frame->CreateAction(ID_CONSISTENCY_WIZARD_POPUP, QStringLiteral("&SMI Consistency Wizard..."), menu));
   QAction *table = frame->CreateAction(ID_EDIT_TABLE, QStringLiteral("Edit T&able"), menu);

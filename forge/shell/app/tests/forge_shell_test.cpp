@@ -688,6 +688,8 @@ TEST_F(ForgeShell, MenuKeyOnTheTreeOpensItsPopupMenu) {
   QStringList texts;
   for (QAction *action : menu->actions()) texts << action->text();
   EXPECT_TRUE(texts.contains(QStringLiteral("&SMI Consistency Wizard..."))) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("&Find...\tCtrl+F"))) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Find &Next\tF3"))) << texts.join('|').toStdString();
   // (The screen may move the menu sideways to keep it whole.)
   const QRect item = treeView->visualRect(treeView->currentIndex());
   EXPECT_EQ(menu->pos().y(), treeView->viewport()->mapToGlobal(item.bottomLeft()).y());
