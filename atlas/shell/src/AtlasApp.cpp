@@ -134,11 +134,14 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   // that cannot be read or written) as message boxes over the frame.
   sourceUi_ = std::make_unique<kx::editor::CSourceQtUi>(frame_);
   kx::editor::SetSourceUi(sourceUi_.get());
-  for (DocTemplate *child : {RegisterDependencyTemplate(*this), RegisterSourceTemplate(*this)})
-    if (child)
-      child->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
-        if (frame) frame->BuildChildMenu(menuBar);
-      });
+  if (DocTemplate *dependency = RegisterDependencyTemplate(*this))
+    dependency->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+      if (frame) frame->BuildDependencyMenu(menuBar);
+    });
+  if (DocTemplate *source = RegisterSourceTemplate(*this))
+    source->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+      if (frame) frame->BuildSourceMenu(menuBar);
+    });
   DocTemplate *groups = RegisterMibGroupTemplate(*this);
   groups->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
     if (frame) frame->BuildGroupMenu(menuBar);

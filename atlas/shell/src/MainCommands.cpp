@@ -149,6 +149,55 @@ const std::vector<MenuItem> &ChildMenu() {
   return kMenu;
 }
 
+const std::vector<MenuItem> &SourceMenu() {
+  static const std::vector<MenuItem> kMenu = [] {
+    std::vector<MenuItem> menu = ChildMenu();
+    const MenuItem edit{0,
+                        "&Edit",
+                        {{57643, "&Undo\tCtrl+Z", {}},
+                         {57644, "&Redo\tCtrl+Y", {}},
+                         kSeparator,
+                         {57635, "Cu&t\tCtrl+X", {}},
+                         {57634, "&Copy\tCtrl+C", {}},
+                         {57637, "&Paste\tCtrl+V", {}},
+                         kSeparator,
+                         {57642, "&Select All\tCtrl+A", {}},
+                         kSeparator,
+                         {57636, "&Find...\tCtrl+F", {}},
+                         {32780, "Find &Next\tF3", {}},
+                         {57641, "&Replace...\tCtrl+H", {}},
+                         {32781, "&Go To...\tCtrl+G", {}},
+                         kSeparator,
+                         {32782, "&Toggle Bookmark\tF9", {}},
+                         {32784, "Ne&xt Bookmark\tF10", {}},
+                         {32786, "Pre&vious Bookmark\tF8", {}},
+                         {32788, "C&lear All Bookmarks", {}},
+                         kSeparator,
+                         {32914, "Edit with &Anvil", {}},
+                         {32921, "R&ead-Only", {}}}};
+    menu.insert(menu.begin() + 1, edit);
+    return menu;
+  }();
+  return kMenu;
+}
+
+const std::vector<MenuItem> &DependencyMenu() {
+  static const std::vector<MenuItem> kMenu = [] {
+    std::vector<MenuItem> menu = ChildMenu();
+    const MenuItem edit{0,
+                        "&Edit",
+                        {{32773, "&Expand", {}},
+                         {32774, "&Collapse", {}},
+                         kSeparator,
+                         {32819, "&View in MIB Group", {}},
+                         kSeparator,
+                         {57642, "Select &All\tCtrl+A", {}}}};
+    menu.insert(menu.begin() + 1, edit);
+    return menu;
+  }();
+  return kMenu;
+}
+
 const std::vector<int> &MainToolBar() {
   static const std::vector<int> kButtons = {57600, 57601, 57603, 32823, 0,     32803, 0,     57635, 57634,
                                             57637, 57642, 57636, 32780, 32914, 0,     32773, 32774, 0,

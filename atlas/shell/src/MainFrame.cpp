@@ -357,6 +357,14 @@ void CMainFrame::BuildChildMenu(QMenuBar *menuBar) {
   FillMenuBar(menuBar, ChildMenu());
 }
 
+void CMainFrame::BuildSourceMenu(QMenuBar *menuBar) {
+  FillMenuBar(menuBar, SourceMenu());
+}
+
+void CMainFrame::BuildDependencyMenu(QMenuBar *menuBar) {
+  FillMenuBar(menuBar, DependencyMenu());
+}
+
 void CMainFrame::RunRfcExtractWizard() {
   auto wizardTemplate = std::make_unique<CRFCWizardTemplate>();
   RfcWizardContext context;

@@ -240,21 +240,38 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
   EXPECT_EQ(frame.GetStatusBar()->Indicators(), CMainFrame::EditorIndicators());
   frame.UpdateCommands();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(1), "Ln 3, Col 1") << "line 3 from 1";
+  // "OVR" shows while Insert has typing overwrite.
+  const int ovr = frame.GetStatusBar()->CommandToIndex(kx::docview::ID_INDICATOR_OVR);
+  ASSERT_GE(ovr, 0);
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(ovr), "");
+  QTest::keyClick(&view->Editor(), Qt::Key_Insert);
+  frame.UpdateCommands();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(ovr), "OVR");
+  QTest::keyClick(&view->Editor(), Qt::Key_Insert);
+  frame.UpdateCommands();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(ovr), "");
 
-  // A source window's menu has the Window popup, with Close All and the
-  // list of the open windows.
+  // A source window's menu has the editor's Edit popup and the Window
+  // popup, with Close All and the list of the open windows.
   {
     QStringList titles;
-    QMenu *window = nullptr;
+    QMenu *window = nullptr, *edit = nullptr;
     for (QAction *popup : frame.menuBar()->actions()) {
       titles << popup->text();
       if (popup->text() == QStringLiteral("&Window")) window = popup->menu();
+      if (popup->text() == QStringLiteral("&Edit")) edit = popup->menu();
     }
-    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "&Window", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Modules", "&Window", "&Help"}));
     ASSERT_NE(window, nullptr);
     QStringList items;
     for (QAction *item : window->actions()) items << item->text();
     EXPECT_TRUE(items.contains(QStringLiteral("Close &All"))) << items.join(',').toStdString();
+    ASSERT_NE(edit, nullptr);
+    QStringList edits;
+    for (QAction *item : edit->actions()) edits << item->text();
+    for (const char *text :
+         {"&Undo\tCtrl+Z", "&Find...\tCtrl+F", "&Go To...\tCtrl+G", "&Toggle Bookmark\tF9"})
+      EXPECT_TRUE(edits.contains(QString::fromLatin1(text))) << text;
   }
 
   // The same path again: the open window comes to the front, its caret
@@ -367,6 +384,11 @@ TEST_F(ModuleWindowsTest, DependencyWindowsReachGroupsAndStartersThroughTheFrame
   auto *dependency = dynamic_cast<atlas::CDependDoc *>(depends[0]);
   ASSERT_NE(dependency, nullptr);
   EXPECT_EQ(dependency->Input(), "A-MIB");
+  // Its menu has the tree's Edit popup.
+  QApplication::processEvents();
+  QStringList titles;
+  for (QAction *popup : frame.menuBar()->actions()) titles << popup->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Modules", "&Window", "&Help"}));
 }
 
 // With the focus in the group view, the main menu's Refresh (F5) is on and

@@ -89,6 +89,9 @@ CMibSourceViewBase::CMibSourceViewBase(QWidget *parent, int marginChars, int fin
   });
   for (int id : {kx::docview::ID_EDIT_FIND, findNext})
     OnUpdateCommand(id, [](kx::qt::CommandUi &ui) { ui.Enable(true); });
+  // The status bar's "OVR" shows while typing overwrites.
+  OnUpdateCommand(kx::docview::ID_INDICATOR_OVR,
+                  [](kx::qt::CommandUi &ui) { ui.Enable(CSourceEditorState::Current().OverwriteMode()); });
 }
 
 CMibSourceDocBase *CMibSourceViewBase::GetMibSourceDoc() const {

@@ -48,6 +48,12 @@ const MenuItem &WindowMenu();
 // The menu of the dependency, source and compare windows: the main menu
 // with the Window popup before Help.
 const std::vector<MenuItem> &ChildMenu();
+// The source windows' menu: the child menu with the editor's "&Edit" popup
+// after File.
+const std::vector<MenuItem> &SourceMenu();
+// The dependency windows' menu: the child menu with the tree's "&Edit"
+// popup after File.
+const std::vector<MenuItem> &DependencyMenu();
 // Tool bar 101: command ids in order, 0 a separator.
 const std::vector<int> &MainToolBar();
 const std::vector<Accelerator> &MainAccelerators();

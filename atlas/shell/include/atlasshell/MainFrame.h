@@ -138,6 +138,8 @@ class CMainFrame : public kx::docview::MdiFrame,
   void BuildCompareMenu(QMenuBar *menuBar);
   // The menu of the dependency and source windows: the main menu and "Window".
   void BuildChildMenu(QMenuBar *menuBar);
+  void BuildSourceMenu(QMenuBar *menuBar);
+  void BuildDependencyMenu(QMenuBar *menuBar);
   // The RFC extract wizard, run modally.
   void RunRfcExtractWizard();
   // Puts a test's choosers and questions in place of the system dialogs.
