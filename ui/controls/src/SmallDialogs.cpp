@@ -1,4 +1,5 @@
 // The group name and line number prompts.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -69,7 +70,16 @@ void CGotoLineDlg::showEvent(QShowEvent *event) {
 }
 
 void CGotoLineDlg::accept() {
-  m_nLine = edit_->text().toInt();
+  // A field that holds no whole number keeps the dialog open.
+  bool number = false;
+  const int line = edit_->text().toInt(&number);
+  if (!number) {
+    QApplication::beep();
+    edit_->setFocus();
+    edit_->selectAll();
+    return;
+  }
+  m_nLine = line;
   CDialogBase::accept();
 }
 

@@ -82,6 +82,14 @@ TEST(GotoLineDlg, ExchangesTheLineNumberAndTakesDigitsOnly) {
   EXPECT_EQ(dialog.LineBox()->text(), "42");
   dialog.accept();
   EXPECT_EQ(dialog.m_nLine, 42);
+  // An emptied field is no number: OK leaves the dialog open.
+  CGotoLineDlg again(QStringLiteral("Go To"));
+  again.m_nLine = 7;
+  again.show();
+  again.LineBox()->clear();
+  again.accept();
+  EXPECT_TRUE(again.isVisible());
+  EXPECT_EQ(again.m_nLine, 7);
 }
 
 }  // namespace
