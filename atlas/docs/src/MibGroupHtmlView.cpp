@@ -201,7 +201,13 @@ void CMibGroupHtmlView::mousePressEvent(QMouseEvent *event) {
   QTextBrowser::mousePressEvent(event);
 }
 
+// The keyboard's browser keys, and Alt+Left and Alt+Right, do the same.
 void CMibGroupHtmlView::keyPressEvent(QKeyEvent *event) {
+  if (owner_ && (event->key() == Qt::Key_Back || event->key() == Qt::Key_Forward)) {
+    owner_->Navigate(event->key() == Qt::Key_Back ? 1 : 2);
+    event->accept();
+    return;
+  }
   if (owner_ && event->modifiers() == Qt::AltModifier &&
       (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
     owner_->Navigate(event->key() == Qt::Key_Left ? 1 : 2);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTest>
 #include <QUrl>
 #include <string>
 #include <vector>
@@ -111,6 +112,11 @@ TEST(PropertyPane, BackAndForwardHistory) {
   EXPECT_EQ(pane.ShownName(), "sysContact");
   pane.view.Navigate(2);  // already at the end
   EXPECT_EQ(pane.view.HistoryPosition(), 1);
+  // The keyboard's browser keys step too.
+  QTest::keyClick(pane.view.HtmlView(), Qt::Key_Back);
+  EXPECT_EQ(pane.ShownName(), "sysDescr");
+  QTest::keyClick(pane.view.HtmlView(), Qt::Key_Forward);
+  EXPECT_EQ(pane.ShownName(), "sysContact");
 
   // A new selection after Back drops what followed.
   pane.view.Navigate(1);
