@@ -61,8 +61,9 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetPduData(HSNMP_PDU PDU, const smiINT *PDU_type, c
   return frame.Status();
 }
 
-// The copy gets its own list with copies of the bindings, and keeps every
-// field of the source, error status and index included.
+// The copy shares the source's list (a counted reference: no binding is
+// copied and no list is added to the session's table), and keeps every field
+// of the source, error status and index included.
 KX_EXPORT HSNMP_PDU SnmpDuplicatePdu(HSNMP_SESSION session, HSNMP_PDU PDU) {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_PDU>(0);
@@ -83,19 +84,9 @@ KX_EXPORT HSNMP_PDU SnmpDuplicatePdu(HSNMP_SESSION session, HSNMP_PDU PDU) {
     return frame.Result<HSNMP_PDU>(0);
   }
   int32_t code = 0;
-  Ref<CSnmpVbl> list;
-  if (CSnmpVbl *sourceList = source->List()) {
-    list = owner->NewVbl();
-    if (!list) code = SNMPAPI_ALLOC_ERROR;
-    for (uint32_t i = 1; list && i <= sourceList->Count() && code == 0; ++i) {
-      const CSnmpVb *binding = sourceList->At(i);
-      (void)list->SetEntry(0, &binding->Name(), &binding->Value(), &code);
-    }
-  }
-  if (code != 0 || !copy->Init(type, source->RequestId(), source->SecondValue(), source->ThirdValue(),
-                               list.get(), &code)) {
+  if (!copy->Init(type, source->RequestId(), source->SecondValue(), source->ThirdValue(), source->List(),
+                  &code)) {
     (void)owner->ErasePdu(copy->Number());
-    if (list) (void)owner->EraseVbl(list->Number());
     frame.Fail(code != 0 ? code : SNMPAPI_ALLOC_ERROR);
     return frame.Result<HSNMP_PDU>(0);
   }

@@ -114,7 +114,7 @@ TEST_F(PduExports, SetPduData) {
   EXPECT_EQ(readList, vbl);
 }
 
-TEST_F(PduExports, DuplicateKeepsErrorsAndCopiesTheList) {
+TEST_F(PduExports, DuplicateKeepsErrorsAndSharesTheList) {
   HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
   Append(vbl, {1, 3, 6, 1, 2, 1, 1, 1, 0}, 7);
   HSNMP_PDU pdu = SnmpCreatePdu(session_, SNMP_PDU_GET, 42, 3, 1, vbl);
@@ -128,14 +128,15 @@ TEST_F(PduExports, DuplicateKeepsErrorsAndCopiesTheList) {
   EXPECT_EQ(id, 42);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(index, 1);
-  ASSERT_NE(copyList, 0u);
-  EXPECT_NE(copyList, vbl);
-  // Changing the copy's list leaves the original's alone.
-  Append(copyList, {1, 3, 6, 1, 2, 1, 1, 5, 0}, 8);
+  // One list for both: a binding added through it shows in both PDUs, and
+  // the copy leaves no list of its own behind.
+  EXPECT_EQ(copyList, vbl);
+  Append(vbl, {1, 3, 6, 1, 2, 1, 1, 5, 0}, 8);
   EXPECT_EQ(SnmpCountVbl(copyList), 2u);
-  EXPECT_EQ(SnmpCountVbl(vbl), 1u);
-  ASSERT_EQ(SnmpFreeVbl(copyList), SNMPAPI_SUCCESS);
-  EXPECT_EQ(SnmpCountVbl(vbl), 1u);
+  ASSERT_EQ(SnmpFreePdu(copy), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpCountVbl(vbl), 2u);
+  ASSERT_EQ(SnmpFreeVbl(vbl), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpFreeVbl(vbl), SNMPAPI_FAILURE);  // the only list there was
 
   HSNMP_PDU typeZero = SnmpCreatePdu(session_, 0, 0, 0, 0, 0);
   EXPECT_EQ(SnmpDuplicatePdu(session_, typeZero), 0u);
