@@ -74,8 +74,10 @@ TEST_F(EncodeTest, AFullTableRefusesTheNextObject) {
   EXPECT_GT(lists.size(), 65500u);
   EXPECT_EQ(SnmpDuplicateVbl(session_, lists[0]), 0u);
   EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
-  EXPECT_EQ(SnmpDuplicatePdu(session_, pdu), 0u);
-  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+  // A duplicate PDU shares its source's list: it needs no list number.
+  const HSNMP_PDU duplicate = SnmpDuplicatePdu(session_, pdu);
+  EXPECT_NE(duplicate, 0u);
+  EXPECT_EQ(SnmpFreePdu(duplicate), SNMPAPI_SUCCESS);
   HSNMP_ENTITY src = 0, dst = 0;
   HSNMP_CONTEXT ctx = 0;
   HSNMP_PDU back = 0;
