@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -261,6 +262,20 @@ CEmbeddedSubAgent::Node *CEmbeddedSubAgent::FindNext(const Oid &x, const Oid &fr
 bool CEmbeddedSubAgent::HasPrefix(const Oid &prefix) const {
   auto it = nodes_.lower_bound(prefix);
   return it != nodes_.end() && OidHasPrefix(it->first, prefix);
+}
+
+bool CEmbeddedSubAgent::HasInstanceAtOrJustBelow(const Oid &prefix, size_t maxChildren) const {
+  auto it = nodes_.lower_bound(prefix);
+  for (size_t children = 0; it != nodes_.end() && OidHasPrefix(it->first, prefix);) {
+    if (it->first.size() <= prefix.size() + 1) return true;
+    // Deeper: on to the first object under prefix's next child.
+    if (++children > maxChildren) return false;
+    Oid next(it->first.begin(), it->first.begin() + static_cast<std::ptrdiff_t>(prefix.size() + 1));
+    if (next.back() == UINT32_MAX) return false;
+    next.back() += 1;
+    it = nodes_.lower_bound(next);
+  }
+  return false;
 }
 
 ObjectValue CEmbeddedSubAgent::Read(Node &node) {

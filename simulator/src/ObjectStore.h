@@ -94,6 +94,10 @@ class CEmbeddedSubAgent {
   Node *FindNext(const Oid &x, const Oid &from, const Oid &to, bool skipCounter64);
   // True when some object's OID begins with prefix.
   bool HasPrefix(const Oid &prefix) const;
+  // True when prefix is an object's OID or an object's OID is prefix and one
+  // more sub-identifier; looks at no more than maxChildren of prefix's
+  // children.
+  bool HasInstanceAtOrJustBelow(const Oid &prefix, size_t maxChildren) const;
 
   // The value a read answers (refreshed, counters and uptime applied).
   ObjectValue Read(Node &node);

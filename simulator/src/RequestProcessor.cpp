@@ -109,14 +109,21 @@ bool RegistrationTable::NextObject(const Oid &x, int version, VarBind *out) {
 }
 
 uint32_t RegistrationTable::MissingSyntax(const Oid &x) const {
-  // A node with objects below it (a group, a table, its entry) is no
-  // object's instance.
-  for (const Entry &e : entries_)
-    if (e.module->HasPrefix(x)) return SNMP_SYNTAX_NOSUCHOBJECT;
-  if (x.size() > 1) {
-    Oid type(x.begin(), x.end() - 1);
+  // The store knows instances, not object types: the deepest node at or
+  // above x that has objects below it stands for the object x would be an
+  // instance of when objects lie directly below it (a scalar's ".0", a
+  // column's rows), as under sysName or ifDescr; a group, a table or its
+  // entry has objects only further down, and x is then no object at all.
+  constexpr size_t kChildrenLooked = 256;
+  for (size_t length = x.size(); length > 0; --length) {
+    const Oid at(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(length));
+    bool below = false;
     for (const Entry &e : entries_)
-      if (e.module->HasPrefix(type)) return SNMP_SYNTAX_NOSUCHINSTANCE;
+      if (e.module->HasPrefix(at)) {
+        below = true;
+        if (e.module->HasInstanceAtOrJustBelow(at, kChildrenLooked)) return SNMP_SYNTAX_NOSUCHINSTANCE;
+      }
+    if (below) return SNMP_SYNTAX_NOSUCHOBJECT;
   }
   return SNMP_SYNTAX_NOSUCHOBJECT;
 }

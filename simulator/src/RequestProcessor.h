@@ -57,7 +57,8 @@ class RegistrationTable {
   CEmbeddedSubAgent::Node *FindObject(const Oid &x, bool forRead, int version, CEmbeddedSubAgent **module);
   // The lexicographic successor of x, or false at the end of the view.
   bool NextObject(const Oid &x, int version, VarBind *out);
-  // noSuchInstance when an object type with x's prefix exists, else noSuchObject.
+  // noSuchInstance when x lies under an object that has instances, else
+  // noSuchObject (as an agent that knows its object types answers).
   uint32_t MissingSyntax(const Oid &x) const;
 
   std::vector<Entry> entries_;

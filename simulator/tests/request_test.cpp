@@ -114,8 +114,25 @@ TEST_F(MimicRequests, GetWithAMissingObject) {
   EXPECT_EQ(v2.bindings[0].value, Str("desc"));
   EXPECT_EQ(v2.bindings[1].value.syntax, SNMP_SYNTAX_NOSUCHOBJECT);
   EXPECT_EQ(v2.bindings[2].value, Str("name"));
-  EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.2.2.1.1.9")}).bindings[0].value.syntax,
-            SNMP_SYNTAX_NOSUCHINSTANCE);
+  // An object type's own OID or another index of it is no instance; a
+  // name under a group or a table's entry is no object.
+  const struct {
+    const char *oid;
+    uint32_t syntax;
+  } missing[] = {
+      {"1.3.6.1.2.1.2.2.1.1.9", SNMP_SYNTAX_NOSUCHINSTANCE},  // ifIndex.9
+      {"1.3.6.1.2.1.1.5", SNMP_SYNTAX_NOSUCHINSTANCE},        // sysName
+      {"1.3.6.1.2.1.1.5.1", SNMP_SYNTAX_NOSUCHINSTANCE},      // sysName.1
+      {"1.3.6.1.2.1.1.5.0.3", SNMP_SYNTAX_NOSUCHINSTANCE},    // below sysName.0
+      {"1.3.6.1.2.1.1.99", SNMP_SYNTAX_NOSUCHOBJECT},         // under system
+      {"1.3.6.1.2.1.1", SNMP_SYNTAX_NOSUCHOBJECT},            // system
+      {"1.3.6.1.2.1.2.2.1", SNMP_SYNTAX_NOSUCHOBJECT},        // ifEntry
+      {"1.3.6.1.2.1.2.2.1.99.1", SNMP_SYNTAX_NOSUCHOBJECT},   // no such column
+      {"1.3.6.1.2.1.99", SNMP_SYNTAX_NOSUCHOBJECT},           // under mib-2
+      {"1.3.6.1.9", SNMP_SYNTAX_NOSUCHOBJECT},
+  };
+  for (const auto &m : missing)
+    EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb(m.oid)}).bindings[0].value.syntax, m.syntax) << m.oid;
   EXPECT_EQ(Ask(SNMP_PDU_GET, 1, {Vb("1.3.6.1.2.1.31.1.1.1.6.1")}).errorStatus, kNoSuchName);
 }
 
