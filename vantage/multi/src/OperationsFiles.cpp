@@ -58,7 +58,7 @@ bool WriteJob(HQUILLDOC doc, HQUILLNODE jobs, int position, const TSnmpMultiSetD
   if (!WritePduXml(doc, job, pdu, 0, nullptr, &objects) || !objects) return false;
   int index = 0;
   for (const auto &b : op.ListVbs)
-    if (!WriteVarBindXml(doc, objects, ++index, b->FOid(), b->FValue(), b->FChecked)) break;
+    if (!WriteVarBindXml(doc, objects, ++index, b->FOid(), b->FValue(), b->FChecked)) return false;
   return true;
 }
 
@@ -125,9 +125,11 @@ bool SaveOperationsFile(const std::string &path, const TSnmpMultiSetList &list) 
   HQUILLDOC doc = document.Doc();
   HQUILLNODE jobs = XmlAddSection(doc, document.Root(), u"Jobs", u"jobs");
   if (!jobs) return false;
+  // A job that cannot be written fails the save: a shorter list is never
+  // written in place of the file as if it were the whole one.
   int position = 0;
   for (const auto &op : list)
-    if (!WriteJob(doc, jobs, ++position, *op)) break;
+    if (!WriteJob(doc, jobs, ++position, *op)) return false;
   return XmlSaveDocument(document, path);
 }
 

@@ -201,6 +201,28 @@ TEST(MvbxFile, WrongKindAndFailedWriteKeepWhatThereWas) {
   }
 }
 
+// A binding the file cannot hold (a syntax without a name there) fails the
+// save, and the file keeps what it had.
+TEST(MofxFile, AJobThatCannotBeWrittenFailsTheSave) {
+  const fs::path file = TMultiEnvironment::Path("partial.mofx");
+  TSnmpMultiSetList list;
+  list.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  list.back()->sName = "first";
+  TVarBind a = Bind("1.3.6.1.2.1.1.5.0", Octets("host"));
+  list.back()->AddBinding(a.Oid(), a.Value(), true);
+  ASSERT_TRUE(SaveOperationsFile(file.string(), list));
+  const std::string before = ReadAll(file);
+  smiVALUE odd{};
+  odd.syntax = 0x33;
+  list.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  list.back()->sName = "second";
+  list.back()->AddBinding(a.Oid(), odd, true);
+  list.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  list.back()->sName = "third";
+  EXPECT_FALSE(SaveOperationsFile(file.string(), list));
+  EXPECT_EQ(ReadAll(file), before);
+}
+
 TEST(MofxFile, RoundTripOfKindsFlagsTrapFieldsAndTimers) {
   TSnmpMultiSetList list;
   auto get = std::make_unique<TSnmpMultiSetDescriptor>();
