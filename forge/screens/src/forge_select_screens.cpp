@@ -103,6 +103,10 @@ class TableSheetScreen : public kx::docview::CTreePropSheet {
     table_ = std::make_unique<forge::tableedit::CTableViewTablePP>(*edit_);
     entry_ = std::make_unique<forge::tableedit::CTableViewEntryPP>(*edit_);
     ShowHelpButton(false);
+    // The pages' pictures as the program's sheet gives them.
+    edit_->SetIcon(forge::select::CIndexSelectionDlg::IconOf(2, 0));
+    table_->SetIcon(forge::select::CIndexSelectionDlg::IconOf(forge::select::kImageRow, 0));
+    entry_->SetIcon(forge::select::CIndexSelectionDlg::IconOf(0, 0));
     AddPage(edit_.get());
     AddPage(table_.get());
     AddPage(entry_.get());
