@@ -176,7 +176,9 @@ void CTableViewTableEditPP::OnInitDialog() {
   scratch_->SetSmiVersion(tree.GetSmiVersion());
   scratchEditor_ = std::make_unique<TreeEditor>(*scratch_);
   RefreshBackup();
-  // The table and row when missing.
+  // The table and row when missing; only what was made changes the
+  // document (an existing table opened and left unchanged does not).
+  bool made = false;
   const CComponentNode *component = tree.GetTreeItemComponent(edited_);
   if (component == nullptr || component->GetKind() != kKindTable) {
     const ItemId table = editor.InsertNewComponent(kKindTable, edited_, kDropInto);
@@ -186,14 +188,19 @@ void CTableViewTableEditPP::OnInitDialog() {
       return;
     }
     edited_ = table;
+    made = true;
   }
   if (RowItem() == kNoItem) {
     const ItemId row = editor.InsertNewComponent(kKindRow, edited_, kDropInto);
     if (row == kNoItem) failed_ = true;
     // A row made after columns stands last; it is moved to the front.
     else if (tree.GetFirstChild(edited_) != row) failed_ = true;
+    made = made || row != kNoItem;
   }
-  host_.MarkDocumentModified();
+  if (made) {
+    touched_ = true;
+    host_.MarkDocumentModified();
+  }
   auto *table = dynamic_cast<CObjectTypeComponent *>(tree.GetTreeItemComponent(edited_));
   nameText = QString::fromStdString(table->GetName());
   statusText = KeywordName(StatusKeywords(SmiVersion()), table->GetStatus());
@@ -268,6 +275,7 @@ void CTableViewTableEditPP::RefreshBackup() {
     scratchTree.UpdateFolderPlaceholder(kind, false);
   }
   (void)scratchEditor_->CopySubtree(GetTree(), backedUp_, root, kInsertLast, false);
+  touched_ = false;
 }
 
 void CTableViewTableEditPP::BuildControls() {
@@ -444,6 +452,7 @@ void CTableViewTableEditPP::SwitchMode(int newMode) {
   mode = newMode;
   auto *row = dynamic_cast<CObjectTypeComponent *>(GetTree().Tree().GetTreeItemComponent(RowItem()));
   if (row == nullptr) return;
+  touched_ = true;
   row->RemoveAllIndexes();
   row->SetAugments(mode);
   const std::vector<std::string> names = savedNames_[mode == 1 ? 1 : 0];
@@ -475,6 +484,7 @@ void CTableViewTableEditPP::EditIndex() {
     implied = dialog.impliedValue;
   }
   if (!ok || readOnly) return;
+  touched_ = true;
   row->RemoveAllIndexes();
   for (const std::string &name : chosen) row->InsertIndex(name.c_str(), -1);
   row->SetImplied(implied);
@@ -486,6 +496,7 @@ void CTableViewTableEditPP::DeleteIndex() {
   const QList<QTreeWidgetItem *> chosen = indexList_->selectedItems();
   QTreeWidgetItem *item = chosen.isEmpty() ? nullptr : chosen.front();
   if (row == nullptr || item == nullptr) return;
+  touched_ = true;
   row->RemoveIndex(item->text(0).toStdString().c_str());
   FillIndexList();
 }
@@ -498,6 +509,7 @@ bool CTableViewTableEditPP::AddColumn() {
     (void)Say("Error creating node.", "Error", QuestionIcon::kError);
     return false;
   }
+  touched_ = true;
   columns_.push_back(std::unique_ptr<CTableViewColumnPP>(MakeColumnPage(column)));
   CTableViewColumnPP *page = columns_.back().get();
   page->SetIcon(select::CIndexSelectionDlg::IconOf(select::kImageColumn, 0));
@@ -518,6 +530,7 @@ void CTableViewTableEditPP::DeleteColumn(int row) {
   if (page == nullptr) return;
   const CComponentNode *column = GetTree().Tree().GetTreeItemComponent(page->Item());
   if (column == nullptr || column->IsImported() || column->GetRevisionNumber() != 0) return;
+  touched_ = true;
   GetTree().Tree().ReleaseItem(page->Item());
   if (Sheet() != nullptr) Sheet()->RemovePage(page);
   delete columnList_->takeTopLevelItem(row);
@@ -638,7 +651,8 @@ bool CTableViewTableEditPP::OnApply() {
     return false;
   }
   if (!CheckAll(*table)) return false;
-  // Changes from here on.
+  // Changes from here on (the backup is taken again once the apply is done).
+  touched_ = true;
   forms::FormModel model(host_, edited_, forms::kFormOtLeaf);
   model.PickComponent();
   if (!model.RenameComponent(*table, nameText.toStdString(), edited_)) {
@@ -708,7 +722,7 @@ bool CTableViewTableEditPP::OnApply() {
 }
 
 void CTableViewTableEditPP::OnCancel() {
-  if (!built_ || !scratchEditor_) return;
+  if (!built_ || !scratchEditor_ || !touched_) return;
   ComponentTree &tree = GetTree().Tree();
   ComponentTree &scratchTree = scratchEditor_->Tree();
   const ItemId top = scratchTree.GetFirstChild(scratchTree.GetRootItem());

@@ -82,6 +82,18 @@ class TableEditTest : public ::testing::Test {
   std::unique_ptr<TableEditSession> session;
 };
 
+// Opening an existing table and cancelling leaves the document unmodified;
+// a table made on a node modifies it.
+TEST_F(TableEditTest, OnlyWhatIsMadeModifiesTheDocument) {
+  h.document.SetModifiedFlag(false);
+  Open(m.table);
+  Cancel();
+  EXPECT_FALSE(h.document.IsModified());
+  Open(m.acme);
+  EXPECT_TRUE(h.document.IsModified());
+  Cancel();
+}
+
 TEST_F(TableEditTest, OpensTheTableAboveAColumnOrRow) {
   for (int kind : {kKindColumn, kKindRow, kKindTable}) {
     Open(kind == kKindColumn ? m.column : kind == kKindRow ? m.row : m.table);

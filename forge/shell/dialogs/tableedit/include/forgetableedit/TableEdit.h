@@ -144,6 +144,9 @@ class CTableViewTableEditPP : public kx::docview::PropertyPage, public views::Ta
   ItemId backedUp_;
   bool failed_ = false;
   bool built_ = false;
+  // The tree has changed since the backup copy was taken: Cancel puts the
+  // copy back only then.
+  bool touched_ = false;
   std::vector<std::unique_ptr<CTableViewColumnPP>> columns_;
   std::vector<std::string> savedNames_[2];
   PolicyQuestions scratchQuestions_;
