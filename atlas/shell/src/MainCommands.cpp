@@ -152,6 +152,9 @@ const std::vector<MenuItem> &ChildMenu() {
 const std::vector<MenuItem> &SourceMenu() {
   static const std::vector<MenuItem> kMenu = [] {
     std::vector<MenuItem> menu = ChildMenu();
+    // Close and Save after Open: the source is a file of its own.
+    std::vector<MenuItem> &file = menu[0].items;
+    file.insert(file.begin() + 2, {{57602, "&Close", {}}, {57603, "&Save\tCtrl+S", {}}});
     const MenuItem edit{0,
                         "&Edit",
                         {{57643, "&Undo\tCtrl+Z", {}},

@@ -272,6 +272,9 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
     for (const char *text :
          {"&Undo\tCtrl+Z", "&Find...\tCtrl+F", "&Go To...\tCtrl+G", "&Toggle Bookmark\tF9"})
       EXPECT_TRUE(edits.contains(QString::fromLatin1(text))) << text;
+    QStringList files;
+    for (QAction *item : frame.menuBar()->actions().front()->menu()->actions()) files << item->text();
+    EXPECT_TRUE(files.contains(QStringLiteral("&Save\tCtrl+S"))) << files.join(',').toStdString();
   }
 
   // The same path again: the open window comes to the front, its caret
