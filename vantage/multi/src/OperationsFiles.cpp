@@ -63,16 +63,22 @@ bool WriteJob(HQUILLDOC doc, HQUILLNODE jobs, int position, const TSnmpMultiSetD
 }
 
 // The request bindings of an "objects" element (unreadable objects passed over).
-void ReadRequestBindings(HQUILLDOC doc, HQUILLNODE objects, TSnmpMultiSetDescriptor &op) {
+// False when an object could not be read (it is left out).
+bool ReadRequestBindings(HQUILLDOC doc, HQUILLNODE objects, TSnmpMultiSetDescriptor &op) {
+  bool all = true;
   XmlForEachElement(doc, objects, [&](HQUILLNODE object) {
     if (Name(doc, object) != "object") return;
     smiOID oid{0, nullptr};
     smiVALUE value{};
     bool enabled = true;
-    if (!ReadVarBindXml(doc, object, &oid, &value, &enabled)) return;
+    if (!ReadVarBindXml(doc, object, &oid, &value, &enabled)) {
+      all = false;
+      return;
+    }
     op.AddBinding(oid, value, enabled);
     FreeOidAndValue(&oid, &value);
   });
+  return all;
 }
 
 // The name of a job or notification ("Bad name" without readable text).
@@ -82,14 +88,15 @@ std::string ReadName(HQUILLDOC doc, HQUILLNODE general) {
   return text.empty() ? "Bad name" : text;
 }
 
-// The pdu with its objects into op; false when a required element is missing.
-bool ReadPduAndObjects(HQUILLDOC doc, HQUILLNODE parent, TSnmpMultiSetDescriptor &op) {
+// The pdu with its objects into op; false when a required element is
+// missing. *allObjects tells whether every object was read.
+bool ReadPduAndObjects(HQUILLDOC doc, HQUILLNODE parent, TSnmpMultiSetDescriptor &op, bool *allObjects) {
   HQUILLNODE pdu = Find(doc, parent, "pdu");
   if (!pdu) return false;
   ReadV1TrapFieldsXml(doc, pdu, op);
   HQUILLNODE objects = Find(doc, pdu, "objects");
   if (!objects) return false;
-  ReadRequestBindings(doc, objects, op);
+  *allObjects = ReadRequestBindings(doc, objects, op);
   return true;
 }
 
@@ -153,9 +160,15 @@ bool LoadOperationsFile(const std::string &path, TSnmpMultiSetList &list, bool *
     op->FChecked = EnabledText(Child(doc, general, "enabled"), true);
     if (op->nSetOperation == SMSO_OPERATION_TIMER) {
       op->nMsTimeout = static_cast<int32_t>(ChildInt(doc, general, "timeout_ms", 100));
-    } else if (!ReadPduAndObjects(doc, job, *op)) {
-      if (whole) *whole = false;
-      break;
+    } else {
+      bool allObjects = true;
+      if (!ReadPduAndObjects(doc, job, *op, &allObjects)) {
+        if (whole) *whole = false;
+        break;
+      }
+      // A binding left out makes the file no longer the list's own: saved
+      // over, the binding would be gone.
+      if (!allObjects && whole) *whole = false;
     }
     list.push_back(std::move(op));
   }
@@ -217,7 +230,8 @@ bool ImportNotificationLogFile(const std::string &path, TSnmpMultiSetList &list)
     op->sName = ReadName(doc, general);
     op->nSetOperation = OperationFromKeyword(Child(doc, general, "operation"));
     if (!Find(doc, general, "operation") || !op->IsNotification()) continue;
-    if (!ReadPduAndObjects(doc, n, *op)) break;
+    bool allObjects = true;
+    if (!ReadPduAndObjects(doc, n, *op, &allObjects)) break;
     list.push_back(std::move(op));
   }
   return true;

@@ -317,6 +317,25 @@ TEST(MofxFile, TolerantReadingOfJobs) {
   EXPECT_EQ(list[1]->nSetOperation, SMSO_OPERATION_GET);
   EXPECT_EQ(list[2]->nMsTimeout, 100);
 
+  // An unreadable binding alone also makes the file one read in part: the
+  // window must not take it as its own and save over the binding.
+  const fs::path oneBad = TMultiEnvironment::Path("onebad.mofx");
+  WriteAll(
+      oneBad,
+      "<?xml version=\"1.0\"?>\n<korinex_vantage_multiple_operation version=\"1.0\">"
+      "<general/><jobs>"
+      "<job><general><name>A</name><operation>Set</operation></general>"
+      "<pdu><pdu_type>set</pdu_type><objects>"
+      "<object><vb oid=\"1.3.6.1.2.1.1.5.0\" syntax=\"octets\" vformat=\"asc\" vsize=\"1\">x</vb></object>"
+      "<object><vb oid=\"1.3.6.1.2.1.2.2.1.7.1\" syntax=\"int32\">up</vb></object>"
+      "</objects></pdu></job></jobs></korinex_vantage_multiple_operation>\n");
+  TSnmpMultiSetList partial;
+  whole = true;
+  ASSERT_TRUE(LoadOperationsFile(oneBad.string(), partial, &whole));
+  ASSERT_EQ(partial.size(), 1u);
+  EXPECT_EQ(partial[0]->ListVbs.size(), 1u);
+  EXPECT_FALSE(whole);
+
   // A bindings file is not an operations file.
   const fs::path mvbx = TMultiEnvironment::Path("kind.mvbx");
   TAgentProfile agent;
