@@ -690,8 +690,33 @@ bool CTableViewTableEditPP::OnApply() {
     (void)model.SaveRevisionBeforeEdit(*table);
   }
   table->SetStatus(status);
-  for (auto &page : columns_)
+  // The index part names the columns as the tree did before this apply: a
+  // column renamed now keeps its place in the row's INDEX.
+  std::vector<std::pair<std::string, std::string>> renamed;
+  for (auto &page : columns_) {
+    const CComponentNode *column = tree.GetTreeItemComponent(page->Item());
+    const std::string before = column != nullptr ? column->GetName() : std::string();
     if (!page->ApplyToColumn()) return false;
+    const CComponentNode *after = tree.GetTreeItemComponent(page->Item());
+    if (after != nullptr && !before.empty() && after->GetName() != before)
+      renamed.emplace_back(before, after->GetName());
+  }
+  auto *indexed = dynamic_cast<CObjectTypeComponent *>(tree.GetTreeItemComponent(RowItem()));
+  if (!renamed.empty() && mode != 1 && indexed != nullptr) {
+    std::vector<std::string> names;
+    for (int i = 0; i < indexed->GetIndexCount(); ++i) {
+      std::string name = indexed->GetIndex(i) != nullptr ? indexed->GetIndex(i) : "";
+      for (const auto &[from, to] : renamed)
+        if (name == from) {
+          name = to;
+          break;
+        }
+      names.push_back(std::move(name));
+    }
+    indexed->RemoveAllIndexes();
+    for (const std::string &name : names) indexed->InsertIndex(name.c_str(), -1);
+    FillIndexList();
+  }
   uint32_t arc = 0;
   (void)ParseArc(arcText, &arc);
   const bool followTable = backedUp_ == edited_;

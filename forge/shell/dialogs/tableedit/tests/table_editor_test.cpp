@@ -336,6 +336,10 @@ TEST_F(TableEditTest, NameTypedIntoTheListReachesAColumnWhosePageWasNeverShown) 
   EXPECT_EQ(session->Sheet().PageNode(Page().GetColumnData(0))->text(0), QStringLiteral("fooKey"));
   ASSERT_TRUE(Ok());
   EXPECT_EQ(h.Children(m.row), (std::vector<std::string>{"fooKey", "fooName"}));
+  // The renamed column keeps its place in the row's INDEX.
+  const auto *row = h.As<CObjectTypeComponent>(m.row);
+  ASSERT_EQ(row->GetIndexCount(), 1);
+  EXPECT_STREQ(row->GetIndex(0), "fooKey");
 }
 
 TEST_F(TableEditTest, ArcsAreUnsigned32BitAndMustBeFree) {
