@@ -456,7 +456,11 @@ void TGraphForm::closeEvent(QCloseEvent *event) {
       event->ignore();
       return;
     }
-    if (answer == kx::qt::IDYES) SpeedButtonGraphSaveClick();
+    // A save that did not happen (cancelled, failed) keeps the window.
+    if (answer == kx::qt::IDYES && !GraphSave()) {
+      event->ignore();
+      return;
+    }
   }
   event->accept();
 }

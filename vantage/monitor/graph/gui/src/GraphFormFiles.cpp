@@ -102,6 +102,7 @@ bool TGraphForm::GraphLoad() {
   TFileDialogComponent dialog;
   dialog.DefaultExt = kGraphFileExtension;
   dialog.Filter = kGraphFileFilter;
+  bool loaded = false;
   if (ExecuteOpenDialog(dialog, this)) {
     const QString name = dialog.FileName;
     if (!QFileInfo::exists(name)) {
@@ -119,11 +120,15 @@ bool TGraphForm::GraphLoad() {
       for (auto &series : contents.series) (void)ApplyChangesLoad(std::move(series));
       bFXAxisTimeReferenceMustBeInitialized = true;
       sFFileName = file;
+      loaded = true;
     } else {
       ShowError("Error loading file " + name + ".");
     }
   }
-  MarkModified(choice == kAppend);
+  // Only a file read changes the mark: series kept beside it are the
+  // window's own work; without one the window keeps what it had (and a
+  // save made on the way cleared it already).
+  if (loaded) MarkModified(keep && !FLegendList.empty());
   if (CheckBoxPoll->isChecked()) SetPerformanceGraphState(FLegendList.empty() ? PGS_IDLE : PGS_WORKING);
   return true;
 }

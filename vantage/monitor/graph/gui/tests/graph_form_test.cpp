@@ -572,6 +572,12 @@ TEST_F(GraphFormTest, SaveAndLoadWithTheirQuestions) {
   EXPECT_EQ(asked_[1], "Can not open file " + Path("missing.vtgx").toStdString() + ".");
   EXPECT_EQ(asked_[3], "Error loading file " + Path("bad.vtgx").toStdString() + ".");
   EXPECT_EQ(other.LegendList().size(), 5u);
+  // ... and their mark: nothing was read, the appended series are unsaved.
+  EXPECT_TRUE(other.bModified());
+  answers_ = {100};
+  AnswerFiles({""});
+  other.SpeedButtonGraphLoadClick();
+  EXPECT_TRUE(other.bModified()) << "a cancelled Open";
 
   // Overwrite replaces them; the window is then unmarked, and the figures
   // of the selected series that went are not shown any more.
@@ -657,7 +663,12 @@ TEST_F(GraphFormTest, GraphLogAndTheCloseQuestion) {
   EXPECT_EQ(head("chart.jpeg").substr(0, 2), "\xFF\xD8");
   EXPECT_EQ(QImage(Path("chart.PNG")).size(), w.Chart2->size());
 
-  // Closing a modified window with series asks; Cancel keeps it open, No closes.
+  // Closing a modified window with series asks; Yes with the save dialog
+  // cancelled and Cancel keep it open, No closes.
+  answers_ = {kx::qt::IDYES};
+  AnswerFiles({""});
+  EXPECT_FALSE(w.close());
+  EXPECT_FALSE(w.LegendList().empty());
   answers_ = {kx::qt::IDCANCEL};
   EXPECT_FALSE(w.close());
   EXPECT_EQ(asked_.back(), "Save graph changes?");
