@@ -518,6 +518,8 @@ void TZormVT32::ForgetRefusedAgentAddress(const std::string &address) {
 
 void TZormVT32::SpeedButtonQueryClick() {
   if (preferences_.bClearOldQueryResults()) ClearQueryResults();
+  // The walk's lines count from its banner on.
+  walkStartLines_ = writer_.LinesWritten();
   if (preferences_.bResultsAutoToggle() && MainFormSizeState_ == QSS_ARBOR_FULL)
     SpeedButtonSizeMibViewClick();
   SetVantageState(VTS_BROWSING);
@@ -566,7 +568,6 @@ void TZormVT32::CommonQueryWalk() {
   ShowRequestSecurity(q);
   walkStartTick_ = static_cast<uint64_t>(GetTimeStamp());
   walkStartTime_ = NowDateTime();
-  walkStartLines_ = writer_.LinesWritten();
   PendingQuery_ = q;
   const bool sent = q->DoQuery(false, false);
   // The walk's log (a new file) is started once the first request is out:
@@ -688,8 +689,15 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
   }
   FreeOidAndValue(&last, &value);
   q->LogAnswer();
-  q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true, static_cast<int32_t>(backward),
-                      walkBulk_);
+  // The walk's lines, from its banner to its closing lines, stay within the
+  // pane's limit, so that the pane drops none of them: an answer with more
+  // bindings than there is room for is cut there, and the walk stops.
+  int32_t shownBefore = static_cast<int32_t>(backward);
+  if (next == Next::kRequest) {
+    const uint64_t room = WalkLinesLeft();
+    if (count > room) shownBefore = static_cast<int32_t>(room + 1);
+  }
+  q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true, shownBefore, walkBulk_);
   if (!walkBulk_) {
     const uint64_t now = GetTickCount();
     if (now < dwLastLogViewUpdateTime_ || now - dwLastLogViewUpdateTime_ > 500) {
@@ -715,9 +723,18 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
   }
 }
 
+uint64_t TZormVT32::WalkLinesLeft() const {
+  const auto limit = static_cast<uint64_t>(std::max(preferences_.nQueryResultsMaxLines(), 1));
+  // Kept for the lines a stopped walk still writes: the stop line, its
+  // times when they are logged, the closing banner.
+  const uint64_t closing = 3 + (preferences_.bLogTimes() ? 3 : 0);
+  const uint64_t used = writer_.LinesWritten() - walkStartLines_;
+  return limit > used + closing ? limit - used - closing : 0;
+}
+
 bool TZormVT32::WalkStoppedAtLineLimit(TSnmpQuery *q) {
   const auto limit = static_cast<uint64_t>(std::max(preferences_.nQueryResultsMaxLines(), 1));
-  if (writer_.LinesWritten() - walkStartLines_ < limit) return false;
+  if (WalkLinesLeft() > 0) return false;
   // The request for the next answer is out already: it is taken back.
   (void)q->SnmpCancelQuery();
   MyCWriteLn2Role("***** WALK STOPPED: the Query results reached their limit of " + std::to_string(limit) +

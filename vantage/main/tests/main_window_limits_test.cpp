@@ -69,7 +69,10 @@ TEST_F(MainWindowLimitsTest, AnEndlessWalkStopsAtTheLineLimitTheUserSet) {
                                    std::to_string(r.limit) + " lines (Preferences, Query Results) *****"))
         << text.substr(text.size() - std::min<size_t>(text.size(), 2000));
     EXPECT_EQ(text.substr(text.size() - 32), "***** SNMP QUERY FINISHED *****\n");
-    // The pane keeps no more than the limit, and the walk wrote about as many.
+    // The pane keeps no more than the limit, the walk's banner and first
+    // result among them, and the walk wrote about as many.
+    EXPECT_TRUE(Contains(text, "***** SNMP QUERY STARTED *****")) << text.substr(0, 400);
+    EXPECT_TRUE(Contains(text, "\n1: ")) << text.substr(0, 400);
     EXPECT_LE(Lines(text), static_cast<size_t>(r.limit));
     EXPECT_GE(Lines(text), static_cast<size_t>(r.limit) * 9 / 10);
     // Nothing more is asked once the walk stopped.

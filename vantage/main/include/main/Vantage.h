@@ -611,6 +611,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index, bool cancel);
   void WalkFinish(TSnmpQuery *q);
   void WalkEndedByError(TSnmpQuery *q, const char *text);
+  // Lines the walk may still write before it must stop (0: none).
+  uint64_t WalkLinesLeft() const;
   // True (the walk ended with a line that says so) once the walk has written
   // as many lines as the results pane keeps.
   bool WalkStoppedAtLineLimit(TSnmpQuery *q);
