@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include <set>
+#include <string>
+
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportHelpers.h"
 #include "conduit/conduit.h"
@@ -236,12 +239,37 @@ void CTreeExportWriter::AddNodeLine(int depth, hVltNode node, int kind) {
 }
 
 void CTreeExportWriter::WalkDatabase() {
+  // The tree of the added modules: their nodes and the nodes above them.
+  // Other modules held in memory meanwhile (a group window's, a compare
+  // window's other version) add nothing.
+  std::set<hVltNode> shown;
+  for (hVltNode node = VltMapStrToNode(nullptr); node;) {
+    bool own = false;
+    for (const std::string &module : loaded_)
+      if (VltIsNodeInModule(node, module.c_str())) {
+        own = true;
+        break;
+      }
+    if (own)
+      for (hVltNode at = node; at && shown.insert(at).second; at = VltFindNodeParent(at)) {
+      }
+    if (hVltNode child = VltFindNodeChild(node)) {
+      node = child;
+      continue;
+    }
+    hVltNode next = nullptr;
+    for (hVltNode at = node; at && !next; at = VltFindNodeParent(at)) next = VltFindNodeNextSibling(at);
+    node = next;
+  }
   hVltNode node = VltMapStrToNode(nullptr);
+  while (node && !shown.count(node)) node = VltFindNodeNextSibling(node);
   depth_ = 0;
   while (node) {
     const int kind = atlas::GetNodeKind(node);
     if (atlas::TreeConstructOfKind(kind) >= 0) AddNodeLine(depth_, node, kind);
-    if (hVltNode child = VltFindNodeChild(node)) {
+    hVltNode child = VltFindNodeChild(node);
+    while (child && !shown.count(child)) child = VltFindNodeNextSibling(child);
+    if (child) {
       node = child;
       ++depth_;
       continue;
@@ -249,6 +277,7 @@ void CTreeExportWriter::WalkDatabase() {
     hVltNode next = nullptr;
     for (hVltNode at = node; at && !next; at = VltFindNodeParent(at)) {
       next = VltFindNodeNextSibling(at);
+      while (next && !shown.count(next)) next = VltFindNodeNextSibling(next);
       if (!next) --depth_;
     }
     node = next;

@@ -169,6 +169,22 @@ TEST_F(TreeExportTest, BuildGivesBackOnlyItsOwnUses) {
   EXPECT_EQ(loader.UnloadModule("SNMPv2-MIB"), 1);
 }
 
+// Only the added modules make the tree: a module another window holds adds
+// none of its nodes, and the nodes above the added ones stay.
+TEST_F(TreeExportTest, ModulesOtherWindowsHoldStayOut) {
+  CVaultHlp &loader = CVaultHlp::Instance();
+  ASSERT_NE(loader.LoadModule("RFC1213-MIB", false), nullptr);  // a window's
+  ASSERT_NE(VltMapStrToNode("ipForwarding"), nullptr);
+  const std::vector<std::string> lines = Tree({"KX-TREE-TEST-MIB"}, "$NAME");
+  EXPECT_TRUE(Has(lines, std::string(32, ' ') + "+-- kxTreeOld"));
+  EXPECT_TRUE(Has(lines, "+-- iso"));
+  for (const std::string &line : lines) {
+    EXPECT_EQ(line.find("ipForwarding"), std::string::npos) << line;
+    EXPECT_FALSE(line.size() >= 6 && line.compare(line.size() - 6, 6, "+-- ip") == 0) << line;
+  }
+  EXPECT_EQ(loader.UnloadModule("RFC1213-MIB"), 1);
+}
+
 // Every corpus module that libsmi reads: with "$NAME $OID" the module's
 // lines hold libsmi's (name, OID) pairs of its nodes, in OID pre-order.
 TEST_F(TreeExportTest, CorpusNamesAndOidsEqualLibsmi) {
