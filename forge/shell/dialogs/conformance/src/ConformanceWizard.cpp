@@ -216,8 +216,15 @@ CConfWizPage3::CConfWizPage3(const CForgeDoc &source, const ForgeOptions &option
 
 bool CConfWizPage3::OnSetActive() {
   Sheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
-  if (!built_ && source_.GetTreeView() != nullptr) {
+  // Made when first shown, and again when Back led to another node in step
+  // 2: the statements shown are the ones the conversion takes.
+  if (source_.GetTreeView() != nullptr && (!built_ || page2_.ChosenItem() != builtFor_)) {
+    if (built_) {
+      tree_->clear();
+      groups_ = compliances_ = nullptr;
+    }
     built_ = true;
+    builtFor_ = page2_.ChosenItem();
     BuildPreview();
   }
   return true;

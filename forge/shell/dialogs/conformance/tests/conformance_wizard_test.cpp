@@ -144,6 +144,7 @@ bool Enabled(kx::docview::PropertySheet &sheet, int id) {
 TEST(ConformanceWizardSheet, PagesPresetChooseAndHandOverTheStatements) {
   Host h(kSmiV1);
   V1Module m(h);
+  const ItemId other = h.Put(m.acme, kKindOidNode, "acmeMgmt", "1.3.6.1.4.1.9999.20");
   ConformanceAnswer answer = RunWizard(h, ForgeOptions(), [&](kx::docview::PropertySheet &sheet) {
     auto *page1 = dynamic_cast<CConfWizPage1 *>(sheet.GetPage(0));
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Conformance wizard"));
@@ -178,6 +179,17 @@ TEST(ConformanceWizardSheet, PagesPresetChooseAndHandOverTheStatements) {
     EXPECT_EQ(top->child(0)->text(0), QStringLiteral("acmeGroups"));
     EXPECT_EQ(top->child(0)->childCount(), 4);
     EXPECT_EQ(top->child(1)->child(0)->text(0), QStringLiteral("basicCompliance"));
+    // Back to another node: step 3 shows the statements made for it.
+    sheet.Button(ID_WIZBACK)->click();
+    tree->setCurrentItem(page2->EntryOf(other));
+    sheet.Button(ID_WIZNEXT)->click();
+    ASSERT_NE(page3->Tree()->topLevelItem(0), nullptr);
+    EXPECT_EQ(page3->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(page3->Tree()->topLevelItem(0)->text(0), QStringLiteral("acmeMgmtConformance"));
+    sheet.Button(ID_WIZBACK)->click();
+    tree->setCurrentItem(page2->EntryOf(m.acme));
+    sheet.Button(ID_WIZNEXT)->click();
+    EXPECT_EQ(page3->Tree()->topLevelItem(0)->text(0), QStringLiteral("acmeConformance"));
     sheet.Button(ID_WIZFINISH)->click();
   });
   EXPECT_TRUE(answer.finished);

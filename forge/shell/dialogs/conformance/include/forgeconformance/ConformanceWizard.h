@@ -95,6 +95,7 @@ class CConfWizPage3 : public kx::docview::PropertyPage {
   QTreeWidget *tree_;
   QTreeWidgetItem *groups_ = nullptr, *compliances_ = nullptr;
   bool built_ = false;
+  ItemId builtFor_ = kNoItem;  // the node of step 2 the statements were made for
 };
 
 // The wizard as the conversion's conformance provider.
