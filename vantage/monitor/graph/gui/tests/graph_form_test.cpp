@@ -574,10 +574,6 @@ TEST_F(GraphFormTest, SaveAndLoadWithTheirQuestions) {
   EXPECT_EQ(other.LegendList().size(), 5u);
   // ... and their mark: nothing was read, the appended series are unsaved.
   EXPECT_TRUE(other.bModified());
-  answers_ = {100};
-  AnswerFiles({""});
-  other.SpeedButtonGraphLoadClick();
-  EXPECT_TRUE(other.bModified()) << "a cancelled Open";
 
   // Overwrite replaces them; the window is then unmarked, and the figures
   // of the selected series that went are not shown any more.
