@@ -478,7 +478,9 @@ bool FormModel::OnFormKey(int key, bool convertible) {
   if (applied) SetDirty(false);
   host_.RepaintTree();
   host_.RefreshPreviewBar();
-  host_.RefreshDescriptionBar();
+  // A refused apply leaves the bar's texts as typed: reloading them from the
+  // component would drop what the user has not applied yet.
+  if (applied) host_.RefreshDescriptionBar();
   if (applied) {
     host_.MarkDocumentModified();
     Changed();

@@ -64,6 +64,22 @@ TEST(DescriptionBar, TabsByKindQuotesAndKeys) {
   EXPECT_FALSE(form->IsDirty());
   EXPECT_STREQ(h.C(m.first)->GetCommentAbove(), "A comment.");
   EXPECT_STREQ(h.As<CObjectTypeComponent>(m.first)->GetDescription(), "Old.");
+
+  // An apply refused for the name keeps the bar's unapplied text, which the
+  // next apply writes.
+  description->moveCursor(QTextCursor::End);
+  QTest::keyClicks(description, QStringLiteral(" More."));
+  form->NameEdit()->setText(QStringLiteral("Bad_Name"));
+  QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+  EXPECT_EQ(h.tree().GetText(m.first), "firstValue");
+  EXPECT_TRUE(form->IsDirty());
+  EXPECT_EQ(description->toPlainText(), QStringLiteral("Old. More."));
+  EXPECT_TRUE(h.bar.IsTabModified(kTabDescription));
+  form->NameEdit()->setText(QStringLiteral("goodName"));
+  QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_EQ(h.tree().GetText(m.first), "goodName");
+  EXPECT_STREQ(h.As<CObjectTypeComponent>(m.first)->GetDescription(), "Old. More.");
 }
 
 // The edits are made as tabs need them: before any component is shown the
