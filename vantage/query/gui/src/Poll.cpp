@@ -151,9 +151,24 @@ void TPoll::SetPollingIntervalEdit(QLineEdit *edit) {
   if (edit) edit->installEventFilter(filter_.get());
 }
 
+int TPoll::Interval() const {
+  if (!FPollingIntervalUpDown) return 10;
+  // The edit shows the interval the user sees: a number typed there counts
+  // even while the caret is still in the edit (its text is put right, and
+  // the up-down moved, only when it is left).
+  if (FPollingIntervalEdit) {
+    bool ok = false;
+    const qlonglong typed = FPollingIntervalEdit->text().trimmed().toLongLong(&ok);
+    if (ok)
+      return static_cast<int>(
+          std::clamp<qlonglong>(typed, FPollingIntervalUpDown->Min(), FPollingIntervalUpDown->Max()));
+  }
+  return FPollingIntervalUpDown->Position();
+}
+
 void TPoll::StartTimer() {
   if (!FPollingEnabledCheckBox || !FPollingEnabledCheckBox->isChecked()) return;
-  nFPollDownCounter = FPollingIntervalUpDown ? FPollingIntervalUpDown->Position() : 10;
+  nFPollDownCounter = Interval();
   bFTimerEnabled = true;
   PollTimer->SetEnabled(true);
   if (OnPollStart) OnPollStart(this);
@@ -203,7 +218,7 @@ void TPoll::Tick() {
   if (!PollTimer->Enabled()) return;
   --nFPollDownCounter;
   if (nFPollDownCounter <= 0) {
-    nFPollDownCounter = FPollingIntervalUpDown ? FPollingIntervalUpDown->Position() : 10;
+    nFPollDownCounter = Interval();
     if (bFAlwaysDisableTimer) CleanupTimer();
     if (OnPollTimer) OnPollTimer(this);
   } else if (OnPollTimerIntermediate) {

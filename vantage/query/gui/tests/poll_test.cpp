@@ -86,6 +86,25 @@ TEST_F(PollTest, IntervalOfFiveGivesFourIntermediateEventsThenThePoll) {
   EXPECT_EQ(events_, (Events{"4", "3", "2", "1", "stop", "poll"}));
 }
 
+// A number typed into the edit and not yet taken (the caret still in the
+// edit) is the interval the next countdown runs, within the range.
+TEST_F(PollTest, TheCountdownRunsTheIntervalTheEditShows) {
+  box_->setChecked(true);
+  edit_->setFocus();
+  edit_->setText("3");
+  poll_->StartTimer();
+  events_.clear();
+  for (int i = 0; i < 3; ++i) timer_->Fire();
+  EXPECT_EQ(events_, (Events{"2", "1", "stop", "poll"}));
+  edit_->setText("99999");
+  poll_->StartTimer();
+  EXPECT_EQ(poll_->nTimeLeft(), 3600);
+  edit_->setText("");  // no number yet: the up-down's
+  poll_->StartTimer();
+  EXPECT_EQ(poll_->nTimeLeft(), 5);
+  EXPECT_EQ(upDown_->Position(), 5);
+}
+
 TEST_F(PollTest, StartWithTheBoxClearChangesNothing) {
   poll_->CleanupTimer();
   events_.clear();

@@ -84,7 +84,7 @@ class TPoll {
   TNotifyEvent OnPollStart;
   TNotifyEvent OnPollStop;
 
-  // Starts the countdown from the up-down's position (nothing while the box is clear).
+  // Starts the countdown from the interval shown (nothing while the box is clear).
   void StartTimer();
   // Stops the countdown at 0 and tells the owner.
   void CleanupTimer();
@@ -98,6 +98,10 @@ class TPoll {
   void Tick();
 
  private:
+  // The seconds between polls: the number in the edit within the up-down's
+  // range, else the up-down's position.
+  [[nodiscard]] int Interval() const;
+
   QCheckBox *FPollingEnabledCheckBox = nullptr;
   QLineEdit *FPollingIntervalEdit = nullptr;
   TUpDown *FPollingIntervalUpDown = nullptr;
