@@ -69,12 +69,12 @@ struct TReceived {
 // ---- periods ---------------------------------------------------------------
 
 int32_t GraphPollingPeriodsForSeconds(int32_t seconds) {
-  if (seconds <= 0) return 1;
-  // Rounded down: a poll that came a little later than the window's sample
-  // each time would leave a sample, now and then, with no new value (a
-  // false zero rate, then a double one).
-  const int64_t periods = static_cast<int64_t>(seconds) * 1000 / kGraphPollingPeriodMs;
-  return static_cast<int32_t>(std::clamp<int64_t>(periods, 1, INT32_MAX));
+  // As many periods as the interval has seconds: a period is about half a
+  // second, so every series is polled twice within each of the window's
+  // samples, and each sample finds a value at most half a second old (one
+  // poll a sample, a little off the window's timer, gave samples a poll
+  // apart now and one poll, now two: uneven steps of the raw values).
+  return seconds <= 0 ? 1 : seconds;
 }
 
 DWORD TGraphPollingPeriods::NextWait(DWORD now) {

@@ -51,15 +51,16 @@ TEST(GraphPollingPeriods, WaitsCountFromThePeriodsStart) {
   EXPECT_EQ(wrapped.NextWait(0x00000010u), 469u);
 }
 
-// The window samples every interval seconds: the polls come at most that
-// far apart, so no sample finds the value it found before.
-TEST(GraphPollingPeriods, SecondsBecomeThePeriodsThatFitInThem) {
-  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {-3, 1},   {1, 1},      {2, 3},
-                                               {5, 9}, {60, 119}, {3600, 7185}};
+// The window samples every interval seconds and the thread polls every that
+// many periods of about half a second: two polls within each sample.
+TEST(GraphPollingPeriods, AnIntervalInSecondsPollsTwicePerSample) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {-3, 1}, {1, 1}, {2, 2}, {5, 5}, {3600, 3600}};
   for (const auto &[seconds, periods] : cases) {
     EXPECT_EQ(GraphPollingPeriodsForSeconds(seconds), periods) << seconds;
     if (seconds > 0) {
-      EXPECT_LE(int64_t{periods} * kGraphPollingPeriodMs, int64_t{seconds} * 1000) << seconds;
+      EXPECT_LE(2 * int64_t{periods} * kGraphPollingPeriodMs, int64_t{seconds} * 1000 + 2 * seconds)
+          << seconds;
+      EXPECT_GT(3 * int64_t{periods} * kGraphPollingPeriodMs, int64_t{seconds} * 1000) << seconds;
     }
   }
   EXPECT_EQ(GraphPollingPeriodsForSeconds(INT32_MAX), INT32_MAX);

@@ -35,9 +35,9 @@ inline constexpr DWORD kGraphPollEndedStopped = 1100;
 inline constexpr DWORD kGraphPollEndedFailed = 1102;
 inline constexpr DWORD kGraphPollingPeriodMs = 501;
 
-// The most polling periods that fit in an interval in seconds (at least
-// one): the thread counts periods, the graph window's interval is seconds,
-// and every sample of the window then finds a value polled since the last.
+// The polling periods for the graph window's interval in seconds (at least
+// one): as many as its seconds, so that each series is polled about twice
+// per sample of the window.
 [[nodiscard]] int32_t GraphPollingPeriodsForSeconds(int32_t seconds);
 
 // The polling periods: each lasts 501 ms counted from its start (handling
