@@ -18,13 +18,13 @@ const char *const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"
 const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// Decimals that tell apart the ticks of an axis spanning range.
+int DecimalsForRange(double range) {
+  return range > 10 ? 0 : range > 1 ? 1 : range > 0.1 ? 2 : range > 0.01 ? 3 : 4;
+}
+
 QString PlainLabel(double v, double range) {
-  const char *format = range > 10     ? "%.0f"
-                       : range > 1    ? "%.1f"
-                       : range > 0.1  ? "%.2f"
-                       : range > 0.01 ? "%.3f"
-                                      : "%.4f";
-  QString text = QString::asprintf(format, v);
+  QString text = QString::asprintf("%.*f", DecimalsForRange(range), v);
   if (text.contains(QLatin1Char('.'))) {
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text += QLatin1Char('0');
@@ -46,19 +46,16 @@ QString DurationLabel(double v) {
   return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
 }
 
-QString MetricLabel(double v) {
+// Thousands, millions and billions with their suffixes; one decimal, or as
+// many as the axis's range needs for its ticks to differ (a narrow range of
+// large values, 61.9 k to 62.3 k, would label every tick alike).
+QString MetricLabel(double v, double range) {
   const double a = std::fabs(v);
-  QString text;
-  if (a < 100)
-    text = QString::asprintf("%0.1f", a);
-  else if (a < 1000)
-    text = QString::asprintf("%0.0f", a);
-  else if (a < 1e6)
-    text = QString::asprintf("%0.1f k", a / 1000);
-  else if (a < 1e9)
-    text = QString::asprintf("%0.1f M", a / 1e6);
-  else
-    text = QString::asprintf("%0.1f G", a / 1e9);
+  const double scale = a < 1000 ? 1 : a < 1e6 ? 1e3 : a < 1e9 ? 1e6 : 1e9;
+  const char *suffix = a < 1000 ? "" : a < 1e6 ? " k" : a < 1e9 ? " M" : " G";
+  const int least = a >= 100 && a < 1000 ? 0 : 1;
+  const int decimals = std::max(least, DecimalsForRange(std::fabs(range) / scale));
+  const QString text = QString::asprintf("%.*f%s", decimals, a / scale, suffix);
   return v < 0 ? QLatin1Char('-') + text : text;
 }
 
@@ -139,7 +136,7 @@ QString ChartTickLabel(int scaleType, double v, double min, double max, const TG
     case 5:
       return DurationLabel(v);
     case 6:
-      return MetricLabel(v);
+      return MetricLabel(v, max - min);
     case -1:
       if (callback) {
         QString label;
