@@ -51,8 +51,10 @@ void CCompare::SetModuleNames() {
                       textualConvention_.get(), typeAssignment_.get(),    trapType_.get()};
   for (CNode *object : objects) object->SetModuleNames(left, right);
   nameList_.clear();
-  if (left) nameList_.push_back(left_.substr(0, 260));
-  if (right) nameList_.push_back(right_.substr(0, 260));
+  // Whole names: a database path can be longer than any fixed limit, and a
+  // cut name matches no module.
+  if (left) nameList_.push_back(left_);
+  if (right) nameList_.push_back(right_);
 }
 
 CNode *CCompare::GetNodeComparer(hVltNode node) {

@@ -114,6 +114,40 @@ TEST(CompareRevisions, EachPlannedChangeGivesItsCode) {
   }
 }
 
+// Databases at the longest paths the database library takes (259
+// characters, so load names of 267) compare as the same files do at a short
+// path: the whole names reach the membership test, so no definition of
+// either side is lost.
+TEST(CompareRevisions, LongPathsCompareAsShortOnes) {
+  const CompareResult shortResult = [] {
+    LoadedPair pair("KX-COMPARE-MIB");
+    EXPECT_TRUE(pair.Loaded());
+    return RunPair(pair);
+  }();
+  fs::path deep = RevisionPairs::Path("deep");
+  while (deep.string().size() < 200) deep /= "a_folder_with_a_long_name";
+  const size_t room = 259 - deep.string().size() - std::string("/left.smidb").size() - 1;
+  deep /= std::string(room, 'x');
+  fs::create_directories(deep);
+  std::string names[2];
+  const char *sides[] = {"left", "right"};
+  for (int i = 0; i < 2; ++i) {
+    const fs::path copy = deep / (std::string(i == 0 ? "left" : "rght") + ".smidb");
+    ASSERT_EQ(copy.string().size(), 259u);
+    fs::copy_file(RevisionPairs::LoadName(sides[i], "KX-COMPARE-MIB").substr(8), copy);
+    names[i] = "SmiFile:" + copy.string();
+    ASSERT_TRUE(VltLoadModule(names[i].c_str())) << names[i];
+  }
+  CCompare compare;
+  compare.SetNames(names[0], names[1]);
+  CompareResult longResult;
+  EXPECT_TRUE(compare.Run(nullptr, longResult));
+  EXPECT_EQ(CodesByName(longResult), CodesByName(shortResult));
+  EXPECT_TRUE(CodesByName(longResult).count("kxLeftOnly"));
+  EXPECT_TRUE(CodesByName(longResult).count("kxRightOnly"));
+  for (const std::string &name : names) VltUnloadModule(name.c_str());
+}
+
 // The per-kind order decides which of several changes is reported.
 TEST(CompareRevisions, IgnoreListMovesToTheNextDifference) {
   LoadedPair pair("KX-COMPARE-MIB");
