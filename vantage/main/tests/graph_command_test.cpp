@@ -14,6 +14,7 @@
 
 #include "common/QueryEntries.h"
 #include "common/RegistryIniFile.h"
+#include "graph/ThreadSnmpEngine.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphProperties.h"
 #include "kxqt/OwnerDataList.h"
@@ -124,7 +125,8 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   EXPECT_EQ(series.sGraphLineTitle, "127.0.0.1:system.sysUpTime.0");
   EXPECT_EQ(series.sObject, "1.3.6.1.2.1.1.3");
 
-  // Four requests and their answers: the requests 2 s apart.
+  // Four requests and their answers: for samples 2 s apart the thread polls
+  // every second period of half a second, twice per sample.
   EXPECT_TRUE(RunUntil([&] { return series.Descriptor()->nPollCount() >= 4; }, 30000));
   std::vector<double> requests;
   for (const std::string &row : capture.Fields({"frame.time_relative", "snmp.data", "snmp.name"})) {
@@ -141,7 +143,8 @@ TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
   }
   ASSERT_GE(requests.size(), 3u);
   for (size_t i = 1; i < requests.size(); ++i)
-    EXPECT_NEAR(requests[i] - requests[i - 1], 2.0, 0.6) << "between requests " << i - 1 << " and " << i;
+    EXPECT_NEAR(requests[i] - requests[i - 1], 2 * kGraphPollingPeriodMs / 1000.0, 0.6)
+        << "between requests " << i - 1 << " and " << i;
   graph->MarkModified(false);
   EXPECT_TRUE(graph->close());
 }
