@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,12 +28,14 @@
 #include "kxqt/LayoutMemory.h"
 #include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/NodeInfo.h"
 #include "multi/SnmpMultiSetClasses.h"
 #include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "platform/folders.h"
 #include "vantagecontrols/VantageForm.h"
+#include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
@@ -228,20 +231,15 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   });
   connect(CheckBoxLog, &QCheckBox::toggled, this, [this](bool on) { model_->bFLogToQueryResponses = on; });
   connect(ListViewBindings, &QTreeWidget::itemDoubleClicked, this, [this] { EditBinding(); });
+  BuildBindingsMenu();
   connect(ListViewBindings, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-    QMenu menu(this);
     const int row = ListViewBindings->indexOfTopLevelItem(ListViewBindings->itemAt(at));
-    menu.addAction("New", this, [this] { NewBinding(); });
-    menu.addAction("Edit", this, [this] { EditBinding(); })->setEnabled(row >= 0);
-    menu.addSeparator();
-    menu.addAction("Delete", this, [this, row] { model_->DeleteBinding(row); })->setEnabled(row >= 0);
-    menu.addAction("Delete All", this, [this] { model_->Clear(); });
-    menu.addSeparator();
-    menu.addAction("Move Up", this, [this, row] { model_->MoveBinding(row, row - 1); })->setEnabled(row > 0);
-    menu.addAction("Move Down", this, [this, row] { model_->MoveBinding(row, row + 1); })
-        ->setEnabled(row >= 0 && row + 1 < ListViewBindings->topLevelItemCount());
-    menu.exec(ListViewBindings->viewport()->mapToGlobal(at));
+    if (row >= 0) ListViewBindings->setCurrentItem(ListViewBindings->topLevelItem(row));
+    UpdateBindingsMenu(row);
+    PopupMenuListViewBindings->exec(ListViewBindings->viewport()->mapToGlobal(at));
   });
+  // Delete, Insert and Space on the list: delete the selected row, New, Edit.
+  ListViewBindings->installEventFilter(this);
   auto *undoEnabler = new QTimer(this);
   connect(undoEnabler, &QTimer::timeout, this, [=, this] {
     undo->setEnabled(model_->CanUndo());
@@ -419,6 +417,109 @@ void TFormSnmpMultiQuery::EditBinding() {
   smiVALUE *value = nullptr;
   dialog.GetOidValue(&oid, &value);
   model_->ReplaceBinding(row, TVarBind(*oid, *value));
+}
+
+void TFormSnmpMultiQuery::BuildBindingsMenu() {
+  QMenu *menu = PopupMenuListViewBindings = new QMenu(this);
+  menu->addAction("Copy", this, [this] { CopyListViewToClipboard(ListViewBindings, false); });
+  menu->addSeparator();
+  // Each operation is sent at once, and becomes the window's operation.
+  for (const TOperationItem &o : kOperations) {
+    if (o.code == 167) menu->addSeparator();
+    QAction *action = menu->addAction(o.caption, this, [this, code = o.code] {
+      model_->SetOperation(code);
+      (void)model_->CommonQuery(code);
+    });
+    action->setData(o.code);
+  }
+  menu->addSeparator();
+  menu->addAction("New", this, [this] { NewBinding(); });
+  menu->addAction("Edit", this, [this] { EditBinding(); });
+  menu->addSeparator();
+  menu->addAction("Delete", this, [this] { model_->DeleteBinding(menuRow_); });
+  menu->addAction("Delete All", this, [this] { model_->Clear(); });
+  menu->addSeparator();
+  menu->addAction("Move Up", this, [this] { model_->MoveBinding(menuRow_, menuRow_ - 1); });
+  menu->addAction("Move Down", this, [this] { model_->MoveBinding(menuRow_, menuRow_ + 1); });
+  menu->addSeparator();
+  ActionBindingProperties = menu->addAction("Properties", this, [this] { ShowBindingProperties(); });
+}
+
+void TFormSnmpMultiQuery::UpdateBindingsMenu(int row) {
+  const int count = static_cast<int>(model_->Bindings().size());
+  menuRow_ = row >= 0 && row < count ? row : -1;
+  const bool idle = model_->State() != MQS_WORKING;
+  for (QAction *action : PopupMenuListViewBindings->actions()) {
+    if (action->isSeparator()) continue;
+    const QString text = action->text();
+    if (action->data().isValid())
+      action->setEnabled(idle && model_->OperationEnabled(action->data().toInt()));
+    else if (text == "Edit" || text == "Delete")
+      action->setEnabled(menuRow_ >= 0);
+    else if (text == "Move Up")
+      action->setEnabled(menuRow_ > 0);
+    else if (text == "Move Down")
+      action->setEnabled(menuRow_ >= 0 && menuRow_ + 1 < count);
+  }
+  // The row's name up to its first "." names the node of Properties.
+  QString node;
+  if (const QTreeWidgetItem *item = menuRow_ >= 0 ? ListViewBindings->topLevelItem(menuRow_) : nullptr) {
+    const std::string name = item->text(0).section('.', 0, 0).left(2048).toStdString();
+    if (const hVltNode found = name.empty() ? nullptr : FindMibNodeForName(name))
+      node = QString::fromStdString(MibNodeName(found));
+  }
+  ActionBindingProperties->setText(node.isEmpty() ? QString("Properties") : "Properties [" + node + "]");
+  ActionBindingProperties->setEnabled(!node.isEmpty());
+}
+
+void TFormSnmpMultiQuery::ShowBindingProperties() {
+  const QString caption = ActionBindingProperties->text();
+  const qsizetype open = caption.lastIndexOf('['), close = caption.lastIndexOf(']');
+  const std::string name = open < 0 || close < open ? std::string("<none>")
+                                                    : caption.mid(open + 1, close - open - 1).toStdString();
+  // The binding's OID, shortened until the database knows it.
+  hVltNode node = nullptr;
+  if (menuRow_ >= 0 && menuRow_ < static_cast<int>(model_->Bindings().size()))
+    node = FindNearestMibNode(model_->Bindings()[static_cast<size_t>(menuRow_)].Oid());
+  TFormNodeInfo *info = FormNodeInfo();
+  if (!info) return;
+  info->SetCaption(name);
+  info->show();
+  if (node)
+    info->SetNodeInfoHandle(node);
+  else
+    info->SetNodeInfo(name);
+  info->raise();
+}
+
+bool TFormSnmpMultiQuery::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ListViewBindings && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+      return QWidget::eventFilter(watched, event);
+    const int row = ListViewBindings->indexOfTopLevelItem(ListViewBindings->currentItem());
+    const int count = static_cast<int>(model_->Bindings().size());
+    switch (key->key()) {
+      case Qt::Key_Delete:
+        if (row >= 0 && row < count && model_->State() != MQS_WORKING) {
+          model_->DeleteBinding(row);
+          // The row now at the same place is selected, or the last one.
+          const int left = ListViewBindings->topLevelItemCount();
+          if (left > 0)
+            ListViewBindings->setCurrentItem(ListViewBindings->topLevelItem(std::min(row, left - 1)));
+        }
+        return true;
+      case Qt::Key_Insert:
+        NewBinding();
+        return true;
+      case Qt::Key_Space:
+        EditBinding();
+        return true;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFormSnmpMultiQuery::TrapParameters() {

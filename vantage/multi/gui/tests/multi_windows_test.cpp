@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -1040,6 +1041,83 @@ QAction *MenuItem(QMenu *menu, const QString &text) {
       if (QAction *inner = MenuItem(a->menu(), text)) return inner;
   }
   return nullptr;
+}
+
+// The bindings list's menu and keys: Copy, the operations sent at once,
+// the editing commands enabled by the row under the mouse; Delete, Insert
+// and Space on the selected row.
+TEST_F(MultiWindowsTest, BindingsListMenuAndKeys) {
+  kxtest::LoopbackUdpSocket agent;
+  auto *window = new TFormSnmpMultiQuery();
+  TMultiQueryModel &m = window->Model();
+  m.ap.sFAgentAddress = "127.0.0.1";
+  m.ap.dwFAgentSnmpPort = agent.Port();
+  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  m.ap.dwFTimeout = 30;
+  m.ap.dwFRetransmits = 0;
+  window->Agent.Copy(m.ap);
+  for (const char *oid : {"1.3.6.1.2.1.1.4", "1.3.6.1.2.1.1.5", "1.3.6.1.2.1.1.6"})
+    m.AddInitialObject(oid, "0", SNMP_SYNTAX_OCTETS, std::string("x"));
+  window->show();
+  window->ComboBoxRSnmpAgent->setEditText("127.0.0.1");
+  QMenu *menu = window->PopupMenuListViewBindings;
+  QStringList texts;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"Copy", "Get", "Get Next", "Get Bulk", "Set", "Trap", "Inform", "New", "Edit",
+                                "Delete", "Delete All", "Move Up", "Move Down", "Properties"}));
+  auto enabled = [&](const char *text) { return MenuItem(menu, text)->isEnabled(); };
+  window->UpdateBindingsMenu(-1);
+  for (const char *text : {"Edit", "Delete", "Move Up", "Move Down", "Properties"})
+    EXPECT_FALSE(enabled(text)) << text;
+  EXPECT_TRUE(enabled("Copy"));
+  EXPECT_TRUE(enabled("Get Bulk"));
+  window->UpdateBindingsMenu(2);
+  EXPECT_TRUE(enabled("Edit"));
+  EXPECT_TRUE(enabled("Move Up"));
+  EXPECT_FALSE(enabled("Move Down"));
+  MenuItem(menu, "Move Up")->trigger();
+  EXPECT_EQ(window->ListViewBindings->topLevelItem(1)->text(0).toStdString().find("1.3.6.1.2.1.1.6"), 0u);
+  // Copy puts the whole list on the clipboard.
+  MenuItem(menu, "Copy")->trigger();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains("1.3.6.1.2.1.1.4.0") && copied.contains("1.3.6.1.2.1.1.6.0"))
+      << copied.toStdString();
+  // An operation of the menu goes out at once and becomes the window's.
+  MenuItem(menu, "Get Next")->trigger();
+  EXPECT_FALSE(agent.Receive(5000).empty()) << "the Get Next was not sent";
+  EXPECT_EQ(m.Operation(), 161);
+  m.Abort();
+
+  // Delete removes the selected row and selects the one now in its place,
+  // or the last.
+  QTreeWidget *list = window->ListViewBindings;
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_Delete);
+  ASSERT_EQ(m.Bindings().size(), 2u);
+  EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 0);
+  list->setCurrentItem(list->topLevelItem(1));
+  QTest::keyClick(list, Qt::Key_Delete);
+  ASSERT_EQ(m.Bindings().size(), 1u);
+  EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 0);
+  // Insert opens the OID and value dialog empty, Space with the selected row.
+  QString shownOid = "unset";
+  auto answer = [&shownOid] {
+    if (auto *dialog = dynamic_cast<TPromptForOidMiniDialog *>(QApplication::activeModalWidget())) {
+      shownOid = dialog->ComboBoxOid->currentText();
+      dialog->reject();
+    }
+  };
+  QTimer::singleShot(0, answer);
+  QTest::keyClick(list, Qt::Key_Insert);
+  EXPECT_TRUE(shownOid.isEmpty()) << shownOid.toStdString();
+  QTimer::singleShot(0, answer);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_TRUE(shownOid.startsWith("1.3.6.1.2.1.1.6")) << shownOid.toStdString();
+  EXPECT_EQ(m.Bindings().size(), 1u);
+  m.MarkModified(false);
+  window->close();
 }
 
 std::vector<std::string> Names(const TFormSnmpMultiSet &window) {

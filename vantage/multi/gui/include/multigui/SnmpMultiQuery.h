@@ -15,6 +15,7 @@
 #include "multi/MultiQueryModel.h"
 #include "querygui/Agent.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -61,6 +62,12 @@ class TFormSnmpMultiQuery : public QWidget {
   // chosen operation is not (an Inform under SNMPv1), to choose another.
   QToolButton *SpeedButtonOperationCombo;
   QMenu *PopupMenuOperation;
+  // The list's right-click menu: Copy, the six operations (each sent at
+  // once), New, Edit, Delete, Delete All, Move Up, Move Down, Properties.
+  QMenu *PopupMenuListViewBindings = nullptr;
+  QAction *ActionBindingProperties = nullptr;
+  // Readies the menu for the row under the mouse (-1: none).
+  void UpdateBindingsMenu(int row);
   TToolStatusBar *StatusBar1;
   TAgent Agent;
   // Errors and questions go through these (the tests answer them).
@@ -71,6 +78,7 @@ class TFormSnmpMultiQuery : public QWidget {
   std::function<int(const QString &fileName)> AskLoadBindingsOnly;
 
  protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void hideEvent(QHideEvent *event) override;
@@ -82,7 +90,12 @@ class TFormSnmpMultiQuery : public QWidget {
   void ReadSettings();
   void WriteSettings() const;
 
+  void BuildBindingsMenu();
+  // The node information window for the menu's row.
+  void ShowBindingProperties();
+
   std::unique_ptr<TMultiQueryModel> model_;
+  int menuRow_ = -1;
   QLabel *trapLabels_[4] = {};
   bool shown_ = false;
   bool closing_ = false;
