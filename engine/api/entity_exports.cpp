@@ -1,5 +1,6 @@
 // Exports for entities: address texts, ports, versions, time-outs, retries,
 // transports and TLS settings.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,8 +208,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetEngineBoots(HSNMP_ENTITY hEntity, smiUINT32 nEng
   ExportFrame frame;
   Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
   if (frame.Ok()) {
-    entity->engineBoots = nEngineBoots;
-    Engine().localEngineBoots = nEngineBoots;
+    // Boots are announced as an INTEGER of 0 to 2147483647, where the count
+    // stays once reached: a larger number would go out negative.
+    const smiUINT32 boots = std::min<smiUINT32>(nEngineBoots, 2147483647u);
+    entity->engineBoots = boots;
+    Engine().localEngineBoots = boots;
   }
   return frame.Status();
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,9 @@ void Out(const char *text) {
 
 // The leading decimal number of a text, 0 when it has none; beyond the
 // 32-bit range it takes the nearest limit.
+// An engine's boots count runs from 0 to 2147483647 and stays there.
+constexpr uint64_t kMaxEngineBoots = 2147483647;
+
 int64_t LeadingNumber(const std::string &text) {
   errno = 0;
   long long v = strtoll(text.c_str(), nullptr, 10);
@@ -72,7 +76,14 @@ bool ParseUserSwitch(SimulatorConfig &config, const std::string &p) {
   const char sub = p[0];
   const std::string value = p.substr(1);
   if (sub == 'B') {
-    config.engineBoots = static_cast<uint32_t>(LeadingNumber(value));
+    // The leading decimal digits (a sign is no digit: "-5" counts as 0),
+    // held at the largest boots count an engine can announce.
+    uint64_t boots = 0;
+    for (const char c : value) {
+      if (c < '0' || c > '9') break;
+      boots = std::min<uint64_t>(boots * 10 + static_cast<uint64_t>(c - '0'), kMaxEngineBoots);
+    }
+    config.engineBoots = static_cast<uint32_t>(boots);
     return true;
   }
   if (sub == 'N') {

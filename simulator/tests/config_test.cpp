@@ -66,6 +66,18 @@ TEST(MimicCommandLine, SwitchesFillTheConfiguration) {
          EXPECT_EQ(c.users.at("u").securityLevel, 1u);
          EXPECT_EQ(c.minSecurityLevel, 1u);
        }},
+      {"engine boots: the leading digits, no sign, at most 2147483647",
+       {"-UB12x"},
+       true,
+       [](const SimulatorConfig &c) { EXPECT_EQ(c.engineBoots, 12u); }},
+      {"negative engine boots count as 0",
+       {"-UB-5"},
+       true,
+       [](const SimulatorConfig &c) { EXPECT_EQ(c.engineBoots, 0u); }},
+      {"engine boots above the largest stay there",
+       {"-UB4294967290"},
+       true,
+       [](const SimulatorConfig &c) { EXPECT_EQ(c.engineBoots, 2147483647u); }},
       {"key before any user is ignored",
        {"-UAabcd"},
        true,

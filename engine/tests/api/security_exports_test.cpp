@@ -77,6 +77,10 @@ TEST_F(StartedEngine, EngineDataOfAListeningEntity) {
   EXPECT_EQ(boots, 9u);
   EXPECT_LT(time, 5u);  // seconds since it started listening
   EXPECT_EQ(size, 2048u);
+  // Past the largest count an engine announces, the boots stay at it.
+  ASSERT_EQ(SnmpSetEngineBoots(entity, 4294967290u), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpGetEngineData(entity, nullptr, &boots, &time, &size), SNMPAPI_SUCCESS);
+  EXPECT_EQ(boots, 2147483647u);
   SnmpListen(entity, SNMPAPI_OFF);
   SnmpFreeEntity(entity);
 }
