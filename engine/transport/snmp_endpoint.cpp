@@ -681,10 +681,12 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
       // A listener keeps what it learned of each accepted client, as a
       // client keeps it of its agent; a DTLS server reports its peers'
       // handshakes with their address.
-      if (ep->listening_)
+      if (ep->listening_) {
         ep->OnClientAccepted(inst, peer);
-      else if (inst == ep->main_.load() && !peer)
+      } else if (inst == ep->main_.load() && !peer) {
+        ep->StoreAgentTexts(inst);
         ep->FlushPending();
+      }
       break;
     case kx::kEventData: {
       // The answer to a delivered message may drop the last other reference
@@ -907,6 +909,17 @@ bool CSnmpEndpoint::StoreClientTexts(SockHandle inst, const SockAddr *datagramPe
   StoreTlsPeerInfo(kx::SockAddrText(peer), kx::SockAddrPort(peer),
                    TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
   return true;
+}
+
+void CSnmpEndpoint::StoreAgentTexts(SockHandle inst) {
+  // What the agent presented on this handshake replaces what an earlier one
+  // (a refused certificate, say) left for the application to show.
+  kx::PeerCertInfo info;
+  kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
+  if (found && kx::TlsPeerInfo(*found, &info, nullptr))
+    StoreTlsPeerInfo(
+        peerText_, peerPort_,
+        TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
 }
 
 void CSnmpEndpoint::OnClientAccepted(SockHandle inst, const SockAddr *datagramPeer) {

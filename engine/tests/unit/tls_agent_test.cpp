@@ -19,6 +19,7 @@
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "tls_certs.h"
+#include "transport/tls_peer_table.h"
 
 extern char **environ;
 
@@ -240,12 +241,21 @@ TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
     ASSERT_EQ(RunPeerTool(dir_, NetSnmpArgs("snmpwalk", transport, {".1.3.6.1.2.1.1"}), &out), 0) << out;
     std::vector<Binding> walkedByPeer = ParseNetSnmp(out);
     ASSERT_GT(walkedByPeer.size(), 5u);
+    // Texts an earlier connection left (a refused certificate) give way to
+    // what the agent presents on this handshake.
+    conduit::StoreTlsPeerInfo(
+        "127.0.0.1", static_cast<uint32_t>(port_),
+        {"/CN=old", "00:11", "sha1", "Jan  1 00:00:00 2020 GMT", "Jan  2 00:00:00 2020 GMT"});
     HSNMP_ENTITY agent = Agent(domain);
     HSNMP_CONTEXT ctx = Tsm();
     Answer get = Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr});
     ASSERT_TRUE(get.ok);
     EXPECT_EQ(get.type, SNMP_PDU_RESPONSE);
     EXPECT_EQ(get.bindings, expected);
+    conduit::TlsPeerTexts shown;
+    ASSERT_TRUE(conduit::FindTlsPeerInfo("127.0.0.1", static_cast<uint32_t>(port_), &shown));
+    EXPECT_EQ(shown.fingerprint, tlstest::Sha1Fingerprint(tlstest::Certificates(), "server"));
+    EXPECT_EQ(shown.issuer, "/CN=ca");
     Answer next = Exchange(agent, ctx, SNMP_PDU_GETNEXT, {kSystem});
     ASSERT_TRUE(next.ok);
     ASSERT_EQ(next.bindings.size(), 1u);

@@ -407,7 +407,12 @@ void TFormSnmpProtocolPreferencesDlg::EditTsmClick() {
   TTlsLocalCredentials tls = prefs_;
   std::string fingerprint = prefs_.sFTlsAgentFingerprint;
   std::string algorithm = prefs_.sFTlsAgentFingerprintAlgorithm;
-  if (!edit(this, prefs_.sFAgentAddress, prefs_.dwFSnmpPort, tls, fingerprint, algorithm)) return;
+  // The agent of the profile: its entry in the TLS public-key database is
+  // the one "Delete fingerprint" removes.
+  const bool profile = !profileAgentAddress_.empty();
+  if (!edit(this, profile ? profileAgentAddress_ : prefs_.sFAgentAddress,
+            profile ? profileAgentPort_ : prefs_.dwFSnmpPort, tls, fingerprint, algorithm))
+    return;
   prefs_.CopyTlsLocalCredentials(tls);
   prefs_.sFTlsAgentFingerprint = fingerprint;
   prefs_.sFTlsAgentFingerprintAlgorithm = algorithm;

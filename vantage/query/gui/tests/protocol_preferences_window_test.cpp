@@ -275,6 +275,8 @@ TEST_F(ProtocolPreferencesWindow, SecurityButtonsOpenTheirDialogsAndTakeTheResul
   TAgentProfile ap;
   ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
   ap.dwFSecurityModel = smUsm;
+  ap.sFAgentAddress = "192.0.2.7";
+  ap.dwFAgentSnmpPort = 10161;
   auto &d = Show(ap);
   EXPECT_FALSE(d.EditUserButton()->isEnabled());
   d.LoadUserButton()->click();
@@ -284,10 +286,11 @@ TEST_F(ProtocolPreferencesWindow, SecurityButtonsOpenTheirDialogsAndTakeTheResul
   EXPECT_EQ(d.UserNameEdit()->text(), "bob");
   EXPECT_EQ(d.Preferences().FUsmUser->GetUserName(), "KorinexVantageCustomUser");
   d.VersionButton(CB_PV_SNMPv3_TSM)->click();
-  d.PortBox()->setEditText("10161");
+  d.PortBox()->setEditText("10162");
   d.EditTsmButton()->click();
   EXPECT_EQ(d.CertificateEdit()->text(), "/x/agent.pem");
-  EXPECT_EQ(opened, (std::vector<std::string>{"load", "edit user alice", "edit tsm :161"}));
+  // The TSM editor names the profile's agent, whose fingerprint it holds.
+  EXPECT_EQ(opened, (std::vector<std::string>{"load", "edit user alice", "edit tsm 192.0.2.7:10161"}));
   EXPECT_EQ(PressOk(), "");
   TAgentProfile out;
   d.SaveToAgentProfile(out);

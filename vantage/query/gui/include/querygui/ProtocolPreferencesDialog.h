@@ -51,7 +51,13 @@ class TFormSnmpProtocolPreferencesDlg : public QDialog {
   // Writes the values held to the settings section, whatever the outcome.
   ~TFormSnmpProtocolPreferencesDlg() override;
 
-  bool ReadFromAgentProfile(const TAgentProfile &ap) { return prefs_.ReadFromAgentProfile(ap); }
+  // The profile's address stays out of the settings; it names the agent
+  // whose accepted fingerprint the TSM editor shows and deletes.
+  bool ReadFromAgentProfile(const TAgentProfile &ap) {
+    profileAgentAddress_ = ap.sFAgentAddress;
+    profileAgentPort_ = ap.dwFAgentSnmpPort;
+    return prefs_.ReadFromAgentProfile(ap);
+  }
   bool SaveToAgentProfile(TAgentProfile &ap) const { return prefs_.SaveToAgentProfile(ap); }
   void SetbSetCommunityEnabled(bool on) { prefs_.bFSetCommunityEnabled = on; }
   // The values and their store.
@@ -100,6 +106,8 @@ class TFormSnmpProtocolPreferencesDlg : public QDialog {
   [[nodiscard]] int VersionIndex() const;
 
   TSnmpProtocolPreferences prefs_;
+  std::string profileAgentAddress_;
+  uint32_t profileAgentPort_ = 0;
   TComboBoxSnmpProtocolVersion dwFComboBoxSnmpProtocolVersionAndModel = CB_PV_SNMPv1;
 
   QButtonGroup *RadioGroupSnmpProtocolVersion = nullptr;
