@@ -413,13 +413,23 @@ void TFormSnmpMultiSet::ReadSettings() {
   columns(ListViewSets, kOperationColumns);
   columns(ListViewBindings, kRequestColumns);
   columns(ListViewBindingsResponses, kResponseColumns);
-  // A stored size larger than the window takes half of it.
+  // The panes share what their splitter holds (less than the window, by
+  // its margins and handle): sizes that add up to more are scaled down, and
+  // the stored size would shrink at every opening. A stored size larger
+  // than that takes half of it.
+  const auto room = [](const QSplitter *splitter, int fallback) {
+    int total = 0;
+    for (const int size : splitter->sizes()) total += size;
+    return total > 0 ? total : fallback;
+  };
+  const int across = room(split_, width());
   int operations = ini.ReadInteger(kMultiSetPreferences, "PanelOperationsWidth", 250);
-  if (operations <= 0 || operations >= width()) operations = width() / 2;
-  split_->setSizes({operations, std::max(1, width() - operations)});
+  if (operations <= 0 || operations >= across) operations = across / 2;
+  split_->setSizes({operations, std::max(1, across - operations)});
+  const int down = room(right_, height());
   int requests = ini.ReadInteger(kMultiSetPreferences, "PanelIBindingsHeight", 180);
-  if (requests <= 0 || requests >= height()) requests = height() / 2;
-  right_->setSizes({requests, std::max(1, height() - requests)});
+  if (requests <= 0 || requests >= down) requests = down / 2;
+  right_->setSizes({requests, std::max(1, down - requests)});
 }
 
 void TFormSnmpMultiSet::WriteSettings() const {
@@ -484,22 +494,30 @@ void TFormSnmpMultiSet::RefreshOperationsList() {
   }
   filling_ = false;
   for (size_t i = 0; i < SetsList.size(); ++i) RefreshOperationRow(static_cast<int>(i));
-  StatusBar1->SetPanelText(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(disabled));
-  StatusBar1->SetPanelText(4, QString("OK: %1  Failed: %2  No bindings: %3  Incompatible: %4")
-                                  .arg(ok)
-                                  .arg(failed)
-                                  .arg(noBindings)
-                                  .arg(incompatible));
+  SetCountsPanel(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(disabled));
+  SetCountsPanel(4, QString("OK: %1  Failed: %2  No bindings: %3  Incompatible: %4")
+                        .arg(ok)
+                        .arg(failed)
+                        .arg(noBindings)
+                        .arg(incompatible));
   ShowOperationBindings(SelectedIndex());
   UpdateErrorButtons();
   setWindowTitle(Caption());
   StatusBar1->update();
 }
 
+// A counts panel is as wide as its text (never below its design width), so
+// that every figure stays readable.
+void TFormSnmpMultiSet::SetCountsPanel(int panel, const QString &text) {
+  StatusBar1->SetPanelText(panel, text);
+  const int wanted = StatusBar1->fontMetrics().horizontalAdvance(text) + 16;
+  StatusBar1->SetPanelWidth(panel, std::max(150, wanted));
+}
+
 void TFormSnmpMultiSet::ShowEnabledCounts() {
   size_t enabled = 0;
   for (const auto &op : SetsList) enabled += op->FChecked ? 1 : 0;
-  StatusBar1->SetPanelText(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(SetsList.size() - enabled));
+  SetCountsPanel(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(SetsList.size() - enabled));
 }
 
 void TFormSnmpMultiSet::RefreshOperationRow(int index) {

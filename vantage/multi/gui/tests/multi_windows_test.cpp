@@ -1164,6 +1164,13 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   run("Disable");
   for (const auto &op : window->SetsList) EXPECT_FALSE(op->FChecked);
   EXPECT_EQ(window->ListViewSets->topLevelItem(0)->checkState(0), Qt::Unchecked);
+  // The counts panels are as wide as their texts.
+  for (int panel : {3, 4}) {
+    const QString text = window->StatusBar1->PanelText(panel);
+    EXPECT_TRUE(text.contains(panel == 3 ? "Disabled: " : "Incompatible: ")) << text.toStdString();
+    EXPECT_GE(window->StatusBar1->PanelWidth(panel),
+              window->StatusBar1->fontMetrics().horizontalAdvance(text));
+  }
   // Delete selects the row now at the lowest deleted position.
   window->ListViewSets->clearSelection();
   window->ListViewSets->topLevelItem(1)->setSelected(true);
@@ -1410,6 +1417,23 @@ TEST_F(MultiWindowsTest, OperationsWindowKeepsItsLayout) {
   EXPECT_EQ(second->ListViewBindings->columnWidth(1), 95);
   EXPECT_EQ(second->ListViewBindingsResponses->columnWidth(0), 210);
   second->close();
+  QCoreApplication::processEvents();
+  // The panes keep their sizes over openings (they used to shrink by the
+  // splitter's margins each time).
+  const auto stored = [] {
+    const auto ini = TRegistryIniFile::VantageSettings();
+    return std::make_pair(ini.ReadInteger("Preferences\\MultiOperations", "PanelOperationsWidth", -1),
+                          ini.ReadInteger("Preferences\\MultiOperations", "PanelIBindingsHeight", -1));
+  };
+  const auto before = stored();
+  EXPECT_GT(before.first, 0);
+  for (int i = 0; i < 3; ++i) {
+    auto *again = new TFormSnmpMultiSet();
+    again->show();
+    ASSERT_TRUE(again->close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(), before) << "opening " << i;
+  }
 }
 
 // The operations window's tool buttons follow the run: nothing starts, loads,

@@ -42,6 +42,8 @@ class TFormSnmpMultiSet : public QWidget {
   void RefreshOperationRow(int index);
   // The enabled and disabled figures of the status bar, from the operations.
   void ShowEnabledCounts();
+  // Sets a counts panel's text and widens the panel to it.
+  void SetCountsPanel(int panel, const QString &text);
   void ShowOperationBindings(int index);
   // The file commands; "overwrite" replaces the list only after the new
   // file was read (a failed read changes nothing).
