@@ -1060,7 +1060,10 @@ void TNotificationConsole::showEvent(QShowEvent *event) {
   Button("Generic SNMP Trace ")->setEnabled(static_cast<bool>(openMonitorWindow));
   details_->setVisible(bFDisplayDetailsPanel);
   if (bFDisplayDetailsPanel) {
-    const int w = splitter_->width();
+    // The two panes share the splitter's width less its handle: sizes that
+    // add up to more are scaled down, and the divider would move left at
+    // every opening.
+    const int w = std::max(2, splitter_->width() - splitter_->handleWidth());
     const int listWidth = splitterPosition_ >= 1 && splitterPosition_ < w - 1 ? splitterPosition_ : w / 2;
     splitter_->setSizes({listWidth, std::max(1, w - listWidth)});
   }

@@ -403,6 +403,25 @@ TEST_F(ConsoleWindow, ColumnsPanelAndLastFileSurviveARestart) {
   EXPECT_EQ(console_->List()->Model().columnCount(), 3);
 }
 
+// The details panel's divider stays where it was left over openings.
+TEST_F(ConsoleWindow, TheDetailsDividerKeepsItsPlaceOverOpenings) {
+  ASSERT_TRUE(console_->Details()->isVisible());
+  const auto stored = [] {
+    return TRegistryIniFile::VantageSettings().ReadInteger("Preferences\\Dinvale",
+                                                           "DisplayDetailsPanelSplitterPosition", -1);
+  };
+  std::vector<int> positions;
+  for (int i = 0; i < 3; ++i) {
+    console_->hide();
+    console_.reset();
+    positions.push_back(stored());
+    Open();
+  }
+  EXPECT_GT(positions[0], 0);
+  EXPECT_EQ(positions[1], positions[0]);
+  EXPECT_EQ(positions[2], positions[0]);
+}
+
 // The first item (depth first) of a subtree or a tree that satisfies the test.
 QTreeWidgetItem *FindItem(QTreeWidgetItem *item, const std::function<bool(QTreeWidgetItem *)> &test) {
   if (test(item)) return item;
