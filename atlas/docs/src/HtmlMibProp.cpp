@@ -359,7 +359,9 @@ hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
     // The record of the node that one of the group's modules defines.
     if (hVltNode own = GroupNodeOf(node)) return own;
   }
-  for (const std::string &module : moduleNames_)
+  // The database answers to the modules' load names: a module read from a
+  // database file is loaded under "SmiFile:" and its path, not its name.
+  for (const std::string &module : loadNames_)
     for (const char *category : {".SmiTrapType.", ".SmiTextualConvention.", ".SmiTypeAssignment."})
       if (hVltNode item = VltMapStrToNode((module + category + name).c_str())) return item;
   return nullptr;

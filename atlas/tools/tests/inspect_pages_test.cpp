@@ -74,6 +74,25 @@ TEST(AtlasInspectPages, ModulePagesOfNamesAndFiles) {
   }
 }
 
+// A textual convention of a module given as its database file is found by
+// its name, as it is in the registered module.
+TEST(AtlasInspectPages, ConventionsOfAModuleGivenAsItsFile) {
+  std::string path;
+  {
+    pagestest::Group group({"SNMPv2-TC"});
+    VltModuleInfo info{};
+    info.dwSize = 1300;
+    ASSERT_TRUE(VltGetModuleInfo(group.LoadNames()[0].c_str(), &info));
+    path = info.path;
+  }
+  const auto byName = Inspect({"SNMPv2-TC", "--", "DisplayString"});
+  const auto byFile = Inspect({path, "--", "DisplayString"});
+  ASSERT_EQ(byName.exitCode, 0) << byName.text;
+  ASSERT_EQ(byFile.exitCode, 0) << byFile.text;
+  EXPECT_EQ(pagestest::Row(byFile.text, "Name").Value(), "DisplayString") << byFile.text.substr(0, 300);
+  EXPECT_EQ(pagestest::Row(byFile.text, "Name").Value(), pagestest::Row(byName.text, "Name").Value());
+}
+
 // A bare module name is the registered module, whatever file of that name
 // the current folder holds (a module source without an extension).
 TEST(AtlasInspectPages, ModuleNameBesideAFileOfThatName) {
