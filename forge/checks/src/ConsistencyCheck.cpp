@@ -236,7 +236,11 @@ int CForgeChecker::CheckCrossReferences() {
       if (IsObjectTypeKind(kind)) {
         auto *object = ComponentAs<CObjectTypeComponent>(component);
         if (object == nullptr) continue;
-        if (IsV2() && object->GetAccess() != kAccessNotAccessible && object->GetReferencingGroupCount() == 0)
+        // The groups mark the tree's own component; an older revision's
+        // copy, checked in its place, carries no marks.
+        auto *marked = ComponentAs<CObjectTypeComponent>(tree_.GetTreeItemComponent(item));
+        const int groups = (marked != nullptr ? marked : object)->GetReferencingGroupCount();
+        if (IsV2() && object->GetAccess() != kAccessNotAccessible && groups == 0)
           AddLog(kSeverityWarning,
                  Fmt("OBJECT-TYPE \"%s\" is not included in any group defined in the current module.",
                      name.c_str()),
@@ -258,7 +262,9 @@ int CForgeChecker::CheckCrossReferences() {
           CheckModuleCompliance(*compliance, item);
       } else if (kind == kKindNotificationType) {
         auto *notification = ComponentAs<CNotificationTypeComponent>(component);
-        if (notification != nullptr && notification->GetReferencingGroupCount() == 0)
+        auto *marked = ComponentAs<CNotificationTypeComponent>(tree_.GetTreeItemComponent(item));
+        if (notification != nullptr &&
+            (marked != nullptr ? marked : notification)->GetReferencingGroupCount() == 0)
           AddLog(kSeverityWarning,
                  Fmt("NOTIFICATION-TYPE \"%s\" is not included in any group defined in the current module.",
                      name.c_str()),

@@ -414,6 +414,20 @@ TEST(GroupCheck, RepeatedAndImportedObjects) {
   EXPECT_EQ(level->GetReferencingGroupCount(), 2);
 }
 
+// With an older revision shown, an object edited since (checked through its
+// revision copy) still counts as in its group.
+TEST(GroupCheck, AnOlderRevisionShownKeepsTheGroupMembers) {
+  GroupDoc d;
+  CComponentNode *level = d.Tree().GetTreeItemComponent(d.scalar);
+  level->SetRevisionNumber(1);
+  d.Tree().SetRevisionNumbers(2, 2);
+  ASSERT_EQ(level->SaveRevision(1), 1);
+  d.Tree().SetRevisionNumbers(2, 1);
+  ASSERT_NE(d.Tree().GetComponentAtRevision(level, false), nullptr);
+  EXPECT_THAT(d.Check("acmeLevel\" is not included"), IsEmpty());
+  EXPECT_THAT(d.Check("acmeMode\" is not included"), testing::SizeIs(1));
+}
+
 TEST(GroupCheck, ComplianceClauses) {
   GroupDoc d;
   d.objects->AddObject("acmeMode");
