@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTextEdit>
 
@@ -43,8 +44,16 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   view_ = dynamic_cast<ForgeView *>(CreateView(context, nullptr, QStringLiteral("CForgeView")));
   if (view_ == nullptr) return false;
   form_ = forms::CreateFormView(forms::kFormEmpty, *view_, kNoItem);
+  // The form scrolls in a frame too small for it (tiled windows, say) rather
+  // than squeezing its fields over each other.
+  formScroll_ = new QScrollArea(splitter_);
+  formScroll_->setFrameShape(QFrame::NoFrame);
+  formScroll_->setWidgetResizable(true);
+  formScroll_->setWidget(form_);
+  // The pane itself may be made as narrow as the user drags it.
+  formScroll_->setMinimumSize(1, 1);
   splitter_->AttachPane(0, 0, view_);
-  splitter_->AttachPane(0, 1, form_);
+  splitter_->AttachPane(0, 1, formScroll_);
   splitter_->SetColumnInfo(0, std::max(0, width() / 2), 0);
   splitter_->RecalcLayout();
   setWidget(splitter_);
@@ -72,14 +81,11 @@ void ForgeFrame::ShowForm(ItemId item) {
   const CComponentNode *component = view_->Editor()->Tree().GetTreeItemComponent(item);
   const bool hadFocus = form_ != nullptr && form_->isAncestorOf(QApplication::focusWidget());
   QWidget *next = forms::CreateFormView(forms::FormViewOfComponent(component), *view_, item);
-  // The tree keeps the width the user gave it: the new form takes the rest.
-  int treeWidth = 0, minimum = 0;
-  splitter_->GetColumnInfo(0, treeWidth, minimum);
-  QWidget *old = splitter_->DetachPane(0, 1);
-  splitter_->AttachPane(0, 1, next);
+  // The new form takes the old one's place in the scrolled pane; the tree
+  // keeps the width the user gave it.
+  QWidget *old = formScroll_->takeWidget();
+  formScroll_->setWidget(next);
   form_ = next;
-  if (treeWidth > 0) splitter_->SetColumnInfo(0, treeWidth, minimum);
-  splitter_->RecalcLayout();
   if (old != nullptr) old->deleteLater();
   if (hadFocus) form_->setFocus();
 }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitterHandle>
@@ -465,6 +466,28 @@ TEST_F(ForgeShell, TheModuleFormShowsThePathOfASaveAs) {
   bool shown = false;
   for (QLineEdit *edit : child->Form()->findChildren<QLineEdit *>()) shown = shown || edit->text() == saved;
   EXPECT_TRUE(shown);
+}
+
+// In a frame too small for the form (tiled windows) the form keeps the
+// height its fields need and scrolls, rather than squeezing them together.
+TEST_F(ForgeShell, TheFormScrollsInASmallFrame) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ForgeFrame *child = SelectAndSettle(view, view->Editor()->Tree().GetRootItem());
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  child->showNormal();
+  child->resize(420, 140);
+  FlushEvents();
+  EXPECT_GE(form->height(), form->minimumSizeHint().height());
+  auto *scroll = child->findChild<QScrollArea *>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->widget(), form);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  // Another item's form takes its place in the same pane.
+  ForgeFrame *again = SelectAndSettle(view, view->Editor()->Tree().GetTcFolder());
+  ASSERT_EQ(again, child);
+  EXPECT_EQ(scroll->widget(), child->Form());
+  EXPECT_NE(child->Form(), form);
 }
 
 // F6 and Shift+F6 move the focus between the tree and the form pane.

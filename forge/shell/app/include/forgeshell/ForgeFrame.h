@@ -8,6 +8,7 @@
 #include "kxdocview/ChildFrame.h"
 
 class QLabel;
+class QScrollArea;
 
 namespace kx::docview {
 class SplitterWindow;
@@ -65,6 +66,8 @@ class ForgeFrame : public kx::docview::ChildFrame {
   kx::docview::SplitterWindow *splitter_ = nullptr;
   ForgeView *view_ = nullptr;
   QWidget *form_ = nullptr;
+  // The splitter's right pane, holding the form.
+  QScrollArea *formScroll_ = nullptr;
 };
 
 }  // namespace forge::shell
