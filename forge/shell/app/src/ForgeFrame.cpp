@@ -46,10 +46,11 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   form_ = forms::CreateFormView(forms::kFormEmpty, *view_, kNoItem);
   // The form scrolls in a frame too small for it (tiled windows, say) rather
   // than squeezing its fields over each other.
-  formScroll_ = new QScrollArea(splitter_);
+  formScroll_ = new QScrollArea;  // the splitter takes it as its pane
   formScroll_->setFrameShape(QFrame::NoFrame);
   formScroll_->setWidgetResizable(true);
   formScroll_->setWidget(form_);
+  form_->show();
   // The pane itself may be made as narrow as the user drags it.
   formScroll_->setMinimumSize(1, 1);
   splitter_->AttachPane(0, 0, view_);
@@ -85,6 +86,7 @@ void ForgeFrame::ShowForm(ItemId item) {
   // keeps the width the user gave it.
   QWidget *old = formScroll_->takeWidget();
   formScroll_->setWidget(next);
+  next->show();
   form_ = next;
   if (old != nullptr) old->deleteLater();
   if (hadFocus) form_->setFocus();

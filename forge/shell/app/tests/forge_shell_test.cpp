@@ -481,13 +481,17 @@ TEST_F(ForgeShell, TheFormScrollsInASmallFrame) {
   EXPECT_GE(form->height(), form->minimumSizeHint().height());
   auto *scroll = child->findChild<QScrollArea *>();
   ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(child->Splitter()->GetPane(0, 1), scroll);
   EXPECT_EQ(scroll->widget(), form);
+  EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
   // Another item's form takes its place in the same pane.
   ForgeFrame *again = SelectAndSettle(view, view->Editor()->Tree().GetTcFolder());
   ASSERT_EQ(again, child);
   EXPECT_EQ(scroll->widget(), child->Form());
   EXPECT_NE(child->Form(), form);
+  EXPECT_TRUE(child->Form()->isVisible());
+  EXPECT_GT(child->Form()->width(), 0);
 }
 
 // F6 and Shift+F6 move the focus between the tree and the form pane.
