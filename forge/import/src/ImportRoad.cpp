@@ -13,6 +13,7 @@ namespace forge::dialogs {
 void InstallCompileRoad(shell::CForgeApp &app) {
   (void)DatabaseTemplate(app);
   TreeEditor::SetDatabaseImport(&ImportDatabaseItem);
+  TreeEditor::SetDatabaseSourceOpen([](uint64_t window) { return DatabaseViews().Find(window) != nullptr; });
   app.SetDatabaseWindowHandler(
       [&app](const QString &path, bool temporary) { return OpenDatabaseWindow(app, path, temporary); });
   app.SetCompilerRecordHandler([](const void *data, size_t size) { RouteCompilerRecord(data, size); });

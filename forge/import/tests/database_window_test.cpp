@@ -320,6 +320,12 @@ TEST_F(DatabaseWindow, PasteOntoADocumentImportsTheDefinition) {
   const ItemId trap = editor->Paste(*record, tree.GetRootItem(), &carried);
   ASSERT_NE(trap, kNoItem);
   EXPECT_EQ(tree.GetParent(trap), tree.GetTrapFolder());
+  // Once the compiled-module window is closed, its copied item no longer
+  // pastes (Paste is disabled rather than failing with an error).
+  Windows().at(0)->OnCloseDocument();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(Windows().empty());
+  EXPECT_FALSE(editor->CanPaste(*record, tree.GetRootItem()));
   shell::MessageBoxQuestions::SetAnswerer(nullptr);
   doc->SetModifiedFlag(false);
 }

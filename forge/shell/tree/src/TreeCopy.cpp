@@ -404,13 +404,26 @@ const TreeEditor::DatabaseImport &TreeEditor::GetDatabaseImport() {
   return DatabaseImportHook();
 }
 
+namespace {
+TreeEditor::DatabaseSourceOpen &DatabaseSourceOpenHook() {
+  static TreeEditor::DatabaseSourceOpen hook;
+  return hook;
+}
+}  // namespace
+
+void TreeEditor::SetDatabaseSourceOpen(DatabaseSourceOpen open) {
+  DatabaseSourceOpenHook() = std::move(open);
+}
+
 bool TreeEditor::CanPaste(const CClipboardData &record, ItemId target) {
   ComponentTree &tree = Tree();
   const CComponentNode *component = tree.GetTreeItemComponent(target);
   if (component == nullptr || component->IsUnlinked() || target == tree.GetUnlinkedFolder()) return false;
   // A compiled module's item finds its own place by its OID or kind.
   if (record.source == kFromDatabase)
-    return record.IsFromThisProcess() && GetDatabaseImport() && tree.GetShownRevision() == tree.GetNextRevisionNumber();
+    return record.IsFromThisProcess() && GetDatabaseImport() &&
+           (!DatabaseSourceOpenHook() || DatabaseSourceOpenHook()(record.window)) &&
+           tree.GetShownRevision() == tree.GetNextRevisionNumber();
   if (record.source == kFromForgeTree) {
     auto *source = dynamic_cast<TreeEditor *>(record.ResolveWindow(LiveTreeViews()));
     if (source == nullptr || !source->Tree().Exists(record.item)) return false;

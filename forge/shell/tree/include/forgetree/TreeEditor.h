@@ -132,6 +132,11 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   using DatabaseImport = std::function<ItemId(TreeEditor &editor, uint64_t window, uint64_t item, ItemId target)>;
   static void SetDatabaseImport(DatabaseImport import);
   static const DatabaseImport &GetDatabaseImport();
+  // Whether the compiled-module window of a copied item is still open (set
+  // with the import; unset: taken as open). Paste of an item whose window
+  // has closed is disabled.
+  using DatabaseSourceOpen = std::function<bool(uint64_t window)>;
+  static void SetDatabaseSourceOpen(DatabaseSourceOpen open);
 
   // Clipboard: Copy and Cut enabling, the record they put, Paste enabling
   // and Paste (the record is resolved through LiveTreeViews()).
