@@ -418,7 +418,12 @@ void ForgeView::MarkDocumentModified() {
   if (editor_ && !editor_->Tree().RevisionRecords().empty()) editor_->Tree().SetModifiedAfterRevision(true);
 }
 
-void ForgeView::RepaintTree() { tree_->viewport()->repaint(); }
+void ForgeView::RepaintTree() {
+  // An applied form may have saved an older revision's copy of its
+  // component: its item takes the edited colour at once.
+  if (revisions_) revisions_->RefreshColours();
+  tree_->viewport()->repaint();
+}
 
 std::string ForgeView::DocumentPath() const {
   return Doc() != nullptr ? Doc()->GetPathName().toStdString() : std::string();

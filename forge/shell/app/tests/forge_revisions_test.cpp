@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <fstream>
 
@@ -19,6 +20,7 @@
 #include "forgerevisions/RevisionDialogs.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/ViewRevisions.h"
@@ -173,6 +175,34 @@ TEST_F(ForgeRevisions, CommandsMarkTheTreeAndFollowTheRevisionShown) {
   ASSERT_TRUE(frame->ExecuteCommand(ID_REVISION_EXIT_COMPARE));
   EXPECT_FALSE(Row(back)->textColor.isValid());
   EXPECT_EQ(doc->GetTitle().toStdString(), "COMPANY-UNTITLED-MIB");
+}
+
+// A locked component edited through its form in the current state takes
+// the edited colour at once, not only after the next switch of revisions.
+TEST_F(ForgeRevisions, AnEditedLockedItemIsColouredAtOnce) {
+  Add("First", true);
+  ASSERT_FALSE(Row(first)->textColor.isValid());
+  view->SelectItem(first);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+  auto *child = dynamic_cast<ForgeFrame *>(view->GetParentFrame());
+  ASSERT_NE(child, nullptr);
+  forms::CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->Item(), first);
+  QComboBox *status = form->StatusCombo();
+  ASSERT_NE(status, nullptr);
+  const int deprecated = status->findText(QStringLiteral("deprecated"));
+  ASSERT_GE(deprecated, 0) << status->count();
+  status->setCurrentIndex(deprecated);
+  emit status->activated(deprecated);  // as the user's choice is told
+  ASSERT_TRUE(form->IsDirty());
+  ASSERT_TRUE(form->ApplyButton()->isEnabled());
+  form->ApplyButton()->click();
+  Flush();
+  ASSERT_TRUE(view->Revisions() != nullptr);
+  const std::optional<uint32_t> edited = view->Revisions()->Control().ItemColour(first);
+  ASSERT_TRUE(edited.has_value());
+  EXPECT_EQ(Row(first)->textColor, QColor::fromRgb(*edited));
 }
 
 // The question to save at closing while an older revision is shown saves
