@@ -684,7 +684,7 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
       if (ep->listening_) {
         ep->OnClientAccepted(inst, peer);
       } else if (inst == ep->main_.load() && !peer) {
-        ep->StoreAgentTexts(inst);
+        (void)ep->StoreAgentTexts(inst);
         ep->FlushPending();
       }
       break;
@@ -864,16 +864,9 @@ void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
   // refused outright (another authority, or not the certificate accepted
   // before) is told by what it presents now, not by what an earlier
   // connection showed.
-  if (code == kx::kErrTlsPeerRefused || code == kx::kErrTlsPeerUntrusted) {
-    kx::PeerCertInfo info;
-    kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
-    if (found && kx::TlsPeerInfo(*found, &info, nullptr))
-      StoreTlsPeerInfo(
-          peerText_, peerPort_,
-          TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
-    else if (code == kx::kErrTlsPeerUntrusted)
-      StoreTlsPeerInfo(peerText_, peerPort_, TlsPeerTexts{});
-  }
+  if ((code == kx::kErrTlsPeerRefused || code == kx::kErrTlsPeerUntrusted) && !StoreAgentTexts(inst) &&
+      code == kx::kErrTlsPeerUntrusted)
+    StoreTlsPeerInfo(peerText_, peerPort_, TlsPeerTexts{});
   // The connection is forgotten: the next message opens a new one with the
   // entity's settings as they are then. What the owner needs is taken first,
   // since the error report may lead the owner to free this endpoint.
@@ -911,15 +904,15 @@ bool CSnmpEndpoint::StoreClientTexts(SockHandle inst, const SockAddr *datagramPe
   return true;
 }
 
-void CSnmpEndpoint::StoreAgentTexts(SockHandle inst) {
-  // What the agent presented on this handshake replaces what an earlier one
-  // (a refused certificate, say) left for the application to show.
+bool CSnmpEndpoint::StoreAgentTexts(SockHandle inst) {
+  // What the agent presents now replaces what an earlier connection (a
+  // refused certificate, say) left for the application to show.
   kx::PeerCertInfo info;
   kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
-  if (found && kx::TlsPeerInfo(*found, &info, nullptr))
-    StoreTlsPeerInfo(
-        peerText_, peerPort_,
-        TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
+  if (!found || !kx::TlsPeerInfo(*found, &info, nullptr)) return false;
+  StoreTlsPeerInfo(peerText_, peerPort_,
+                   TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
+  return true;
 }
 
 void CSnmpEndpoint::OnClientAccepted(SockHandle inst, const SockAddr *datagramPeer) {

@@ -201,8 +201,9 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
   // named by its address): its certificate's texts go to the peer table.
   [[nodiscard]] bool StoreClientTexts(SockHandle inst, const SockAddr *datagramPeer);
   void OnClientAccepted(SockHandle inst, const SockAddr *datagramPeer);
-  // A client's finished handshake: the agent's certificate texts are kept.
-  void StoreAgentTexts(SockHandle inst);
+  // Keeps the certificate texts the agent presents on the connection (false
+  // when it presents none).
+  bool StoreAgentTexts(SockHandle inst);
   void OnClientRefused(SockHandle inst, const SockAddr *datagramPeer);
   void ForgetConnection(SockHandle inst);
   [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;

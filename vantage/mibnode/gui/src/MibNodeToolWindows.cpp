@@ -17,18 +17,22 @@ void DestroyMibNodeWindows() {
   DestroyFormNodeInfo();
 }
 
-void ShowMibNodeProperties(const std::string &oidOrName) {
+void ShowMibNodeInfo(const std::string &caption, hVltNode node, const std::string &name) {
   TFormNodeInfo *info = FormNodeInfo();
   if (!info) return;
-  hVltNode node = FindNearestMibNodeForText(oidOrName);
-  if (!node) node = FindMibNodeForName(oidOrName);
-  info->SetCaption(node ? MibNodeName(node) : std::string());
+  info->SetCaption(caption);
   info->show();
   if (node)
     info->SetNodeInfoHandle(node);
   else
-    info->SetNodeInfo(oidOrName);
+    info->SetNodeInfo(name);
   info->raise();
+}
+
+void ShowMibNodeProperties(const std::string &oidOrName) {
+  hVltNode node = FindNearestMibNodeForText(oidOrName);
+  if (!node) node = FindMibNodeForName(oidOrName);
+  ShowMibNodeInfo(node ? MibNodeName(node) : std::string(), node, oidOrName);
 }
 
 void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText,

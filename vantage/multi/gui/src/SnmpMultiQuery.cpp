@@ -27,8 +27,8 @@
 #include "kxqt/FileDialogs.h"
 #include "kxqt/LayoutMemory.h"
 #include "mibnode/SnmpValueToText.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
-#include "mibnodegui/NodeInfo.h"
 #include "multi/SnmpMultiSetClasses.h"
 #include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOidMiniDlg.h"
@@ -481,15 +481,7 @@ void TFormSnmpMultiQuery::ShowBindingProperties() {
   hVltNode node = nullptr;
   if (menuRow_ >= 0 && menuRow_ < static_cast<int>(model_->Bindings().size()))
     node = FindNearestMibNode(model_->Bindings()[static_cast<size_t>(menuRow_)].Oid());
-  TFormNodeInfo *info = FormNodeInfo();
-  if (!info) return;
-  info->SetCaption(name);
-  info->show();
-  if (node)
-    info->SetNodeInfoHandle(node);
-  else
-    info->SetNodeInfo(name);
-  info->raise();
+  ShowMibNodeInfo(name, node, name);
 }
 
 bool TFormSnmpMultiQuery::eventFilter(QObject *watched, QEvent *event) {

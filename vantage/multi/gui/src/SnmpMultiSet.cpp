@@ -28,8 +28,8 @@
 #include "kxqt/LayoutMemory.h"
 #include "kxqt/TaskDialog.h"
 #include "mibnode/SnmpValueToText.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
-#include "mibnodegui/NodeInfo.h"
 #include "multi/OperationsFiles.h"
 #include "multi/OperationsListEdit.h"
 #include "multigui/MultiWindowsSupport.h"
@@ -711,15 +711,7 @@ void TFormSnmpMultiSet::ActionBindingPropertiesExecute() {
     if (menuRow_ < static_cast<int>(op.ListVbs.size()))
       node = FindNearestMibNode(op.ListVbs[static_cast<size_t>(menuRow_)]->FOid());
   }
-  TFormNodeInfo *info = FormNodeInfo();
-  if (!info) return;
-  info->SetCaption(name);
-  info->show();
-  if (node)
-    info->SetNodeInfoHandle(node);
-  else
-    info->SetNodeInfo(name);
-  info->raise();
+  ShowMibNodeInfo(name, node, name);
 }
 
 void TFormSnmpMultiSet::UpdateBindingsMenu(int row) {

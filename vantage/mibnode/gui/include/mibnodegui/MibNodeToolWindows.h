@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "vault/vault.h"
+
 class QWidget;
 class TAgentProfile;
 class TFormMibSet;
@@ -21,6 +23,9 @@ void DestroyMibNodeWindows();
 // "MIB &Node Properties..." / "&Properties": the node properties window
 // shows the node of the OID text (or name) with its caption.
 void ShowMibNodeProperties(const std::string &oidOrName);
+// The node properties window under caption for node, or, without one, for
+// the node the name names.
+void ShowMibNodeInfo(const std::string &caption, hVltNode node, const std::string &name);
 // "&Set...": the Set dialog takes the profile's agent, the node's OID text
 // and the instance, and is shown (again).
 void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText, const std::string &index);
