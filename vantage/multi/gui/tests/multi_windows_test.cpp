@@ -613,18 +613,26 @@ TEST_F(MultiWindowsTest, BindingsWindowRefusesTheOldBinaryForm) {
   delete window;
 }
 
-// An address typed into the agent box and not confirmed (the box left with
-// Tab, or the operation button pressed at once) is the one queried.
-TEST_F(MultiWindowsTest, BindingsWindowSendsToTheAddressItShows) {
-  kxtest::LoopbackUdpSocket agent;
+// A bindings window for ADDRESS and PORT (SNMPv2c, a 30 s time-out, no
+// retries), not shown yet.
+TFormSnmpMultiQuery *BindingsWindowFor(const char *address, int port) {
   auto *window = new TFormSnmpMultiQuery();
   TMultiQueryModel &m = window->Model();
-  m.ap.sFAgentAddress = "192.0.2.2";
-  m.ap.dwFAgentSnmpPort = agent.Port();
+  m.ap.sFAgentAddress = address;
+  m.ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
   m.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
   m.ap.dwFTimeout = 30;
   m.ap.dwFRetransmits = 0;
   window->Agent.Copy(m.ap);
+  return window;
+}
+
+// An address typed into the agent box and not confirmed (the box left with
+// Tab, or the operation button pressed at once) is the one queried.
+TEST_F(MultiWindowsTest, BindingsWindowSendsToTheAddressItShows) {
+  kxtest::LoopbackUdpSocket agent;
+  auto *window = BindingsWindowFor("192.0.2.2", agent.Port());
+  TMultiQueryModel &m = window->Model();
   m.AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
   window->show();
   window->ComboBoxRSnmpAgent->setEditText("127.0.0.1");
@@ -1048,14 +1056,8 @@ QAction *MenuItem(QMenu *menu, const QString &text) {
 // and Space on the selected row.
 TEST_F(MultiWindowsTest, BindingsListMenuAndKeys) {
   kxtest::LoopbackUdpSocket agent;
-  auto *window = new TFormSnmpMultiQuery();
+  auto *window = BindingsWindowFor("127.0.0.1", agent.Port());
   TMultiQueryModel &m = window->Model();
-  m.ap.sFAgentAddress = "127.0.0.1";
-  m.ap.dwFAgentSnmpPort = agent.Port();
-  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-  m.ap.dwFTimeout = 30;
-  m.ap.dwFRetransmits = 0;
-  window->Agent.Copy(m.ap);
   for (const char *oid : {"1.3.6.1.2.1.1.4", "1.3.6.1.2.1.1.5", "1.3.6.1.2.1.1.6"})
     m.AddInitialObject(oid, "0", SNMP_SYNTAX_OCTETS, std::string("x"));
   window->show();
