@@ -243,7 +243,7 @@ void CTreeExportWriter::WalkDatabase() {
   // Other modules held in memory meanwhile (a group window's, a compare
   // window's other version) add nothing.
   std::set<hVltNode> shown;
-  for (hVltNode node = VltMapStrToNode(nullptr); node;) {
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
     bool own = false;
     for (const std::string &module : loaded_)
       if (VltIsNodeInModule(node, module.c_str())) {
@@ -253,13 +253,6 @@ void CTreeExportWriter::WalkDatabase() {
     if (own)
       for (hVltNode at = node; at && shown.insert(at).second; at = VltFindNodeParent(at)) {
       }
-    if (hVltNode child = VltFindNodeChild(node)) {
-      node = child;
-      continue;
-    }
-    hVltNode next = nullptr;
-    for (hVltNode at = node; at && !next; at = VltFindNodeParent(at)) next = VltFindNodeNextSibling(at);
-    node = next;
   }
   hVltNode node = VltMapStrToNode(nullptr);
   while (node && !shown.count(node)) node = VltFindNodeNextSibling(node);
