@@ -378,6 +378,12 @@ void CMonitorList::BuildHead(const MonitoredMessage &m, MonitorEntry *e) {
     e->errorIndex = static_cast<uint32_t>(m.pdu->ErrorIndex());
     e->nonRepeaters = static_cast<uint32_t>(m.pdu->NonRepeaters());
     e->maxRepetitions = static_cast<uint32_t>(m.pdu->MaxRepetitions());
+    // A GetBulk to an SNMPv1 entity leaves as a GetNext with both INTEGERs
+    // 0: the entry tells what went on the wire.
+    if (e->protocolVersion == 1 && e->pduType == SNMP_PDU_GETBULK) {
+      e->pduType = SNMP_PDU_GETNEXT;
+      e->errorStatus = e->errorIndex = e->nonRepeaters = e->maxRepetitions = 0;
+    }
   }
   if (m.v1Trap) {
     e->v1Trap = 1;

@@ -227,8 +227,15 @@ TEST_F(LoomWindow, MenuKeysAndToolBar) {
       if (action->menu()) collect(action->menu());
     }
   };
-  for (QAction *top : Frame().menuBar()->actions())
+  // Each menu title's Alt key opens that menu alone.
+  std::set<char16_t> mnemonics;
+  for (QAction *top : Frame().menuBar()->actions()) {
     if (top->menu()) collect(top->menu());
+    const qsizetype amp = top->text().indexOf(u'&');
+    ASSERT_GE(amp, 0) << top->text().toStdString();
+    EXPECT_TRUE(mnemonics.insert(top->text().at(amp + 1).toLower().unicode()).second)
+        << top->text().toStdString();
+  }
   for (const CommandText &command : CommandTexts()) {
     if (!*command.menu) continue;
     SCOPED_TRACE(command.menu);
