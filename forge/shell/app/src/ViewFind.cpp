@@ -116,6 +116,9 @@ void RegisterFindAndTableCommands(ForgeView &view) {
   view.OnUpdateCommand(ID_FIND_NEXT, [hasTree](kx::qt::CommandUi &ui) { ui.Enable(hasTree()); });
   view.OnCommand(ID_EDIT_TABLE, [&view] {
     if (view.Editor() == nullptr || !tableedit::CanEditTable(*view.Editor(), view.SelectedItem())) return;
+    // The form's unapplied changes are applied or dropped first: the form
+    // shows the table as the editor leaves it.
+    view.PromptApplyChanges(false);
     // The column pages open the clause dialogs of this view while the
     // modal editor runs.
     const clauses::ClauseView clauseView{view.Editor(), view.SelectedItem()};
@@ -138,6 +141,9 @@ void RegisterFindAndTableCommands(ForgeView &view) {
     dialogs = before;
     if (view.Doc() != nullptr) view.Doc()->SetModifiedFlag(true);
     view.RepaintTree();
+    // The edited item was selected already: its form, preview and texts are
+    // shown again, else an Apply of the old form would undo the editor's.
+    view.OnSelectionSettled();
   });
   view.OnUpdateCommand(ID_EDIT_TABLE, [&view, hasTree](kx::qt::CommandUi &ui) {
     ui.Enable(hasTree() && tableedit::CanEditTable(*view.Editor(), view.SelectedItem()));

@@ -65,6 +65,7 @@
 #include "forgeshell/PreviewBar.h"
 #include "forgesmall/SmallDialogs.h"
 #include "forgespelling/SpellDialogs.h"
+#include "forgetableedit/TableEdit.h"
 #include "forgetree/Registry.h"
 #include "forgeviews/SourceEditCtrl.h"
 #include "forgewizards/ConsistencyWizard.h"
@@ -492,6 +493,55 @@ TEST_F(ForgeShell, TheFormScrollsInASmallFrame) {
   EXPECT_NE(child->Form(), form);
   EXPECT_TRUE(child->Form()->isVisible());
   EXPECT_GT(child->Form()->width(), 0);
+}
+
+// Edit Table on the selected table: once the editor's OK has renamed it,
+// the form shows the new name, and its Apply keeps it.
+TEST_F(ForgeShell, TheFormShowsTheTableAsTheTableEditorLeftIt) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  const ItemId column = view->Editor()->DropPaletteKind(kKindTable, tree.GetRootItem(), kDropInto);
+  ASSERT_NE(column, kNoItem);
+  const ItemId table = tree.GetParent(tree.GetParent(column));
+  ForgeFrame *child = SelectAndSettle(view, table);
+  ASSERT_NE(child->Form(), nullptr);
+  const QString before = child->Form()->NameEdit()->text();
+  ASSERT_FALSE(before.isEmpty());
+  bool renamed = false;
+  kxtest::WhenModalShown(
+      [&renamed](QWidget *sheet) {
+        tableedit::CTableViewTableEditPP *page = nullptr;
+        for (QWidget *w : sheet->findChildren<QWidget *>())
+          if (auto *edit = dynamic_cast<tableedit::CTableViewTableEditPP *>(w)) page = edit;
+        if (page == nullptr) {
+          ADD_FAILURE() << sheet->metaObject()->className();
+          sheet->close();
+          return;
+        }
+        // The page makes its controls once the sheet has shown it.
+        if (!QTest::qWaitFor([page] { return page->NameEdit() != nullptr; }, 5000)) {
+          sheet->close();
+          return;
+        }
+        page->NameEdit()->setText(QStringLiteral("widgetTable"));
+        renamed = true;
+        Press(sheet, QStringLiteral("OK"));
+      },
+      5000);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_TABLE));
+  FlushEvents();
+  ASSERT_TRUE(renamed);
+  ASSERT_EQ(tree.GetTreeItemComponent(table)->GetName(), "widgetTable");
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Item(), table);
+  EXPECT_EQ(form->NameEdit()->text().toStdString(), "widgetTable");
+  // An Apply of the form (its controls read again) keeps the editor's name.
+  form->SetDirty(true);
+  ASSERT_TRUE(form->ApplyButton()->isEnabled());
+  form->ApplyButton()->click();
+  FlushEvents();
+  EXPECT_EQ(tree.GetTreeItemComponent(table)->GetName(), "widgetTable");
 }
 
 // F6 and Shift+F6 move the focus between the tree and the form pane.
