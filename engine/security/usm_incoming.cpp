@@ -139,6 +139,9 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
     return false;
   }
   if (out->securityName != p.userName) {
+    // The report names the user it refuses, as the engine-ID report does: a
+    // manager matches a report to its request by the user it asked as.
+    if (!manager && (in.flags & 4)) out->securityName = p.userName;
     *code = kUsmUnknownUser;
     Report(in, kReportUnknownUserNames, out, kNoAuthNoPriv);
     return false;

@@ -541,6 +541,11 @@ TEST_F(UsmAgentTest, UnknownUserEngineAndLevelAreReported) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(Counter(counted), count + 1);
     EXPECT_EQ(result.reportKind, c.kind);
+    // A report names the refused user: the manager that asked as it takes
+    // the report for its request.
+    if (c.kind != 0) {
+      EXPECT_EQ(result.securityName, Text(c.name));
+    }
   }
 }
 
