@@ -567,9 +567,7 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
                    " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
                comment, 1);
     list_.push_back(std::move(fresh));
-    ++discovered_;
-    SetStatus("New: " + std::to_string(discovered_) +
-              " /  Total discovered: " + std::to_string(list_.size()));
+    ++discovered_;  // the window's counter panel shows it; the status text stays the engine's
   }
   // With a specific discovery OID the agent is asked for its system group next.
   if (prefs.bSpecificDiscoveryOid && !probe.secondQuery) {

@@ -110,7 +110,15 @@ TEST_F(DiscoveryEngineTest, FindsTheLoopbackAgentInEveryVersionAndEveryRunEnds) 
     e.bFFastDiscovery = c.fast;
     Profile(e, port, c.version);
     if (c.version == SPV_SNMPv3) User(e, kxtest::kShaUser);
+    // The status text tells what the run does (the window shows the counts
+    // in a panel of their own), also after the agent's answer.
+    std::vector<std::string> statuses;
+    e.OnChanged = [&] { statuses.push_back(e.StatusText()); };
     ASSERT_TRUE(Run(e)) << e.StatusText();
+    ASSERT_FALSE(statuses.empty());
+    for (const std::string &status : statuses) {
+      EXPECT_FALSE(status.starts_with("New: ")) << status;
+    }
     ASSERT_EQ(e.DiscoverList().size(), 1u);
     const TDiscoverDescriptor &d = *e.DiscoverList()[0];
     EXPECT_EQ(d.profile.sFAgentAddress, "127.0.0.1");
