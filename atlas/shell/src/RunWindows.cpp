@@ -16,6 +16,7 @@
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
+#include "kxqt/WindowActivation.h"
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
 
@@ -45,6 +46,7 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
   kx::qt::OpenContextMenusOnShiftF10();
+  kx::qt::ReturnActivationToOwners();
   kx::qt::MessagePump pump;
   atlas::CAtlasApp app;
   QStringList arguments = QApplication::arguments();

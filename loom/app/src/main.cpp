@@ -10,6 +10,7 @@
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
+#include "kxqt/WindowActivation.h"
 #include "loomapp/AnvilApp.h"
 #include "platform/desktop_menu.h"
 #include "platform/font_warmup.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv) {
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
   kx::qt::OpenContextMenusOnShiftF10();
+  kx::qt::ReturnActivationToOwners();
   kx::qt::MessagePump pump;
   loom::CAnvilGUIApp app;
   QStringList arguments = QApplication::arguments();

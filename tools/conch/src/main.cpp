@@ -10,6 +10,7 @@
 #include "conch/ConchLaunch.h"
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/OneLineEdits.h"
+#include "kxqt/WindowActivation.h"
 
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold") == 0)
@@ -24,6 +25,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Conch"));
   kx::qt::KeepLineEditsToOneLine();
   kx::qt::OpenContextMenusOnShiftF10();
+  kx::qt::ReturnActivationToOwners();
   conch::CconchDlg dialog(tool);
   dialog.exec();
   return 0;

@@ -19,6 +19,7 @@
 #include "kxqt/StartupProbe.h"
 #include "kxqt/StyleIcons.h"
 #include "kxqt/TerminationSignals.h"
+#include "kxqt/WindowActivation.h"
 #include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
@@ -185,6 +186,7 @@ int RunVantage(int argc, char **argv) {
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
   kx::qt::OpenContextMenusOnShiftF10();
+  kx::qt::ReturnActivationToOwners();
   kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

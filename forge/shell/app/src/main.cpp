@@ -18,6 +18,7 @@
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/TerminationSignals.h"
+#include "kxqt/WindowActivation.h"
 #include "platform/desktop_menu.h"
 #include "platform/font_warmup.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
   kx::qt::startup_probe::Arm();
   kx::qt::KeepLineEditsToOneLine();
   kx::qt::OpenContextMenusOnShiftF10();
+  kx::qt::ReturnActivationToOwners();
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 1;
   int result = 0;

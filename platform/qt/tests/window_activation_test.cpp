@@ -1,0 +1,59 @@
+// A modal dialog that closes gives the activation, and with it the focus,
+// back to the window that owns it, also on a display where no window
+// manager does so; a nested dialog gives it back to the dialog it came from.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "kxqt/WindowActivation.h"
+
+namespace {
+
+bool BecomesActive(QWidget *window) {
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
+// Shown modal and active, as a dialog's run shows it (without a nested
+// event loop of its own).
+void ShowModal(QDialog &dialog) {
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  dialog.activateWindow();
+}
+
+TEST(WindowActivation, AClosedDialogHandsTheActivationBackToItsOwner) {
+  kx::qt::ReturnActivationToOwners();
+  QMainWindow main;
+  auto *edit = new QLineEdit(&main);
+  main.setCentralWidget(edit);
+  main.show();
+  main.activateWindow();
+  edit->setFocus();
+  ASSERT_TRUE(BecomesActive(&main));
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+
+  QDialog outer(&main);
+  auto *outerEdit = new QLineEdit(&outer);
+  (new QVBoxLayout(&outer))->addWidget(outerEdit);
+  ShowModal(outer);
+  ASSERT_TRUE(BecomesActive(&outer));
+  outerEdit->setFocus();
+  {
+    QDialog inner(&outer);
+    ShowModal(inner);
+    ASSERT_TRUE(BecomesActive(&inner));
+    inner.hide();
+    EXPECT_TRUE(BecomesActive(&outer));
+    EXPECT_EQ(QApplication::focusWidget(), outerEdit);
+  }
+  outer.hide();
+  EXPECT_TRUE(BecomesActive(&main));
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+}  // namespace
