@@ -90,7 +90,9 @@ std::string LookupPromptMessage(const std::string &oidText) {
 
 bool IsOidResolvedByLoadedModules(const smiOID &oid) {
   if (!oid.ptr || oid.len == 0) return false;
-  if (oid.ptr[oid.len - 1] == 0) return MapOidPrefixToNode(oid, oid.len - 1) != nullptr;
+  // A scalar's instance: the node without the 0. (A row instance whose index
+  // ends in 0 is found by the row below.)
+  if (oid.ptr[oid.len - 1] == 0 && MapOidPrefixToNode(oid, oid.len - 1) != nullptr) return true;
   for (smiUINT32 n = oid.len; n > 0; --n) {
     hVltNode node = MapOidPrefixToNode(oid, n);
     if (!node) continue;

@@ -146,6 +146,10 @@ TEST_F(Resolving, ResolvedOidsAreNotSearched) {
   prefs.notify = true;
   Check("1.3.6.1.2.1.1.1.0");      // a scalar's instance
   Check("1.3.6.1.2.1.2.2.1.2.7");  // a column's instance
+  // Row instances whose index ends in 0: the default route 0.0.0.0, and a
+  // row numbered 0.
+  Check("1.3.6.1.2.1.4.21.1.1.0.0.0.0");
+  Check("1.3.6.1.2.1.2.2.1.2.0");
   Check("1.3.6.1.2.1.1");          // a node itself
   Check("1");                      // shorter than two sub-identifiers
   EXPECT_TRUE(ui.prompts.empty());
