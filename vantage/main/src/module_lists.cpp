@@ -127,6 +127,8 @@ void TMibModuleLists::Refresh(bool refresh) {
   registered_.clear();
   for (int i = 0; i < loaded.Count(); ++i) loaded_.push_back(loaded[i]);
   for (int i = 0; i < registered.Count(); ++i) registered_.push_back(registered[i]);
+  loadedColumn_ = 0;
+  loadedAscending_ = registeredAscending_ = true;
   SortByName(loaded_, true);
   SortByName(registered_, true);
   info_.clear();
@@ -152,7 +154,7 @@ bool TMibModuleLists::LoadModule(const std::string &module, bool rebuild) {
   } else if (const std::string listed = ListedName(registered_, module); VltLoadModule(listed.c_str())) {
     // Loaded under its registered name, which the database then unloads it by.
     loaded_.push_back(listed);
-    SortByName(loaded_, true);
+    OrderLoaded();
     Update(true);
     if (FindName(registered_, module) != registered_.end()) {
       Erase(registered_, module);
@@ -222,7 +224,7 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
       loaded_.push_back(ListedName(registered_, modules[i]));
     Erase(registered_, modules[i]);
   }
-  SortByName(loaded_, true);
+  OrderLoaded();
   Update(true);
   if (refreshAfter) {
     ++registrationRefreshes_;
@@ -251,7 +253,7 @@ bool TMibModuleLists::UnLoadModule(const std::string &module, bool rebuild) {
       auto listed = FindName(loaded_, module);
       registered_.push_back(listed != loaded_.end() ? *listed : module);
     }
-    SortByName(registered_, true);
+    SortByName(registered_, registeredAscending_);
     Update(true);
     Erase(loaded_, module);
     info_.erase(module);
@@ -287,7 +289,7 @@ bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &names, bool 
       }
       if (i % 10 == 0) Messages();
     }
-    SortByName(registered_, true);
+    SortByName(registered_, registeredAscending_);
   }
   Update(true);
   const int64_t t1 = GetTimeStamp();
@@ -323,6 +325,17 @@ const TModuleInfoTexts *TMibModuleLists::ColumnTexts(const std::string &module) 
 }
 
 void TMibModuleLists::SortLoaded(int column, bool ascending) {
+  loadedColumn_ = column;
+  loadedAscending_ = ascending;
+  OrderLoaded();
+  Update(true);
+}
+
+// The loaded list in the order its column sort chose (name order at first
+// and after a refresh): a module loaded later takes its place in it.
+void TMibModuleLists::OrderLoaded() {
+  const int column = loadedColumn_;
+  const bool ascending = loadedAscending_;
   if (column == 0) {
     SortByName(loaded_, ascending);
   } else if (column >= 1 && column <= 4) {
@@ -355,10 +368,10 @@ void TMibModuleLists::SortLoaded(int column, bool ascending) {
       return ascending ? r < 0 : r > 0;
     });
   }
-  Update(true);
 }
 
 void TMibModuleLists::SortRegistered(bool ascending) {
+  registeredAscending_ = ascending;
   SortByName(registered_, ascending);
   Update(true);
 }

@@ -175,6 +175,46 @@ TEST_F(ModuleListsTest, SortsCompareNumbersAndOids) {
   EXPECT_EQ(TMibModuleLists::DataFind({}, "if", 0, true), -1);
 }
 
+// A column sort stays over later loads and unloads: the lists keep the
+// order their marked columns show.
+TEST_F(ModuleListsTest, LoadsAndUnloadsKeepTheColumnSorts) {
+  MIBTEST_REQUIRE_CORPUS();
+  mibtest::LoadAll();
+  lists.Refresh();
+  ASSERT_GT(lists.Loaded().size(), 15u);
+  auto inOidOrder = [&] {
+    for (size_t i = 1; i < lists.Loaded().size(); ++i) {
+      const std::string &a = lists.InfoTexts(lists.Loaded()[i - 1])->rootOid;
+      const std::string &b = lists.InfoTexts(lists.Loaded()[i])->rootOid;
+      int r = 0;
+      if (!a.empty() && CompareRelativeOidTexts(a, b, 0, &r) && r > 0) return false;
+    }
+    return true;
+  };
+  lists.SortLoaded(1, true);
+  ASSERT_TRUE(inOidOrder());
+  lists.SortRegistered(false);
+  // A module whose name sorts first: in name order it would come back on top.
+  const std::string module = "RFC1213-MIB";
+  ASSERT_TRUE(lists.UnLoadModule(module, false));
+  ASSERT_TRUE(lists.LoadModule("SNMPv2-MIB", false));  // loaded already: nothing moves
+  ASSERT_TRUE(lists.UnLoadModule("SNMP-TARGET-MIB", false));
+  ASSERT_GE(lists.Registered().size(), 2u);
+  for (size_t i = 1; i < lists.Registered().size(); ++i)
+    EXPECT_GE(QString::fromStdString(lists.Registered()[i - 1])
+                  .compare(QString::fromStdString(lists.Registered()[i]), Qt::CaseInsensitive),
+              0);
+  ASSERT_TRUE(lists.LoadModule(module, false));
+  ASSERT_TRUE(lists.LoadModules({"SNMP-TARGET-MIB"}, false, false, false, false));
+  EXPECT_TRUE(inOidOrder());
+  // A refresh puts both back in name order.
+  lists.Refresh();
+  for (size_t i = 1; i < lists.Loaded().size(); ++i)
+    EXPECT_LE(QString::fromStdString(lists.Loaded()[i - 1])
+                  .compare(QString::fromStdString(lists.Loaded()[i]), Qt::CaseInsensitive),
+              0);
+}
+
 TEST_F(ModuleListsTest, DelayedProgressShowsOnlyAfterOneSecond) {
   MIBTEST_REQUIRE_CORPUS();
   FakeProgress progress;

@@ -86,6 +86,7 @@ class TMibModuleLists {
   [[nodiscard]] const TModuleInfoTexts *ColumnTexts(const std::string &module);
 
  private:
+  void OrderLoaded();
   void Update(bool restart) {
     if (updateViews) updateViews(restart);
   }
@@ -102,6 +103,9 @@ class TMibModuleLists {
   [[nodiscard]] const TModuleInfo *Info(const std::string &module);
 
   std::vector<std::string> loaded_, registered_;
+  // The lists' column sorts, kept for the modules loaded and unloaded later.
+  int loadedColumn_ = 0;
+  bool loadedAscending_ = true, registeredAscending_ = true;
   std::map<std::string, TModuleInfo> info_;
   int registrationRefreshes_ = 0;
 };
