@@ -109,6 +109,7 @@ int CDependDoc::LoadDependencies(const std::string &text, bool isFile) {
     result = 1;
   } else {
     Clear();
+    SetPathName(QString(), false);
     SetTitle(QStringLiteral("<none>"));
   }
   QGuiApplication::restoreOverrideCursor();

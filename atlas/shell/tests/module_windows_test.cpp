@@ -326,6 +326,35 @@ TEST_F(ModuleWindowsTest, SourceWindowsAskToWrapLongLinesAndReportAFailedSave) {
   EXPECT_TRUE(shown.contains("File error.")) << shown.toStdString();
 }
 
+// A dependency window only reads its file: one that failed to open a source
+// file as a database, and one that shows a database, keep no source window of
+// the same file from saving.
+TEST_F(ModuleWindowsTest, ADependencyWindowKeepsNoSourceOfItsFileFromSaving) {
+  (void)Start();
+  const fs::path source = env_.Path("src/SAVE-MIB.mib");
+  std::ofstream(source) << "SAVE-MIB DEFINITIONS ::= BEGIN\nEND\n";
+  int invalid = 0;
+  atlas::CDependDoc::InvalidFileReporter() = [&](QWidget *) { ++invalid; };
+  const QString path = QString::fromStdString(source.string());
+  (void)app_->OpenDependencies(path, true);  // the window stays, titled "<none>"
+  EXPECT_EQ(invalid, 1);
+  ASSERT_TRUE(app_->OpenSource(path, 0));
+  auto *doc = dynamic_cast<kx::editor::CSourceDocMfc *>(Documents(atlas::kSourceDocName).front());
+  ASSERT_NE(doc, nullptr);
+  QString shown;
+  kxtest::WhenModalShown(
+      [&](QWidget *box) {
+        for (QLabel *label : box->findChildren<QLabel *>()) shown += label->text();
+        static_cast<QDialog *>(box)->reject();
+      },
+      1000);
+  doc->SetModifiedFlag(true);
+  EXPECT_TRUE(doc->DoSave(path));
+  EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+  EXPECT_FALSE(doc->IsModified());
+  QTest::qWait(1100);  // the box handler's time runs out here, not in a later test
+}
+
 // The dependency windows' host: groups by ids that are never given out
 // again, and list commands that go to the frame's starters.
 TEST_F(ModuleWindowsTest, DependencyWindowsReachGroupsAndStartersThroughTheFrame) {

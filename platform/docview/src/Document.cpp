@@ -53,7 +53,7 @@ void Document::SetTitle(const QString &title) {
 }
 
 void Document::SetPathName(const QString &path, bool addToRecentFiles) {
-  pathName_ = QFileInfo(path).absoluteFilePath();
+  pathName_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
   SetTitle(QFileInfo(pathName_).fileName());
   if (addToRecentFiles) {
     if (auto *app = Application::Instance()) app->AddToRecentFileList(pathName_);
@@ -193,7 +193,7 @@ bool Document::DoSave(const QString &path, bool replace) {
   else if (docTemplate_)
     open = docTemplate_->Documents();
   for (Document *other : open) {
-    if (other == this || other->GetPathName().isEmpty() ||
+    if (other == this || !other->WritesItsFile() || other->GetPathName().isEmpty() ||
         QFileInfo(other->GetPathName()).absoluteFilePath() != absolute)
       continue;
     kx::qt::MessageBox(DialogOwner(),

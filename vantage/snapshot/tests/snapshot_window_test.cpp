@@ -213,6 +213,37 @@ TEST_F(SnapshotWindowTest, WalkRangeSubtreeStopsUnrecordedAndBadTextsWalkNothing
   }
 }
 
+// The agent's last object comes in the same answer as the endOfMibView
+// after it (which names the same OID): it is recorded, with every GetBulk
+// size and with GetNext.
+TEST_F(SnapshotWindowTest, TheLastObjectBeforeTheEndOfTheMibViewIsRecorded) {
+  const fs::path file = env_.Path("last.asfx");
+  const std::vector<std::string> all = {"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.7.0", "1.3.6.1.2.1.2.1.0",
+                                        "1.3.6.1.4.1.32473.1.0"};
+  ASSERT_TRUE(mimicgui::WriteSnapshot(
+      file.string(),
+      {{all[0], false, "host", 0}, {all[1], true, "", 72}, {all[2], true, "", 2}, {all[3], true, "", 3}}));
+  Mimic mimic(env_.Path(""), file.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  std::vector<std::string> walked;  // every OID the agent has, as the peer walks it
+  for (const std::string &line :
+       NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-On", "-Oq", mimic.Target(), ".1"}))
+    walked.push_back(line.substr(0, line.find(' ')));
+  ASSERT_GE(walked.size(), all.size());
+  for (const int repetitions : {0, 2, 3, 5, 10}) {
+    SCOPED_TRACE(repetitions);
+    TFormAgentSnapshotEx w;
+    Loopback(w.ap, mimic.Port(), SPV_SNMPv2c, repetitions != 0);
+    if (repetitions != 0) w.ap.dwFMaxRepetitions = static_cast<uint32_t>(repetitions);
+    w.show();
+    ASSERT_TRUE(WaitWalk(w));
+    std::vector<std::string> oids;
+    for (const auto &r : w.Side().list) oids.push_back(OidToText(r->m_Oid));
+    for (const std::string &oid : all) EXPECT_NE(std::find(oids.begin(), oids.end(), oid), oids.end()) << oid;
+    EXPECT_EQ(oids, walked);
+  }
+}
+
 TEST_F(SnapshotWindowTest, SavedSnapshotLoadsAndMimicServesTheSameValues) {
   REQUIRE_SYSTEM_AGENT();
   KXTEST_REQUIRE_TOOL("snmpwalk");

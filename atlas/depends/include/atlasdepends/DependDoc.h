@@ -24,6 +24,8 @@ class CDependDoc : public kx::docview::Document {
   // Loads TEXT (a database path when ISFILE) and its dependencies and shows
   // them; 1 shown, 0 failed (the title is then "<none>").
   int LoadDependencies(const std::string &text, bool isFile);
+  // The view reads the module files and never writes them.
+  [[nodiscard]] bool WritesItsFile() const override { return false; }
   // Releases the modules of the tree and empties the panes.
   void Clear();
 

@@ -61,6 +61,10 @@ class KXDV_API Document : public QObject, public CommandTarget {
   virtual bool SaveModified();
   // Whether the frame may close: the last frame of a document asks to save.
   virtual bool CanCloseFrame(ChildFrame *frame);
+  // Whether the document may write its file: a document that only shows
+  // what a file holds (a view of its dependencies, say) never does, and does
+  // not keep another document of the same file from saving.
+  [[nodiscard]] virtual bool WritesItsFile() const { return true; }
   // File > Save and Save As.
   bool DoFileSave();
   bool DoSave(const QString &path, bool replace = true);
