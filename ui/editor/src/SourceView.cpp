@@ -161,14 +161,15 @@ void CSourceView::SetAnchor(int column, int line) {
   anchor_ = selStart_ = selEnd_ = SourcePos(column, line);
 }
 
-void CSourceView::InvalidateLines(int first, int last) {
+void CSourceView::InvalidateLines(int first, int last, bool withMargin) {
   SourcePos scroll;
   GetScrollPosition(scroll);
   QSize client = GetClientSize();
   int top = std::max((first - scroll.line) * lineHeight_, 0);
   int bottom = std::min((last - scroll.line + 1) * lineHeight_, client.height());
   if (bottom <= top) return;
-  int left = IsOptionSet(MarginShown) && IsOptionSet(FixedMargin) ? marginWidth_ * charWidth_ : 0;
+  int left =
+      !withMargin && IsOptionSet(MarginShown) && IsOptionSet(FixedMargin) ? marginWidth_ * charWidth_ : 0;
   QRect rect(left, top, std::max(client.width() - left, 0), bottom - top);
   InvalidateRect(&rect);
   UpdateWindow();
@@ -361,7 +362,9 @@ void CSourceView::ApplyHint(const SourceUpdateHint *hint) {
     if (flags & HINT_LINECOUNT) {
       SourcePos scroll;
       GetScrollPosition(scroll);
-      InvalidateLines(hint->firstLine, scroll.line + GetClientSize().height() / std::max(lineHeight_, 1) + 1);
+      // Lines came or went: the margin's marks below move with them.
+      InvalidateLines(hint->firstLine, scroll.line + GetClientSize().height() / std::max(lineHeight_, 1) + 1,
+                      true);
     } else {
       InvalidateLines(hint->firstLine, hint->lastLine);
     }

@@ -93,6 +93,28 @@ TEST_F(SourceView, MarginKeepsTheFirstColumnClearOfOneToThree) {
   }
 }
 
+// Lines inserted or removed move the margin's marks (bookmarks) below them:
+// the repaint takes in the fixed margin; a change within a line leaves it.
+TEST_F(SourceView, LinesComingOrGoingRepaintTheMarginBelow) {
+  CSourceEditorState::Current().SetOption(MarginShown | FixedMargin, true);
+  SetText("one\ntwo\nthree\nfour\nfive");
+  FitClient(20, 10);
+  const int lh = view_.LineHeight();
+  auto marginRepainted = [&] {
+    for (const QRect &r : view_.invalidated)
+      if (r.left() == 0 && r.bottom() >= 3 * lh) return true;
+    return false;
+  };
+  view_.invalidated.clear();
+  ASSERT_TRUE(doc_.Execute(std::make_unique<CInsertOp>(SourcePos(0, 1), "new\r\n")));
+  EXPECT_TRUE(marginRepainted());
+  view_.invalidated.clear();
+  ASSERT_TRUE(doc_.Execute(std::make_unique<CInsertOp>(SourcePos(1, 3), "x")));
+  EXPECT_FALSE(view_.invalidated.empty());
+  EXPECT_FALSE(marginRepainted());
+  CSourceEditorState::Current().SetOption(MarginShown | FixedMargin, false);
+}
+
 // Another view's change moves the positions of views without focus; the
 // focused view places its own caret.
 TEST_F(SourceView, ShiftPositionsOnlyInViewsWithoutFocus) {

@@ -217,7 +217,8 @@ class KXUI_API CSourceView : public ISourceColumnView {
   void DrawRun(const char *text, int bytes, int cells, SourceDrawState &state);
   // Hides or shows the caret while it lies under the fixed margin.
   void CheckCaretInMargin();
-  void InvalidateLines(int first, int last);
+  // Repaints the rows first..last; the fixed margin only when withMargin.
+  void InvalidateLines(int first, int last, bool withMargin = false);
   void WordLeft();
   void WordRight();
   void SelectWord();

@@ -67,6 +67,13 @@ class TestSourceView : public CSourceViewWidget, public ISourceViewHost {
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
   }
 
+  // The areas the view asked to repaint (a null area as the whole window).
+  std::vector<QRect> invalidated;
+  void InvalidateRect(const QRect *rect) override {
+    invalidated.push_back(rect ? *rect : QRect(QPoint(0, 0), viewport()->size()));
+    CSourceViewWidget::InvalidateRect(rect);
+  }
+
   using CSourceView::CheckCaretInMargin;
   using CSourceView::DrawToken;
 };
