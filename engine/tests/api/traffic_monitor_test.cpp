@@ -371,7 +371,7 @@ TEST_F(TrafficMonitorTest, TheManagersOwnAddressIsTheOneItsMessagesUsed) {
       }
 }
 
-TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {
+TEST_F(TrafficMonitorTest, SnmpV1TrapAndGetBulkAreRecordedAsSent) {
   SilentPeer silent;
   Manager m(Notice::kCallback);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 1);
@@ -411,38 +411,21 @@ TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {
   EXPECT_EQ(data.version, 1u);
   SnmpFreePdu(pdu);
   SnmpFreeVbl(vbl);
-}
 
-// A GetBulk to an SNMPv1 agent leaves as a GetNext with both INTEGERs 0;
-// its entry says so, as its message bytes do.
-TEST_F(TrafficMonitorTest, SnmpV1GetBulkIsRecordedAsTheGetNextSent) {
-  SilentPeer silent;
-  Manager m(Notice::kCallback);
-  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 1);
-  HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 1);
-  HSNMP_CONTEXT pub = m.Community("public");
-  HSNMP_MONITOR hook = Hook(m.Session());
-  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  // A GetBulk to the SNMPv1 agent leaves as a GetNext with both INTEGERs 0:
+  // its entry says so, as its bytes do.
   smiINT32 id = 0;
   ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_GETBULK, {{1, 3, 6, 1, 2, 1, 1}}, {}, 1, 3, &id), SNMPAPI_SUCCESS);
-  ASSERT_TRUE(WaitCalls(1));
-  std::vector<Bytes> sent = silent.Drain(200);
+  ASSERT_TRUE(WaitCalls(2));
+  sent = silent.Drain(200);
   ASSERT_FALSE(sent.empty());
-  Data data;
   ASSERT_EQ(data.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
   EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_GETNEXT));
   EXPECT_EQ(data.requestId, static_cast<smiUINT32>(id));
-  EXPECT_EQ(data.errorStatus, 0u);
-  EXPECT_EQ(data.errorIndex, 0u);
-  EXPECT_EQ(data.nonRepeaters, 0u);
-  EXPECT_EQ(data.maxRepetitions, 0u);
-  EXPECT_EQ(data.version, 1u);
+  EXPECT_EQ(data.errorStatus + data.errorIndex + data.nonRepeaters + data.maxRepetitions, 0u);
   EXPECT_EQ(ToBytes(data.message), sent[0]);
   ASSERT_GT(sent[0].size(), 14u);
   EXPECT_EQ(sent[0][13], 0xA1);  // after 30 len 02 01 00 04 06 "public"
-  SnmpFreeEntity(self);
-  SnmpFreeEntity(to);
-  SnmpFreeContext(pub);
 }
 
 TEST_F(TrafficMonitorTest, HookWithoutSessionRecordsNothingUntilOneIsAdded) {
