@@ -27,6 +27,7 @@
 #include "datafolders/common_data_path.h"
 #include "datafolders/module_groups.h"
 #include "datafolders/registration_folder.h"
+#include "dialog_driver.h"
 #include "kxdocview/Profile.h"
 #include "kxui/GroupNameDlg.h"
 #include "loom_fixture.h"
@@ -260,20 +261,41 @@ TEST_F(LoomSession, MessageWalkVisitsEachKindInOutputOrderAcrossFiles) {
 
 // The batch compile ends its output with the number of modules that failed,
 // with and without the compiler's own batch mode.
+// A file that imports a module nobody has fails too: without the compiler's
+// batch mode its scan asks for the module, and a skipped file is counted.
 TEST_F(LoomSession, BatchCompileSaysHowManyModulesFailed) {
   InstallModules();
   Write("batch/T-MIB.mib", loomtest::kPlantedModule);
+  Write("batch/U-MIB.mib",
+        "U-MIB DEFINITIONS ::= BEGIN\n"
+        "IMPORTS enterprises FROM SNMPv2-SMI\n"
+        "        uBase FROM NO-SUCH-MIB;\n"
+        "uRoot OBJECT IDENTIFIER ::= { enterprises 99997 }\n"
+        "END\n");
   for (const char *name : {"SNMPv2-MIB.mib", "SNMP-TARGET-MIB.mib"})
     fs::copy_file(env_.Path("src") / name, env_.Path("batch") / name);
   Start({});
   for (const bool compilerMode : {false, true}) {
     SCOPED_TRACE(compilerMode);
+    auto skipped = std::make_shared<int>(0);
+    if (!compilerMode)
+      kxtest::WhenModalShown(
+          [skipped](QWidget *window) {
+            if (QWidget *skip = loom::FindControl(window, 1068); skip != nullptr && skip->isVisible()) {
+              ++*skipped;
+              static_cast<QAbstractButton *>(skip)->click();
+            } else {
+              window->close();
+            }
+          },
+          120000);
     ASSERT_TRUE(Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, compilerMode,
                                      false, false));
     ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(*skipped, compilerMode ? 0 : 1);
     const QStringList lines = OutputText().split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.back(), "1 of 3 MIB modules failed to compile.") << OutputText().toStdString();
+    EXPECT_EQ(lines.back(), "2 of 4 MIB modules failed to compile.") << OutputText().toStdString();
   }
 }
 
@@ -297,6 +319,8 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
       {"Compiling \"/a/A.mib\".\n/a/B m.mib(37) : Error 25 : x\nCompiling \"/a/B m.mib\".\n"
        "Compiling \"/a/C.mib\".\n",
        3, 2},
+      // The import read the module's registered copy, in another folder.
+      {"Compiling \"/a/D.mib\".\n/reg/SMI/U-MIB.txt(37) : Error 25 : x\nCompiling \"/a/U-MIB.txt\".\n", 2, 2},
   };
   for (const Case &c : cases) {
     const CBatchCompile::FileResults results = CBatchCompile::CountFileResults(c.output);

@@ -311,7 +311,13 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
   FileResults results;
   // Files an error message named: one that failed while another imported
   // it is only named when its own turn comes, the compiler knowing it failed.
-  std::set<std::string_view> errored;
+  // The import may have read the module's registered copy of the source:
+  // the same file name in another folder counts as the same module.
+  std::set<std::string_view> errored, erroredNames;
+  auto fileName = [](std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  };
   bool inFile = false, failed = false;
   auto endFile = [&] {
     if (inFile && failed) ++results.failed;
@@ -325,13 +331,16 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
     const size_t error = line.find(") : Error ");
     if (error != std::string_view::npos) {
       const size_t open = line.rfind('(', error);
-      if (open != std::string_view::npos) errored.insert(line.substr(0, open));
+      if (open != std::string_view::npos) {
+        errored.insert(line.substr(0, open));
+        erroredNames.insert(fileName(line.substr(0, open)));
+      }
     }
     if (line.rfind("Compiling \"", 0) == 0) {
       endFile();
       inFile = true;
       const std::string_view name = line.substr(11, line.size() > 13 ? line.size() - 13 : 0);
-      failed = line.ends_with("\".") && errored.count(name) > 0;
+      failed = line.ends_with("\".") && (errored.count(name) > 0 || erroredNames.count(fileName(name)) > 0);
       ++results.compiled;
     } else if (inFile && (error != std::string_view::npos || line == "Compilation failed.")) {
       failed = true;
@@ -408,6 +417,7 @@ bool CCompile::OnCompileDone(int, bool goOn) {
 bool CFileCompile::OnScanDone(int, bool goOn) {
   found_.Clear();
   const int result = ScanOutcome(goOn);
+  lastScan_ = result;
   // Their databases are about to be written again.
   for (int i = 0; i < found_.GetCount(); ++i) Host().RemoveModuleFromMibWindows(found_.GetAt(i)->Name());
   switch (result) {
@@ -459,6 +469,17 @@ bool CModuleCompile::OnCompileDone(int exitCode, bool goOn) {
   produced_.Clear();
   CCompile::OnCompileDone(exitCode, goOn);
   return true;
+}
+
+bool CBatchCompile::OnScanDone(int exitCode, bool goOn) {
+  const bool next = CFileCompile::OnScanDone(exitCode, goOn);
+  // A file whose scan failed, or whose missing import was skipped, is not
+  // compiled: it counts as a module that failed.
+  if (lastScan_ == kScanFailed || lastScan_ == kScanSkip) {
+    ++results_.compiled;
+    ++results_.failed;
+  }
+  return next;
 }
 
 bool CBatchCompile::OnCompileDone(int exitCode, bool goOn) {

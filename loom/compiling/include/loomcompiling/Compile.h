@@ -141,6 +141,7 @@ class CFileCompile : public CCompile {
 
  protected:
   bool showResults_ = true;
+  int lastScan_ = kScanOk;  // the last scan's outcome
 };
 
 // Compiles or only scans the sources of registered modules.
@@ -169,6 +170,7 @@ class CBatchCompile : public CFileCompile {
   void Finish() override;
   bool StartNextFile() override;
   CompilerCommand BuildCommandLine() override;
+  bool OnScanDone(int exitCode, bool goOn) override;
   bool OnCompileDone(int exitCode, bool goOn) override;
 
   // Writes a list file for a batch job: a new file "Batch_N.tmp" created
