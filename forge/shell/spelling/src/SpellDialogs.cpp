@@ -247,7 +247,11 @@ SSCE_S16 SSCE_CheckCtrlDlgTmplt(QWidget *parent, QWidget *control, SSCE_S32, SSC
   QWidget *edit = forge::spelling::EditOf(control);
   if (edit == nullptr) return SSCE_INVALID_ARG_ERR;
   forge::spelling::SpellSession session(forge::spelling::Engine(), forge::spelling::TextOf(edit));
-  if (session.Done()) return 0;
+  if (session.Done()) {
+    // Words under a "Change All" were replaced as the session opened.
+    if (session.Changed()) forge::spelling::SetTextOf(edit, session.Text());
+    return 0;
+  }
   forge::spelling::CSpellDlg dlg(session, parent != nullptr ? parent : control);
   const bool finished = dlg.exec() == QDialog::Accepted;
   // Corrections made before a cancel stay: they were the user's choice.

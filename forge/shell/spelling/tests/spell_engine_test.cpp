@@ -220,6 +220,16 @@ TEST_F(SpellEngineTest, CheckControlCorrectsTheEditInPlaceAndReportsCancel) {
   // A text without anything to correct shows no dialog.
   edit->setPlainText("A received packet.");
   EXPECT_EQ(SSCE_CheckCtrlDlgTmplt(edit, edit), 0);
+
+  // Change All: a later text's words under it are corrected without a
+  // dialog, and written back to its edit.
+  edit->setPlainText("One pakcet.");
+  ClickWhenShown("Change All", [](CSpellDlg *dlg) { dlg->ChangeToField()->setText("packet"); });
+  EXPECT_EQ(SSCE_CheckCtrlDlgTmplt(edit, edit), 0);
+  EXPECT_EQ(edit->toPlainText(), "One packet.");
+  edit->setPlainText("Two pakcet here.");
+  EXPECT_EQ(SSCE_CheckCtrlDlgTmplt(edit, edit), 0);
+  EXPECT_EQ(edit->toPlainText(), "Two packet here.");
   SetCheckTarget(nullptr);
 }
 
