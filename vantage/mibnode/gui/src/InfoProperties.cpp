@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -305,18 +306,36 @@ void TFormInfoProperties::MoveDownClick() {
 
 void TFormInfoProperties::ButtonSaveClick() {
   if (model_.Count() == 0) return Message("Nothing to save.", false);
-  std::string chosen = ChooseFile ? ChooseFile(true) : std::string();
-  if (chosen.empty()) return;
-  // A name typed without an extension gets the format that is written.
-  if (std::filesystem::path(chosen).extension().empty()) chosen += ".mqsx";
+  std::string chosen;
+  for (;;) {
+    chosen = ChooseFile ? ChooseFile(true) : std::string();
+    if (chosen.empty()) return;
+    // A name typed without an extension gets the format that is written.
+    if (std::filesystem::path(chosen).extension().empty()) chosen += ".mqsx";
+    // The old binary form is refused (or its name turned into the current
+    // format's) while the old-format notice is on: the dialog comes back.
+    QString name = QString::fromStdString(chosen);
+    if (!ConfirmSaveOldFileFormat(this, name, QStringLiteral("mqsx"), OldFormatDialogs)) continue;
+    chosen = name.toStdString();
+    break;
+  }
   const std::string error = model_.Save(chosen);
   if (!error.empty()) Message(error, true);
   MarkModified();
 }
 
 void TFormInfoProperties::ButtonLoadClick() {
-  const std::string chosen = ChooseFile ? ChooseFile(false) : std::string();
-  if (chosen.empty()) return;
+  std::string chosen;
+  for (;;) {
+    chosen = ChooseFile ? ChooseFile(false) : std::string();
+    if (chosen.empty()) return;
+    // The old binary form gets its notice; a refusal brings the dialog back.
+    const QString name = QString::fromStdString(chosen);
+    const QString extension = QFileInfo(name).suffix().toLower();
+    if (extension == QStringLiteral("mqs") && !WarnOldFileFormat(this, name, extension, OldFormatDialogs))
+      continue;
+    break;
+  }
   const std::string error = model_.Load(chosen);
   if (!error.empty()) {
     Message(error, true);

@@ -23,6 +23,7 @@
 #include "mibnodegui/InfoProperties.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/StartStopConditionDlg.h"
+#include "platform/registry.h"
 #include "query/AgentProfile.h"
 
 namespace {
@@ -404,6 +405,20 @@ TEST_F(InfoDialogs, PropertiesDialogDragReordersTheList) {
   d.AskSave = [] { return int(QMessageBox::No); };
 }
 
+// "EnableOldFileFormatNotification": the check that refuses the old formats.
+void SetOldFormatCheck(bool on) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0,
+                           nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD value = on ? 1 : 0;
+  ASSERT_EQ(RegSetValueEx(key, "EnableOldFileFormatNotification", 0, REG_DWORD,
+                          reinterpret_cast<BYTE *>(&value), sizeof value),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(OldFileFormatCheckEnabled(), on);
+}
+
 TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
   TFormInfoProperties d;
   d.sInfoFolder = (fs::path(tmp_.path().toStdString()) / "info").string();
@@ -418,11 +433,34 @@ TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
   d.ButtonFactoryClick();
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(d.List()->topLevelItemCount(), 6);
-  // Saving through the chosen name: Sets.MQS is written as sets.mqs.
+  // The old binary form: while the old-format notice is on, saving it is
+  // refused and the dialog comes back (cancelled here), and loading one is
+  // told it will go; with the notice off Sets.MQS is written as sets.mqs.
+  std::vector<std::string> notices;
+  d.OldFormatDialogs = [&](const kx::qt::TaskDialogSpec &spec) {
+    notices.push_back(spec.mainInstruction.toStdString());
+    return 1;
+  };
+  int asked = 0;
+  d.ChooseFile = [&](bool) {
+    return ++asked == 1 ? (fs::path(d.sInfoFolder) / "Sets.MQS").string() : std::string();
+  };
+  d.ButtonSaveClick();
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "File format (mqs) is not supported on 64-bit Korinex Vantage.");
+  EXPECT_FALSE(fs::exists(fs::path(d.sInfoFolder) / "sets.mqs"));
+  SetOldFormatCheck(false);
   d.ChooseFile = [&](bool) { return (fs::path(d.sInfoFolder) / "Sets.MQS").string(); };
   d.ButtonSaveClick();
   EXPECT_TRUE(fs::exists(fs::path(d.sInfoFolder) / "sets.mqs"));
   EXPECT_EQ(d.FileName(), (fs::path(d.sInfoFolder) / "sets.mqs").string());
+  SetOldFormatCheck(true);
+  notices.clear();
+  d.ChooseFile = [&](bool) { return (fs::path(d.sInfoFolder) / "sets.mqs").string(); };
+  d.ButtonLoadClick();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "File format (mqs) will not be supported in future versions of Korinex Vantage.");
   // A name without an extension gets the format written, so Load finds it.
   d.ChooseFile = [&](bool) { return (fs::path(d.sInfoFolder) / "myset").string(); };
   d.ButtonSaveClick();

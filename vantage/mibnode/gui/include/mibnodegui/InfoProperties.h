@@ -9,6 +9,7 @@
 #include <string>
 
 #include "infoquery/InfoProperties.h"
+#include "vantagegui/OldFileFormats.h"
 
 class QLineEdit;
 class QMouseEvent;
@@ -53,6 +54,8 @@ class TFormInfoProperties : public QDialog {
   // (QMessageBox::Yes, No or Cancel) and messages.
   std::function<bool(TFormStartStopConditionDlg *dialog)> RunCondition;
   std::function<std::string(bool save)> ChooseFile;
+  // The old-format notices and questions of Save and Load (none: the boxes).
+  std::function<int(const kx::qt::TaskDialogSpec &spec)> OldFormatDialogs;
   std::function<int()> AskSave;
 
   [[nodiscard]] QTreeWidget *List() const { return ListViewOidSets; }
