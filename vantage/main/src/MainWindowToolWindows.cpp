@@ -202,9 +202,8 @@ void TZormVT32::ShowInfoForm(TInfoForm *form, bool log) {
   const int slot = form->SelfIndex();
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QStringLiteral("&Info Windows"))) {
-    item = new QAction(QStringLiteral("Info %1  ").arg(slot + 1) +
-                           QString::fromStdString(form->Model().Profile().sFAgentAddress),
-                       submenu);
+    item = new QAction(form->MenuText(), submenu);
+    form->MenuItem = item;
     // The slots below the new one are all taken: its place is its slot.
     const QList<QAction *> items = submenu->actions();
     if (slot < items.size())

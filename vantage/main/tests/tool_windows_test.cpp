@@ -27,6 +27,8 @@
 #include "main/Vantage.h"
 #include "main/WindowList.h"
 #include "mibnodegui/InfoForm.h"
+#include "mibnodegui/InfoProperties.h"
+#include "mibnodegui/MibNodeWindows.h"
 #include "monitor/MonitorHook.h"
 #include "multigui/SnmpMultiSet.h"
 #include "preferences/PreferencesDlg.h"
@@ -169,6 +171,23 @@ TEST_F(ToolWindowsTest, InfoWindowsLimitAndReuseOfAClosedNumber) {
   EXPECT_TRUE(w.InfoForm(2)->windowTitle().startsWith(QStringLiteral("Info 3 ")));
   EXPECT_EQ(MenuTexts("&Info Windows"), (std::vector<std::string>{"Info 1  127.0.0.1", "Info 2  127.0.0.1",
                                                                   "Info 3  127.0.0.2", "Info 4  127.0.0.1"}));
+  // A query set loaded in the properties dialog names its file in the
+  // window's caption and its menu item.
+  const std::string set = env_.Path("sets.mqsx").string();
+  SetMibNodeModalRunner([&](QDialog *dialog, QWidget *) {
+    auto *properties = dynamic_cast<TFormInfoProperties *>(dialog);
+    if (properties == nullptr) return int(QDialog::Rejected);
+    properties->ChooseFile = [&](bool) { return set; };
+    properties->ButtonSaveClick();
+    properties->ButtonLoadClick();
+    return int(QDialog::Accepted);
+  });
+  w.InfoForm(1)->SpeedButtonPropertiesClick();
+  SetMibNodeModalRunner(nullptr);
+  EXPECT_EQ(w.InfoForm(1)->FileName(), set);
+  EXPECT_TRUE(w.InfoForm(1)->windowTitle().endsWith(QString::fromStdString(" - [" + set + "]")))
+      << w.InfoForm(1)->windowTitle().toStdString();
+  EXPECT_EQ(MenuTexts("&Info Windows")[1], "Info 2  127.0.0.1 - [" + set + "]");
 
   while (w.InfoFormsCount() < kInfoFormsLimit) w.ToolsInfoStandardExecute();
   EXPECT_TRUE(w.InfoForm(59)->windowTitle().startsWith(QStringLiteral("Info 60 ")));

@@ -280,7 +280,17 @@ void TInfoForm::SetLogBox(bool on) {
 
 void TInfoForm::SetCaption(const std::string &caption) {
   SelfCaption = caption;
-  setWindowTitle(QString::fromStdString(caption));
+  if (!fileName_.empty()) SelfCaption += " - [" + fileName_ + "]";
+  setWindowTitle(QString::fromStdString(SelfCaption));
+  if (MenuItem) MenuItem->setText(MenuText());
+}
+
+QString TInfoForm::MenuText() const {
+  QString text = QStringLiteral("Info %1  ").arg(SelfIndex() + 1) +
+                 QString::fromStdString(model_->Profile().sFAgentAddress);
+  if (!fileName_.empty())
+    text += QStringLiteral(" - [") + QString::fromStdString(fileName_) + QStringLiteral("]");
+  return text;
 }
 
 void TInfoForm::ModelChanged() {
@@ -317,8 +327,10 @@ void TInfoForm::SpeedButtonPropertiesClick() {
   dialog.SetLogFileName(model_->LogFileName());
   (void)dialog.ap->Copy(model_->Profile());
   if (RunMibNodeModal(&dialog, this) != QDialog::Accepted) return;
+  fileName_ = dialog.FileName();
   model_->SwitchLogFile(dialog.LogFileName());
   model_->ReplaceQuerySet(dialog.GetQueryList());
+  SetCaption(model_->TitleText());
 }
 
 void TInfoForm::SpeedButtonCopyClick() {

@@ -3,6 +3,8 @@
 // in TInfoWindowModel; this class binds the controls to it.
 #pragma once
 
+#include <QAction>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,7 +61,14 @@ class TInfoForm : public QWidget {
   // A MIB tree node dropped on the results: the root adds the whole tree.
   void DropTreeNode(const std::string &oidText, bool isRoot) { model_->DropTreeNode(oidText, isRoot); }
   void SpeedButtonCopyClick();
+  // The caption, with " - [" + the query set's file name + "]" once the
+  // properties dialog loaded or saved one; the Window menu's item follows.
   void SetCaption(const std::string &caption);
+  [[nodiscard]] const std::string &FileName() const { return fileName_; }
+  // The Window menu's item: "Info N  " + agent address, and the file name as
+  // in the caption.
+  [[nodiscard]] QString MenuText() const;
+  QPointer<QAction> MenuItem;
 
   // Builds the results popup for a row (-1: none under the mouse).
   void BuildPopup(QMenu *menu, int row);
@@ -99,6 +108,7 @@ class TInfoForm : public QWidget {
   bool settingBox_ = false;
   int shownRows_ = -1;
   std::string SelfCaption;
+  std::string fileName_;
 };
 
 // What the main window's "&New Info Window" and "I&nfo Window" commands
