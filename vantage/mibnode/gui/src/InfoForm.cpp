@@ -165,6 +165,8 @@ void TInfoForm::BuildWindow() {
   CheckBoxPoll = new QCheckBox("&Poll every", toolbar);
   EditPollingInterval = new QSpinBox(toolbar);
   EditPollingInterval->setRange(kInfoMinPollingInterval, kInfoMaxPollingInterval);
+  // A number typed out of the range is held at its nearer end.
+  EditPollingInterval->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   EditPollingInterval->setValue(60);
   auto *seconds = new QLabel("seconds", toolbar);
   LogToFileCB = new QCheckBox("&Log", toolbar);

@@ -220,6 +220,15 @@ TEST_F(InfoFormTest, ANewPollIntervalRestartsTheCountdown) {
   EXPECT_EQ(f.Model().RunCount(), runs + 2);
   EXPECT_FALSE(f.Model().Polling());
   EXPECT_EQ(f.Model().Countdown(), 0);
+
+  // A 0 typed and left is held at the lowest interval, 1, which then runs.
+  interval->selectAll();
+  QTest::keyClicks(interval, "0");
+  QTest::keyClick(interval, Qt::Key_Return);
+  EXPECT_EQ(interval->value(), 1);
+  EXPECT_EQ(f.Model().PollingInterval(), 1);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(f.Model().RunCount(), runs + 3);
 }
 
 TEST_F(InfoFormTest, LogThatCannotBeOpenedUnticksTheBox) {
