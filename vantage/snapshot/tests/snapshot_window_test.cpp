@@ -24,6 +24,7 @@
 #include "kxqt/TaskDialog.h"
 #include "mimic_test_support.h"
 #include "monitor/MonitorHook.h"
+#include "old_format_check.h"
 #include "platform/registry.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshot_windows_support.h"
@@ -438,19 +439,7 @@ TEST_F(SnapshotWindowTest, ABackwardBindingOrAnErrorOutsideTheBindingsEndsTheWal
 
 namespace {
 
-// "EnableOldFileFormatNotification": the check that refuses the old formats.
-void SetOldFormatCheck(bool on) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0,
-                           nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD value = on ? 1 : 0;
-  ASSERT_EQ(RegSetValueEx(key, "EnableOldFileFormatNotification", 0, REG_DWORD,
-                          reinterpret_cast<BYTE *>(&value), sizeof value),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-  ASSERT_EQ(OldFileFormatCheckEnabled(), on);
-}
+using vantagetest::SetOldFormatCheck;
 
 // Walks mimic's sample objects into the window.
 bool WalkSample(TFormAgentSnapshotEx &w, const Mimic &mimic, TSnmpProtocolVersion version = SPV_SNMPv2c) {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "dialog_driver.h"
+#include "old_format_check.h"
 #include "platform/registry.h"
 #include "testsupport/temp_env.h"
 #include "vantagegui/OldFileFormats.h"
@@ -134,16 +135,7 @@ TEST_F(OldFormatDialogTest, RefusedFormatsShowAnErrorAndNewFormatsNothing) {
 }
 
 TEST_F(OldFormatDialogTest, WithThePreferenceOffSavingAsksNothing) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0,
-                           nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD off = 0;
-  ASSERT_EQ(RegSetValueEx(key, "EnableOldFileFormatNotification", 0, REG_DWORD,
-                          reinterpret_cast<BYTE *>(&off), sizeof off),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-  EXPECT_FALSE(OldFileFormatCheckEnabled());
+  vantagetest::SetOldFormatCheck(false);
   QString name = "x.apf";
   EXPECT_TRUE(ConfirmSaveOldFileFormat(nullptr, name, "apfx"));
   EXPECT_EQ(name, "x.apf");

@@ -23,6 +23,7 @@
 #include "mibnodegui/InfoProperties.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/StartStopConditionDlg.h"
+#include "old_format_check.h"
 #include "platform/registry.h"
 #include "query/AgentProfile.h"
 
@@ -405,19 +406,7 @@ TEST_F(InfoDialogs, PropertiesDialogDragReordersTheList) {
   d.AskSave = [] { return int(QMessageBox::No); };
 }
 
-// "EnableOldFileFormatNotification": the check that refuses the old formats.
-void SetOldFormatCheck(bool on) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0,
-                           nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD value = on ? 1 : 0;
-  ASSERT_EQ(RegSetValueEx(key, "EnableOldFileFormatNotification", 0, REG_DWORD,
-                          reinterpret_cast<BYTE *>(&value), sizeof value),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-  ASSERT_EQ(OldFileFormatCheckEnabled(), on);
-}
+using vantagetest::SetOldFormatCheck;
 
 TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
   TFormInfoProperties d;
