@@ -417,7 +417,7 @@ bool CCompile::OnCompileDone(int, bool goOn) {
 bool CFileCompile::OnScanDone(int, bool goOn) {
   found_.Clear();
   const int result = ScanOutcome(goOn);
-  lastScan_ = result;
+  CountScan(result);
   // Their databases are about to be written again.
   for (int i = 0; i < found_.GetCount(); ++i) Host().RemoveModuleFromMibWindows(found_.GetAt(i)->Name());
   switch (result) {
@@ -471,15 +471,14 @@ bool CModuleCompile::OnCompileDone(int exitCode, bool goOn) {
   return true;
 }
 
-bool CBatchCompile::OnScanDone(int exitCode, bool goOn) {
-  const bool next = CFileCompile::OnScanDone(exitCode, goOn);
+void CBatchCompile::CountScan(int result) {
   // A file whose scan failed, or whose missing import was skipped, is not
-  // compiled: it counts as a module that failed.
-  if (lastScan_ == kScanFailed || lastScan_ == kScanSkip) {
+  // compiled: it counts as a module that failed (before a failed scan ends
+  // the job and its count is shown).
+  if (result == kScanFailed || result == kScanSkip) {
     ++results_.compiled;
     ++results_.failed;
   }
-  return next;
 }
 
 bool CBatchCompile::OnCompileDone(int exitCode, bool goOn) {

@@ -141,7 +141,8 @@ class CFileCompile : public CCompile {
 
  protected:
   bool showResults_ = true;
-  int lastScan_ = kScanOk;  // the last scan's outcome
+  // Told each file's scan outcome before it is acted on.
+  virtual void CountScan(int /*result*/) {}
 };
 
 // Compiles or only scans the sources of registered modules.
@@ -170,7 +171,6 @@ class CBatchCompile : public CFileCompile {
   void Finish() override;
   bool StartNextFile() override;
   CompilerCommand BuildCommandLine() override;
-  bool OnScanDone(int exitCode, bool goOn) override;
   bool OnCompileDone(int exitCode, bool goOn) override;
 
   // Writes a list file for a batch job: a new file "Batch_N.tmp" created
@@ -190,6 +190,7 @@ class CBatchCompile : public CFileCompile {
   [[nodiscard]] const FileResults &Results() const { return results_; }
 
  private:
+  void CountScan(int result) override;
   FileResults results_;
   bool batch_ = false;
   bool includeSubfolders_ = false;
