@@ -137,6 +137,13 @@ std::string UnsignedDecimalText(uint32_t value) {
   return PrismUint32Text(value, &text) ? text : std::string("<error>");
 }
 
+std::string TimeTicksText(uint32_t t) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%u days %02uh:%02um:%02us.%02uth (%u)", t / 8640000, t / 360000 % 24,
+                t / 6000 % 60, t / 100 % 60, t % 100, t);
+  return text;
+}
+
 std::string Counter64Text(const smiCNTR64 &value) {
   std::string text;
   return PrismUint64Text(value.hipart, value.lopart, &text) ? text : std::string("<error>");

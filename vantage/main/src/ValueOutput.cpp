@@ -504,13 +504,6 @@ void TValueLookupScope::Forget() {
   ValueLookupMemo().Forget();
 }
 
-std::string TimeTicksText(uint32_t t) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%u days %02uh:%02um:%02us.%02uth (%u)", t / 8640000, t / 360000 % 24,
-                t / 6000 % 60, t / 100 % 60, t % 100, t);
-  return text;
-}
-
 std::vector<TOutputPiece> SnmpOutputValuePieces(const smiOID &oid, const smiVALUE &value, bool bResponse,
                                                 const TValueOutputOptions &o, TInetAddressTypeData *inet,
                                                 const TIeeeAssignedNumbersHwAddress *ieee) {

@@ -221,12 +221,9 @@ TValueText IpAddressText(const smiVALUE &value) {
   return v;
 }
 
-TValueText TimeTicksText(uint32_t t) {
+TValueText TimeTicksValueText(uint32_t t) {
   TValueText v;
-  char text[96];
-  std::snprintf(text, sizeof text, "%u days %02uh:%02um:%02us.%02uth (%u)", t / 8640000, (t / 360000) % 24,
-                (t / 6000) % 60, (t / 100) % 60, t % 100, t);
-  v.text = text;
+  v.text = TimeTicksText(t);
   return v;
 }
 
@@ -274,7 +271,7 @@ TValueText ValueColumn(TBindingContext &c) {
     case SNMP_SYNTAX_GAUGE32:
       return UnsignedWithLabel(c);
     case SNMP_SYNTAX_TIMETICKS:
-      return TimeTicksText(value.value.uNumber);
+      return TimeTicksValueText(value.value.uNumber);
     case SNMP_SYNTAX_OPAQUE:
       return OpaqueText(value);
     case SNMP_SYNTAX_NSAPADDR:

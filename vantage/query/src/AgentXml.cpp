@@ -504,10 +504,7 @@ bool WritePduXml(HQUILLDOC doc, HQUILLNODE parent, const TPduXmlValues &p, HSNMP
          p.nGenericType >= 0 && p.nGenericType <= 6 ? kGenericTrapNames[p.nGenericType] : "unknown");
     AddInt(doc, pdu, "v1_trap_specific_type", p.nSpecificType);
     HQUILLNODE stamp = AddInt(doc, pdu, "v1_trap_time_stamp", p.dwTimeStamp);
-    smiVALUE ticks{};
-    ticks.syntax = SNMP_SYNTAX_TIMETICKS;
-    ticks.value.uNumber = p.dwTimeStamp;
-    Attr(doc, stamp, "name", ValueDisplayText(ticks));
+    Attr(doc, stamp, "name", TimeTicksText(p.dwTimeStamp));
     AddBool(doc, pdu, "v1_trap_time_stamp_automatic", p.bTimeStampAutomatic);
     HQUILLNODE enterprise = Add(doc, pdu, "v1_trap_enterprise_oid", p.sEnterpriseOid);
     std::string name;

@@ -407,6 +407,10 @@ TEST_F(AgentXml, PduFieldsOfTheV1TrapAndGetBulk) {
     if (p.nPduType == SNMP_PDU_V1TRAP) {
       EXPECT_NE(back.dwAgentAddress, 0u);
       EXPECT_NE(d.Text().find("name=\"enterpriseSpecific\""), std::string::npos);
+      // The time stamp's name is its TimeTicks text.
+      EXPECT_NE(d.Text().find("<v1_trap_time_stamp name=\"0 days 00h:00m:42s.00th (4200)\">4200<"),
+                std::string::npos)
+          << d.Text();
     }
   }
   Doc odd(

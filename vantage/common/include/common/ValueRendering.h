@@ -24,6 +24,8 @@ inline constexpr size_t kMaxRenderedOctets = 1024;
 // Unsigned decimal texts through Prism; "<error>" when a conversion fails.
 std::string UnsignedDecimalText(uint32_t value);
 std::string Counter64Text(const smiCNTR64 &value);
+// A TimeTicks value as every window shows it: "0 days 00h:20m:34s.56th (123456)".
+std::string TimeTicksText(uint32_t ticks);
 
 // The base syntax name of a tag ("integer", "counter" ... "Unknown syntax").
 const char *BaseSyntaxName(smiUINT32 syntax);

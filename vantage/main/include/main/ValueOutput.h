@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ValueRendering.h"  // TimeTicksText
 #include "conduit/conduit.h"
 #include "preferences/PreferenceTypes.h"
 
@@ -73,6 +74,3 @@ class TValueLookupScope {
   static void Leave();
   static void Forget();
 };
-
-// TimeTicks as "0 days 00h:00m:01s.00th (100)".
-[[nodiscard]] std::string TimeTicksText(uint32_t ticks);
