@@ -324,7 +324,7 @@ void CDatabaseBuilder::ComplianceRecords(CModuleCompliance *mc) {
       RecordBuilder c(smidb::kComplianceItem);
       bool object = g.itemKind == 2;
       c.SetText(object ? smidb::compliance_item::kObject : smidb::compliance_item::kGroup, g.name);
-      c.SetText(smidb::compliance_item::kDescription, g.description);
+      c.SetText(smidb::compliance_item::kDescription, Description(g.description));
       c.SetU32(smidb::compliance_item::kListCode, smidb::kListComplianceItems);
       c.SetU32(smidb::compliance_item::kElementKind, smidb::kElemComplianceItem);
       c.SetU32(smidb::compliance_item::kMarker,
@@ -362,7 +362,7 @@ void CDatabaseBuilder::CapabilitiesRecords(CAgentCapabilities *ac) {
     for (const auto &v : m.variations) {
       RecordBuilder c(smidb::kVariation);
       c.SetText(smidb::variation::kName, v.name);
-      c.SetText(smidb::variation::kDescription, v.description);
+      c.SetText(smidb::variation::kDescription, Description(v.description));
       c.SetU32(smidb::variation::kListCode, smidb::kListVariations);
       c.SetU32(smidb::variation::kElementKind, smidb::kElemVariation);
       const CSyntax *base = Base(v.syntax, v.baseSyntax);

@@ -1,5 +1,6 @@
 // The database writer: an empty module byte for byte, the header flags,
-// record order of a table and its row, and default values at and above 2^31.
+// record order of a table and its row, default values at and above 2^31, and
+// the descriptions -Od leaves out.
 #include "smidb_writer.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +201,8 @@ TEST(SmidbWriter, TableAndRowAreEachFollowedByTheMembers) {
 namespace {
 
 // Compiles SOURCE (one module, MODULE) and builds its database.
-std::vector<uint8_t> CompiledDatabase(const std::string &source, const std::string &module) {
+std::vector<uint8_t> CompiledDatabase(const std::string &source, const std::string &module,
+                                      bool noDescriptions = false) {
   kxtest::TempEnvironment env;
   CapturedOutput out;
   const std::string path = env.Path("m.mib").string();
@@ -210,6 +212,7 @@ std::vector<uint8_t> CompiledDatabase(const std::string &source, const std::stri
   anvil::CStartupOptions options;
   anvil::CAnvil driver;
   options.inputName = path;
+  options.noDescriptions = noDescriptions;
   std::vector<uint8_t> db;
   EXPECT_TRUE(driver.Initialize(options));
   EXPECT_TRUE(driver.CompileStep()) << out.text;
@@ -275,6 +278,38 @@ TEST(SmidbWriter, TablesAndRowsAreSequencesAndTheHeaderTellsTheSmiVersion) {
     EXPECT_EQ(codes["xTable"], smidb::kSyntaxSequence) << c.name;
     EXPECT_EQ(codes["xEntry"], smidb::kSyntaxSequence) << c.name;
     EXPECT_EQ(codes["xA"], smidb::kSyntaxInteger) << c.name;
+  }
+}
+
+// -Od leaves out every DESCRIPTION, those of a compliance's GROUP and OBJECT
+// clauses and of a capability's VARIATIONs too, and keeps the REVISIONs'.
+TEST(SmidbWriter, WithoutDescriptionsOnlyTheRevisionsKeepTheirTexts) {
+  const std::string source =
+      "D-MIB DEFINITIONS ::= BEGIN\n"
+      "dMib MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"o\" CONTACT-INFO \"c\"\n"
+      "  DESCRIPTION \"text-module\" REVISION \"202601010000Z\" DESCRIPTION \"text-revision\"\n"
+      "  ::= { iso 9 }\n"
+      "dValue OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current\n"
+      "  DESCRIPTION \"text-object\" ::= { dMib 1 }\n"
+      "dGroup OBJECT-GROUP OBJECTS { dValue } STATUS current DESCRIPTION \"text-group\" ::= { dMib 2 }\n"
+      "dCompliance MODULE-COMPLIANCE STATUS current DESCRIPTION \"text-compliance\"\n"
+      "  MODULE MANDATORY-GROUPS { dGroup }\n"
+      "  GROUP dGroup DESCRIPTION \"text-clause-group\"\n"
+      "  OBJECT dValue MIN-ACCESS read-only DESCRIPTION \"text-clause-object\"\n"
+      "  ::= { dMib 3 }\n"
+      "dCaps AGENT-CAPABILITIES PRODUCT-RELEASE \"r\" STATUS current DESCRIPTION \"text-caps\"\n"
+      "  SUPPORTS D-MIB INCLUDES { dGroup }\n"
+      "  VARIATION dValue ACCESS read-only DESCRIPTION \"text-variation\"\n"
+      "  ::= { dMib 4 }\n"
+      "END\n";
+  const char *texts[] = {"text-module",       "text-object",        "text-group", "text-compliance",
+                         "text-clause-group", "text-clause-object", "text-caps",  "text-variation"};
+  for (bool noDescriptions : {false, true}) {
+    std::vector<uint8_t> db = CompiledDatabase(source, "D-MIB", noDescriptions);
+    const std::string bytes(db.begin(), db.end());
+    EXPECT_NE(bytes.find("text-revision"), std::string::npos) << "-Od " << noDescriptions;
+    for (const char *t : texts)
+      EXPECT_EQ(bytes.find(t) == std::string::npos, noDescriptions) << t << " -Od " << noDescriptions;
   }
 }
 
