@@ -986,9 +986,14 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   };
   auto anchorLink = [&](const std::string &name) {
     if (!linked) return std::string();
+    const std::string anchor = GetAnchorName(name, false);
+    // A root that the SMI predefines has no definition on the page, as the
+    // page leaves it unlinked (and a module of the SMI has no IMPORTS).
+    if (anchor == "imports" && (name == "ccitt" || name == "iso" || name == "joint-iso-ccitt"))
+      return std::string();
     std::string target = link;
     target += '#';
-    AppendUrlEncoded(GetAnchorName(name, false), target);
+    AppendUrlEncoded(anchor, target);
     return target;
   };
   item(moduleName_, link, "module.gif", "", "", "", 0, 1, 0);

@@ -505,6 +505,18 @@ TEST_F(HtmlExportTest, CorpusPages) {
     std::ofstream(path, std::ios::binary) << page;
     EXPECT_EQ(Capture("xmllint --html --noout '" + path.string() + "'"), "") << module;
     EXPECT_FALSE(TreeItems(tree).empty()) << module;
+    // Every item of the tree links to an anchor of the page (a module of the
+    // SMI, with no IMPORTS, has no "imports" anchor for its roots).
+    const std::vector<std::string> names = Matches(page, std::regex("<a name=\"([^\"]*)\">"));
+    const std::set<std::string> anchors(names.begin(), names.end());
+    for (const TreeItem &item : TreeItems(tree)) {
+      if (item.link.empty()) continue;
+      const size_t hash = item.link.find('#');
+      if (hash == std::string::npos) continue;
+      EXPECT_EQ(item.link.substr(0, hash), module + ".html") << module << ": " << item.name;
+      EXPECT_TRUE(anchors.count(item.link.substr(hash + 1)))
+          << module << ": " << item.name << " " << item.link;
+    }
     ++pages;
   }
   EXPECT_GT(pages, 0);

@@ -743,7 +743,11 @@ void CSmidb2Schema::WriteSmiBaseTypes(std::string &out) {
       Line(4, std::string("<xsd:restriction base=\"") + type.base + "\"/>", out);
     } else {
       Line(4, "<xsd:restriction base=\"xsd:string\">", out);
-      Line(6, "<xsd:pattern value=\"(0|[1-9][0-9]{0,2})(\\.(0|[1-9][0-9]{0,2})){3}\"/>", out);
+      // Four octets of 0 to 255, written without leading zeros.
+      Line(6,
+           "<xsd:pattern value=\"(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])"
+           "(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){3}\"/>",
+           out);
       Line(4, "</xsd:restriction>", out);
     }
     Line(2, "</xsd:simpleType>", out);

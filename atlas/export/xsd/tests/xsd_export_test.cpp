@@ -241,6 +241,26 @@ TEST_F(XsdExportTest, SchemaValidatesDataOffline) {
   const std::string smi = ReadFile(folder / "SNMPv2-SMI.xsd");
   for (const char *type : {"Counter32", "Gauge32", "TimeTicks", "IpAddress", "Opaque", "Counter64"})
     EXPECT_NE(smi.find(std::string("<xsd:simpleType name=\"") + type + "\">"), std::string::npos) << type;
+  // Its IpAddress takes dotted addresses of four octets, each 0 to 255.
+  const std::string smiNs = std::string(atlas::kSchemaNamespaceBase) + "SNMPv2-SMI";
+  std::ofstream(folder / "address.xsd")
+      << "<?xml version=\"1.0\"?>\n<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:s=\""
+      << smiNs << "\">\n  <xsd:import namespace=\"" << smiNs << "\" schemaLocation=\"" << smiNs
+      << ".xsd\"/>\n  <xsd:element name=\"address\" type=\"s:IpAddress\"/>\n</xsd:schema>\n";
+  struct Address {
+    const char *text;
+    bool valid;
+  } addresses[] = {{"0.0.0.0", true},          {"10.0.0.1", true},   {"255.255.255.255", true},
+                   {"199.249.100.9", true},    {"256.1.1.1", false}, {"1.2.3.300", false},
+                   {"999.999.999.999", false}, {"01.2.3.4", false},  {"1.2.3", false},
+                   {"1.2.3.4.5", false}};
+  for (const Address &a : addresses) {
+    const fs::path document = folder / "address.xml";
+    std::ofstream(document) << "<?xml version=\"1.0\"?>\n<address>" << a.text << "</address>\n";
+    const std::string result = Lint(
+        catalog, "--schema " + Quote((folder / "address.xsd").string()) + " " + Quote(document.string()));
+    EXPECT_EQ(result == document.string() + " validates\n", a.valid) << a.text << "\n" << result;
+  }
 }
 
 // Every compiled corpus module, macro-only and type-only ones such as
