@@ -546,7 +546,10 @@ void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT 
   // The request's own PDU and binding list carry the answer: the engine's
   // objects of one request serve both ways.
   if (!pdu || !list) return;
-  const bool built = FillList(list, answer.bindings);
+  // An answer that echoes the request leaves its list as it arrived: the
+  // served form of a value (an IpAddress made four octets) is for the
+  // agent's own objects, not for what the manager sent.
+  const bool built = answer.echoesRequest || FillList(list, answer.bindings);
   smiINT responseType = SNMP_PDU_RESPONSE;
   smiINT status = built ? answer.errorStatus : kGenErr, index = built ? answer.errorIndex : 0;
   if (SnmpSetPduData(pdu, &responseType, &requestId, &status, &index, nullptr) != SNMPAPI_SUCCESS) return;
@@ -566,7 +569,7 @@ void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT 
   // Any other response that does not fit is replaced by tooBig: SNMPv1
   // repeats the request's bindings, SNMPv2c and SNMPv3 carry none.
   static const std::vector<VarBind> kNone;
-  if (!FillList(list, version == 1 ? request : kNone)) return;
+  if (!(version == 1 && answer.echoesRequest) && !FillList(list, version == 1 ? request : kNone)) return;
   status = kTooBig;
   index = 0;
   if (SnmpSetPduData(pdu, &responseType, &requestId, &status, &index, nullptr) == SNMPAPI_SUCCESS)

@@ -132,10 +132,12 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
                                       RequestAnswer *answer) {
   answer->errorStatus = kNoError;
   answer->errorIndex = 0;
+  answer->echoesRequest = false;
   auto fail = [&](int status, size_t i) {
     answer->errorStatus = status;
     answer->errorIndex = static_cast<int>(i + 1);
     answer->bindings = request;
+    answer->echoesRequest = true;
     return true;
   };
   if (pduType == SNMP_PDU_GET || pduType == SNMP_PDU_GETNEXT) {
@@ -164,6 +166,7 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
   }
   if (pduType != SNMP_PDU_SET) return false;
   answer->bindings = request;
+  answer->echoesRequest = true;
   // Every binding is checked before any is stored, so a refused Set changes nothing.
   std::vector<std::pair<CEmbeddedSubAgent::Node *, const ObjectValue *>> targets;
   for (size_t i = 0; i < request.size(); ++i) {

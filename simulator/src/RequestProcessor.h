@@ -25,6 +25,8 @@ struct RequestAnswer {
   int errorStatus = kNoError;
   int errorIndex = 0;
   std::vector<VarBind> bindings;
+  // The bindings are the request's own, to be answered as they came.
+  bool echoesRequest = false;
 };
 
 class RegistrationTable {

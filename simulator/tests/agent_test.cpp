@@ -505,6 +505,43 @@ TEST_F(MimicAgent, AnswersCarryTheRequestIdentifier) {
   close(s);
 }
 
+// A refused Set is answered with its bindings as they came: an IpAddress of
+// the wrong length is not padded or cut to four octets on its way back.
+TEST_F(MimicAgent, ARefusedSetIsAnsweredWithTheBindingsAsSent) {
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-CW1public", "-CW2cpublic"}));
+  ASSERT_TRUE(m.WaitReady());
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  const sockaddr_in to = Loopback(port);
+  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+  // ipAdEntAddr.127.0.0.1 of the built-in sample.
+  const std::vector<uint8_t> name = {6, 13, 0x2b, 6, 1, 2, 1, 4, 20, 1, 1, 127, 0, 0, 1};
+  struct Case {
+    uint8_t version;
+    std::vector<uint8_t> address;
+    uint8_t status;  // wrongLength in SNMPv2c, badValue in SNMPv1
+  } cases[] = {{1, {10, 1}, 8}, {1, {10, 1, 2, 3, 4}, 8}, {0, {10, 1}, 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.address.size()));
+    const std::vector<uint8_t> bindings = Tlv(0x30, Tlv(0x30, Cat({name, Tlv(0x40, c.address)})));
+    const std::vector<uint8_t> set =
+        Tlv(0x30, Cat({{2, 1, c.version},
+                       Tlv(4, {'p', 'u', 'b', 'l', 'i', 'c'}),
+                       Tlv(0xA3, Cat({{2, 1, 9, 2, 1, 0, 2, 1, 0}, bindings}))}));
+    ASSERT_EQ(send(s, set.data(), set.size(), 0), static_cast<ssize_t>(set.size()));
+    std::vector<uint8_t> answer;
+    const ssize_t n = Receive(s, &answer, 10000);
+    ASSERT_GT(n, 0);
+    answer.resize(static_cast<size_t>(n));
+    const std::vector<uint8_t> tail = Cat({{2, 1, c.status, 2, 1, 1}, bindings});
+    ASSERT_GE(answer.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(answer.end() - static_cast<long>(tail.size()), answer.end()), tail);
+  }
+  close(s);
+}
+
 TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   uint16_t port = FreePort();
   Mimic m(env_.Root());
