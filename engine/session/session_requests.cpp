@@ -559,10 +559,17 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
                                      CSnmpPdu *pdu, int32_t *code, CSnmpEndpoint *replyVia) {
   *code = 0;
   if (pdu->Type() != SNMP_PDU_INFORM) return true;
+  // The answer is a Response with the Inform's request-id and bindings,
+  // error-status noError and error-index 0, sent back to the sender of the
+  // Inform from this session; the application gets the Inform as it came.
+  const int32_t status = pdu->ErrorStatus(), index = pdu->ErrorIndex();
   pdu->SetType(SNMP_PDU_RESPONSE);
-  // The answer goes back to the sender of the Inform, from this session.
+  pdu->SetErrorStatus(0);
+  pdu->SetErrorIndex(0);
   bool ok = SendPdu(destination, source, context, pdu, code, true, replyVia);
   pdu->SetType(SNMP_PDU_INFORM);
+  pdu->SetErrorStatus(status);
+  pdu->SetErrorIndex(index);
   if (ok) return true;
   // Not sent as built: counted, and an acknowledgement that does not fit
   // becomes tooBig with no bindings, as the protocol answers it.

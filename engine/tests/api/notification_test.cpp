@@ -3,9 +3,11 @@
 // send reach a listening entity, translated between SNMPv1 and SNMPv2 forms.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -165,6 +167,45 @@ TEST_F(ListeningTest, V2cTrapAndInformArriveAndTheInformIsAnswered) {
   Answer inform = Next();
   ASSERT_TRUE(inform.ok);
   EXPECT_EQ(inform.type, SNMP_PDU_INFORM);
+}
+
+// The acknowledgement of an Inform is a Response with its request-id and
+// bindings, error-status noError and error-index 0 whatever the Inform carried.
+TEST_F(ListeningTest, AnInformIsAcknowledgedWithNoErrorAndTheBindingsAsSent) {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  // sysUpTime.0 = 7, snmpTrapOID.0 = coldStart.
+  const std::vector<uint8_t> bindings = {0x30, 0x28, 0x30, 0x0d, 0x06, 0x08, 0x2b, 0x06, 0x01, 0x02, 0x01,
+                                         0x01, 0x03, 0x00, 0x43, 0x01, 0x07, 0x30, 0x17, 0x06, 0x0a, 0x2b,
+                                         0x06, 0x01, 0x06, 0x03, 0x01, 0x01, 0x04, 0x01, 0x00, 0x06, 0x09,
+                                         0x2b, 0x06, 0x01, 0x06, 0x03, 0x01, 0x01, 0x05, 0x01};
+  std::vector<uint8_t> inform = {0x30, 0,    0x02, 0x01, 0x01, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',
+                                 'c',  0xa6, 0,    0x02, 0x01, 0x2a, 0x02, 0x01, 0x03, 0x02, 0x01, 0x05};
+  inform.insert(inform.end(), bindings.begin(), bindings.end());
+  inform[14] = static_cast<uint8_t>(inform.size() - 15);
+  inform[1] = static_cast<uint8_t>(inform.size() - 2);
+  const std::vector<uint8_t> needs = {0x02, 0x01, 0x2a, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00};
+  ASSERT_EQ(send(s, inform.data(), inform.size(), 0), static_cast<ssize_t>(inform.size()));
+  pollfd p{s, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1) << "no acknowledgement";
+  std::vector<uint8_t> answer(2048);
+  const ssize_t n = recv(s, answer.data(), answer.size(), 0);
+  close(s);
+  ASSERT_GT(n, 0);
+  answer.resize(static_cast<size_t>(n));
+  const auto pdu = std::find(answer.begin(), answer.end(), 0xa2);
+  ASSERT_NE(pdu, answer.end());
+  ASSERT_GE(answer.end() - pdu, static_cast<long>(2 + needs.size() + bindings.size()));
+  EXPECT_EQ(std::vector<uint8_t>(pdu + 2, pdu + 2 + static_cast<long>(needs.size())), needs);
+  EXPECT_EQ(std::vector<uint8_t>(pdu + 2 + static_cast<long>(needs.size()), answer.end()), bindings);
+  Answer received = Next();
+  ASSERT_TRUE(received.ok);
+  EXPECT_EQ(received.type, SNMP_PDU_INFORM);
 }
 
 TEST_F(ListeningTest, GarbageIsDroppedAndTheEntityKeepsListening) {
