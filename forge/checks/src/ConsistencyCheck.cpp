@@ -429,7 +429,10 @@ void CForgeChecker::CheckObjectType(const CObjectTypeComponent &object, ItemId i
   CheckStatus(object.GetStatus(), item);
   if (IsV2() && Empty(object.GetDescription()))
     AddLog(kSeverityInformation, "OBJECT-TYPE in SMIv2 should have the DESCRIPTION clause present.", item);
-  if (object.GetSyntax() == nullptr)
+  // A syntax of no type and no type name (a conversion's replacement named
+  // nothing) writes no SYNTAX either.
+  const CSyntax *syntax = object.GetSyntax();
+  if (syntax == nullptr || (syntax->GetBaseType() == -1 && syntax->TypeName().empty()))
     AddLog(kSeverityError, "No SYNTAX clause present.", item);
   else
     CheckSyntax(object.GetSyntax(), item, name, object.GetUsedAsIndex());

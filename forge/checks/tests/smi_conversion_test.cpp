@@ -196,6 +196,26 @@ TEST(SmiConversion, SmiV2ObjectsAndTypesBecomeSmiV1) {
             kAccessNotAccessible);
 }
 
+// "Counter to type assignment" with no type assignment named leaves a
+// Counter64 object without a type in SMIv1: the check then names the object
+// as one without SYNTAX, so neither the check nor the export passes it by.
+TEST(SmiConversion, ACounter64GivenNoTypeAssignmentNameIsCheckedAsWithoutSyntax) {
+  CheckDoc d(kSmiV2);
+  d.Object(d.acme, kKindScalar, "acmeBig", 1, forgetest::SyntaxOf(d.doc, "Counter64"), kAccessReadOnly);
+  ForgeOptions options = Quiet();
+  options.counterToTypeAssignment = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options);
+  ASSERT_TRUE(made);
+  RecordingDriver driver;
+  CForgeChecker checker(*made, &driver);
+  checker.CheckModule(nullptr, nullptr);
+  std::vector<std::string> lines;
+  for (const CLogData *m : checker.Log().Messages())
+    lines.push_back(std::string(SeverityWord(m->severity)) + " " + m->text + " @" +
+                    made->GetTreeView()->GetTreeItemComponent(m->item)->GetName());
+  EXPECT_THAT(lines, Contains("ERROR No SYNTAX clause present. @acmeBig"));
+}
+
 // SMIv2 has no STATUS "optional": converted objects take the status the
 // Convert settings choose for it; the others keep theirs (mandatory made
 // current).
