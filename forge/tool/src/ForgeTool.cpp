@@ -108,6 +108,23 @@ void RunCompiler(const std::vector<std::string> &request) {
     std::fprintf(stderr, "The compiler '%s' could not be started.\n", request[0].c_str());
 }
 
+// One message of the consistency check as `check` prints it.
+void PrintCheckMessage(FILE *to, const ComponentTree &tree, const CLogData &m) {
+  const CComponentNode *c = tree.GetTreeItemComponent(LiveItem(tree, m.item));
+  std::fprintf(to, "%s\t%s\t%s\n", SeverityWord(m.severity), c != nullptr ? c->GetName().c_str() : "",
+               m.text.c_str());
+}
+
+// The check's question, answered Continue as the editor's default, and the
+// messages that raised it go to stderr, so that a script sees why.
+void PrintCheckQuestions(const RecordingDriver &driver, const ComponentTree &tree) {
+  for (const std::string &event : driver.Events())
+    if (event.rfind("256 ", 0) == 0) {
+      std::fprintf(stderr, "%s\n", event.substr(4).c_str());
+      for (const CLogData &m : driver.Report()) PrintCheckMessage(stderr, tree, m);
+    }
+}
+
 // The conversion into a new document saved as OUTPUT; the conversion's
 // messages go to stderr. The conformance statements and the MODULE-IDENTITY
 // that "Generate Conformance" asks for are those the wizard proposes.
@@ -117,6 +134,7 @@ int Convert(CForgeDoc &doc, const ForgeOptions &options, const std::string &outp
   ProposedConformance proposed(options);
   CSmiConverter converter(doc, options, &driver, &equivalences, &proposed);
   std::unique_ptr<CForgeDoc> made = converter.OnSmiConversion();
+  PrintCheckQuestions(driver, *doc.GetTreeView());
   if (!made) {
     *error = converter.Failure().empty() ? "cannot convert the module" : converter.Failure();
     return 2;
@@ -210,14 +228,9 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       RecordingDriver driver;
       CForgeChecker checker(doc, &driver);
       const ComponentTree &tree = *doc.GetTreeView();
-      auto print = [&tree](FILE *to, const CLogData &m) {
-        const CComponentNode *c = tree.GetTreeItemComponent(LiveItem(tree, m.item));
-        std::fprintf(to, "%s\t%s\t%s\n", SeverityWord(m.severity), c != nullptr ? c->GetName().c_str() : "",
-                     m.text.c_str());
-      };
       if (command == "check") {
         checker.CheckModule(nullptr, nullptr);
-        for (const CLogData *m : checker.Log().Messages()) print(stdout, *m);
+        for (const CLogData *m : checker.Log().Messages()) PrintCheckMessage(stdout, tree, *m);
         code = checker.Log().HasMessages() ? 1 : 0;
       } else if (command == "convert") {
         code = Convert(doc, options, files[1], error);
@@ -227,14 +240,8 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       } else {
         ExportOutcome outcome =
             ExportToFile(doc, options, files[1], command == "html", GenerationCheck(checker));
-        // The check's question before generation was answered Continue, as
-        // the editor's default; it and the messages that raised it go to
-        // stderr, so that a script sees why the source may not compile.
-        for (const std::string &event : driver.Events())
-          if (event.rfind("256 ", 0) == 0) {
-            std::fprintf(stderr, "%s\n", event.substr(4).c_str());
-            for (const CLogData &m : driver.Report()) print(stderr, m);
-          }
+        // The check's question before generation: why the source may not compile.
+        PrintCheckQuestions(driver, tree);
         if (outcome.result) {
           code = 0;
           RunCompiler(outcome.compilerRequest);

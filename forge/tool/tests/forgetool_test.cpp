@@ -591,6 +591,14 @@ TEST_F(ForgeToolTest, CheckPrintsOneLinePerMessageAndExitsByWhatItFound) {
   EXPECT_NE(r.text.find("Continue anyway?\n"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("WARNING\tacmeLevel\tOBJECT-TYPE \"acmeLevel\" is not included"), std::string::npos)
       << r.text;
+  // So does a conversion, whose check runs first.
+  r = Tool({"convert", v2.string(), env_->Path("check-v1-made.frgx").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(
+      r.text.find("SMI Conversion: There were some warnings or errors found within MIB Module! Continue "
+                  "anyway?\nWARNING\tacmeLevel\tOBJECT-TYPE \"acmeLevel\" is not included"),
+      std::string::npos)
+      << r.text;
   r = Tool({"check", "-o", "Suppress warning messages=1", v2.string()});
   EXPECT_EQ(r.exitCode, 0) << r.text;
   EXPECT_EQ(r.text, "");
@@ -642,7 +650,8 @@ TEST_F(ForgeToolTest, ConvertNamesDroppedTrapsAndFailures) {
   trap->SetEnterprise("nowhere");
   trap->SetSubId(1);
   ASSERT_TRUE(forge::SaveDocumentXml(doc, in.string()));
-  kxtest::ProgramOutput r = Tool({"convert", in.string(), out.string()});
+  kxtest::ProgramOutput r =
+      Tool({"convert", "-o", "Perform check before SMI conversion=0", in.string(), out.string()});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.text, "TRAP-TYPE \"acmeLost\" was not converted: ENTERPRISE \"nowhere\" not found.\n");
   EXPECT_TRUE(fs::exists(out));
@@ -652,7 +661,7 @@ TEST_F(ForgeToolTest, ConvertNamesDroppedTrapsAndFailures) {
   stray->SetOidString("1.3.6.1.4.1.9999.2");
   forgetest::Insert<forge::CObjectTypeComponent>(doc, tree.GetRootItem(), std::move(stray), nullptr);
   ASSERT_TRUE(forge::SaveDocumentXml(doc, in.string()));
-  r = Tool({"convert", in.string(), out.string()});
+  r = Tool({"convert", "-o", "Perform check before SMI conversion=0", in.string(), out.string()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(
       r.text,
