@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlascomparegui/CompareDialogs.h"
@@ -273,6 +275,15 @@ bool CAtlasApp::OpenSource(const QString &path, int line) {
   if (!doc) return false;
   if (line > 0 && !doc->Views().empty())
     if (auto *view = dynamic_cast<CMibSourceView *>(doc->Views().front())) view->GoToLine(line - 1);
+  // Asked for from a context menu, the window whose menu it was takes the
+  // focus back as the menu closes, and with it the activation: over a
+  // maximized window the source would stay out of sight. The new window is
+  // made active again once that is done.
+  if (!doc->Views().empty())
+    if (QPointer<ChildFrame> frame = doc->Views().front()->GetParentFrame())
+      QTimer::singleShot(0, frame.data(), [frame] {
+        if (frame) frame->ActivateFrame();
+      });
   return true;
 }
 bool CAtlasApp::OpenCompareSession(const QString &path) {

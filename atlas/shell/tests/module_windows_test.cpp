@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -287,6 +289,34 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
   ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 4));
   EXPECT_EQ(Documents(atlas::kSourceDocName).size(), 1u);
   EXPECT_EQ(view->Editor().Caret().line, 3);
+}
+
+// Go To Source from a maximized window's context menu: the window whose
+// menu it was takes the focus back as the menu closes; the source window
+// opened from it is the active one once that is done.
+TEST_F(ModuleWindowsTest, ASourceOpenedFromAMenuOfAMaximizedWindowEndsActive) {
+  CMainFrame &frame = Start();
+  const fs::path other = env_.Path("src/C-MIB.mib");
+  std::ofstream(other) << "C-MIB DEFINITIONS ::= BEGIN\nEND\n";
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(other.string()), 0));
+  QApplication::processEvents();
+  ASSERT_EQ(Documents(atlas::kSourceDocName).size(), 1u);
+  auto *first = dynamic_cast<atlas::CMibSourceView *>(Documents(atlas::kSourceDocName)[0]->Views().front());
+  ASSERT_NE(first, nullptr);
+  QMdiSubWindow *behind = first->GetParentFrame();
+  behind->showMaximized();
+  Focus(&first->Editor());
+  ASSERT_EQ(frame.MdiArea()->activeSubWindow(), behind);
+
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 2));
+  first->Editor().setFocus(Qt::PopupFocusReason);  // the closing menu's focus
+  QApplication::processEvents();
+  const auto sources = Documents(atlas::kSourceDocName);
+  ASSERT_EQ(sources.size(), 2u);
+  kx::docview::Document *opened = sources[0] == first->GetDocument() ? sources[1] : sources[0];
+  QMdiSubWindow *front = opened->Views().front()->GetParentFrame();
+  EXPECT_EQ(frame.MdiArea()->activeSubWindow(), front);
+  EXPECT_TRUE(front->isMaximized());
 }
 
 // A source window's questions and messages reach the user: a line longer
