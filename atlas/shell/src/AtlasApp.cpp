@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -277,12 +278,12 @@ bool CAtlasApp::OpenSource(const QString &path, int line) {
     if (auto *view = dynamic_cast<CMibSourceView *>(doc->Views().front())) view->GoToLine(line - 1);
   // Asked for from a context menu, the window whose menu it was takes the
   // focus back as the menu closes, and with it the activation: over a
-  // maximized window the source would stay out of sight. The new window is
-  // made active again once that is done.
+  // maximized window the source would stay out of sight. Once that is done
+  // the new window is made active again if another window took it.
   if (!doc->Views().empty())
     if (QPointer<ChildFrame> frame = doc->Views().front()->GetParentFrame())
       QTimer::singleShot(0, frame.data(), [frame] {
-        if (frame) frame->ActivateFrame();
+        if (frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame) frame->ActivateFrame();
       });
   return true;
 }
