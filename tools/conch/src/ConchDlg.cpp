@@ -53,6 +53,11 @@ CconchDlg::CconchDlg(std::vector<std::string> tool, Launcher launcher, QWidget *
   setWindowTitle(QStringLiteral("Conch"));
   setWindowIcon(AppIcon(this));
   prompt_ = new QLabel(QStringLiteral("Enter parameters for %1:").arg(QString::fromStdString(ToolText(tool_))), this);
+  // The tool's words are shown as typed, never read as markup, and a long
+  // command line is cut off inside the dialog rather than widening it past
+  // the screen.
+  prompt_->setTextFormat(Qt::PlainText);
+  prompt_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   parameters_ = new QLineEdit(this);
   parameters_->setMinimumWidth(375);
   auto *ok = new QPushButton(QStringLiteral("OK"), this);

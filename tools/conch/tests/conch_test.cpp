@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -131,6 +132,26 @@ TEST_F(ConchTest, EmptyParametersAddNothingAndAToolWithBlanksStaysOneWord) {
   ASSERT_TRUE(WaitForFile(log));
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   EXPECT_EQ(Lines(ReadFile(log)), (std::vector<std::string>{"-e", self, "--hold", "/opt/my tools/dump", "-v"}));
+}
+
+// The prompt shows the tool's words as typed, markup and all, and a long
+// command line keeps the dialog at its size (the prompt cut off inside it),
+// its OK button within reach.
+TEST_F(ConchTest, ThePromptIsPlainTextAndALongToolKeepsTheDialogsSize) {
+  conch::CconchDlg marked({"sed", "s/<br>/ /g", "<b>bold</b>"});
+  EXPECT_EQ(marked.Prompt(), QStringLiteral("Enter parameters for sed \"s/<br>/ /g\" <b>bold</b>:"));
+  const auto *label = marked.findChild<QLabel *>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  std::vector<std::string> tool = {"snmpget"};
+  for (int i = 0; i < 30; ++i) tool.push_back("-option" + std::to_string(i) + "=value");
+  conch::CconchDlg wide(tool);
+  wide.show();
+  QApplication::processEvents();
+  EXPECT_LE(wide.width(), 600);
+  const auto *ok = wide.findChild<QPushButton *>();
+  ASSERT_NE(ok, nullptr);
+  EXPECT_LE(ok->mapTo(&wide, QPoint(ok->width(), 0)).x(), wide.width());
 }
 
 TEST_F(ConchTest, ConchDoesNotWaitForTheTerminal) {
