@@ -112,6 +112,8 @@ class CMibModule {
   bool SetSourcePath(const std::string &path);
   // Takes ownership of a node of this module's tree (nodes live as long as the module).
   CSmiNode *Adopt(std::unique_ptr<CSmiNode> node);
+  // Every node taken, those a later definition of the same OID replaced among them.
+  const std::vector<std::unique_ptr<CSmiNode>> &AdoptedNodes() const { return pool_; }
   // Notes the name of one of the module's own nodes; false when a node of that name was noted before.
   bool AddName(const std::string &nodeName);
 

@@ -641,12 +641,24 @@ namespace {
 // syntax clause of the module's own SEQUENCE entries and OID-tree constructs
 // (objects, compliance refinements, capability variations); false as soon as
 // a visit answers false.
+// A definition that a later one of the same OID replaced is out of the tree
+// (the database keeps the later one) but is still the module's text: its
+// clauses are visited too, so that an undefined type in it is reported.
 template <typename Visit>
 bool VisitModuleSyntaxClauses(CMibModule &m, Visit visit) {
   for (const auto &seq : m.sequences.All())
     for (const auto &entry : seq->entries)
       if (!visit(entry->syntax.get(), entry->baseSyntax, nullptr, entry->name)) return false;
-  for (CSmiNode *n = m.firstNode; n; n = NextNode(n)) {
+  std::vector<CSmiNode *> nodes;
+  for (CSmiNode *n = m.firstNode; n; n = NextNode(n)) nodes.push_back(n);
+  for (const auto &owned : m.AdoptedNodes()) {
+    CSmiNode *n = owned.get();
+    const CSmiNode *by = n->supersededBy;
+    if (by && n->kind != kNodePlain &&
+        std::find(by->sameOid.begin(), by->sameOid.end(), n) == by->sameOid.end())
+      nodes.push_back(n);
+  }
+  for (CSmiNode *n : nodes) {
     if (n->module != &m) continue;
     if (n->kind == kNodeObjectType) {
       auto *o = static_cast<CObjectType *>(n);

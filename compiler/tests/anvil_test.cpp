@@ -248,6 +248,14 @@ TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
          "    SYNTAX NoSuchType\n    ACCESS read-only\n    STATUS mandatory\n    ::= { t 1 }\nEND\n"}},
        {},
        {"@/a.mib(4) : Error 23 : Item \"NoSuchType\" is not defined or imported"}},
+      {"unknown type of an object whose OID a later one takes",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX NoSuchType\n    ACCESS read-only\n    STATUS mandatory\n    ::= { t 1 }\ny "
+         "OBJECT-TYPE\n" +
+             objectHead + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 23 : Item \"NoSuchType\" is not defined or imported"}},
       {"bad OID value",
        {{"a.mib",
          "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nu OBJECT IDENTIFIER ::= { t "
