@@ -51,7 +51,7 @@ class OutputHost : public loom::IBuildHost {
   void AppendOutput(std::string_view text) override { output.append(text); }
   void SetStatusText(std::string_view) override {}
   void SetReady(bool) override {}
-  void RemoveModuleFromMibWindows(const std::string &) override {}
+  void RemoveModuleFromMibWindows(const std::string &, bool) override {}
   void RefreshMibWindows(bool) override {}
   bool OpenMibTreeWindow() override { return false; }
   bool AddModuleToMibWindow(const std::string &, const std::string &) override { return false; }

@@ -863,9 +863,9 @@ void CMainFrame::SetReady(bool ready) {
   ready_ = ready;
 }
 
-void CMainFrame::RemoveModuleFromMibWindows(const std::string &module) {
+void CMainFrame::RemoveModuleFromMibWindows(const std::string &module, bool deleteRecord) {
   for (CMibFrame *window : MibWindows()) {
-    if (window->RemoveModule(module, true, true, false)) (void)window->Refresh(false);
+    if (window->RemoveModule(module, true, deleteRecord, false)) (void)window->Refresh(false);
   }
 }
 

@@ -244,6 +244,34 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
 
 // "MIB tree full expand": a rebuilt tree opens with all its branches
 // expanded; without it the tree keeps its closed branches.
+// A module whose database a compile or a save rewrites leaves the open
+// windows only for that time: their refresh loads it again. One deleted is
+// forgotten.
+TEST_F(MibWindow, AModuleTakenOutForARewriteComesBackAtTheRefresh) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  QApplication::processEvents();
+  CMibFrame &window = OnlyWindow();
+  ASSERT_EQ(window.GetModuleList()->count(), 2);
+  auto listed = [&window] {
+    QStringList names;
+    for (int i = 0; i < window.GetModuleList()->count(); ++i)
+      names << window.GetModuleList()->item(i)->text();
+    names.sort();
+    return names;
+  };
+  Frame().RemoveModuleFromMibWindows("SNMP-TARGET-MIB", false);
+  ASSERT_NE(window.FindLoadedModule("SNMP-TARGET-MIB"), nullptr);
+  EXPECT_FALSE(window.FindLoadedModule("SNMP-TARGET-MIB")->inTree) << "out while its file is rewritten";
+  Frame().RefreshMibWindows(true);
+  EXPECT_EQ(listed(), (QStringList{"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  ASSERT_NE(window.FindLoadedModule("SNMP-TARGET-MIB"), nullptr);
+  EXPECT_TRUE(window.FindLoadedModule("SNMP-TARGET-MIB")->inTree);
+  Frame().RemoveModuleFromMibWindows("SNMP-TARGET-MIB", true);
+  Frame().RefreshMibWindows(true);
+  EXPECT_EQ(listed(), QStringList{"SNMP-FRAMEWORK-MIB"});
+  EXPECT_EQ(window.FindLoadedModule("SNMP-TARGET-MIB"), nullptr);
+}
+
 TEST_F(MibWindow, FullExpandOpensEveryBranchOfTheRebuiltTree) {
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
   QApplication::processEvents();

@@ -419,7 +419,8 @@ bool CFileCompile::OnScanDone(int, bool goOn) {
   const int result = ScanOutcome(goOn);
   CountScan(result);
   // Their databases are about to be written again.
-  for (int i = 0; i < found_.GetCount(); ++i) Host().RemoveModuleFromMibWindows(found_.GetAt(i)->Name());
+  for (int i = 0; i < found_.GetCount(); ++i)
+    Host().RemoveModuleFromMibWindows(found_.GetAt(i)->Name(), false);
   switch (result) {
     case kScanOk:
       Compile();
@@ -440,7 +441,8 @@ bool CModuleCompile::OnScanDone(int, bool goOn) {
   found_.Clear();
   const int result = ScanOutcome(goOn);
   if (!scanOnly_) {
-    for (int i = 0; i < found_.GetCount(); ++i) Host().RemoveModuleFromMibWindows(found_.GetAt(i)->Name());
+    for (int i = 0; i < found_.GetCount(); ++i)
+      Host().RemoveModuleFromMibWindows(found_.GetAt(i)->Name(), false);
   }
   switch (result) {
     case kScanOk:

@@ -79,7 +79,7 @@ class Host : public loom::IBuildHost, public loom::IDialogHost {
   void AppendOutput(std::string_view text) override { output += text; }
   void SetStatusText(std::string_view text) override { status = std::string(text); }
   void SetReady(bool value) override { ready = value; }
-  void RemoveModuleFromMibWindows(const std::string &module) override {
+  void RemoveModuleFromMibWindows(const std::string &module, bool) override {
     removedFromWindows.push_back(module);
   }
   void RefreshMibWindows(bool) override {}

@@ -275,7 +275,7 @@ bool CModuleList::DeleteModule(CMibModule &record, const DeleteOptions &options,
   // Each module starts afresh: a failure with one never keeps another.
   bool databaseGone = true, sourceGone = true;
   *keepRow = false;
-  host_.RemoveModuleFromMibWindows(record.Name());
+  host_.RemoveModuleFromMibWindows(record.Name(), true);
   auto removeFile = [&](const std::string &path, const char *format, bool *gone) {
     for (;;) {
       std::error_code ec;

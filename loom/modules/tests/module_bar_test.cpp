@@ -55,7 +55,7 @@ class FakeHost : public loom::IModuleHost {
     groupsOpened << QString::number(index) + ":" + group;
     return true;
   }
-  void RemoveModuleFromMibWindows(const std::string &module) override {
+  void RemoveModuleFromMibWindows(const std::string &module, bool) override {
     removedFromWindows.push_back(module);
   }
   void RefreshMibWindows(bool) override { ++windowRefreshes; }

@@ -26,7 +26,7 @@ class QuietBuildHost : public loom::IBuildHost {
   void AppendOutput(std::string_view) override {}
   void SetStatusText(std::string_view) override {}
   void SetReady(bool) override {}
-  void RemoveModuleFromMibWindows(const std::string &) override {}
+  void RemoveModuleFromMibWindows(const std::string &, bool) override {}
   void RefreshMibWindows(bool) override {}
   bool OpenMibTreeWindow() override { return false; }
   bool AddModuleToMibWindow(const std::string &, const std::string &) override { return false; }
@@ -54,7 +54,7 @@ class PictureHost : public loom::IModuleHost {
   bool AddModulesToWindow(int, const std::vector<std::string> &) override { return false; }
   bool OpenGroupInNewWindow(const QString &) override { return false; }
   bool AddGroupToWindow(int, const QString &) override { return false; }
-  void RemoveModuleFromMibWindows(const std::string &) override {}
+  void RemoveModuleFromMibWindows(const std::string &, bool) override {}
   void RefreshMibWindows(bool) override {}
   void SetStatusText(const QString &) override {}
   void SetModulePanes(const QStringList &) override {}

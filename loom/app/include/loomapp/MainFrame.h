@@ -128,7 +128,7 @@ class CMainFrame : public kx::docview::MdiFrame,
   void AppendOutput(std::string_view text) override;
   void SetStatusText(std::string_view text) override;
   void SetReady(bool ready) override;
-  void RemoveModuleFromMibWindows(const std::string &module) override;
+  void RemoveModuleFromMibWindows(const std::string &module, bool deleteRecord) override;
   void RefreshMibWindows(bool keepSelection) override;
   bool OpenMibTreeWindow() override;
   bool AddModuleToMibWindow(const std::string &module, const std::string &databasePath) override;
@@ -163,7 +163,7 @@ class CMainFrame : public kx::docview::MdiFrame,
   QStringList ModuleListNames() override;
   void RecolorSourceViews() override;
   void SetUserManual(const QString &path) override { userManualPath_ = path; }
-  void RemoveFromMibWindows(const std::string &module) override { RemoveModuleFromMibWindows(module); }
+  void RemoveFromMibWindows(const std::string &module) override { RemoveModuleFromMibWindows(module, false); }
   int SaveModuleDatabase(const std::string &module, const std::string &database,
                          const std::string &target) override;
   void ReloadModuleList() override { RefreshModuleList(); }

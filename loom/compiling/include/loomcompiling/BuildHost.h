@@ -29,7 +29,9 @@ class IBuildHost {
   virtual void SetStatusText(std::string_view text) = 0;
   virtual void SetReady(bool ready) = 0;
   // MIB tree windows.
-  virtual void RemoveModuleFromMibWindows(const std::string &module) = 0;
+  // DELETERECORD: the windows forget the module; without it they load it again
+  // at their next refresh (once its database has been rewritten).
+  virtual void RemoveModuleFromMibWindows(const std::string &module, bool deleteRecord) = 0;
   virtual void RefreshMibWindows(bool keepSelection) = 0;
   // Opens a new MIB tree window and makes it active; false when it cannot.
   virtual bool OpenMibTreeWindow() = 0;

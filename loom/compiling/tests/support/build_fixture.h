@@ -34,7 +34,7 @@ class RecordingHost : public loom::IBuildHost {
     ready = value;
     ++readyCalls;
   }
-  void RemoveModuleFromMibWindows(const std::string &module) override {
+  void RemoveModuleFromMibWindows(const std::string &module, bool) override {
     removedFromWindows.push_back(module);
   }
   void RefreshMibWindows(bool) override { ++mibWindowRefreshes; }

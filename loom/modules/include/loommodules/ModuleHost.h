@@ -43,7 +43,7 @@ class IModuleHost {
   virtual bool AddModulesToWindow(int index, const std::vector<std::string> &modules) = 0;
   virtual bool OpenGroupInNewWindow(const QString &group) = 0;
   virtual bool AddGroupToWindow(int index, const QString &group) = 0;
-  virtual void RemoveModuleFromMibWindows(const std::string &module) = 0;
+  virtual void RemoveModuleFromMibWindows(const std::string &module, bool deleteRecord) = 0;
   virtual void RefreshMibWindows(bool keepSelection) = 0;
 
   // Status bar: pane 0 and, while the module list has the focus, its panes.
