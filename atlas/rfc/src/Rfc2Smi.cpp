@@ -190,7 +190,7 @@ class ModuleScanner {
       return;
     std::string name;
     for (char c : before)
-      if (c != ' ') name += c;
+      if (c != ' ' && c != '\t') name += c;
     if (name.empty()) return;
     // A module that opens before the one in hand has ended leaves that one without its END.
     if (inModule_) ReportUnterminated();

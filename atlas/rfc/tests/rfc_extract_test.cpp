@@ -284,6 +284,8 @@ TEST_F(RfcExtractTest, NestedMacrosOpenModulesAndFilesWithoutModules) {
       // A module that never closed gives way to the next; the count starts again.
       {"restart.txt", "A DEFINITIONS ::= BEGIN\nq MACRO ::= BEGIN\nB DEFINITIONS ::= BEGIN\nEND\n", {"B"}},
       {"prose.txt", "Just text.\n\n-- X DEFINITIONS ::= BEGIN in a comment\n ::= BEGIN\nEND\n", {}},
+      // Indentation of tabs is no part of the name, as that of blanks.
+      {"tabbed.txt", "\t \tT-MIB DEFINITIONS ::= BEGIN\nx ::= 1\nEND\n", {"T-MIB"}},
       {"empty.txt", "", {}},
   };
   for (const Case &c : cases) {

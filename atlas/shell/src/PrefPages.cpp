@@ -427,7 +427,7 @@ CPrefTab6Dlg::CPrefTab6Dlg(PreferencesContext &context, QWidget *parent)
     : CAtlasPrefPage(QStringLiteral("RFC Extract Wizard - MIB File Naming"), context, parent) {
   setObjectName(QStringLiteral("CPrefTab6Dlg"));
   auto *layout = new QVBoxLayout(this);
-  auto *box = new QGroupBox(QStringLiteral("Save extracted MIB modules as"), this);
+  auto *box = new QGroupBox(QStringLiteral("Please select one of the MIB naming schemes."), this);
   auto *radios = new QVBoxLayout(box);
   static constexpr int kRadioIds[] = {1175, 1176, 1177, 1178};
   // Every button unchecked at first: an exclusive group would not allow that.
@@ -440,7 +440,7 @@ CPrefTab6Dlg::CPrefTab6Dlg(PreferencesContext &context, QWidget *parent)
     radios_[i] = radio;
   }
   layout->addWidget(box);
-  auto *previewBox = new QGroupBox(QStringLiteral("Preview"), this);
+  auto *previewBox = new QGroupBox(QStringLiteral("Preview Examples"), this);
   auto *previewLayout = new QVBoxLayout(previewBox);
   preview_ = new QLabel(previewBox);
   preview_->setObjectName(QStringLiteral("Static1173"));
