@@ -134,7 +134,11 @@ double NowDateTime() {
 }
 
 int64_t DateTimeToUnixLocal(double dateTime) {
-  return std::llround((dateTime - kUnixEpochDays) * 86400.0);
+  // The second the texts show: the whole seconds of the time to the
+  // millisecond (a time at 05.6 s is second 5, as the windows show it; one
+  // a hair below a whole second, from the arithmetic, is that second).
+  const int64_t ms = LocalMilliseconds(dateTime);
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
 int64_t DateTimeToUnixUtc(double dateTime) {

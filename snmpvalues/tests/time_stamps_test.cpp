@@ -72,6 +72,11 @@ TEST(TimeStamps, LocalDateTimesToUtcAcrossDaylightSavingChanges) {
     EXPECT_EQ(DateTimeToUnixUtc(local), c.utc);
     EXPECT_EQ(DateTimeToUnixLocal(UnixToDateTime(c.utc)), c.utc);
   }
+  // A time within a second counts as that second, as its text shows it.
+  ZoneScope zone("UTC");
+  EXPECT_EQ(DateTimeToUnixLocal(DateTime(2024, 5, 17, 13, 5, 7, 600)), 1715951107);
+  EXPECT_EQ(DateTimeToUnixLocal(DateTime(2024, 5, 17, 13, 5, 7, 999)), 1715951107);
+  EXPECT_EQ(DateTimeToUnixLocal(DateTime(1969, 12, 31, 23, 59, 59, 500)), -1);
 }
 
 TEST(TimeStamps, TextsWithMillisecondsIn12And24HourFormats) {
