@@ -321,6 +321,10 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
        3, 2},
       // The import read the module's registered copy, in another folder.
       {"Compiling \"/a/D.mib\".\n/reg/SMI/U-MIB.txt(37) : Error 25 : x\nCompiling \"/a/U-MIB.txt\".\n", 2, 2},
+      // Another file of the same name that saves its module in its turn compiled.
+      {"Compiling \"/d/a/C.mib\".\n/d/a/C.mib(10) : Error 23 : x\nCompiling \"/d/b/C.mib\".\n"
+       "/d/b/C.mib(3) : Info 0 : Importing \"SNMPv2-SMI\"\nSaving \"/tmp/A/B-MIB.smidb\"\nSaved OK.\n",
+       2, 1},
   };
   for (const Case &c : cases) {
     const CBatchCompile::FileResults results = CBatchCompile::CountFileResults(c.output);

@@ -318,9 +318,11 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
   };
-  bool inFile = false, failed = false;
+  // A file presumed failed by an earlier error of its name that then saves
+  // or compiles its module in its own turn was another file of that name.
+  bool inFile = false, failed = false, presumed = false;
   auto endFile = [&] {
-    if (inFile && failed) ++results.failed;
+    if (inFile && (failed || presumed)) ++results.failed;
   };
   size_t start = 0;
   while (start < output.size()) {
@@ -340,10 +342,13 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
       endFile();
       inFile = true;
       const std::string_view name = line.substr(11, line.size() > 13 ? line.size() - 13 : 0);
-      failed = line.ends_with("\".") && (errored.count(name) > 0 || erroredNames.count(fileName(name)) > 0);
+      failed = false;
+      presumed = line.ends_with("\".") && (errored.count(name) > 0 || erroredNames.count(fileName(name)) > 0);
       ++results.compiled;
     } else if (inFile && (error != std::string_view::npos || line == "Compilation failed.")) {
       failed = true;
+    } else if (inFile && (line.rfind("Saving \"", 0) == 0 || line == "Compiled OK.")) {
+      presumed = false;
     }
   }
   endFile();
