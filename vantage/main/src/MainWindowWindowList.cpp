@@ -172,16 +172,17 @@ void TZormVT32::MinimizeMaximizeAllWindows(bool minimise, bool close) {
   for (int slot : InfoForms_.Slots(true)) {
     QWidget *info = InfoForms_.At(slot);
     if (close)
-      delete info;
+      CloseWindowForGood(info);
     else
       minimise ? info->showMinimized() : info->showNormal();
   }
   // The single windows: the trace window of the main window, the statistics
-  // window and the simulator.
+  // window and the simulator. Each closes as by its own close, hidden first,
+  // so that it stops what runs in it and writes its settings.
   for (QWidget *single : std::vector<QWidget *>{FTraceWindow, FSnmpStatisticsForm.data(), FMimicForm}) {
     if (!single) continue;
     if (close)
-      delete single;
+      CloseWindowForGood(single);
     else if (single->isVisible())
       minimise ? single->showMinimized() : single->showNormal();
   }

@@ -454,6 +454,22 @@ TEST_F(ToolWindowsTest, WindowsOpenAtTheEndKeepTheirSettings) {
   EXPECT_EQ(W().MimicForm()->EditAgentSnapshot()->text().toStdString(), file);
 }
 
+// "Close All Windows" closes the simulator as its own close does: what was
+// changed in it is written, and the window opened again shows it.
+TEST_F(ToolWindowsTest, CloseAllWindowsKeepsTheSimulatorsSettings) {
+  TZormVT32 &w = W();
+  w.ActionSimulatorExecute();
+  QPointer<TFormMimic> mimic = w.MimicForm();
+  ASSERT_TRUE(mimic && mimic->isVisible());
+  const std::string file = env_.Path("closed all.asfx").string();
+  mimic->EditAgentSnapshot()->setText(QString::fromStdString(file));
+  ASSERT_TRUE(w.Commands().Execute(cmCloseall1));
+  EXPECT_TRUE(mimic.isNull());
+  w.ActionSimulatorExecute();
+  ASSERT_NE(w.MimicForm(), nullptr);
+  EXPECT_EQ(w.MimicForm()->EditAgentSnapshot()->text().toStdString(), file);
+}
+
 // The console and the simulator come back where the user put them, also
 // over the main window's menu bar, where a window the program places itself
 // is moved below it.
