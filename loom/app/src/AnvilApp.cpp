@@ -173,7 +173,10 @@ void CAnvilGUIApp::OnFileNew() {
       (void)OpenDatabaseDocument(pendingFile);
       break;
     case kModeEdit:
-      (void)OpenSourceDocument(pendingFile, pendingLine);
+      // A file that is not there opens nothing, and says so.
+      if (!OpenSourceDocument(pendingFile, pendingLine) && !QFileInfo::exists(pendingFile))
+        kx::qt::MessageBox(frame_, QStringLiteral("Unable to open the file %1.").arg(pendingFile), AppTitle(),
+                           kx::qt::MB_OK | kx::qt::MB_ICONERROR);
       focusModules = pendingLine <= 0;
       break;
     case kModeNone:

@@ -762,11 +762,20 @@ TEST_F(LoomWindow, CollectFilesOrder) {
 
 // Opening: an open source under another spelling is activated; a compiled
 // database's name opens no source; "/e file,120" goes to the line; a file
-// without a switch opens nothing.
+// without a switch opens nothing; "-e" of a file that is not there says so.
 TEST_F(LoomWindow, OpeningSources) {
   const path source =
       Write("m/E-MIB.mib", std::string("E-MIB DEFINITIONS ::= BEGIN\n") + std::string(200, '\n') + "END\n");
   std::filesystem::create_directory_symlink(env_.Path("m"), env_.Path("link"));
+  const QString missing = QString::fromStdString(env_.Path("m/NONE-MIB.mib").string());
+  auto missed = std::make_shared<QString>();
+  kxtest::WhenModalShown([missed](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *missed += label->text();
+    if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
+  });
+  Start({"-e", missing + ",3"});
+  EXPECT_EQ(*missed, QStringLiteral("Unable to open the file %1.").arg(missing));
+  EXPECT_TRUE(Frame().ChildFrames().empty());
   Start({QString::fromStdString(source.string())});
   EXPECT_TRUE(Frame().ChildFrames().empty());
   Start({"/e", QString::fromStdString(source.string()) + ",120"});
