@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "common/LayoutHistory.h"
@@ -126,6 +129,32 @@ QComboBox *AddressBox(QWidget *parent, const QString &hint, const QString &text)
   box->setMinimumWidth(120);
   return box;
 }
+
+// Enter and a double click in an address box: the first box hands on to the
+// second, the second starts a run. The filter sits on the box and on its
+// line edit, which takes the mouse and, with the focus, the keys.
+class TAddressBoxKeys : public QObject {
+ public:
+  TAddressBoxKeys(QComboBox *box, std::function<void()> act) : QObject(box), act_(std::move(act)) {
+    box->installEventFilter(this);
+    if (box->lineEdit()) box->lineEdit()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent *>(event)->key();
+      if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    } else if (event->type() != QEvent::MouseButtonDblClick) {
+      return false;
+    }
+    act_();
+    return true;
+  }
+
+ private:
+  std::function<void()> act_;
+};
 
 }  // namespace
 
@@ -242,6 +271,13 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   connect(print_, &QToolButton::clicked, this, [this] { SpeedButtonPrintPreviewClick(); });
   connect(gotoMain_, &QToolButton::clicked, this, [this] {
     if (services_.gotoMainWindow) services_.gotoMainWindow();
+  });
+  new TAddressBoxKeys(first_, [this] {
+    last_->setFocus(Qt::TabFocusReason);
+    if (last_->lineEdit()) last_->lineEdit()->selectAll();
+  });
+  new TAddressBoxKeys(last_, [this] {
+    if (start_->isEnabled()) SpeedButtonStartDiscoverClick();
   });
   firstHistory_ = std::make_unique<TQtComboBoxHistory>(first_);
   lastHistory_ = std::make_unique<TQtComboBoxHistory>(last_);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
@@ -673,9 +675,35 @@ TEST_F(DiscoveryActionsTest, StartsFromTheAgentInUseAndCountsTheRowsListed) {
   for (QToolButton *b : w.findChildren<QToolButton *>())
     if (b->toolTip() == QStringLiteral("Start Remote SNMP Agent Discovery")) start = b;
   ASSERT_NE(start, nullptr);
-  for (const char *expected : {"New: 1 /  Total discovered: 1", "New: 0 /  Total discovered: 1"}) {
-    SCOPED_TRACE(expected);
-    QTest::mouseClick(start, Qt::LeftButton);
+  // Enter or a double click in the first address box moves on to the
+  // second, and starts nothing.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QLineEdit *first = w.ComboBoxStartDiscover()->lineEdit();
+  QLineEdit *last = w.ComboBoxStopDiscover()->lineEdit();
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_TRUE(last->hasFocus());
+  first->setFocus();
+  QTest::mouseDClick(first, Qt::LeftButton);
+  EXPECT_TRUE(last->hasFocus());
+  EXPECT_FALSE(w.Engine().Pending());
+  EXPECT_TRUE(w.Engine().Log().empty());
+  EXPECT_EQ(w.ComboBoxStartDiscover()->currentText(), "127.0.0.1");
+  // A run starts from the button, from Enter in the second box and from a
+  // double click on it.
+  const std::function<void()> starts[] = {
+      [&] { QTest::mouseClick(start, Qt::LeftButton); },
+      [&] { QTest::keyClick(last, Qt::Key_Return); },
+      [&] { QTest::mouseDClick(last, Qt::LeftButton); },
+  };
+  const char *counts[] = {"New: 1 /  Total discovered: 1", "New: 0 /  Total discovered: 1",
+                          "New: 0 /  Total discovered: 1"};
+  for (int i = 0; i < 3; ++i) {
+    const char *expected = counts[i];
+    SCOPED_TRACE(i);
+    starts[i]();
+    ASSERT_TRUE(w.Engine().Pending());
     ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
     ASSERT_TRUE(Wait([&] { return w.ListView()->Model().RowCount() == 1; }, 3000));
     EXPECT_EQ(w.Engine().DiscoverList().size(), 1u);
