@@ -247,6 +247,8 @@ void TFormAgentSnapshot::BuildSide(TCompareSideId id, QHBoxLayout *row) {
       connect(s.saveFile, &QToolButton::clicked, this, [this, id] { SaveSide(id); });
       h->addWidget(s.saveFile);
       s.changeFile = change;
+      s.fileRefresh = refresh;
+      s.fileAbort = abort;
     } else {
       s.refresh = refresh;
       s.abort = abort;
@@ -315,8 +317,8 @@ void TFormAgentSnapshot::OperationBoth(const std::string &text) {
 
 std::vector<QWidget *> TFormAgentSnapshot::SideGroup(TCompareSideId id) const {
   const Side &s = sides_[id];
-  return {s.refresh,     s.address, s.properties, s.sessions,  s.saveAgent,
-          s.changeAgent, s.load,    s.saveFile,   s.changeFile};
+  return {s.refresh,     s.address,     s.properties, s.sessions, s.saveAgent,
+          s.changeAgent, s.fileRefresh, s.load,       s.saveFile, s.changeFile};
 }
 
 void TFormAgentSnapshot::ApplyPendingSides() {
@@ -324,7 +326,9 @@ void TFormAgentSnapshot::ApplyPendingSides() {
     const bool running = sides_[id].walk.Running();
     for (QWidget *w : SideGroup(id))
       if (w) w->setEnabled(!running);
-    sides_[id].abort->setEnabled(running);
+    // Each bar's abort: a file side is read at once, so only a walk has one to stop.
+    for (QToolButton *abort : {sides_[id].abort, sides_[id].fileAbort})
+      if (abort) abort->setEnabled(running);
   }
 }
 

@@ -215,6 +215,11 @@ TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
   EXPECT_EQ(ShownObjects(w).size(), 5u);
   EXPECT_EQ(w.PanelText(1), "Left: 4");
   EXPECT_EQ(w.PanelText(2), "Right: 4");
+  // Read and compared: nothing runs, so neither file bar offers to abort.
+  for (TCompareSideId id : {csLeft, csRight}) {
+    EXPECT_FALSE(w.GetSide(id).fileAbort->isEnabled());
+    EXPECT_TRUE(w.GetSide(id).fileRefresh->isEnabled());
+  }
   // A file that cannot be read leaves the side as it was.
   const std::string damaged = env_.Path("damaged.asfx").string();
   std::ofstream(damaged) << "<korinex_vantage_agent_snapshot";
@@ -307,12 +312,17 @@ TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {
   EXPECT_FALSE(w.SpeedButtonCompareType()->isEnabled());
   EXPECT_TRUE(w.SpeedButtonAbort()->isEnabled());
   EXPECT_FALSE(w.GetSide(csLeft).address->isEnabled());
+  // The hidden file bar follows its side: its abort on and the rest off while the walk runs.
+  EXPECT_TRUE(w.GetSide(csLeft).fileAbort->isEnabled());
+  EXPECT_FALSE(w.GetSide(csLeft).fileRefresh->isEnabled());
   w.AbortSide(csLeft);
   EXPECT_EQ(w.State(), ASS_IDLE);
   EXPECT_TRUE(w.SpeedButtonCompareType()->isEnabled());
   EXPECT_FALSE(w.SpeedButtonAbort()->isEnabled());
   EXPECT_TRUE(w.GetSide(csLeft).address->isEnabled());
   EXPECT_FALSE(w.GetSide(csLeft).abort->isEnabled());
+  EXPECT_FALSE(w.GetSide(csLeft).fileAbort->isEnabled());
+  EXPECT_TRUE(w.GetSide(csLeft).fileRefresh->isEnabled());
   EXPECT_FALSE(w.GetSide(csRight).address->isEnabled());
   EXPECT_TRUE(w.GetSide(csRight).abort->isEnabled());
   EXPECT_TRUE(w.GetSide(csRight).walk.Running());

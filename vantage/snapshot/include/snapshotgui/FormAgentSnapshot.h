@@ -58,6 +58,7 @@ class TFormAgentSnapshot : public QWidget {
     QToolButton *refresh = nullptr, *abort = nullptr, *properties = nullptr, *sessions = nullptr,
                 *saveAgent = nullptr, *saveFile = nullptr, *load = nullptr, *changeAgent = nullptr,
                 *changeFile = nullptr;
+    QToolButton *fileRefresh = nullptr, *fileAbort = nullptr;  // the file bar's own pair
     std::unique_ptr<TSecureBar> secureBar;
   };
 
