@@ -246,6 +246,8 @@ void TZormVT32::ContactBeforeSend(TSnmpQuery *q) {
     MyCWrite2Role(std::to_string(q->nFRemotePort), qrciTransportInfo);
     MyCWrite2Role(" transport: ", qrciNormalText);
     MyCWriteLn2Role("Unknown", qrciError);
+    // No transport, so no local entity either: its address is left empty.
+    MyCWriteLn2Role("Local address: ", qrciNormalText);
     MyCWriteLn2Role("Error: Invalid agent address or unknown host name! Could not determine the transport!",
                     qrciError);
     ForgetRefusedAgentAddress(q->sFRemoteAddress);

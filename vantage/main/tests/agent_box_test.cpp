@@ -180,7 +180,10 @@ TEST_F(AgentBoxTest, EnterContactsAndARefusedAddressStaysOutOfTheHistory) {
   type("no such host");
   ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
   EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
-  EXPECT_TRUE(Contains(w.ResultsText(), "Could not determine the transport!")) << w.ResultsText();
+  EXPECT_TRUE(Contains(w.ResultsText(),
+                       " transport: Unknown\nLocal address: \nError: Invalid agent address or "
+                       "unknown host name! Could not determine the transport!"))
+      << w.ResultsText();
   EXPECT_FALSE(inHistory("no such host"));
   Focus(w, QEvent::FocusOut);
   EXPECT_FALSE(inHistory("no such host")) << "leaving the box keeps it out too";
