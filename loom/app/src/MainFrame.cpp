@@ -869,8 +869,21 @@ void CMainFrame::RemoveModuleFromMibWindows(const std::string &module, bool dele
   }
 }
 
-void CMainFrame::RefreshMibWindows(bool) {
-  for (CMibFrame *window : MibWindows()) (void)window->Refresh(true);
+void CMainFrame::ForgetCompiledDatabaseInMibWindows(const std::string &module,
+                                                    const std::string &compiledDatabase) {
+  if (compiledDatabase.empty()) return;
+  for (CMibFrame *window : MibWindows()) {
+    // A window that also holds the module by name keeps that record alone.
+    const bool named = window->FindLoadedModule(module) != nullptr;
+    if (window->RemoveModule(compiledDatabase, true, named, !named)) (void)window->Refresh(false);
+  }
+}
+
+void CMainFrame::RefreshMibWindows(bool keepSelection) {
+  for (CMibFrame *window : MibWindows()) {
+    if (!keepSelection) window->ClearTreeSelections();
+    (void)window->Refresh(true);
+  }
 }
 
 bool CMainFrame::OpenMibTreeWindow() {

@@ -242,8 +242,6 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   EXPECT_EQ(Frame().ActiveSourceView()->Editor().Caret().line, expected);
 }
 
-// "MIB tree full expand": a rebuilt tree opens with all its branches
-// expanded; without it the tree keeps its closed branches.
 // A module whose database a compile or a save rewrites leaves the open
 // windows only for that time: their refresh loads it again. One deleted is
 // forgotten.
@@ -272,6 +270,40 @@ TEST_F(MibWindow, AModuleTakenOutForARewriteComesBackAtTheRefresh) {
   EXPECT_EQ(window.FindLoadedModule("SNMP-TARGET-MIB"), nullptr);
 }
 
+// A compiled module a window shows from the compiler's output leaves it
+// when that database is saved: the refresh after the save loads the module
+// by its name, from the database saved and registered.
+TEST_F(MibWindow, ASavedModuleLeavesTheCompiledDatabaseItWasShownFrom) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  QApplication::processEvents();
+  CMibFrame &window = OnlyWindow();
+  const fs::path compiled = env_->Path("compiler-output/SNMP-TARGET-MIB.smidb");
+  fs::create_directories(compiled.parent_path());
+  fs::copy_file(Registered("SNMP-TARGET-MIB", false), compiled, fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Frame().AddModuleToMibWindow("SNMP-TARGET-MIB", compiled.string()));
+  auto listed = [&window] {
+    QStringList rows;
+    for (int i = 0; i < window.GetModuleList()->count(); ++i) rows << window.GetModuleList()->item(i)->text();
+    rows.sort();
+    return rows;
+  };
+  ASSERT_EQ(listed(), (QStringList{QString::fromStdString(compiled.string()), "SNMP-FRAMEWORK-MIB"}));
+  // The save's steps: out by name before the copy, out of the compiled
+  // database after it, then every window refreshed.
+  Frame().RemoveFromMibWindows("SNMP-TARGET-MIB");
+  Frame().ForgetCompiledDatabaseInMibWindows("SNMP-TARGET-MIB", compiled.string());
+  Frame().RefreshMibWindows(false);
+  EXPECT_EQ(listed(), (QStringList{"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  EXPECT_EQ(window.FindLoadedModule(compiled.string()), nullptr);
+  const CLoadedModule *record = window.FindLoadedModule("SNMP-TARGET-MIB");
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->inTree);
+  EXPECT_TRUE(record->FilePath().empty());
+  EXPECT_NE(FindItem(*window.GetTreeView(), "snmpTargetAddrTable"), kx::qt::kTreeNone);
+}
+
+// "MIB tree full expand": a rebuilt tree opens with all its branches
+// expanded; without it the tree keeps its closed branches.
 TEST_F(MibWindow, FullExpandOpensEveryBranchOfTheRebuiltTree) {
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
   QApplication::processEvents();

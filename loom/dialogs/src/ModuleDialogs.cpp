@@ -439,12 +439,16 @@ void CModulesListDlg::SaveModules(const QString &folder) {
     host_.SetDialogStatus(QStringLiteral("Saving %1 to %2").arg(Q(name), target));
     host_.RemoveFromMibWindows(name);
     const int result = host_.SaveModuleDatabase(name, source, target.toStdString());
-    if (result == 0) (void)databases.SetSaved(name, true);
+    if (result == 0) {
+      (void)databases.SetSaved(name, true);
+      host_.ForgetCompiledDatabaseInMibWindows(name, source);
+    }
     if (result < 0) break;
   }
   if (handled) {
     host_.SetDialogStatus(QStringLiteral("Updating registry..."));
     (void)PrismWriteToRegistry();
+    host_.RefreshMibWindows(false);
     host_.ReloadModuleList();
     if (Control<QCheckBox>(this, 1136)->isChecked()) {
       std::vector<std::string> rows;

@@ -82,7 +82,6 @@ class Host : public loom::IBuildHost, public loom::IDialogHost {
   void RemoveModuleFromMibWindows(const std::string &module, bool) override {
     removedFromWindows.push_back(module);
   }
-  void RefreshMibWindows(bool) override {}
   bool OpenMibTreeWindow() override { return false; }
   bool AddModuleToMibWindow(const std::string &, const std::string &) override { return false; }
   void RefreshModuleList() override { ++reloads; }
@@ -109,6 +108,10 @@ class Host : public loom::IBuildHost, public loom::IDialogHost {
   void RecolorSourceViews() override { ++recolors; }
   void SetUserManual(const QString &path) override { manual = path; }
   void RemoveFromMibWindows(const std::string &module) override { removedFromWindows.push_back(module); }
+  void ForgetCompiledDatabaseInMibWindows(const std::string &module, const std::string &compiled) override {
+    forgottenInWindows.push_back(module + " " + compiled);
+  }
+  void RefreshMibWindows(bool keepSelection) override { windowRefreshes.push_back(keepSelection); }
   int SaveModuleDatabase(const std::string &module, const std::string &database,
                          const std::string &target) override {
     if (saveResult) return saveResult(module, database, target);
@@ -131,7 +134,8 @@ class Host : public loom::IBuildHost, public loom::IDialogHost {
   std::string output, status;
   bool ready = true;
   bool compilerReady = true;
-  std::vector<std::string> removedFromWindows, messages, grouped;
+  std::vector<std::string> removedFromWindows, forgottenInWindows, messages, grouped;
+  std::vector<bool> windowRefreshes;
   int reloads = 0, recolors = 0;
   QString sourceFolder, databaseFolder, manual;
   QStringList moduleNames;

@@ -48,6 +48,8 @@ class ModuleDialogs : public DialogsTest {
     ASSERT_TRUE(WaitIdle()) << host_.output;
     ASSERT_EQ(build.Jobs().Databases().GetCount(), 3) << host_.output;
     host_.removedFromWindows.clear();
+    host_.forgottenInWindows.clear();
+    host_.windowRefreshes.clear();
   }
   std::string Temporary(const std::string &module) {
     return Build().Paths().temporaryFolder + module + ".smidb";
@@ -98,6 +100,10 @@ TEST_F(ModuleDialogs, CompiledModulesRowsAndSaveWithCancelInTheSecondSaveAs) {
   EXPECT_FALSE(Build().Jobs().Databases().FindByName("SNMP-FRAMEWORK-MIB")->saved);
   EXPECT_GT(host_.reloads, 0);
   EXPECT_EQ(host_.removedFromWindows, std::vector<std::string>{"SNMPv2-MIB"});
+  // The saved module leaves the compiled database it was shown from, and the
+  // windows are rebuilt with their selections forgotten.
+  EXPECT_EQ(host_.forgottenInWindows, std::vector<std::string>{"SNMPv2-MIB " + Temporary("SNMPv2-MIB")});
+  EXPECT_EQ(host_.windowRefreshes, std::vector<bool>{false});
   EXPECT_EQ(Build().Profile().GetString(kSettingsSection, "Save Path", ""), env_.Path("saved").string());
   // The dialog stays, and in "&Not saved" mode the saved module has left the list.
   EXPECT_TRUE(dialog.isVisible());

@@ -164,6 +164,8 @@ class CMainFrame : public kx::docview::MdiFrame,
   void RecolorSourceViews() override;
   void SetUserManual(const QString &path) override { userManualPath_ = path; }
   void RemoveFromMibWindows(const std::string &module) override { RemoveModuleFromMibWindows(module, false); }
+  void ForgetCompiledDatabaseInMibWindows(const std::string &module,
+                                          const std::string &compiledDatabase) override;
   int SaveModuleDatabase(const std::string &module, const std::string &database,
                          const std::string &target) override;
   void ReloadModuleList() override { RefreshModuleList(); }

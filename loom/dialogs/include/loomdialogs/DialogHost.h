@@ -36,6 +36,14 @@ class IDialogHost {
   // The user manual the Help menu opens.
   virtual void SetUserManual(const QString &path) = 0;
   virtual void RemoveFromMibWindows(const std::string &module) = 0;
+  // After a module's compiled database was saved: every MIB tree window that
+  // shows it from that compiled database takes it out and loads it by its
+  // name (the database just saved and registered) at its next refresh.
+  virtual void ForgetCompiledDatabaseInMibWindows(const std::string &module,
+                                                  const std::string &compiledDatabase) = 0;
+  // Rebuilds every MIB tree window, reloading the modules taken out of it;
+  // without keepSelection their tree selections are forgotten first.
+  virtual void RefreshMibWindows(bool keepSelection) = 0;
   // Copies a compiled database to target and registers it there: 0 done,
   // 1 skipped (Ignore), -1 stop (Abort, or the module is not registered).
   virtual int SaveModuleDatabase(const std::string &module, const std::string &database,
