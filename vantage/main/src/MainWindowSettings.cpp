@@ -160,16 +160,20 @@ class TMibPreferencesAdapter : public IMibPreferences {
 // histories' capacity, the password encoding and the notification engine ID.
 class TVantagePreferencesAdapter : public IVantagePreferences {
  public:
-  explicit TVantagePreferencesAdapter(const TPreferencesDlg &p) : p_(p) {}
+  explicit TVantagePreferencesAdapter(TPreferencesDlg &p) : p_(p) {}
   int MaxDropDownListSize() const override { return p_.nMaxDropDownListSize(); }
   TVantagePasswordEncoding PasswordEncoding() const override { return p_.nVantagePasswordEncoding(); }
+  // The trap service started with this program may have written its engine
+  // ID after the settings were read: without one, read it again, as an
+  // SNMPv3 trap with an empty engine ID reaches no receiver.
   std::vector<BYTE> SnmpTrapEngineId() const override {
+    if (!p_.oidSnmpTrapEngineId().ptr) p_.ReReadDinvaleEngineId();
     const smiOCTETS &id = p_.oidSnmpTrapEngineId();
     return id.ptr ? std::vector<BYTE>(id.ptr, id.ptr + id.len) : std::vector<BYTE>{};
   }
 
  private:
-  const TPreferencesDlg &p_;
+  TPreferencesDlg &p_;
 };
 
 // The settings store as the agent profiles window reads and changes it.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/VantageServices.h"
 #include "mibnodegui/NodeInfo.h"
 #include "monitor/FormMonitor.h"
 #include "platform/registry.h"
@@ -114,8 +115,6 @@ TEST_F(MainWindowConsoleTest, PreviewPdfFilesGoAtTheEnd) {
   EXPECT_EQ(PrintPreviewHost(), nullptr);
 }
 
-// A receiving console's trace button opens the trace window of its own
-// traffic, once, beside the queries' trace window.
 // The trap service writes its engine boots when it starts, which may be
 // after the window read them: the console reads them again each time it
 // registers its SNMPv3 entity, and the preferences show the new value.
@@ -147,6 +146,28 @@ TEST_F(MainWindowConsoleTest, TheConsoleReadsTheTrapServicesBootsAgainAtEachRegi
   }
   unsetenv("KORINEX_TRAP_PORT");
 }
+
+// An SNMPv3 trap goes with the trap service's engine ID: one the service
+// wrote after the window read its settings is read when a trap asks for it
+// (an empty one reaches no receiver).
+TEST_F(MainWindowConsoleTest, ATrapTakesTheEngineIdTheTrapServiceWroteAfterTheStart) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP\\Notifications", 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  (void)RegDeleteValue(key, "EngineIdUsed");
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  EXPECT_TRUE(VantagePreferences().SnmpTrapEngineId().empty());
+  const std::vector<BYTE> id = {0x80, 0x00, 0x7e, 0xd9, 0x01, 0x7f, 0x00, 0x00, 0x01};
+  RegSetValueEx(key, "EngineIdUsed", 0, REG_BINARY, id.data(), static_cast<DWORD>(id.size()));
+  RegCloseKey(key);
+  EXPECT_EQ(VantagePreferences().SnmpTrapEngineId(), id);
+  (void)v.Program().ShutDown();
+}
+
+// A receiving console's trace button opens the trace window of its own
+// traffic, once, beside the queries' trace window.
 
 TEST_F(MainWindowConsoleTest, TheConsoleTracesItsOwnTraffic) {
   const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());

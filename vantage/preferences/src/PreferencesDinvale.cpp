@@ -69,6 +69,11 @@ void TPreferencesDlg::ReReadDinvaleEngineBoots() {
   TPreferenceRegistry machine(HKEY_LOCAL_MACHINE, kNotificationsKey, false);
   if (std::optional<uint32_t> boots = machine.ReadDword("", "EngineBoots"); boots && *boots > 0)
     dwFSnmpTrapEngineBoots = *boots - 1;
+  ReReadDinvaleEngineId();
+}
+
+void TPreferencesDlg::ReReadDinvaleEngineId() {
+  TPreferenceRegistry machine(HKEY_LOCAL_MACHINE, kNotificationsKey, false);
   std::optional<std::vector<BYTE>> id = machine.ReadBinary("", "EngineIdUsed");
   if (id && !id->empty() && id->size() <= kMaxEngineIdLength)
     SetEngineId(id->data(), static_cast<DWORD>(id->size()));

@@ -146,6 +146,19 @@ TEST_F(DinvaleSettings, EngineDataOfTheTrapServiceAreReadNeverWritten) {
     store->ReReadDinvaleEngineBoots();
     EXPECT_EQ(EngineId(*store), std::string("\x80\x00\x7e\xd9\x01", 5));
   }
+  {
+    // The ID alone, as a trap about to be sent reads it: the boots stay.
+    StoreMachine("EngineIdUsed", REG_BINARY, std::string());
+    StoreMachine("EngineBoots", REG_DWORD, std::string("\x07\x00\x00\x00", 4));
+    auto store = Run();
+    EXPECT_EQ(store->oidSnmpTrapEngineId().len, 0u);
+    StoreMachine("EngineIdUsed", REG_BINARY, std::string("\x80\x00\x7e\xd9\x02", 5));
+    StoreMachine("EngineBoots", REG_DWORD, std::string("\x09\x00\x00\x00", 4));
+    store->ReReadDinvaleEngineId();
+    EXPECT_EQ(EngineId(*store), std::string("\x80\x00\x7e\xd9\x02", 5));
+    EXPECT_EQ(store->dwSnmpEngineBoots(), 7u);
+    StoreMachine("EngineBoots", REG_DWORD, std::string(4, '\0'));
+  }
   EXPECT_EQ(preftest::GetValue(HKEY_LOCAL_MACHINE, preftest::kNotifications, "EngineBoots")->Dword(), 0u);
   EXPECT_FALSE(Stored("Preferences\\Dinvale", "EngineBoots"));
 }

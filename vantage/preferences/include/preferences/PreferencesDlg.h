@@ -150,6 +150,8 @@ class TPreferencesDlg : private TPreferenceFields {
   // Reads the notification engine's boot counter again (default view only):
   // the stored value minus 1, 0 when none or 0 is stored.
   void ReReadDinvaleEngineBoots();
+  // The trap service's engine ID alone, read again; a missing one leaves it as it was.
+  void ReReadDinvaleEngineId();
   // True when the transport is available and the text is one of its
   // current local addresses.
   [[nodiscard]] bool IsBindingInterfacePresent(int transport, const std::string &address) const;
