@@ -84,8 +84,18 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   PopupMenuOperation = new QMenu(this);
   for (const TOperationItem &o : kOperations) {
     if (o.code == 167) PopupMenuOperation->addSeparator();
-    PopupMenuOperation->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
+    QAction *action =
+        PopupMenuOperation->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
+    action->setData(o.code);
   }
+  // Its items follow the operation button's rule: rows, and a version that
+  // carries the operation.
+  connect(PopupMenuOperation, &QMenu::aboutToShow, this, [this] {
+    const bool idle = model_->State() != MQS_WORKING;
+    for (QAction *action : PopupMenuOperation->actions())
+      if (action->data().isValid())
+        action->setEnabled(idle && model_->OperationEnabled(action->data().toInt()));
+  });
   // The menu drops down under the operation button (a menu of the arrow's
   // own would draw a second arrow beside it).
   connect(SpeedButtonOperationCombo, &QToolButton::clicked, this, [this] {

@@ -771,6 +771,18 @@ TEST_F(MultiWindowsTest, AnOperationTheVersionCannotCarryLeavesTheOthersToChoose
   m.ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButtonOperation->isEnabled(); }, 5000));
   ASSERT_TRUE(window->SpeedButtonOperationCombo->isEnabled());
+  // The drop-down's items, as it opens, follow the button's rule.
+  const auto enabledItems = [window] {
+    emit window->PopupMenuOperation->aboutToShow();
+    QStringList items;
+    for (QAction *a : window->PopupMenuOperation->actions())
+      if (!a->isSeparator() && a->isEnabled()) items << a->text().remove('&');
+    return items;
+  };
+  EXPECT_EQ(enabledItems(), (QStringList{"Get", "Get Next", "Set", "Trap"}));
+  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  EXPECT_EQ(enabledItems(), (QStringList{"Get", "Get Next", "Get Bulk", "Set", "Trap", "Inform"}));
+  m.ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
   QAction *trap = nullptr;
   for (QAction *a : window->PopupMenuOperation->actions())
     if (a->text().remove('&') == "Trap") trap = a;
