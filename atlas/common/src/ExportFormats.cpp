@@ -55,8 +55,9 @@ std::string ModuleExporter::SourcePath(const std::string &input, bool isFile) {
 
 std::optional<uint32_t> ModuleExporter::SourceChecksum(const std::string &input, bool isFile) {
   CVaultHlp &loader = CVaultHlp::Instance();
-  if (!loader.LoadModule(input, isFile)) return std::nullopt;
-  const std::string loadName = isFile ? "SmiFile:" + input : input;
+  const CVaultModule *loaded = loader.LoadModule(input, isFile);
+  if (!loaded) return std::nullopt;
+  const std::string loadName = loaded->loadName;
   LONG value = 0;
   const bool read = VltGetModuleInt(loadName.c_str(), VLT_MODULE_CHECKSUM, &value) != FALSE;
   (void)loader.UnloadModule(loadName);

@@ -821,8 +821,11 @@ void CSmidb2Pdf::RegisterAnchors() {
 int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const std::string &title, int isFile) {
   if (module.empty()) return 0;
   CVaultHlp &loader = CVaultHlp::Instance();
-  if (!loader.LoadModule(module, isFile != 0)) return 0;
-  const std::string reference = isFile ? "SmiFile:" + module : module;
+  const CVaultModule *loaded = loader.LoadModule(module, isFile != 0);
+  if (!loaded) return 0;
+  // The database knows the module by the record's load name: a registered
+  // name can be given the module already loaded from that same file.
+  const std::string reference = loaded->loadName;
   comments_ = atlas::ExportProfileInt(atlas::settings::kExportComments) == 1;
   if (!ResolveModuleName(reference)) {
     loadName_ = reference;

@@ -835,8 +835,9 @@ int CSmidb2Html::ExportModule(const std::string &module, std::string &page, cons
                               bool isFile, bool withTree) {
   if (module.empty()) return 0;
   // Held for the whole page: the text export releases its own use.
-  if (!CVaultHlp::Instance().LoadModule(module, isFile)) return 0;
-  const std::string loadName = isFile ? "SmiFile:" + module : module;
+  const CVaultModule *loaded = CVaultHlp::Instance().LoadModule(module, isFile);
+  if (!loaded) return 0;
+  const std::string loadName = loaded->loadName;
   std::string text;
   if (!text_.ExportModule(module, text, "", isFile, &walk_)) {
     CVaultHlp::Instance().UnloadModule(loadName);

@@ -130,8 +130,11 @@ bool CSmidb2Mosy::FormatParentArc(hVltNode node, std::string &text) const {
 
 int CSmidb2Mosy::ExportModule(const std::string &module, std::string &text, bool isFile) {
   if (module.empty()) return 0;
-  if (!CVaultHlp::Instance().LoadModule(module, isFile)) return 0;
-  const std::string loadName = isFile ? "SmiFile:" + module : module;
+  const CVaultModule *loaded = CVaultHlp::Instance().LoadModule(module, isFile);
+  if (!loaded) return 0;
+  // The database knows the module by the record's load name: a registered
+  // name can be given the module already loaded from that same file.
+  const std::string loadName = loaded->loadName;
   loadName_ = loadName;
   VltModuleInfo info{};
   info.dwSize = 1300;

@@ -432,8 +432,11 @@ CSmidb2Txt::ModuleWalk CSmidb2Txt::WalkModule(const std::string &loadName) {
 int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const std::string &fileName,
                              bool fileFlag, ModuleWalk *walk) {
   if (module.empty()) return 0;
-  if (!CVaultHlp::Instance().LoadModule(module, fileFlag)) return 0;
-  const std::string loadName = fileFlag ? "SmiFile:" + module : module;
+  const CVaultModule *loaded = CVaultHlp::Instance().LoadModule(module, fileFlag);
+  if (!loaded) return 0;
+  // The database knows the module by the record's load name: a registered
+  // name can be given the module already loaded from that same file.
+  const std::string loadName = loaded->loadName;
   comments_ = atlas::ExportProfileInt(atlas::settings::kExportComments) == 1;
   ReadModuleInfo(loadName);
   loadName_ = loadName;

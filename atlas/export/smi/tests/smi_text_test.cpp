@@ -309,6 +309,12 @@ TEST_F(SmiTextTest, ModuleLoadedFromItsFile) {
   EXPECT_NE(text.find("KX-EXPORT-V1-MIB DEFINITIONS ::= BEGIN"), std::string::npos);
   EXPECT_NE(text.find("kxV1Trap TRAP-TYPE"), std::string::npos);
   EXPECT_EQ(exporter_.LoadName(), "SmiFile:" + database.string());
+  // Held from its registered file (as a compare holds it), the module asked
+  // for by its name is that same module, written whole.
+  ASSERT_NE(CVaultHlp::Instance().LoadModule(database.string(), true), nullptr);
+  const std::string byName = Export("KX-EXPORT-V1-MIB");
+  EXPECT_NE(byName.find("KX-EXPORT-V1-MIB DEFINITIONS ::= BEGIN"), std::string::npos) << byName;
+  EXPECT_NE(byName.find("kxV1Trap TRAP-TYPE"), std::string::npos);
   std::string unchanged = "kept";
   EXPECT_EQ(exporter_.ExportModule("", unchanged, "", false), 0);
   EXPECT_EQ(exporter_.ExportModule("NO-SUCH-MODULE-MIB", unchanged, "", false), 0);

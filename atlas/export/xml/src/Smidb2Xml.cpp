@@ -334,8 +334,11 @@ CSmidb2Xml::~CSmidb2Xml() = default;
 int CSmidb2Xml::ExportModule(const std::string &module, std::string &document, const std::string &fileName,
                              bool isFile) {
   if (module.empty()) return 0;
-  if (!CVaultHlp::Instance().LoadModule(module, isFile)) return 0;
-  const std::string loadName = isFile ? "SmiFile:" + module : module;
+  const CVaultModule *loaded = CVaultHlp::Instance().LoadModule(module, isFile);
+  if (!loaded) return 0;
+  // The database knows the module by the record's load name: a registered
+  // name can be given the module already loaded from that same file.
+  const std::string loadName = loaded->loadName;
   VltModuleInfo info{};
   info.dwSize = 1300;
   loadName_ = loadName;

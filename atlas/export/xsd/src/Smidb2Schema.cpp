@@ -757,11 +757,14 @@ void CSmidb2Schema::WriteSmiBaseTypes(std::string &out) {
 int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, const std::string &fileName,
                                 bool isFile) {
   if (module.empty()) return 0;
-  const std::string loadName = isFile ? "SmiFile:" + module : module;
-  if (!CVaultHlp::Instance().LoadModule(module, isFile)) {
+  const CVaultModule *loaded = CVaultHlp::Instance().LoadModule(module, isFile);
+  if (!loaded) {
     lastError_ = static_cast<int>(VltGetLastError());
     return 0;
   }
+  // The database knows the module by the record's load name: a registered
+  // name can be given the module already loaded from that same file.
+  const std::string loadName = loaded->loadName;
   loadName_ = loadName;
   moduleName_.clear();
   VltModuleInfo info{};

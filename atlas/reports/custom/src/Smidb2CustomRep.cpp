@@ -311,8 +311,11 @@ int CSmidb2CustomRep::ExportModule(std::string module,
                                    std::string &out, std::string fileName, int isFile) {
   if (templates.empty() || module.empty()) return 0;
   CVaultHlp &loader = CVaultHlp::Instance();
-  if (!loader.LoadModule(module, isFile != 0)) return 0;
-  const std::string moduleRef = isFile ? "SmiFile:" + module : module;
+  const CVaultModule *loaded = loader.LoadModule(module, isFile != 0);
+  if (!loaded) return 0;
+  // The database knows the module by the record's load name: a registered
+  // name can be given the module already loaded from that same file.
+  const std::string moduleRef = loaded->loadName;
   SetModule(moduleRef);
 
   out.clear();
