@@ -404,8 +404,9 @@ void TZormVT32::ToolsAgentVacmExecute() {
 void TZormVT32::ActionMultipleOperationsExecute() {
   auto *window = new TFormSnmpMultiSet(this);
   WindowProfile(window->ap, true);
-  OpenKindWindow(wlMultiSet, window, QString());
+  // The node first: the window builds its operations from it as it first shows.
   window->SetMibNode(MibNodeRClick_);
+  OpenKindWindow(wlMultiSet, window, QString());
   const bool striped = preferences_.bUseAlternateLineColorInLists();
   const QColor stripe =
       kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists()));

@@ -371,8 +371,22 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
   EXPECT_NE(dynamic_cast<TFormRemoteUsmUsers *>(w.KindWindows(wlUsmUsers)[0].data()), nullptr);
   EXPECT_EQ(MenuTexts("Agent USM Users Windows"), std::vector<std::string>{"127.0.0.1"});
 
+  // The window builds its operations from the node as it first shows: the
+  // node must reach it before that.
+  struct TFirstShow : QObject {
+    std::string node = "(not shown)";
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Show)
+        if (auto *window = dynamic_cast<TFormSnmpMultiSet *>(watched); window && node == "(not shown)")
+          node = window->MibNode();
+      return false;
+    }
+  } firstShow;
+  qApp->installEventFilter(&firstShow);
   w.SetMibNodeRClick("1.3.6.1.2.1.1");
   ASSERT_TRUE(w.Commands().Execute(cmActionMultipleOperations));
+  qApp->removeEventFilter(&firstShow);
+  EXPECT_EQ(firstShow.node, "1.3.6.1.2.1.1");
   auto *multi = dynamic_cast<TFormSnmpMultiSet *>(w.KindWindows(wlMultiSet).at(0).data());
   ASSERT_NE(multi, nullptr);
   EXPECT_EQ(multi->ap.sFAgentAddress, "127.0.0.1");

@@ -34,6 +34,7 @@ class TFormSnmpMultiSet : public QWidget {
   ~TFormSnmpMultiSet() override;
 
   void SetMibNode(const std::string &MibNode);
+  [[nodiscard]] const std::string &MibNode() const { return FDottedOid; }
   TAgentProfile ap;
   TSnmpMultiSetList SetsList;
   TMultiSetRun &Run() { return *run_; }
