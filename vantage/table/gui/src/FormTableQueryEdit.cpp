@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
@@ -253,6 +255,16 @@ bool TFormTableQuery::OpenCellEditor(int row, int column) {
     record->m_nEditComboBoxDropDownType = kListHistory;
     TQtComboBoxHistory history(editor);
     ReadComboHistory(TRegistryIniFile::VantageSettings(), HistoryKey(*record), kHistoryPrefix, history, text);
+  }
+  // A list as narrow as its cell would cut its names short: it is as wide
+  // as its widest item and a margin.
+  int widest = 0;
+  const QFontMetrics metrics(editor->view()->font());
+  for (int i = 0; i < editor->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(editor->itemText(i)));
+  if (editor->count() > 0) {
+    widest += metrics.horizontalAdvance(QStringLiteral("XXXX"));
+    if (widest > editor->width()) editor->view()->setMinimumWidth(widest);
   }
   editor->setCurrentIndex(-1);
   editor->setEditText(Q(text));

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -613,12 +614,22 @@ TEST_F(TableWindowTest, IfAdminStatusIsEditedByMouseKeyAndPopupAndCommitted) {
   };
   clickCell(row1, kDescr);
   EXPECT_EQ(list->EditControl(), nullptr);
+  // A narrow column: the editor's list is still as wide as its names.
+  list->setColumnWidth(kAdminStatus, 24);
   clickCell(row1, kAdminStatus);
   QPointer<TKxEditComboBox> editor = list->EditControl();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(list->EditControlRow(), row1);
   EXPECT_EQ(list->EditControlColumn(), kAdminStatus);
   ASSERT_TRUE(RunUntil([&] { return editor && editor->view()->isVisible(); }, 5000));
+  {
+    const QFontMetrics metrics(editor->view()->font());
+    int widest = 0;
+    for (int i = 0; i < editor->count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(editor->itemText(i)));
+    ASSERT_GT(editor->count(), 0);
+    EXPECT_GE(editor->view()->width(), widest + metrics.horizontalAdvance(QStringLiteral("XXXX")));
+  }
   const int down = editor->findText(QStringLiteral("down(2)"));
   ASSERT_GE(down, 0);
   QAbstractItemView *items = editor->view();
