@@ -14,6 +14,7 @@
 
 #include "editor/SourceDoc.h"
 #include "editor/SourceException.h"
+#include "platform/folders.h"
 
 namespace kx::editor {
 
@@ -55,18 +56,14 @@ std::string SaveTarget(const char *path) {
   return path;
 }
 
-// A new file beside target that only this process writes; -1 when none can be made.
+// A new file beside target that only this process writes; -1 when none can
+// be made. It is named as the suite's other replacement temporaries are
+// ("NAME.tmp-PID-XXXXXX"), and those that writers left when they died (a
+// save killed before its rename) are removed first, so none piles up.
 int CreateTemporary(const std::string &target, std::string &name) {
-  static std::atomic<unsigned> counter{0};
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  kx::RemoveStaleTemporaries(target);
+  name = target + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+  return mkostemp(name.data(), O_CLOEXEC);
 }
 
 }  // namespace
@@ -159,7 +156,7 @@ int CSourceDoc::Save(const char *path) {
   std::string temporary;
   int fd = CreateTemporary(target, temporary);
   if (fd < 0) return 0;
-  if (exists) (void)fchmod(fd, st.st_mode & 07777);
+  (void)fchmod(fd, exists ? st.st_mode & 07777 : kx::ReplacedFileMode(target, 0644));
   FilePtr stream(fdopen(fd, "wb"));
   if (!stream) {
     close(fd);

@@ -217,6 +217,27 @@ TEST_F(SourceFile, SaveReplacesTheFileByRename) {
   EXPECT_EQ(Entries(), 2);
 }
 
+// A save killed before its rename leaves its temporary; the next save
+// removes it (its writer is gone) and leaves a writer at work alone.
+TEST_F(SourceFile, ASaveRemovesTheTemporaryOfAWriterThatDied) {
+  fs::path path = Put("doc.mib", "old\n");
+  const pid_t gone = kxtest::StartProgram({"/bin/true"});
+  ASSERT_GT(gone, 0);
+  (void)kxtest::WaitForProgramEnd(gone, 10);
+  const fs::path stale = P("doc.mib.tmp-" + std::to_string(gone) + "-a1b2c3");
+  const fs::path working = P("doc.mib.tmp-" + std::to_string(getpid()) + "-d4e5f6");
+  WriteFile(stale, "new text of a save that was killed\n");
+  WriteFile(working, "being written\n");
+  MibTestDoc doc;
+  ASSERT_EQ(doc.Load(path.c_str()), 1);
+  ASSERT_TRUE(doc.Execute(std::make_unique<CInsertOp>(SourcePos(0, 0), "new ")));
+  ASSERT_EQ(doc.Save(path.c_str()), 1);
+  EXPECT_EQ(ReadFile(path), "new old\r\n");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(working));
+  EXPECT_EQ(Entries(), 2);
+}
+
 // A failed save leaves the old file and the modified flag.
 TEST_F(SourceFile, FailedSaveLeavesTheOldFileAndTheFlag) {
   MibTestDoc doc;
