@@ -95,8 +95,11 @@ void TMimicSettings::WriteRegIni() const {
 
 uint32_t TMimicSettings::IncrementEngineBoots() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  const uint32_t boots =
-      static_cast<uint32_t>(ini.ReadInteger(kMimicPreferencesSection, "EngineBoots", 0)) + 1;
+  // An engine's boots stop at 2147483647 (RFC 3414): there the count stays,
+  // and so does a stored value past it (one counted on as a negative number).
+  constexpr int32_t kMaxBoots = 2147483647;
+  const int32_t stored = ini.ReadInteger(kMimicPreferencesSection, "EngineBoots", 0);
+  const uint32_t boots = static_cast<uint32_t>(stored < 0 || stored >= kMaxBoots ? kMaxBoots : stored + 1);
   ini.WriteInteger(kMimicPreferencesSection, "EngineBoots", static_cast<int32_t>(boots));
   run.nFEngineBoots = boots;
   return boots;

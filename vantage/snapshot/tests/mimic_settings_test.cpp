@@ -3,6 +3,7 @@
 // agent profile a contact fills.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "common/RegistryIniFile.h"
@@ -39,6 +40,14 @@ TEST_F(MimicSettingsTest, EveryReadAndEveryStartAdvanceTheEngineBoots) {
   s.run.nFEngineBoots = 99;
   s.WriteRegIni();
   EXPECT_EQ(StoredBoots(), 2);
+  // At the SNMPv3 maximum the count stays there, as does a stored value past it.
+  const int32_t cases[] = {2147483646, 2147483647, INT32_MIN, -1};
+  for (int32_t stored : cases) {
+    SCOPED_TRACE(stored);
+    TRegistryIniFile::VantageSettings().WriteInteger(kMimicPreferencesSection, "EngineBoots", stored);
+    EXPECT_EQ(s.IncrementEngineBoots(), 2147483647u);
+    EXPECT_EQ(StoredBoots(), 2147483647);
+  }
 }
 
 TEST_F(MimicSettingsTest, DefaultsAndStoredValuesRoundTrip) {
