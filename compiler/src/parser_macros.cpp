@@ -135,6 +135,13 @@ bool CParser::FinishConstruct(std::unique_ptr<CSmiNode> node) {
 }
 
 bool CParser::ParseIndex(CObjectType &object) {
+  // IMPLIED counts only before the last item: a non-last item has no implied
+  // length that an instance could be decoded by.
+  const auto finish = [&object] {
+    if (object.impliedIndex >= 0 && static_cast<size_t>(object.impliedIndex) + 1 != object.index.size())
+      object.impliedIndex = -1;
+    return true;
+  };
   Advance();
   if (code_ != kTokLBrace) {
     Error(19, Line(), "{");
@@ -146,7 +153,7 @@ bool CParser::ParseIndex(CObjectType &object) {
       Error(18, Line());
       return false;
     }
-    if (code_ == kTokRBrace) return true;
+    if (code_ == kTokRBrace) return finish();
     if (code_ == kKwIMPLIED) {
       object.impliedIndex = static_cast<int32_t>(object.index.size());
       Advance();
@@ -163,7 +170,7 @@ bool CParser::ParseIndex(CObjectType &object) {
     }
     object.index.push_back(item);
     Advance();
-    if (code_ == kTokRBrace) return true;
+    if (code_ == kTokRBrace) return finish();
     if (code_ == kTokEof) {
       Error(18, Line());
       return false;

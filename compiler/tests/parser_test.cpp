@@ -148,7 +148,7 @@ TEST(Parser, SmallModules) {
         "Mandatory"
         "\nIndex: {IMPLIED xA}\n",
         "\nDefVal: {FF}", "\nXEntry ::= {\n\txA\tOCTET STRING \n}\n"}},
-      {"IMPLIED marks the index item it stands before",
+      {"IMPLIED before an item that is not the last marks none",
        kHead +
            "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS mandatory ::= { t 1 }\n"
            "xEntry OBJECT-TYPE SYNTAX XEntry ACCESS not-accessible STATUS mandatory INDEX { IMPLIED xA, xB } "
@@ -158,8 +158,8 @@ TEST(Parser, SmallModules) {
            "END\n",
        {"-DnxEntry"},
        1,
-       {"\nIndex: {IMPLIED xA, xB}\n"},
-       {"IMPLIED xB"}},
+       {"\nIndex: {xA, xB}\n"},
+       {"IMPLIED"}},
       {"builder mode places nodes without a parent",
        kHead + "v OBJECT IDENTIFIER ::= { nowhere 1 }\nw OBJECT IDENTIFIER ::= { elsewhere 2 }\nEND\n",
        {"-Ob0x10", "-Dn"},
