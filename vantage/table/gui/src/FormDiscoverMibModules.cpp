@@ -26,6 +26,7 @@
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/VantageImages.h"
@@ -657,9 +658,8 @@ void TFormDiscoverMibModules::ShowProperties(bool bringToFront) {
 
 void TFormDiscoverMibModules::showEvent(QShowEvent *event) {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  const int width = ini.ReadInteger(kScanLayoutSection, "Width", this->width());
-  const int height = ini.ReadInteger(kScanLayoutSection, "Height", this->height());
-  resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
+  ReadFormPlacement(*this, ini, kScanLayoutSection, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()),
+                    minimumSize());
   for (int c = 0; c < 5; ++c)
     list_->setColumnWidth(c, std::max(8, ini.ReadInteger(kScanLayoutSection, kWidthKeys[c], kDefaultWidths[c])));
   bFOnlyFirstModuleThatResolvesTheOid =
@@ -677,8 +677,7 @@ void TFormDiscoverMibModules::showEvent(QShowEvent *event) {
 void TFormDiscoverMibModules::hideEvent(QHideEvent *event) {
   if (PendingQuery) SpeedButtonAbortClick();
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  (void)ini.WriteInteger(kScanLayoutSection, "Width", width());
-  (void)ini.WriteInteger(kScanLayoutSection, "Height", height());
+  WriteFormPlacement(*this, ini, kScanLayoutSection);
   for (int c = 0; c < 5; ++c) (void)ini.WriteInteger(kScanLayoutSection, kWidthKeys[c], list_->columnWidth(c));
   (void)ini.WriteInteger(kMibScanPreferencesSection, "DisplayOnlyFirstModule", bFOnlyFirstModuleThatResolvesTheOid);
   QWidget::hideEvent(event);

@@ -230,6 +230,22 @@ TEST_F(MibScanWindowTest, SavingAGroupNeedsACheckedModule) {
   EXPECT_TRUE(saved.empty());
 }
 
+// The window's place and size are kept under "Layouts\MibScan" when it is
+// hidden and come back when it is shown.
+TEST_F(MibScanWindowTest, ThePlaceAndSizeAreKeptFromHideToShow) {
+  auto w = Window(1, SPV_SNMPv2c, false);
+  const QSize size = w->size() + QSize(40, 30);
+  w->setGeometry(QRect(QPoint(300, 400), size));
+  w->hide();
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(ini.ReadInteger("Layouts\\MibScan", "Left", -1), w->x());
+  EXPECT_EQ(ini.ReadInteger("Layouts\\MibScan", "Top", -1), w->y());
+  EXPECT_EQ(ini.ReadInteger("Layouts\\MibScan", "Width", -1), size.width());
+  auto again = Window(1, SPV_SNMPv2c, false);
+  EXPECT_EQ(again->pos(), w->pos());
+  EXPECT_EQ(again->size(), size);
+}
+
 TEST_F(MibScanWindowTest, PreferencesShowTheNegationOfTheField) {
   TFormDiscoverMibModulesPreferencesDlg dialog;
   dialog.bFOnlyFirstModuleThatResolvesTheOid = true;
