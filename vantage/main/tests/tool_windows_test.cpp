@@ -492,11 +492,19 @@ TEST_F(ToolWindowsTest, ToolWindowsPlacedByTheUserComeBackThere) {
   const QPoint over = w.menuBar()->mapToGlobal(QPoint(20, 0));
   ASSERT_TRUE(w.Commands().Execute(cmToolsDinvale));
   w.ActionSimulatorExecute();
+  ASSERT_TRUE(w.Commands().Execute(cmActionMonitor));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentUsmUsers));
   QWidget *console = w.NotificationConsole();
   TFormMimic *mimic = w.MimicForm();
-  ASSERT_TRUE(console && mimic);
-  console->move(over);
-  mimic->move(over);
+  QWidget *trace = w.TraceWindow();
+  ASSERT_TRUE(console && mimic && trace);
+  ASSERT_EQ(w.KindWindows(wlUsmUsers).size(), 1u);
+  QWidget *users = w.KindWindows(wlUsmUsers)[0].data();
+  for (QWidget *window : {console, static_cast<QWidget *>(mimic), trace, users}) window->move(over);
+  QApplication::processEvents();
+  // Closed, the trace and users windows write their place.
+  trace->close();
+  users->close();
   QApplication::processEvents();
   v_.reset();
 
@@ -510,6 +518,13 @@ TEST_F(ToolWindowsTest, ToolWindowsPlacedByTheUserComeBackThere) {
   ASSERT_TRUE(W().NotificationConsole() && W().MimicForm());
   EXPECT_EQ(W().NotificationConsole()->pos(), over);
   EXPECT_EQ(W().MimicForm()->pos(), over);
+  ASSERT_TRUE(W().Commands().Execute(cmActionMonitor));
+  ASSERT_TRUE(W().Commands().Execute(cmToolsAgentUsmUsers));
+  QApplication::processEvents();
+  ASSERT_NE(W().TraceWindow(), nullptr);
+  EXPECT_EQ(W().TraceWindow()->pos(), over);
+  ASSERT_EQ(W().KindWindows(wlUsmUsers).size(), 1u);
+  EXPECT_EQ(W().KindWindows(wlUsmUsers)[0]->pos(), over);
 }
 
 // A window the discovery window asks for gets the discovered agent's

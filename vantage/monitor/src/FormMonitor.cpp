@@ -454,6 +454,8 @@ void TFormMonitor::ReadRegIni() {
   const int width = ini.ReadInteger(kLayoutSection, "Width", this->width());
   const int height = ini.ReadInteger(kLayoutSection, "Height", this->height());
   setGeometry(left, top, std::max(width, minimumWidth()), std::max(height, ScaleForDpi(150)));
+  // A saved position is the user's: the placement rules keep it, also over the owner's menu bar.
+  SetUserPlaced(*this, ini.ValueExists(kLayoutSection, "Left") && ini.ValueExists(kLayoutSection, "Top"));
   nFDecodingMode = ini.ReadInteger(kPreferencesSection, "DecodingMode", 1);
   bFDecodingShowDecrypted = ini.ReadInteger(kPreferencesSection, "DecodingShowDecrypted", 0) != 0;
   sFLoadPath = QString::fromStdString(ini.ReadString(kPreferencesSection, "LoadPath", ".\\Log"));

@@ -30,6 +30,7 @@
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -223,6 +224,9 @@ void TFormRemoteUsmUsers::ReadSettings() {
   const int width = settings.ReadInteger(kLayoutSection, "Width", g.width());
   const int height = settings.ReadInteger(kLayoutSection, "Height", g.height());
   setGeometry(left, top, std::max(width, minimumWidth()), std::max(height, 150));
+  // A saved position is the user's: the placement rules keep it, also over the owner's menu bar.
+  SetUserPlaced(*this,
+                settings.ValueExists(kLayoutSection, "Left") && settings.ValueExists(kLayoutSection, "Top"));
   bInitialColumnSortDirection = settings.ReadInteger(kPreferencesSection, "InitialSortDirection", 0) != 0;
   nInitialColumnSorted = settings.ReadInteger(kPreferencesSection, "InitialColumnSorted", 0);
 }

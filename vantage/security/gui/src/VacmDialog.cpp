@@ -24,6 +24,7 @@
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "vantagecontrols/SearchDlg.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -235,6 +236,9 @@ void TFormRemoteVacm::ReadLayout() {
   const int width = settings.ReadInteger(kLayoutSection, "Width", 600);
   const int height = settings.ReadInteger(kLayoutSection, "Height", 400);
   setGeometry(left, top, std::max(width, MinWidth), std::max(height, MinHeight));
+  // A saved position is the user's: the placement rules keep it, also over the owner's menu bar.
+  SetUserPlaced(*this,
+                settings.ValueExists(kLayoutSection, "Left") && settings.ValueExists(kLayoutSection, "Top"));
 }
 
 void TFormRemoteVacm::WriteLayout() {

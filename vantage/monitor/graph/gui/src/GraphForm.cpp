@@ -351,6 +351,8 @@ void TGraphForm::ReadRegIni() {
   const int width = ini.ReadInteger(kLayoutSection, "Width", ScaleForDpi(kFirstWidth));
   const int height = ini.ReadInteger(kLayoutSection, "Height", ScaleForDpi(kFirstHeight));
   setGeometry(left, top, width, height);
+  // A saved position is the user's: the placement rules keep it, also over the owner's menu bar.
+  SetUserPlaced(*this, ini.ValueExists(kLayoutSection, "Left") && ini.ValueExists(kLayoutSection, "Top"));
   auto visibility = [&](const char *key, QAction *item, QWidget *panel) {
     const bool on = ini.ReadInteger(kLayoutSection, key, 1) != 0;
     item->setChecked(on);
