@@ -136,6 +136,12 @@ void TZormVT32::InstallNodeTools() {
     if (auto *table = dynamic_cast<TFormTableQuery *>(window))
       on ? table->EnablePolling() : table->DisablePolling();
   };
+  tableWindowPreferences_ = [this](QWidget *window) {
+    auto *table = dynamic_cast<TFormTableQuery *>(window);
+    if (!table) return;
+    table->SetbTableGridLines(preferences_.bTableGridLines());
+    preferences_.bPollTableForms() ? table->EnablePolling() : table->DisablePolling();
+  };
   // The program's one table-index window: instances for the select-instance
   // operations and for index discovery in the OID selection dialog.
   TTableIndexServices indexServices;

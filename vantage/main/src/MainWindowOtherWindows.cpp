@@ -382,6 +382,10 @@ void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
   if (PollInfoItem) PollInfoItem->setChecked(preferences_.bPollInfoForms());
   if (LogInfoItem) LogInfoItem->setChecked(preferences_.bLogInfoForms());
   if (PollTableItem) PollTableItem->setChecked(preferences_.bPollTableForms());
+  // Every open table window takes the grid lines and the polling switch.
+  if (tableWindowPreferences_)
+    for (const QPointer<QWidget> &w : KindWindows(wlTable))
+      if (w) tableWindowPreferences_(w.data());
   UpdateHelpFileFlags();
   ApplyToolPreferences();
   if (bUpdateArborView && seams_.rebuildTree) seams_.rebuildTree();

@@ -13,6 +13,7 @@
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/NodeInfo.h"
 #include "preferences/PreferencesDlg.h"
+#include "tablegui/FormTableQuery.h"
 #include "window_support.h"
 
 namespace {
@@ -39,6 +40,14 @@ TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) 
   w.Commands().Update();
   ASSERT_TRUE(w.Commands().Execute(cmActionTable));
   ASSERT_EQ(w.KindWindows(wlTable).size(), 1u);
+  // A preference change reaches the open table window.
+  auto *table = dynamic_cast<TFormTableQuery *>(w.KindWindows(wlTable).front().data());
+  ASSERT_NE(table, nullptr);
+  for (bool lines : {!table->bTableGridLines(), table->bTableGridLines()}) {
+    w.Preferences().SetbTableGridLines(lines);
+    w.UpdatePreferences(false);
+    EXPECT_EQ(table->bTableGridLines(), lines);
+  }
   w.SetMibNodeRClick("1.3.6.1.2.1.1.4");
   w.Commands().Update();
   ASSERT_TRUE(w.Commands().Execute(cmSnmpSet));

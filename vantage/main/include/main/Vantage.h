@@ -540,6 +540,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::function<std::vector<QWidget *>()> longLivedWindows_;
   std::function<void(bool, bool)> infoWindowSwitches_;
   std::function<void(QWidget *, bool)> tableWindowPolling_;
+  // Gives an open table window the table preferences as they now stand.
+  std::function<void(QWidget *)> tableWindowPreferences_;
   void SnapshotMessage(const std::string &text, bool error);
   void PrintMessage(const QString &text);
   std::vector<QAction *> recentSessionItems_;
