@@ -381,6 +381,8 @@ void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
     for (QAction *a : menu->actions()) a->setIconVisibleInMenu(images);
   if (PollInfoItem) PollInfoItem->setChecked(preferences_.bPollInfoForms());
   if (LogInfoItem) LogInfoItem->setChecked(preferences_.bLogInfoForms());
+  // Every open info window switches its polling and logging to match.
+  if (infoWindowSwitches_) infoWindowSwitches_(preferences_.bPollInfoForms(), preferences_.bLogInfoForms());
   if (PollTableItem) PollTableItem->setChecked(preferences_.bPollTableForms());
   // Every open table window takes the grid lines and the polling switch.
   if (tableWindowPreferences_)

@@ -223,6 +223,12 @@ TEST_F(WindowCommandsTest, PollAndLogSwitchesPersist) {
     for (int id : {cmPolling1, cmLogInfoForms1, cmPollingTables1}) ASSERT_TRUE(w.Commands().Execute(id));
     EXPECT_EQ(reached, (std::vector<std::pair<bool, bool>>{{!poll, log}, {!poll, !log}}));
     EXPECT_EQ(tables, std::vector<bool>{!table});
+    // A change in the preferences dialog reaches the open info windows too.
+    reached.clear();
+    w.Preferences().SetbPollInfoForms(poll);
+    w.UpdatePreferences(false);
+    EXPECT_EQ(reached, (std::vector<std::pair<bool, bool>>{{poll, !log}}));
+    w.Preferences().SetbPollInfoForms(!poll);
     delete standIn.data();
   }
   Vantage again;
