@@ -267,7 +267,12 @@ void TFormMonitor::BuildViews() {
                     : nullptr;
     return p ? MonitorPacketTypeImage(p->nFSnmpPacketType) : -1;
   });
+  // The whole row takes its direction's colour, its first cell and the others alike.
   ListViewMonitor->SetOnCustomDrawItem([this](TKxListView *, int row, TCustomDrawCanvas &canvas) {
+    const QColor color = RowTextColor(row);
+    if (color.isValid()) canvas.fontColor = color;
+  });
+  ListViewMonitor->SetOnCustomDrawSubItem([this](TKxListView *, int row, int, TCustomDrawCanvas &canvas) {
     const QColor color = RowTextColor(row);
     if (color.isValid()) canvas.fontColor = color;
   });

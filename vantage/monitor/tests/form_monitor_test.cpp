@@ -99,6 +99,11 @@ TEST_F(MonitorWindowTest, RowColoursFollowTheDirection) {
   for (const Row &r : rows) ASSERT_TRUE(hook_->AddDataDescriptor(MakePacket(0, 2, 161, r.direction)));
   TFormMonitor &w = Window();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(w.RowTextColor(i), rows[i].color) << rows[i].direction;
+  // Every cell of a row is painted in it.
+  for (int i = 0; i < 5; ++i)
+    for (int column = 0; column < w.ListViewMonitor->model()->columnCount(); ++column)
+      EXPECT_EQ(w.ListViewMonitor->PaintedCellColors(i, column, false).text, rows[i].color)
+          << rows[i].direction << " column " << column;
   EXPECT_EQ(w.RowTexts(0)[1], "|| Timeout (Message not sent to the network)");
   prefs.bMonitorColorOutgoingTimeouts = false;
   SetMonitorPreferences(prefs);
