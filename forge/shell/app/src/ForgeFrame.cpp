@@ -62,6 +62,7 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   if (CForgeApp *app = ForgeApp()) {
     const int restored = app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName));
     openMaximized_ = restored == 3;
+    placeAtShow_ = restored == 1;
     sizeToArea_ = restored < 0;
     halveAtShow_ = restored >= 0;
   }
@@ -115,6 +116,13 @@ void ForgeFrame::showEvent(QShowEvent *event) {
   if (openMaximized_) {
     openMaximized_ = false;
     showMaximized();
+  }
+  // The document area places a frame it shows for the first time (its top
+  // left corner): the place the last frame was closed at comes back over it.
+  if (placeAtShow_) {
+    placeAtShow_ = false;
+    if (CForgeApp *app = ForgeApp())
+      (void)app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName));
   }
   // The tree takes half of the frame as it opens with a remembered placement,
   // not half of the size the frame was made in (the form would be squeezed).

@@ -336,6 +336,7 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   child->showNormal();
   child->setGeometry(10, 20, 700, 450);
   const QSize childSize = child->size();
+  const QPoint childPlace = child->pos();
   child->close();
   FlushEvents();
   const QRect mainRect = frame->geometry();
@@ -347,6 +348,7 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   child = static_cast<ForgeFrame *>(view->GetParentFrame());
   EXPECT_FALSE(child->isMaximized());
   EXPECT_EQ(child->size(), childSize);
+  EXPECT_EQ(child->pos(), childPlace);
 
   child->showMaximized();
   child->close();
@@ -365,11 +367,13 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   child->showNormal();
   child->setGeometry(30, 40, 650, 420);
   const QSize openSize = child->size();
+  const QPoint openPlace = child->pos();
   Restart();
   view = NewView(ID_NEW_SMIV2);
   child = static_cast<ForgeFrame *>(view->GetParentFrame());
   EXPECT_FALSE(child->isMaximized());
   EXPECT_EQ(child->size(), openSize);
+  EXPECT_EQ(child->pos(), openPlace);
   // The tree takes half of the frame it came back in, whatever it was made in.
   int treeWidth = 0, minimum = 0;
   child->Splitter()->GetColumnInfo(0, treeWidth, minimum);

@@ -63,6 +63,7 @@ class ForgeFrame : public kx::docview::ChildFrame {
   bool sizeToArea_ = false;
   // A remembered placement came back: the first show splits the frame in half.
   bool halveAtShow_ = false;
+  bool placeAtShow_ = false;  // the remembered place is set again once the document area shows the frame
   kx::docview::SplitterWindow *splitter_ = nullptr;
   ForgeView *view_ = nullptr;
   QWidget *form_ = nullptr;
