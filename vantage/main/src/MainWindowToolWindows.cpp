@@ -98,11 +98,11 @@ void TZormVT32::InstallToolWindows() {
   shown.bMonitorTraceAgentSnapshotWindows = preferences_.bMonitorTraceAgentSnapshotWindows();
   shown.bMonitorTraceAgentSnapshotExWindows = preferences_.bMonitorTraceAgentSnapshotExWindows();
 
-  infoWindowSwitches_ = [this](bool poll, bool log) {
+  infoWindowSwitches_ = [this](std::optional<bool> poll, std::optional<bool> log) {
     for (int slot : InfoForms_.Slots(true)) {
       TInfoForm *form = InfoForm(slot);
-      poll ? form->EnablePolling() : form->DisablePolling();
-      log ? form->EnableLogging() : form->DisableLogging();
+      if (poll) *poll ? form->EnablePolling() : form->DisablePolling();
+      if (log) *log ? form->EnableLogging() : form->DisableLogging();
     }
   };
 

@@ -218,7 +218,7 @@ void TZormVT32::Polling1Click() {
   preferences_.SetbPollInfoForms(on);
   preferences_.WriteRegIniInfo();
   if (PollInfoItem) PollInfoItem->setChecked(on);
-  if (infoWindowSwitches_) infoWindowSwitches_(on, preferences_.bLogInfoForms());
+  if (infoWindowSwitches_) infoWindowSwitches_(on, std::nullopt);
 }
 
 void TZormVT32::LogInfoForms1Click() {
@@ -226,7 +226,7 @@ void TZormVT32::LogInfoForms1Click() {
   preferences_.SetbLogInfoForms(on);
   preferences_.WriteRegIniInfo();
   if (LogInfoItem) LogInfoItem->setChecked(on);
-  if (infoWindowSwitches_) infoWindowSwitches_(preferences_.bPollInfoForms(), on);
+  if (infoWindowSwitches_) infoWindowSwitches_(std::nullopt, on);
 }
 
 void TZormVT32::PollingTables1Click() {

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "kxqt/Commands.h"
 #include "main/FormWindowsDlg.h"
@@ -213,21 +214,24 @@ TEST_F(WindowCommandsTest, PollAndLogSwitchesPersist) {
     poll = w.Preferences().bPollInfoForms();
     log = w.Preferences().bLogInfoForms();
     table = w.Preferences().bPollTableForms();
-    std::vector<std::pair<bool, bool>> reached;
-    w.SetInfoWindowSwitches([&](bool p, bool l) { reached.emplace_back(p, l); });
+    // Each menu command switches its own setting only; the preferences both.
+    using Switches = std::pair<std::optional<bool>, std::optional<bool>>;
+    std::vector<Switches> reached;
+    w.SetInfoWindowSwitches(
+        [&](std::optional<bool> p, std::optional<bool> l) { reached.emplace_back(p, l); });
     std::vector<bool> tables;
     w.SetTableWindowPolling([&](QWidget *, bool on) { tables.push_back(on); });
     QPointer<QWidget> standIn = new TFormTableQuery;
     w.OpenKindWindow(wlTable, standIn, QStringLiteral("Table 1"));
     w.Commands().Update();
     for (int id : {cmPolling1, cmLogInfoForms1, cmPollingTables1}) ASSERT_TRUE(w.Commands().Execute(id));
-    EXPECT_EQ(reached, (std::vector<std::pair<bool, bool>>{{!poll, log}, {!poll, !log}}));
+    EXPECT_EQ(reached, (std::vector<Switches>{{!poll, std::nullopt}, {std::nullopt, !log}}));
     EXPECT_EQ(tables, std::vector<bool>{!table});
     // A change in the preferences dialog reaches the open info windows too.
     reached.clear();
     w.Preferences().SetbPollInfoForms(poll);
     w.UpdatePreferences(false);
-    EXPECT_EQ(reached, (std::vector<std::pair<bool, bool>>{{poll, !log}}));
+    EXPECT_EQ(reached, (std::vector<Switches>{{poll, !log}}));
     w.Preferences().SetbPollInfoForms(!poll);
     delete standIn.data();
   }

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -486,7 +487,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void LogInfoForms1Click();
   void PollingTables1Click();
   // The switches reach the info windows (poll, log) and each table window.
-  void SetInfoWindowSwitches(std::function<void(bool poll, bool log)> apply) {
+  // A switch left empty is not touched: each menu command switches its own.
+  void SetInfoWindowSwitches(std::function<void(std::optional<bool> poll, std::optional<bool> log)> apply) {
     infoWindowSwitches_ = std::move(apply);
   }
   void SetTableWindowPolling(std::function<void(QWidget *, bool)> apply) {
@@ -538,7 +540,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   int toggleTag_ = 0;
   std::unique_ptr<QObject> windowWatcher_;
   std::function<std::vector<QWidget *>()> longLivedWindows_;
-  std::function<void(bool, bool)> infoWindowSwitches_;
+  std::function<void(std::optional<bool>, std::optional<bool>)> infoWindowSwitches_;
   std::function<void(QWidget *, bool)> tableWindowPolling_;
   // Gives an open table window the table preferences as they now stand.
   std::function<void(QWidget *)> tableWindowPreferences_;
