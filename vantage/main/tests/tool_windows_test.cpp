@@ -502,6 +502,11 @@ TEST_F(ToolWindowsTest, ToolWindowsPlacedByTheUserComeBackThere) {
   QWidget *users = w.KindWindows(wlUsmUsers)[0].data();
   for (QWidget *window : {console, static_cast<QWidget *>(mimic), trace, users}) window->move(over);
   QApplication::processEvents();
+  // Hidden and shown again in the same run, the console stays there.
+  console->hide();
+  console->show();
+  QApplication::processEvents();
+  EXPECT_EQ(console->pos(), over);
   // Closed, the trace and users windows write their place.
   trace->close();
   users->close();

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -1076,6 +1077,9 @@ void TNotificationConsole::showEvent(QShowEvent *event) {
 void TNotificationConsole::hideEvent(QHideEvent *event) {
   updateTimer_->stop();
   KeepPanelState();
+  // Where the window was left is now its place: shown again in this run it
+  // comes back there, as it does after a restart.
+  if (!event->spontaneous()) SetUserPlaced(*this, true);
   QWidget::hideEvent(event);
 }
 
