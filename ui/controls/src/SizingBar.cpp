@@ -152,6 +152,11 @@ void CKXSCBar::ApplySize() {
   applying_ = false;
 }
 
+void CKXSCBar::OnDockChanged() {
+  kx::docview::ControlBar::OnDockChanged();
+  ApplySize();
+}
+
 void CKXSCBar::resizeEvent(QResizeEvent *event) {
   kx::docview::ControlBar::resizeEvent(event);
   if (applying_ || !isVisible()) return;

@@ -116,6 +116,24 @@ TEST_F(SizingBar, TheCloseBoxHidesTheBar) {
   EXPECT_TRUE(bar->isHidden());
 }
 
+// Floated, the bar shows the floating size it keeps, which is what a
+// restart brings back; docked again, it takes its docked size back.
+TEST_F(SizingBar, FloatingShowsTheKeptFloatingSize) {
+  CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
+  bar->SetSizes(QSize(300, 120), QSize(260, 450), QSize(310, 190));
+  frame->resize(900, 700);
+  frame->show();
+  QApplication::processEvents();
+  bar->setFloating(true);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->size(), QSize(310, 190));
+  EXPECT_EQ(bar->FloatSize(), QSize(310, 190));
+  bar->setFloating(false);
+  QApplication::processEvents();
+  ASSERT_TRUE(bar->IsDockedVertically());
+  EXPECT_EQ(bar->width(), 260);
+}
+
 // A dock of bars 1, 2, ... (0 ends a row), all sizing bars of minimum 33 x 32.
 SizingBarDock Dock(std::vector<int> entries, std::map<int, RowBar> bars) {
   SizingBarDock dock;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 
 #include <QComboBox>
+#include <QTreeWidget>
 #include <chrono>
 
 #include "common/MibNodeHelpers.h"
@@ -234,7 +235,9 @@ void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
     ApplyMultiQueryPrefill(*form, profile, fill);
     window = form;
   }
-  if (window) OpenKindWindow(wlMultiQuery, window, window->windowTitle());
+  if (!window) return;
+  OpenKindWindow(wlMultiQuery, window, window->windowTitle());
+  for (QTreeWidget *list : window->findChildren<QTreeWidget *>()) StripeList(list);
 }
 
 int TZormVT32::AskLoadBindingsOnly() {

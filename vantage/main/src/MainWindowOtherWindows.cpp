@@ -34,12 +34,15 @@
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
 #include "main/MibPage.h"
+#include "main/SnmpStatistics.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "mibnodegui/InfoForm.h"
 #include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/NodeInfo.h"
+#include "monitor/FormMonitor.h"
 #include "monitor/MonitorHook.h"
 #include "monitor/MonitorPreferences.h"
 #include "platform/clock.h"
@@ -55,7 +58,9 @@
 #include "snapshotgui/SnapshotServices.h"
 #include "snmpvalues/TimeStamps.h"
 #include "tablegui/FormDiscover.h"
+#include "tablegui/FormTableIndex.h"
 #include "vantagecontrols/FormPrintPreview.h"
+#include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
@@ -352,19 +357,60 @@ void TZormVT32::SNMPPreferences1Click() {
   }
 }
 
-void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
-  ApplyMainWindowVistaStyle(*this);
-  // The module lists stripe their rows as the other lists do.
+void TZormVT32::StripeList(QAbstractItemView *list) const {
+  if (!list) return;
+  list->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::AlternateBase,
+                   kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
+  list->setPalette(palette);
+}
+
+void TZormVT32::ApplyListLookToOpenWindows() {
+  const TControlPreferences &look = ControlPreferences();
+  // Every list of the window takes the line colouring; the info and table
+  // windows' lists the watermark as well.
+  const auto colour = [&look](QWidget *window, bool watermark) {
+    if (!window) return;
+    // The list class has no meta-object of its own: the views are told apart by their type.
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+      auto *list = dynamic_cast<TKxListView *>(view);
+      if (!list) continue;
+      if (watermark) {
+        ApplyListPreferences(*list, look);
+      } else {
+        list->SetUseAlternateLineColoring(look.bUseAlternateLineColorInLists);
+        list->SetAlternateLineColor(look.nAlternateLineColorInLists);
+      }
+      list->viewport()->update();
+    }
+  };
+  for (int slot : InfoForms_.Slots(true)) colour(InfoForm(slot), true);
+  for (const QPointer<QWidget> &w : KindWindows(wlTable)) colour(w.data(), true);
+  // The packet monitors re-decode the selected packet with the settings now in force.
+  for (QWidget *trace : {FTraceWindow, FConsoleTraceWindow}) {
+    colour(trace, false);
+    if (auto *monitor = dynamic_cast<TFormMonitor *>(trace)) monitor->UpdateDecoder();
+  }
+  for (TWindowKindList kind : {wlAgentScan, wlUsmUsers})
+    for (const QPointer<QWidget> &w : KindWindows(kind)) colour(w.data(), false);
+  for (TWindowKindList kind : {wlMultiQuery, wlMultiSet})
+    for (const QPointer<QWidget> &w : KindWindows(kind))
+      if (w)
+        for (QTreeWidget *list : w->findChildren<QTreeWidget *>()) StripeList(list);
+  if (TSnmpStatisticsDlg *statistics = StatisticsForm()) StripeList(statistics->List());
+  colour(FMimicForm, false);
+  colour(FormDiscover_, false);
+  colour(FNotificationConsole, false);
+  colour(tableIndex_, false);
   for (QAbstractItemView *list : {static_cast<QAbstractItemView *>(ListViewLoadedMibModules),
                                   static_cast<QAbstractItemView *>(ListViewRegisteredMibModules),
-                                  static_cast<QAbstractItemView *>(ListViewRegisteredMibGroups)}) {
-    if (!list) continue;
-    list->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::AlternateBase,
-                     kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
-    list->setPalette(palette);
-  }
+                                  static_cast<QAbstractItemView *>(ListViewRegisteredMibGroups)})
+    StripeList(list);
+}
+
+void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
+  ApplyMainWindowVistaStyle(*this);
   for (smiUINT32 transport : {1u, 2u, 3u}) (void)SnmpSelectTransportInterface(0, transport, nullptr);
   if (!preferences_.sTransportBindingInterfaceIp().empty())
     (void)SnmpSelectTransportInterface(0, 1, preferences_.sTransportBindingInterfaceIp().c_str());
@@ -390,6 +436,7 @@ void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
       if (w) tableWindowPreferences_(w.data());
   UpdateHelpFileFlags();
   ApplyToolPreferences();
+  ApplyListLookToOpenWindows();
   if (bUpdateArborView && seams_.rebuildTree) seams_.rebuildTree();
   commands_->Update();
 }

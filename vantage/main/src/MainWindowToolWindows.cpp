@@ -407,13 +407,5 @@ void TZormVT32::ActionMultipleOperationsExecute() {
   // The node first: the window builds its operations from it as it first shows.
   window->SetMibNode(MibNodeRClick_);
   OpenKindWindow(wlMultiSet, window, QString());
-  const bool striped = preferences_.bUseAlternateLineColorInLists();
-  const QColor stripe =
-      kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists()));
-  for (QTreeWidget *list : {window->ListViewBindings, window->ListViewSets}) {
-    list->setAlternatingRowColors(striped);
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::AlternateBase, stripe);
-    list->setPalette(palette);
-  }
+  for (QTreeWidget *list : {window->ListViewBindings, window->ListViewSets}) StripeList(list);
 }

@@ -19,6 +19,7 @@
 #include "common/StringList.h"
 #include "common/ValueRendering.h"
 #include "conduit/conduit.h"
+#include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "main/FormWindowsDlg.h"
 #include "main/MainMibParts.h"
@@ -266,6 +267,53 @@ TEST_F(ToolWindowsTest, PollSwitchReachesInfoWindows) {
   ASSERT_TRUE(w.Commands().Execute(cmPolling1));
   EXPECT_FALSE(w.InfoForm(0)->Model().Polling());
   EXPECT_FALSE(w.InfoForm(1)->Model().Polling());
+}
+
+// The list look of the preferences: an info window's list takes it when the
+// window is made, and a change reaches the lists of the open windows (the
+// info windows' with the watermark).
+TEST_F(ToolWindowsTest, TheListLookReachesTheListsOfTheOpenWindows) {
+  TZormVT32 &w = W();
+  TPreferencesDlg &p = w.Preferences();
+  p.SetbUseAlternateLineColorInLists(true);
+  p.SetnAlternateLineColorInLists(0x00F0E0D0);
+  p.SetbDisplayWatermarkInLists(false);
+  w.UpdatePreferences(false);
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  ASSERT_TRUE(w.Commands().Execute(cmActionMonitor));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDiscoverMibModules));
+  ASSERT_TRUE(w.Commands().Execute(cmActionMultipleOperations));
+  TInfoForm *info = w.InfoForm(0);
+  ASSERT_TRUE(info && w.TraceWindow() && w.DiscoverForm());
+  auto *trace =
+      dynamic_cast<TKxListView *>(w.TraceWindow()->findChild<QWidget *>(QStringLiteral("ListViewMonitor")));
+  auto *scan = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan).at(0).data());
+  auto *multi = dynamic_cast<TFormSnmpMultiSet *>(w.KindWindows(wlMultiSet).at(0).data());
+  ASSERT_TRUE(scan && multi);
+  auto *infoList = dynamic_cast<TKxListView *>(info->findChild<QWidget *>(QStringLiteral("InfoListView")));
+  ASSERT_TRUE(infoList && trace);
+  EXPECT_TRUE(infoList->bUseAlternateLineColoring());
+  EXPECT_EQ(infoList->nAlternateLineColor(), 0x00F0E0D0u);
+  EXPECT_FALSE(infoList->bDisplayWatermark());
+
+  p.SetbUseAlternateLineColorInLists(false);
+  p.SetnAlternateLineColorInLists(0x00102030);
+  p.SetbDisplayWatermarkInLists(true);
+  w.UpdatePreferences(false);
+  const std::pair<const char *, TKxListView *> lists[] = {{"info", infoList},
+                                                          {"trace", trace},
+                                                          {"scan", scan->ListView()},
+                                                          {"discovery", w.DiscoverForm()->ListView()}};
+  for (const auto &[name, list] : lists) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(list->bUseAlternateLineColoring());
+    EXPECT_EQ(list->nAlternateLineColor(), 0x00102030u);
+  }
+  EXPECT_TRUE(infoList->bDisplayWatermark());
+  for (QTreeWidget *list : {multi->ListViewBindings, multi->ListViewSets}) {
+    EXPECT_FALSE(list->alternatingRowColors());
+    EXPECT_EQ(list->palette().color(QPalette::AlternateBase), kx::qt::ColorFromRef(0x00102030));
+  }
 }
 
 // With "Info windows" traced, an info window's requests and answers reach

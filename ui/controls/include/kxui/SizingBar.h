@@ -69,6 +69,8 @@ class KXUI_API CKXSCBar : public kx::docview::ControlBar {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  // Docked or floated anew, the bar takes the size it keeps for that state.
+  void OnDockChanged() override;
 
  private:
   QSize Raised(QSize size) const;

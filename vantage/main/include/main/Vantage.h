@@ -58,6 +58,7 @@
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
 
+class QAbstractItemView;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -322,6 +323,11 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The long-lived windows of the entry sequence.
   void CreateApplicationWindows(bool consoleReception);
   void ApplyToolPreferences();
+  // The line colouring of the preferences on a list of the kind that
+  // alternates its row colours itself.
+  void StripeList(QAbstractItemView *list) const;
+  // The preferences' list look given to the open windows' lists.
+  void ApplyListLookToOpenWindows();
   // The start-up timer's one run (welcome, tip, update question and check,
   // agent profiles).
   void TimerStartTipOfTheDayTimer();

@@ -25,6 +25,7 @@
 #include "mibnodegui/MibNodeWindows.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
+#include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"
 #include "vantagegui/MibTreeDrag.h"
@@ -182,16 +183,17 @@ void TInfoForm::BuildWindow() {
   bar->addWidget(SpeedButtonGotoMain);
   layout->addWidget(toolbar);
 
-  listModel_ = new kx::qt::OwnerDataListModel(this);
+  // The list takes the preferences' line colouring and watermark.
+  InfoListView = new TKxListView(this);
+  InfoListView->setObjectName("InfoListView");
+  ApplyListPreferences(*InfoListView);
+  listModel_ = &InfoListView->Model();
   listModel_->SetColumns({{"Name", 170}, {"Syntax", 80}, {"Value", 200}});
   listModel_->SetTextCallback([this](int row, int column) {
     const TInfoRow r = model_->Row(static_cast<size_t>(row));
     const std::string &text = column == 0 ? r.name : column == 1 ? r.syntax : r.value;
     return QString::fromStdString(text);
   });
-  InfoListView = new kx::qt::OwnerDataListView(this);
-  InfoListView->setObjectName("InfoListView");
-  InfoListView->SetListModel(listModel_);
   // The Value column takes the rest of the list's width.
   InfoListView->header()->setStretchLastSection(true);
   InfoListView->setContextMenuPolicy(Qt::CustomContextMenu);

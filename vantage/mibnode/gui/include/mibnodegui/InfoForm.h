@@ -19,12 +19,12 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class TAgent;
+class TKxListView;
 class TSecureBar;
 class TSemaphore;
 
 namespace kx::qt {
 class OwnerDataListModel;
-class OwnerDataListView;
 class StatusPanels;
 }  // namespace kx::qt
 
@@ -101,7 +101,7 @@ class TInfoForm : public QWidget {
   QSpinBox *EditPollingInterval = nullptr;
   QCheckBox *LogToFileCB = nullptr;
   kx::qt::OwnerDataListModel *listModel_ = nullptr;
-  kx::qt::OwnerDataListView *InfoListView = nullptr;
+  TKxListView *InfoListView = nullptr;
   kx::qt::StatusPanels *StatusBar1 = nullptr;
   QTimer *pollTimer_ = nullptr;
   bool shown_ = false;
