@@ -34,6 +34,12 @@ uint64_t NowMs() {
                                    .count());
 }
 
+uint64_t NowUs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
 uint16_t Get16(const uint8_t *p) {
   return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
@@ -222,6 +228,7 @@ class TSystemIcmp : public IIcmpEcho {
     }
     DrainStale();
     const uint64_t start = NowMs();
+    const uint64_t startUs = NowUs();
     const socklen_t length = family_ == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
     if (sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&destination),
                length) < 0) {
@@ -231,11 +238,22 @@ class TSystemIcmp : public IIcmpEcho {
                                              : kGeneralFailure;
       return result;
     }
-    for (;;) {
-      const uint64_t spent = NowMs() - start;
-      if (spent >= timeoutMs) break;
+    // The wait is measured in microseconds: a millisecond count that ticks
+    // just after the request would end a short wait before it began. Once
+    // the time is up, what has already come is still read (a bounded number
+    // of times: others' answers may be queued before ours). A time-out of 0
+    // sends without reading anything.
+    const uint64_t deadline = startUs + uint64_t{timeoutMs} * 1000;
+    for (int late = 0; timeoutMs > 0 && late < 64;) {
+      const uint64_t now = NowUs();
+      const bool over = now >= deadline;
+      if (over) ++late;
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(timeoutMs - spent)) <= 0) continue;
+      const int wait = over ? 0 : static_cast<int>((deadline - now + 999) / 1000);
+      if (poll(&p, 1, wait) <= 0) {
+        if (over) break;
+        continue;
+      }
       result.roundTripMs = static_cast<uint32_t>(NowMs() - start);
       if ((p.revents & POLLERR) && ReadError(sequence, &result)) return result;
       if ((p.revents & POLLIN) && Receive(sequence, &result)) return result;

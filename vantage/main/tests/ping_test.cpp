@@ -440,6 +440,22 @@ TEST_F(PingLoopbackTest, AnswersLeftOverFromEarlierRequestsDoNotCostTheNext) {
   }
 }
 
+// A time-out of one millisecond is enough for loopback's answers, which come
+// within microseconds: none is reported as timed out, also when the
+// millisecond count ticks just after a request went.
+TEST_F(PingLoopbackTest, AShortTimeOutTakesAnAnswerThatCameInTime) {
+  std::unique_ptr<IIcmpEcho> icmp = OpenSystemIcmp(AF_INET);
+  ASSERT_NE(icmp, nullptr);
+  sockaddr_storage loopback{};
+  auto &a = reinterpret_cast<sockaddr_in &>(loopback);
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int timedOut = 0;
+  for (int i = 0; i < 300; ++i)
+    if (!icmp->Echo(loopback, std::vector<uint8_t>(32, 0x5A), {}, 1).ok) ++timedOut;
+  EXPECT_EQ(timedOut, 0);
+}
+
 // What the requests carry on the wire: TTL 32, don't-fragment as ticked,
 // 32 data bytes that start with "Korinex" in UTF-16.
 TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
