@@ -435,7 +435,10 @@ bool CParser::Definitions(int &status) {
       return true;
     }
   }
-  if (options_.useRegisteredSources && !nestedImport_) {
+  // Only a file's first module is read from its registered source: the
+  // parser can leave a file only before anything in it was compiled. A later
+  // module of the file is compiled from the file, as were those before it.
+  if (options_.useRegisteredSources && !nestedImport_ && modulesBegun_ == 0) {
     CMibModule *m = list.Find(moduleName_);
     std::string here;
     if (!ResolvedPath(buffer_.Path(), here)) here = buffer_.Path();

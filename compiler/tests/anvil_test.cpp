@@ -219,6 +219,38 @@ TEST(AnvilRun, ASaveOverTheNamedFileFailsWhenTheRegisteredSourceIsRead) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kGoodModule);
 }
 
+// A file of two modules whose second is registered from a file of its own:
+// the parser cannot leave the file in the middle, so the second module is
+// compiled from the named file too, and both are saved.
+TEST(AnvilRun, ALaterModuleOfAFileIsCompiledFromTheFileWhenRegisteredElsewhere) {
+  kxtest::TempEnvironment env;
+  const std::string other =
+      "OTHER-MIB DEFINITIONS ::= BEGIN\n"
+      "IMPORTS OBJECT-TYPE FROM RFC-1212;\n"
+      "other OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99998 }\n"
+      "otherScalar OBJECT-TYPE\n"
+      "    SYNTAX INTEGER\n"
+      "    ACCESS read-only\n"
+      "    STATUS mandatory\n"
+      "    DESCRIPTION \"Another scalar.\"\n"
+      "    ::= { other 1 }\n"
+      "END\n";
+  fs::path alone = env.Path("registered/other.mib");
+  WriteFile(alone, other);
+  RunResult first =
+      RunArgs({alone.string(), "-Sc" + env.Path("registered/other.smidb").string(), "-Rdn", "-Rsn"});
+  ASSERT_NE(first.output.find("\nRegistered OK."), std::string::npos) << first.output;
+  fs::path pair = env.Path("work/pair.my");
+  WriteFile(pair, std::string(kGoodModule) + "\n" + other);
+  fs::create_directories(env.Path("out"));
+  RunResult r = RunArgs({pair.string(), "-Rf", "-Sc" + env.Path("out").string() + "/", "-Rdn", "-Rsn"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\nCompiled OK."), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(env.Path("out/GOOD-MIB.smidb"))) << r.output;
+  EXPECT_TRUE(fs::exists(env.Path("out/OTHER-MIB.smidb"))) << r.output;
+}
+
 TEST(AnvilRun, ErrorsOnlyMaskStillPrintsFinished) {
   kxtest::TempEnvironment env;
   fs::path src = env.Path("good.mib");

@@ -14,8 +14,10 @@ bool EndsWith(const std::string &text, const std::string &end) {
 
 }  // namespace
 
-// 0 printed, 1 the root does not load or is no compiled database (its
-// tree, the root marked, is still printed), 2 bad arguments.
+// 0 printed, 1 the root does not load (its tree, the root marked, is still
+// printed) or is a file that is no compiled database (only "Invalid file
+// type." on standard error, as the window shows nothing then), 2 bad
+// arguments.
 int RunDependsCommand(int argc, char **argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: atlas-inspect depends MODULE|FILE.smidb\n");
