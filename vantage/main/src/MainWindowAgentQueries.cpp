@@ -27,13 +27,21 @@
 namespace {
 
 // What the results pane says when the agent's certificate ended a request:
-// one the user did not accept, or one refused outright; null otherwise.
-const char *CertificateErrorText(uint32_t code) {
-  if (code == SNMPAPI_TL_CERT_CONFIRM) return "Error: the agent's TLS certificate was not accepted.";
-  if (code == SNMPAPI_TL_CERT_REFUSED)
-    return "Error: the agent's TLS certificate was refused: it is not the one accepted for this agent, not "
-           "from a trusted authority, or not valid now.";
-  return nullptr;
+// one the user did not accept, or one refused outright (with the fingerprint
+// of the certificate the agent presented, which the user compares with the
+// agent's own); empty otherwise.
+std::string CertificateErrorText(const TSnmpQuery &q) {
+  if (q.nFSnmpLastError == SNMPAPI_TL_CERT_CONFIRM)
+    return "Error: the agent's TLS certificate was not accepted.";
+  if (q.nFSnmpLastError != SNMPAPI_TL_CERT_REFUSED) return {};
+  std::string text =
+      "Error: the agent's TLS certificate was refused: it is not the one accepted for this agent, not "
+      "from a trusted authority, or not valid now.";
+  TTlsPeerCertificateInfo presented;
+  if (GetTlsPeerCertificateInfo(q.sFRemoteAddress, static_cast<int>(q.nFRemotePort), &presented))
+    text += " The certificate the agent presented has the " + presented.fingerprintAlgorithm +
+            " fingerprint " + presented.fingerprint + ".";
+  return text;
 }
 
 // usmStatsUnknownEngineIDs.0 and usmStatsNotInTimeWindows.0.
@@ -196,9 +204,9 @@ void TZormVT32::CommonQueryContact() {
   if (!q->DoQuery(false, false) && VantageState_ == VTS_CONTACTING) {
     // Nothing left and nothing will answer (a secure transport without its
     // certificate, an address the engine cannot use): the contact ends here.
-    const char *certificate = CertificateErrorText(q->nFSnmpLastError);
+    const std::string certificate = CertificateErrorText(*q);
     MyCWriteLn2Role(
-        certificate ? std::string(certificate) : "Error " + std::to_string(q->nFSnmpLastError) + " occured",
+        !certificate.empty() ? certificate : "Error " + std::to_string(q->nFSnmpLastError) + " occured",
         qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
     q->SetDestroyPostponed(true);
@@ -341,7 +349,7 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
     if (VantageState_ != VTS_CONTACTING) return;
     // An agent certificate that was refused ends the contact with a cause
     // the user can act on; it is said instead of a silent failure.
-    if (const char *text = CertificateErrorText(s->nFSnmpLastError)) MyCWriteLn2Role(text, qrciError);
+    if (const std::string text = CertificateErrorText(*s); !text.empty()) MyCWriteLn2Role(text, qrciError);
     failed(s);
   };
   q->FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -620,7 +628,8 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { WalkEndedByError(s, "TIMEOUT"); };
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     ShowReceived(s);
-    WalkEndedByError(s, CertificateErrorText(s->nFSnmpLastError));
+    const std::string text = CertificateErrorText(*s);
+    WalkEndedByError(s, text.empty() ? nullptr : text.c_str());
   };
   AttachCertificateQuestion(q);
 }
@@ -950,9 +959,9 @@ void TZormVT32::AttachOperationHandlers(TSnmpQuery *q) {
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     s->SetDestroyPostponed(true);
     if (VantageState_ != VTS_SINGLE_QUERY) return;
-    const char *certificate = CertificateErrorText(s->nFSnmpLastError);
+    const std::string certificate = CertificateErrorText(*s);
     MyCWriteLn2Role(
-        certificate ? std::string(certificate) : "Error " + std::to_string(s->nFSnmpLastError) + " occured",
+        !certificate.empty() ? certificate : "Error " + std::to_string(s->nFSnmpLastError) + " occured",
         qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
   };

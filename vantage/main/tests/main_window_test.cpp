@@ -508,6 +508,11 @@ TEST_F(MainWindowTest, ARefusedAgentCertificateIsSaidInTheResults) {
                        "Error: the agent's TLS certificate was refused: it is not the one "
                        "accepted for this agent, not from a trusted authority, or not valid now."))
       << w.ResultsText();
+  // The fingerprint of the certificate the agent presented is said, to be
+  // compared with the agent's own.
+  const std::string presented = tlstest::Sha1Fingerprint(c, "server");
+  ASSERT_FALSE(presented.empty());
+  EXPECT_TRUE(Contains(w.ResultsText(), " fingerprint " + presented + ".")) << w.ResultsText();
   EXPECT_FALSE(Contains(w.ResultsText(), "probably down")) << w.ResultsText();
 }
 
