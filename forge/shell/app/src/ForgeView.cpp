@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include "forgeconformance/ConformanceFormDialogs.h"
 #include "forgeforms/BalloonDlg.h"
 #include "forgeforms/DescriptionBar.h"
+#include "forgeforms/FormViews.h"
 #include "forgemodel/ComponentSyntaxes.h"
 #include "forgeselect/IndexSelectionDlg.h"
 #include "forgeshell/CheckCommands.h"
@@ -330,7 +332,22 @@ void ForgeView::PromptApplyChanges(bool) {
 void ForgeView::OnSelectionSettled() {
   selectionTimer_->stop();
   selected_ = SelectedItem();
-  if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) frame->ShowForm(selected_);
+  auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame());
+  if (frame) frame->ShowForm(selected_);
+  // A component just inserted (with "Smart Edit" on): its name is ready to
+  // be typed over from the end of its name prefix.
+  if (editor_) {
+    size_t start = 0;
+    const ItemId pending = editor_->PendingNameFocus(&start);
+    editor_->ClearPendingNameFocus();
+    auto *form = frame ? dynamic_cast<forms::CMibFormBaseView *>(frame->FormPane()) : nullptr;
+    if (pending != kNoItem && pending == selected_ && form && form->NameEdit()) {
+      QLineEdit *name = form->NameEdit();
+      const int from = std::min(static_cast<int>(start), static_cast<int>(name->text().size()));
+      name->setFocus(Qt::OtherFocusReason);
+      name->setSelection(from, static_cast<int>(name->text().size()) - from);
+    }
+  }
   RefreshPreviewBar();
   RefreshDescriptionBar();
   // A spelling stop waiting for its item: the bar now shows its texts.

@@ -317,6 +317,27 @@ struct DropCase {
   const char *refusal;      // for a refused drop: what the status bar says
 };
 
+// With "Smart Edit" on (the default), a component dropped from the palette
+// is selected and its form's name field takes the keys, its name selected
+// to be typed over.
+TEST_F(PaletteDrops, TheDroppedComponentsNameTakesTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(NewBase(kSmiV2, "KX-SMART-MIB", true, false));
+  CActiveComponentListView *palette = frame->ComponentBar()->Palette();
+  auto formName = [this]() -> QLineEdit * {
+    auto *child = dynamic_cast<ForgeFrame *>(ActiveView()->GetParentFrame());
+    auto *form = child ? dynamic_cast<forms::CMibFormBaseView *>(child->FormPane()) : nullptr;
+    return form ? form->NameEdit() : nullptr;
+  };
+  palette->setFocus();
+  ASSERT_TRUE(DragFromPalette(QStringLiteral("OBJECT-TYPE (Scalar)"), Named("pdScalar"), Named("pdModule"),
+                              kDropInto));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return formName() && frame->focusWidget() == formName(); }, 5000));
+  const ItemId inserted = ActiveView()->SelectedItem();
+  ASSERT_NE(inserted, kNoItem);
+  EXPECT_EQ(formName()->text().toStdString(), Tree().GetText(inserted));
+  EXPECT_EQ(formName()->selectedText(), formName()->text());
+}
+
 TEST_F(PaletteDrops, EveryKindLandsWhereTheRulesTakeItAndExportsClean) {
   const DropCase cases[] = {
       // SMIv2: the kinds of the MIB tree into the module's root, types into their folders.
