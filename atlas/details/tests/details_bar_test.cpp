@@ -72,7 +72,7 @@ class DetailsBarTest : public ::testing::Test {
     frame_.reset();
     frame_ = std::make_unique<kx::docview::MdiFrame>(app_);
     bar_ = new CDetailsBar(frame_.get());
-    ASSERT_TRUE(bar_->Create(QStringLiteral("Details"), frame_.get(), QSize(200, 150), TRUE, 1860,
+    ASSERT_TRUE(bar_->Create(QStringLiteral("Details"), frame_.get(), QSize(400, 150), TRUE, 1860,
                              Qt::BottomDockWidgetArea));
     bar_->activeCompareDocument = [this] { return &document_; };
     frame_->resize(800, 600);

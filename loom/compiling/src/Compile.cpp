@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kDatabaseExtension = ".smidb";
 constexpr int kUnknownModuleError = 25;
 constexpr int kFoundModuleInfo = 1;
+constexpr int kFoundImportInfo = 2;
 constexpr int kUpToDateInfo = 3;
 
 std::string Formatted(const char *format, const std::string &text) {
@@ -542,6 +543,8 @@ int CCompile::HandleScanResult() {
     }
   };
   int result = kScanOk;
+  // The modules the scanned files import (the compiler's "Found import module").
+  std::set<std::string> imported;
   for (;;) {
     const CToken &token = parser_.NextToken();
     if (token.kind == kTokenEnd) return result;
@@ -576,11 +579,20 @@ int CCompile::HandleScanResult() {
       const CToken &number = parser_.NextToken();
       if (number.kind == kTokenEnd) return result;
       if (number.kind != kTokenNumber) continue;
-      if (number.number == kUpToDateInfo) return kScanUpToDate;
-      if (number.number != kFoundModuleInfo) continue;
+      if (number.number != kFoundModuleInfo && number.number != kFoundImportInfo &&
+          number.number != kUpToDateInfo)
+        continue;
       std::string module;
       if (!nextString(module)) return result;
-      found_.Add(module);
+      if (number.number == kFoundImportInfo) {
+        imported.insert(module);
+      } else if (number.number == kUpToDateInfo) {
+        // The scan follows the imports: an import already compiled is
+        // skipped, the file itself still needs its compile.
+        if (!imported.count(module)) return kScanUpToDate;
+      } else {
+        found_.Add(module);
+      }
     }
   }
 }

@@ -42,7 +42,8 @@ class Jobs : public BuildTest {
   // A compiler that logs "scan NAME" or "compile NAME" for each run and
   // answers a scan by the file's name: "err…" an error, "unknown…" an
   // unknown module until a source for it is given, "known…" an unknown
-  // module always, "uptodate…" the database is newer than the source.
+  // module always, "uptodate…" the database is newer than the source,
+  // "imports…" an import whose database is newer than its source.
   std::string ScanningCompiler() {
     return ScriptCompiler(
         "scanner",
@@ -60,7 +61,12 @@ class Jobs : public BuildTest {
             "    unknown*) [ $given = 1 ] || printf '%s(3) : Error 25 : Unknown module "
             "\"MISSING-MIB\"\\n' \"$file\";;\n"
             "    known*) printf '%s(3) : Error 25 : Unknown module \"KNOWN-MIB\"\\n' \"$file\";;\n"
-            "    uptodate*) printf '%s(1) : Info 3 : Skipped\\n' \"$file\";;\n"
+            "    uptodate*) printf '%s(1) : Info 3 : Skipping \"MOD-%s\". Database file newer than source "
+            "file\\n' \"$file\" \"$name\";;\n"
+            "    imports*) printf '%s(2) : Info 2 : Found import module \"DONE-MIB\"\\n' \"$file\"\n"
+            "      printf 'done.mib(1) : Info 1 : Found module \"DONE-MIB\"\\n'\n"
+            "      printf 'done.mib(1) : Info 3 : Skipping \"DONE-MIB\". Database file newer than source "
+            "file\\n';;\n"
             "  esac\n"
             "else\n"
             "  echo \"compile $name\" >> '" +
@@ -116,6 +122,12 @@ TEST_F(Jobs, ScanResultsDecideTheNextStepOfEachJobKind) {
        "scan uptodate|scan b|compile b",
        "scan uptodate|scan b|compile b",
        "scan uptodate|scan b"},
+      {"1: an import up to date, the file still compiled",
+       "imports",
+       {},
+       "scan imports|compile imports|scan b|compile b",
+       "scan imports|compile imports|scan b|compile b",
+       "scan imports|scan b"},
       {"6: source given, scanned again",
        "unknown",
        {MissingModuleAnswer::kOk},
