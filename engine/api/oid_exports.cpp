@@ -17,16 +17,20 @@ using namespace conduit;
 namespace {
 
 // Reads an unsigned decimal number as "%u" does: white space skipped, an
-// optional sign (a negative number wraps), at least one digit.
+// optional sign (a negative number wraps), at least one digit. A number past
+// 32 bits is refused: taken modulo 2^32 it would name another object.
 bool ReadNumber(const char *&position, smiUINT32 *number) {
   const char *p = position;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-  uint32_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) value = value * 10 + static_cast<uint32_t>(*p++ - '0');
-  *number = negative ? 0u - value : value;
+  uint64_t value = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) {
+    value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (value > 0xFFFFFFFFu) return false;
+  }
+  *number = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   position = p;
   return true;
 }

@@ -88,6 +88,11 @@ TFormInfoProperties::TFormInfoProperties(QWidget *owner)
                               : QFileDialog::getOpenFileName(this, "Load", QString(), kFilter);
     return name.toStdString();
   };
+  ChooseLogFile = [this](const std::string &current) {
+    return QFileDialog::getSaveFileName(this, "Log file", QString::fromStdString(current),
+                                        "Comma Sepatrated Values (*.CSV);;All files (*)")
+        .toStdString();
+  };
   AskSave = [this] {
     return static_cast<int>(QMessageBox::question(this, "Confirm", "Query set has changed. Save?",
                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
@@ -146,6 +151,7 @@ void TFormInfoProperties::BuildWindow() {
   auto *logGroup = new QGroupBox(" &Log file ", this);
   auto *logRow = new QHBoxLayout(logGroup);
   LogFileEdit = new QLineEdit(logGroup);
+  LogFileEdit->setObjectName("LogFileEdit");
   auto *browse = new QPushButton("&Browse...", logGroup);
   logRow->addWidget(LogFileEdit, 1);
   logRow->addWidget(browse);
@@ -167,11 +173,7 @@ void TFormInfoProperties::BuildWindow() {
   connect(SpeedButtonMoveDown, &QToolButton::clicked, this, [this] { MoveDownClick(); });
   connect(setDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
   connect(factory, &QPushButton::clicked, this, [this] { ButtonFactoryClick(); });
-  connect(browse, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, "Log file", LogFileEdit->text(),
-                                                      "Comma Sepatrated Values (*.CSV);;All files (*)");
-    if (!name.isEmpty()) LogFileEdit->setText(name);
-  });
+  connect(browse, &QPushButton::clicked, this, [this] { ButtonBrowseLogFileClick(); });
   connect(ListViewOidSets, &QTreeWidget::currentItemChanged, this, [this] {
     const bool selected = Selected() >= 0;
     for (QWidget *w :
@@ -302,6 +304,14 @@ void TFormInfoProperties::MoveDownClick() {
   VisualizeQueryList();
   Select(index + 1);
   MarkModified();
+}
+
+void TFormInfoProperties::ButtonBrowseLogFileClick() {
+  std::string name = ChooseLogFile ? ChooseLogFile(LogFileEdit->text().toStdString()) : std::string();
+  if (name.empty()) return;
+  // A name typed without an extension gets the log's own.
+  if (std::filesystem::path(name).extension().empty()) name += ".CSV";
+  LogFileEdit->setText(QString::fromStdString(name));
 }
 
 void TFormInfoProperties::ButtonSaveClick() {

@@ -4,6 +4,7 @@
 // the save question, default and factory sets).
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -407,6 +408,34 @@ TEST_F(InfoDialogs, PropertiesDialogDragReordersTheList) {
 }
 
 using vantagetest::SetOldFormatCheck;
+
+// Browse for the log file: a name given without an extension gets ".CSV";
+// one with its own extension, or a cancel, is taken as it is.
+TEST_F(InfoDialogs, PropertiesDialogLogFileBrowseAddsTheLogsExtension) {
+  TFormInfoProperties d;
+  d.SetLogFileName("/logs/info1.CSV");
+  const struct {
+    std::string chosen, shown;
+  } cases[] = {{"/logs/w2log", "/logs/w2log.CSV"}, {"/logs/w3.txt", "/logs/w3.txt"}, {"", "/logs/w3.txt"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.chosen);
+    std::string offered;
+    d.ChooseLogFile = [&](const std::string &current) {
+      offered = current;
+      return c.chosen;
+    };
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("LogFileEdit"));
+    ASSERT_NE(edit, nullptr);
+    const std::string before = edit->text().toStdString();
+    QPushButton *browse = nullptr;
+    for (QPushButton *button : d.findChildren<QPushButton *>())
+      if (button->text() == QStringLiteral("&Browse...")) browse = button;
+    ASSERT_NE(browse, nullptr);
+    browse->click();
+    EXPECT_EQ(offered, before);
+    EXPECT_EQ(edit->text().toStdString(), c.shown);
+  }
+}
 
 TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
   TFormInfoProperties d;

@@ -44,6 +44,8 @@ class TFormInfoProperties : public QDialog {
   void MoveUpClick();
   void MoveDownClick();
   void ButtonSaveClick();
+  // Browse beside the log file name.
+  void ButtonBrowseLogFileClick();
   void ButtonLoadClick();
   void ButtonDefaultClick();
   void ButtonFactoryClick();
@@ -54,6 +56,8 @@ class TFormInfoProperties : public QDialog {
   // (QMessageBox::Yes, No or Cancel) and messages.
   std::function<bool(TFormStartStopConditionDlg *dialog)> RunCondition;
   std::function<std::string(bool save)> ChooseFile;
+  // The log file chosen with Browse (empty: cancelled), from the one shown.
+  std::function<std::string(const std::string &current)> ChooseLogFile;
   // The old-format notices and questions of Save and Load (none: the boxes).
   std::function<int(const kx::qt::TaskDialogSpec &spec)> OldFormatDialogs;
   std::function<int()> AskSave;
