@@ -200,7 +200,10 @@ ObjectValue ParseSnapshotValue(const std::string &oidText, const std::string &sy
                : syntaxName == "gauge32" ? SNMP_SYNTAX_GAUGE32
                                          : SNMP_SYNTAX_TIMETICKS;
     v.number = static_cast<uint32_t>(strtoll(text, nullptr, 10));
-    if (v.syntax == SNMP_SYNTAX_TIMETICKS && oidText == "1.3.6.1.2.1.1.3.0") {
+    // sysUpTime.0, however its OID is spelled (a leading dot, blanks), is the agent's own.
+    Oid ids;
+    if (v.syntax == SNMP_SYNTAX_TIMETICKS && ParseOidText(oidText, &ids) &&
+        ids == Oid{1, 3, 6, 1, 2, 1, 1, 3, 0}) {
       v.number = 0;
       v.uptime = true;
     }
@@ -215,8 +218,14 @@ ObjectValue ParseSnapshotValue(const std::string &oidText, const std::string &sy
       v.bytes = ParseHexGroups(valueText);
   } else if (syntaxName == "ipaddr") {
     v.syntax = SNMP_SYNTAX_IPADDR;
+    // Blanks and line breaks around the address are not part of it, as
+    // around the other kinds of value.
+    const size_t first = valueText.find_first_not_of(" \t\r\n");
+    const size_t last = valueText.find_last_not_of(" \t\r\n");
+    const std::string address =
+        first == std::string::npos ? std::string() : valueText.substr(first, last - first + 1);
     in_addr a{};
-    if (inet_pton(AF_INET, text, &a) == 1) {
+    if (inet_pton(AF_INET, address.c_str(), &a) == 1) {
       const auto *b = reinterpret_cast<const uint8_t *>(&a.s_addr);
       v.bytes.assign(b, b + 4);
     }

@@ -82,6 +82,7 @@ TEST_F(MimicSnapshotValue, SyntaxNamesAndTexts) {
       {"1.1", "opaque", "abc", true, SNMP_SYNTAX_OCTETS, {'a', 'b', 'c'}, 0},
       {"1.1", "ipaddr", "10.0.0.255", false, SNMP_SYNTAX_IPADDR, {10, 0, 0, 255}, 0},
       {"1.1", "ipaddr", "10.0.0", false, SNMP_SYNTAX_IPADDR, {}, 0},
+      {"1.1", "ipaddr", " 10.0.0.1\r\n", false, SNMP_SYNTAX_IPADDR, {10, 0, 0, 1}, 0},
       {"1.1", "ipaddr", "255.255.255.255", false, SNMP_SYNTAX_IPADDR, {255, 255, 255, 255}, 0},
       {"1.1", "null", "null", false, SNMP_SYNTAX_NULL, {}, 0},
       {"1.1", "INT32", "5", false, SNMP_SYNTAX_NULL, {}, 0},
@@ -105,8 +106,10 @@ TEST_F(MimicSnapshotValue, SyntaxNamesAndTexts) {
   EXPECT_EQ(c64.high, 0xffffffffu);
   ObjectValue oid = ParseSnapshotValue("1.1", "oid", "1.3.6.1.4", false);
   EXPECT_EQ(oid.ids, O("1.3.6.1.4"));
-  ObjectValue up = ParseSnapshotValue("1.3.6.1.2.1.1.3.0", "timeticks", "12345", false);
-  EXPECT_TRUE(up.uptime);
+  for (const char *spelling : {"1.3.6.1.2.1.1.3.0", ".1.3.6.1.2.1.1.3.0"}) {
+    ObjectValue up = ParseSnapshotValue(spelling, "timeticks", "12345", false);
+    EXPECT_TRUE(up.uptime) << spelling;
+  }
   EXPECT_EQ(ParseSnapshotValue("1.3.6.1.2.1.1.3.1", "timeticks", "12345", false).number, 12345u);
 }
 
