@@ -50,6 +50,11 @@ CFindDlg::CFindDlg(CArborView &view, QWidget *parent)
   text_->setCompleter(nullptr);
   text_->setInsertPolicy(QComboBox::NoInsert);
   text_->setMaxVisibleItems(kHistorySize);
+  // The box keeps its width whatever the history holds: a long text once
+  // searched for would otherwise widen the dialog off the screen at every
+  // later opening.
+  text_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  text_->setMinimumContentsLength(20);
   auto *label = new QLabel(QStringLiteral("F&ind:"));
   label->setBuddy(text_);
 

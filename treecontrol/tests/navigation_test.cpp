@@ -164,6 +164,19 @@ TEST_F(Navigation, HistoryKeepsTenTextsNewestFirstWithoutRepeats) {
                                   "text3", "text2", "", ""}));
 }
 
+// A long text in the history leaves the dialog at its width: it once opened
+// thousands of pixels wide, its buttons off the screen.
+TEST_F(Navigation, ALongTextInTheHistoryKeepsTheDialogsWidth) {
+  auto *app = kx::docview::Application::Instance();
+  ASSERT_NE(app, nullptr);
+  (void)app->GetProfile().DeleteSection("ComboBox Find");
+  const int plain = CFindDlg(view, nullptr).sizeHint().width();
+  (void)app->WriteProfileString("ComboBox Find", "0", QString(3000, 'w'));
+  CFindDlg dialog(view, nullptr);
+  EXPECT_LE(dialog.sizeHint().width(), plain + 10);
+  (void)app->GetProfile().DeleteSection("ComboBox Find");
+}
+
 TEST_F(Navigation, FindNextWithoutCurrentItemReportsNotFound) {
   view.Settings("sysDescr", true);
   view.SetCurrent(kTreeNone);

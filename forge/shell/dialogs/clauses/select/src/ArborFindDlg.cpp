@@ -126,6 +126,9 @@ CArborFindDlg::CArborFindDlg(FindHost &host, const kx::docview::Profile *profile
   combo_->setCompleter(nullptr);
   combo_->setInsertPolicy(QComboBox::NoInsert);
   combo_->setMinimumWidth(220);
+  // The box keeps its width whatever the history holds (a long text once
+  // searched for would widen the dialog at every later opening).
+  combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   label->setBuddy(combo_);
   layout->addWidget(label, 0, 0);
   layout->addWidget(combo_, 0, 1, 1, 2);

@@ -239,6 +239,18 @@ TEST(FindDialog, FindButtonSearchesAndStoresTheText) {
   kx::docview::Profile profile(HKEY_CURRENT_USER,
                                QStringLiteral("Software\\KorinexTest\\Find") + QUuid::createUuid().toString(QUuid::Id128));
   (void)profile.WriteString(QStringLiteral("Arbor Find"), QStringLiteral("0"), QStringLiteral("older"));
+  // A long text in the history leaves the dialog at its width.
+  const int plain = [&] {
+    CArborFindDlg empty(view, &profile);
+    return empty.sizeHint().width();
+  }();
+  (void)profile.WriteString(QStringLiteral("Arbor Find"), QStringLiteral("1"), QString(3000, 'w'));
+  {
+    CArborFindDlg wide(view, &profile);
+    wide.Load();
+    EXPECT_LE(wide.sizeHint().width(), plain + 10);
+  }
+  (void)profile.WriteString(QStringLiteral("Arbor Find"), QStringLiteral("1"), QString());
   CArborFindDlg dialog(view, &profile);
   dialog.Load();
   EXPECT_EQ(dialog.Combo()->count(), 1);
