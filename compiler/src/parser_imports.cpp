@@ -448,7 +448,9 @@ bool CParser::ScanModules(bool withImports, int &status) {
     if (!Definitions(status)) return false;
     CMibModule *m = CurModule();
     bool skip = false;
-    if (options_.skipCompiled && m && m->databasePath && m->sourcePath) {
+    // As in a compile, only a module of the file named is skipped: an
+    // import's own database says nothing about the file.
+    if (options_.skipCompiled && topLevel_ && m && m->databasePath && m->sourcePath) {
       struct stat db {
       }, src{};
       if (stat(m->databasePath->c_str(), &db) == 0 && stat(m->sourcePath->c_str(), &src) == 0 &&

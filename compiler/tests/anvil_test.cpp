@@ -251,6 +251,29 @@ TEST(AnvilRun, ALaterModuleOfAFileIsCompiledFromTheFileWhenRegisteredElsewhere) 
   EXPECT_TRUE(fs::exists(env.Path("out/OTHER-MIB.smidb"))) << r.output;
 }
 
+// A scan with compiled modules skipped (-n) skips a module of the file named
+// whose database is up to date, not an import of it: the importing file is
+// new and must be compiled.
+TEST(AnvilRun, AScanSkippingCompiledModulesSkipsOnlyTheFilesOwn) {
+  kxtest::TempEnvironment env;
+  fs::path good = env.Path("registered/good.mib");
+  WriteFile(good, kGoodModule);
+  RunResult first =
+      RunArgs({good.string(), "-Sc" + env.Path("registered/good.smidb").string(), "-Rdn", "-Rsn"});
+  ASSERT_NE(first.output.find("\nRegistered OK."), std::string::npos) << first.output;
+  fs::path importer = env.Path("work/importer.mib");
+  WriteFile(importer,
+            "IMPORTER-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS good FROM GOOD-MIB;\n"
+            "importer OBJECT IDENTIFIER ::= { good 2 }\n"
+            "END\n");
+  RunResult scan = RunArgs({"-e100", "-rr", "-rsn", "-n", importer.string(), "-li"});
+  EXPECT_NE(scan.output.find("Info 2 : Found import module \"GOOD-MIB\""), std::string::npos) << scan.output;
+  EXPECT_EQ(scan.output.find("Info 3"), std::string::npos) << scan.output;
+  RunResult own = RunArgs({"-e100", "-rr", "-rsn", "-n", good.string(), "-li"});
+  EXPECT_NE(own.output.find("Info 3 : Skipping \"GOOD-MIB\""), std::string::npos) << own.output;
+}
+
 TEST(AnvilRun, ErrorsOnlyMaskStillPrintsFinished) {
   kxtest::TempEnvironment env;
   fs::path src = env.Path("good.mib");
