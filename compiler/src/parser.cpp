@@ -428,10 +428,13 @@ bool CParser::Definitions(int &status) {
       bool wasLoaded = m->loaded;
       insideModule_ = false;
       m->loaded = wasLoaded;
+      status = kStatusSkipped;
+      // A module that failed as an earlier file's import fails its own file
+      // too: it was not compiled, whatever this file would say.
+      if (!wasLoaded) return false;
       // Its file was named for this run: an earlier file's import loaded it,
       // and it is saved and registered as a module of the run.
       m->compiledTopLevel = true;
-      status = kStatusSkipped;
       return true;
     }
   }

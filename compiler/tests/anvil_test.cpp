@@ -274,6 +274,33 @@ TEST(AnvilRun, AScanSkippingCompiledModulesSkipsOnlyTheFilesOwn) {
   EXPECT_NE(own.output.find("Info 3 : Skipping \"GOOD-MIB\""), std::string::npos) << own.output;
 }
 
+// In a batch, a module that failed as an earlier file's import is not
+// reported compiled at its own file's turn: both files failed.
+TEST(AnvilRun, ABatchCountsAModuleThatFailedAsAnImportAsFailed) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/a-user.mib"),
+            "USER-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS broken FROM BROKEN-MIB;\n"
+            "user OBJECT IDENTIFIER ::= { broken 1 }\n"
+            "END\n");
+  WriteFile(env.Path("src/b-broken.mib"),
+            "BROKEN-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS x FROM NO-SUCH-MIB;\n"
+            "broken OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }\n"
+            "END\n");
+  RunResult batch =
+      RunArgs({env.Path("src/*.mib").string(), "-B", "-MBROKEN-MIB:" + env.Path("src/b-broken.mib").string(),
+               "-Sc" + env.Path("src").string() + "/", "-Rdn", "-Rsn"});
+  EXPECT_EQ(batch.exitCode, 0) << batch.output;
+  EXPECT_NE(batch.output.find("BROKEN-MIB already loaded (Failed)."), std::string::npos) << batch.output;
+  EXPECT_EQ(batch.output.find("Compiled OK."), std::string::npos) << batch.output;
+  size_t failed = 0;
+  for (size_t at = 0; (at = batch.output.find("Compilation failed.", at)) != std::string::npos; ++at)
+    ++failed;
+  EXPECT_EQ(failed, 2u) << batch.output;
+  EXPECT_FALSE(fs::exists(env.Path("src/BROKEN-MIB.smidb")));
+}
+
 TEST(AnvilRun, ErrorsOnlyMaskStillPrintsFinished) {
   kxtest::TempEnvironment env;
   fs::path src = env.Path("good.mib");
