@@ -442,11 +442,14 @@ void TGraphForm::FormShow() {
 }
 
 void TGraphForm::ResetChart() {
+  // The origin is marked first: the chart repaints as it is emptied, and
+  // its labels must already be the new ones (the old times would stay on
+  // the axis until the next sample).
+  bFXAxisTimeReferenceMustBeInitialized = true;
   Chart2->ResetData();
   (void)GraphFifo.Empty();
   Chart2->SetRangeX(0, 100);
   Chart2->SetRangeY(0, 100);
-  bFXAxisTimeReferenceMustBeInitialized = true;
 }
 
 void TGraphForm::closeEvent(QCloseEvent *event) {

@@ -398,8 +398,26 @@ TEST_F(GraphFormTest, PauseResetAndTheSamplingTick) {
   EXPECT_TRUE(w.Timer1->isActive());
   EXPECT_FALSE(w.Thread().Mute());
 
-  // Reset empties the chart and the statistics and restarts the countdown.
+  // Reset empties the chart and the statistics and restarts the countdown;
+  // the axis it paints names only the new origin, not the times of the
+  // ticks passed before.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const double sample = 1;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(w.Chart2->AddData(&sample, 1, 1));
+    w.Chart2->repaint();
+  }
+  ASSERT_GT(w.Chart2->GetLocatorXAxisTickPosition(), 10);
+  std::vector<QString> painted;
+  const auto labels = w.Chart2->OnGetTickLabelX;
+  w.Chart2->OnGetTickLabelX = [&](double v, double lo, double hi, QString &label) {
+    labels(v, lo, hi, label);
+    if (v > lo) painted.push_back(label);
+  };
   w.SpeedButtonResetClick();
+  w.Chart2->OnGetTickLabelX = labels;
+  ASSERT_FALSE(painted.empty());
+  for (const QString &label : painted) EXPECT_TRUE(label.isEmpty()) << label.toStdString();
   EXPECT_TRUE(w.Chart2->DataDescs().At(0).samples.empty());
   EXPECT_EQ(w.Fifo().Index(), 0);
   EXPECT_EQ(w.nPollingDownCounter(), w.nPollingInterval());
