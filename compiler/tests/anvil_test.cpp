@@ -219,6 +219,16 @@ TEST(AnvilRun, ASaveOverTheNamedFileFailsWhenTheRegisteredSourceIsRead) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kGoodModule);
 }
 
+// Writes the module as registered/NAME.mib, compiles it beside its source
+// and registers both.
+void CompiledAndRegistered(kxtest::TempEnvironment &env, const std::string &name, const std::string &text) {
+  const fs::path source = env.Path("registered/" + name + ".mib");
+  WriteFile(source, text);
+  RunResult r =
+      RunArgs({source.string(), "-Sc" + env.Path("registered/" + name + ".smidb").string(), "-Rdn", "-Rsn"});
+  ASSERT_NE(r.output.find("\nRegistered OK."), std::string::npos) << r.output;
+}
+
 // A file of two modules whose second is registered from a file of its own:
 // the parser cannot leave the file in the middle, so the second module is
 // compiled from the named file too, and both are saved.
@@ -235,11 +245,7 @@ TEST(AnvilRun, ALaterModuleOfAFileIsCompiledFromTheFileWhenRegisteredElsewhere) 
       "    DESCRIPTION \"Another scalar.\"\n"
       "    ::= { other 1 }\n"
       "END\n";
-  fs::path alone = env.Path("registered/other.mib");
-  WriteFile(alone, other);
-  RunResult first =
-      RunArgs({alone.string(), "-Sc" + env.Path("registered/other.smidb").string(), "-Rdn", "-Rsn"});
-  ASSERT_NE(first.output.find("\nRegistered OK."), std::string::npos) << first.output;
+  ASSERT_NO_FATAL_FAILURE(CompiledAndRegistered(env, "other", other));
   fs::path pair = env.Path("work/pair.my");
   WriteFile(pair, std::string(kGoodModule) + "\n" + other);
   fs::create_directories(env.Path("out"));
@@ -256,11 +262,8 @@ TEST(AnvilRun, ALaterModuleOfAFileIsCompiledFromTheFileWhenRegisteredElsewhere) 
 // new and must be compiled.
 TEST(AnvilRun, AScanSkippingCompiledModulesSkipsOnlyTheFilesOwn) {
   kxtest::TempEnvironment env;
-  fs::path good = env.Path("registered/good.mib");
-  WriteFile(good, kGoodModule);
-  RunResult first =
-      RunArgs({good.string(), "-Sc" + env.Path("registered/good.smidb").string(), "-Rdn", "-Rsn"});
-  ASSERT_NE(first.output.find("\nRegistered OK."), std::string::npos) << first.output;
+  ASSERT_NO_FATAL_FAILURE(CompiledAndRegistered(env, "good", kGoodModule));
+  const fs::path good = env.Path("registered/good.mib");
   fs::path importer = env.Path("work/importer.mib");
   WriteFile(importer,
             "IMPORTER-MIB DEFINITIONS ::= BEGIN\n"
