@@ -63,6 +63,16 @@ class TCommandKeys : public QObject {
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
+    // Up or Down in the box with no history entry chosen (after a line was
+    // run) brings back the newest entry, the line just run.
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && watched == boxWidget_) {
+      auto *box = static_cast<QComboBox *>(boxWidget_);
+      if (box->currentIndex() < 0 && box->count() > 0) {
+        box->setCurrentIndex(0);
+        return true;
+      }
+      return false;
+    }
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     if (watched == boxWidget_) {
       box_();
@@ -194,6 +204,8 @@ void TZormVT32::ComboBoxCommandLineKeyPress() {
         ComboBoxCommandLine->removeItem(i);
     ComboBoxCommandLine->insertItem(0, text);
   }
+  // No entry stays chosen: the keys start again from the newest.
+  ComboBoxCommandLine->setCurrentIndex(-1);
   ComboBoxCommandLine->setEditText(QString());
 }
 

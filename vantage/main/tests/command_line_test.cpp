@@ -96,6 +96,18 @@ TEST_F(CommandLineWindowTest, ErrorsHelpAndHistory) {
   ASSERT_EQ(w.CommandLineBox()->count(), 2);
   EXPECT_EQ(w.CommandLineBox()->itemText(0).toStdString(), "get FOO.0");
   EXPECT_EQ(w.CommandLineBox()->itemText(1).toStdString(), "GET sysDescr.0");
+  // Up (or Down) after a line was run brings back that line; then Down goes
+  // to older ones and Up back.
+  for (Qt::Key first : {Qt::Key_Up, Qt::Key_Down}) {
+    Enter(w, "get older.0");
+    Enter(w, "get newer.0");
+    QTest::keyClick(w.CommandLineBox(), first);
+    EXPECT_EQ(w.CommandLineBox()->currentText().toStdString(), "get newer.0");
+    QTest::keyClick(w.CommandLineBox(), Qt::Key_Down);
+    EXPECT_EQ(w.CommandLineBox()->currentText().toStdString(), "get older.0");
+    QTest::keyClick(w.CommandLineBox(), Qt::Key_Up);
+    EXPECT_EQ(w.CommandLineBox()->currentText().toStdString(), "get newer.0");
+  }
   // The history never completes what is typed: Enter runs the typed text.
   // (A box completes only while its window is shown and it has the focus.)
   w.show();
