@@ -207,10 +207,10 @@ bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vfo
   value->syntax = syntax;
   switch (syntax) {
     case SNMP_SYNTAX_INT: {
-      // A text that is no number makes the object unreadable.
+      // A text that is no number (or none of 32 bits) gives 0, as for the
+      // other numbers: the object stays in the snapshot, and a save keeps it.
       int32_t v = 0;
-      if (!ParseSigned32(text, v)) return false;
-      value->value.sNumber = v;
+      value->value.sNumber = ParseSigned32(text, v) ? v : 0;
       return true;
     }
     case SNMP_SYNTAX_CNTR32:

@@ -226,7 +226,7 @@ TEST_F(SnapshotFile, XmlReaderDefaultsAndRefusals) {
       side));
   EXPECT_EQ(side.agentAddress, "127.0.0.1");
   EXPECT_DOUBLE_EQ(side.startTime, 1.0);  // 1899-12-31 00:00 without a start time
-  ASSERT_EQ(side.list.size(), 3u);        // "abc" is no int32: that object is skipped
+  ASSERT_EQ(side.list.size(), 4u);        // "abc" is no int32: that object reads 0
   const smiOCTETS &octets = side.list[0]->m_Value.value.string;
   ASSERT_EQ(octets.len, 3u);
   EXPECT_EQ(octets.ptr[0], 0x41);
@@ -234,7 +234,9 @@ TEST_F(SnapshotFile, XmlReaderDefaultsAndRefusals) {
   EXPECT_EQ(octets.ptr[2], 0102);
   EXPECT_EQ(side.list[1]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_IPADDR));
   EXPECT_EQ(side.list[1]->m_Value.value.string.len, 0u);  // three octets do not make an address
-  EXPECT_EQ(side.list[2]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_NULL));
+  EXPECT_EQ(side.list[2]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_INT));
+  EXPECT_EQ(side.list[2]->m_Value.value.sNumber, 0);
+  EXPECT_EQ(side.list[3]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_NULL));
 }
 
 // The reader streams the document and keeps the rules of its tree: the
