@@ -33,6 +33,8 @@
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "main/MibPage.h"
 #include "main/SnmpStatistics.h"
 #include "main/Splash.h"
@@ -437,6 +439,12 @@ void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
   UpdateHelpFileFlags();
   ApplyToolPreferences();
   ApplyListLookToOpenWindows();
+  // The tree's other options (full expand, the access colours) take the
+  // preferences whether or not it is rebuilt; the nodes shown get the colours.
+  if (mibParts_) {
+    mibParts_->ApplyPreferences();
+    mibParts_->Arbor().RecolourItems();
+  }
   if (bUpdateArborView && seams_.rebuildTree) seams_.rebuildTree();
   commands_->Update();
 }

@@ -574,6 +574,10 @@ QColor TMibArbor::ItemColor(TreeItem item) const {
   return options.accessColor[d->nFMaxAccess];
 }
 
+void TMibArbor::RecolourItems() {
+  for (const auto &entry : descriptors_) (void)model_.SetTextColor(entry.first, ItemColor(entry.first));
+}
+
 // ---- command states --------------------------------------------------------
 
 TArborNodeKinds CheckIfTableOrTableEntry(hVltNode node) {

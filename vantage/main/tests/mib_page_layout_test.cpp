@@ -14,6 +14,7 @@
 #include "../src/MainImages.h"
 #include "appdialogs/AboutBox.h"
 #include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "main/MibPageLayout.h"
 #include "mib_test_support.h"
 #include "preferences/PreferencesDlg.h"
@@ -215,6 +216,33 @@ TEST_F(MibPageLayoutTest, TheDividerKeepsBothListsAtLeastTheMarginHigh) {
   EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadInteger("Layouts\\Vantage", "MIB splitter", -1),
             panel->SplitterTop());
   w().hide();
+}
+
+// The tree options the nine display switches leave out, full expand and the
+// access colours, reach the tree at a preferences change without a rebuild:
+// the colours on the nodes shown.
+TEST_F(MibPageLayoutTest, AccessColoursAndFullExpandReachTheTreeAtOnce) {
+  MIBTEST_REQUIRE_CORPUS();
+  mibtest::LoadOnly(kSnmpV2Mib);
+  TPreferencesDlg &p = w().Preferences();
+  p.SetbArborColorsGroupBoxEnabled(true);
+  p.SetbArborColorsReadOnly(true);
+  p.SetnArborColorsReadOnly(0x000000FF);  // red
+  w().UpdatePreferences(true);
+  TMibArbor &arbor = w().MibParts().Arbor();
+  const kx::qt::TreeItem sysDescr = arbor.FindArborViewItem("sysDescr");
+  ASSERT_NE(sysDescr, kx::qt::kTreeNone);
+  EXPECT_EQ(arbor.Model().Item(sysDescr)->textColor, QColor(Qt::red));
+  for (bool expand : {!p.bMibFullExpandOnChange(), p.bMibFullExpandOnChange()}) {
+    p.SetnArborColorsReadOnly(expand ? 0x00FF0000 : 0x0000FF00);  // blue, green
+    p.SetbMibFullExpandOnChange(expand);
+    w().UpdatePreferences(false);
+    EXPECT_EQ(arbor.Model().Item(sysDescr)->textColor, expand ? QColor(Qt::blue) : QColor(Qt::green));
+    EXPECT_EQ(arbor.options.fullExpand, expand);
+  }
+  p.SetbArborColorsReadOnly(false);
+  w().UpdatePreferences(false);
+  EXPECT_FALSE(arbor.Model().Item(sysDescr)->textColor.isValid());
 }
 
 TEST_F(MibPageLayoutTest, HelpCommandsFollowTheirFiles) {

@@ -169,6 +169,9 @@ class TMibArbor : public IMibTreeArcs {
   [[nodiscard]] std::string StatusText(kx::qt::TreeItem item) const;
   // The item's text colour: its access colour when enabled, else invalid.
   [[nodiscard]] QColor ItemColor(kx::qt::TreeItem item) const;
+  // Gives the items shown their text colours again from the options (after
+  // a change of the access colours, which needs no rebuild).
+  void RecolourItems();
 
   bool ItemArc(uint64_t item, int32_t *data, uint64_t *parent) const override;
 
