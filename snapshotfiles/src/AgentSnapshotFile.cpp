@@ -366,7 +366,7 @@ class AsfxStreamReader : public quill::CQuillStreamReader {
     if (role != Role::Object || !vb_.found || vb_.bad) return;
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (!ReadVarBindTexts(vb_.oid, vb_.syntax, vb_.vformat, vb_.text, &oid, &value)) return;
+    if (!ReadVarBindTexts(vb_.oid, vb_.syntax, vb_.vformat, vb_.text, &oid, &value, true)) return;
     if (!AddDataSideNode(records, &oid, &value)) FreeOidAndValue(&oid, &value);
     if (++count_ % 16 == 0 && progress_) progress_(count_, maximum_);
   }

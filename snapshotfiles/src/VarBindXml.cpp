@@ -202,15 +202,20 @@ bool FillOctets(const std::string &text, const std::string &vformat, smiVALUE *v
 
 // Fills the value of a known syntax from its text; a text that does not
 // parse gives 0 or an empty value, as readers of these files expect.
-bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vformat, smiVALUE *value) {
+bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vformat, smiVALUE *value,
+               bool unreadableIntIsZero) {
   *value = smiVALUE{};
   value->syntax = syntax;
   switch (syntax) {
     case SNMP_SYNTAX_INT: {
-      // A text that is no number (or none of 32 bits) gives 0, as for the
-      // other numbers: the object stays in the snapshot, and a save keeps it.
+      // A text that is no number (or none of 32 bits) makes the object
+      // unreadable, unless the reader takes it as 0 as the other numbers.
       int32_t v = 0;
-      value->value.sNumber = ParseSigned32(text, v) ? v : 0;
+      if (!ParseSigned32(text, v)) {
+        if (!unreadableIntIsZero) return false;
+        v = 0;
+      }
+      value->value.sNumber = v;
       return true;
     }
     case SNMP_SYNTAX_CNTR32:
@@ -298,14 +303,14 @@ bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *val
 }
 
 bool ReadVarBindTexts(const std::string &oidText, const std::string &syntaxName, const std::string &vformat,
-                      const std::string &text, smiOID *oid, smiVALUE *value) {
+                      const std::string &text, smiOID *oid, smiVALUE *value, bool unreadableIntIsZero) {
   if (oidText.empty() || syntaxName.empty()) return false;
   smiOID parsed{0, nullptr};
   if (!TextToOid(oidText, &parsed)) return false;
   smiUINT32 syntax = SNMP_SYNTAX_NULL;
   smiVALUE filled{};
   filled.syntax = SNMP_SYNTAX_NULL;
-  if (NameToSyntax(syntaxName, syntax) && !FillValue(syntax, text, vformat, &filled)) {
+  if (NameToSyntax(syntaxName, syntax) && !FillValue(syntax, text, vformat, &filled, unreadableIntIsZero)) {
     FreeOidAndValue(&parsed, &filled);
     return false;
   }

@@ -19,6 +19,8 @@ bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *val
 // the caller's (engine memory); false when it holds no readable binding.
 bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);
 // The same from the texts of a "vb" element: its "oid", "syntax" and
-// "vformat" attributes and its text.
+// "vformat" attributes and its text. With unreadableIntIsZero an "int32"
+// text that is no number reads 0 (a snapshot's objects are all kept).
 bool ReadVarBindTexts(const std::string &oidText, const std::string &syntaxName, const std::string &vformat,
-                      const std::string &text, smiOID *oid, smiVALUE *value);
+                      const std::string &text, smiOID *oid, smiVALUE *value,
+                      bool unreadableIntIsZero = false);
