@@ -2,7 +2,11 @@
 // frame-wide load and save, and the sizes fed to the frame's dock layout.
 #include "kxui/SizingBar.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "kxdocview/Application.h"
@@ -147,19 +151,53 @@ void CKXSCBar::ApplySize() {
     frame->resizeDocks({this}, {horz_.height()}, Qt::Vertical);
   else if (IsDockedVertically())
     frame->resizeDocks({this}, {vert_.width()}, Qt::Horizontal);
-  else if (isFloating())
+  else if (isFloating()) {
     resize(float_);
+    KeepOnScreen();
+  }
   applying_ = false;
 }
 
 void CKXSCBar::OnDockChanged() {
   kx::docview::ControlBar::OnDockChanged();
+  if (isFloating() && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    if (!dragging_) {
+      dragging_ = true;
+      qApp->installEventFilter(this);
+    }
+    return;
+  }
+  if (!dragging_) ApplySize();
+}
+
+bool CKXSCBar::eventFilter(QObject *watched, QEvent *event) {
+  // Qt ends the drag on the same release: the bar is sized once it has.
+  if (dragging_ && event->type() == QEvent::MouseButtonRelease &&
+      !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    QTimer::singleShot(0, this, [this] { EndDrag(); });
+  return kx::docview::ControlBar::eventFilter(watched, event);
+}
+
+void CKXSCBar::EndDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  qApp->removeEventFilter(this);
   ApplySize();
+}
+
+void CKXSCBar::KeepOnScreen() {
+  const QScreen *shown = screen();
+  if (!shown) return;
+  const QRect area = shown->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (x != frame.left() || y != frame.top()) move(x, y);
 }
 
 void CKXSCBar::resizeEvent(QResizeEvent *event) {
   kx::docview::ControlBar::resizeEvent(event);
-  if (applying_ || !isVisible()) return;
+  if (applying_ || dragging_ || !isVisible()) return;
   // The user's sizes become the bar's own for its present state.
   const QSize size = Raised(event->size());
   if (IsDockedHorizontally())

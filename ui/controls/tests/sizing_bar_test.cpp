@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include "kxdocview/Application.h"
@@ -132,6 +133,31 @@ TEST_F(SizingBar, FloatingShowsTheKeptFloatingSize) {
   QApplication::processEvents();
   ASSERT_TRUE(bar->IsDockedVertically());
   EXPECT_EQ(bar->width(), 260);
+}
+
+// Floated by a drag (the mouse button held), the bar takes whatever size Qt
+// gives it until the button is let go: none of that is kept, and left
+// floating it comes back to its kept size, inside the screen.
+TEST_F(SizingBar, ADragKeepsTheFloatingSizeAndLeavesTheBarOnScreen) {
+  CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
+  bar->SetSizes(QSize(300, 120), QSize(260, 450), QSize(310, 190));
+  frame->resize(900, 700);
+  frame->show();
+  QApplication::processEvents();
+  QWidget *caption = bar->titleBarWidget();
+  QTest::mousePress(caption, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  bar->setFloating(true);
+  QApplication::processEvents();
+  bar->resize(202, 647);
+  bar->move(5000, 5000);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->FloatSize(), QSize(310, 190)) << "a size during the drag is not kept";
+  QTest::mouseRelease(caption, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->size() == QSize(310, 190); }, 5000)) << bar->size().width();
+  EXPECT_EQ(bar->FloatSize(), QSize(310, 190));
+  const QRect area = bar->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(bar->frameGeometry()))
+      << bar->frameGeometry().x() << "," << bar->frameGeometry().y();
 }
 
 // A dock of bars 1, 2, ... (0 ends a row), all sizing bars of minimum 33 x 32.

@@ -71,13 +71,22 @@ class KXUI_API CKXSCBar : public kx::docview::ControlBar {
   void resizeEvent(QResizeEvent *event) override;
   // Docked or floated anew, the bar takes the size it keeps for that state.
   void OnDockChanged() override;
+  // Watches for the end of a drag of the bar (the mouse button let go).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   QSize Raised(QSize size) const;
+  // The drag ended: the bar takes the kept size of where it was left.
+  void EndDrag();
+  // A floating bar's frame moved inside its screen's available area.
+  void KeepOnScreen();
 
   QSize horz_{200, 200}, vert_{200, 200}, float_{200, 200};
   QSize minimum_{33, 32};
   bool applying_ = false;
+  // Floated with the mouse button held: Qt places and sizes the bar until
+  // the button is let go, and those sizes are none the bar keeps.
+  bool dragging_ = false;
 };
 
 }  // namespace kx::ui
