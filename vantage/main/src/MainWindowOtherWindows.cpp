@@ -396,7 +396,7 @@ void TZormVT32::ApplyListLookToOpenWindows() {
   }
   for (TWindowKindList kind : {wlAgentScan, wlUsmUsers})
     for (const QPointer<QWidget> &w : KindWindows(kind)) colour(w.data(), false);
-  for (TWindowKindList kind : {wlMultiQuery, wlMultiSet})
+  for (TWindowKindList kind : {wlMultiQuery, wlMultiSet, wlUsmUsers})
     for (const QPointer<QWidget> &w : KindWindows(kind))
       if (w)
         for (QTreeWidget *list : w->findChildren<QTreeWidget *>()) StripeList(list);

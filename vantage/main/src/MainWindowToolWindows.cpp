@@ -391,6 +391,7 @@ void TZormVT32::ToolsAgentUsmUsersExecute() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->OnGotoMain = [this] { MainToFront1Click(); };
   OpenKindWindow(wlUsmUsers, window, QString::fromStdString(profile.sFAgentAddress));
+  for (QTreeWidget *list : window->findChildren<QTreeWidget *>()) StripeList(list);
 }
 
 void TZormVT32::ToolsAgentVacmExecute() {

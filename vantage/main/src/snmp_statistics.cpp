@@ -174,6 +174,10 @@ void TSnmpStatisticsDlg::hideEvent(QHideEvent *event) {
 
 void TSnmpStatisticsDlg::FormShow() {
   ListViewSnmpStatistics->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
+  QPalette palette = ListViewSnmpStatistics->palette();
+  palette.setColor(QPalette::AlternateBase,
+                   kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
+  ListViewSnmpStatistics->setPalette(palette);
   RebuildColumns();
   StartRefreshTimer();
   for (size_t i = 0; i < graphs_.size(); ++i) {

@@ -283,6 +283,7 @@ TEST_F(ToolWindowsTest, TheListLookReachesTheListsOfTheOpenWindows) {
   ASSERT_TRUE(w.Commands().Execute(cmActionMonitor));
   ASSERT_TRUE(w.Commands().Execute(cmToolsDiscoverMibModules));
   ASSERT_TRUE(w.Commands().Execute(cmActionMultipleOperations));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentUsmUsers));
   TInfoForm *info = w.InfoForm(0);
   ASSERT_TRUE(info && w.TraceWindow() && w.DiscoverForm());
   auto *trace =
@@ -310,10 +311,18 @@ TEST_F(ToolWindowsTest, TheListLookReachesTheListsOfTheOpenWindows) {
     EXPECT_EQ(list->nAlternateLineColor(), 0x00102030u);
   }
   EXPECT_TRUE(infoList->bDisplayWatermark());
-  for (QTreeWidget *list : {multi->ListViewBindings, multi->ListViewSets}) {
+  ASSERT_EQ(w.KindWindows(wlUsmUsers).size(), 1u);
+  QTreeWidget *users = w.KindWindows(wlUsmUsers)[0]->findChild<QTreeWidget *>();
+  ASSERT_NE(users, nullptr);
+  for (QTreeWidget *list : {multi->ListViewBindings, multi->ListViewSets, users}) {
     EXPECT_FALSE(list->alternatingRowColors());
     EXPECT_EQ(list->palette().color(QPalette::AlternateBase), kx::qt::ColorFromRef(0x00102030));
   }
+  // A window first shown afterwards takes the look as it shows.
+  w.SnmpStatisticsExecute();
+  ASSERT_NE(w.StatisticsForm(), nullptr);
+  EXPECT_EQ(w.StatisticsForm()->List()->palette().color(QPalette::AlternateBase),
+            kx::qt::ColorFromRef(0x00102030));
 }
 
 // With "Info windows" traced, an info window's requests and answers reach
