@@ -31,6 +31,17 @@ class SizingBar : public ::testing::Test {
     return bar;
   }
 
+  // A bar docked on the left of the shown frame, its sizes 300 x 120 docked
+  // horizontally, 260 x 450 vertically and 310 x 190 floating.
+  CKXSCBar *ShownBarWithSizes() {
+    CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
+    bar->SetSizes(QSize(300, 120), QSize(260, 450), QSize(310, 190));
+    frame->resize(900, 700);
+    frame->show();
+    QApplication::processEvents();
+    return bar;
+  }
+
   kxtest::TempEnvironment env;
   Application app{QStringLiteral("Korinex"), QStringLiteral("UiTest")};
   MdiFrame *frame = nullptr;
@@ -120,11 +131,7 @@ TEST_F(SizingBar, TheCloseBoxHidesTheBar) {
 // Floated, the bar shows the floating size it keeps, which is what a
 // restart brings back; docked again, it takes its docked size back.
 TEST_F(SizingBar, FloatingShowsTheKeptFloatingSize) {
-  CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
-  bar->SetSizes(QSize(300, 120), QSize(260, 450), QSize(310, 190));
-  frame->resize(900, 700);
-  frame->show();
-  QApplication::processEvents();
+  CKXSCBar *bar = ShownBarWithSizes();
   bar->setFloating(true);
   QApplication::processEvents();
   EXPECT_EQ(bar->size(), QSize(310, 190));
@@ -139,11 +146,7 @@ TEST_F(SizingBar, FloatingShowsTheKeptFloatingSize) {
 // gives it until the button is let go: none of that is kept, and left
 // floating it comes back to its kept size, inside the screen.
 TEST_F(SizingBar, ADragKeepsTheFloatingSizeAndLeavesTheBarOnScreen) {
-  CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
-  bar->SetSizes(QSize(300, 120), QSize(260, 450), QSize(310, 190));
-  frame->resize(900, 700);
-  frame->show();
-  QApplication::processEvents();
+  CKXSCBar *bar = ShownBarWithSizes();
   QWidget *caption = bar->titleBarWidget();
   QTest::mousePress(caption, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
   bar->setFloating(true);
