@@ -49,7 +49,9 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
       statusBar_(new StatusBar(this)) {
   setCentralWidget(mdiArea_);
   setStatusBar(statusBar_);
-  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+  // A bar dropped on an edge docks there at once: an animated docking would
+  // pass the floating bar through sizes that are none of its own.
+  setDockOptions(QMainWindow::AllowNestedDocks);
   mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   commands_.AttachShortcuts(this);

@@ -147,6 +147,9 @@ TEST_F(SizingBar, FloatingShowsTheKeptFloatingSize) {
 // floating it comes back to its kept size, inside the screen.
 TEST_F(SizingBar, ADragKeepsTheFloatingSizeAndLeavesTheBarOnScreen) {
   CKXSCBar *bar = ShownBarWithSizes();
+  // A drop on an edge docks at once: an animated docking would pass the
+  // floating bar through sizes of the dock's.
+  EXPECT_FALSE(frame->dockOptions() & QMainWindow::AnimatedDocks);
   QWidget *caption = bar->titleBarWidget();
   QTest::mousePress(caption, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
   bar->setFloating(true);
