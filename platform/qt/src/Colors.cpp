@@ -1,6 +1,7 @@
 // Colour references and system fonts.
 #include "kxqt/Colors.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -157,6 +158,15 @@ QFont SystemFont(SystemFontKind kind) {
       break;
   }
   return QApplication::font();
+}
+
+void SetAlternateRows(QAbstractItemView *view, bool on, const QColor &color) {
+  if (!view) return;
+  view->setAlternatingRowColors(on);
+  if (!color.isValid()) return;
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::AlternateBase, color);
+  view->setPalette(palette);
 }
 
 }  // namespace kx::qt

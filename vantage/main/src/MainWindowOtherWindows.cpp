@@ -360,12 +360,9 @@ void TZormVT32::SNMPPreferences1Click() {
 }
 
 void TZormVT32::StripeList(QAbstractItemView *list) const {
-  if (!list) return;
-  list->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::AlternateBase,
-                   kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
-  list->setPalette(palette);
+  kx::qt::SetAlternateRows(
+      list, preferences_.bUseAlternateLineColorInLists(),
+      kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
 }
 
 void TZormVT32::ApplyListLookToOpenWindows() {

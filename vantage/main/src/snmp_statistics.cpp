@@ -173,11 +173,9 @@ void TSnmpStatisticsDlg::hideEvent(QHideEvent *event) {
 }
 
 void TSnmpStatisticsDlg::FormShow() {
-  ListViewSnmpStatistics->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
-  QPalette palette = ListViewSnmpStatistics->palette();
-  palette.setColor(QPalette::AlternateBase,
-                   kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
-  ListViewSnmpStatistics->setPalette(palette);
+  kx::qt::SetAlternateRows(
+      ListViewSnmpStatistics, preferences_.bUseAlternateLineColorInLists(),
+      kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
   RebuildColumns();
   StartRefreshTimer();
   for (size_t i = 0; i < graphs_.size(); ++i) {

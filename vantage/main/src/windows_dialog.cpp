@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/RegistryIniFile.h"
+#include "kxqt/Colors.h"
 #include "main/FormWindowsDlg.h"
 #include "main/WindowList.h"
 #include "platform/command_words.h"
@@ -117,11 +118,7 @@ QSize TFormWindowsDlg::sizeHint() const {
 }
 
 void TFormWindowsDlg::SetAlternateLineColor(bool on, const QColor &color) {
-  ListViewWindows->setAlternatingRowColors(on);
-  if (!color.isValid()) return;
-  QPalette palette = ListViewWindows->palette();
-  palette.setColor(QPalette::AlternateBase, color);
-  ListViewWindows->setPalette(palette);
+  kx::qt::SetAlternateRows(ListViewWindows, on, color);
 }
 
 void TFormWindowsDlg::FillList(const std::vector<QWidget *> &windows) {

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+class QAbstractItemView;
+
 #include "kxqt/Export.h"
 #include "platform/types.h"
 
@@ -76,5 +78,9 @@ KXQT_API QString FixedPitchFamily();
 // thread other than the GUI thread (a start may find the fixed font beside
 // it); what the font system says of a request is asked once.
 KXQT_API QFont FixedPitchFontFor(const QFont &font);
+
+// Rows of the view in alternating colours (on) or not; a valid colour is
+// the one of every second row.
+KXQT_API void SetAlternateRows(QAbstractItemView *view, bool on, const QColor &color);
 
 }  // namespace kx::qt
