@@ -145,7 +145,7 @@ class CParser : public CMessageSink {
   bool ReadString(Text &value);
   bool ReadNameList(std::vector<std::string> &list, bool lowerCase);
   bool ExpectKeyword(int32_t code, const char *text, int number = 19);
-  bool ReportNotImported(bool macro, const std::string &name);
+  bool ReportNotImported(bool macro, const std::string &name, int32_t line);
   bool ObjectType(int &status);
   bool ParseIndex(CObjectType &object);
   bool TrapType(int &status);

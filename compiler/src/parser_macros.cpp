@@ -15,6 +15,8 @@ bool CParser::ParseMacroDefinition(const std::string &keyword) {
 
 bool CParser::MacroFrame(const char *keyword, bool &isMacroDefinition) {
   isMacroDefinition = false;
+  // The keyword's own line: the look-ahead below moves the scanner on.
+  int32_t line = Line();
   Advance();
   if (code_ == kKwMACRO) {
     isMacroDefinition = true;
@@ -24,17 +26,17 @@ bool CParser::MacroFrame(const char *keyword, bool &isMacroDefinition) {
   CMibModule *m = CurModule();
   if (!m) return false;
   CheckInitialCase(true, nullptr, -1);
-  if (!m->symbols.FindSymbol(keyword) && !ReportNotImported(true, keyword)) return false;
+  if (!m->symbols.FindSymbol(keyword) && !ReportNotImported(true, keyword, line)) return false;
   return true;
 }
 
 // A macro or a type of the base modules used without importing it: error 24
 // (macros) or 23 (types) in strict mode at every use; in loose mode warning
 // 32, once per name and module, as the module still compiles.
-bool CParser::ReportNotImported(bool macro, const std::string &name) {
-  if (options_.Strict()) return macro ? Error(24, Line(), name.c_str()) : Error(23, Line(), name.c_str());
+bool CParser::ReportNotImported(bool macro, const std::string &name, int32_t line) {
+  if (options_.Strict()) return macro ? Error(24, line, name.c_str()) : Error(23, line, name.c_str());
   if (options_.Builder() || !notImportedWarned_.insert(name).second) return true;
-  return Warning(32, Line(), name.c_str());
+  return Warning(32, line, name.c_str());
 }
 
 bool CParser::ParseAccessValue(int32_t &value) {

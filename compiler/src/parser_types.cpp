@@ -302,7 +302,7 @@ bool CParser::ParseSyntax(int &) {
     case kKwInteger32:
     case kKwUnsigned32:
     case kKwNetworkAddress:
-      if (!sym && !ReportNotImported(false, text)) return false;
+      if (!sym && !ReportNotImported(false, text, Line())) return false;
       [[fallthrough]];
     case kKwINTEGER:
     case kKwUInteger32:
@@ -386,6 +386,7 @@ bool CParser::ParseChoice() {
 
 bool CParser::ParseTypeAssignment(int &status) {
   int32_t line = lastIdentLine_;
+  int32_t keywordLine = Line();
   Advance();
   if (code_ == kKwMACRO)
     return ParseMacroDefinition(typeAssignmentMode_ == 1 ? "TEXTUAL-CONVENTION" : lastIdent_);
@@ -408,7 +409,7 @@ bool CParser::ParseTypeAssignment(int &status) {
   entry->name = name;
   if (typeAssignmentMode_ == 1) {
     CSymTabNode *tc = m->symbols.FindSymbol("TEXTUAL-CONVENTION");
-    if (!tc && !ReportNotImported(true, "TEXTUAL-CONVENTION")) return false;
+    if (!tc && !ReportNotImported(true, "TEXTUAL-CONVENTION", keywordLine)) return false;
     entry->textualConvention = true;
     Advance();
     if (code_ == kKwDISPLAY_HINT) {

@@ -95,7 +95,8 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
        "ROOTS-MIB DEFINITIONS ::= BEGIN\norgX OBJECT IDENTIFIER ::= { iso 3 }\n"
        "ccX OBJECT IDENTIFIER ::= { ccitt 9 }\njiX OBJECT IDENTIFIER ::= { joint-iso-ccitt 27 }\nEND\n",
        {"-Dn"},
-       {1, {"\nAGGREGATE: orgX\nOID: 1.3\n", "\nAGGREGATE: ccX\nOID: 0.9\n", "\nAGGREGATE: jiX\nOID: 2.27\n"}},
+       {1,
+        {"\nAGGREGATE: orgX\nOID: 1.3\n", "\nAGGREGATE: ccX\nOID: 0.9\n", "\nAGGREGATE: jiX\nOID: 2.27\n"}},
        {1,
         {"\nAGGREGATE: orgX\nOID: 1.3\n", "\nAGGREGATE: ccX\nOID: 0.9\n", "\nAGGREGATE: jiX\nOID: 2.27\n",
          "\n0 error(s)"},
@@ -110,7 +111,8 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
          "\nBase syntax: OCTET STRING (SIZE(0..8))", "\nType: Row\n"},
         {"Error 17", "Error 19", "Error 23", "Error 28"}},
        {1,
-        {"\n0 error(s)", "\nBase syntax: INTEGER {on(1), off(2)}", "\nBase syntax: OCTET STRING (SIZE(0..8))"},
+        {"\n0 error(s)", "\nBase syntax: INTEGER {on(1), off(2)}",
+         "\nBase syntax: OCTET STRING (SIZE(0..8))"},
         {"Error"}}},
       {"a type the module never defines",
        OrderModule(Scalar("ordLost", "OrdNowhere", 1) + Scalar("ordKept", "Integer32", 2)),
@@ -123,7 +125,8 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
        {1, {"\nAGGREGATE: ordLate\nOID: 1.3.6.1.4.1.99991.5.1\n", "\n0 error(s)"}},
        {1, {"\nAGGREGATE: ordLate\nOID: 1.3.6.1.4.1.99991.5.1\n", "\n0 error(s)"}}},
       {"a parent never defined fails the compile",
-       OrderModule("ordLost OBJECT IDENTIFIER ::= { ordNowhere 1 }\nordChild OBJECT IDENTIFIER ::= { ordLost 2 }\n"),
+       OrderModule(
+           "ordLost OBJECT IDENTIFIER ::= { ordNowhere 1 }\nordChild OBJECT IDENTIFIER ::= { ordLost 2 }\n"),
        {},
        {0,
         {"@(7) : Warning 11 : Node \"ordLost\" could not be linked into the tree",
@@ -141,8 +144,8 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
        {1,
         {"@(8) : Warning 20 : The enumerator item \"Info\" not found within the \"INTEGER\"",
          "@(12) : Warning 20 : The enumerator item \"NULL\" not found within the \"OrdMode\"",
-         "\nOBJECT_TYPE: ordLevel\n", "\nDefVal: {Info}", "\nOBJECT_TYPE: ordNull\n", "\nOBJECT_TYPE: ordTc\n",
-         "\n0 error(s)"},
+         "\nOBJECT_TYPE: ordLevel\n", "\nDefVal: {Info}", "\nOBJECT_TYPE: ordNull\n",
+         "\nOBJECT_TYPE: ordTc\n", "\n0 error(s)"},
         {"Warning 11", "Warning 20 : The enumerator item \"on\"", "@(10) : Warning"}},
        // NULL on an Integer32 is no fault of strict mode's DEFVAL check (no check for Integer32).
        {0,
@@ -168,6 +171,21 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
          "@(7) : Error 23 : Item \"IpAddress\" is not defined or imported",
          "@(11) : Error 24 : Macro \"NOTIFICATION-TYPE\" is not defined or imported"},
         {"\"BITS\""}}},
+      {"a macro keyword used without an import at the end of its line",
+       OrderModule("OrdTc ::= TEXTUAL-CONVENTION\n"
+                   "  STATUS current DESCRIPTION \"t\" SYNTAX Integer32\n"
+                   "ordLate OBJECT-TYPE\n"
+                   "  SYNTAX OrdTc MAX-ACCESS read-only STATUS current DESCRIPTION \"x\" ::= { ord 1 }\n",
+                   "IMPORTS MODULE-IDENTITY, enterprises, Integer32 FROM SNMPv2-SMI;\n"),
+       {"-Dn"},
+       {1,
+        {"@(5) : Warning 32 : Item is linked to node \"TEXTUAL-CONVENTION\" which is not defined or imported",
+         "@(7) : Warning 32 : Item is linked to node \"OBJECT-TYPE\" which is not defined or imported"},
+        {"@(6) : Warning 32", "@(8) : Warning 32"}},
+       {0,
+        {"@(5) : Error 24 : Macro \"TEXTUAL-CONVENTION\" is not defined or imported",
+         "@(7) : Error 24 : Macro \"OBJECT-TYPE\" is not defined or imported"},
+        {"@(6) : Error 24", "@(8) : Error 24"}}},
   };
   for (const auto &c : cases) {
     for (bool strict : {false, true}) {
