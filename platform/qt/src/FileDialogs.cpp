@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include "kxqt/MessageBox.h"
@@ -17,6 +18,54 @@ QString QtPattern(QString pattern) {
   // Every file: on Linux many names have no dot at all.
   return pattern == "*.*" ? QStringLiteral("*") : pattern;
 }
+
+// Qt's dialog reads a double quote in the name field as the start of a list
+// of names ("a" "b"), so a name holding one (an ordinary character in a Linux
+// file name) came back cut at the quote: a save wrote another file than the
+// one named. This dialog takes such a field as one name, except for a list
+// in a dialog that chooses several files.
+class WholeNameFileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The name taken whole at the last accept, or empty when Qt's own reading was used.
+  QString wholeName;
+
+  void accept() override {
+    wholeName.clear();
+    auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString text = edit ? edit->text() : QString();
+    if (!text.contains('"') || (fileMode() == ExistingFiles && text.startsWith('"'))) {
+      QFileDialog::accept();
+      return;
+    }
+    QString path = QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text);
+    QFileInfo info(path);
+    if (info.isDir()) {
+      setDirectory(path);
+      edit->clear();
+      return;
+    }
+    if (!defaultSuffix().isEmpty() && info.suffix().isEmpty() && !info.fileName().endsWith('.'))
+      path += '.' + defaultSuffix();
+    info.setFile(path);
+    if (acceptMode() == AcceptSave) {
+      if (info.exists() && !testOption(DontConfirmOverwrite) &&
+          MessageBox(this,
+                     QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                     windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    } else if ((fileMode() == ExistingFile || fileMode() == ExistingFiles) && !info.isFile()) {
+      MessageBox(
+          this,
+          QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.").arg(path),
+          windowTitle(), MB_OK | MB_ICONWARNING);
+      return;
+    }
+    wholeName = path;
+    QDialog::accept();
+  }
+};
 
 }  // namespace
 
@@ -93,12 +142,13 @@ QStringList CheckedFileNames(const QStringList &names, const FileDialogRequest &
 }
 
 FileDialogResult RunFileDialog(QWidget *parent, const FileDialogRequest &request) {
-  QFileDialog dialog(parent ? parent : DialogOwner());
+  WholeNameFileDialog dialog(parent ? parent : DialogOwner());
   ConfigureFileDialog(dialog, request);
   FileDialogResult result;
   for (;;) {
     if (dialog.exec() != QDialog::Accepted) return result;
-    QStringList files = CheckedFileNames(dialog.selectedFiles(), request);
+    QStringList files = CheckedFileNames(
+        dialog.wholeName.isEmpty() ? dialog.selectedFiles() : QStringList{dialog.wholeName}, request);
     if (files.isEmpty()) continue;
     // A name that does not exist yet, opened with the create prompt.
     if (!request.save && (request.flags & OFN_CREATEPROMPT) && !QFileInfo::exists(files.first())) {

@@ -117,6 +117,52 @@ TEST(FileDialogTest, SaveAsksBeforeOverwritingAndAddsTheExtension) {
   EXPECT_EQ(result.filterIndex, 1);
 }
 
+// A double quote is an ordinary character of a file name: the name is taken
+// whole (Qt's dialog alone cut it at the quote and chose another file).
+TEST(FileDialogTest, ANameWithADoubleQuoteIsTakenWhole) {
+  QTemporaryDir dir;
+  for (const char *name : {"old \"one\".frgx", "q\"uote.mib"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char *what;
+    bool save;
+    QString typed;
+    QString chosen;
+    bool asked;
+  } cases[] = {
+      {"save, new name in the shown folder", true, "my doc 'x\"", dir.filePath("my doc 'x\".frgx"), false},
+      {"save, full path of an existing file", true, dir.filePath("old \"one\".frgx"),
+       dir.filePath("old \"one\".frgx"), true},
+      {"open an existing file", false, "q\"uote.mib", dir.filePath("q\"uote.mib"), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FileDialogRequest request;
+    request.save = c.save;
+    request.initialDir = dir.path();
+    request.defaultExt = c.save ? "frgx" : "";
+    request.flags = c.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+    bool asked = false;
+    kxtest::WhenModalShown([&](QWidget *w) {
+      Choose(w, c.typed);
+      kxtest::WhenModalShown(
+          [&](QWidget *box) {
+            asked = true;
+            for (auto *button : box->findChildren<QAbstractButton *>())
+              if (button->text().remove('&') == "Yes")
+                QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+          },
+          c.asked ? 10000 : 300, w);
+    });
+    FileDialogResult result = RunFileDialog(nullptr, request);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.files.join('|').toStdString(), c.chosen.toStdString());
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
 TEST(FileDialogTest, CancelChoosesNothing) {
   FileDialogRequest request;
   kxtest::WhenModalShown([](QWidget *w) { QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection); });
