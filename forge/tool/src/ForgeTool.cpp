@@ -100,12 +100,16 @@ bool OpenInput(CForgeDoc &doc, const std::string &input, ToolQuestions &question
 
 // Starts the compiler an SMI export asks for. It is not waited for: the
 // front end opens the file in its editor and stays as long as the user
-// keeps it, which a script must not wait on.
-void RunCompiler(const std::vector<std::string> &request) {
-  if (request.empty()) return;
+// keeps it, which a script must not wait on. A compiler that cannot be
+// started fails the command (the export asked for it), naming the file
+// that was written all the same.
+bool RunCompiler(const std::vector<std::string> &request, const std::string &written, std::string *error) {
+  if (request.empty()) return true;
   std::vector<std::string> args(request.begin() + 1, request.end());
-  if (request[0].empty() || !kx::StartDetachedProcess(request[0], args))
-    std::fprintf(stderr, "The compiler '%s' could not be started.\n", request[0].c_str());
+  if (!request[0].empty() && kx::StartDetachedProcess(request[0], args)) return true;
+  *error = "Unable to run Korinex Anvil. The compiler '" + request[0] + "' could not be started; '" +
+           written + "' was written.";
+  return false;
 }
 
 // One message of the consistency check as `check` prints it.
@@ -243,8 +247,7 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
         // The check's question before generation: why the source may not compile.
         PrintCheckQuestions(driver, tree);
         if (outcome.result) {
-          code = 0;
-          RunCompiler(outcome.compilerRequest);
+          code = RunCompiler(outcome.compilerRequest, files[1], error) ? 0 : 2;
         } else {
           *error = outcome.message.empty() ? "cannot export '" + files[1] + "'" : outcome.message;
         }

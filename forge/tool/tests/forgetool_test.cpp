@@ -500,6 +500,7 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
     std::string line;
   };
   std::string missingFolder = env_->Path("none/x.my").string();
+  std::string written = env_->Path("written.my").string();
   const Case cases[] = {
       {{},
        "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
@@ -509,6 +510,10 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
       {{"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", missingFolder},
        "forgetool: Error opening source file.\n"},
+      // The source is written, the compiler asked for is not there.
+      {{"export", "-o", "Compiler Path=/nonexistent/anvil", "SNMP-TARGET-MIB", written},
+       "forgetool: Unable to run Korinex Anvil. The compiler '/nonexistent/anvil' could not be started; '" +
+           written + "' was written.\n"},
       // A switch without its value, or one the tool does not have, is no file name.
       {{"save", "SNMP-TARGET-MIB", "-o"},
        "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
@@ -524,6 +529,7 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   }
   EXPECT_FALSE(fs::exists("-o"));
   EXPECT_FALSE(fs::exists("--help"));
+  EXPECT_NE(forgetest::ReadFile(written).find("snmpTargetAddrTable"), std::string::npos);
   fs::path bad = env_->Path("bad.frg");
   std::string bytes = "Korinex Forge file";
   bytes += std::string("\x09\0\0\0", 4);
