@@ -290,7 +290,10 @@ bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVAL
   return ReadVarBindXml(doc, object, oid, value, &enabled);
 }
 
-bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value, bool *enabled) {
+namespace {
+
+bool ReadObjectVarBind(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value, bool *enabled,
+                       bool unreadableIntIsZero) {
   if (!object || !oid || !value || !enabled) return false;
   *enabled = XmlReadAttribute(doc, object, "idx_enabled") != "False";
   HQUILLNODE vb = QuillFindChildA(doc, object, "vb");
@@ -299,7 +302,18 @@ bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *val
   const std::string syntaxName = XmlReadAttribute(doc, vb, "syntax");
   if (oidText.empty() || syntaxName.empty()) return false;
   return ReadVarBindTexts(oidText, syntaxName, XmlReadAttribute(doc, vb, "vformat"), XmlGetNodeText(doc, vb),
-                          oid, value);
+                          oid, value, unreadableIntIsZero);
+}
+
+}  // namespace
+
+bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value, bool *enabled) {
+  return ReadObjectVarBind(doc, object, oid, value, enabled, false);
+}
+
+bool ReadSnapshotVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value) {
+  bool enabled = true;
+  return ReadObjectVarBind(doc, object, oid, value, &enabled, true);
 }
 
 bool ReadVarBindTexts(const std::string &oidText, const std::string &syntaxName, const std::string &vformat,

@@ -18,6 +18,10 @@ bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *val
 // Reads one "object" element. On success the OID and the value's memory are
 // the caller's (engine memory); false when it holds no readable binding.
 bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);
+// The same for an agent snapshot's object: an "int32" text that is no
+// number reads 0, as the snapshot's other readers take it (its objects are
+// all kept, and a save writes them back).
+bool ReadSnapshotVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);
 // The same from the texts of a "vb" element: its "oid", "syntax" and
 // "vformat" attributes and its text. With unreadableIntIsZero an "int32"
 // text that is no number reads 0 (a snapshot's objects are all kept).

@@ -293,7 +293,7 @@ bool TZormVT32::LoadAgentSnapshotXml(const std::string &fileName) {
         continue;
       smiOID oid{0, nullptr};
       smiVALUE value{};
-      if (!ReadVarBindXmlDefault(doc, child, &oid, &value)) continue;
+      if (!ReadSnapshotVarBindXml(doc, child, &oid, &value)) continue;
       AgentSnapshotLoadStep(view, i);
       if (preferences_.bLogNumbering()) view.WriteNumber(i + 1);
       view.WriteBinding(oid, value);

@@ -352,10 +352,18 @@ TEST_F(AgentSnapshotTest, XmlFilesWithWrongCountsAndBadObjects) {
   xml.replace(count, 21, "<number_of_objects>9<");
   const auto objectsEnd = xml.find("</objects>");
   ASSERT_NE(objectsEnd, std::string::npos);
-  xml.insert(objectsEnd, "<object idx=\"3\"><vb oid=\"not an oid\" syntax=\"int32\">x</vb></object><other/>");
+  // An object without a readable OID is dropped; one whose "int32" text is
+  // no number is kept as 0 (dropped, the next save lost it).
+  xml.insert(
+      objectsEnd,
+      "<object idx=\"3\"><vb oid=\"not an oid\" syntax=\"int32\">x</vb></object><other/>"
+      "<object idx=\"4\"><vb oid=\"1.3.6.1.2.1.1.7.0\" syntax=\"int32\">abc</vb></object>"
+      "<object idx=\"5\"><vb oid=\"1.3.6.1.2.1.1.8.0\" syntax=\"int32\">99999999999999999999</vb></object>");
   Write(Path("odd.asfx"), xml);
   ASSERT_TRUE(w.LoadAgentSnapshotXml(Path("odd.asfx")));
-  EXPECT_EQ(PaneOids(w.ResultsText()).size(), 2u) << w.ResultsText();
+  EXPECT_EQ(PaneOids(w.ResultsText()).size(), 4u) << w.ResultsText();
+  EXPECT_TRUE(Contains(w.ResultsText(), "1.3.6.1.2.1.1.7.0")) << w.ResultsText();
+  EXPECT_TRUE(Contains(w.ResultsText(), "1.3.6.1.2.1.1.8.0")) << w.ResultsText();
   EXPECT_TRUE(Contains(w.ResultsText(), "Objects : 9\n"));
 
   Write(Path("other.asfx"),
