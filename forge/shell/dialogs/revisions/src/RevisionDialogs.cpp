@@ -136,7 +136,7 @@ CRevisionControlDlg::CRevisionControlDlg(const ComponentTree &tree, ForgeQuestio
   date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   time_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   comment_->setTabChangesFocus(true);
-  SetDate(COleDateTime::Now());
+  SetDate(COleDateTime::NowUtc());
 
   auto *grid = new QGridLayout(this);
   auto label = [this](const char *text, QWidget *buddy) {
@@ -337,7 +337,7 @@ void CRevisionControlListDlg::ShowSelection() {
   const RevisionRow &row = rows_[static_cast<size_t>(selected.front()->data(0, Qt::UserRole).toInt())];
   if (row.record == nullptr) {
     comment_->setPlainText(QString::fromLatin1(kCurrentComment));
-    ShowDate(date_, time_, COleDateTime::Now());
+    ShowDate(date_, time_, COleDateTime::NowUtc());
   } else {
     comment_->setPlainText(FromUtf8(row.record->GetDescription()));
     ShowDate(date_, time_, row.record->GetDate());

@@ -13,10 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,26 @@ TEST(RevisionCommands, FirstAddConfirmsTheLockAndCancelLeavesNoRevision) {
     }});
     EXPECT_FALSE(d.commands.Add());
   }
+}
+
+// A revision's date goes out with its "Z": a new revision starts at the
+// time in UTC (in a zone at +05:30 it started at the local time, hours off).
+TEST(RevisionCommands, ANewRevisionStartsAtTheTimeInUtc) {
+  V2Doc d;
+  const char *zone = std::getenv("TZ");
+  const std::string oldZone = zone != nullptr ? zone : "";
+  setenv("TZ", "IST-5:30", 1);  // POSIX form: needs no zone database
+  tzset();
+  std::optional<CRevisionControlDlg> dlg;
+  dlg.emplace(d.tree(), &d.questions);
+  const double now = COleDateTime::NowUtc().GetValue();
+  const double shown = dlg->GetRevisionDate().GetValue();
+  if (zone != nullptr)
+    setenv("TZ", oldZone.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  EXPECT_LT(std::abs(shown - now), 1.0 / 24) << "days apart: " << shown - now;
 }
 
 TEST(RevisionCommands, AddStampsEveryComponentAndUpdatesTheModuleIdentity) {
