@@ -578,7 +578,9 @@ void TNotificationConsole::UpdateVisualData() {
   // After a drop the count may be as before, the rows moved all the same.
   if (model.RowCount() == count && !keepSelection_) return;
   const std::vector<int> selected = list_->SelectedRows();
-  const bool lastSelected = selected.size() == 1 && selected[0] == model.RowCount() - 1;
+  // A sorted list follows the selected notification, not the last row.
+  const bool followed = std::exchange(followSorted_, false);
+  const bool lastSelected = !followed && selected.size() == 1 && selected[0] == model.RowCount() - 1;
   if (count < model.RowCount() || model.RowCount() == 0)
     model.SetRowCount(count);
   else if (count > model.RowCount())
@@ -602,15 +604,33 @@ void TNotificationConsole::UpdateVisualData() {
     } else {
       list_->selectionModel()->clearSelection();
     }
-    RebuildDetails();
+    // A followed notification's details are shown already.
+    if (!followed) RebuildDetails();
   }
 }
 
 void TNotificationConsole::UpdateTimerTick() {
+  const int sorted = list_->ColumnSorted();
+  const bool resort = !SearchActive() && SelectedTab() == 0 && sorted >= 0 && sorted < list_->ColumnCount();
+  // Sorting the new notifications in moves the rows under the selection:
+  // the selected notification is followed to its new row.
+  const std::vector<int> rows = resort ? list_->SelectedRows() : std::vector<int>{};
+  const TSnmpMessage *selected = rows.size() == 1 ? RowMessage(rows[0]) : nullptr;
   core_->PumpMessages();
-  if (!SearchActive() && SelectedTab() == 0) {
-    const int sorted = list_->ColumnSorted();
-    if (sorted >= 0 && sorted < list_->ColumnCount()) SortSelected(sorted);
+  if (resort) {
+    // One dropped at the limit is gone, its memory with it.
+    if (keepSelection_ && keptRow_ < 0) selected = nullptr;
+    SortSelected(sorted);
+    const TSnmpMessageList &list = core_->TrapsList();
+    for (size_t i = 0; selected != nullptr && i < list.size(); ++i)
+      if (list[i].get() == selected) {
+        if (static_cast<int>(i) != rows[0] || keepSelection_) {
+          keepSelection_ = true;
+          keptRow_ = static_cast<int>(i);
+          followSorted_ = true;
+        }
+        break;
+      }
   }
   UpdateVisualData();
   if (list_->Model().RowCount() > 0) list_->Model().RefreshRows(0, list_->Model().RowCount() - 1);

@@ -213,6 +213,36 @@ TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
   for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1]->m_nDateTime, list[i]->m_nDateTime);
 }
 
+// New notifications sorted in move the rows under the selection: the
+// selected notification stays selected at its new row (the highlight stayed
+// on the row number, over another notification, while the details showed
+// the one chosen); one dropped at the limit leaves no selection.
+TEST_F(ConsoleWindow, ASortedListKeepsTheSelectedNotificationAsNewOnesArrive) {
+  Receive(10);
+  std::array<bool, kNotifyColumnCount> shown = console_->Columns().shown;
+  shown[7] = true;
+  console_->ApplyProperties(true, shown);
+  int portColumn = -1;
+  for (int v = 0; v < console_->Columns().VisibleCount(); ++v)
+    if (console_->Columns().AbsoluteColumn(v) == 7) portColumn = v;
+  ASSERT_GE(portColumn, 0);
+  console_->ColumnClick(portColumn);
+  TKxListView *list = console_->List();
+  list->selectionModel()->select(list->Model().index(7, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const TSnmpMessage *chosen = console_->Core().TrapsList()[7].get();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Receive(5, 10 + 5 * round);
+    const std::vector<int> rows = list->SelectedRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(console_->Core().TrapsList()[static_cast<size_t>(rows[0])].get(), chosen);
+    EXPECT_EQ(console_->Details()->topLevelItemCount(), 1);
+  }
+  std::vector<QString> ports = Column(portColumn);
+  EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+}
+
 // A column dragged to another place and then a change of the shown columns:
 // the columns come back in their own order, none takes the dragged one's place.
 TEST_F(ConsoleWindow, ShownColumnsChangedAfterADragComeBackInTheirOwnOrder) {

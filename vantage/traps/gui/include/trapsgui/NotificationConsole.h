@@ -190,6 +190,8 @@ class TNotificationConsole : public QWidget {
   // applied when the list view takes the new count.
   bool keepSelection_ = false;
   int keptRow_ = -1;
+  // The selection was moved with its notification by a sort (set for the next UpdateVisualData).
+  bool followSorted_ = false;
   QTimer *flashTimer_ = nullptr;
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
