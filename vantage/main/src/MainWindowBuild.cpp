@@ -904,15 +904,26 @@ TQueryResultsColorsItems TZormVT32::RoleOf(TQueryResultsText kind) {
       return qrciError;
     case TQueryResultsText::ImportantText:
       return qrciImportantText;
+    case TQueryResultsText::Marker:
+      return qrciMarker;
     default:
       return qrciNormalText;
   }
 }
 
+// A headline is bold in the window-text colour, whatever the colour scheme.
+TRichFont TZormVT32::HeadlineFont() const {
+  TRichFont font = RichEditFont_;
+  font.style = fsBold;
+  return font;
+}
+
 void TZormVT32::MyCWrite2(const std::string &text, TQueryResultsText kind) {
+  if (kind == TQueryResultsText::Headline) return writer_.MyColorWriteLn(text, HeadlineFont(), false);
   MyCWrite2Role(text, RoleOf(kind));
 }
 void TZormVT32::MyCWriteLn2(const std::string &text, TQueryResultsText kind) {
+  if (kind == TQueryResultsText::Headline) return writer_.MyColorWriteLn(text, HeadlineFont(), true);
   MyCWriteLn2Role(text, RoleOf(kind));
 }
 void TZormVT32::MyWriteLn(const std::string &text) {

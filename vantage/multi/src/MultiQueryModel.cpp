@@ -395,7 +395,7 @@ void TMultiQueryModel::LogRequest() {
   }
   if (log.LogProtocolOperation()) sq.DumpSnmpOperation();
   if (!log.LogProtocolInfoEx()) return;
-  log.MyCWriteLn2("Multiple variable bindings request:", TQueryResultsText::ImportantText);
+  log.MyCWriteLn2("Multiple variable bindings request:", TQueryResultsText::Headline);
   if (sq.nFSnmpProtocolVersion == SPV_SNMPv3) sq.DumpSnmpSecurity();
   sq.DumpSnmpBindings(sq.GetBindingsHandle(), 0, 0, 0, log.LogNumbering(), false, -1, true);
 }
@@ -411,13 +411,13 @@ void TMultiQueryModel::OnResponse(HSNMP_VBL vbl, int32_t status, int32_t index) 
   TVarBindList response = VarBindsFromVbl(vbl);
   if (bFLogToQueryResponses) {
     IQueryMainWindow &log = QueryMainWindow();
-    log.MyCWriteLn2(kResponseStart, TQueryResultsText::ImportantText);
+    log.MyCWriteLn2(kResponseStart, TQueryResultsText::Marker);
     log.MyCWriteLn2(
         std::string("Multiple variable bindings response binding") + (response.size() == 1 ? "" : "s") + ":",
-        TQueryResultsText::ImportantText);
+        TQueryResultsText::Headline);
     if (status != 0) WriteErrorStatusToResults(status, index, nullptr);
     sq.DumpSnmpBindings(vbl, index, status, 0, true, true, -1, true);
-    log.MyCWriteLn2(kResponseEnd, TQueryResultsText::ImportantText);
+    log.MyCWriteLn2(kResponseEnd, TQueryResultsText::Marker);
   }
   bindings_ = std::move(response);
   PushUndoState(static_cast<uint32_t>(status), static_cast<uint32_t>(index));
@@ -439,10 +439,10 @@ void TMultiQueryModel::OnTimeout() {
   SetMultiQueryState(MQS_ERROR);
   if (bFLogToQueryResponses) {
     IQueryMainWindow &log = QueryMainWindow();
-    log.MyCWriteLn2(kResponseBegin, TQueryResultsText::ImportantText);
+    log.MyCWriteLn2(kResponseBegin, TQueryResultsText::Marker);
     log.MyCWrite2(Caption() + ": ", TQueryResultsText::NormalText);
     log.MyCWriteLn2("Request timed out.", TQueryResultsText::Error);
-    log.MyCWriteLn2(kResponseEnd, TQueryResultsText::ImportantText);
+    log.MyCWriteLn2(kResponseEnd, TQueryResultsText::Marker);
   }
   EndRequest();
 }
@@ -451,9 +451,9 @@ void TMultiQueryModel::OnError() {
   sStatusText = "Query error.";
   SetMultiQueryState(MQS_ERROR);
   IQueryMainWindow &log = QueryMainWindow();
-  log.MyCWriteLn2(kResponseBegin, TQueryResultsText::ImportantText);
+  log.MyCWriteLn2(kResponseBegin, TQueryResultsText::Marker);
   log.MyCWriteLn2("Error occured.", TQueryResultsText::Error);
-  log.MyCWriteLn2(kResponseEnd, TQueryResultsText::ImportantText);
+  log.MyCWriteLn2(kResponseEnd, TQueryResultsText::Marker);
   EndRequest();
 }
 

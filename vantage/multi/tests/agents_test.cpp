@@ -1,6 +1,8 @@
 // The bindings window's query and the operations run against real peers on
 // loopback: snmpd (SNMPv1, v2c, v3 authPriv), snmptrapd for traps and
 // informs, and the answers compared with net-snmp's own tools.
+#include <map>
+
 #include "multi/MultiQueryModel.h"
 #include "multi/MultiSetRun.h"
 #include "multi_test_support.h"
@@ -231,6 +233,13 @@ TEST_F(MultiAgentTest, ResponseLogWritesTheMarkers) {
   EXPECT_LT(start, head);
   EXPECT_LT(head, end);
   EXPECT_NE(end, std::string::npos);
+  // The markers take the marker colours, the headline is bold in the window
+  // text's (both were written as warnings, in red).
+  std::map<std::string, TQueryResultsText> kinds;
+  for (const auto &piece : window_.pieces) kinds.emplace(piece.text, piece.kind);
+  EXPECT_EQ(kinds["***** SNMP MULTIPLE VARIABLE BINDING-RESPONSE START *****"], TQueryResultsText::Marker);
+  EXPECT_EQ(kinds["Multiple variable bindings response binding:"], TQueryResultsText::Headline);
+  EXPECT_EQ(kinds["***** SNMP MULTIPLE VARIABLE BINDING-RESPONSE END *****"], TQueryResultsText::Marker);
   // A logged request's answer is the main window's last query.
   const std::string lastQuery = window_.lastQueryFile;
   ASSERT_FALSE(lastQuery.empty());

@@ -18,8 +18,18 @@ class TSnmpQuery;
 class TTlsPublicKeysDatabase;
 
 // The kinds of text of the query-results pane; the main window shows each
-// in the colour and font style its preferences give that kind.
-enum class TQueryResultsText { NormalText, TransportInfo, ProtocolInfo, Number, Error, ImportantText };
+// in the colour and font style its preferences give that kind, a Headline
+// in bold in the window-text colour.
+enum class TQueryResultsText {
+  NormalText,
+  TransportInfo,
+  ProtocolInfo,
+  Number,
+  Error,
+  ImportantText,
+  Marker,
+  Headline
+};
 
 // The packet monitor's hook (vantage/monitor): a query whose session is to
 // be captured adds it there and removes it again when it closes.

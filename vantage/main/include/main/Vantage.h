@@ -603,6 +603,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] TArborOperations NodeOperations() const;
   void RunNotImplemented();
   [[nodiscard]] TRichFont RoleFont(TQueryResultsColorsItems role) const;
+  // Bold in the window-text colour: the headlines of the query results.
+  [[nodiscard]] TRichFont HeadlineFont() const;
   [[nodiscard]] static TQueryResultsColorsItems RoleOf(TQueryResultsText kind);
   // Appends the writer's pieces at the end of the results pane.
   void StreamPieces(const TResultsPieces &pieces);

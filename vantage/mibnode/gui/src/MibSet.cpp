@@ -425,7 +425,7 @@ void TFormMibSet::QueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t sta
   if (q != PendingQuery || SetState != SS_SET_PENDING) return;
   ShowReceived(q);
   IQueryMainWindow &main = QueryMainWindow();
-  main.MyCWriteLn2("***** SNMP SET-RESPONSE START *****", TQueryResultsText::ImportantText);
+  main.MyCWriteLn2("***** SNMP SET-RESPONSE START *****", TQueryResultsText::Marker);
   if (status != 0) {
     std::string text;
     WriteErrorStatusToResults(status, index, &text);
@@ -437,7 +437,7 @@ void TFormMibSet::QueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t sta
   }
   // Numbered from 1, as the error index counts them.
   q->DumpSnmpBindings(vbl, index, status, 0, true, true, 0, true);
-  main.MyCWriteLn2("***** SNMP SET-RESPONSE END *****", TQueryResultsText::ImportantText);
+  main.MyCWriteLn2("***** SNMP SET-RESPONSE END *****", TQueryResultsText::Marker);
 }
 
 void TFormMibSet::QueryReport(TSnmpQuery *q, HSNMP_VBL vbl) {

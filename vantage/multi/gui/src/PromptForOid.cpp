@@ -239,19 +239,19 @@ void TFormPromptForOid::CommonQueryGet(int pduType) {
     StatusBar1->SetPanelText(2, "Request timed out.");
     SetPromptForOidState(PFO_ERROR);
     IQueryMainWindow &log = QueryMainWindow();
-    if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::ImportantText);
+    if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::Marker);
     log.MyCWrite2(windowTitle().toStdString() + ": ", TQueryResultsText::NormalText);
     log.MyCWriteLn2("Request timed out.", TQueryResultsText::Error);
-    if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::ImportantText);
+    if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::Marker);
     Finish();
   };
   m_sq.FOnSnmpError = [this](TSnmpQuery *) {
     StatusBar1->SetPanelText(2, "Get error.");
     SetPromptForOidState(PFO_ERROR);
     IQueryMainWindow &log = QueryMainWindow();
-    if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::ImportantText);
+    if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::Marker);
     log.MyCWriteLn2("Error occured.", TQueryResultsText::Error);
-    if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::ImportantText);
+    if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::Marker);
     Finish();
   };
   m_sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -313,7 +313,7 @@ void TFormPromptForOid::BeforeSend(HSNMP_VBL vbl) {
     log.MyWriteLn("");
   }
   if (!log.LogProtocolInfoEx()) return;
-  log.MyCWriteLn2("Prompt for OID request:", TQueryResultsText::ImportantText);
+  log.MyCWriteLn2("Prompt for OID request:", TQueryResultsText::Headline);
   if (m_sq.nFSnmpProtocolVersion == SPV_SNMPv3) m_sq.DumpSnmpSecurity();
   m_sq.DumpSnmpBindings(vbl, 0, 0, 0, log.LogNumbering(), false, -1, true);
 }
@@ -329,13 +329,13 @@ void TFormPromptForOid::Report(HSNMP_VBL vbl, int32_t status, int32_t index) {
     detail = ": " + name + " == " + value;
   }
   IQueryMainWindow &log = QueryMainWindow();
-  if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::ImportantText);
+  if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::Marker);
   if (!bFLogOnlyResponse)
-    log.MyCWriteLn2("Prompt for OID response binding" + Plural(list) + ":", TQueryResultsText::ImportantText);
+    log.MyCWriteLn2("Prompt for OID response binding" + Plural(list) + ":", TQueryResultsText::Headline);
   WriteSnmpV3ReportNotice();
   if (!bFLogOnlyResponse && log.LogProtocolInfoEx()) m_sq.DumpSnmpSecurity();
   m_sq.DumpSnmpBindings(vbl, index, status, 0, log.LogNumbering(), true, -1, true);
-  if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::ImportantText);
+  if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::Marker);
   StatusBar1->SetPanelText(2, QString::fromStdString("Error" + detail));
   SetPromptForOidState(PFO_ERROR);
   Finish();
@@ -346,7 +346,7 @@ void TFormPromptForOid::Synchronize(HSNMP_VBL vbl, int32_t status, int32_t index
   if (bFLogOnlyResponse || PromptForOidState != PFO_WORKING || !log.LogProtocolInfoEx()) return;
   const TVarBindList list = VarBindsFromVbl(vbl);
   log.MyCWriteLn2("Prompt for OID synchronize binding" + Plural(list) + " (report):",
-                  TQueryResultsText::ImportantText);
+                  TQueryResultsText::Headline);
   WriteSnmpV3ReportNotice();
   if (status != 0) WriteErrorStatusToResults(status, index, nullptr);
   if (log.LogProtocolInfo()) m_sq.DumpSnmpSecurity();
@@ -359,10 +359,9 @@ void TFormPromptForOid::Response(HSNMP_VBL vbl, int32_t status, int32_t index) {
                                              m_sq.nFRcvSecurityLevel, StatusBar1);
     IQueryMainWindow &log = QueryMainWindow();
     const TVarBindList list = VarBindsFromVbl(vbl);
-    if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::ImportantText);
+    if (bFLogResponseMarker) log.MyCWriteLn2(kStart, TQueryResultsText::Marker);
     if (!bFLogOnlyResponse)
-      log.MyCWriteLn2("Prompt for OID response binding" + Plural(list) + ":",
-                      TQueryResultsText::ImportantText);
+      log.MyCWriteLn2("Prompt for OID response binding" + Plural(list) + ":", TQueryResultsText::Headline);
     if (status != 0) {
       std::string text;
       WriteErrorStatusToResults(status, index, &text);
@@ -379,7 +378,7 @@ void TFormPromptForOid::Response(HSNMP_VBL vbl, int32_t status, int32_t index) {
       UpdateCaption();
     }
     m_sq.DumpSnmpBindings(vbl, index, status, 0, true, true, -1, true);
-    if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::ImportantText);
+    if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::Marker);
   }
   Finish();
 }
