@@ -217,6 +217,9 @@ void CMibGroupPropertyView::FillCategoryChoices(hVltNode node, Category category
     hVltNode other = VltMapStrToNode(entry.c_str());
     if (!other || NodeText(other, 2) != name) return;
     const std::string part = atlas::EnumEntryModule(entry);
+    // A module's list names what it imports too: only the module that
+    // defines the item is offered.
+    if (NodeText(other, 50) != part) return;
     for (const std::string &groupModule : pages_.ModuleNames())
       if (part == groupModule) found.push_back(groupModule);
   });

@@ -161,6 +161,21 @@ TEST(PropertyPane, ConventionOfTwoModulesOffersBoth) {
   EXPECT_FALSE(choice->isEnabled());
 }
 
+// A convention reached by a link from a module that imports it: the choice
+// offers no group module (it named the importing module, which does not
+// define it, beside a page saying where it is defined).
+TEST(PropertyPane, AConventionOfAModuleOutsideTheGroupOffersNoGroupModule) {
+  Pane pane({"SNMPv2-MIB"});
+  pane.Select("SNMPv2-MIB", "sysDescr");
+  QComboBox *choice = pane.view.ModuleChoice();
+  ASSERT_EQ(choice->currentText().toStdString(), "SNMPv2-MIB");
+  ASSERT_TRUE(pane.view.HtmlView()->FollowLink("NAVIGATION:DisplayString:6"));
+  EXPECT_EQ(pane.ShownName(), "DisplayString");
+  EXPECT_EQ(Row(pane.view.Pages().GetHtml(), "Module").Value(), "SNMPv2-TC");
+  EXPECT_EQ(choice->count(), 0);
+  EXPECT_FALSE(choice->isEnabled());
+}
+
 // A module loaded from its database file is known to the database by the
 // file: its nodes still name their module in the choice, and choosing it
 // shows the file's own record.
