@@ -17,6 +17,20 @@ namespace {
 
 using namespace kx::qt;
 
+// Empty files of these names in DIR.
+void CreateFiles(const QTemporaryDir &dir, const QStringList &names) {
+  for (const QString &name : names) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+  }
+}
+
+// Answers a question box Yes.
+void ClickYes(QWidget *box) {
+  for (auto *button : box->findChildren<QAbstractButton *>())
+    if (button->text().remove('&') == "Yes") QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+}
+
 TEST(FileFilterTest, FilterStringsBecomeNameFilters) {
   struct Case {
     QString filter;
@@ -62,9 +76,7 @@ TEST(FileFilterTest, DialogTakesFiltersIndexAndSuffix) {
 
 TEST(FileFilterTest, CheckedNamesAddTheDefaultExtensionAndHonourMustExist) {
   QTemporaryDir dir;
-  QFile existing(dir.filePath("here.apfx"));
-  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-  existing.close();
+  CreateFiles(dir, {"here.apfx"});
   FileDialogRequest request;
   request.defaultExt = "apfx";
   EXPECT_EQ(CheckedFileNames({dir.filePath("new")}, request), QStringList{dir.filePath("new.apfx")});
@@ -88,9 +100,7 @@ void Choose(QWidget *w, const QString &name) {
 
 TEST(FileDialogTest, SaveAsksBeforeOverwritingAndAddsTheExtension) {
   QTemporaryDir dir;
-  QFile existing(dir.filePath("profiles.apfx"));
-  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-  existing.close();
+  CreateFiles(dir, {"profiles.apfx"});
   FileDialogRequest request;
   request.save = true;
   request.initialDir = dir.path();
@@ -103,10 +113,7 @@ TEST(FileDialogTest, SaveAsksBeforeOverwritingAndAddsTheExtension) {
     kxtest::WhenModalShown(
         [&](QWidget *box) {
           asked = true;
-          // Qt's own question: "Yes" replaces the file.
-          for (auto *button : box->findChildren<QAbstractButton *>())
-            if (button->text().remove('&') == "Yes")
-              QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+          ClickYes(box);  // Qt's own question: "Yes" replaces the file
         },
         10000, w);
   });
@@ -121,10 +128,7 @@ TEST(FileDialogTest, SaveAsksBeforeOverwritingAndAddsTheExtension) {
 // whole (Qt's dialog alone cut it at the quote and chose another file).
 TEST(FileDialogTest, ANameWithADoubleQuoteIsTakenWhole) {
   QTemporaryDir dir;
-  for (const char *name : {"old \"one\".frgx", "q\"uote.mib"}) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  CreateFiles(dir, {"old \"one\".frgx", "q\"uote.mib"});
   struct Case {
     const char *what;
     bool save;
@@ -150,9 +154,7 @@ TEST(FileDialogTest, ANameWithADoubleQuoteIsTakenWhole) {
       kxtest::WhenModalShown(
           [&](QWidget *box) {
             asked = true;
-            for (auto *button : box->findChildren<QAbstractButton *>())
-              if (button->text().remove('&') == "Yes")
-                QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+            ClickYes(box);
           },
           c.asked ? 10000 : 300, w);
     });
@@ -173,10 +175,7 @@ TEST(FileDialogTest, CancelChoosesNothing) {
 
 TEST(FileDialogTest, MultiSelectReturnsEveryChosenFile) {
   QTemporaryDir dir;
-  for (const char *name : {"a.mib", "b.mib"}) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  CreateFiles(dir, {"a.mib", "b.mib"});
   FileDialogRequest request;
   request.initialDir = dir.path();
   request.filter = "MIB files|*.mib";
@@ -194,10 +193,7 @@ TEST(FileDialogTest, MultiSelectReturnsEveryChosenFile) {
 TEST(FileDialogTest, TypedFileNameIsChosenWhateverHasTheFocus) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
-  for (const QString name : {"here.mib", "other/there.mib"}) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  CreateFiles(dir, {"here.mib", "other/there.mib"});
   struct Case {
     const char *what;
     bool focused;

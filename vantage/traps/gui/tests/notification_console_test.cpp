@@ -100,6 +100,17 @@ class ConsoleWindow : public ::testing::Test {
     }
     console_->UpdateTimerTick();
   }
+  // Shows the source port column (not among the defaults: No, Time,
+  // Notification, Version, Message Type, Destination Address, Destination
+  // Port, Transport); its visible position, -1 when it does not show.
+  int ShowSourcePortColumn() {
+    std::array<bool, kNotifyColumnCount> shown = console_->Columns().shown;
+    shown[7] = true;
+    console_->ApplyProperties(true, shown);
+    for (int v = 0; v < console_->Columns().VisibleCount(); ++v)
+      if (console_->Columns().AbsoluteColumn(v) == 7) return v;
+    return -1;
+  }
   std::vector<QString> Column(int visible) {
     std::vector<QString> out;
     for (int r = 0; r < console_->List()->Model().RowCount(); ++r)
@@ -192,14 +203,7 @@ TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
 
 TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
   Receive(10);
-  // Columns shown by default: No, Time, Notification, Version, Message Type,
-  // Destination Address, Destination Port, Transport. Show the source port.
-  std::array<bool, kNotifyColumnCount> shown = console_->Columns().shown;
-  shown[7] = true;
-  console_->ApplyProperties(true, shown);
-  int portColumn = -1;
-  for (int v = 0; v < console_->Columns().VisibleCount(); ++v)
-    if (console_->Columns().AbsoluteColumn(v) == 7) portColumn = v;
+  const int portColumn = ShowSourcePortColumn();
   ASSERT_GE(portColumn, 0);
   console_->ColumnClick(portColumn);
   std::vector<QString> ports = Column(portColumn);
@@ -219,12 +223,7 @@ TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
 // the one chosen); one dropped at the limit leaves no selection.
 TEST_F(ConsoleWindow, ASortedListKeepsTheSelectedNotificationAsNewOnesArrive) {
   Receive(10);
-  std::array<bool, kNotifyColumnCount> shown = console_->Columns().shown;
-  shown[7] = true;
-  console_->ApplyProperties(true, shown);
-  int portColumn = -1;
-  for (int v = 0; v < console_->Columns().VisibleCount(); ++v)
-    if (console_->Columns().AbsoluteColumn(v) == 7) portColumn = v;
+  const int portColumn = ShowSourcePortColumn();
   ASSERT_GE(portColumn, 0);
   console_->ColumnClick(portColumn);
   TKxListView *list = console_->List();
