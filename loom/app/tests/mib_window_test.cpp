@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <array>
 #include <regex>
@@ -199,6 +200,17 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   ASSERT_NE(engineId, kx::qt::kTreeNone);
   tree.GetTreeCtrl()->SelectItem(engineId);
   QApplication::processEvents();
+  // The tree taking the focus shows its counts in place of the module
+  // list's (the focus goes to the control inside the view, and the counts
+  // never showed).
+  Frame().activateWindow();
+  window.GetPropertyView()->TextView()->setFocus(Qt::OtherFocusReason);
+  window.GetModuleList()->UpdateStatusPanes(true);
+  ASSERT_TRUE(status.GetPaneText(2).startsWith("Selected:"));
+  tree.GetTreeCtrl()->setFocus(Qt::OtherFocusReason);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return status.GetPaneText(2) == QStringLiteral("Nodes:  %1").arg(plain.GetNodeCount()); }, 5000))
+      << status.GetPaneText(2).toStdString();
   CMibPropView &props = *window.GetPropertyView();
   EXPECT_TRUE(props.TextView()->toPlainText().contains("snmpEngineID"))
       << props.TextView()->toPlainText().toStdString();

@@ -1,6 +1,7 @@
 // The tree view of a MIB tree window: the property panel follows the
 // selection, the status bar shows the tree's counts, a rebuild keeps the
 // selected item, and Go To Source opens a node's source line.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -31,6 +32,15 @@ bool OldCreator(const char *creator) {
 
 CMyArbor::CMyArbor(QWidget *parent) : CArborView(parent) {
   MapCommands();
+  // The focus goes to the tree control inside the view (its focus proxy),
+  // so the view's own focus event does not come: the tree's counts take the
+  // status bar whenever the control gets the focus.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    if (now != nullptr && now == GetTreeCtrl()) {
+      ShowTreeCounts();
+      (void)SelectionChanged();
+    }
+  });
 }
 
 bool CMyArbor::IsCommandTarget() const {
