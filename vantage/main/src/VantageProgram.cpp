@@ -127,8 +127,13 @@ bool TVantageProgram::Start() {
     window_->ReadRegIniRegisterOcx(copyOlderSettings);
     window_->CreateApplicationWindows(true);
   }
+  // A start timed from outside ends at the first paint after the start
+  // steps: the steps below pump events (and so paint the shown window)
+  // before the start contact is even begun, which holds the end itself.
+  kx::qt::startup_probe::Hold();
   window_->show();
   window_->FirstShow(args_);
+  kx::qt::startup_probe::Release();
   return true;
 }
 
