@@ -453,9 +453,13 @@ void TOidSelectDlg::PropertiesClick() {
   TFormNodeInfo *info = FormNodeInfo();
   QTreeWidgetItem *item = ArborView->currentItem();
   if (!info || !item) return;
-  info->show();
   TEngineOid oid;
-  if (ItemData(item) >= 0 && oid.Parse(TreeItemOidText(item))) info->SetNodeInfoOid(oid.oid);
+  const bool node = ItemData(item) >= 0 && oid.Parse(TreeItemOidText(item));
+  // The window names the node it is given (it kept the caption of the last
+  // one shown while "Smart update" was off).
+  if (node) info->SetCaption(item->text(0).toStdString());
+  info->show();
+  if (node) info->SetNodeInfoOid(oid.oid);
 }
 
 // ---- find ---------------------------------------------------------------------------

@@ -226,6 +226,21 @@ TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
     EXPECT_EQ(item->text(0), "ifDescr");
     EXPECT_EQ(item->data(0, kTreeOverlayRole).toInt(), 3);
     EXPECT_EQ(dialog.windowTitle(), "Select Object Identifier - ifDescr - 1.3.6.1.2.1.2.2.1.2");
+    // Properties names the node it shows, also the next one with "Smart
+    // update" off (the caption stayed on the first).
+    dialog.PropertiesClick();
+    ASSERT_NE(FormNodeInfo(), nullptr);
+    EXPECT_TRUE(FormNodeInfo()->windowTitle().endsWith("ifDescr"))
+        << FormNodeInfo()->windowTitle().toStdString();
+    for (auto *box : FormNodeInfo()->findChildren<QCheckBox *>())
+      if (box->text().remove('&').startsWith("Smart")) box->setChecked(false);
+    ASSERT_FALSE(FormNodeInfo()->SmartUpdate());
+    dialog.Tree()->setCurrentItem(item->parent());
+    dialog.PropertiesClick();
+    EXPECT_TRUE(FormNodeInfo()->windowTitle().endsWith("ifEntry"))
+        << FormNodeInfo()->windowTitle().toStdString();
+    FormNodeInfo()->hide();
+    dialog.Tree()->setCurrentItem(item);
     // Index discovery stays off until the table index window is installed.
     EXPECT_FALSE(dialog.RunIndexDiscovery()->isEnabled());
     ASSERT_TRUE(dialog.OKBtnClick());
