@@ -237,6 +237,11 @@
 // is): 0.8 ms slower in 41 alternated starts. The machine's own pace moved
 // by a factor of four within the hour (the minimal program at 25 to 97
 // ms); the ratios stayed between 1.5 and 2.1 throughout.
+// Vantage's exit had come at a paint during its start steps (they pump
+// events), before the start contact was even begun, so its runs timed a
+// start that never reached mimic; the steps now hold the exit as the
+// contact does. Then, 15 pairs on two cores at load below 1: vantage 2.85
+// (3.44 CPU), the minimal program 16.8 ms.
 //
 //   bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
