@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialog_driver.h"
 #include "kxqt/FileDialogs.h"
@@ -25,10 +27,14 @@ void CreateFiles(const QTemporaryDir &dir, const QStringList &names) {
   }
 }
 
-// Answers a question box Yes.
-void ClickYes(QWidget *box) {
+// Answers a question box Yes; false when it has no such button.
+bool ClickYes(QWidget *box) {
   for (auto *button : box->findChildren<QAbstractButton *>())
-    if (button->text().remove('&') == "Yes") QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    if (button->text().remove('&') == "Yes") {
+      QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+      return true;
+    }
+  return false;
 }
 
 TEST(FileFilterTest, FilterStringsBecomeNameFilters) {
@@ -148,17 +154,20 @@ TEST(FileDialogTest, ANameWithADoubleQuoteIsTakenWhole) {
     request.initialDir = dir.path();
     request.defaultExt = c.save ? "frgx" : "";
     request.flags = c.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+    // Any box over the file dialog is answered (Yes, else closed) and
+    // counted; the watch ends with the case.
     bool asked = false;
-    kxtest::WhenModalShown([&](QWidget *w) {
-      Choose(w, c.typed);
-      kxtest::WhenModalShown(
-          [&](QWidget *box) {
-            asked = true;
-            ClickYes(box);
-          },
-          c.asked ? 10000 : 300, w);
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&asked] {
+      QWidget *box = QApplication::activeModalWidget();
+      if (box == nullptr || qobject_cast<QFileDialog *>(box) != nullptr) return;
+      asked = true;
+      if (!ClickYes(box)) QMetaObject::invokeMethod(box, "close", Qt::QueuedConnection);
     });
+    answering.start(10);
+    kxtest::WhenModalShown([&](QWidget *w) { Choose(w, c.typed); });
     FileDialogResult result = RunFileDialog(nullptr, request);
+    answering.stop();
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.files.join('|').toStdString(), c.chosen.toStdString());
     EXPECT_EQ(asked, c.asked);
