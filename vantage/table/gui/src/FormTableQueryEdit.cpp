@@ -575,7 +575,11 @@ void TFormTableQuery::StorePickedValue(TSnmpTableEntryDescriptor *record, const 
 
 void TFormTableQuery::SpeedButtonEditCellSyntaxValuesOnClick() {
   TSnmpTableEntryDescriptor *record = editRecord_;
-  if (!editor_ || !record || record->m_dwSignature != kSnmpTableEntrySignature) return;
+  // The editor may be gone already: the click took the focus from it, and a
+  // combo box whose text is one of its items hands that item in as it loses
+  // the focus (which stores it and releases the editor). The picker still
+  // opens for the record.
+  if (!record || record->m_dwSignature != kSnmpTableEntrySignature) return;
   hVltNode node = CellColumnNode(*record);
   const smiVALUE &shown = record->m_bEditChanged ? record->m_EditValue : record->m_Value;
   // The dialog takes the focus: the editor goes first, the record stays.
@@ -617,7 +621,11 @@ void TFormTableQuery::SpeedButtonEditCellSyntaxValuesOnClick() {
 
 void TFormTableQuery::SpeedButtonEditCellSelectOidOnClick() {
   TSnmpTableEntryDescriptor *record = editRecord_;
-  if (!editor_ || !record || record->m_dwSignature != kSnmpTableEntrySignature) return;
+  // The editor may be gone already: the click took the focus from it, and a
+  // combo box whose text is one of its items hands that item in as it loses
+  // the focus (which stores it and releases the editor). The picker still
+  // opens for the record.
+  if (!record || record->m_dwSignature != kSnmpTableEntrySignature) return;
   const smiVALUE &shown = record->m_bEditChanged ? record->m_EditValue : record->m_Value;
   record->m_EditItem = nullptr;
   record->m_nEditSubItem = 0;

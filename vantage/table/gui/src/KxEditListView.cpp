@@ -150,6 +150,10 @@ bool TKxEditListView::CreateEditControl(TKxEditComboBox **EditControl, TEditCont
   if (ClassType == TEditControlClass::Other) return false;
   auto *combo = new TKxEditComboBox(viewport(), ClassType == TEditControlClass::ComboBoxEx);
   QToolButton *button = bShowSpeedButton ? new QToolButton(viewport()) : nullptr;
+  // A click on the button takes the focus to it, a part of the editor: a
+  // tool button takes none, so the click gave it to the list below, which
+  // closed the editor before the button's command ran.
+  if (button) button->setFocusPolicy(Qt::ClickFocus);
   if (ClassType == TEditControlClass::ComboBox) {
     combo->installEventFilter(this);
     if (combo->lineEdit()) combo->lineEdit()->installEventFilter(this);

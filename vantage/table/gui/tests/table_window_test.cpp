@@ -434,7 +434,20 @@ TEST_F(TableWindowTest, PickerButtonsStoreThePickedValue) {
     ASSERT_NE(w->EditCellButton(), nullptr);
     EXPECT_EQ(w->EditCellButton()->toolTip(), c.hint);
     const int before = dialogs;
-    w->EditCellButton()->click();
+    // A click takes the focus from the editor first; a combo box whose text
+    // is one of its items (a history entry) then hands the item in and
+    // goes: the picker must open all the same (it did nothing).
+    TKxEditComboBox *editor = w->ListViewTable()->EditControl();
+    ASSERT_NE(editor, nullptr);
+    editor->addItem(editor->currentText());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    editor->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 5000));
+    QPointer<QToolButton> picker = w->EditCellButton();
+    picker->setFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(picker.isNull());
+    picker->click();
     EXPECT_EQ(dialogs, before + 1);
     QApplication::processEvents();
     const TSnmpTableEntryDescriptor *record = w->Grid().RecordAt(row, column);
