@@ -1,6 +1,8 @@
 // The CSV log and the copy table of the info window.
 #include "infoquery/InfoLog.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -117,8 +119,23 @@ bool TInfoLogFile::Open(const std::string &fileName) {
   const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   file_ = std::fopen(fileName.c_str(), "wb");
+  fileName_ = fileName;
   runs_ = 0;
   return file_ != nullptr;
+}
+
+bool TInfoLogFile::FollowName() {
+  struct stat named {
+  }, open{};
+  if (::fstat(fileno(file_), &open) != 0) return false;
+  if (::stat(fileName_.c_str(), &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino)
+    return true;
+  std::FILE *again = std::fopen(fileName_.c_str(), "wb");
+  if (!again) return false;
+  std::fclose(file_);
+  file_ = again;
+  headerDue_ = true;
+  return true;
 }
 
 bool TInfoLogFile::Close() {
@@ -134,6 +151,7 @@ bool TInfoLogFile::Write(const std::string &text) {
 
 bool TInfoLogFile::WriteRun(const std::vector<TInfoRow> &rows, const std::string &dateTime,
                             const std::string &address, const std::string &port) {
+  if (!file_ || !FollowName()) return false;
   if (headerDue_) {
     headerDue_ = false;
     if (!Write(CsvHeaderLine(rows, address, port))) return false;

@@ -99,6 +99,28 @@ TEST_F(InfoLog, SwitchedFileGetsDataLinesOnly) {
   EXPECT_FALSE(log.WriteRun({}, "t", "h", "1"));
 }
 
+// A log deleted (or replaced) while logging is made again under its name,
+// headed again (the runs went on into the deleted file, which nobody can
+// read, while the window said it was logging).
+TEST_F(InfoLog, ALogDeletedWhileLoggingIsMadeAgain) {
+  const fs::path path = env_.Path("INFO_03.CSV");
+  TInfoLogFile log;
+  ASSERT_TRUE(log.Open(path.string()));
+  ASSERT_TRUE(log.WriteRun({{"a", "b", "1"}}, "t1", "h", "1"));
+  fs::remove(path);
+  ASSERT_TRUE(log.WriteRun({{"a", "b", "2"}}, "t2", "h", "1"));
+  EXPECT_EQ(kxtest::ReadFileText(path), "\"Time\",\"a\",\"h\",\"\",\"1\"\r\n\"t2\",\"2\"\r\n");
+  // Replaced by another file of the same name: the runs go to that one.
+  fs::rename(path, env_.Path("INFO_03.old"));
+  std::ofstream(path) << "";
+  ASSERT_TRUE(log.WriteRun({{"a", "b", "3"}}, "t3", "h", "1"));
+  ASSERT_TRUE(log.WriteRun({{"a", "b", "4"}}, "t4", "h", "1"));
+  ASSERT_TRUE(log.Close());
+  EXPECT_EQ(kxtest::ReadFileText(path),
+            "\"Time\",\"a\",\"h\",\"\",\"1\"\r\n\"t3\",\"3\"\r\n\"t4\",\"4\"\r\n");
+  EXPECT_EQ(log.RunCount(), 4);
+}
+
 TEST_F(InfoLog, CopyTable) {
   EXPECT_EQ(FormatInfoCopyTable({}), "Name Syntax Value \r\n- - - \r\n");
   const std::string table = FormatInfoCopyTable(

@@ -37,7 +37,8 @@ class TInfoLogFile {
   // True when closed (also when it was not open).
   [[nodiscard]] bool Close();
   [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
-  // Writes one run: the header first when due, then the data line.
+  // Writes one run: the header first when due, then the data line. A file
+  // deleted or replaced meanwhile is made again under its name.
   [[nodiscard]] bool WriteRun(const std::vector<TInfoRow> &rows, const std::string &dateTime,
                               const std::string &address, const std::string &port);
   // With true the next run writes the header line (logging was switched on);
@@ -47,7 +48,12 @@ class TInfoLogFile {
 
  private:
   [[nodiscard]] bool Write(const std::string &text);
+  // Opens the file again when its name no longer names the open file (it
+  // was deleted or replaced while logging): the runs go on into a file
+  // that can be read, headed again.
+  [[nodiscard]] bool FollowName();
   std::FILE *file_ = nullptr;
+  std::string fileName_;
   bool headerDue_ = true;
   int runs_ = 0;
 };
