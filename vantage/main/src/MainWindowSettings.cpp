@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -26,6 +27,7 @@
 #include "common/UnloadedMibResolving.h"
 #include "common/VantageServices.h"
 #include "kxqt/Commands.h"
+#include "kxqt/MessageBox.h"
 #include "kxqt/StartupProbe.h"
 #include "kxqt/StatusPanels.h"
 #include "main/BookmarksData.h"
@@ -154,6 +156,32 @@ class TMibPreferencesAdapter : public IMibPreferences {
     return ordinal >= fsGeneral && ordinal <= fsCurrency ? static_cast<TFloatStyle>(ordinal) : fsGeneral;
   }
   TPreferencesDlg &p_;
+};
+
+// What the shared helpers ask of the window: whether it is arranging its
+// child windows, the screen's size, and error boxes (the helpers' errors
+// reached only standard error: a binding file's unreadable object was
+// dropped unsaid).
+class TMainWindowServicesAdapter : public IMainWindowServices {
+ public:
+  explicit TMainWindowServicesAdapter(TZormVT32 &window) : window_(window) {}
+  bool Shuffling() const override { return window_.IsShuffling(); }
+  int ScreenWidth() const override {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().width() : IMainWindowServices::ScreenWidth();
+  }
+  int ScreenHeight() const override {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().height() : IMainWindowServices::ScreenHeight();
+  }
+  void ShowError(const std::string &text) const override {
+    // A box only on the window's own thread.
+    if (QThread::currentThread() != window_.thread()) return IMainWindowServices::ShowError(text);
+    window_.ShowErrorBox(text);
+  }
+
+ private:
+  TZormVT32 &window_;
 };
 
 // The settings store as the shared helpers read it: the drop-down
@@ -557,6 +585,8 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetMibResolvingUi(mibResolvingUi_.get());
   vantagePreferences_ = std::make_shared<TVantagePreferencesAdapter>(preferences_);
   SetVantagePreferences(vantagePreferences_.get());
+  mainWindowServices_ = std::make_shared<TMainWindowServicesAdapter>(*this);
+  SetMainWindowServices(mainWindowServices_.get());
   sessionsPreferences_ = std::make_shared<TSessionsPreferencesAdapter>(preferences_);
   SetSessionsPreferences(sessionsPreferences_.get());
   SplashSetStatusAndPause("Loading preferences...");
@@ -607,6 +637,11 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   if (preferences_.bMonitorTraceNotifyWindows()) AddConsoleToMonitorHook();
   SplashAllowHide();
   QTimer::singleShot(200, this, [this] { TimerStartTipOfTheDayTimer(); });
+}
+
+void TZormVT32::ShowErrorBox(const std::string &text) {
+  (void)dialogRunner_(kx::qt::MessageBoxSpec(QString::fromStdString(text), QStringLiteral("Error"),
+                                             kx::qt::MB_OK | kx::qt::MB_ICONERROR));
 }
 
 bool TZormVT32::AskFirstUseUpdateCheck() {
@@ -678,6 +713,8 @@ void TZormVT32::ShutDown() {
   if (&MibResolvingUi() == mibResolvingUi_.get()) SetMibResolvingUi(nullptr);
   if (vantagePreferences_ && &VantagePreferences() == vantagePreferences_.get())
     SetVantagePreferences(nullptr);
+  if (mainWindowServices_ && &MainWindowServices() == mainWindowServices_.get())
+    SetMainWindowServices(nullptr);
   if (sessionsPreferences_ && &SessionsPreferences() == sessionsPreferences_.get())
     SetSessionsPreferences(nullptr);
 }

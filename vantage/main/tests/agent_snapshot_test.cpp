@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "common/RegistryIniFile.h"
+#include "common/VantageServices.h"
 #include "kxqt/Commands.h"
 #include "main/AgentSnapshotLoad.h"
 #include "main/Vantage.h"
@@ -365,6 +366,13 @@ TEST_F(AgentSnapshotTest, XmlFilesWithWrongCountsAndBadObjects) {
   EXPECT_TRUE(Contains(w.ResultsText(), "1.3.6.1.2.1.1.7.0")) << w.ResultsText();
   EXPECT_TRUE(Contains(w.ResultsText(), "1.3.6.1.2.1.1.8.0")) << w.ResultsText();
   EXPECT_TRUE(Contains(w.ResultsText(), "Objects : 9\n"));
+
+  // The shared file readers' errors (an unreadable object of a bindings
+  // file, say) come as error boxes over the window: they reached standard
+  // error only, and the object was dropped unsaid.
+  messages_.clear();
+  MainWindowServices().ShowError("Error reading object from XML file.");
+  EXPECT_EQ(messages_, std::vector<std::string>{"Error reading object from XML file."});
 
   Write(Path("other.asfx"),
         "<korinex_vantage_agent_snapshot version=\"1.1\"><general/></korinex_vantage_agent_snapshot>");

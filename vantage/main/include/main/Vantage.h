@@ -84,6 +84,7 @@ class TMainMibParts;
 class IMibMainWindow;
 class IMibPreferences;
 class IVantagePreferences;
+class IMainWindowServices;
 class ISessionsPreferences;
 class IMibResolvingUi;
 class TUnloadedMibResolving;
@@ -298,6 +299,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
       return result;
     };
   }
+  // Whether the window is cascading or arranging its child windows.
+  [[nodiscard]] bool IsShuffling() const { return Shuffling_; }
+  // An error box over the window (through the dialog runner).
+  void ShowErrorBox(const std::string &text);
   // The questions whose verification box counts.
   using DialogResultRunner = std::function<kx::qt::TaskDialogResult(const kx::qt::TaskDialogSpec &)>;
   void SetDialogResultRunner(DialogResultRunner runner) { dialogResultRunner_ = std::move(runner); }
@@ -677,6 +682,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The settings store as the value formatters read it.
   std::shared_ptr<IMibPreferences> mibPreferences_;
   std::shared_ptr<IVantagePreferences> vantagePreferences_;
+  std::shared_ptr<IMainWindowServices> mainWindowServices_;
   std::shared_ptr<ISessionsPreferences> sessionsPreferences_;
   TMainWindowSeams seams_;
   TMibPageState mibPage_;
