@@ -638,7 +638,15 @@ void TFormTableQuery::SpeedButtonEditCellSelectOidOnClick() {
   dialog.ap->dwFAgentSnmpPort = ap_->dwFAgentSnmpPort;
   if (shown.syntax == SNMP_SYNTAX_OID) dialog.sOid = OidToText(shown.value.oid);
   if (services_.execDialog(dialog) != QDialog::Accepted) return;
-  const std::string text = dialog.sIndex.empty() ? dialog.sOid : dialog.sOid + "." + dialog.sIndex;
+  // An instance belongs after an object: the dialog also gives "0" for an
+  // identity, a notification or a group, which have none, and a TDomain
+  // picked from the tree came out as "snmpUDPDomain.0".
+  std::string index = dialog.sIndex;
+  TEngineOid picked;
+  hVltNode node = picked.Parse(dialog.sOid) ? VltMapOidToNode(&picked.oid) : nullptr;
+  LONG kind = 0;
+  if (node && ReadNodeInt(node, VLT_ITEM_TYPE, &kind) && kind != VLT_TYPE_OBJECT_TYPE) index.clear();
+  const std::string text = index.empty() ? dialog.sOid : dialog.sOid + "." + index;
   smiVALUE value{};
   value.syntax = SNMP_SYNTAX_OID;
   if (!TextToSnmpValue(SNMP_SYNTAX_OID, &value, text)) return;

@@ -50,7 +50,8 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
 
 const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",       "SNMPv2-CONF",
                                            "SNMPv2-MIB",         "RFC1155-SMI",     "RFC1213-MIB",
-                                           "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB"};
+                                           "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB",
+                                           "SNMPv2-TM"};
 
 // The agents of the suite: snmpd serving interfaces and the notification
 // tables, and mimic serving its sample (with an ifTable of three rows).
@@ -385,7 +386,7 @@ TEST_F(TableWindowTest, PickerButtonsStoreThePickedValue) {
   ASSERT_NE(Agents::Snmpd(), nullptr);
   const int port = Agents::Snmpd()->Port();
   int pickedNumber = 2;
-  std::string pickedOid = "1.3.6.1.6.1.2";  // not the new row's snmpUDPDomain
+  std::string pickedOid = "1.3.6.1.6.1.2";  // snmpCLNSDomain, not the new row's snmpUDPDomain
   int dialogs = 0;
   services.execDialog = [&](QDialog &dialog) {
     ++dialogs;
@@ -398,7 +399,10 @@ TEST_F(TableWindowTest, PickerButtonsStoreThePickedValue) {
       return static_cast<int>(QDialog::Accepted);
     }
     if (auto *tree = dynamic_cast<TOidSelectDlg *>(&dialog)) {
+      // The dialog gives "0" for an identity as for a scalar: no instance
+      // may follow an identity's OID (it came out as "....1.2.0").
       tree->sOid = pickedOid;
+      tree->sIndex = "0";
       return static_cast<int>(QDialog::Accepted);
     }
     return static_cast<int>(QDialog::Rejected);
