@@ -36,7 +36,8 @@ CMyArbor::CMyArbor(QWidget *parent) : CArborView(parent) {
   // so the view's own focus event does not come: the tree's counts take the
   // status bar whenever the control gets the focus.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-    if (now != nullptr && now == GetTreeCtrl()) {
+    // A tree in a tab not shown keeps the panes of what is shown.
+    if (now != nullptr && now == GetTreeCtrl() && now->isVisible()) {
       ShowTreeCounts();
       (void)SelectionChanged();
     }
@@ -101,6 +102,8 @@ BOOL CMyArbor::UpdateTv() {
     m_strFind = kept;
     m_bShowNotFound = TRUE;
   }
+  // A tree that had the focus before its modules came shows their counts.
+  if (GetTreeCtrl() && GetTreeCtrl()->hasFocus() && GetTreeCtrl()->isVisible()) ShowTreeCounts();
   return TRUE;
 }
 
