@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +173,31 @@ TEST(FileDialogTest, ANameWithADoubleQuoteIsTakenWhole) {
     EXPECT_EQ(result.files.join('|').toStdString(), c.chosen.toStdString());
     EXPECT_EQ(asked, c.asked);
   }
+}
+
+// A folder of the shown one typed by its name is entered, and the name then
+// typed is saved there (the folder's name was saved as a file beside it).
+TEST(FileDialogTest, AFolderTypedByItsNameIsEntered) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub dir"));
+  FileDialogRequest request;
+  request.save = true;
+  request.initialDir = dir.path();
+  request.defaultExt = "frgx";
+  const QString sub = QDir(dir.filePath("sub dir")).absolutePath();
+  kxtest::WhenModalShown([&](QWidget *w) {
+    Choose(w, "sub dir");
+    kxtest::WhenShown(
+        [shown = QPointer<QWidget>(w), sub]() -> QWidget * {
+          auto *dialog = qobject_cast<QFileDialog *>(shown.data());
+          return dialog && QDir(dialog->directory()).absolutePath() == sub ? dialog : nullptr;
+        },
+        [](QWidget *dialog) { Choose(dialog, "doc"); }, 10000);
+  });
+  FileDialogResult result = RunFileDialog(nullptr, request);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.files.join('|').toStdString(), QDir(sub).filePath("doc.frgx").toStdString());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("sub dir.frgx")));
 }
 
 TEST(FileDialogTest, CancelChoosesNothing) {
