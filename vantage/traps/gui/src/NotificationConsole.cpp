@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "common/LayoutHistory.h"
@@ -184,6 +185,7 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
     }
   };
   host.messagesDropped = [this](const std::vector<int> &removed) {
+    droppedThisTick_ = true;
     // The selected notification keeps its selection at its new position.
     if (SelectedTab() == 0 && !SearchActive()) {
       const std::vector<int> rows = list_->SelectedRows();
@@ -616,7 +618,14 @@ void TNotificationConsole::UpdateTimerTick() {
   // the selected notification is followed to its new row.
   const std::vector<int> rows = resort ? list_->SelectedRows() : std::vector<int>{};
   const TSnmpMessage *selected = rows.size() == 1 ? RowMessage(rows[0]) : nullptr;
+  std::vector<const TSnmpMessage *> several;
+  if (rows.size() > 1)
+    for (int row : rows) several.push_back(RowMessage(row));
+  droppedThisTick_ = false;
   core_->PumpMessages();
+  // Several selected rows are followed too, unless some notifications were
+  // dropped (those selected may be gone, their memory with them).
+  if (droppedThisTick_) several.clear();
   if (resort) {
     // One dropped at the limit is gone, its memory with it.
     if (keepSelection_ && keptRow_ < 0) selected = nullptr;
@@ -633,6 +642,22 @@ void TNotificationConsole::UpdateTimerTick() {
       }
   }
   UpdateVisualData();
+  if (resort && !several.empty()) {
+    const std::set<const TSnmpMessage *> wanted(several.begin(), several.end());
+    const TSnmpMessageList &list = core_->TrapsList();
+    std::vector<int> now;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (wanted.count(list[i].get())) now.push_back(static_cast<int>(i));
+    if (now != rows) {
+      QItemSelection selection;
+      for (int row : now) {
+        const QModelIndex index = list_->Model().index(row, 0);
+        selection.select(index, index);
+      }
+      list_->selectionModel()->select(selection,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+  }
   if (list_->Model().RowCount() > 0) list_->Model().RefreshRows(0, list_->Model().RowCount() - 1);
   UpdateStatusBar();
 }

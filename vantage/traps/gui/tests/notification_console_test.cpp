@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
@@ -240,6 +241,18 @@ TEST_F(ConsoleWindow, ASortedListKeepsTheSelectedNotificationAsNewOnesArrive) {
   }
   std::vector<QString> ports = Column(portColumn);
   EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+  // Several selected rows are followed the same way.
+  list->selectionModel()->select(list->Model().index(2, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(9, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  std::set<const TSnmpMessage *> both = {console_->Core().TrapsList()[2].get(),
+                                         console_->Core().TrapsList()[9].get()};
+  Receive(5, 30);
+  std::set<const TSnmpMessage *> selectedNow;
+  for (int row : list->SelectedRows())
+    selectedNow.insert(console_->Core().TrapsList()[static_cast<size_t>(row)].get());
+  EXPECT_EQ(selectedNow, both);
 }
 
 // A column dragged to another place and then a change of the shown columns:

@@ -192,6 +192,8 @@ class TNotificationConsole : public QWidget {
   int keptRow_ = -1;
   // The selection was moved with its notification by a sort (set for the next UpdateVisualData).
   bool followSorted_ = false;
+  // Notifications were dropped at the limit during this tick's pump.
+  bool droppedThisTick_ = false;
   QTimer *flashTimer_ = nullptr;
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
