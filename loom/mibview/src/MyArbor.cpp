@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFocusEvent>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,12 +129,6 @@ void CMyArbor::ShowTreeCounts() {
                         QStringLiteral("SNMPv1 Traps:  %1").arg(GetTrapCount()),
                         QStringLiteral("Textual Conventions:  %1").arg(GetTextualConventionCount()),
                         QStringLiteral("Type Assignments: %1").arg(GetTypeAssignmentCount())});
-}
-
-void CMyArbor::focusInEvent(QFocusEvent *event) {
-  ShowTreeCounts();
-  CArborView::focusInEvent(event);
-  (void)SelectionChanged();
 }
 
 std::string CMyArbor::SourceModule() const {

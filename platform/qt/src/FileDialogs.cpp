@@ -35,24 +35,19 @@ class WholeNameFileDialog final : public QFileDialog {
     wholeName.clear();
     auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     const QString text = edit ? edit->text() : QString();
-    // A folder of the shown one typed by its name is entered (Qt's own
-    // reading looked for it in the program's current folder and, not
-    // finding it there, saved a file of that name with the extension).
-    if (!text.isEmpty() && !text.contains('"') && !QDir::isAbsolutePath(text) &&
-        QFileInfo(directory().absoluteFilePath(text)).isDir()) {
-      setDirectory(directory().absoluteFilePath(text));
-      edit->clear();
-      return;
-    }
-    if (!text.contains('"') || (fileMode() == ExistingFiles && text.startsWith('"'))) {
-      QFileDialog::accept();
-      return;
-    }
+    const bool list = fileMode() == ExistingFiles && text.startsWith('"');
     QString path = QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text);
     QFileInfo info(path);
-    if (info.isDir()) {
+    // A folder typed is entered (Qt's own reading looked for a name of the
+    // shown folder in the program's current folder and, not finding it
+    // there, saved a file of that name with the extension).
+    if (!text.isEmpty() && !list && info.isDir()) {
       setDirectory(path);
       edit->clear();
+      return;
+    }
+    if (!text.contains('"') || list) {
+      QFileDialog::accept();
       return;
     }
     if (!defaultSuffix().isEmpty() && info.suffix().isEmpty() && !info.fileName().endsWith('.'))

@@ -149,7 +149,6 @@ class CMyArbor : public CArborView {
  protected:
   // A printout follows the group print settings in force when it starts.
   void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
-  void focusInEvent(QFocusEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
