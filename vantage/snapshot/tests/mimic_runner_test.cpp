@@ -232,14 +232,16 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(ReadFile(usersFile).find("-UNsecretuser\n"), std::string::npos);
   // The child has a pid before it has started the simulator: its command
-  // line is the simulator's once it names the users file.
-  (void)kxtest::WaitFor([&] { return CommandLineOf(runner->ChildPid()).find("-UF") != std::string::npos; },
+  // line is the simulator's once it names the users file. Switches are
+  // looked for with the blank before them: the test's temporary folder has
+  // a random name, which may hold "-UA" itself.
+  (void)kxtest::WaitFor([&] { return CommandLineOf(runner->ChildPid()).find(" -UF") != std::string::npos; },
                         5000);
   const std::string commandLine = CommandLineOf(runner->ChildPid());
-  EXPECT_NE(commandLine.find("-UF" + usersFile), std::string::npos) << commandLine;
+  EXPECT_NE(commandLine.find(" -UF" + usersFile + " "), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("secretuser"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("9FB5CC03"), std::string::npos) << commandLine;
-  EXPECT_EQ(commandLine.find("-UA"), std::string::npos) << commandLine;
+  EXPECT_EQ(commandLine.find(" -UA"), std::string::npos) << commandLine;
   runner->Stop();
   runner->Join();
   EXPECT_NE(access(usersFile.c_str(), F_OK), 0);
