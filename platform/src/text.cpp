@@ -82,12 +82,62 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Windows-1252 for 0x80 to 0x9F; 0 where the code page has no character.
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// True when DecodeUtf8 refused the bytes from START to END (a U+FFFD written
+// in UTF-8 is a character like any other).
+bool RefusedAt(std::string_view text, size_t start, size_t end, char32_t cp) {
+  return cp == kReplacement && text.substr(start, end - start) != "\xEF\xBF\xBD";
+}
+
+}  // namespace
+
+std::string ModuleTextAsUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t start = i;
+    char32_t cp = DecodeUtf8(bytes, i);
+    if (RefusedAt(bytes, start, i, cp)) {
+      const auto byte = static_cast<unsigned char>(bytes[start]);
+      cp = byte >= 0x80 && byte < 0xA0 && kHigh[byte - 0x80] != 0 ? kHigh[byte - 0x80] : byte;
+      i = start + 1;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string ModuleTextBytes(std::string_view edited, std::string_view shown) {
+  if (edited == ModuleTextAsUtf8(shown)) return std::string(shown);
+  if (IsValidUtf8(shown)) return std::string(edited);
+  std::string out;
+  out.reserve(edited.size());
+  size_t i = 0;
+  while (i < edited.size()) {
+    const char32_t cp = DecodeUtf8(edited, i);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    int byte = -1;
+    for (int k = 0; k < 32 && byte < 0; ++k)
+      if (kHigh[k] != 0 ? kHigh[k] == cp : cp == char32_t(0x80 + k)) byte = 0x80 + k;
+    if (byte < 0) return std::string(edited);
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
+
 std::string TextForUtf8Page(std::string_view text) {
-  // Windows-1252 for 0x80 to 0x9F; 0 where the code page has no character.
-  static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string out;
   out.reserve(text.size());
   size_t i = 0;

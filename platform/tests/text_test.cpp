@@ -54,6 +54,31 @@ TEST(Text, TextForAUtf8PageIsValidUtf8) {
   for (const auto &[in, out] : cases) EXPECT_EQ(kx::TextForUtf8Page(in), out) << in;
 }
 
+// A window shows an 8-bit module text as Windows-1252 and gives its bytes
+// back: unchanged, or edited in the code page when every character fits.
+TEST(Text, ModuleTextsKeepTheirBytesThroughAWindow) {
+  const std::string latin =
+      "R\xE9seau \x93"
+      "caf\xE9\x94 \x81\x8D";
+  const std::string shown = kx::ModuleTextAsUtf8(latin);
+  EXPECT_EQ(shown,
+            "R\xC3\xA9seau \xE2\x80\x9C"
+            "caf\xC3\xA9\xE2\x80\x9D \xC2\x81\xC2\x8D");
+  EXPECT_TRUE(kx::IsValidUtf8(shown));
+  EXPECT_EQ(kx::ModuleTextBytes(shown, latin), latin);
+  const struct {
+    std::string bytes, edited, kept;
+  } cases[] = {
+      {latin, shown + "X", latin + "X"},                                // 8-bit stays 8-bit
+      {latin, "\xC3\xBC\xE2\x82\xAC", "\xFC\x80"},                      // ü and the euro sign
+      {latin, "caf\xC3\xA9 \xE6\x97\xA5", "caf\xC3\xA9 \xE6\x97\xA5"},  // CJK does not fit: UTF-8
+      {"caf\xC3\xA9", "caf\xC3\xA9s", "caf\xC3\xA9s"},                  // UTF-8 stays UTF-8
+      {"plain", "pl\xC3\xA4in", "pl\xC3\xA4in"},
+      {"a\xEF\xBF\xBD\xE9", "a\xEF\xBF\xBD\xC3\xA9", "a\xEF\xBF\xBD\xE9"},  // unchanged
+  };
+  for (const auto &c : cases) EXPECT_EQ(kx::ModuleTextBytes(c.edited, c.bytes), c.kept) << c.edited;
+}
+
 TEST(Text, NamesCompareWithoutCase) {
   EXPECT_TRUE(kx::EqualsNoCase("SNMPv2-MIB", "snmpv2-mib"));
   EXPECT_FALSE(kx::EqualsNoCase("IF-MIB", "IF-MIB2"));

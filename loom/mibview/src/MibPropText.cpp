@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstring>
 
+#include "kxqt/QtText.h"
 #include "mibhelpers/NodeInfo.h"
 
 namespace loom {
@@ -14,8 +15,10 @@ namespace {
 
 constexpr char kSeparator[] = "\t";
 
+// The module's texts of older modules may hold 8-bit bytes: they read as
+// Windows-1252, as the other windows show them.
 QString Q(const std::string &text) {
-  return QString::fromStdString(text);
+  return kx::qt::QModuleText(text);
 }
 
 // Statuses shown in the normal colour: mandatory, optional, current.

@@ -20,14 +20,15 @@ namespace fs = std::filesystem;
 using loom::CMibPropView;
 using loom::PropStyle;
 
-// A module with a LAST-UPDATED that is no UTC time and a DESCRIPTION with
-// the characters a rich-text writer must not interpret.
+// A module with a LAST-UPDATED that is no UTC time, a DESCRIPTION with the
+// characters a rich-text writer must not interpret and an ORGANIZATION in
+// the 8-bit form of older modules (Latin-1).
 constexpr char kPropTestModule[] =
     "PROPTEST-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
     "propTest MODULE-IDENTITY\n"
     "  LAST-UPDATED \"9901011200ZZ\"\n"
-    "  ORGANIZATION \"x\"\n"
+    "  ORGANIZATION \"R\xE9seau caf\xE9\"\n"
     "  CONTACT-INFO \"y\"\n"
     "  DESCRIPTION \"Braces { and } and a backslash \\ and {\\rtf1 \\b bold}.\"\n"
     "  ::= { enterprises 99991 }\n"
@@ -120,6 +121,7 @@ TEST_F(PropView, BadDatesListsAndVerbatimTexts) {
   EXPECT_EQ(ValueStyle(view_, "Last updated:"), PropStyle::kWarning);
   EXPECT_TRUE(text.contains("Braces { and } and a backslash \\ and {\\rtf1 \\b bold}."))
       << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral(u"R\u00E9seau caf\u00E9"))) << text.toStdString();
 
   view_.ShowNodeDefinitions({{QStringLiteral("PROPTEST-MIB"), VltMapStrToNode("propValue")}});
   const QString value = view_.TextView()->toPlainText();

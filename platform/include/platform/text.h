@@ -23,6 +23,19 @@ KX_PLATFORM_API bool IsValidUtf8(std::string_view text);
 // markup may not hold, replaced by "?".
 KX_PLATFORM_API std::string TextForUtf8Page(std::string_view text);
 
+// A module's text (a clause, a comment) as UTF-8 for a window: valid UTF-8
+// as it stands, every other byte read as Windows-1252, the five bytes that
+// code page leaves out as the control characters of their value. Nothing is
+// replaced, so ModuleTextBytes gives the bytes back.
+KX_PLATFORM_API std::string ModuleTextAsUtf8(std::string_view bytes);
+
+// The bytes to keep for EDITED, the window's UTF-8 text of a module text
+// that held SHOWN (as ModuleTextAsUtf8 gave it): SHOWN itself when the text
+// is unchanged; when SHOWN was 8-bit text (not valid UTF-8) and every
+// character fits Windows-1252, the text in that code page, so that the
+// clause keeps its module's own form; otherwise EDITED as it stands.
+KX_PLATFORM_API std::string ModuleTextBytes(std::string_view edited, std::string_view shown);
+
 // Length in characters of a zero-terminated wide text (0 for null).
 KX_PLATFORM_API size_t WideLength(const WCHAR *text);
 // Wide text (may be null) as UTF-8; null gives an empty string.

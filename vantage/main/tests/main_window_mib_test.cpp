@@ -381,6 +381,18 @@ TEST(MainWindowMibTest, NodePropertiesFollowTheTreeWithSmartUpdate) {
   EXPECT_EQ(info->windowTitle(), "MIB Node Properties - sysName");
 }
 
+// An older module's 8-bit texts read as Windows-1252 (they showed U+FFFD).
+TEST(MainWindowMibTest, NodePropertiesShowEightBitTextsAsWindows1252) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "KX-LONG-TEXT-MIB"});
+  v.Window().NodePropertiesExecute("1.3.6.1.4.1.32473.98");
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  const QString text = info->Text()->toPlainText();
+  EXPECT_NE(text.indexOf(QStringLiteral(u"Korinex R\u00E9seau")), -1) << text.toStdString();
+}
+
 // Items without an OID of their own are shown too: "Properties..." on a
 // textual convention shows it, and the window follows onto one (and onto
 // the tree's root, which shows no node) rather than keeping the last node.

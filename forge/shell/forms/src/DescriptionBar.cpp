@@ -19,6 +19,7 @@
 #include "forgemodel/TypeComponents.h"
 #include "kxdocview/CommandIds.h"
 #include "kxqt/Commands.h"
+#include "kxqt/QtText.h"
 #include "kxui/FlatTabCtrl.h"
 
 namespace forge::forms {
@@ -198,7 +199,7 @@ int CDescriptionBar::ShowComponent(ItemId, const CComponentNode *component, bool
   const int mask = TabMaskOfKind(component->GetKind());
   if (fill) {
     for (int i = 0; i < kTabCount; ++i)
-      if ((mask & TabBit(i)) != 0) MakeEdit(i)->SetText(QString::fromStdString(ClauseText(*component, i)));
+      if ((mask & TabBit(i)) != 0) ShowText(i, ClauseText(*component, i));
     SetTabs(mask);
   }
   edited_ = false;
@@ -246,20 +247,27 @@ bool CDescriptionBar::GetTabText(int index, std::string *text) const {
   if (index < 0 || index >= kTabCount || text == nullptr || tabs_ == nullptr) return false;
   // An edit not made yet holds no text.
   const CDescriptionEditCtrl *edit = edits_[static_cast<size_t>(index)];
-  *text = edit != nullptr ? edit->toPlainText().toStdString() : std::string();
+  *text = edit != nullptr ? kx::qt::ModuleBytes(edit->toPlainText(), shown_[static_cast<size_t>(index)])
+                          : std::string();
   return true;
+}
+
+CDescriptionEditCtrl *CDescriptionBar::ShowText(int index, const std::string &text) {
+  shown_[static_cast<size_t>(index)] = text;
+  CDescriptionEditCtrl *edit = MakeEdit(index);
+  edit->SetText(kx::qt::QModuleText(text));
+  return edit;
 }
 
 bool CDescriptionBar::SetTabText(int index, const std::string &text) {
   if (index < 0 || index >= kTabCount) return false;
-  MakeEdit(index)->SetText(QString::fromStdString(text));
+  (void)ShowText(index, text);
   return true;
 }
 
 void CDescriptionBar::PutBackEditedText(int index, const std::string &text) {
   if (index < 0 || index >= kTabCount) return;
-  CDescriptionEditCtrl *edit = MakeEdit(index);
-  edit->SetText(QString::fromStdString(text));
+  CDescriptionEditCtrl *edit = ShowText(index, text);
   edit->document()->setModified(true);
   edited_ = true;
 }

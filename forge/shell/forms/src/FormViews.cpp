@@ -19,6 +19,7 @@
 #include "forgecommon/ShellRoutines.h"
 #include "forgeforms/MaskedEdit.h"
 #include "forgemodel/ComponentNode.h"
+#include "kxqt/QtText.h"
 
 namespace forge::forms {
 
@@ -411,9 +412,9 @@ void CMibFormBaseView::WriteControls() {
     defval_->setVisible(c.defvalVisible);
     defvalButton_->setVisible(c.defvalVisible);
   }
-  if (defval_ != nullptr) defval_->setText(Q(f.defvalText));
+  if (defval_ != nullptr) defval_->setText(kx::qt::QModuleText(f.defvalText));
   if (units_ != nullptr) {
-    units_->setText(Q(f.units));
+    units_->setText(kx::qt::QModuleText(f.units));
     units_->setVisible(c.unitsVisible);
     unitsLabel_->setVisible(c.unitsVisible);
     units_->setEnabled(c.unitsEnabled);
@@ -422,10 +423,10 @@ void CMibFormBaseView::WriteControls() {
   if (list_ != nullptr) list_->setText(Q(f.listText));
   if (enterprise_ != nullptr) enterprise_->setText(Q(f.enterprise));
   if (organization_ != nullptr) {
-    organization_->setText(Q(f.organization));
+    organization_->setText(kx::qt::QModuleText(f.organization));
     organization_->setEnabled(c.clausesEnabled);
   }
-  if (revision_ != nullptr) revision_->setText(Q(f.revisionText));
+  if (revision_ != nullptr) revision_->setText(kx::qt::QModuleText(f.revisionText));
   if (date_ != nullptr) {
     if (f.date.IsValid()) date_->setDate(QDate(f.date.GetYear(), f.date.GetMonth(), f.date.GetDay()));
     if (f.time.IsValid()) time_->setTime(QTime(f.time.GetHour(), f.time.GetMinute(), f.time.GetSecond()));
@@ -476,8 +477,8 @@ bool CMibFormBaseView::ReadControls() {
   }
   if (status_ != nullptr && status_->currentIndex() >= 0) f.status = status_->currentData().toInt();
   if (access_ != nullptr && access_->currentIndex() >= 0) f.access = access_->currentData().toInt();
-  if (units_ != nullptr) f.units = units_->text().toStdString();
-  if (organization_ != nullptr) f.organization = organization_->text().toStdString();
+  if (units_ != nullptr) f.units = kx::qt::ModuleBytes(units_->text(), f.units);
+  if (organization_ != nullptr) f.organization = kx::qt::ModuleBytes(organization_->text(), f.organization);
   if (date_ != nullptr) {
     f.date = FromPickers(date_->date(), time_->time());
     f.time = f.date;

@@ -370,6 +370,39 @@ TEST(TrapForm, NumbersPlacesAndImportedTraps) {
   EXPECT_EQ(form->ListEdit()->text(), QStringLiteral("b, a"));
 }
 
+// Older modules hold their texts as 8-bit bytes: the form and the bar show
+// them as Windows-1252, and an edit keeps the module's own form (the text
+// went back as UTF-8 with every such byte turned into U+FFFD).
+TEST(ModuleForms, EightBitTextsKeepTheirBytesThroughAnEdit) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  ItemId identity = h.Put(m.acme, kKindModuleIdentity, "fooModule", "1.3.6.1.4.1.9999.50");
+  auto *mi = h.As<CModuleIdentityComponent>(identity);
+  mi->SetOrganization("R\xE9seau caf\xE9");
+  mi->SetDescription(
+      "Gr\xFC\xDF"
+      "e \x93quoted\x94");
+  mi->SetContactInfo("M\xFCller");
+  auto form = h.Form(identity);
+  EXPECT_EQ(form->OrganizationEdit()->text(), QStringLiteral(u"R\u00E9seau caf\u00E9"));
+  CDescriptionEditCtrl *description = h.bar.Edit(kTabDescription);
+  EXPECT_EQ(description->toPlainText(), QStringLiteral(u"Gr\u00FC\u00DF"
+                                                       "e \u201Cquoted\u201D"));
+  form->OrganizationEdit()->setText(form->OrganizationEdit()->text() + QStringLiteral(u" \u00F1"));
+  description->moveCursor(QTextCursor::End);
+  description->insertPlainText(QStringLiteral(u" \u00E0"));
+  ASSERT_TRUE(form->OnFormKey(kFormKeyApply));
+  EXPECT_STREQ(mi->GetOrganization(), "R\xE9seau caf\xE9 \xF1");
+  EXPECT_STREQ(mi->GetDescription(),
+               "Gr\xFC\xDF"
+               "e \x93quoted\x94 \xE0");
+  EXPECT_STREQ(mi->GetContactInfo(), "M\xFCller");
+  // A character the code page lacks makes the edited text UTF-8.
+  form->OrganizationEdit()->setText(QStringLiteral(u"caf\u00E9 \u65E5"));
+  ASSERT_TRUE(form->OnFormKey(kFormKeyApply));
+  EXPECT_STREQ(mi->GetOrganization(), "caf\xC3\xA9 \xE6\x97\xA5");
+}
+
 TEST(ModuleForms, ModuleIdentityRootAndRevisions) {
   Host h(kSmiV2);
   V2Module m(h);

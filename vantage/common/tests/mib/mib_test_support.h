@@ -44,13 +44,14 @@ inline std::string LongText() {
   return text.substr(0, 4999) + ".";
 }
 
-// A module with a 5,000-character DESCRIPTION on an object and on a revision.
+// A module with a 5,000-character DESCRIPTION on an object and on a revision,
+// and an ORGANIZATION in the 8-bit form of older modules (Latin-1).
 inline std::string LongTextModule() {
   return "KX-LONG-TEXT-MIB DEFINITIONS ::= BEGIN\n"
          "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
          "kxLongTextMIB MODULE-IDENTITY\n"
          "    LAST-UPDATED \"202601010000Z\"\n"
-         "    ORGANIZATION \"Korinex\"\n"
+         "    ORGANIZATION \"Korinex R\xE9seau\"\n"
          "    CONTACT-INFO \"Korinex test suite\"\n"
          "    DESCRIPTION \"Long texts.\"\n"
          "    REVISION \"202601010000Z\"\n"

@@ -23,6 +23,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/Colors.h"
+#include "kxqt/QtText.h"
 #include "mibnode/NodeInfoText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "vantagecontrols/VantageForm.h"
@@ -298,8 +299,9 @@ void TFormNodeInfo::Render(const TNodeInfoText &text) {
     format.setFont(run.fixedFont ? fixed : variable);
     format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(run.italic);
-    // Line ends inside a run are paragraph ends of the text as well.
-    const QStringList lines = QString::fromStdString(run.text).split('\n');
+    // Line ends inside a run are paragraph ends of the text as well. An
+    // older module's 8-bit texts read as Windows-1252.
+    const QStringList lines = kx::qt::QModuleText(run.text).split('\n');
     for (int i = 0; i < lines.size(); ++i) {
       if (i > 0) cursor.insertBlock(block);
       cursor.insertText(lines[i], format);

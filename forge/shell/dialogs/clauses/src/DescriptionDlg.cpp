@@ -11,6 +11,7 @@
 #include "forgeclauses/ClauseView.h"
 #include "forgeclauses/DefvalRules.h"
 #include "forgespelling/Ssce.h"
+#include "kxqt/QtText.h"
 #include "kxui/FlatTabCtrl.h"
 
 namespace forge::clauses {
@@ -50,7 +51,7 @@ void CDescriptionDlg::SetTabText(int bit, const std::string &text) {
   if (slot < 0) return;
   texts_[static_cast<size_t>(slot)] = text;
   if (edits_[static_cast<size_t>(slot)] != nullptr)
-    edits_[static_cast<size_t>(slot)]->setPlainText(QString::fromStdString(text));
+    edits_[static_cast<size_t>(slot)]->setPlainText(kx::qt::QModuleText(text));
 }
 
 const std::string &CDescriptionDlg::TabText(int bit) const {
@@ -73,7 +74,7 @@ void CDescriptionDlg::OnInitDialog() {
     edit->setReadOnly(readOnly_);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edit->setPlainText(QString::fromStdString(TabText(bit)));
+    edit->setPlainText(kx::qt::QModuleText(TabText(bit)));
     edit->setObjectName(QString::fromUtf8(TabTitle(bit)));
     edits_[static_cast<size_t>(Slot(bit))] = edit;
     tabs_->AddTab(QString::fromUtf8(TabTitle(bit)), edit, tabs_->GetTabCount() == 0);
@@ -105,8 +106,12 @@ void CDescriptionDlg::accept() {
       return;
     }
   }
+  // An older module's 8-bit text keeps its own form where it fits.
   for (int bit : kTabOrder)
-    if (QPlainTextEdit *edit = Edit(bit)) texts_[static_cast<size_t>(Slot(bit))] = edit->toPlainText().toStdString();
+    if (QPlainTextEdit *edit = Edit(bit)) {
+      std::string &text = texts_[static_cast<size_t>(Slot(bit))];
+      text = kx::qt::ModuleBytes(edit->toPlainText(), text);
+    }
   CDialogBase::accept();
 }
 

@@ -21,6 +21,7 @@
 #include "forgemodel/Questions.h"
 #include "forgerevisions/RevisionDialogs.h"
 #include "forgespelling/Ssce.h"
+#include "platform/text.h"
 
 namespace forge::revisions {
 
@@ -121,7 +122,10 @@ void CRevisionDetailsDlg::SetDate(const COleDateTime &when) {
 
 int CRevisionDetailsDlg::SetDescription(const char *text) {
   if (text == nullptr) return 0;
-  description_->setPlainText(QString::fromUtf8(text));
+  // An older module's 8-bit text reads as Windows-1252 and keeps its own
+  // form where it fits.
+  shownDescription_ = text;
+  description_->setPlainText(QString::fromStdString(kx::ModuleTextAsUtf8(text)));
   return 1;
 }
 
@@ -130,7 +134,7 @@ COleDateTime CRevisionDetailsDlg::GetRevisionDate() const {
 }
 
 std::string CRevisionDetailsDlg::GetDescription() const {
-  return description_->toPlainText().toStdString();
+  return kx::ModuleTextBytes(description_->toPlainText().toStdString(), shownDescription_);
 }
 
 void CRevisionDetailsDlg::OnSpelling() {
@@ -257,8 +261,9 @@ void CRevisionDlg::OnSelectionChanged() {
     edit_->setEnabled(!readOnly_);
     remove_->setEnabled(!readOnly_);
     const Row *row = RowOf(selected.front());
-    description_->setPlainText(row != nullptr ? QString::fromStdString(row->copy->GetDescription())
-                                              : QString());
+    description_->setPlainText(row != nullptr
+                                   ? QString::fromStdString(kx::ModuleTextAsUtf8(row->copy->GetDescription()))
+                                   : QString());
     return;
   }
   edit_->setEnabled(false);

@@ -143,6 +143,26 @@ TEST(RevisionClauses, EditKeepsTheRowsPlaceAndAnEmptiedDescriptionKeepsTheOldTex
                                                   "07.Jul 2025 at 17:45 First version."}));
 }
 
+// An older module's 8-bit description reads as Windows-1252 and an Edit
+// that changes only the date keeps its bytes (OK wrote it as UTF-8 with
+// every such byte a U+FFFD).
+TEST(RevisionClauses, EditKeepsAnEightBitDescription) {
+  Clauses c;
+  c.Add(COleDateTime(2019, 1, 2, 3, 4, 0), "Premi\xE8re version.");
+  CRevisionDlg dialog(false, c.component, &c.questions);
+  dialog.List()->setCurrentItem(dialog.List()->topLevelItem(0));
+  EXPECT_EQ(dialog.DescriptionBox()->toPlainText(), QStringLiteral(u"Premi\u00E8re version."));
+  Script script({[](QWidget *w) {
+    auto *details = Script::As<CRevisionDetailsDlg>(w);
+    EXPECT_EQ(details->DescriptionBox()->toPlainText(), QStringLiteral(u"Premi\u00E8re version."));
+    details->DateBox()->setDate(QDate(2019, 1, 3));
+    Click(Button(w, "OK"));
+  }});
+  dialog.OnEdit();
+  dialog.accept();
+  EXPECT_EQ(c.Stored().front(), "03.Jan 2019 at 03:04 Premi\xE8re version.");
+}
+
 TEST(RevisionClauses, DetailsRefuseADateAnotherRowHolds) {
   Clauses c;
   CRevisionDlg dialog(false, c.component, &c.questions);

@@ -13,6 +13,7 @@
 #include "forgeforms/MenuEdit.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgetableedit/TableEdit.h"
+#include "kxqt/QtText.h"
 #include "tableedit_internal.h"
 
 namespace forge::tableedit {
@@ -22,6 +23,14 @@ using namespace detail;
 namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text != nullptr ? text : ""); }
+// A module text (description, reference, DEFVAL), which older modules hold
+// as 8-bit bytes.
+QString M(const char *text) {
+  return kx::qt::QModuleText(text);
+}
+std::string Text(const char *text) {
+  return text != nullptr ? text : "";
+}
 
 // The Reference and Description fields: the edit menu with Spell Check.
 QPlainTextEdit *TextEdit(QWidget *parent) {
@@ -54,9 +63,9 @@ CTableViewColumnPP::CTableViewColumnPP(CTableViewTableEditPP &owner, ItemId colu
     : PropertyPage(caption), owner_(owner), item_(column) {
   BindToColumn(column);
   if (const auto *c = dynamic_cast<const CObjectTypeComponent *>(owner_.GetTree().Tree().GetTreeItemComponent(column))) {
-    description = Q(c->GetDescription());
-    reference = Q(c->GetReference());
-    defval = Q(c->GetDefVal());
+    description = M(c->GetDescription());
+    reference = M(c->GetReference());
+    defval = M(c->GetDefVal());
   }
 }
 
@@ -253,12 +262,16 @@ bool CTableViewColumnPP::ApplyToColumn() {
   model.PickComponent();
   auto *column = dynamic_cast<CObjectTypeComponent *>(owner_.GetTree().Tree().GetTreeItemComponent(item_));
   if (column == nullptr) return false;
+  // An older module's 8-bit texts keep their own form where they fit.
+  const std::string defvalBytes = kx::qt::ModuleBytes(defval, column->GetDefVal());
+  const std::string descriptionBytes = kx::qt::ModuleBytes(description, column->GetDescription());
+  const std::string referenceBytes = kx::qt::ModuleBytes(reference, column->GetReference());
   const bool changes =
       name.toStdString() != column->GetName() || SyntaxDiffers(working.get(), column->GetSyntax()) ||
-      column->IsDefValDifferent(defval.toStdString().c_str(), defvalType, defvalEmpty) ||
-      description.toStdString() != Q(column->GetDescription()).toStdString() ||
-      reference.toStdString() != Q(column->GetReference()).toStdString() ||
-      KeywordNumber(AccessKeywords(owner_.SmiVersion()), access, column->GetAccess()) != column->GetAccess() ||
+      column->IsDefValDifferent(defvalBytes.c_str(), defvalType, defvalEmpty) ||
+      descriptionBytes != Text(column->GetDescription()) || referenceBytes != Text(column->GetReference()) ||
+      KeywordNumber(AccessKeywords(owner_.SmiVersion()), access, column->GetAccess()) !=
+          column->GetAccess() ||
       KeywordNumber(StatusKeywords(owner_.SmiVersion()), status, column->GetStatus()) != column->GetStatus();
   // A locked column keeps its state for the earlier revision first.
   if (changes) (void)model.SaveRevisionBeforeEdit(*column);
@@ -267,7 +280,7 @@ bool CTableViewColumnPP::ApplyToColumn() {
     return false;
   }
   if (working) (void)column->SetSyntax(working->CopyToNew());
-  (void)column->SetDefVal(defval.toStdString().c_str(), defvalType, defvalEmpty);
+  (void)column->SetDefVal(defvalBytes.c_str(), defvalType, defvalEmpty);
   column->SetAccess(KeywordNumber(AccessKeywords(owner_.SmiVersion()), access, column->GetAccess()));
   column->SetStatus(KeywordNumber(StatusKeywords(owner_.SmiVersion()), status, column->GetStatus()));
   uint32_t arc = 0;
@@ -277,8 +290,8 @@ bool CTableViewColumnPP::ApplyToColumn() {
   }
   item_ = model.Item();
   column = dynamic_cast<CObjectTypeComponent *>(owner_.GetTree().Tree().GetTreeItemComponent(item_));
-  (void)column->SetDescription(description.toStdString().c_str());
-  (void)column->SetReference(reference.toStdString().c_str());
+  (void)column->SetDescription(descriptionBytes.c_str());
+  (void)column->SetReference(referenceBytes.c_str());
   return true;
 }
 
@@ -321,8 +334,8 @@ void CTableViewTablePP::OnInitDialog() {
   if (table != nullptr) {
     access_->setText(KeywordName(AccessKeywords(version), table->GetAccess()));
     oid_->SetMask(MaskOf(table->GetOidString()));
-    reference_text_ = Q(table->GetReference());
-    description_text_ = Q(table->GetDescription());
+    reference_text_ = M(table->GetReference());
+    description_text_ = M(table->GetDescription());
     const bool imported = table->IsImported();
     const bool locked = table->GetRevisionNumber() != 0;
     const bool older = ShowsOlderRevision(tree);
@@ -368,13 +381,14 @@ bool CTableViewTablePP::OnApply() {
   auto *table =
       dynamic_cast<CObjectTypeComponent *>(owner_.GetTree().Tree().GetTreeItemComponent(owner_.EditedItem()));
   if (table == nullptr) return true;
-  if (description_text_.toStdString() != Q(table->GetDescription()).toStdString() ||
-      reference_text_.toStdString() != Q(table->GetReference()).toStdString()) {
+  const std::string description = kx::qt::ModuleBytes(description_text_, table->GetDescription());
+  const std::string reference = kx::qt::ModuleBytes(reference_text_, table->GetReference());
+  if (description != Text(table->GetDescription()) || reference != Text(table->GetReference())) {
     forms::FormModel model(owner_.Host(), owner_.EditedItem(), forms::kFormOtLeaf);
     (void)model.SaveRevisionBeforeEdit(*table);
   }
-  (void)table->SetDescription(description_text_.toStdString().c_str());
-  (void)table->SetReference(reference_text_.toStdString().c_str());
+  (void)table->SetDescription(description.c_str());
+  (void)table->SetReference(reference.c_str());
   return true;
 }
 
@@ -412,8 +426,8 @@ void CTableViewEntryPP::OnInitDialog() {
   setMinimumSize(323, 295);
   const ComponentTree &tree = owner_.GetTree().Tree();
   if (const auto *row = dynamic_cast<const CObjectTypeComponent *>(tree.GetTreeItemComponent(owner_.RowItem()))) {
-    reference_->setPlainText(Q(row->GetReference()));
-    description_->setPlainText(Q(row->GetDescription()));
+    reference_->setPlainText(M(row->GetReference()));
+    description_->setPlainText(M(row->GetDescription()));
     // The row follows the lock rules of the table's texts.
     const bool readOnly = row->IsImported() || (row->GetRevisionNumber() != 0 && ShowsOlderRevision(tree));
     reference_->setReadOnly(readOnly);
@@ -438,9 +452,9 @@ bool CTableViewEntryPP::OnSetActive() {
 bool CTableViewEntryPP::OnApply() {
   auto *row = dynamic_cast<CObjectTypeComponent *>(owner_.GetTree().Tree().GetTreeItemComponent(owner_.RowItem()));
   if (row == nullptr) return true;
-  const std::string reference = reference_->toPlainText().toStdString();
-  const std::string description = description_->toPlainText().toStdString();
-  if (reference != Q(row->GetReference()).toStdString() || description != Q(row->GetDescription()).toStdString()) {
+  const std::string reference = kx::qt::ModuleBytes(reference_->toPlainText(), row->GetReference());
+  const std::string description = kx::qt::ModuleBytes(description_->toPlainText(), row->GetDescription());
+  if (reference != Text(row->GetReference()) || description != Text(row->GetDescription())) {
     forms::FormModel model(owner_.Host(), owner_.RowItem(), forms::kFormOtLeaf);
     (void)model.SaveRevisionBeforeEdit(*row);
   }

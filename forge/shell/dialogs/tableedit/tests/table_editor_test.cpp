@@ -441,6 +441,36 @@ TEST_F(TableEditTest, TableAndEntryPages) {
   EXPECT_EQ(session->EntryPage().StatusEdit()->text(), QStringLiteral("current"));
 }
 
+// The pages show an older module's 8-bit texts as Windows-1252 and write
+// them back unchanged when only the name changed, in their own form when
+// edited (every page wrote them as UTF-8 with each byte a U+FFFD).
+TEST_F(TableEditTest, EightBitTextsKeepTheirBytes) {
+  for (ItemId item : {m.table, m.row, m.column}) {
+    h.As<CObjectTypeComponent>(item)->SetDescription(
+        "Caf\xE9 \x93"
+        "desc\x94");
+    h.As<CObjectTypeComponent>(item)->SetReference("R\xE9f");
+  }
+  Open(m.table);
+  ASSERT_TRUE(session->Sheet().SetActivePage(1));
+  CTableViewTablePP &table = session->TablePage();
+  EXPECT_EQ(table.DescriptionEdit()->toPlainText(), QStringLiteral(u"Caf\u00E9 \u201Cdesc\u201D"));
+  table.NameEdit()->setText(QStringLiteral("barTable"));
+  table.DescriptionEdit()->setPlainText(table.DescriptionEdit()->toPlainText() + QStringLiteral(u" \u00E0"));
+  Apply();
+  EXPECT_STREQ(h.As<CObjectTypeComponent>(m.table)->GetDescription(),
+               "Caf\xE9 \x93"
+               "desc\x94 \xE0");
+  EXPECT_STREQ(h.As<CObjectTypeComponent>(m.table)->GetReference(), "R\xE9f");
+  for (ItemId item : {m.row, m.column}) {
+    EXPECT_STREQ(h.As<CObjectTypeComponent>(item)->GetDescription(),
+                 "Caf\xE9 \x93"
+                 "desc\x94")
+        << item;
+    EXPECT_STREQ(h.As<CObjectTypeComponent>(item)->GetReference(), "R\xE9f") << item;
+  }
+}
+
 // F7 on the column, Table and Entry pages checks the spelling of the
 // Reference or Description field that has the focus, and of nothing else;
 // both fields offer Spell Check in their menu.

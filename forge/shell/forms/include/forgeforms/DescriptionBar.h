@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "forgeforms/FormHost.h"
 #include "forgeforms/MenuEdit.h"
@@ -100,9 +101,14 @@ class CDescriptionBar : public kx::ui::CKXSCBar, public BarTexts {
 
  private:
   CDescriptionEditCtrl *MakeEdit(int index);
+  // Shows a clause's text in its tab's edit (made when needed).
+  CDescriptionEditCtrl *ShowText(int index, const std::string &text);
 
   kx::ui::CKXFlatTabCtrl *tabs_ = nullptr;
   std::array<CDescriptionEditCtrl *, kTabCount> edits_{};
+  // The clause bytes each tab was last given: an 8-bit text of an older
+  // module reads back in its own form where it fits.
+  std::array<std::string, kTabCount> shown_{};
   bool readOnly_ = false;
   int mask_ = 0;
   bool edited_ = false;

@@ -56,6 +56,7 @@ class CRevisionDetailsDlg : public CResizableDlg {
   QDateEdit *date_;
   QTimeEdit *time_;
   QPlainTextEdit *description_;
+  std::string shownDescription_;
   QPushButton *spelling_;
 };
 
