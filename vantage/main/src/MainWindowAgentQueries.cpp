@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <string>
@@ -586,29 +587,51 @@ void TZormVT32::CommonQueryWalk() {
   if (!sent && PendingQuery_ == q) WalkEndedByError(q, nullptr);
 }
 
+void TZormVT32::ShowWalkRequest() {
+  lastStatusPaint_ = GetTickCount();
+  std::string text = "Query ...";
+  if (!walkRequestOid_.empty()) {
+    const smiOID oid{static_cast<smiUINT32>(walkRequestOid_.size()), walkRequestOid_.data()};
+    text = "Query " + OidToText(oid).substr(0, 100) + " ...";
+  }
+  StatusBar1->StorePanelText(0, QString::fromStdString(text));
+  StatusBar1->update(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
+}
+
 void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
   q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                   HSNMP_PDU, HSNMP_VBL vbl) {
     if (VantageState_ != VTS_BROWSING) return;
     // A walk sends a request every fraction of a millisecond: the texts are
     // painted at the pane's pace, not each on its own, and only their panels,
-    // in the same paint as the pane's new lines. The request's text is made
-    // only for those paints (the walk's end replaces it); the count is kept
-    // with every request.
+    // in the same paint as the pane's new lines. The request's OID is kept
+    // with every request and made into text only for those paints (the
+    // walk's end replaces it); a request sent between them is shown when the
+    // interval is over, so that a walk waiting for an answer names the
+    // request it waits for.
     ++BrowseCount_;
     StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
-    const uint64_t now = GetTickCount();
-    if (now >= lastStatusPaint_ && now - lastStatusPaint_ < kWalkPaintIntervalMs) return;
-    lastStatusPaint_ = now;
-    std::string text = "Query ...";
+    walkRequestOid_.clear();
     smiOID oid{0, nullptr};
     smiVALUE value{};
     if (vbl && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
-      text = "Query " + OidToText(oid).substr(0, 100) + " ...";
+      if (oid.ptr != nullptr) walkRequestOid_.assign(oid.ptr, oid.ptr + oid.len);
       FreeOidAndValue(&oid, &value);
     }
-    StatusBar1->StorePanelText(0, QString::fromStdString(text));
-    StatusBar1->update(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
+    const uint64_t now = GetTickCount();
+    if (now >= lastStatusPaint_ && now - lastStatusPaint_ < kWalkPaintIntervalMs) {
+      if (walkRequestTimer_ == nullptr) {
+        walkRequestTimer_ = new QTimer(this);
+        walkRequestTimer_->setSingleShot(true);
+        connect(walkRequestTimer_, &QTimer::timeout, this, [this] {
+          if (VantageState_ == VTS_BROWSING) ShowWalkRequest();
+        });
+      }
+      if (!walkRequestTimer_->isActive())
+        walkRequestTimer_->start(static_cast<int>(kWalkPaintIntervalMs - (now - lastStatusPaint_)));
+      return;
+    }
+    ShowWalkRequest();
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };

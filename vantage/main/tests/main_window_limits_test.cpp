@@ -184,6 +184,47 @@ TEST_F(MainWindowLimitsTest, MadeUpAnswersWhileAWalkWaitsReachNeitherThePaneNorT
   ASSERT_TRUE(w.Commands().Execute(cmActionAbort));
 }
 
+// Requests come faster than the status bar is painted; when the agent stops
+// answering, the first panel names the request the walk waits for (it kept
+// the last painted one, many requests back, for the whole time-out).
+TEST_F(MainWindowLimitsTest, AStalledWalkNamesTheRequestItWaitsFor) {
+  EndlessAgent agent;
+  ASSERT_TRUE(agent.Listening());
+  // sysORID.1, .2, ... one a request, and nothing after the 300th.
+  std::atomic<int> walkFrom{1 << 30};
+  constexpr int kAnswered = 300;
+  agent.answer = [&](int request, HSNMP_VBL out) {
+    const int n = request - walkFrom + 1;
+    if (n < 1) return false;
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 9, 1, 2, static_cast<smiUINT32>(n)};
+    smiOID oid{11, arcs};
+    smiVALUE value{};
+    value.syntax = SNMP_SYNTAX_INT;
+    value.value.sNumber = n;
+    SnmpSetVb(out, 0, &oid, &value);
+    if (n == kAnswered) agent.silent = true;
+    return true;
+  };
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", agent.Port(), SPV_SNMPv2c);
+  w.AgentProfile().bFUseGetBulk = false;
+  w.AgentProfile().dwFRetransmits = 0;
+  w.AgentProfile().dwFTimeout = 30;
+  ASSERT_TRUE(Contact(w));
+  w.ClearQueryResults();
+  w.InsertTreePath(kSystemPath);
+  w.Commands().Update();
+  walkFrom = agent.Requests() + 1;
+  ASSERT_TRUE(w.Commands().Execute(cmActionWalk));
+  ASSERT_TRUE(RunUntil([&] { return agent.Requests() - walkFrom + 1 > kAnswered; }, 20000));
+  const std::string waited = "Query 1.3.6.1.2.1.1.9.1.2." + std::to_string(kAnswered) + " ...";
+  EXPECT_TRUE(RunUntil([&] { return Status(w) == waited; }, 5000)) << Status(w);
+  EXPECT_EQ(w.VantageState(), VTS_BROWSING);
+  ASSERT_TRUE(w.Commands().Execute(cmActionAbort));
+}
+
 // What the process holds: its resident memory and the allocator's bytes in
 // use, the allocator's free memory handed back to the system first, so that
 // neither figure counts memory that is merely cached for reuse.

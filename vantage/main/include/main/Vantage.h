@@ -63,6 +63,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QTimer;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -625,6 +626,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void AttachCertificateQuestion(TSnmpQuery *q);
   void CommonQueryWalk();
   void AttachWalkHandlers(TSnmpQuery *q);
+  // Shows the walk's last request in the status bar's first panel.
+  void ShowWalkRequest();
   void WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index, bool cancel);
   void WalkFinish(TSnmpQuery *q);
   void WalkEndedByError(TSnmpQuery *q, const char *text);
@@ -657,6 +660,11 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // A walk's pane and status panels are painted at most this often: ten
   // times a second reads as live, and each paint costs as much as many answers.
   static constexpr int kWalkPaintIntervalMs = 100;
+  // The first OID of the walk's last request, and the timer that shows it
+  // when requests came too fast to paint each (so a walk that stalls shows
+  // the request it waits for).
+  std::vector<smiUINT32> walkRequestOid_;
+  QTimer *walkRequestTimer_ = nullptr;
   uint64_t walkStartTick_ = 0;
   uint64_t walkStartLines_ = 0;  // the writer's LinesWritten when the walk began
   double walkStartTime_ = 0;
