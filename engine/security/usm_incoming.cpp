@@ -217,14 +217,15 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
   // The time window.
   if (in.notificationReceiver && level >= kAuthNoPriv) {
     // The sender's clock as learned from its earlier authentic messages: a
-    // replayed or stale trap is dropped.
-    bool outside = false;
-    int32_t windowCode = CheckRemoteWindow(p, level, diag, &outside);
-    if (windowCode != 0 || outside) {
-      *code = windowCode != 0 ? windowCode : kUsmNotInTimeWindow;
-      if (outside) Report(in, kReportNotInTimeWindows, out, kAuthNoPriv);
+    // replayed or stale trap is dropped. It is read all the same (as a
+    // manager reads an answer from outside the window), so that the
+    // application is told which trap it was; the message model drops it.
+    int32_t windowCode = CheckRemoteWindow(p, level, diag, &out->outsideWindow);
+    if (windowCode != 0) {
+      *code = windowCode;
       return false;
     }
+    if (out->outsideWindow) (void)Report(in, kReportNotInTimeWindows, out, kAuthNoPriv);
   } else if (!manager && level >= kAuthNoPriv) {
     if (OutsideWindow(ReferenceBoots(in), ReferenceTime(in), static_cast<uint32_t>(p.boots),
                       static_cast<uint32_t>(p.time))) {

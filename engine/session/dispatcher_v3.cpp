@@ -84,6 +84,12 @@ bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagra
       CountSent(SNMP_PDU_REPORT, 3, 0);
       followUps->report = std::move(r.report);
     }
+    // A message from outside the time window was read before it was
+    // refused: the application is told its request identifier.
+    if (*error == kUsmNotInTimeWindow) {
+      int32_t ignored = 0;
+      (void)FillPdu(r.message, pdu, &ignored);
+    }
     return false;
   }
   if (!FillPdu(r.message, pdu, error)) {

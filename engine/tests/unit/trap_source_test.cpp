@@ -19,9 +19,16 @@ using namespace conduit;
 namespace {
 
 std::atomic<int> gArrived{0};
+// The last notice (a notification with a code) and its parameter.
+std::atomic<long> gNotice{0}, gNoticeParam{0};
 
-SNMPAPI_STATUS CALLBACK Arrived(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM, LPVOID) {
-  if (wParam == 0) ++gArrived;
+SNMPAPI_STATUS CALLBACK Arrived(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM lParam, LPVOID) {
+  if (wParam == 0) {
+    ++gArrived;
+  } else {
+    gNoticeParam = static_cast<long>(lParam);
+    gNotice = static_cast<long>(wParam);
+  }
   return SNMPAPI_SUCCESS;
 }
 
@@ -31,6 +38,7 @@ class SourceMode : public ::testing::Test {
     port_ = kxtest::FreeLoopbackPort();
     setenv("KORINEX_TRAP_PORT", std::to_string(port_).c_str(), 1);
     gArrived = 0;
+    gNotice = gNoticeParam = 0;
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     session_ = SnmpCreateSession(nullptr, 0, &Arrived, nullptr);
     ASSERT_NE(session_, 0u);
@@ -112,6 +120,52 @@ TEST_F(SourceMode, V1TrapsArriveTranslated) {
   ASSERT_TRUE(Next(&type, &count, &oid));
   EXPECT_EQ(type, SNMP_PDU_TRAP);
   EXPECT_EQ(oid, "1.3.6.1.4.1.9.0.5");
+}
+
+// An SNMPv3 trap from before its sender's known clock is not delivered; the
+// application is told with code 25 and the trap's request identifier (the
+// trap was dropped before its PDU was read, and the identifier was 0).
+TEST_F(SourceMode, AV3TrapOutsideTheTimeWindowIsNamedByItsRequestIdentifier) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V3), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY agent = SnmpStrToEntity(session_, "127.0.0.1");
+  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+  ASSERT_NE(agent, 0u);
+  smiOCTETS empty{0, nullptr};
+  HSNMP_CONTEXT user = SnmpStrToContext(session_, &empty);
+  smiBYTE name[] = {'t', 'r', 'a', 'p', 'a', 'u', 't', 'h'};
+  smiBYTE engine[] = {0x80, 0, 0, 0, 1, 2, 3, 4};
+  smiOCTETS securityName{sizeof name, name};
+  smiOCTETS engineId{sizeof engine, engine};
+  smiOCTETS key{};
+  ASSERT_EQ(SnmpPasswordToKey("trappassword1", 3, &key), SNMPAPI_SUCCESS);
+  // USM, authNoPriv with SHA-1.
+  ASSERT_EQ(SnmpSetContextParameters(user, &empty, &engineId, &securityName, &engineId, 3, 1, 3, 2, 3, &key,
+                                     1, &empty),
+            SNMPAPI_SUCCESS);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&key));
+  ASSERT_EQ(SnmpAddContextToEntity(agent, user), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(session_, 0, agent, 0, nullptr, SNMPAPI_ON), SNMPAPI_SUCCESS);
+  auto trap = [&](const char *bootsAndTime) {
+    return kxtest::RunCommand(
+        {"snmptrap", "-v3", "-e", "0x8000000001020304", "-u", "trapauth", "-l", "authNoPriv", "-a", "SHA",
+         "-A", "trappassword1", "-Z", bootsAndTime, Target(), "1", "1.3.6.1.6.3.1.1.5.3"},
+        5000);
+  };
+  ASSERT_EQ(trap("5,100"), 0);
+  smiINT type = 0;
+  smiUINT32 count = 0;
+  std::string oid;
+  ASSERT_TRUE(Next(&type, &count, &oid));
+  EXPECT_EQ(oid, "1.3.6.1.6.3.1.1.5.3");
+  ASSERT_EQ(trap("4,100"), 0);
+  for (int i = 0; i < 500 && gNotice == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(gNotice, 25);
+  EXPECT_NE(gNoticeParam, 0) << "the trap's request identifier";
+  EXPECT_EQ(gArrived, 0);
+  (void)SnmpRegister(session_, 0, agent, 0, nullptr, SNMPAPI_OFF);
+  SnmpFreeContext(user);
+  SnmpFreeEntity(agent);
 }
 
 TEST_F(SourceMode, NothingIsDeliveredWhileTheSwitchIsOff) {
