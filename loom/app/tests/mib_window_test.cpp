@@ -229,6 +229,12 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   EXPECT_EQ(window.Tabs()->currentIndex(), 1);
   EXPECT_EQ(CurrentText(tree), "snmpEngineID");
   EXPECT_TRUE(props.TextView()->toPlainText().contains("snmpEngineID"));
+  // The panel's own context menu hides it too.
+  std::unique_ptr<QMenu> menu = props.MakeContextMenu();
+  ASSERT_EQ(menu->actions().size(), 4);
+  menu->actions().back()->trigger();
+  EXPECT_FALSE(window.IsPropertyPanelVisible());
+  window.ShowPropertyPanel();
 
   // A rebuild selects the item again (a failed search would show a box
   // and stop here).

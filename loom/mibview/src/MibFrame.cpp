@@ -324,6 +324,12 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   tabs_->setCurrentIndex(0);
 
   props_ = new CMibPropView(client_);
+  props_->onNodeProperties = [this] {
+    if (IsPropertyPanelVisible())
+      HidePropertyPanel();
+    else
+      ShowPropertyPanel();
+  };
   (void)AttachPaneWindow(*splitter_, props_, 0, 1);
   setWidget(client_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {

@@ -1,13 +1,19 @@
 // The property panel: the module choice and the styled text.
 #include "loommibview/MibPropView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,9 +40,40 @@ QColor StyleColor(PropStyle style, const QPalette &palette) {
   }
 }
 
+// The read-only text, whose context menu is the panel's: at the cursor for a
+// click, at the text's origin for the context-menu key.
+class PropTextEdit : public QTextEdit {
+ public:
+  explicit PropTextEdit(CMibPropView &owner) : owner_(owner) {}
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent *event) override {
+    std::unique_ptr<QMenu> menu = owner_.MakeContextMenu();
+    menu->exec(event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(0, 0))
+                                                              : event->globalPos());
+  }
+
+ private:
+  CMibPropView &owner_;
+};
+
+const QString kDocumentName = QStringLiteral("Korinex Anvil Mib Module's Properties");
+
+// The text on pages of a device whose printable area is the page less 5 % of
+// its width and height on each side.
+void PrintDocument(const QTextDocument &text, QPagedPaintDevice &device) {
+  const QRectF page = device.pageLayout().fullRect(QPageLayout::Millimeter);
+  (void)device.setPageMargins(
+      QMarginsF(page.width() * 0.05, page.height() * 0.05, page.width() * 0.05, page.height() * 0.05),
+      QPageLayout::Millimeter);
+  std::unique_ptr<QTextDocument> copy(text.clone());
+  copy->print(&device);
+}
+
 }  // namespace
 
-CMibPropView::CMibPropView(QWidget *parent) : QWidget(parent), combo_(new QComboBox), text_(new QTextEdit) {
+CMibPropView::CMibPropView(QWidget *parent)
+    : QWidget(parent), combo_(new QComboBox), text_(new PropTextEdit(*this)) {
   setObjectName(QStringLiteral("CMibPropView"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 4, 0, 0);
@@ -129,10 +166,35 @@ void CMibPropView::Render(CMibPropText text) {
 
 bool CMibPropView::PrintToPdf(const QString &path) const {
   QPdfWriter writer(path);
-  writer.setTitle(QStringLiteral("Korinex Anvil Mib Module's Properties"));
-  std::unique_ptr<QTextDocument> copy(text_->document()->clone());
-  copy->print(&writer);
+  writer.setTitle(kDocumentName);
+  PrintDocument(*text_->document(), writer);
   return QFileInfo::exists(path);
+}
+
+void CMibPropView::Print(QPrinter &printer) const {
+  printer.setDocName(kDocumentName);
+  PrintDocument(*text_->document(), printer);
+}
+
+void CMibPropView::OnPrint() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  if (dialog.exec() == QDialog::Accepted) Print(printer);
+}
+
+std::unique_ptr<QMenu> CMibPropView::MakeContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  QAction *copy = menu->addAction(QStringLiteral("&Copy"), text_, &QTextEdit::copy);
+  copy->setEnabled(text_->textCursor().hasSelection());
+  menu->addAction(QStringLiteral("Select &All"), text_, &QTextEdit::selectAll);
+  menu->addAction(QStringLiteral("&Print"), this, [this] { OnPrint(); });
+  QAction *properties = menu->addAction(QStringLiteral("&Mib Node Properties"), this, [this] {
+    if (onNodeProperties) onNodeProperties();
+  });
+  properties->setEnabled(static_cast<bool>(onNodeProperties));
+  return menu;
 }
 
 }  // namespace loom

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
+#include <QPrinter>
 #include <QTextEdit>
 #include <filesystem>
 #include <fstream>
@@ -152,12 +157,11 @@ TEST_F(PropView, ModuleRecordWithSizeAndSourceChecksum) {
   EXPECT_EQ(view_.ModuleCombo()->count(), 0);
 }
 
+// The text printed, to a PDF file and through a printer (here one that
+// writes PDF, as the print dialog's print to file does).
 TEST_F(PropView, PrintingToPdfGivesTheSameText) {
   ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
   view_.ShowNodeDefinitions({{QStringLiteral("SNMP-FRAMEWORK-MIB"), VltMapStrToNode("snmpEngineID")}});
-  const fs::path pdf = env_->Path("props.pdf");
-  ASSERT_TRUE(view_.PrintToPdf(QString::fromStdString(pdf.string())));
-  const std::string printed = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
   // Line breaks may fall elsewhere on paper, and the page carries its number.
   auto letters = [](const std::string &text) {
     std::string all;
@@ -166,9 +170,54 @@ TEST_F(PropView, PrintingToPdfGivesTheSameText) {
     return all;
   };
   const std::string ours = letters(view_.TextView()->toPlainText().toStdString());
-  const std::string paper = letters(printed);
-  ASSERT_TRUE(paper.starts_with(ours)) << printed;
-  EXPECT_EQ(paper.substr(ours.size()), "1") << "the page number";
+  const fs::path pdf = env_->Path("props.pdf"), printerPdf = env_->Path("printer.pdf");
+  ASSERT_TRUE(view_.PrintToPdf(QString::fromStdString(pdf.string())));
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(printerPdf.string()));
+  view_.Print(printer);
+  for (const fs::path &file : {pdf, printerPdf}) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string printed =
+        kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", file.string(), "-"}).text;
+    const std::string paper = letters(printed);
+    ASSERT_TRUE(paper.starts_with(ours)) << printed;
+    EXPECT_EQ(paper.substr(ours.size()), "1") << "the page number";
+    const std::string info = kxtest::RunProgram({"/usr/bin/pdfinfo", file.string()}).text;
+    EXPECT_NE(info.find("Korinex Anvil Mib Module's Properties"), std::string::npos) << info;
+  }
+}
+
+// The text's context menu: Copy only with a selection, and the panel's
+// command, which the window gives it.
+TEST_F(PropView, TheTextsContextMenuCopiesAndReachesTheWindow) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  view_.ShowNodeDefinitions({{QStringLiteral("SNMP-FRAMEWORK-MIB"), VltMapStrToNode("snmpEngineID")}});
+  auto labels = [](const QMenu &menu) {
+    QStringList texts;
+    for (const QAction *action : menu.actions()) texts << action->text();
+    return texts;
+  };
+  auto action = [](const QMenu &menu, const char *text) {
+    for (QAction *a : menu.actions())
+      if (a->text() == QLatin1String(text)) return a;
+    return static_cast<QAction *>(nullptr);
+  };
+  std::unique_ptr<QMenu> menu = view_.MakeContextMenu();
+  EXPECT_EQ(labels(*menu), (QStringList{QStringLiteral("&Copy"), QStringLiteral("Select &All"),
+                                        QStringLiteral("&Print"), QStringLiteral("&Mib Node Properties")}));
+  EXPECT_FALSE(action(*menu, "&Copy")->isEnabled());
+  EXPECT_FALSE(action(*menu, "&Mib Node Properties")->isEnabled());
+  action(*menu, "Select &All")->trigger();
+  int toggled = 0;
+  view_.onNodeProperties = [&toggled] { ++toggled; };
+  menu = view_.MakeContextMenu();
+  ASSERT_TRUE(action(*menu, "&Copy")->isEnabled());
+  QApplication::clipboard()->clear();
+  action(*menu, "&Copy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), view_.TextView()->toPlainText());
+  action(*menu, "&Mib Node Properties")->trigger();
+  EXPECT_EQ(toggled, 1);
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "loommibview/MibPropText.h"
 
 class QComboBox;
+class QMenu;
+class QPagedPaintDevice;
+class QPrinter;
 class QTextEdit;
 
 namespace loom {
@@ -38,9 +43,18 @@ class CMibPropView : public QWidget {
   [[nodiscard]] const CMibPropText &Text() const { return shown_; }
   // Prints the text into a PDF file; false when it cannot be written.
   bool PrintToPdf(const QString &path) const;
+  // Prints the text on a printer the print dialog set up.
+  void Print(QPrinter &printer) const;
+
+  // The text's context menu: "&Copy", "Select &All", "&Print" and
+  // "&Mib Node Properties" (which runs onNodeProperties: the window shows
+  // or hides its property panel).
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+  std::function<void()> onNodeProperties;
 
  private:
   void Render(CMibPropText text);
+  void OnPrint();
   void UpdateComboState();
 
   QComboBox *combo_;
