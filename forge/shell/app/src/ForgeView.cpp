@@ -262,12 +262,15 @@ ForgeView::ForgeView(QWidget *parent)
 class ForgeView::SelectionDialogs : public forms::FormDialogs {
  public:
   static constexpr int kNodeSelectionButton = 1070;
+  static constexpr int kEnterpriseButton = 1046;
   SelectionDialogs(ForgeView &view, forms::FormDialogs *next) : view_(view), next_(next) {}
   // The node selection is this link's own: the list buttons (1070) of the
-  // clause dialogs ask for it, as the MANDATORY-GROUPS, INCLUDES and
-  // CREATION-REQUIRES "..." of the conformance dialogs do.
+  // clause dialogs and a trap's ENTERPRISE button (1046) ask for it, as the
+  // MANDATORY-GROUPS, INCLUDES and CREATION-REQUIRES "..." of the
+  // conformance dialogs do.
   bool Has(int button) const override {
-    return button == kNodeSelectionButton || (next_ != nullptr && next_->Has(button));
+    return button == kNodeSelectionButton || button == kEnterpriseButton ||
+           (next_ != nullptr && next_->Has(button));
   }
   bool SelectNodes(int mode, bool readOnly, const std::vector<std::string> &preselected, int smiVersion,
                    int *implied, std::vector<std::string> *chosen) override {

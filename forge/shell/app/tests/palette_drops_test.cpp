@@ -500,6 +500,48 @@ class WindowsModule : public PaletteDrops {
   }
 };
 
+// A trap's ENTERPRISE comes from the node selection behind its form's "..."
+// (the button stayed disabled, and every trap kept "snmp"); the export
+// names the chosen node.
+TEST_F(WindowsModule, ATrapsEnterpriseIsChosenThroughItsForm) {
+  const std::string module = "PD-TRAP-ENTERPRISE-MIB";
+  ASSERT_NO_FATAL_FAILURE(NewBase(kSmiV1, module, false, false));
+  const ItemId trap = Drop("TRAP-TYPE", Named("SNMPv1 Traps"));
+  ASSERT_NE(trap, kNoItem);
+  CMibFormBaseView *form = Select(trap);
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->EnterpriseButton(), nullptr);
+  ASSERT_TRUE(form->EnterpriseButton()->isEnabled());
+  // One enterprise: the preselected "snmp" goes back before another comes.
+  kxtest::WhenModalShown([](QWidget *window) {
+    auto *dialog = dynamic_cast<select::CIndexSelectionDlg *>(window);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Selected()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog->Selected()->topLevelItem(0)->text(0), QStringLiteral("snmp"));
+    dialog->Selected()->selectAll();
+    dialog->UpdateButtons();
+    dialog->RemoveButton()->click();
+    const QList<QTreeWidgetItem *> rows =
+        dialog->Available()->findItems(QStringLiteral("pdModule"), Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    dialog->Available()->clearSelection();
+    rows.front()->setSelected(true);
+    dialog->UpdateButtons();
+    dialog->AddButton()->click();
+    ClickButton(dialog, QStringLiteral("OK"));
+  });
+  form->EnterpriseButton()->click();
+  Flush();
+  if (form->IsDirty()) QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
+  Flush();
+  const auto *component = ComponentAs<CTrapComponent>(Tree().GetTreeItemComponent(trap));
+  ASSERT_NE(component, nullptr);
+  EXPECT_STREQ(component->GetEnterprise(), "pdModule");
+  std::string source;
+  EXPECT_EQ(ExportAndCheck(module, &source), "") << source;
+  EXPECT_NE(source.find("ENTERPRISE pdModule"), std::string::npos) << source;
+}
+
 // A module made through the palette, the forms and their dialogs (the row's
 // INDEX, the groups' members, a MODULE-COMPLIANCE whose MANDATORY-GROUPS
 // come from the Modules and Module Details dialogs' Group Selection): the
