@@ -251,7 +251,12 @@ bool LoadUsersFile(SimulatorConfig &config, const std::string &path) {
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     line = line.substr(start);
-    // Only user switches, and no nested users files.
+    // Only user and community switches (the secrets that stay off the
+    // command line), and no nested users files.
+    if (StartsWith(line, "-C")) {
+      ParseCommunitySwitch(config, line.substr(2));
+      continue;
+    }
     if (!StartsWith(line, "-U") || StartsWith(line, "-UF")) {
       printf("\nError: Users file '%s' line %d is not a user switch!", path.c_str(), number);
       return false;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "NetThread.h"
 #include "SimulatorConfig.h"
@@ -85,6 +87,13 @@ void HideSecretArguments(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // The command line is read from a copy, and the secrets in the process's
+  // own argument memory are overwritten before anything else runs.
+  std::vector<std::string> kept(argv, argv + argc);
+  std::vector<const char *> arguments;
+  for (const std::string &arg : kept) arguments.push_back(arg.c_str());
+  arguments.push_back(nullptr);
+  HideSecretArguments(argc, argv);
   signal(SIGPIPE, SIG_IGN);
   (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   const int64_t timeZoneOffset = LocalTimeZoneOffset();
@@ -98,8 +107,7 @@ int main(int argc, char **argv) {
   PrintVersionBanner();
 
   int exitCode = 1;
-  const bool parsed = ParseSimulatorCommandLine(*config, argc, argv);
-  HideSecretArguments(argc, argv);
+  const bool parsed = ParseSimulatorCommandLine(*config, argc, arguments.data());
   if (parsed) {
     ComputeEngineIdTexts(*config);
     exitCode = 102;

@@ -23,6 +23,7 @@
 #include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "platform/ascii_case.h"
 #include "platform/desktop_menu.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/SnmpEngineThread.h"
@@ -180,11 +181,32 @@ void TVantageProgram::EndSession() {
   QCoreApplication::exit(0);
 }
 
+namespace {
+
+bool IsCommunitySwitch(const char *arg) {
+  return arg[0] == '-' &&
+         (kx::AsciiCaseCompare(arg + 1, "c") == 0 || kx::AsciiCaseCompare(arg + 1, "community") == 0);
+}
+
+}  // namespace
+
 int RunVantage(int argc, char **argv) {
+  // The program reads a copy of its arguments: the community given on the
+  // command line is overwritten in the process's own argument memory at
+  // once, as other users read a program's command line ("ps").
+  std::vector<std::string> kept(argv, argv + argc);
+  std::vector<char *> pointers;
+  for (std::string &arg : kept) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  for (int i = 1; i + 1 < argc; ++i)
+    if (IsCommunitySwitch(argv[i]))
+      for (char *c = argv[i + 1]; *c != '\0'; ++c) *c = '*';
+  int count = argc;
+  char **arguments = pointers.data();
   // The session bus is asked whether the desktop shows the menus itself
   // while the display is opened.
   kx::StartDesktopMenuQuestion();
-  QApplication app(argc, argv);
+  QApplication app(count, arguments);
   QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
   // The tool windows outlive a closed main window only until its run ends.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -194,7 +216,7 @@ int RunVantage(int argc, char **argv) {
   kx::qt::ReturnActivationToOwners();
   kx::qt::UseWindowMenuBarsWithoutDesktopMenu();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  for (int i = 1; i < count; ++i) args.emplace_back(arguments[i]);
   TVantageProgram program(args);
   // A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the program as
   // File > Exit does, settings saved. One that comes while the program

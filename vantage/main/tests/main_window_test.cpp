@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -236,13 +237,19 @@ bool CatchesSignal(pid_t pid, int signal) {
 // A desktop log-out (SIGTERM) or a closed terminal (SIGHUP) ends the built
 // program, offscreen on fresh folders, as File > Exit does: the settings are
 // saved, with no module name since none was loaded, and the exit is clean.
+// The community given on its command line is not readable there.
 TEST_F(MainWindowTest, EndOfSessionSignalsSaveTheSettings) {
   for (int signal : {SIGTERM, SIGHUP}) {
     kxtest::TempEnvironment env;
     kx::Process vantage;
     ASSERT_TRUE(vantage.Start((kxtest::BinaryDir() / "vantage").string(),
-                              {"-a", "127.0.0.1", "-p", "16199", "-v", "2", "-c", "public"}));
+                              {"-a", "127.0.0.1", "-p", "16199", "-v", "2", "-c", "secretCommunity"}));
     ASSERT_TRUE(kxtest::WaitFor([&] { return CatchesSignal(vantage.Pid(), signal); }, 60000, 10)) << signal;
+    // Other users read the command line: the community in it is overwritten.
+    std::ifstream in("/proc/" + std::to_string(vantage.Pid()) + "/cmdline");
+    std::string commandLine((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(commandLine.find("secretCommunity"), std::string::npos) << signal;
+    EXPECT_NE(commandLine.find("-c"), std::string::npos) << signal;
     ASSERT_TRUE(vantage.Kill(signal));
     ASSERT_TRUE(vantage.Wait(60000)) << signal;
     EXPECT_EQ(vantage.ExitCode(), 0) << signal;

@@ -144,21 +144,25 @@ std::string MimicExecutablePath(const std::string &configured) {
 
 std::vector<std::string> BuildMimicArguments(const TMimicRunSettings &s, const std::string &usersFile) {
   std::vector<std::string> args;
+  // A community goes into the users file; one that breaks a line cannot,
+  // and is given here.
   if (s.bFProtocolEnabledSnmpv1) {
     args.push_back("-V1");
-    if (s.bFProtocolCommunityFilterSnmpv1) args.push_back("-CR1" + s.sFProtocolReadCommunitySnmpv1);
+    if (s.bFProtocolCommunityFilterSnmpv1 && !OneLine(s.sFProtocolReadCommunitySnmpv1))
+      args.push_back("-CR1" + s.sFProtocolReadCommunitySnmpv1);
   } else {
     args.push_back("-V1-");
   }
   if (s.bFProtocolEnabledSnmpv2c) {
     args.push_back("-V2c");
-    if (s.bFProtocolCommunityFilterSnmpv2c) args.push_back("-CR2c" + s.sFProtocolReadCommunitySnmpv2c);
+    if (s.bFProtocolCommunityFilterSnmpv2c && !OneLine(s.sFProtocolReadCommunitySnmpv2c))
+      args.push_back("-CR2c" + s.sFProtocolReadCommunitySnmpv2c);
   } else {
     args.push_back("-V2c-");
   }
   args.push_back(s.bFProtocolEnabledSnmpv3 ? "-V3" : "-V3-");
   args.push_back("-UB" + std::to_string(s.nFEngineBoots));
-  if (s.bFProtocolEnabledSnmpv3 && !usersFile.empty()) args.push_back("-UF" + usersFile);
+  if (!usersFile.empty()) args.push_back("-UF" + usersFile);
   args.push_back("-p" + std::to_string(s.nFAgentBindingPort));
   args.push_back("-g");
   args.push_back("-xml");
@@ -172,8 +176,14 @@ std::vector<std::string> BuildMimicArguments(const TMimicRunSettings &s, const s
 }
 
 std::string MimicUsersFileText(const TMimicRunSettings &s) {
-  if (!s.bFProtocolEnabledSnmpv3) return {};
   std::string text;
+  if (s.bFProtocolEnabledSnmpv1 && s.bFProtocolCommunityFilterSnmpv1 &&
+      OneLine(s.sFProtocolReadCommunitySnmpv1))
+    text += "-CR1" + s.sFProtocolReadCommunitySnmpv1 + "\n";
+  if (s.bFProtocolEnabledSnmpv2c && s.bFProtocolCommunityFilterSnmpv2c &&
+      OneLine(s.sFProtocolReadCommunitySnmpv2c))
+    text += "-CR2c" + s.sFProtocolReadCommunitySnmpv2c + "\n";
+  if (!s.bFProtocolEnabledSnmpv3) return text;
   for (size_t i = 0; i < s.users.size(); ++i)
     if (s.bFProtocolProfileFilterSnmpv3[i]) text += UserSwitches(s.users[i]);
   return text;

@@ -130,6 +130,9 @@ TEST(MimicArguments, SettingsBecomeOneArgumentEach) {
   spaced.nFRefreshInterval = 10;
   TMimicRunSettings dashed = defaults;
   dashed.sFAgentSnapshotFile = "-p1.asfx";
+  TMimicRunSettings broken = defaults;
+  broken.bFProtocolCommunityFilterSnmpv2c = true;
+  broken.sFProtocolReadCommunitySnmpv2c = "two\nlines";
   struct Case {
     const char *name;
     TMimicRunSettings settings;
@@ -137,12 +140,13 @@ TEST(MimicArguments, SettingsBecomeOneArgumentEach) {
     std::string expected;
   } cases[] = {
       {"defaults", defaults, "", "-V1|-V2c|-V3-|-UB0|-p1161|-g|-xml|-u10|/tmp/x.asfx"},
+      // The communities are in the users file, not on the command line.
       {"v1 off, v2c filtered, v3 on with users", filtered, "/run/u",
-       "-V1-|-V2c|-CR2cpublic|-V3|-UB0|-UF/run/u|-p1161|-g|-xml|-u10"},
-      {"blanks stay inside one argument", spaced, "",
-       "-V1|-CR1my community|-V2c|-V3-|-UB7|-p1161|-g|-xml|-u10|-b0.0.0.0|/data/my snapshots/agent one.asfx"},
-      {"users file ignored while v3 is off", defaults, "/run/u",
-       "-V1|-V2c|-V3-|-UB0|-p1161|-g|-xml|-u10|/tmp/x.asfx"},
+       "-V1-|-V2c|-V3|-UB0|-UF/run/u|-p1161|-g|-xml|-u10"},
+      {"blanks stay inside one argument", spaced, "/run/u",
+       "-V1|-V2c|-V3-|-UB7|-UF/run/u|-p1161|-g|-xml|-u10|-b0.0.0.0|/data/my snapshots/agent one.asfx"},
+      {"a community that breaks a line cannot go into the file", broken, "",
+       "-V1|-V2c|-CR2ctwo\nlines|-V3-|-UB0|-p1161|-g|-xml|-u10|/tmp/x.asfx"},
       {"a file named like a switch", dashed, "", "-V1|-V2c|-V3-|-UB0|-p1161|-g|-xml|-u10|./-p1.asfx"},
   };
   for (const Case &c : cases) {
@@ -174,6 +178,14 @@ TEST(MimicArguments, UsersFileHoldsTheUsersInUseWithHexadecimalKeys) {
   s.users[0] = User("frank", apNone, ppNone);
   s.bFProtocolEnabledSnmpv3 = false;
   EXPECT_EQ(MimicUsersFileText(s), "");
+  // The read communities in use come first, also with SNMPv3 off.
+  s.bFProtocolCommunityFilterSnmpv1 = s.bFProtocolCommunityFilterSnmpv2c = true;
+  s.sFProtocolReadCommunitySnmpv1 = "one";
+  s.sFProtocolReadCommunitySnmpv2c = "two words";
+  EXPECT_EQ(MimicUsersFileText(s), "-CR1one\n-CR2ctwo words\n");
+  s.bFProtocolEnabledSnmpv1 = false;
+  s.bFProtocolEnabledSnmpv3 = true;
+  EXPECT_EQ(MimicUsersFileText(s), "-CR2ctwo words\n-UNfrank\n-UlnoAuthNoPriv\n");
 }
 
 TEST(MimicArguments, ExitTextsAndExecutable) {
@@ -215,11 +227,14 @@ TEST_F(MimicRunnerTest, RunPostsStartStatisticsAndStop) {
 }
 
 TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
+  KXTEST_REQUIRE_TOOL("snmpget");
   const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
   TMimicRunSettings s = Settings(port);
   s.bFProtocolEnabledSnmpv3 = true;
   s.bFProtocolProfileFilterSnmpv3 = {true, false, false};
   s.users[0] = User("secretuser", apHmacSha, ppCfbAes128);
+  s.bFProtocolCommunityFilterSnmpv2c = true;
+  s.sFProtocolReadCommunitySnmpv2c = "readSecret";
   auto runner = Runner(s);
   runner->Start();
   ASSERT_TRUE(log_.WaitFor(kMimicStarted, 5000));
@@ -231,6 +246,7 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   ASSERT_EQ(stat(usersFile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(ReadFile(usersFile).find("-UNsecretuser\n"), std::string::npos);
+  EXPECT_NE(ReadFile(usersFile).find("-CR2creadSecret\n"), std::string::npos);
   // The child has a pid before it has started the simulator: its command
   // line is the simulator's once it names the users file. Switches are
   // looked for with the blank before them: the test's temporary folder has
@@ -242,6 +258,19 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   EXPECT_EQ(commandLine.find("secretuser"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("9FB5CC03"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find(" -UA"), std::string::npos) << commandLine;
+  EXPECT_EQ(commandLine.find("readSecret"), std::string::npos) << commandLine;
+  // The simulator takes the community from the file: the right one is
+  // answered, another is not.
+  ASSERT_TRUE(log_.WaitForOutput("</korinex_mimic_statistics>", 15000));
+  auto get = [port](const char *community) {
+    std::string out;
+    (void)kxtest::RunCommand({"snmpget", "-v2c", "-c", community, "-r", "0", "-t", "1", "-Oqn",
+                              "127.0.0.1:" + std::to_string(port), "1.3.6.1.4.1.32473.7.2.0"},
+                             10000, &out);
+    return out;
+  };
+  EXPECT_EQ(get("readSecret"), ".1.3.6.1.4.1.32473.7.2.0 42\n");
+  EXPECT_EQ(get("public"), "");
   runner->Stop();
   runner->Join();
   EXPECT_NE(access(usersFile.c_str(), F_OK), 0);

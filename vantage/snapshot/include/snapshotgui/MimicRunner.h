@@ -65,12 +65,14 @@ struct TMimicRunSettings {
 // "mimic" in the running program's folder.
 [[nodiscard]] std::string MimicExecutablePath(const std::string &configured);
 
-// The argument vector (without the program name). SNMPv3 users are not in
-// it: usersFile, when not empty, is passed as "-UF" in their place.
+// The argument vector (without the program name). The read communities and
+// SNMPv3 users are not in it (other users read a program's command line):
+// usersFile, when not empty, is passed as "-UF" in their place.
 [[nodiscard]] std::vector<std::string> BuildMimicArguments(const TMimicRunSettings &settings,
                                                            const std::string &usersFile);
-// The "-U" lines of the users in use (one switch a line, keys in
-// hexadecimal); empty when SNMPv3 is off or no user qualifies.
+// The owner-only file's lines, one switch a line: the read communities in
+// use ("-CR1", "-CR2c"), then the "-U" lines of the users in use (keys in
+// hexadecimal) while SNMPv3 is on; empty when there is nothing to give.
 [[nodiscard]] std::string MimicUsersFileText(const TMimicRunSettings &settings);
 // "Exit code: N", with the reason for 102.
 [[nodiscard]] std::string MimicExitText(int exitCode);
