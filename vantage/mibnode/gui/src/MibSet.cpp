@@ -113,6 +113,11 @@ void TFormMibSet::BuildWindow() {
     (*box)->setEditable(true);
     (*box)->setInsertPolicy(QComboBox::NoInsert);
     (*box)->setCompleter(nullptr);
+    // The history holds long values (a long text, an OID of many arcs): the
+    // box's width is the window's, not its longest entry's, which made the
+    // window wider than the screen.
+    (*box)->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    (*box)->setMinimumContentsLength(16);
     row->addWidget(*box, 1);
     auto spec = specs.begin();
     for (QToolButton **button : buttons) {

@@ -274,6 +274,19 @@ TEST_F(SetDialog, ErrorsTimeoutsAbortAndHide) {
   set_->SetAutoRefresh(true);
 }
 
+// Long values in the boxes' histories (a 255-character text, an OID of 128
+// arcs) leave the window's width to the window: it was wider than a screen.
+TEST_F(SetDialog, LongHistoryEntriesDoNotWidenTheWindow) {
+  std::string oid = "1.3.6.1.4.1";
+  while (oid.size() < 600) oid += ".4294967295";
+  set_->ValueBox()->addItem(QString(255, QLatin1Char('W')));
+  set_->OidBox()->addItem(QString::fromStdString(oid));
+  set_->AgentBox()->addItem(QString(200, QLatin1Char('a')));
+  set_->layout()->activate();
+  EXPECT_LE(set_->sizeHint().width(), 900);
+  EXPECT_LE(set_->minimumSizeHint().width(), 900);
+}
+
 TEST_F(SetDialog, CaptionsAndRadiosFollowTheOid) {
   TAgentProfile ap;
   Profile(ap, kxtest::FreeLoopbackPort(), SPV_SNMPv2c);
