@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 #include <optional>
 
 #include "forgefiles/LegacyDocument.h"
@@ -256,25 +257,30 @@ void CForgeApp::OnFileImport() {
 
 bool CForgeApp::CheckSingleInstance(const QStringList &arguments) {
   HWND window = KxCreateWindow(&InstanceWindowProc, kForgeInstanceClass);
-  if (window == nullptr) return false;
-  if (KxCopyDataListen(kForgeInstanceClass, window)) {
+  if (window != nullptr && KxCopyDataListen(kForgeInstanceClass, window)) {
     instanceWindow_ = window;
     gListeningApp = this;
     return true;
   }
-  const DWORD error = GetLastError();
-  DestroyWindow(window);
-  if (error == ERROR_ALREADY_EXISTS) {
-    CForgeCmdLineInfo info;
-    kx::docview::ParseCommandLine(arguments, info);
-    // The running Forge has a folder of its own: a name relative to this
-    // start's folder goes over as a whole path.
-    if (!info.fileName.isEmpty()) info.fileName = QFileInfo(info.fileName).absoluteFilePath();
-    const std::string message =
-        EncodeInstanceMessage(info.kind, QFile::encodeName(info.fileName).toStdString());
-    (void)KxCopyDataSend(kForgeInstanceClass, kInstanceCommandLine, message.data(),
-                         static_cast<DWORD>(message.size()));
+  const DWORD error = window != nullptr ? GetLastError() : ERROR_INVALID_HANDLE;
+  if (window != nullptr) DestroyWindow(window);
+  if (error != ERROR_ALREADY_EXISTS) {
+    // No other Forge is there to take the command line, but later starts
+    // cannot find this one (the runtime folder cannot be used): it runs on
+    // its own rather than end unseen.
+    fprintf(stderr, "forge: later starts cannot reach this one (error %lu); it runs on its own.\n",
+            static_cast<unsigned long>(error));
+    return true;
   }
+  CForgeCmdLineInfo info;
+  kx::docview::ParseCommandLine(arguments, info);
+  // The running Forge has a folder of its own: a name relative to this
+  // start's folder goes over as a whole path.
+  if (!info.fileName.isEmpty()) info.fileName = QFileInfo(info.fileName).absoluteFilePath();
+  const std::string message =
+      EncodeInstanceMessage(info.kind, QFile::encodeName(info.fileName).toStdString());
+  (void)KxCopyDataSend(kForgeInstanceClass, kInstanceCommandLine, message.data(),
+                       static_cast<DWORD>(message.size()));
   return false;
 }
 

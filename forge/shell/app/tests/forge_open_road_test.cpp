@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QTest>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "dialog_driver.h"
@@ -328,6 +330,22 @@ TEST_F(ForgeOpenRoad, SaveWaitsForTheCurrentRevision) {
   tree.SetRevisionNumbers(3, 3);
   EXPECT_TRUE(enabled(kx::docview::ID_FILE_SAVE));
   EXPECT_TRUE(enabled(kx::docview::ID_FILE_SAVE_AS));
+}
+
+// A start whose runtime folder cannot be used (here a path below a file)
+// cannot be reached by later starts, and no other Forge is there: it runs
+// on its own (it ended with status 0, unseen, as if it had handed over).
+TEST_F(ForgeOpenRoad, AStartThatLaterStartsCannotReachRunsOnItsOwn) {
+  const fs::path file = env.Path("a-file");
+  std::ofstream(file) << "not a folder";
+  const char *was = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = was != nullptr ? was : "";
+  setenv("XDG_RUNTIME_DIR", (file / "run").c_str(), 1);
+  EXPECT_TRUE(app->CheckSingleInstance({}));
+  if (was != nullptr)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A later start hands its command line to the running Forge and ends with
