@@ -688,16 +688,23 @@ bool TFormSessionsDlg::CreateNewItem(TSessionNodeType type) {
   const std::string name =
       type == sntFolder ? TSessionsStore::NewFolderName(folder) : TSessionsStore::NewProfileName(folder);
   const std::string path = folder + "/" + name;
-  const TreeItem item =
-      store_->AddItem(selected, TSessionsStore::WithoutExtension(name), {path, {}, type, nPositionCounter++});
-  store_->SetExpanded(selected, true);
+  // The file or folder first: one that cannot be made (a folder others own,
+  // a full disk) is said, and no item stands for it.
+  bool made = false;
   if (type == sntFolder) {
-    (void)mkdir(path.c_str(), 0700);
+    made = mkdir(path.c_str(), 0700) == 0;
   } else {
     TAgentProfile ap;
     ap.sFAgentProfileName = TSessionsStore::WithoutExtension(name);
-    (void)ap.SaveAgentProfileXml3(path);
+    made = ap.SaveAgentProfileXml3(path);
   }
+  if (!made) {
+    ShowError("Failed to create " + QString::fromStdString(path) + "!");
+    return false;
+  }
+  const TreeItem item =
+      store_->AddItem(selected, TSessionsStore::WithoutExtension(name), {path, {}, type, nPositionCounter++});
+  store_->SetExpanded(selected, true);
   StartEditing(item);
   return true;
 }

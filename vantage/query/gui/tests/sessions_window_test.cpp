@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -137,6 +138,30 @@ TEST_F(SessionsWindow, NewItemsAreNumberedAndStartInRename) {
   TAgentProfile reader;
   ASSERT_TRUE(reader.ReadAgentProfileNameXml3(Path("New agent profile.apfx"), name));
   EXPECT_EQ(name, "New agent profile");
+}
+
+// A new profile or folder that cannot be made (here its folder went away
+// behind the window) is said, and no item stands for it (the item was
+// added and then lost at the rename, unsaid).
+TEST_F(SessionsWindow, ANewItemThatCannotBeMadeIsSaid) {
+  fs::create_directories(Path("Lab"));
+  Open();
+  Select("Lab");
+  fs::remove_all(Path("Lab"));
+  const size_t items = Texts().size();
+  for (TSessionNodeType type : {sntProfile, sntFolder}) {
+    QString said;
+    kxtest::WhenModalShown([&said](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>()) said += label->text();
+      for (QPushButton *button : box->findChildren<QPushButton *>())
+        if (button->text().remove(QLatin1Char('&')) == QStringLiteral("OK")) button->click();
+    });
+    EXPECT_FALSE(window_->CreateNewItem(type)) << type;
+    EXPECT_TRUE(said.contains(QStringLiteral("Failed to create"))) << said.toStdString();
+    EXPECT_FALSE(window_->Editing());
+    EXPECT_EQ(Texts().size(), items);
+    Select("Lab");
+  }
 }
 
 TEST_F(SessionsWindow, RenameChangesTheFileAndTheStoredName) {
