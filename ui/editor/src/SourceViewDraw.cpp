@@ -7,6 +7,7 @@
 
 #include "editor/SourceLex.h"
 #include "editor/SourceView.h"
+#include "kxqt/QtText.h"
 
 namespace kx::editor {
 
@@ -96,7 +97,10 @@ void CSourceView::DrawRun(const char *text, int bytes, int cells, SourceDrawStat
     }
     if (p < end) {
       int n = Utf8CharLength(p, static_cast<int>(end - p));
-      painter.drawText(QPoint(x, baseline), QString::fromUtf8(p, n));
+      // A byte that starts no UTF-8 character is an older module's 8-bit
+      // text: it shows as its Windows-1252 character, not as U+FFFD.
+      painter.drawText(QPoint(x, baseline),
+                       n == 1 ? kx::qt::QModuleText(std::string_view(p, 1)) : QString::fromUtf8(p, n));
       p += n;
       x += width;
     }

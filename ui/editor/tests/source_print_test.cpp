@@ -269,6 +269,23 @@ TEST_F(PrintFixture, AFormFeedStartsAPage) {
   EXPECT_EQ(Collapse(second[1]), "4: delta");
 }
 
+// An older module's 8-bit text (Latin-1) prints as its letters, as UTF-8
+// does (each such byte printed as U+FFFD).
+TEST_F(PrintFixture, EightBitTextPrintsAsItsLetters) {
+  SourceTestFrame *frame = OpenText("latin.mib",
+                                    "R\xE9seau caf\xE9\r\nGr\xC3\xBC\xC3\x9F"
+                                    "e");
+  ASSERT_NE(frame, nullptr);
+  std::vector<std::string> pages = Pages(Print(frame->View(0), "latin.pdf"));
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<std::string> body = Body(pages[0]);
+  ASSERT_GE(body.size(), 2u);
+  EXPECT_EQ(Collapse(body[0]), "1: R\xC3\xA9seau caf\xC3\xA9");
+  EXPECT_EQ(Collapse(body[1]),
+            "2: Gr\xC3\xBC\xC3\x9F"
+            "e");
+}
+
 TEST_F(PrintFixture, NineLinesGiveAThreeCharacterNumberColumnTenLinesFour) {
   for (int lines : {9, 10, 99, 100}) {
     std::string text = "l";
