@@ -246,17 +246,18 @@ bool LoadUsersFile(SimulatorConfig &config, const std::string &path) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-      line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     line = line.substr(start);
     // Only user and community switches (the secrets that stay off the
-    // command line), and no nested users files.
+    // command line), and no nested users files. A community is taken as it
+    // stands, blanks at its end included, as on the command line.
     if (StartsWith(line, "-C")) {
       ParseCommunitySwitch(config, line.substr(2));
       continue;
     }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (!StartsWith(line, "-U") || StartsWith(line, "-UF")) {
       printf("\nError: Users file '%s' line %d is not a user switch!", path.c_str(), number);
       return false;

@@ -170,6 +170,22 @@ TEST(MimicUsersFile, OnlyAnOwnerOnlyFileIsRead) {
   EXPECT_EQ(e.port, 161);
 }
 
+// The read and write communities come through the file as given, blanks at
+// their ends included (the line's own end, CR LF too, is not part of them).
+TEST(MimicUsersFile, CommunitiesAreTakenAsTheyStand) {
+  kxtest::TempEnvironment env;
+  std::string path = env.Path("users").string();
+  std::ofstream(path) << "-CR1trail \n  -CR2c two words\r\n-CW1private\n-CW2c\twrite\t\n-UNbob  \n";
+  chmod(path.c_str(), 0600);
+  SimulatorConfig c;
+  ASSERT_TRUE(Parse(c, {"-UF" + path}));
+  EXPECT_EQ(c.v1ReadCommunity, "trail ");
+  EXPECT_EQ(c.v2cReadCommunity, " two words");
+  EXPECT_EQ(c.v1WriteCommunity, "private");
+  EXPECT_EQ(c.v2cWriteCommunity, "\twrite\t");
+  EXPECT_EQ(c.users.count("bob"), 1u);
+}
+
 TEST(MimicKeys, HexTextToBytes) {
   EXPECT_EQ(KeyTextToBytes("0aFF"), (std::vector<uint8_t>{0x0a, 0xff}));
   EXPECT_EQ(KeyTextToBytes("0a1"), (std::vector<uint8_t>{0x0a, 0x01}));
