@@ -286,11 +286,7 @@ void TThreadMimic::Execute() {
   const bool endedByItself = RunLoop(child, started, &exitCode);
   child.Close();
   childPid_ = 0;
-  if (!usersFile.empty()) {
-    unlink(usersFile.c_str());
-    std::lock_guard<std::mutex> lock(usersFileMutex_);
-    usersFile_.clear();
-  }
+  RemoveUsersFile();
   finished_ = true;
   if (endedByItself)
     Post(kMimicEnded, MimicExitText(exitCode), true);
@@ -298,7 +294,18 @@ void TThreadMimic::Execute() {
     Post(kMimicStopped, {}, true);
 }
 
+void TThreadMimic::RemoveUsersFile() {
+  std::lock_guard<std::mutex> lock(usersFileMutex_);
+  if (!usersFile_.empty()) unlink(usersFile_.c_str());
+  usersFile_.clear();
+}
+
 bool TThreadMimic::RunLoop(Child &child, bool started, int *exitCode) {
+  // The simulator says it runs once it has read its command line and the
+  // users file (the line may come in two reads).
+  static constexpr std::string_view kRunning = "Press 'x' to exit.";
+  std::string tail;
+  bool usersFileRead = false;
   SleepMs(kStartPauseMs);
   for (;;) {
     std::string text;
@@ -308,6 +315,15 @@ bool TThreadMimic::RunLoop(Child &child, bool started, int *exitCode) {
       return true;
     }
     const bool readable = child.ReadOutput(text);
+    if (!usersFileRead && !text.empty()) {
+      tail += text;
+      if (tail.find(kRunning) != std::string::npos) {
+        RemoveUsersFile();
+        usersFileRead = true;
+      } else if (tail.size() > kRunning.size()) {
+        tail.erase(0, tail.size() - kRunning.size());
+      }
+    }
     if (readable) Post(kMimicOutput, std::move(text));
     if (stopRequested_) {
       returnValue_ = 1;

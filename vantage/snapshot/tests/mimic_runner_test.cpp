@@ -226,6 +226,11 @@ TEST_F(MimicRunnerTest, RunPostsStartStatisticsAndStop) {
   EXPECT_EQ(log_.Count(kMimicEnded), 0);
 }
 
+// The users and communities go to the simulator in an owner-only file of
+// the runtime folder, named on its command line in their place (the
+// simulator refuses a file others may read, so the right community being
+// answered shows the file was owner-only), and the file goes as soon as
+// the simulator runs: a Vantage ended by force leaves no secrets behind.
 TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   KXTEST_REQUIRE_TOOL("snmpget");
   const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
@@ -234,19 +239,12 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   s.bFProtocolProfileFilterSnmpv3 = {true, false, false};
   s.users[0] = User("secretuser", apHmacSha, ppCfbAes128);
   s.bFProtocolCommunityFilterSnmpv2c = true;
-  s.sFProtocolReadCommunitySnmpv2c = "readSecret";
+  // A blank at the end is part of the community.
+  s.sFProtocolReadCommunitySnmpv2c = "readSecret ";
   auto runner = Runner(s);
   runner->Start();
   ASSERT_TRUE(log_.WaitFor(kMimicStarted, 5000));
   ASSERT_TRUE(kxtest::WaitFor([&] { return runner->ChildPid() > 0; }, 5000));
-  const std::string usersFile = runner->UsersFile();
-  ASSERT_FALSE(usersFile.empty());
-  EXPECT_EQ(usersFile.rfind(std::string(getenv("XDG_RUNTIME_DIR")), 0), 0u);
-  struct stat st {};
-  ASSERT_EQ(stat(usersFile.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_NE(ReadFile(usersFile).find("-UNsecretuser\n"), std::string::npos);
-  EXPECT_NE(ReadFile(usersFile).find("-CR2creadSecret\n"), std::string::npos);
   // The child has a pid before it has started the simulator: its command
   // line is the simulator's once it names the users file. Switches are
   // looked for with the blank before them: the test's temporary folder has
@@ -254,12 +252,18 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   (void)kxtest::WaitFor([&] { return CommandLineOf(runner->ChildPid()).find(" -UF") != std::string::npos; },
                         5000);
   const std::string commandLine = CommandLineOf(runner->ChildPid());
-  EXPECT_NE(commandLine.find(" -UF" + usersFile + " "), std::string::npos) << commandLine;
+  const size_t named = commandLine.find(" -UF");
+  ASSERT_NE(named, std::string::npos) << commandLine;
+  const std::string usersFile = commandLine.substr(named + 4, commandLine.find(' ', named + 4) - named - 4);
+  EXPECT_EQ(usersFile.rfind(std::string(getenv("XDG_RUNTIME_DIR")) + "/", 0), 0u) << usersFile;
   EXPECT_EQ(commandLine.find("secretuser"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("9FB5CC03"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find(" -UA"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("readSecret"), std::string::npos) << commandLine;
-  // The simulator takes the community from the file: the right one is
+  ASSERT_TRUE(log_.WaitForOutput("Press 'x' to exit.", 15000));
+  EXPECT_TRUE(kxtest::WaitFor([&] { return access(usersFile.c_str(), F_OK) != 0; }, 5000)) << usersFile;
+  EXPECT_TRUE(runner->UsersFile().empty());
+  // The simulator took the community from the file: the right one is
   // answered, another is not.
   ASSERT_TRUE(log_.WaitForOutput("</korinex_mimic_statistics>", 15000));
   auto get = [port](const char *community) {
@@ -269,11 +273,11 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
                              10000, &out);
     return out;
   };
-  EXPECT_EQ(get("readSecret"), ".1.3.6.1.4.1.32473.7.2.0 42\n");
+  EXPECT_EQ(get("readSecret "), ".1.3.6.1.4.1.32473.7.2.0 42\n");
+  EXPECT_EQ(get("readSecret"), "");
   EXPECT_EQ(get("public"), "");
   runner->Stop();
   runner->Join();
-  EXPECT_NE(access(usersFile.c_str(), F_OK), 0);
   EXPECT_TRUE(runner->UsersFile().empty());
 }
 

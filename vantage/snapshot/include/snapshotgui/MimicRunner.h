@@ -103,7 +103,9 @@ class TThreadMimic {
   [[nodiscard]] int ReturnValue() const { return returnValue_; }
   // The child's process id while it runs, else 0.
   [[nodiscard]] pid_t ChildPid() const { return childPid_; }
-  // The users file of the run while it exists, else empty.
+  // The users file of the run while it exists, else empty. It holds
+  // secrets: it goes as soon as the simulator has read it (once it says it
+  // runs), so that a Vantage ended by force leaves none behind.
   [[nodiscard]] std::string UsersFile() const;
   [[nodiscard]] const TMimicRunSettings &Settings() const { return settings_; }
 
@@ -115,6 +117,8 @@ class TThreadMimic {
   void Execute();
   // True when the simulator ended by itself (its exit code set).
   bool RunLoop(Child &child, bool started, int *exitCode);
+  // Removes the run's users file, if it is still there.
+  void RemoveUsersFile();
   bool Post(uint32_t code, std::string text = {}, bool last = false);
 
   const TMimicRunSettings settings_;
