@@ -967,6 +967,12 @@ void CMibQueryDlg::OnQuery() {
   progress.Progress()->setRange(0, 0);
   progress.show();
   progress.move(mainWindow->geometry().center() - progress.rect().center());
+  // In front of the query dialog, also when the dialog was brought to the
+  // front since the last run: a window shown again keeps its old place in
+  // the stack, and the progress came back under the dialog, its Cancel out
+  // of reach.
+  progress.raise();
+  progress.activateWindow();
   progress.Progress()->setValue(0);
   progress.ShowCancelButton(1);
 
