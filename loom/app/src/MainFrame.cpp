@@ -330,7 +330,10 @@ void CMainFrame::MapCommands() {
     SaveMibs();
     SetStatusText(QStringLiteral("Ready"));
   });
-  OnUpdateCommand(ID_SAVE_MIBS, whenReady);
+  // Something to save: the compiled modules of this run.
+  OnUpdateCommand(ID_SAVE_MIBS, [this](kx::qt::CommandUi &ui) {
+    ui.Enable(ready_ && build_->Jobs().Databases().GetCount() > 0);
+  });
   for (int id : {ID_EDIT_FIND, 32785}) OnUpdateCommand(id, whenReady);
   OnCommand(ID_PREFERENCES, [this] {
     COptionsDlg sheet(*build_, *this, this);

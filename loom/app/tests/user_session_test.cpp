@@ -345,6 +345,12 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
                   (fs::create_directories(env_.Path("batch")), env_.Path("batch") / name));
   (void)loom::CProfile().WriteInt(loom::kSettingsSection, "Warn Overwrite", 0);
   Start({});
+  // Save MIBs waits for something compiled.
+  auto saveEnabled = [this] {
+    Frame().UpdateCommands();
+    return Frame().Commands().Actions(ID_SAVE_MIBS).front()->isEnabled();
+  };
+  EXPECT_FALSE(saveEnabled());
   // The compiled modules shown in a MIB tree window, a tab each: saving
   // takes each out of the window first.
   Frame().Build().settings.createNewTab = 1;
@@ -352,6 +358,7 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
       Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, false, false, true));
   ASSERT_TRUE(WaitReady());
   ASSERT_EQ(Frame().Build().Jobs().Databases().GetCount(), 3) << OutputText().toStdString();
+  EXPECT_TRUE(saveEnabled());
   std::map<std::string, std::map<std::string, std::string>> before;
   for (const std::string &module : modules) {
     before[module] = Keys(module);
