@@ -81,6 +81,13 @@ class SourceMode : public ::testing::Test {
     return true;
   }
   std::string Target() const { return "127.0.0.1:" + std::to_string(port_); }
+  // An SNMPv3 agent's entity (made in that translate mode, which is set back).
+  HSNMP_ENTITY V3Entity() {
+    EXPECT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V3), SNMPAPI_SUCCESS);
+    HSNMP_ENTITY agent = SnmpStrToEntity(session_, "127.0.0.1");
+    EXPECT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+    return agent;
+  }
   kxtest::TempEnvironment env_;
   int port_ = 0;
   HSNMP_SESSION session_ = 0;
@@ -127,9 +134,7 @@ TEST_F(SourceMode, V1TrapsArriveTranslated) {
 // trap was dropped before its PDU was read, and the identifier was 0).
 TEST_F(SourceMode, AV3TrapOutsideTheTimeWindowIsNamedByItsRequestIdentifier) {
   KXTEST_REQUIRE_TOOL("snmptrap");
-  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V3), SNMPAPI_SUCCESS);
-  HSNMP_ENTITY agent = SnmpStrToEntity(session_, "127.0.0.1");
-  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY agent = V3Entity();
   ASSERT_NE(agent, 0u);
   smiOCTETS empty{0, nullptr};
   HSNMP_CONTEXT user = SnmpStrToContext(session_, &empty);
@@ -187,9 +192,7 @@ TEST_F(SourceMode, NothingIsDeliveredWhileTheSwitchIsOff) {
 // notification console does before it withdraws its registration).
 TEST_F(SourceMode, WithdrawnAgentRegistrationWithdrawsItsEngineUsers) {
   const size_t before = ProcessSecurityNameMap().Size();
-  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V3), SNMPAPI_SUCCESS);
-  HSNMP_ENTITY agent = SnmpStrToEntity(session_, "127.0.0.1");
-  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY agent = V3Entity();
   ASSERT_NE(agent, 0u);
   smiOCTETS empty{0, nullptr};
   HSNMP_CONTEXT user = SnmpStrToContext(session_, &empty);

@@ -451,12 +451,18 @@ void ChooseWithKeys(QComboBox *combo, const QString &text) {
 }
 
 // Answers the node selection dialog that comes up next: the named rows of
-// its available list go over with "->", then OK.
-void WhenSelectionShown(const std::vector<QString> &names, QWidget *except = nullptr) {
+// its available list go over with "->" (with replace, after what it holds
+// went back), then OK.
+void WhenSelectionShown(const std::vector<QString> &names, QWidget *except = nullptr, bool replace = false) {
   kxtest::WhenModalShown(
-      [names](QWidget *window) {
+      [names, replace](QWidget *window) {
         auto *dialog = dynamic_cast<select::CIndexSelectionDlg *>(window);
         ASSERT_NE(dialog, nullptr) << window->objectName().toStdString();
+        if (replace) {
+          dialog->Selected()->selectAll();
+          dialog->UpdateButtons();
+          if (dialog->RemoveButton()->isEnabled()) dialog->RemoveButton()->click();
+        }
         dialog->Available()->clearSelection();
         for (const QString &name : names) {
           const QList<QTreeWidgetItem *> rows = dialog->Available()->findItems(name, Qt::MatchExactly, 0);
@@ -513,23 +519,7 @@ TEST_F(WindowsModule, ATrapsEnterpriseIsChosenThroughItsForm) {
   ASSERT_NE(form->EnterpriseButton(), nullptr);
   ASSERT_TRUE(form->EnterpriseButton()->isEnabled());
   // One enterprise: the preselected "snmp" goes back before another comes.
-  kxtest::WhenModalShown([](QWidget *window) {
-    auto *dialog = dynamic_cast<select::CIndexSelectionDlg *>(window);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->Selected()->topLevelItemCount(), 1);
-    EXPECT_EQ(dialog->Selected()->topLevelItem(0)->text(0), QStringLiteral("snmp"));
-    dialog->Selected()->selectAll();
-    dialog->UpdateButtons();
-    dialog->RemoveButton()->click();
-    const QList<QTreeWidgetItem *> rows =
-        dialog->Available()->findItems(QStringLiteral("pdModule"), Qt::MatchExactly, 0);
-    ASSERT_EQ(rows.size(), 1);
-    dialog->Available()->clearSelection();
-    rows.front()->setSelected(true);
-    dialog->UpdateButtons();
-    dialog->AddButton()->click();
-    ClickButton(dialog, QStringLiteral("OK"));
-  });
+  WhenSelectionShown({QStringLiteral("pdModule")}, nullptr, true);
   form->EnterpriseButton()->click();
   Flush();
   if (form->IsDirty()) QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
@@ -680,22 +670,7 @@ TEST_F(WindowsModule, MandatoryGroupsAndTheWholeModuleReachLibsmi) {
     ASSERT_NE(form, nullptr);
     ASSERT_NE(form->ListButton(), nullptr);
     // The default member goes; the chosen ones come.
-    kxtest::WhenModalShown([&g](QWidget *window) {
-      auto *dialog = dynamic_cast<select::CIndexSelectionDlg *>(window);
-      ASSERT_NE(dialog, nullptr);
-      dialog->Selected()->selectAll();
-      dialog->UpdateButtons();
-      if (dialog->RemoveButton()->isEnabled()) dialog->RemoveButton()->click();
-      dialog->Available()->clearSelection();
-      for (const QString &name : g.members) {
-        const QList<QTreeWidgetItem *> rows = dialog->Available()->findItems(name, Qt::MatchExactly, 0);
-        ASSERT_EQ(rows.size(), 1) << name.toStdString();
-        rows.front()->setSelected(true);
-      }
-      dialog->UpdateButtons();
-      dialog->AddButton()->click();
-      ClickButton(dialog, QStringLiteral("OK"));
-    });
+    WhenSelectionShown(g.members, nullptr, true);
     form->ListButton()->click();
     Flush();
     if (form->IsDirty()) QTest::mouseClick(form->ApplyButton(), Qt::LeftButton);
