@@ -30,6 +30,12 @@ TSnmpEngineQuery::TSnmpEngineQuery()
 }
 
 TSnmpEngineQuery::~TSnmpEngineQuery() {
+  LetGoOfEngine();
+  FreeResponseList(FResponseList.get());
+  if (hEvent) CloseHandle(hEvent);
+}
+
+void TSnmpEngineQuery::LetGoOfEngine() {
   // A start still queued for the engine thread is behind the cancel's
   // message: the cancel's answer means the engine thread is done with it.
   if (Pending() || bFHandedToEngine) CancelQuery();
@@ -50,8 +56,6 @@ TSnmpEngineQuery::~TSnmpEngineQuery() {
     }
     Sleep(1);
   }
-  FreeResponseList(FResponseList.get());
-  if (hEvent) CloseHandle(hEvent);
 }
 
 void TSnmpEngineQuery::PointHandlers() {

@@ -64,6 +64,12 @@ class TSnmpEngineQuery : public TSnmpQuery {
   // texts.
   [[nodiscard]] static bool MayOutputInstance(const TQueryEntry &entry, const smiOID &oid);
 
+  // Cancels what the engine thread holds of the query and waits until it
+  // let go, then takes the query off the engine's list. The destructor does
+  // it; a derived query whose destructor frees what the engine thread reads
+  // (its entries) does it first. Again, it does nothing.
+  void LetGoOfEngine();
+
   // Run on the engine thread by its messages.
   bool OnStartQuery();
   bool OnCancelQuery();

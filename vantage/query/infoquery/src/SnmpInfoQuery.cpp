@@ -31,7 +31,10 @@ std::string SubtreeStartText(const std::string &text) {
 TSnmpInfoQuery::TSnmpInfoQuery(HWND hWnd, int32_t nId) : m_hWnd(hWnd), m_nId(nId) {}
 
 TSnmpInfoQuery::~TSnmpInfoQuery() {
-  if (Pending()) CancelQuery();
+  // The engine thread reads the entries while it starts a run: it lets go
+  // first (a start still queued when the window began a new run or closed
+  // read the freed entries).
+  LetGoOfEngine();
   ClearQueryEntryList(FQuerySetList);
 }
 

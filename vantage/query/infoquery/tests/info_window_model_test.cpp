@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "common/ValueRendering.h"
 #include "infoquery/InfoWindowModel.h"
@@ -232,6 +234,39 @@ TEST_F(InfoWindowModelTest, AnAddressThatCannotBeUsedIsNotATimeOut) {
   EXPECT_EQ(m.State(), IS_ERROR);
   EXPECT_EQ(m.Panel(6), "The request could not be sent to [::1].");
   EXPECT_TRUE(m.Shown().empty());
+}
+
+// A query that holds the engine thread in its start until it is let go, so
+// that the next query's start stays queued behind it.
+class HoldingQuery : public TSnmpEngineQuery {
+ public:
+  bool GetNewOidSet(uint32_t, PQueryEntry *) override {
+    holding = true;
+    while (!released) Sleep(1);
+    return false;
+  }
+  std::atomic<bool> holding{false}, released{false};
+};
+
+// A new run while the pending run's start still waits for the engine
+// thread: the pending query waits for the engine thread to let go of it
+// before its entries go (a start being read while they were freed read
+// freed memory), and the new run ends with its results.
+TEST_F(InfoWindowModelTest, ANewRunWhileTheStartIsQueuedFreesTheQueryOnlyAfterTheEngine) {
+  TInfoWindowModel &m = Model(SuiteAgent::Port());
+  ASSERT_TRUE(AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1", "", kQuerySubtree, "", nullptr));
+  HoldingQuery holder;
+  ASSERT_TRUE(holder.StartQuery());
+  ASSERT_TRUE(RunUntil([&] { return holder.holding.load(); }, 10000));
+  m.Run();  // its start is queued behind the holder
+  std::thread release([&] {
+    Sleep(300);
+    holder.released = true;
+  });
+  m.Run();  // frees the first run's query
+  release.join();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(Stable(ShownBindings()), Stable(Walk(".1.3.6.1.2.1.1")));
 }
 
 TEST_F(InfoWindowModelTest, NewRunCancelsThePendingOne) {
