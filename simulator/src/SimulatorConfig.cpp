@@ -251,13 +251,15 @@ bool LoadUsersFile(SimulatorConfig &config, const std::string &path) {
     if (start == std::string::npos || line[start] == '#') continue;
     line = line.substr(start);
     // Only user and community switches (the secrets that stay off the
-    // command line), and no nested users files. A community is taken as it
-    // stands, blanks at its end included, as on the command line.
+    // command line), and no nested users files. A community and a user
+    // name are taken as they stand, blanks at their ends included, as on
+    // the command line.
     if (StartsWith(line, "-C")) {
       ParseCommunitySwitch(config, line.substr(2));
       continue;
     }
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!StartsWith(line, "-UN"))
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (!StartsWith(line, "-U") || StartsWith(line, "-UF")) {
       printf("\nError: Users file '%s' line %d is not a user switch!", path.c_str(), number);
       return false;

@@ -170,8 +170,9 @@ TEST(MimicUsersFile, OnlyAnOwnerOnlyFileIsRead) {
   EXPECT_EQ(e.port, 161);
 }
 
-// The read and write communities come through the file as given, blanks at
-// their ends included (the line's own end, CR LF too, is not part of them).
+// The read and write communities and the user names come through the file
+// as given, blanks at their ends included (the line's own end, CR LF too,
+// is not part of them).
 TEST(MimicUsersFile, CommunitiesAreTakenAsTheyStand) {
   kxtest::TempEnvironment env;
   std::string path = env.Path("users").string();
@@ -183,7 +184,7 @@ TEST(MimicUsersFile, CommunitiesAreTakenAsTheyStand) {
   EXPECT_EQ(c.v2cReadCommunity, " two words");
   EXPECT_EQ(c.v1WriteCommunity, "private");
   EXPECT_EQ(c.v2cWriteCommunity, "\twrite\t");
-  EXPECT_EQ(c.users.count("bob"), 1u);
+  EXPECT_EQ(c.users.count("bob  "), 1u);
 }
 
 TEST(MimicKeys, HexTextToBytes) {

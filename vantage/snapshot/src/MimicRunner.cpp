@@ -2,6 +2,7 @@
 // simulator process.
 #include "snapshotgui/MimicRunner.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -99,11 +101,38 @@ bool ReadAvailable(int fd, std::string &text) {
   return true;
 }
 
+constexpr std::string_view kUsersFilePrefix = "mimic-users-";
+
+// Users files of programs that ended before they could remove theirs (a
+// Vantage killed while its simulator started): the name carries the
+// writer's process id, and a file whose writer is gone goes.
+void RemoveOrphanedUsersFiles(const std::string &dir) {
+  DIR *folder = opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent *entry = readdir(folder)) {
+    const std::string_view name(entry->d_name);
+    if (name.substr(0, kUsersFilePrefix.size()) != kUsersFilePrefix) continue;
+    const std::string_view rest = name.substr(kUsersFilePrefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0) continue;
+    pid_t writer = 0;
+    bool digits = true;
+    for (char c : rest.substr(0, dash)) {
+      digits = digits && c >= '0' && c <= '9';
+      writer = writer * 10 + (c - '0');
+    }
+    if (!digits || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
+    (void)unlink((dir + "/" + std::string(name)).c_str());
+  }
+  closedir(folder);
+}
+
 // An owner-only file in the per-user runtime folder; empty on failure.
 std::string WriteUsersFile(const std::string &text) {
   const std::string dir = kx::RuntimeDir();
   if (dir.empty() || !kx::CreateFolderTree(dir, false)) return {};
-  std::string path = dir + "/mimic-users-XXXXXX";
+  RemoveOrphanedUsersFiles(dir);
+  std::string path = dir + "/" + std::string(kUsersFilePrefix) + std::to_string(getpid()) + "-XXXXXX";
   std::vector<char> name(path.begin(), path.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());  // mode 0600

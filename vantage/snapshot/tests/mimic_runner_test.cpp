@@ -241,6 +241,12 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   s.bFProtocolCommunityFilterSnmpv2c = true;
   // A blank at the end is part of the community.
   s.sFProtocolReadCommunitySnmpv2c = "readSecret ";
+  // A file of a writer that is gone (a process id past the largest one) is
+  // removed as the next run writes its own; one of a running writer stays.
+  const std::string runtime = getenv("XDG_RUNTIME_DIR");
+  const std::string orphan = runtime + "/mimic-users-4194305-abcdef",
+                    live = runtime + "/mimic-users-1-abcdef";
+  for (const std::string &file : {orphan, live}) std::ofstream(file) << "-CR2cold\n";
   auto runner = Runner(s);
   runner->Start();
   ASSERT_TRUE(log_.WaitFor(kMimicStarted, 5000));
@@ -261,6 +267,8 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   EXPECT_EQ(commandLine.find(" -UA"), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("readSecret"), std::string::npos) << commandLine;
   ASSERT_TRUE(log_.WaitForOutput("Press 'x' to exit.", 15000));
+  EXPECT_NE(access(orphan.c_str(), F_OK), 0);
+  EXPECT_EQ(access(live.c_str(), F_OK), 0);
   EXPECT_TRUE(kxtest::WaitFor([&] { return access(usersFile.c_str(), F_OK) != 0; }, 5000)) << usersFile;
   EXPECT_TRUE(runner->UsersFile().empty());
   // The simulator took the community from the file: the right one is
