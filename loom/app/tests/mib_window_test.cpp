@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -235,6 +236,18 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   menu->actions().back()->trigger();
   EXPECT_FALSE(window.IsPropertyPanelVisible());
   window.ShowPropertyPanel();
+  // Edit › Select All and Copy (and their keys) reach the pane's text while
+  // it has the focus (they went to the tree).
+  window.activateWindow();
+  props.TextView()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return props.TextView()->hasFocus(); }, 5000));
+  Frame().UpdateCommands();
+  ASSERT_TRUE(Frame().ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_TRUE(props.TextView()->textCursor().hasSelection());
+  QApplication::clipboard()->clear();
+  Frame().UpdateCommands();
+  ASSERT_TRUE(Frame().ExecuteCommand(kx::docview::ID_EDIT_COPY));
+  EXPECT_EQ(QApplication::clipboard()->text(), props.TextView()->toPlainText());
 
   // A rebuild selects the item again (a failed search would show a box
   // and stop here).

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "kxdocview/ClassRegistry.h"
+#include "kxdocview/CommandTarget.h"
 #include "kxdocview/View.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
@@ -341,6 +342,13 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   splitPending_ = true;
   ShowPropertyPanel();
   return true;
+}
+
+bool CMibFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
+  if (kx::docview::CommandTarget *text = props_ ? props_->FocusedTarget() : nullptr;
+      text && text->OnCmdMsg(id, code, ui))
+    return true;
+  return kx::docview::ChildFrame::OnCmdMsg(id, code, ui);
 }
 
 void CMibFrame::SetCreateNewTab(bool on) {

@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/CommandTarget.h"
+
 namespace loom {
 
 namespace {
@@ -42,9 +45,17 @@ QColor StyleColor(PropStyle style, const QPalette &palette) {
 
 // The read-only text, whose context menu is the panel's: at the cursor for a
 // click, at the text's origin for the context-menu key.
-class PropTextEdit : public QTextEdit {
+class PropTextEdit : public QTextEdit, public kx::docview::CommandTarget {
  public:
-  explicit PropTextEdit(CMibPropView &owner) : owner_(owner) {}
+  explicit PropTextEdit(CMibPropView &owner) : owner_(owner) {
+    // Edit › Copy and Select All (and their keys) while the text has the focus.
+    OnCommand(kx::docview::ID_EDIT_COPY, [this] { copy(); });
+    OnUpdateCommand(kx::docview::ID_EDIT_COPY,
+                    [this](kx::qt::CommandUi &ui) { ui.Enable(textCursor().hasSelection()); });
+    OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [this] { selectAll(); });
+    OnUpdateCommand(kx::docview::ID_EDIT_SELECT_ALL,
+                    [this](kx::qt::CommandUi &ui) { ui.Enable(!document()->isEmpty()); });
+  }
 
  protected:
   void contextMenuEvent(QContextMenuEvent *event) override {
@@ -182,6 +193,10 @@ void CMibPropView::OnPrint() {
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   if (dialog.exec() == QDialog::Accepted) Print(printer);
+}
+
+kx::docview::CommandTarget *CMibPropView::FocusedTarget() const {
+  return text_->hasFocus() ? static_cast<PropTextEdit *>(text_) : nullptr;
 }
 
 std::unique_ptr<QMenu> CMibPropView::MakeContextMenu() {

@@ -210,6 +210,9 @@ class CMibModuleList : public QListWidget {
 class CMibFrame : public kx::docview::ChildFrame {
  public:
   static constexpr char kRuntimeClassName[] = "CMibFrame";
+  // The property pane's text takes Edit › Copy and Select All while it has
+  // the focus; the rest goes to the active view.
+  bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
   explicit CMibFrame(QWidget *parent = nullptr);
   ~CMibFrame() override;
 

@@ -18,6 +18,10 @@ class QPagedPaintDevice;
 class QPrinter;
 class QTextEdit;
 
+namespace kx::docview {
+class CommandTarget;
+}
+
 namespace loom {
 
 // One module's definition of the shown node: the entry text (the module's
@@ -51,6 +55,8 @@ class CMibPropView : public QWidget {
   // or hides its property panel).
   [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
   std::function<void()> onNodeProperties;
+  // The text's commands (Edit › Copy, Select All) while it has the focus.
+  [[nodiscard]] kx::docview::CommandTarget *FocusedTarget() const;
 
  private:
   void Render(CMibPropText text);
