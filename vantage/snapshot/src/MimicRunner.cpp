@@ -114,14 +114,14 @@ void RemoveOrphanedUsersFiles(const std::string &dir) {
     if (name.substr(0, kUsersFilePrefix.size()) != kUsersFilePrefix) continue;
     const std::string_view rest = name.substr(kUsersFilePrefix.size());
     const size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || dash == 0) continue;
+    if (dash == std::string_view::npos || dash == 0 || dash > 9) continue;
     pid_t writer = 0;
     bool digits = true;
     for (char c : rest.substr(0, dash)) {
       digits = digits && c >= '0' && c <= '9';
       writer = writer * 10 + (c - '0');
     }
-    if (!digits || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
+    if (!digits || writer <= 0 || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
     (void)unlink((dir + "/" + std::string(name)).c_str());
   }
   closedir(folder);
