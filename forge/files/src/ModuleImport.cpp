@@ -458,7 +458,7 @@ bool ReadDescribed(hVltNode node, CDescribedComponent &c) {
 }  // namespace
 
 int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique_ptr<CComponentNode> *out,
-                                       const std::string &module, bool create) {
+                                       const std::string &module, bool create, bool asPlace) {
   std::string name;
   reason_ = "its name cannot be read";
   if (!NodeText(node, VLT_ITEM_NAME, &name)) return 0;
@@ -468,6 +468,9 @@ int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique
     Report(Format("Could not import '%s' node.", name), "Error", static_cast<int>(QuestionIcon::kWarning));
     return 0;
   }
+  if (!KindAllowedIn(kind, document_.GetSmiVersion()) && asPlace &&
+      (kind == kKindModuleIdentity || kind == kKindObjectIdentity))
+    kind = kKindOidNode;
   if (!KindAllowedIn(kind, document_.GetSmiVersion())) {
     reason_ = "its kind does not exist in this SMI version";
     Report(Format("Could not import '%s' node, because of different SMI versions.", name), "Error",
@@ -957,8 +960,12 @@ bool ModuleImporter::ImportNextNode() {
     }
     if (name != "*unlinked*" && construct != kDbTrapType && construct != kDbTextualConvention &&
         construct != kDbTypeAssignment) {
+      // A node of another module is here only as the place of the module's
+      // own nodes below it.
+      std::string from;
+      const bool imported = NodeText(ownNode, VLT_ITEM_MODULE, &from) && from != run_.own;
       std::unique_ptr<CComponentNode> component;
-      if (!ImportDatabaseNode(ownNode, construct, &component, run_.module, true)) {
+      if (!ImportDatabaseNode(ownNode, construct, &component, run_.module, true, imported)) {
         run_.error = true;
         failures_.push_back(name + ": " + reason_);
       } else {

@@ -102,6 +102,23 @@ const char *kV2ObjectsModule =
     "    DESCRIPTION \"Packets.\" ::= { v2Objects 1 }\n"
     "END\n";
 
+// An SMIv1 module whose nodes hang below an SMIv2 module's MODULE-IDENTITY
+// and OBJECT-IDENTITY, as vendors' older modules hang below their SMIv2 roots.
+const char *kV1UnderV2Module =
+    "V1-UNDER-V2-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS Counter FROM RFC1155-SMI\n"
+    "        OBJECT-TYPE FROM RFC-1212\n"
+    "        TRAP-TYPE FROM RFC-1215\n"
+    "        importTest FROM IMPORT-TEST-MIB\n"
+    "        tl1 FROM TEXT-LENGTH-MIB;\n"
+    "vuRoot OBJECT IDENTIFIER ::= { importTest 9 }\n"
+    "vuCount OBJECT-TYPE SYNTAX Counter ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"A count.\" ::= { vuRoot 1 }\n"
+    "vuOther OBJECT-TYPE SYNTAX Counter ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"Another.\" ::= { tl1 7 }\n"
+    "vuEvent TRAP-TYPE ENTERPRISE vuRoot VARIABLES { vuCount } ::= 4\n"
+    "END\n";
+
 const char *kUndecidedModule =
     "UNDECIDED-TEST-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS enterprises FROM RFC1155-SMI;\n"
@@ -183,6 +200,7 @@ class ModuleImportTest : public testing::Test {
     forgetest::WriteFile(src / "V1-OBJECTS-TEST-MIB.mib", kV1ObjectsModule);
     forgetest::WriteFile(src / "V2-OBJECTS-TEST-MIB.mib", kV2ObjectsModule);
     forgetest::WriteFile(src / "TEXT-LENGTH-MIB.mib", TextLengthModule());
+    forgetest::WriteFile(src / "V1-UNDER-V2-TEST-MIB.mib", kV1UnderV2Module);
     output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
   }
   static void TearDownTestSuite() {
@@ -311,6 +329,34 @@ TEST_F(ModuleImportTest, SmiV1TrapsSortedByNumber) {
   // A type assignment that nothing uses comes in by name.
   EXPECT_TRUE(importer.Failures().empty()) << importer.Failures().front();
   EXPECT_EQ(tree.GetParent(tree.FindItemByName("TtUnused")), tree.GetTaFolder());
+}
+
+// The SMIv2 roots above an SMIv1 module's nodes come in as OBJECT
+// IDENTIFIER nodes of their modules (SMIv1 has neither kind): before, both
+// were refused and every node below them was left out, the module's objects
+// and traps lost.
+TEST_F(ModuleImportTest, SmiV1NodesBelowSmiV2RootsAreKept) {
+  ASSERT_TRUE(VltLoadModule("V1-UNDER-V2-TEST-MIB")) << output_;
+  CForgeDoc doc;
+  ModuleImporter importer(doc);
+  ASSERT_EQ(importer.ImportModule("V1-UNDER-V2-TEST-MIB"), 1);
+  EXPECT_EQ(doc.GetSmiVersion(), kSmiV1);
+  EXPECT_TRUE(importer.Failures().empty()) << importer.Failures().front();
+  const ComponentTree &tree = *doc.GetTreeView();
+  struct Case {
+    const char *root, *module, *child;
+  } cases[] = {{"importTest", "IMPORT-TEST-MIB", "vuRoot"}, {"tl1", "TEXT-LENGTH-MIB", "vuOther"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.root);
+    const ItemId root = tree.FindItemByName(c.root);
+    ASSERT_NE(root, kNoItem);
+    const CComponentNode *component = tree.GetTreeItemComponent(root);
+    EXPECT_EQ(component->GetKind(), kKindOidNode);
+    EXPECT_STREQ(component->GetModuleName(), c.module);
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName(c.child)), root);
+  }
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("vuCount")), tree.FindItemByName("vuRoot"));
+  EXPECT_STREQ(ComponentAs<CTrapComponent>(Named(doc, "vuEvent"))->GetEnterprise(), "vuRoot");
 }
 
 TEST_F(ModuleImportTest, UndecidedVersionIsAskedAndCancelEndsTheImport) {

@@ -50,9 +50,12 @@ class ModuleImporter {
   int StepsExpected() const { return stepsExpected_; }
   // Converts one database node of the construct into *component (made when
   // create is set, else filled); 1 on success. A failure leaves no
-  // half-filled component behind.
+  // half-filled component behind. A node taken only as the place of the
+  // module's own nodes (asPlace) whose kind the document's SMI version lacks
+  // (an imported MODULE-IDENTITY or OBJECT-IDENTITY above an SMIv1 module's
+  // nodes) becomes an OBJECT IDENTIFIER node, which both versions have.
   int ImportDatabaseNode(hVltNode node, int construct, std::unique_ptr<CComponentNode> *component,
-                         const std::string &module, bool create);
+                         const std::string &module, bool create, bool asPlace = false);
   // Looks "MODULE.SmiTrapType.NAME" (construct 9), ".SmiTextualConvention."
   // (11) or ".SmiTypeAssignment." (12) up and converts the node found.
   int ImportByName(const std::string &name, int construct, std::unique_ptr<CComponentNode> *component,
