@@ -2,6 +2,7 @@
 // new document's tree by fixed rules per component kind.
 #include "forgechecks/SmiConversion.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -418,6 +419,9 @@ struct CSmiConverter::Walk {
   ItemId identityItem = kNoItem;
   // The generated OBJECT-GROUPs once placed.
   CGroupComponent *placedGroups[3] = {};
+  // SMIv2 to SMIv1: index items of other modules' rows that rows of this
+  // module now name (row, item, module), imported once the walk is done.
+  std::vector<std::array<std::string, 3>> indexImports;
 };
 
 CSmiConverter::CSmiConverter(CForgeDoc &source, const ForgeOptions &options, CheckDriver *driver,
@@ -483,6 +487,7 @@ int CSmiConverter::ConvertToSmiV1(CForgeDoc &target) {
     ItemId first = sourceTree.GetFirstChild(from);
     if (first != kNoItem && ConvertNodeToSmiV1(walk, first, to) == 0) return 0;
   }
+  ImportIndexItems(walk);
   if (options_.changeAccess != 1) return 1;
   ItemId first = tree.GetFirstChild(tree.GetRootItem());
   // A module without objects has no index objects to change.
@@ -490,6 +495,16 @@ int CSmiConverter::ConvertToSmiV1(CForgeDoc &target) {
   return source_.FixIndexObjects(first, target, kToSmiV1,
                                  options_.changeAccessTo == 0 ? kAccessReadOnly : kAccessReadWrite, false,
                                  nullptr);
+}
+
+void CSmiConverter::ImportIndexItems(Walk &walk) {
+  for (const auto &[row, name, module] : walk.indexImports) {
+    if (walk.tree.FindItemByName(name.c_str()) != kNoItem) continue;
+    // An item that cannot be imported leaves the module uncompilable: the
+    // user is told what to import.
+    if (!indexImporter_ || !indexImporter_(walk.target, module, name))
+      dropped_.push_back(Fmt(kUnimportedIndexText, row.c_str(), name.c_str(), module.c_str()));
+  }
 }
 
 int CSmiConverter::ConvertNodeToSmiV1(Walk &walk, ItemId item, ItemId newParent) {
@@ -857,11 +872,9 @@ std::unique_ptr<CComponentNode> CSmiConverter::ConvertObjectType(Walk &walk, con
       for (const std::string &name : names) {
         (void)object->InsertIndex(name.c_str(), -1);
         // The row of another module brings only itself: an index item this
-        // module neither defines nor imports leaves it uncompilable, so the
-        // user is told what to import.
+        // module neither defines nor imports must be imported with it.
         if (base->IsImported() && walk.sourceTree.FindItemByName(name.c_str()) == kNoItem)
-          dropped_.push_back(Fmt(kUnimportedIndexText, object->GetName().c_str(), name.c_str(),
-                                 Safe(base->GetModuleName())));
+          walk.indexImports.push_back({object->GetName(), name, Safe(base->GetModuleName())});
       }
     }
   }

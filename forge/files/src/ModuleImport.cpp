@@ -684,6 +684,31 @@ int ModuleImporter::ImportByName(const std::string &name, int construct,
   return node != nullptr && ImportDatabaseNode(node, construct, component, module, create) ? 1 : 0;
 }
 
+int ModuleImporter::ImportNodeByName(const std::string &module, const std::string &name) {
+  // The module is loaded for the look-up when the document's modules did
+  // not load it (a module loaded with only the definitions it imports),
+  // and unloaded again after.
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  const bool loadedHere = !VltGetModuleInfo(module.c_str(), &info) && VltLoadModule(module.c_str());
+  int placed = 0;
+  if (hVltNode entry = VltMapStrToNode((module + "." + name).c_str())) {
+    hVltNode node = VltGetModuleNode(module.c_str(), entry, 0);
+    if (node == nullptr) node = entry;
+    int construct = 0;
+    std::unique_ptr<CComponentNode> component;
+    ItemId parent = kNoItem, after = kInsertLast;
+    if (NodeInt(node, VLT_ITEM_TYPE, &construct) &&
+        ImportDatabaseNode(node, construct, &component, module, true, true) &&
+        FindParentByOid(*component, &parent, &after) == 0) {
+      InsertAt(std::move(component), parent, after);
+      placed = 1;
+    }
+  }
+  if (loadedHere) (void)VltUnloadModule(module.c_str());
+  return placed;
+}
+
 int ModuleImporter::DetectSmiVersion(const std::string &module) {
   if (!ModuleEntries(&VltEnumTrap, module).empty()) return kSmiV1;
   if (!ModuleEntries(&VltEnumTextualConvention, module).empty()) return kSmiV2;

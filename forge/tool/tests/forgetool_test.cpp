@@ -319,19 +319,27 @@ std::set<std::string> SmilintErrors(const std::string &report) {
 }
 
 // An SMIv1 row takes the INDEX of the row it augmented; where that row is
-// another module's, its index items are not in this module, and convert says
-// which to import instead of leaving an uncompilable module without a word.
-TEST_F(ForgeToolTest, ConvertNamesTheIndexItemsAnAugmentedRowOfAnotherModuleNeeds) {
+// another module's, its index items are not in this module, and convert
+// imports them from it: the module compiles (before, convert only said what
+// to import, and every such module was refused by the compilers).
+TEST_F(ForgeToolTest, ConvertImportsTheIndexItemsAnAugmentedRowOfAnotherModuleNeeds) {
   const fs::path converted = env_->Path("community-v1.frgx");
   kxtest::ProgramOutput r = Tool({"convert", "SNMP-COMMUNITY-MIB", converted.string()});
   ASSERT_EQ(r.exitCode, 0) << r.text;
-  EXPECT_NE(r.text.find("Row \"snmpTargetAddrExtEntry\": its INDEX item \"snmpTargetAddrName\" is defined in "
-                        "module \"SNMP-TARGET-MIB\" and must be imported from there."),
-            std::string::npos)
-      << r.text;
+  EXPECT_EQ(r.text.find("must be imported from there"), std::string::npos) << r.text;
   forge::CForgeDoc doc;
   ASSERT_TRUE(forge::LoadDocumentXml(doc, converted.string()));
   EXPECT_EQ(doc.GetSmiVersion(), forge::kSmiV1);
+  const forge::ComponentTree &tree = *doc.GetTreeView();
+  const forge::CComponentNode *index = tree.GetTreeItemComponent(tree.FindItemByName("snmpTargetAddrName"));
+  ASSERT_NE(index, nullptr);
+  EXPECT_TRUE(index->IsImported());
+  EXPECT_STREQ(index->GetModuleName(), "SNMP-TARGET-MIB");
+  const fs::path src = env_->Path("src"), mib = env_->Path("v1/SNMP-COMMUNITY-MIB-V1.my");
+  fs::create_directories(mib.parent_path());
+  r = Tool({"export", "-o", "Run Anvil=0", converted.string(), mib.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(Smilint("3", mib, src), "");
 }
 
 // convert of RFC1213-MIB, asked nothing, gives an SMIv2 module with a

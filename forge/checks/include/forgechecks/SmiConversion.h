@@ -126,6 +126,14 @@ class CSmiConverter {
   int ConvertToSmiV1(CForgeDoc &target);
   int ConvertToSmiV2(CForgeDoc &target);
 
+  // Imports an item of another module into the converted document (placed
+  // by its OID, as an imported component); true once the document has it.
+  // SMIv1 has no AUGMENTS: a row that augmented another module's row is
+  // indexed by that row's INDEX items, which the module must then import.
+  using IndexImporter =
+      std::function<bool(CForgeDoc &target, const std::string &module, const std::string &name)>;
+  void SetIndexImporter(IndexImporter importer) { indexImporter_ = std::move(importer); }
+
   // The options as the run left them (the "Conversion completed" box can
   // switch its dialog off).
   const ForgeOptions &Options() const { return options_; }
@@ -159,6 +167,7 @@ class CSmiConverter {
                      ItemId parent, ItemId *made);
   int Renumber(Walk &walk, ItemId item, int number);
   int PlaceConformance(Walk &walk, ConformanceAnswer &answer);
+  void ImportIndexItems(Walk &walk);
   void Fail(const std::string &text);
 
   CForgeDoc &source_;
@@ -168,6 +177,7 @@ class CSmiConverter {
   ConformanceProvider *provider_;
   std::vector<std::string> dropped_;
   std::string failure_;
+  IndexImporter indexImporter_;
 };
 
 }  // namespace forge

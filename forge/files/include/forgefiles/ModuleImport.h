@@ -56,6 +56,10 @@ class ModuleImporter {
   // nodes) becomes an OBJECT IDENTIFIER node, which both versions have.
   int ImportDatabaseNode(hVltNode node, int construct, std::unique_ptr<CComponentNode> *component,
                          const std::string &module, bool create, bool asPlace = false);
+  // Imports the node NAME of the loaded module MODULE as an imported
+  // component and places it by its OID: 1 placed, 0 when it is not in the
+  // database or has no place (no parent, or its OID taken).
+  int ImportNodeByName(const std::string &module, const std::string &name);
   // Looks "MODULE.SmiTrapType.NAME" (construct 9), ".SmiTextualConvention."
   // (11) or ".SmiTypeAssignment." (12) up and converts the node found.
   int ImportByName(const std::string &name, int construct, std::unique_ptr<CComponentNode> *component,

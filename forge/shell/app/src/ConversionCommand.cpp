@@ -9,6 +9,7 @@
 #include "forgechecks/SmiConversion.h"
 #include "forgeconformance/ConformanceWizard.h"
 #include "forgeconformance/ConversionTable.h"
+#include "forgefiles/ModuleImport.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeImages.h"
 #include "kxqt/ImageList.h"
@@ -95,6 +96,9 @@ ForgeDocument *ConvertIntoNewDocument(ForgeDocument &source, const ConversionSet
   std::unique_ptr<NormalCursorDriver> driver;
   if (setting.driver != nullptr) driver = std::make_unique<NormalCursorDriver>(*setting.driver);
   CSmiConverter converter(source.Model(), options, driver.get(), &table, &provider);
+  converter.SetIndexImporter([](CForgeDoc &target, const std::string &module, const std::string &name) {
+    return ModuleImporter(target).ImportNodeByName(module, name) == 1;
+  });
 
   const int converted = sourceVersion == kSmiV1 ? converter.ConvertToSmiV2(target->Model())
                                                 : converter.ConvertToSmiV1(target->Model());
