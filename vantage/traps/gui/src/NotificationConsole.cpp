@@ -46,6 +46,7 @@
 #include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
 
@@ -815,14 +816,20 @@ std::string TNotificationConsole::CopyRows(bool selectedOnly) {
     rows.clear();
     for (int r = 0; r < list_->Model().RowCount(); ++r) rows.push_back(r);
   }
-  std::string out;
+  // The text table every list of the program copies: the captions, a line
+  // of dashes and the rows, padded into columns.
+  QStringList captions;
+  for (int c = 0; c < list_->Model().columnCount(); ++c)
+    captions << list_->Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  std::vector<QStringList> cells;
   for (int row : rows) {
-    for (int c = 0; c < list_->Model().columnCount(); ++c)
-      out += (c ? "\t" : "") + CellText(row, c).toStdString();
-    out += "\r\n";
+    QStringList line;
+    for (int c = 0; c < list_->Model().columnCount(); ++c) line << CellText(row, c);
+    cells.push_back(line);
   }
-  if (QClipboard *clipboard = QApplication::clipboard()) clipboard->setText(Q(out));
-  return out;
+  const QString text = ListTableText(captions, cells);
+  if (QClipboard *clipboard = QApplication::clipboard()) clipboard->setText(text);
+  return text.toStdString();
 }
 
 void TNotificationConsole::ColumnClick(int visibleColumn) {

@@ -486,13 +486,20 @@ TEST_F(ConsoleWindow, PopUpMenusFollowTheSelectionTheNodeAndTheTab) {
   EXPECT_FALSE(console_->MenuAction(menu, "Copy Selected")->isEnabled());
   EXPECT_FALSE(console_->MenuAction(menu, "Delete")->isEnabled());
   console_->MenuAction(menu, "Copy All")->trigger();
-  EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 3);
+  // The program's text table: captions, dashes, then the rows in columns
+  // (the rows were cells joined by tabs, with no captions).
+  const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+  ASSERT_EQ(lines.size(), 6) << QApplication::clipboard()->text().toStdString();
+  EXPECT_TRUE(lines[0].startsWith("No ")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("---")) << lines[1].toStdString();
+  EXPECT_FALSE(lines[2].contains('\t'));
+  EXPECT_EQ(lines[2].size(), lines[0].size());
   list->selectionModel()->select(list->Model().index(1, 0),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   console_->PrepareListMenu();
   EXPECT_TRUE(console_->MenuAction(menu, "Delete")->isEnabled());
   console_->MenuAction(menu, "Copy Selected")->trigger();
-  EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 1);
+  EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 3);
 
   // The details of row 1: expand everything, then pick nodes by what they lead to.
   QTreeWidget *tree = console_->Details();
