@@ -53,6 +53,7 @@ TMainMibParts::TMainMibParts(TKxTreeView &view, TPreferencesDlg &preferences, Wi
     if (IsSplashShown()) SplashSetStatus(text);
   };
   lists_.rebuildTree = [this] { arbor_->InitializeArborView(); };
+  lists_.refreshAll = [this](bool fromDisk) { RefreshLists(fromDisk); };
   lists_.counters = &arbor_->Counters();
   lists_.processMessages = arbor_->processMessages;
   selectionChanged_ = QObject::connect(view_.selectionModel(), &QItemSelectionModel::currentChanged, &view_,
@@ -104,7 +105,11 @@ void TMainMibParts::ApplyPreferences() {
 
 void TMainMibParts::RefreshLists() {
   // Ctrl held at this moment makes the database read the registrations afresh.
-  lists_.Refresh(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+  RefreshLists(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+}
+
+void TMainMibParts::RefreshLists(bool fromDisk) {
+  lists_.Refresh(fromDisk);
   groups_ = groupsFile_.Read();
   // The group rows follow the file (and an active search runs again).
   if (lists_.updateViews) lists_.updateViews(true);

@@ -118,6 +118,13 @@ void TMibModuleLists::SortByName(std::vector<std::string> &list, bool ascending)
   });
 }
 
+void TMibModuleLists::RefreshEverything(bool refresh) {
+  if (refreshAll)
+    refreshAll(refresh);
+  else
+    Refresh(refresh);
+}
+
 void TMibModuleLists::Refresh(bool refresh) {
   TMib mib;
   TStringList loaded, registered;
@@ -173,7 +180,7 @@ bool TMibModuleLists::LoadModule(const std::string &module, bool rebuild) {
     *load = ElapsedMilliseconds(t1, t0);
   if (refreshAfter) {
     ++registrationRefreshes_;
-    Refresh(true);
+    RefreshEverything(true);
   }
   return true;
 }
@@ -228,7 +235,7 @@ bool TMibModuleLists::LoadModules(const std::vector<std::string> &names, bool re
   Update(true);
   if (refreshAfter) {
     ++registrationRefreshes_;
-    Refresh(true);
+    RefreshEverything(true);
   }
   const int64_t t1 = GetTimeStamp();
   Messages();
@@ -276,7 +283,7 @@ bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &names, bool 
   const int64_t t0 = GetTimeStamp();
   if (all) {
     (void)UnloadAllMibModules();
-    Refresh();
+    RefreshEverything(false);
   } else {
     for (size_t i = 0; i < modules.size(); ++i) {
       if (UnloadMibModule(ListedName(loaded_, modules[i]))) {

@@ -126,6 +126,18 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
   // After the refresh a click sorts ascending again.
   emit registered->header()->sectionClicked(0);
   EXPECT_EQ(LayoutRows(registered), registeredByName);
+
+  // Unloading every module refreshes the lists the same way (the marks of
+  // the sorted columns stayed over lists in name order).
+  emit loaded->header()->sectionClicked(0);
+  emit registered->header()->sectionClicked(0);
+  TMibModuleLists &lists = w().MibParts().Lists();
+  ASSERT_TRUE(lists.UnLoadModules(lists.Loaded(), true, true));
+  for (TMibModuleListView *list : {loaded, registered}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    EXPECT_FALSE(list->header()->isSortIndicatorShown());
+  }
+  EXPECT_TRUE(lists.Loaded().empty());
 }
 
 TEST_F(MibPageLayoutTest, DoubleClickOnAnEmptyGroupListStartsTheCompiler) {

@@ -47,6 +47,8 @@ class TMainMibParts {
   void StartUpLoad(const std::vector<std::string> &modules, bool splash);
   // "Refresh MIB Module Lists": both lists and the groups.
   void RefreshLists();
+  // fromDisk: the registrations read afresh.
+  void RefreshLists(bool fromDisk);
   // Runs after every refresh of the lists (the window's views).
   std::function<void()> listsRefreshed;
   // Loads the members of the given groups and rebuilds the tree once.

@@ -49,6 +49,10 @@ class TMibModuleLists {
   std::function<void()> rebuildTree;
   // The list views' counts and rows changed; restart: re-run a live search.
   std::function<void(bool restart)> updateViews;
+  // The owner's whole refresh (the lists, the groups and what shows them),
+  // which the lists' own refreshes after an unload of every module or a
+  // registration gone run in place of Refresh when it is set.
+  std::function<void(bool refresh)> refreshAll;
   std::function<void(const std::string &)> splashText;
   std::function<void()> processMessages;
   // Milliseconds of a monotonic clock (tests give their own).
@@ -64,6 +68,8 @@ class TMibModuleLists {
 
   // Re-reads both lists from the database (refresh: the registrations afresh).
   void Refresh(bool refresh = false);
+  // refreshAll when set, else Refresh.
+  void RefreshEverything(bool refresh);
   bool LoadModule(const std::string &module, bool rebuild);
   bool LoadModules(const std::vector<std::string> &modules, bool rebuild, bool showProgress, bool delayed,
                    bool splashActive);
