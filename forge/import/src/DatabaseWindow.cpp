@@ -433,7 +433,8 @@ ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, It
           LONG type = 0;
           std::unique_ptr<CComponentNode> probe;
           if (!VltGetNodeInt(up, VLT_ITEM_TYPE, &type) ||
-              importer.ImportDatabaseNode(up, static_cast<int>(type), &probe, module, true) != 1 || !probe)
+              importer.ImportDatabaseNode(up, static_cast<int>(type), &probe, module, true, true) != 1 ||
+              !probe)
             break;
           ItemId p = kNoItem, a = kInsertLast;
           const int found = importer.FindParentByOid(*probe, &p, &a);
@@ -444,7 +445,8 @@ ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, It
           LONG type = 0;
           std::unique_ptr<CComponentNode> ancestor;
           (void)VltGetNodeInt(*it, VLT_ITEM_TYPE, &type);
-          if (importer.ImportDatabaseNode(*it, static_cast<int>(type), &ancestor, module, true) != 1) break;
+          if (importer.ImportDatabaseNode(*it, static_cast<int>(type), &ancestor, module, true, true) != 1)
+            break;
           ItemId p = kNoItem, a = kInsertLast;
           if (importer.FindParentByOid(*ancestor, &p, &a) != 0) continue;
           (void)tree.InsertComponent(std::move(ancestor), p, a, true, true, true);

@@ -51,16 +51,35 @@ constexpr const char *kTrapModule =
     "trapLevel OBJECT-TYPE SYNTAX TrapLevel ACCESS read-only STATUS mandatory ::= { trapEntry 2 }\n"
     "END\n";
 
+// An SMIv1 module below an SMIv2 module's MODULE-IDENTITY.
+constexpr const char *kV2RootModule =
+    "V2-ROOT-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS MODULE-IDENTITY, enterprises FROM SNMPv2-SMI;\n"
+    "v2Root MODULE-IDENTITY LAST-UPDATED \"202701030000Z\" ORGANIZATION \"O\" CONTACT-INFO \"C\"\n"
+    "  DESCRIPTION \"A root.\" ::= { enterprises 99993 }\n"
+    "END\n";
+constexpr const char *kV1LeafModule =
+    "V1-LEAF-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS OBJECT-TYPE FROM RFC-1212 v2Root FROM V2-ROOT-TEST-MIB;\n"
+    "v1Leaf OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
+    "  DESCRIPTION \"A leaf.\" ::= { v2Root 1 }\n"
+    "END\n";
+
 class DatabaseWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     env_ = new kxtest::TempEnvironment;
     const fs::path src = env_->Path("src"), out = env_->Path("out");
-    forgetest::CopyCorpusModules(src, {"RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib"});
+    forgetest::CopyCorpusModules(src, {"RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib", "SNMPv2-SMI.mib"});
     forgetest::WriteFile(src / "TRAP-TEST-MIB.mib", kTrapModule);
+    forgetest::WriteFile(src / "V2-ROOT-TEST-MIB.mib", kV2RootModule);
+    forgetest::WriteFile(src / "V1-LEAF-TEST-MIB.mib", kV1LeafModule);
     const std::string output = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, out);
     for (const auto &entry : fs::directory_iterator(out))
-      if (entry.path().filename().string().rfind("TRAP-TEST-MIB", 0) == 0) *database_ = entry.path();
+      if (entry.path().filename().string().rfind("TRAP-TEST-MIB", 0) == 0)
+        *database_ = entry.path();
+      else if (entry.path().filename().string().rfind("V1-LEAF-TEST-MIB", 0) == 0)
+        *leafDatabase_ = entry.path();
     ASSERT_FALSE(database_->empty()) << output;
   }
   static void TearDownTestSuite() {
@@ -116,12 +135,14 @@ class DatabaseWindow : public ::testing::Test {
 
   static kxtest::TempEnvironment *env_;
   static fs::path *database_;
+  static fs::path *leafDatabase_;
   std::unique_ptr<shell::CForgeApp> app_;
   shell::CMainFrame *frame_ = nullptr;
 };
 
 kxtest::TempEnvironment *DatabaseWindow::env_ = nullptr;
 fs::path *DatabaseWindow::database_ = new fs::path;
+fs::path *DatabaseWindow::leafDatabase_ = new fs::path;
 
 TEST_F(DatabaseWindow, ASecondImportActivatesAndEqualModulesShowTheirPaths) {
   const QString first = QString::fromStdString(Copy("a/TRAP-TEST-MIB.smidb").string());
@@ -403,4 +424,35 @@ TEST_F(DatabaseWindow, PasteAsksForParentsAndChildrenAndMarksTheDocument) {
 }
 
 }  // namespace
+// An SMIv1 node whose missing parents include an SMIv2 MODULE-IDENTITY
+// comes into an SMIv1 document with that parent as an OBJECT IDENTIFIER node
+// (the parent was refused and the paste ended with "Could not import parent
+// node(s).").
+TEST_F(DatabaseWindow, PastingBelowAnSmiV2RootIntoAnSmiV1DocumentImportsTheRoot) {
+  ASSERT_FALSE(leafDatabase_->empty());
+  ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(leafDatabase_->string()), false), 1);
+  CDatabaseTreeView *view = View(Windows().at(0));
+  ASSERT_NE(view, nullptr);
+  shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
+  ASSERT_NE(doc, nullptr);
+  shell::ForgeView *forgeView = nullptr;
+  for (kx::docview::View *each : doc->Views())
+    if (auto *v = dynamic_cast<shell::ForgeView *>(each)) forgeView = v;
+  ASSERT_NE(forgeView, nullptr);
+  ComponentTree &tree = forgeView->Editor()->Tree();
+  PolicyQuestions told(AlwaysAnswer(kAnswerYes));
+  shell::MessageBoxQuestions::SetAnswerer(&told);
+  view->GetTreeCtrl()->SelectItem(Find(view, QStringLiteral("v1Leaf")));
+  ASSERT_TRUE(view->OnCopy());
+  forgeView->SelectItem(tree.GetRootItem());
+  EXPECT_TRUE(forgeView->OnCmdMsg(kx::docview::ID_EDIT_PASTE, kx::docview::CommandCode::kExecute, nullptr));
+  for (const Question &q : told.Asked()) EXPECT_NE(q.text, "Could not import parent node(s).");
+  const ItemId root = tree.FindItemByName("v2Root");
+  ASSERT_NE(root, kNoItem);
+  EXPECT_EQ(tree.GetTreeItemComponent(root)->GetKind(), kKindOidNode);
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("v1Leaf")), root);
+  shell::MessageBoxQuestions::SetAnswerer(nullptr);
+  doc->SetModifiedFlag(false);
+}
+
 }  // namespace forge::dialogs

@@ -166,7 +166,8 @@ ItemId ImportOidPath(TreeEditor &editor, const std::string &module, const std::s
     LONG construct = 0;
     if (!VltGetNodeInt(path[i], VLT_ITEM_TYPE, &construct)) return kNoItem;
     std::unique_ptr<CComponentNode> component;
-    if (!importer.ImportDatabaseNode(path[i], static_cast<int>(construct), &component, fileReference, true))
+    if (!importer.ImportDatabaseNode(path[i], static_cast<int>(construct), &component, fileReference, true,
+                                     true))
       return kNoItem;
     ItemId parent = kNoItem, after = kInsertLast;
     if (importer.FindParentByOid(*component, &parent, &after) != 0) return kNoItem;
