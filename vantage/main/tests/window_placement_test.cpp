@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +262,33 @@ TEST(MainWindowPlacement, AStoredPlaceComesBackOnAScreen) {
     (void)v.Program().ShutDown();
     (void)ini.EraseSection("Layouts\\Vantage");
   }
+}
+
+// A shown window whose minimum grows (a text set after the show widens a
+// panel) grows to it and is kept on the screen: stored at the screen's right
+// edge, the notification console grew past that edge when its status panels
+// were filled after its show.
+TEST(WindowPlacementGuard, AWindowThatGrowsToItsNewMinimumStaysOnTheScreen) {
+  // The right one of the two screens: nothing lies beyond its right edge.
+  QScreen *large = ScreenWith(kLargeScreen);
+  ASSERT_NE(large, nullptr);
+  const QRect work = large->availableGeometry();
+  InstallWindowPlacementGuard();
+  QWidget window;
+  window.setScreen(large);
+  auto *layout = new QVBoxLayout(&window);
+  auto *panel = new QLabel(QStringLiteral("short"), &window);
+  layout->addWidget(panel);
+  window.resize(200, 100);
+  window.move(work.right() - 210, work.top() + 100);
+  window.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(work.contains(window.frameGeometry())) << PlacementRectText(window.frameGeometry());
+  panel->setMinimumWidth(400);
+  QApplication::processEvents();
+  EXPECT_GE(window.width(), 400);
+  EXPECT_TRUE(work.contains(window.frameGeometry())) << PlacementRectText(window.frameGeometry());
+  RemoveWindowPlacementGuard();
 }
 
 // The rule itself: inside the work area, below the owner's menu bar unless

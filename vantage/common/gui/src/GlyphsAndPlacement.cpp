@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
@@ -249,17 +250,30 @@ constexpr char kUserPlacedProperty[] = "kxUserPlaced";
 
 // Shows of top-level windows and dialogs pass through KeepWindowPlaced;
 // pop-ups, tool tips and menus place themselves. ShowToParent comes after
-// the window's own show handler, where many windows read their place.
+// the window's own show handler, where many windows read their place. So
+// does a shown window that grew because its minimum grew (a status panel's
+// text set after the show): its old size is below its minimum now, which
+// no resize of the user's can make.
 class TWindowPlacementGuardFilter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if ((event->type() != QEvent::Show && event->type() != QEvent::ShowToParent) || !watched->isWidgetType())
+    const QEvent::Type kind = event->type();
+    if ((kind != QEvent::Show && kind != QEvent::ShowToParent && kind != QEvent::Resize) ||
+        !watched->isWidgetType())
       return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (!widget->isWindow()) return false;
     const Qt::WindowType type = widget->windowType();
-    if (type == Qt::Window || type == Qt::Dialog) KeepWindowPlaced(*widget);
+    if (type != Qt::Window && type != Qt::Dialog) return false;
+    if (kind == QEvent::Resize) {
+      const QSize old = static_cast<QResizeEvent *>(event)->oldSize();
+      const QSize least = widget->minimumSize();
+      if (!widget->isVisible() || !old.isValid() ||
+          (old.width() >= least.width() && old.height() >= least.height()))
+        return false;
+    }
+    KeepWindowPlaced(*widget);
     return false;
   }
 };
