@@ -470,6 +470,7 @@ bool CParser::Definitions(int &status) {
   m->choiceTypes.clear();
   if (Text c = TakeComment()) m->firstComment = c;
   ++modulesBegun_;
+  errorsAtModuleStart_ = Messages().errors;
   return true;
 }
 
@@ -482,7 +483,9 @@ bool CParser::EndOperation(int &status) {
   // Strict mode refuses an imported module whose node names a parent it
   // never defines, as it refuses the module compiled at top level.
   if (nestedImport_ && options_.Strict() && !ResolvePending()) return false;
-  if (hasDriver_ && Messages().errors == 0) m->loaded = true;
+  // An imported module is judged by its own errors: the run's count also
+  // holds those of the file that imports it, made before the import.
+  if (hasDriver_ && Messages().errors == (nestedImport_ ? errorsAtModuleStart_ : 0)) m->loaded = true;
   if (nestedImport_) {
     continue_ = false;
     return true;

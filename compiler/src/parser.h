@@ -197,6 +197,8 @@ class CParser : public CMessageSink {
   CParser *parent_ = nullptr;
   std::unique_ptr<CCheckArbor> checker_;
   int modulesBegun_ = 0;
+  // The run's error count when the module being compiled began.
+  int errorsAtModuleStart_ = 0;
   bool hasDriver_ = false;
 };
 

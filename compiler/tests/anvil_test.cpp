@@ -736,6 +736,32 @@ TEST(AnvilRun, BatchSavesAModuleAnEarlierFileImported) {
   }
 }
 
+// An error of a file before its imports is that file's own: the modules it
+// imports compile clean and serve the later files of the batch (they were
+// marked failed, and every later file importing them failed with error 53).
+TEST(AnvilRun, AnImportersEarlierErrorDoesNotFailWhatItImports) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/a-bad.mib"),
+            "BAD-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS kxBase kxBase2 FROM BASE-MIB;\n"
+            "kxBad OBJECT IDENTIFIER ::= { kxBase 7 }\n"
+            "END\n");
+  WriteFile(env.Path("src/b-user.mib"), kUserModule);
+  WriteFile(env.Path("src/c-base.mib"),
+            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\n"
+            "kxBase2 OBJECT IDENTIFIER ::= { kxBase 2 }\nEND\n");
+  const std::string pattern = env.Path("src/*.mib").string();
+  ASSERT_EQ(RunArgs({pattern, "-Lc", "-Rsn"}).exitCode, 1);
+  fs::create_directories(env.Path("out"));
+  RunResult batch = RunArgs({pattern, "-B", "-Rr", "-Sc" + env.Path("out").string() + "/", "-Rdn"});
+  EXPECT_NE(batch.output.find("Error 20"), std::string::npos) << batch.output;
+  EXPECT_EQ(batch.output.find("Error 53"), std::string::npos) << batch.output;
+  EXPECT_EQ(batch.output.find("Importing of BASE-MIB failed."), std::string::npos) << batch.output;
+  for (const char *module : {"USER-MIB", "BASE-MIB"})
+    EXPECT_TRUE(fs::exists(env.Path("out") / (std::string(module) + ".smidb"))) << module << batch.output;
+  EXPECT_FALSE(fs::exists(env.Path("out/BAD-MIB.smidb")));
+}
+
 // A batch run that skips the compiled modules (-N) still compiles a new
 // module that imports one of them, whichever comes first in the batch: the
 // skipped module is read again as the new module's import.
