@@ -191,8 +191,9 @@ bool ParseIpAddress(const std::string &text, BYTE out[4]) {
 }
 
 bool FillOctets(const std::string &text, const std::string &vformat, smiVALUE *value) {
+  // The text form holds the octets themselves, as long as the writer wrote
+  // them; only the numbers form is bounded.
   if (kx::EqualsNoCase(vformat, "asc")) {
-    if (text.size() > kMaxOctets) return true;
     return SetOctets(value, reinterpret_cast<const BYTE *>(text.data()), text.size());
   }
   std::vector<BYTE> bytes;

@@ -127,6 +127,10 @@ TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
   static const BYTE longAddress[] = {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   Add(side, "1.3.6.1.2.1.99.6", SNMP_SYNTAX_IPADDR, longAddress, 16);
   Add(side, "1.3.6.1.2.1.99.7", SNMP_SYNTAX_IPADDR, "abcde", 5);
+  // Printable octets past the numbers form's 64,000 are kept whole (they
+  // came back empty).
+  const std::string longText(65000, 'k');
+  Add(side, "1.3.6.1.2.1.99.8", SNMP_SYNTAX_OCTETS, longText.data(), longText.size());
   const std::string path = env_.Path("walk.asfx");
   ASSERT_TRUE(SaveAgentSnapshotXml(path, side));
   TAgentSnapshotSide back;
@@ -142,7 +146,7 @@ TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
   EXPECT_NE(xml.find("<korinex_vantage_agent_snapshot"), std::string::npos);
   EXPECT_NE(xml.find("syntax=\"octets\" vformat=\"asc\" vsize=\"6\">public</vb>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("vformat=\"hex\" vsize=\"3\">0x00 0x1A 0xFF</vb>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<number_of_objects>15</number_of_objects>"), std::string::npos);
+  EXPECT_NE(xml.find("<number_of_objects>16</number_of_objects>"), std::string::npos);
 }
 
 TEST_F(SnapshotFile, EmptySideIsNotSaved) {
