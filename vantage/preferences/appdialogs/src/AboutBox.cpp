@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "appdialogs/FormTimeProgress.h"
+#include "common/ShellFolders.h"
 #include "kxqt/TaskDialog.h"
 #include "preferences/PreferencesDlg.h"
 
@@ -32,6 +33,7 @@ TAboutBox::~TAboutBox() {
 }
 
 void TAboutBox::ShowProgress(const std::string &message, const std::string &title) {
+  ownerShownAtStart_ = parentWidget() && parentWidget()->isVisible();
   progress_ = std::make_unique<TFormTimeProgressDlg>(parentWidget() ? parentWidget() : this);
   progress_->show();
   progress_->repaint();
@@ -41,6 +43,9 @@ void TAboutBox::ShowProgress(const std::string &message, const std::string &titl
 }
 
 bool TAboutBox::ProgressCancelled() {
+  // The program's window closed while the check ran (the user exited):
+  // the check ends as cancelled, its answer dropped with the program.
+  if (ownerShownAtStart_ && !(parentWidget() && parentWidget()->isVisible())) return true;
   return progress_ && progress_->ModalResult() == TTimeProgressModel::kModalCancel;
 }
 
@@ -101,7 +106,9 @@ void TAboutBox::OpenLink(const std::string &url) {
     seams_.openLink(url);
     return;
   }
-  (void)QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+  // The viewer of web pages, or the box naming the address to visit when
+  // there is none.
+  (void)OpenWithDefaultViewer(".htm", url, false);
 }
 
 void TAboutBox::PostResult(TCheckResultMessage message) {

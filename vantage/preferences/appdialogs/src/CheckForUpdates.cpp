@@ -251,7 +251,21 @@ bool TCheckForUpdates::IsOpenableOffer(const std::string &url, const std::string
 }
 
 void TCheckForUpdates::OpenOffer(const std::string &url) {
-  if (IsOpenableOffer(url, AskedHost())) ui_.OpenLink(url);
+  if (IsOpenableOffer(url, AskedHost())) {
+    ui_.OpenLink(url);
+    return;
+  }
+  // A link that is no web address of the update server is not opened, and
+  // the user is told why nothing opens.
+  ui_.ShowMessage(ErrorMessage(settings_.bIsWindowsVista(),
+                               "An update is available for " + texts_.programName,
+                               "The update service offered a link that is not on its server, so it was not "
+                               "opened: " +
+                                   url,
+                               "An update is available for " + texts_.programName +
+                                   ", but the update service offered a link that is not on its server, so it "
+                                   "was not opened: " +
+                                   url));
 }
 
 int TCheckForUpdates::CheckForUpdates() {
@@ -303,7 +317,7 @@ int TCheckForUpdates::CheckForUpdatesSilent() {
 void TCheckForUpdates::OnCheckForUpdatesThreadNotify(TCheckResultMessage message) {
   if ((message.wParam & 0xF0000000u) != kCheckResultAnswered) return;
   const std::string text = message.url ? kx::Utf16ToUtf8(*message.url) : std::string();
-  if (!text.empty()) {
+  if (!text.empty() && IsOpenableOffer(text, AskedHost())) {
     TUpdateMessage q;
     q.taskDialog = settings_.bIsWindowsVista();
     q.caption = kCaption;

@@ -121,8 +121,10 @@ TEST_F(CheckForUpdatesTest, InteractiveAnswersGiveTheirMessages) {
       {"offer", "herald_upgrade:/download/v3.zip", false, nullptr, "http://127.0.0.1/download/v3.zip"},
       {"no service", "ERROR_NO_SERVICE", false, "Error(5): Service currently not running.", nullptr},
       {"silent server", "", true, "Error(2): No connection.", nullptr},
-      // A link that names another host through a user part is not opened.
-      {"foreign link", "herald_upgrade:@evil.example/x", false, nullptr, nullptr},
+      // A link that names another host through a user part is not opened,
+      // and the user is told (nothing at all was shown).
+      {"foreign link", "herald_upgrade:@evil.example/x", false,
+       "An update is available for Korinex Vantage 2016", nullptr},
   };
   for (const auto &c : cases) {
     ui_.Reset();
@@ -271,6 +273,15 @@ TEST_F(CheckForUpdatesTest, SilentCheckStoresTheTimeOnlyWhenTheServiceAnswered) 
     EXPECT_EQ(ui_.questions[0].instruction, "An update is available for Korinex Vantage 2016");
     EXPECT_EQ(ui_.opened, std::vector<std::string>{"http://127.0.0.1/renew"});
     EXPECT_NE(CheckTime(), "<none>");
+  }
+  {  // an offer of a link that would not open: no question whose Yes does nothing
+    ui_.Reset();
+    server_.Answer(kScript, "herald_upgrade:@evil.example/x");
+    TCheckForUpdates checker = Checker();
+    ASSERT_EQ(checker.CheckForUpdatesSilent(), 1);
+    ASSERT_TRUE(ui_.DeliverPosted(checker));
+    EXPECT_TRUE(ui_.questions.empty());
+    EXPECT_TRUE(ui_.opened.empty());
   }
 }
 

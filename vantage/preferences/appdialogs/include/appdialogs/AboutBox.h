@@ -58,6 +58,7 @@ class TAboutBox : public QWidget, private ICheckForUpdatesUi {
   TAboutTexts texts_;
   TAboutBoxSeams seams_;
   std::unique_ptr<TFormTimeProgressDlg> progress_;
+  bool ownerShownAtStart_ = false;
   std::unique_ptr<TCheckForUpdates> checker_;
   QPushButton *help_ = nullptr;
 };
