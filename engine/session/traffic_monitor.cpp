@@ -50,12 +50,14 @@ std::string AddressOf(const CSnmpEntity *entity) {
 bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::string *address,
                           int32_t *port) {
   if (session == nullptr || peer == nullptr) return false;
-  // Over a stream the connection's own address.
+  // Over a stream the connection's own address, and no other: a message
+  // recorded before its connection was made gets it when it has left.
   uint32_t connected = 0;
   if (session->ConnectionLocalAddress(*peer, address, &connected)) {
     *port = static_cast<int32_t>(connected);
     return true;
   }
+  if (peer->TransportDomain() != kDomainUdp) return false;
   std::shared_ptr<CSnmpEndpoint> listening = ListeningEndpoint(*peer);
   CSnmpEndpoint *endpoint = listening.get();
   if (endpoint == nullptr && peer->Kind() == kKindIpv4)
@@ -86,6 +88,19 @@ void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
     PutText(&e->sourceAddress, local);
     e->sourcePort = port;
   }
+}
+
+// A sent message's own side once it has left: over a stream the connection
+// that the send made (the entry was begun before it existed).
+void FillStreamSource(const MonitoredMessage &m, MonitorEntry *e) {
+  if (m.direction == kMonitorReceived || m.session == nullptr || m.destination == nullptr ||
+      m.destination->TransportDomain() == kDomainUdp)
+    return;
+  std::string local;
+  uint32_t port = 0;
+  if (!m.session->ConnectionLocalAddress(*m.destination, &local, &port)) return;
+  PutText(&e->sourceAddress, local);
+  e->sourcePort = static_cast<int32_t>(port);
 }
 
 void FillContext(const CSnmpContext *c, MonitorEntry *e) {
@@ -489,6 +504,7 @@ void MonitorReservation::Complete() {
   places.swap(places_);
   MonitorNotices notices;
   try {
+    FillStreamSource(message_, entry_.get());
     list_->BuildBody(message_, entry_.get());
     for (size_t i = 0; i < places.size(); ++i) {
       std::unique_ptr<MonitorEntry> entry =

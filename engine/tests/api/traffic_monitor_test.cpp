@@ -344,13 +344,10 @@ TEST_F(TrafficMonitorTest, TheManagersOwnAddressIsTheOneItsMessagesUsed) {
         EXPECT_EQ(sent.destinationPort, agent.Port());
         EXPECT_EQ(received.transportType, sent.transportType);
         EXPECT_EQ(received.transportDomain, sent.transportDomain);
-        if (domain == 1) {
-          EXPECT_EQ(received.destinationPort, sent.sourcePort);
-        } else {
-          // Over TCP the connection's port, which the first request is
-          // recorded before it has: the next one over it shows it sent from
-          // there.
-          EXPECT_GT(received.destinationPort, 0);
+        // Over TCP the connection's port, also for the request that made
+        // the connection (it was recorded with the session's UDP port).
+        EXPECT_EQ(received.destinationPort, sent.sourcePort);
+        if (domain != 1) {
           if (!closeAtAnswer) {
             gCalls = 0;
             ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
