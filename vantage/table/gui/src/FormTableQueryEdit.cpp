@@ -111,6 +111,14 @@ void TFormTableQuery::SpeedButtonEditClick() {
       Ask(QStringLiteral("Table has no writable or creatable objects. Do you wish to start editing anyway?"),
           kx::qt::TaskButtonYes | kx::qt::TaskButtonNo, kx::qt::TaskIcon::Question) != kx::qt::IDYES)
     return;
+  // A retrieval still running ends here: its end would set the ready state
+  // over edit mode (Commit and Cancel editing off) and replace the records
+  // being edited. The grid keeps the rows of the retrieval before.
+  if (PendingQuery) {
+    FList.Swap(shownCells_);
+    shownCells_.Clear();
+    FreePendingQuery(PendingQuery);
+  }
   Poll->CleanupTimer();
   bFPollingEnabledBeforeEdit = pollBox_->isChecked();
   pollBox_->setChecked(false);

@@ -273,6 +273,29 @@ TEST_F(TableWindowTest, ARetrievalThatTimesOutKeepsTheRowsForEditing) {
   w->SpeedButtonEditCancelClick();
 }
 
+// Edit pressed while a retrieval runs ends the retrieval: edit mode stays
+// with Commit and Cancel editing on (the retrieval's end set the ready state
+// over it, and nothing edited could be committed).
+TEST_F(TableWindowTest, EditDuringARetrievalEndsItAndStaysInEditMode) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  const size_t rows = w->Grid().Rows().size();
+  ASSERT_GT(rows, 0u);
+  w->AgentProfile().dwFAgentSnmpPort = static_cast<uint32_t>(kxtest::FreeLoopbackPort());
+  w->AgentProfile().dwFTimeout = 1;
+  w->AgentProfile().dwFRetransmits = 0;
+  w->SpeedButtonRefreshClick();
+  ASSERT_EQ(w->State(), TQS_WORKING);
+  w->SpeedButtonEditClick();
+  EXPECT_EQ(w->State(), TQS_EDIT);
+  EXPECT_EQ(w->Grid().Rows().size(), rows);
+  // Past the retrieval's time-out nothing ends edit mode.
+  EXPECT_FALSE(RunUntil([&] { return w->State() != TQS_EDIT; }, 2500));
+  w->SpeedButtonEditCancelClick();
+}
+
 TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(Agents::Snmpd(), nullptr);
