@@ -709,6 +709,15 @@ int ModuleImporter::ImportNodeByName(const std::string &module, const std::strin
   return placed;
 }
 
+std::function<bool(CForgeDoc &, const std::string &, const std::string &)> ModuleImporter::NodeImporter() {
+  auto importer = std::make_shared<std::unique_ptr<ModuleImporter>>();
+  return [importer](CForgeDoc &target, const std::string &module, const std::string &name) {
+    if (!*importer || &(*importer)->document_ != &target)
+      *importer = std::make_unique<ModuleImporter>(target);
+    return (*importer)->ImportNodeByName(module, name) == 1;
+  };
+}
+
 int ModuleImporter::DetectSmiVersion(const std::string &module) {
   if (!ModuleEntries(&VltEnumTrap, module).empty()) return kSmiV1;
   if (!ModuleEntries(&VltEnumTextualConvention, module).empty()) return kSmiV2;

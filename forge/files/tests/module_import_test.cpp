@@ -336,6 +336,7 @@ TEST_F(ModuleImportTest, SmiV1TrapsSortedByNumber) {
 // were refused and every node below them was left out, the module's objects
 // and traps lost.
 TEST_F(ModuleImportTest, SmiV1NodesBelowSmiV2RootsAreKept) {
+  VltUnloadAllModules();
   ASSERT_TRUE(VltLoadModule("V1-UNDER-V2-TEST-MIB")) << output_;
   CForgeDoc doc;
   ModuleImporter importer(doc);
@@ -357,6 +358,22 @@ TEST_F(ModuleImportTest, SmiV1NodesBelowSmiV2RootsAreKept) {
   }
   EXPECT_EQ(tree.GetParent(tree.FindItemByName("vuCount")), tree.FindItemByName("vuRoot"));
   EXPECT_STREQ(ComponentAs<CTrapComponent>(Named(doc, "vuEvent"))->GetEnterprise(), "vuRoot");
+}
+
+// The importer that a conversion uses for one item after another asks its
+// questions once: a Yes to "Skip this warning message" holds for the next
+// items (each item had an importer of its own, and the question came back).
+TEST_F(ModuleImportTest, OneNodeImporterAsksItsQuestionOnce) {
+  VltUnloadAllModules();
+  ASSERT_TRUE(VltLoadModule("IMPORT-TEST-MIB")) << output_;
+  PolicyQuestions yes(AlwaysAnswer(kAnswerYes));
+  CForgeDoc doc(&yes);
+  doc.SetSmiVersion(kSmiV1);
+  auto import = ModuleImporter::NodeImporter();
+  (void)import(doc, "IMPORT-TEST-MIB", "itLevel");
+  (void)import(doc, "IMPORT-TEST-MIB", "itName");
+  ASSERT_EQ(yes.Asked().size(), 1u);
+  EXPECT_EQ(yes.Asked()[0].caption, "Syntax not found");
 }
 
 TEST_F(ModuleImportTest, UndecidedVersionIsAskedAndCancelEndsTheImport) {

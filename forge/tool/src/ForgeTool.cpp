@@ -137,9 +137,7 @@ int Convert(CForgeDoc &doc, const ForgeOptions &options, const std::string &outp
   const ImportEquivalenceTable equivalences = BuiltInImportEquivalences();
   ProposedConformance proposed(options);
   CSmiConverter converter(doc, options, &driver, &equivalences, &proposed);
-  converter.SetIndexImporter([](CForgeDoc &target, const std::string &module, const std::string &name) {
-    return ModuleImporter(target).ImportNodeByName(module, name) == 1;
-  });
+  converter.SetIndexImporter(ModuleImporter::NodeImporter());
   std::unique_ptr<CForgeDoc> made = converter.OnSmiConversion();
   PrintCheckQuestions(driver, *doc.GetTreeView());
   if (!made) {

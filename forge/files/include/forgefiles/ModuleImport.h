@@ -60,6 +60,10 @@ class ModuleImporter {
   // component and places it by its OID: 1 placed, 0 when it is not in the
   // database or has no place (no parent, or its OID taken).
   int ImportNodeByName(const std::string &module, const std::string &name);
+  // ImportNodeByName into a document, through one importer for all the
+  // calls: its questions answered once stay answered.
+  [[nodiscard]] static std::function<bool(CForgeDoc &, const std::string &, const std::string &)>
+  NodeImporter();
   // Looks "MODULE.SmiTrapType.NAME" (construct 9), ".SmiTextualConvention."
   // (11) or ".SmiTypeAssignment." (12) up and converts the node found.
   int ImportByName(const std::string &name, int construct, std::unique_ptr<CComponentNode> *component,

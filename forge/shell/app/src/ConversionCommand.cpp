@@ -96,9 +96,7 @@ ForgeDocument *ConvertIntoNewDocument(ForgeDocument &source, const ConversionSet
   std::unique_ptr<NormalCursorDriver> driver;
   if (setting.driver != nullptr) driver = std::make_unique<NormalCursorDriver>(*setting.driver);
   CSmiConverter converter(source.Model(), options, driver.get(), &table, &provider);
-  converter.SetIndexImporter([](CForgeDoc &target, const std::string &module, const std::string &name) {
-    return ModuleImporter(target).ImportNodeByName(module, name) == 1;
-  });
+  converter.SetIndexImporter(ModuleImporter::NodeImporter());
 
   const int converted = sourceVersion == kSmiV1 ? converter.ConvertToSmiV2(target->Model())
                                                 : converter.ConvertToSmiV1(target->Model());
