@@ -182,8 +182,10 @@ bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
         return true;
       }
       if (second == 's') {
+        // A name given before -Ss names the file next to the source; only
+        // one given after it is refused (above).
         o.save = o.saveNextToSource = true;
-        return *param == 0 && !o.databaseName;
+        return *param == 0;
       }
       return false;
     default:

@@ -719,6 +719,16 @@ TEST(AnvilRun, RegisteredSourcesResolveImportsAfterAScan) {
   }
 }
 
+// A database name given before -Ss is the name of the file next to the
+// source (the command line was refused).
+TEST(AnvilRun, ANameBeforeSaveNextToSourceNamesTheFileThere) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/base.mib"), kBaseModule);
+  RunResult r = RunArgs({env.Path("src/base.mib").string(), "-Scnamed", "-Ss", "-Rdn", "-Rsn"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_TRUE(fs::exists(env.Path("src/named.smidb"))) << r.output;
+}
+
 // A batch saves every module of its files, also one that an earlier file's
 // import already loaded.
 TEST(AnvilRun, BatchSavesAModuleAnEarlierFileImported) {
