@@ -198,7 +198,9 @@ void TFormMonitor::SpeedButtonLoadFromFileClick() {
     nFLastSelectedAbsoluteItemIndex = -1;
     nFLastUpdateVisualDataCount = 0;
     UpdateVisualData();
-    setWindowTitle(sStartCaption + " - " + name);
+    // The packets of a failed load are those shown before: the caption
+    // keeps naming where they came from.
+    if (loaded) setWindowTitle(sStartCaption + " - " + name);
     sFLoadPath = FolderOf(name);
     if (loaded) sFileName = name;
     return;

@@ -147,11 +147,14 @@ TEST_F(MonitorCaptureFilesTest, LoadRefusesBinaryAndKeepsPacketsOnABadFile) {
   EXPECT_EQ(saves_.size(), 2u);
   EXPECT_EQ(hook_->GetDataCount(), 2);
 
+  const QString caption = window.windowTitle();
   AnswerDialogs({Path("bad.vtmx")});
   window.SpeedButtonLoadFromFileClick();
   EXPECT_EQ(messages_.back(), "Error loading file " + Path("bad.vtmx").toStdString() + ".");
   EXPECT_EQ(hook_->GetDataCount(), 2);
   EXPECT_TRUE(window.FileName().isEmpty());
+  // The packets kept are not named after the file that failed.
+  EXPECT_EQ(window.windowTitle(), caption);
 }
 
 }  // namespace
