@@ -119,6 +119,15 @@ class DatabaseWindow : public ::testing::Test {
       if (auto *tree = dynamic_cast<CDatabaseTreeView *>(view)) return tree;
     return nullptr;
   }
+  // A new SMIv1 document's tree view, or null.
+  shell::ForgeView *NewSmiV1View(shell::ForgeDocument **document) {
+    shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
+    if (document) *document = doc;
+    if (doc == nullptr) return nullptr;
+    for (kx::docview::View *each : doc->Views())
+      if (auto *v = dynamic_cast<shell::ForgeView *>(each)) return v;
+    return nullptr;
+  }
   static TreeItem Find(CDatabaseTreeView *view, const QString &text) {
     kx::qt::TreeModel &model = *view->GetTreeCtrl()->Model();
     std::vector<TreeItem> pending;
@@ -360,11 +369,8 @@ TEST_F(DatabaseWindow, PasteAsksForParentsAndChildrenAndMarksTheDocument) {
             1);
   CDatabaseTreeView *view = View(Windows().at(0));
   ASSERT_NE(view, nullptr);
-  shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
-  ASSERT_NE(doc, nullptr);
-  shell::ForgeView *forgeView = nullptr;
-  for (kx::docview::View *each : doc->Views())
-    if (auto *v = dynamic_cast<shell::ForgeView *>(each)) forgeView = v;
+  shell::ForgeDocument *doc = nullptr;
+  shell::ForgeView *forgeView = NewSmiV1View(&doc);
   ASSERT_NE(forgeView, nullptr);
   ComponentTree &tree = forgeView->Editor()->Tree();
   PolicyQuestions told;
@@ -433,11 +439,8 @@ TEST_F(DatabaseWindow, PastingBelowAnSmiV2RootIntoAnSmiV1DocumentImportsTheRoot)
   ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(leafDatabase_->string()), false), 1);
   CDatabaseTreeView *view = View(Windows().at(0));
   ASSERT_NE(view, nullptr);
-  shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
-  ASSERT_NE(doc, nullptr);
-  shell::ForgeView *forgeView = nullptr;
-  for (kx::docview::View *each : doc->Views())
-    if (auto *v = dynamic_cast<shell::ForgeView *>(each)) forgeView = v;
+  shell::ForgeDocument *doc = nullptr;
+  shell::ForgeView *forgeView = NewSmiV1View(&doc);
   ASSERT_NE(forgeView, nullptr);
   ComponentTree &tree = forgeView->Editor()->Tree();
   PolicyQuestions told(AlwaysAnswer(kAnswerYes));

@@ -251,7 +251,8 @@ TEST_F(TableWindowTest, ColumnsShowTheirTextsAfterTheFirstRetrieval) {
 }
 
 // A retrieval that times out leaves the rows shown, and they stay when
-// editing starts (the records behind them were dropped, so the grid emptied).
+// editing starts (the records behind them were dropped, so the grid emptied);
+// so do they when editing starts while a retrieval runs.
 TEST_F(TableWindowTest, ARetrievalThatTimesOutKeepsTheRowsForEditing) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(Agents::Snmpd(), nullptr);
@@ -271,21 +272,10 @@ TEST_F(TableWindowTest, ARetrievalThatTimesOutKeepsTheRowsForEditing) {
   EXPECT_EQ(w->Grid().Rows().size(), rows);
   EXPECT_GT(w->Cells().size(), 0u);
   w->SpeedButtonEditCancelClick();
-}
 
-// Edit pressed while a retrieval runs ends the retrieval: edit mode stays
-// with Commit and Cancel editing on (the retrieval's end set the ready state
-// over it, and nothing edited could be committed).
-TEST_F(TableWindowTest, EditDuringARetrievalEndsItAndStaysInEditMode) {
-  if (!kxtest::RequireTool("snmpd")) return;
-  ASSERT_NE(Agents::Snmpd(), nullptr);
-  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
-  ASSERT_TRUE(Ended(*w));
-  const size_t rows = w->Grid().Rows().size();
-  ASSERT_GT(rows, 0u);
-  w->AgentProfile().dwFAgentSnmpPort = static_cast<uint32_t>(kxtest::FreeLoopbackPort());
-  w->AgentProfile().dwFTimeout = 1;
-  w->AgentProfile().dwFRetransmits = 0;
+  // Edit pressed while a retrieval runs ends the retrieval and stays in edit
+  // mode, Commit and Cancel editing on (the retrieval's end set the ready
+  // state over it, and nothing edited could be committed).
   w->SpeedButtonRefreshClick();
   ASSERT_EQ(w->State(), TQS_WORKING);
   w->SpeedButtonEditClick();
