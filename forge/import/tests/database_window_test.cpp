@@ -119,14 +119,21 @@ class DatabaseWindow : public ::testing::Test {
       if (auto *tree = dynamic_cast<CDatabaseTreeView *>(view)) return tree;
     return nullptr;
   }
-  // A new SMIv1 document's tree view, or null.
-  shell::ForgeView *NewSmiV1View(shell::ForgeDocument **document) {
-    shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
-    if (document) *document = doc;
-    if (doc == nullptr) return nullptr;
-    for (kx::docview::View *each : doc->Views())
-      if (auto *v = dynamic_cast<shell::ForgeView *>(each)) return v;
-    return nullptr;
+  // A compiled-module window of the database beside a new SMIv1 document:
+  // what a paste goes from and to.
+  struct PasteScene {
+    CDatabaseTreeView *view = nullptr;
+    shell::ForgeDocument *doc = nullptr;
+    shell::ForgeView *forgeView = nullptr;
+  };
+  bool OpenPasteScene(const fs::path &database, PasteScene *scene) {
+    if (app_->OpenDatabaseWindow(QString::fromStdString(database.string()), false) != 1) return false;
+    scene->view = View(Windows().at(0));
+    scene->doc = frame_->NewDocument(kSmiV1);
+    if (scene->view == nullptr || scene->doc == nullptr) return false;
+    for (kx::docview::View *each : scene->doc->Views())
+      if (auto *v = dynamic_cast<shell::ForgeView *>(each)) scene->forgeView = v;
+    return scene->forgeView != nullptr;
   }
   static TreeItem Find(CDatabaseTreeView *view, const QString &text) {
     kx::qt::TreeModel &model = *view->GetTreeCtrl()->Model();
@@ -365,13 +372,11 @@ TEST_F(DatabaseWindow, PasteOntoADocumentImportsTheDefinition) {
 // marked changed and the clipboard emptied. A type already in the document
 // is refused by name, and No to the parents question inserts nothing.
 TEST_F(DatabaseWindow, PasteAsksForParentsAndChildrenAndMarksTheDocument) {
-  ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(Copy("p/TRAP-TEST-MIB.smidb").string()), false),
-            1);
-  CDatabaseTreeView *view = View(Windows().at(0));
-  ASSERT_NE(view, nullptr);
-  shell::ForgeDocument *doc = nullptr;
-  shell::ForgeView *forgeView = NewSmiV1View(&doc);
-  ASSERT_NE(forgeView, nullptr);
+  PasteScene scene;
+  ASSERT_TRUE(OpenPasteScene(Copy("p/TRAP-TEST-MIB.smidb"), &scene));
+  CDatabaseTreeView *view = scene.view;
+  shell::ForgeDocument *doc = scene.doc;
+  shell::ForgeView *forgeView = scene.forgeView;
   ComponentTree &tree = forgeView->Editor()->Tree();
   PolicyQuestions told;
   shell::MessageBoxQuestions::SetAnswerer(&told);
@@ -436,12 +441,11 @@ TEST_F(DatabaseWindow, PasteAsksForParentsAndChildrenAndMarksTheDocument) {
 // node(s).").
 TEST_F(DatabaseWindow, PastingBelowAnSmiV2RootIntoAnSmiV1DocumentImportsTheRoot) {
   ASSERT_FALSE(leafDatabase_->empty());
-  ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(leafDatabase_->string()), false), 1);
-  CDatabaseTreeView *view = View(Windows().at(0));
-  ASSERT_NE(view, nullptr);
-  shell::ForgeDocument *doc = nullptr;
-  shell::ForgeView *forgeView = NewSmiV1View(&doc);
-  ASSERT_NE(forgeView, nullptr);
+  PasteScene scene;
+  ASSERT_TRUE(OpenPasteScene(*leafDatabase_, &scene));
+  CDatabaseTreeView *view = scene.view;
+  shell::ForgeDocument *doc = scene.doc;
+  shell::ForgeView *forgeView = scene.forgeView;
   ComponentTree &tree = forgeView->Editor()->Tree();
   PolicyQuestions told(AlwaysAnswer(kAnswerYes));
   shell::MessageBoxQuestions::SetAnswerer(&told);
