@@ -724,9 +724,22 @@ int ModuleImporter::DetectSmiVersion(const std::string &module) {
   // A module loaded from its database file holds its nodes under the file's
   // load name while they name the module itself as their definer: the
   // definer test only fits a module loaded by name.
+  // There the module's own nodes are those naming it: an imported parent
+  // (an SMIv2 MODULE-IDENTITY above an SMIv1 module's nodes) tells nothing
+  // of the module's language.
   const DWORD ownOnly = IsDatabaseFileName(module) ? 0 : 1;
+  std::string ownName;
+  if (ownOnly == 0) {
+    VltModuleInfo own{};
+    own.dwSize = 1300;
+    if (VltGetModuleInfo(module.c_str(), &own)) ownName = own.name;
+  }
   for (hVltNode node = TopOfTree(); node != nullptr;) {
-    if (hVltNode own = VltGetModuleNode(module.c_str(), node, ownOnly)) {
+    hVltNode own = VltGetModuleNode(module.c_str(), node, ownOnly);
+    std::string definer;
+    if (own != nullptr && !ownName.empty() && NodeText(own, VLT_ITEM_MODULE, &definer) && definer != ownName)
+      own = nullptr;
+    if (own != nullptr) {
       int construct = 0;
       if (NodeInt(own, VLT_ITEM_TYPE, &construct)) {
         switch (construct) {

@@ -119,6 +119,17 @@ const char *kV1UnderV2Module =
     "vuEvent TRAP-TYPE ENTERPRISE vuRoot VARIABLES { vuCount } ::= 4\n"
     "END\n";
 
+// The same without traps: only its own OBJECT-TYPEs and imports tell SMIv1.
+const char *kV1ObjectsUnderV2Module =
+    "V1-OBJECTS-UNDER-V2-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS Counter FROM RFC1155-SMI\n"
+    "        OBJECT-TYPE FROM RFC-1212\n"
+    "        importTest FROM IMPORT-TEST-MIB;\n"
+    "voRoot OBJECT IDENTIFIER ::= { importTest 10 }\n"
+    "voCount OBJECT-TYPE SYNTAX Counter ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"A count.\" ::= { voRoot 1 }\n"
+    "END\n";
+
 const char *kUndecidedModule =
     "UNDECIDED-TEST-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS enterprises FROM RFC1155-SMI;\n"
@@ -201,6 +212,7 @@ class ModuleImportTest : public testing::Test {
     forgetest::WriteFile(src / "V2-OBJECTS-TEST-MIB.mib", kV2ObjectsModule);
     forgetest::WriteFile(src / "TEXT-LENGTH-MIB.mib", TextLengthModule());
     forgetest::WriteFile(src / "V1-UNDER-V2-TEST-MIB.mib", kV1UnderV2Module);
+    forgetest::WriteFile(src / "V1-OBJECTS-UNDER-V2-TEST-MIB.mib", kV1ObjectsUnderV2Module);
     output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
   }
   static void TearDownTestSuite() {
@@ -401,9 +413,14 @@ TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
   const struct {
     const char *module;
     int version;
-  } cases[] = {{"IMPORT-TEST-MIB", kSmiV2},     {"TRAP-TEST-MIB", kSmiV1},
-               {"V1-OBJECTS-TEST-MIB", kSmiV1}, {"V2-OBJECTS-TEST-MIB", kSmiV2},
-               {"UNDECIDED-TEST-MIB", -1}};
+  } cases[] = {{"IMPORT-TEST-MIB", kSmiV2},
+               {"TRAP-TEST-MIB", kSmiV1},
+               {"V1-OBJECTS-TEST-MIB", kSmiV1},
+               {"V2-OBJECTS-TEST-MIB", kSmiV2},
+               {"UNDECIDED-TEST-MIB", -1},
+               // An imported SMIv2 MODULE-IDENTITY above its nodes is not the
+               // module's own (it made the module SMIv2).
+               {"V1-OBJECTS-UNDER-V2-TEST-MIB", kSmiV1}};
   for (const auto &c : cases) {
     const std::string load = "SmiFile:" + (env_->Path("out") / (std::string(c.module) + ".smidb")).string();
     ASSERT_TRUE(VltLoadModule(load.c_str())) << load << "\n" << output_;
