@@ -184,7 +184,11 @@ ScriptResult JudgeScriptAnswer(std::string_view body, const std::string &hostTex
       if (body.substr(0, offer.prefix.size()) != offer.prefix) continue;
       result.answer = Answer::kOffer;
       result.flags = offer.flags;
-      result.link = "http://" + hostText + std::string(body.substr(offer.prefix.size()));
+      // The answer names a path on the host that gave it; anything else
+      // ("@other.example/x", ".other.example/x") would make the link name
+      // another host, and the offer then comes without a link.
+      const std::string_view path = body.substr(offer.prefix.size());
+      if (path.empty() || path.front() == '/') result.link = "http://" + hostText + std::string(path);
       break;
     }
   }

@@ -55,6 +55,10 @@ TEST(HeraldClientTest, JudgesScriptAnswers) {
       {"herald_upgrade:/get/v3", Answer::kOffer, 2, "http://h.example/get/v3"},
       {"herald_renewal:/renew", Answer::kOffer, 4, "http://h.example/renew"},
       {"herald_both:/both", Answer::kOffer, 6, "http://h.example/both"},
+      // No path: a link that would name another host is not made.
+      {"herald_upgrade:@evil.example/x", Answer::kOffer, 2, ""},
+      {"herald_upgrade:.evil.example/x", Answer::kOffer, 2, ""},
+      {"herald_upgrade::8080/x", Answer::kOffer, 2, ""},
       {"NO_UPDATES\r\n", Answer::kNone, 0, ""},
       {"no_updates", Answer::kNone, 0, ""},
       {"<html>busy</html>", Answer::kNone, 0, ""},

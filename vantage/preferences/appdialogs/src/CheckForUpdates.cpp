@@ -257,15 +257,16 @@ void TCheckForUpdates::OpenOffer(const std::string &url) {
   }
   // A link that is no web address of the update server is not opened, and
   // the user is told why nothing opens.
+  const std::string named = url.empty() ? "." : ": " + url;
   ui_.ShowMessage(ErrorMessage(settings_.bIsWindowsVista(),
                                "An update is available for " + texts_.programName,
                                "The update service offered a link that is not on its server, so it was not "
-                               "opened: " +
-                                   url,
+                               "opened" +
+                                   named,
                                "An update is available for " + texts_.programName +
                                    ", but the update service offered a link that is not on its server, so it "
-                                   "was not opened: " +
-                                   url));
+                                   "was not opened" +
+                                   named));
 }
 
 int TCheckForUpdates::CheckForUpdates() {
