@@ -25,6 +25,30 @@
 #include "tablegui/FormTableQuery.h"
 #include "vantagecontrols/KxTreeView.h"
 
+namespace {
+
+// The table windows' settings as the run's preferences hold them.
+TTableWindowPreferences TableWindowSettings(const TPreferencesDlg &p) {
+  TTableWindowPreferences settings;
+  settings.bGridLines = p.bTableGridLines();
+  settings.bSmartPoll = p.bTableSmartPoll();
+  settings.bExtendedValueInformation = p.bTableExtendedValueInformation();
+  settings.bMonitorTrace = p.bMonitorTraceTableWindows();
+  settings.bRestorePollAfterEdit = p.bTableRestorePollAfterEdit();
+  settings.bAutoExpandComboBoxes = p.bTableEditAutoExpandComboBoxes();
+  settings.bAutoExpandHistoryComboBoxes = p.bTableEditAutoExpandHistoryComboBoxes();
+  settings.bAddRowUseDefVal = p.bTableEditAddRowUseDefval();
+  settings.nColorWritableObject = static_cast<COLORREF>(p.nTableEditColorWritableObject());
+  settings.nColorCreatableObject = static_cast<COLORREF>(p.nTableEditColorCreatableObject());
+  settings.nColorEditObject = static_cast<COLORREF>(p.nTableEditColorEditObject());
+  settings.nColorAddRowBackground = static_cast<COLORREF>(p.nTableEditColorAddRowBackground());
+  settings.nColorErrorCommitText = static_cast<COLORREF>(p.nTableEditColorErrorCommitText());
+  settings.nColorErrorCommitBackground = static_cast<COLORREF>(p.nTableEditColorErrorCommitBackground());
+  return settings;
+}
+
+}  // namespace
+
 void TZormVT32::InstallNodeTools() {
   // The Set dialog is built when first used, with the preference applied.
   CreateMibNodeWindows(this,
@@ -99,23 +123,7 @@ void TZormVT32::InstallNodeTools() {
       return true;
     };
     // The window works with the settings of the run, not the ones stored.
-    const TPreferencesDlg &p = preferences_;
-    TTableWindowPreferences settings;
-    settings.bGridLines = p.bTableGridLines();
-    settings.bSmartPoll = p.bTableSmartPoll();
-    settings.bExtendedValueInformation = p.bTableExtendedValueInformation();
-    settings.bMonitorTrace = p.bMonitorTraceTableWindows();
-    settings.bRestorePollAfterEdit = p.bTableRestorePollAfterEdit();
-    settings.bAutoExpandComboBoxes = p.bTableEditAutoExpandComboBoxes();
-    settings.bAutoExpandHistoryComboBoxes = p.bTableEditAutoExpandHistoryComboBoxes();
-    settings.bAddRowUseDefVal = p.bTableEditAddRowUseDefval();
-    settings.nColorWritableObject = static_cast<COLORREF>(p.nTableEditColorWritableObject());
-    settings.nColorCreatableObject = static_cast<COLORREF>(p.nTableEditColorCreatableObject());
-    settings.nColorEditObject = static_cast<COLORREF>(p.nTableEditColorEditObject());
-    settings.nColorAddRowBackground = static_cast<COLORREF>(p.nTableEditColorAddRowBackground());
-    settings.nColorErrorCommitText = static_cast<COLORREF>(p.nTableEditColorErrorCommitText());
-    settings.nColorErrorCommitBackground = static_cast<COLORREF>(p.nTableEditColorErrorCommitBackground());
-    auto *window = new TFormTableQuery(this, std::move(services), settings);
+    auto *window = new TFormTableQuery(this, std::move(services), TableWindowSettings(preferences_));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->SetbTableGridLines(preferences_.bTableGridLines());
     window->bFTablePrintInstanceAsText = preferences_.bTablePrintInstanceAsText();
@@ -140,6 +148,9 @@ void TZormVT32::InstallNodeTools() {
     auto *table = dynamic_cast<TFormTableQuery *>(window);
     if (!table) return;
     table->SetbTableGridLines(preferences_.bTableGridLines());
+    // Its editing and polling settings too, which it reads as it uses them.
+    table->Preferences() = TableWindowSettings(preferences_);
+    table->update();
     preferences_.bPollTableForms() ? table->EnablePolling() : table->DisablePolling();
   };
   // The program's one table-index window: instances for the select-instance

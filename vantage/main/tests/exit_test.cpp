@@ -48,6 +48,14 @@ TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) 
     w.UpdatePreferences(false);
     EXPECT_EQ(table->bTableGridLines(), lines);
   }
+  // So does one it reads when editing ends ("Restore poll settings after
+  // edit" kept the value of the window's opening).
+  for (bool restore :
+       {!table->Preferences().bRestorePollAfterEdit, table->Preferences().bRestorePollAfterEdit}) {
+    w.Preferences().SetbTableRestorePollAfterEdit(restore);
+    w.UpdatePreferences(false);
+    EXPECT_EQ(table->Preferences().bRestorePollAfterEdit, restore);
+  }
   w.SetMibNodeRClick("1.3.6.1.2.1.1.4");
   w.Commands().Update();
   ASSERT_TRUE(w.Commands().Execute(cmSnmpSet));
