@@ -775,6 +775,14 @@ void SmiWriter::WriteModuleCompliance(std::string &b, const CComponentNode &comp
   TextBlock(b, "REFERENCE", c.GetReference(), L + 1, false);
   const CArborComponent *root = tree_.GetRootComponent();
   std::string own = root != nullptr ? Str(root->GetModuleName()) : "";
+  // SMIv2 asks for at least one MODULE clause: a compliance with none (one
+  // generated for a module without objects or notifications) names this
+  // module with no groups.
+  if (c.GetModuleCount() == 0) {
+    Reserved(b, "MODULE", false, L + 1);
+    b += " ";
+    Quoted(b, "this module", true, true, -1);
+  }
   for (int m = 0; m < c.GetModuleCount(); ++m) {
     const CMCModuleItem &module = *c.GetModule(m);
     Reserved(b, "MODULE", false, L + 1);

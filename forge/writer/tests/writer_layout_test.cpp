@@ -337,6 +337,13 @@ TEST(SmiLayout, ComplianceForItsOwnModuleAndTrapNumbers) {
   std::string text = Generate(d.doc, ForgeOptions());
   EXPECT_TRUE(Has(text, "\t\t\tMODULE -- this module\r\n")) << text;
   EXPECT_TRUE(Has(text, "\t\t\tMODULE IF-MIB\r\n"));
+  // A compliance with no module (a conversion of a module without objects
+  // makes one) still has the MODULE clause SMIv2 asks for.
+  Doc empty(kSmiV2);
+  Node<CModuleComplianceComponent>(empty.doc, empty.base, kKindModuleCompliance, "none", 1)
+      ->SetStatus(kStatusCurrent);
+  text = Generate(empty.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "\t\t\tMODULE -- this module\r\n")) << text;
 
   Doc v1(kSmiV1);
   auto *trap = Node<CTrapComponent>(v1.doc, v1.doc.GetTreeView()->GetTrapFolder(), kKindTrap, "tr", -1);
