@@ -2,10 +2,8 @@
 #include "appdialogs/AboutBox.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 #include "appdialogs/FormTimeProgress.h"
 #include "common/ShellFolders.h"
