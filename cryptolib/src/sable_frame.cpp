@@ -2,6 +2,9 @@
 // error, the error texts, the vendor and version records, and the operation
 // exports that look a handle up and run the object's operation outside the
 // lock.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,24 @@ constexpr char kWebAddress[] = "https://www.korinex.example";
 constexpr char kContactAddress[] = "support@korinex.example";
 
 thread_local int32_t t_lastError = 0;
+
+// Copies SIZE bytes between the caller's memory and the library's through a
+// pipe, for the arguments whose addresses the caller gives for the library
+// to read or write: the system reports an address that cannot be read or
+// written as a failed copy where touching it would end the caller's
+// process. Without a pipe to spare the bytes are copied directly.
+bool GuardedCopy(void *to, const void *from, size_t size) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    std::memcpy(to, from, size);
+    return true;
+  }
+  const bool copied = ::write(ends[1], from, size) == static_cast<ssize_t>(size) &&
+                      ::read(ends[0], to, size) == static_cast<ssize_t>(size);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  return copied;
+}
 
 // The library's one interface object: the table of live objects by handle.
 // Handles are numbers that are never given out twice, so the handle of a
@@ -150,8 +171,8 @@ KX_EXPORT int DllGetVersion(void *versionRecord) {
 }
 
 KX_EXPORT int SableCreate(DWORD type, DWORD mode, DWORD, SABLE_HANDLE *handle) {
-  if (!handle) return Finish(SABLE_ERROR_ACCESS);
-  *handle = nullptr;
+  const SABLE_HANDLE none = nullptr;
+  if (!handle || !GuardedCopy(handle, &none, sizeof none)) return Finish(SABLE_ERROR_ACCESS);
   std::unique_ptr<CSnmpCryptObject> object = KxSnmpCrypt::MakeObject(type, mode);
   if (!object) {
     const bool known = type == SABLE_TYPE_MD5 || type == SABLE_TYPE_DES || type == SABLE_TYPE_SHA1 ||
@@ -213,13 +234,19 @@ KX_EXPORT char *SableGetErrorDescription(int code, char *text, DWORD size) {
 }
 
 KX_EXPORT int SableFreeDescriptor(BYTE **output) {
-  if (!output) return Finish(SABLE_ERROR_ACCESS);
-  korinexcrypt::CryptFreeOutput(output);
+  BYTE *buffer = nullptr;
+  BYTE *const none = nullptr;
+  if (!output || !GuardedCopy(&buffer, output, sizeof buffer) || !GuardedCopy(output, &none, sizeof none))
+    return Finish(SABLE_ERROR_ACCESS);
+  korinexcrypt::CryptFreeOutput(&buffer);
   return Finish(SABLE_OK);
 }
 
 KX_EXPORT int SableGetVendorInfo(SABLE_VENDOR_INFO *info) {
-  if (!info || info->size != sizeof(SABLE_VENDOR_INFO)) return Finish(SABLE_ERROR_SIZE);
-  std::memcpy(info, &kVendorInfo, sizeof kVendorInfo);
+  if (!info) return Finish(SABLE_ERROR_SIZE);
+  DWORD size = 0;
+  if (!GuardedCopy(&size, &info->size, sizeof size)) return Finish(SABLE_ERROR_ACCESS);
+  if (size != sizeof(SABLE_VENDOR_INFO)) return Finish(SABLE_ERROR_SIZE);
+  if (!GuardedCopy(info, &kVendorInfo, sizeof kVendorInfo)) return Finish(SABLE_ERROR_ACCESS);
   return Finish(SABLE_OK);
 }

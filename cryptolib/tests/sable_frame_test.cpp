@@ -2,7 +2,10 @@
 // and version records, the ordinal table and misuse of handles and buffers.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -161,6 +164,38 @@ TEST(SableFrame, FreeDescriptor) {
   BYTE *none = nullptr;
   EXPECT_EQ(SableFreeDescriptor(&none), 1);
   EXPECT_EQ(SableGetLastError(), 0);
+}
+
+// Addresses given for the library to read or write that cannot be read, or
+// only read, are refused with 93 and the calling program goes on.
+TEST(SableFrame, ArgumentAddressesThatCannotBeUsedGive93) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void *pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  char *unreadable = static_cast<char *>(pages);
+  char *readOnly = unreadable + page;
+  SABLE_VENDOR_INFO sized{};
+  sized.size = sizeof sized;
+  std::memcpy(readOnly, &sized, sizeof sized);  // a record that says its size right, and a null pointer
+  ASSERT_EQ(mprotect(unreadable, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(readOnly, page, PROT_READ), 0);
+  for (char *address : {unreadable, readOnly}) {
+    SCOPED_TRACE(address == unreadable ? "unreadable" : "read-only");
+    EXPECT_EQ(SableCreate(SABLE_TYPE_MD5, 0, 0, reinterpret_cast<SABLE_HANDLE *>(address)), 0);
+    EXPECT_EQ(SableGetLastError(), SABLE_ERROR_ACCESS);
+    EXPECT_EQ(SableFreeDescriptor(reinterpret_cast<BYTE **>(address)), 0);
+    EXPECT_EQ(SableGetLastError(), SABLE_ERROR_ACCESS);
+    EXPECT_EQ(SableGetVendorInfo(reinterpret_cast<SABLE_VENDOR_INFO *>(address)), 0);
+    EXPECT_EQ(SableGetLastError(), SABLE_ERROR_ACCESS);
+  }
+  munmap(pages, 2 * page);
+  // A buffer the library gave out is still freed, and its pointer cleared.
+  SABLE_HANDLE h = nullptr;
+  ASSERT_EQ(SableCreate(SABLE_TYPE_MD5, 0, 0, &h), 1);
+  BYTE *buffer = static_cast<BYTE *>(std::malloc(16));
+  EXPECT_EQ(SableFreeDescriptor(&buffer), 1);
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(SableDestroy(h), 1);
 }
 
 }  // namespace

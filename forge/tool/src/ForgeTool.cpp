@@ -237,6 +237,12 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
         checker.CheckModule(nullptr, nullptr);
         for (const CLogData *m : checker.Log().Messages()) PrintCheckMessage(stdout, tree, *m);
         code = checker.Log().HasMessages() ? 1 : 0;
+        // Messages that did not reach the output are no finding a script can
+        // read: the run fails as any other failure does.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+          *error = "the output could not be written";
+          code = 2;
+        }
       } else if (command == "convert") {
         code = Convert(doc, options, files[1], error);
       } else if (command == "save") {

@@ -6,7 +6,9 @@
 // The messages the program would show in boxes go to stderr as
 // "caption: text" and take their first answer.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,6 +227,77 @@ std::unique_ptr<CForgeDoc> OpenCompiledModule(const std::string &path, std::uniq
   return doc;
 }
 
+// What an interrupted run leaves to clean up: the compiler's process group,
+// which does not see the terminal's Ctrl-C, and the temporary database.
+// The handler ends the compiler, waits for it, removes the database and
+// ends the run by the same signal.
+volatile sig_atomic_t gInterruptChild = 0;
+volatile sig_atomic_t gInterruptHasDatabase = 0;
+char gInterruptDatabase[PATH_MAX + 1];
+
+extern "C" void EndInterruptedOpen(int signo) {
+  const pid_t child = gInterruptChild;
+  if (child > 0) {
+    (void)::kill(-child, SIGTERM);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (gInterruptHasDatabase != 0) (void)::unlink(gInterruptDatabase);
+  (void)::signal(signo, SIG_DFL);
+  (void)::raise(signo);
+}
+
+void RememberDatabase(const std::string &path) {
+  gInterruptHasDatabase = 0;
+  if (path.size() >= sizeof gInterruptDatabase) return;
+  std::memcpy(gInterruptDatabase, path.c_str(), path.size() + 1);
+  gInterruptHasDatabase = 1;
+}
+
+void ForgetDatabase() {
+  gInterruptHasDatabase = 0;
+}
+
+// The handler for the run's length, for the signals that end a run from a
+// terminal or a script; a signal the run was started ignoring stays ignored.
+class InterruptCleanup {
+ public:
+  InterruptCleanup() {
+    struct sigaction action {};
+    action.sa_handler = &EndInterruptedOpen;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignalCount; ++i) {
+      struct sigaction old {};
+      installed_[i] = ::sigaction(kSignals[i], nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+                      ::sigaction(kSignals[i], &action, &old_[i]) == 0;
+    }
+  }
+  ~InterruptCleanup() {
+    for (size_t i = 0; i < kSignalCount; ++i)
+      if (installed_[i]) (void)::sigaction(kSignals[i], &old_[i], nullptr);
+    gInterruptChild = 0;
+    ForgetDatabase();
+  }
+  InterruptCleanup(const InterruptCleanup &) = delete;
+  InterruptCleanup &operator=(const InterruptCleanup &) = delete;
+
+  // The signals held back while the compiler starts, so that its process is
+  // known to the handler before one can end the run.
+  static sigset_t Signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signo : kSignals) sigaddset(&set, signo);
+    return set;
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+  bool installed_[kSignalCount] = {};
+  struct sigaction old_[kSignalCount] {};
+};
+
 // The compiler run of the source road, on this thread: the compiler's
 // records come to the copy-data endpoint, whose window procedure adds them
 // to the broken-module record while the run waits for the compiler's end.
@@ -334,6 +407,7 @@ bool SourceCompile::MakeTempFileName() {
   if (fd < 0) return false;
   ::close(fd);
   database_ = name;
+  RememberDatabase(database_);
   return true;
 }
 
@@ -364,7 +438,12 @@ int SourceCompile::Run() {
   } else {
     arguments_ = dialogs::BuildCompilerArguments(settings_, aliases_, 0, thread_, source_, database_);
     gRunningCompile = this;
+    const sigset_t held = InterruptCleanup::Signals();
+    sigset_t before;
+    (void)::pthread_sigmask(SIG_BLOCK, &held, &before);
     child = dialogs::SpawnHiddenCompiler(arguments_);
+    if (child > 0) gInterruptChild = child;
+    (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (child < 0) Fail("Failed to run compiler engine");
   }
   int exitCode = 0;
@@ -372,7 +451,8 @@ int SourceCompile::Run() {
     // Records sent to the endpoint are served inside the peek; the compiler
     // waits for each record's answer before it goes on, so every record has
     // been served once it has ended.
-    exitCode = dialogs::WaitForCompilerServingMessages(child, [](MSG &queued) { (void)DispatchMessage(&queued); });
+    exitCode = dialogs::WaitForCompilerServingMessages(
+        child, [](MSG &queued) { (void)DispatchMessage(&queued); }, [] { gInterruptChild = 0; });
     if (exitCode == 0)
       TellOpen("There were some errors while compiling '" + source_ +
                    "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and "
@@ -383,6 +463,7 @@ int SourceCompile::Run() {
   // A failed run leaves no temporary database behind.
   if (exitCode == 0 && !database_.empty()) {
     (void)::unlink(database_.c_str());
+    ForgetDatabase();
     database_.clear();
   }
   return exitCode;
@@ -424,6 +505,7 @@ std::unique_ptr<CForgeDoc> OpenByClass(const std::string &path, std::string *err
       }
       std::unique_ptr<CForgeDoc> doc = OpenCompiledModule(compile.Database(), compile.TakeBroken());
       (void)::unlink(compile.Database().c_str());
+      ForgetDatabase();
       return doc;
     }
     case kOpenCompiled:
@@ -473,6 +555,7 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
   const bool listening = window != nullptr && KxCopyDataListen(kOpenInstanceClass, window) != FALSE;
   int code = 1;
   {
+    InterruptCleanup interrupted;
     std::unique_ptr<CForgeDoc> doc = OpenByClass(input, error);
     if (listening) (void)KxCopyDataStopListening(kOpenInstanceClass);
     if (window != nullptr) DestroyWindow(window);
@@ -484,7 +567,11 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
       const CBrokenMibInfo *broken = doc->GetBrokenInfo();
       std::printf("broken types: %d, unlinked nodes: %d\n", broken != nullptr ? broken->GetRecordCount() : 0,
                   broken != nullptr ? static_cast<int>(broken->GetUnlinkedCount()) : 0);
-      code = 0;
+      // The counts are the run's result: lost, the run has failed.
+      if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        *error = "the output could not be written";
+      else
+        code = 0;
     }
   }
   VltUnloadAllModules();

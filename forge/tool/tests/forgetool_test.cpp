@@ -1,10 +1,15 @@
 // forgetool as a user runs it: saving and exporting documents and compiled
 // modules, the SMI version question, settings for the run, the compiler
 // start, and the failures that end with exit code 2 and one line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +26,12 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "platform/messages.h"
+#include "platform/registry.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/wait.h"
+
+extern char **environ;
 
 namespace {
 
@@ -908,6 +916,91 @@ TEST_F(ForgeToolTest, OpenFailsWithTheMessageOnStandardError) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.text.find("Forge is running"), std::string::npos) << r.text;
   EXPECT_FALSE(fs::exists(out));
+}
+
+// The compiler the open road starts, as the user's settings name it (none:
+// the one beside the program).
+void SetOpenCompilerPath(const std::string &path) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Korinex\\Anvil\\7.0\\Settings", 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  if (path.empty())
+    (void)RegDeleteValue(key, "Compiler Path");
+  else
+    EXPECT_EQ(RegSetValueEx(key, "Compiler Path", 0, REG_SZ, reinterpret_cast<const BYTE *>(path.c_str()),
+                            static_cast<DWORD>(path.size() + 1)),
+              ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+// An open of a source ended from a terminal's Ctrl-C or by a script's
+// SIGTERM ends the compiler it started (which runs in a process group of its
+// own and does not see the terminal's signal) and leaves no temporary
+// database behind. And a result line that cannot be written fails the run,
+// as check's messages do: a script must not read nothing as success.
+TEST_F(ForgeToolTest, AnEndedOpenEndsItsCompilerAndALostResultFailsTheRun) {
+  forgetest::WriteFile(env_->Path("shared/SMI Modules/Global Aliases/aliases.ini"), "[Aliases]\n");
+  const fs::path source = env_->Path("ENDED-OPEN-MIB.mib");
+  forgetest::WriteFile(source, "ENDED-OPEN-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  // A compiler that tells its process number once it runs, then waits.
+  const fs::path started = env_->Path("compiler-started"), stub = env_->Path("waiting-anvil");
+  forgetest::WriteFile(stub, "#!/bin/sh\necho $$ > '" + started.string() + ".part' && mv '" +
+                                 started.string() + ".part' '" + started.string() + "'\nexec sleep 120\n");
+  fs::permissions(stub, fs::perms::owner_all);
+  SetOpenCompilerPath(stub.string());
+  const fs::path tmp = env_->Path("ended-tmp");
+  fs::create_directories(tmp);
+  const std::string tool = (kxtest::BinaryDir() / "forgetool").string();
+  for (int signo : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signo);
+    fs::remove(started);
+    std::vector<std::string> words = {tool, "open", source.string(), env_->Path("ended.frgx").string()};
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"TMPDIR=" + tmp.string()};
+    for (char **e = environ; *e != nullptr; ++e)
+      if (std::string(*e).rfind("TMPDIR=", 0) != 0) environment.emplace_back(*e);
+    std::vector<char *> envp;
+    for (std::string &entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t run = -1;
+    ASSERT_EQ(posix_spawn(&run, tool.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const bool compiling = kxtest::WaitFor([&] { return fs::exists(started); }, 60000);
+    pid_t compiler = compiling ? std::atoi(forgetest::ReadFile(started).c_str()) : -1;
+    EXPECT_TRUE(compiling);
+    EXPECT_EQ(::kill(run, signo), 0);
+    int status = 0;
+    EXPECT_TRUE(kxtest::WaitFor([&] { return ::waitpid(run, &status, WNOHANG) == run; }, 60000));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << status;
+    if (compiler > 0) {
+      const bool gone = ::kill(compiler, 0) != 0 && errno == ESRCH;
+      EXPECT_TRUE(gone) << "the compiler runs on";
+      if (!gone) (void)::kill(compiler, SIGKILL);
+    }
+    EXPECT_TRUE(fs::is_empty(tmp));
+    for (const auto &left : fs::directory_iterator(tmp)) fs::remove(left.path());
+  }
+  SetOpenCompilerPath("");
+
+  const fs::path database = env_->Path("db") / "SNMP-TARGET-MIB.smidb";
+  kxtest::ProgramOutput r =
+      kxtest::RunProgram({"/bin/sh", "-c", "exec \"$0\" open \"$1\" \"$2\" 2>&1 >/dev/full", tool,
+                          database.string(), env_->Path("lost-result.frgx").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.text.find("\nforgetool: the output could not be written\n"), std::string::npos) << r.text;
+  // A document with two findings.
+  const fs::path findings = SaveSingleScalarDocument(env_->Path("lost-findings.frgx"), forge::kSmiV2);
+  r = kxtest::RunProgram(
+      {"/bin/sh", "-c", "exec \"$0\" check \"$1\" 2>&1 >/dev/full", tool, findings.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text, "forgetool: the output could not be written\n");
 }
 
 namespace {
