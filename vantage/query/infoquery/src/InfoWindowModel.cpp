@@ -324,7 +324,9 @@ void TInfoWindowModel::WriteLog() {
   if (!ok) {
     logging_ = false;
     (void)log_.Close();
-    if (OnLogError) OnLogError("Failed to open log file " + logFileName_ + " for writing.");
+    // The file was open and written before: what failed is this write (a
+    // full disk, most often), and the box says so.
+    if (OnLogError) OnLogError("Failed to write log file " + logFileName_ + ".");
   }
 }
 

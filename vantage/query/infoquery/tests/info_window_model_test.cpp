@@ -348,6 +348,14 @@ TEST_F(InfoWindowModelTest, LogsRunsToCsv) {
   EXPECT_EQ(logErrors_[0],
             "Could not create directory: " + env_.Path("logs/switched/other.CSV/deeper").string());
   EXPECT_TRUE(folders.empty());
+  // A file that opens but takes no bytes, as on a full disk: the write's
+  // failure ends logging and is said as a failed write.
+  logErrors_.clear();
+  m.SetLogFileName("/dev/full");
+  ASSERT_TRUE(m.SetLogging(true));  // runs the set
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_FALSE(m.Logging());
+  EXPECT_EQ(logErrors_, std::vector<std::string>{"Failed to write log file /dev/full."});
 }
 
 }  // namespace
