@@ -174,6 +174,7 @@ bool Prepare() {
   for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "KORINEX_SHARED_DIR",
                           "KORINEX_MACHINE_DIR", "XDG_RUNTIME_DIR", "HOME"}) {
     fs::create_directories(g.root / var);
+    fs::permissions(g.root / var, fs::perms::owner_all);
     setenv(var, (g.root / var).c_str(), 1);
   }
   const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();

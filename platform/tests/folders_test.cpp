@@ -61,6 +61,29 @@ TEST(Folders, OverridesAreHonoured) {
   EXPECT_EQ(kx::HomeDir(), root + "/home");
 }
 
+// The session's runtime folder is taken only when it is the user's own and
+// closed to others; a folder others may enter, or a file, is passed over
+// for the private one below /tmp, as a missing variable is.
+TEST(Folders, RuntimeFolderOnlyWhenItIsTheUsersOwn) {
+  kxtest::TempEnvironment env;
+  const std::string fallback = "/tmp/korinex-runtime-" + std::to_string(geteuid());
+  const std::string open = env.Path("open-runtime").string(), file = env.Path("file-runtime").string(),
+                    later = env.Path("later-runtime").string();
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+  std::ofstream(file) << "x";
+  EXPECT_EQ(kx::RuntimeDir(), env.Path("runtime").string());
+  for (const std::string &named : {open, file}) {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", named.c_str());
+    EXPECT_EQ(kx::RuntimeDir(), fallback) << named;
+  }
+  ScopedEnv runtime("XDG_RUNTIME_DIR", later.c_str());
+  EXPECT_EQ(kx::RuntimeDir(), later);
+  struct stat st;
+  ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST(Folders, DefaultsWithoutOverrides) {
   kxtest::TempEnvironment env;
   std::string home = env.Root().string() + "/home";

@@ -32,7 +32,8 @@ KX_PLATFORM_API std::string UserDataDir();
 KX_PLATFORM_API std::string UserConfigDir();
 // $XDG_DOCUMENTS_DIR, else ~/Documents.
 KX_PLATFORM_API std::string DocumentsDir();
-// $XDG_RUNTIME_DIR, else a private /tmp/korinex-runtime-UID (mode 0700).
+// $XDG_RUNTIME_DIR when it is the user's own folder closed to others (or
+// does not exist yet), else a private /tmp/korinex-runtime-UID (mode 0700).
 KX_PLATFORM_API std::string RuntimeDir();
 // $TMPDIR, else /tmp.
 KX_PLATFORM_API std::string TempDir();
