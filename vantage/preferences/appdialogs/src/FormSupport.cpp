@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
@@ -196,7 +197,11 @@ int TFormSupport::ActionFileEmailExecute() {
       result = SendSupportMail(seams_.mail, kSupportMailSubject, SupportMailBody(ProgramFolder()), *file,
                                MakerTexts().supportAddress);
   }
-  if (result != 0) seams_.showError(SupportMailError(result));
+  if (result != 0) {
+    // No mail program took the file: nothing will read it.
+    if (file) (void)std::remove(file->c_str());
+    seams_.showError(SupportMailError(result));
+  }
   return result;
 }
 

@@ -113,8 +113,11 @@ void TUpgradeVantage_v12_To_v13::ReadVersion12Profile(const std::string &keyPath
   TAgentXmlSettings &v = profile.values;
   profile.user = std::make_unique<TUsmUser>();
   profile.modules.Clear();
+  // The values are counts, seconds and ports: a negative one is taken as
+  // missing (as an unsigned number it would be a time-out of 136 years).
   auto number = [&](const char *ident, int32_t def) {
-    return static_cast<uint32_t>(store.ReadInteger(kProtocol, ident, def));
+    const int32_t value = store.ReadInteger(kProtocol, ident, def);
+    return static_cast<uint32_t>(value < 0 ? def : value);
   };
   v.sManagerAddress = "127.0.0.1";
   v.dwManagerPort = 161;
@@ -127,6 +130,8 @@ void TUpgradeVantage_v12_To_v13::ReadVersion12Profile(const std::string &keyPath
   v.sCommunity = store.ReadString(kProtocol, "Community", "public");
   v.sSetCommunity = store.ReadString(kProtocol, "SetCommunity", "private");
   v.dwAgentPort = number("SnmpPort", 161);
+  // A number that names no port is no port, as an agent-profile file reads it.
+  if (v.dwAgentPort == 0 || v.dwAgentPort > 65535) v.dwAgentPort = 161;
   v.dwVersion = VersionFromText(store.ReadString(kProtocol, "ProtocolVersion", "SNMPv1"));
   v.bUseGetBulk = number("WalkUseGetBulk", 1) != 0;
   const int32_t level = store.ReadInteger(kProtocol, "SecurityLevel", 0);

@@ -126,6 +126,8 @@ TEST_F(SupportMailTest, ComposerFailuresShowTheReason) {
     dialog.show();
     (void)dialog.ActionFileEmailExecute();
     EXPECT_EQ(errors_, std::vector<std::string>{c.message}) << c.status;
+    // The report file no mail program took is gone at once: retries leave none behind.
+    EXPECT_FALSE(fs::exists(dialog.LastMailFile())) << c.status;
   }
   DeletePendingExitFiles();
 }

@@ -171,6 +171,30 @@ TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
   EXPECT_NE(secure.find("<!-- Profile [Secure agent]"), std::string::npos) << secure;
 }
 
+// Numbers that name no port, and negative counts and seconds, are taken as
+// missing: a time-out of -1 became one of 136 years, and a contact that
+// never ended.
+TEST_F(UpgradeTest, NumbersOutOfRangeTakeTheirDefaults) {
+  Entry("odd", "2", "odd");
+  Put("odd", "Protocol", "ProtocolVersion", "SNMPv2c");
+  Put("odd", "Protocol", "SnmpPort", "99999");
+  Put("odd", "Protocol", "Timeout", "-1");
+  Put("odd", "Protocol", "Retransmits", "-3");
+  Put("odd", "Protocol", "MaxRepetitions", "-10");
+  Entry("zero", "2", "zero");
+  Put("zero", "Protocol", "SnmpPort", "0");
+  Put("zero", "Protocol", "Timeout", "0");
+  ASSERT_TRUE(TUpgradeVantage_v12_To_v13::UpgradeAgentProfiles_v12_to_v13(root_.string()));
+  const std::unique_ptr<TAgentProfile> odd = Load(root_ / "odd.apfx");
+  EXPECT_EQ(odd->dwFAgentSnmpPort, 161u);
+  EXPECT_EQ(odd->dwFTimeout, 5u);
+  EXPECT_EQ(odd->dwFRetransmits, 4u);
+  EXPECT_EQ(odd->dwFMaxRepetitions, 10u);
+  const std::unique_ptr<TAgentProfile> zero = Load(root_ / "zero.apfx");
+  EXPECT_EQ(zero->dwFAgentSnmpPort, 161u);
+  EXPECT_EQ(zero->dwFTimeout, 0u);  // in range: kept as stored
+}
+
 TEST_F(UpgradeTest, SecondRunReplacesTheFilesAndMissingRootDoesNothing) {
   Entry("p", "2", "agent");
   Put("p", "Protocol", "AgentAddress", "192.0.2.1");
