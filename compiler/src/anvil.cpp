@@ -16,6 +16,7 @@
 #include "datafolders/registration_folder.h"
 #include "messages.h"
 #include "platform/ascii_case.h"
+#include "platform/folders.h"
 #include "registry.h"
 #include "save_step.h"
 
@@ -485,7 +486,9 @@ bool CAnvil::ScanFiles(bool withImports) {
 bool CAnvil::SaveModules() {
   std::vector<PendingSave> saves = PlanSaves(save_);
   std::vector<std::string> targets;
-  for (const PendingSave &s : saves) targets.push_back(s.path);
+  // A database path that is a symbolic link (into a folder under version
+  // control, say) is saved into the file the link names; the link stays.
+  for (const PendingSave &s : saves) targets.push_back(kx::LinkTarget(s.path));
   // A run that cannot write its journal saves as before, without one.
   if (!saves.empty()) (void)journal_.Begin(registryRoot_, targets);
   WriteSaves(save_, saves, journal_, compiledFiles_);

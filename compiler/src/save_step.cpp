@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "messages.h"
+#include "platform/folders.h"
 
 namespace anvil {
 
@@ -174,7 +175,7 @@ void WriteSaves(const SaveContext &ctx, std::vector<PendingSave> &saves, const k
     if (save.path.empty() || NamesAModuleSource(save.path, runFiles) ||
         !BuildDatabase(ctx, *save.module, bytes))
       continue;
-    save.writer = std::make_unique<CSmidbWriter>(save.path);
+    save.writer = std::make_unique<CSmidbWriter>(kx::LinkTarget(save.path));
     std::string temporary = journal.Active() ? journal.Temporary(i) : std::string();
     save.ready = save.writer->Open(temporary) && save.writer->WriteBytes(bytes) && save.writer->Finish();
     if (!save.ready) save.module->databasePath.reset();

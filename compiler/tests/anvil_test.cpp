@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -727,6 +728,31 @@ TEST(AnvilRun, ANameBeforeSaveNextToSourceNamesTheFileThere) {
   RunResult r = RunArgs({env.Path("src/base.mib").string(), "-Scnamed", "-Ss", "-Rdn", "-Rsn"});
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_TRUE(fs::exists(env.Path("src/named.smidb"))) << r.output;
+}
+
+// A database path that is a symbolic link is saved into the file the link
+// names, and the link stays (it was replaced by a plain file, and the file
+// it named kept the old database without a word); the registration names
+// the path as it was given.
+TEST(AnvilRun, ASaveOverALinkWritesTheFileItNames) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/base.mib"), kBaseModule);
+  fs::create_directories(env.Path("kept"));
+  fs::create_directories(env.Path("db"));
+  WriteFile(env.Path("kept/BASE-MIB.smidb"), "old");
+  fs::create_symlink("../kept/BASE-MIB.smidb", env.Path("db/BASE-MIB.smidb"));
+  for (const char *journal : {"-Rdn", "-Rdo"}) {
+    SCOPED_TRACE(journal);
+    RunResult r =
+        RunArgs({env.Path("src/base.mib").string(), "-Sc" + env.Path("db").string() + "/", journal, "-Rsn"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(fs::is_symlink(env.Path("db/BASE-MIB.smidb")));
+    std::ifstream in(env.Path("kept/BASE-MIB.smidb"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind(" kX ", 0), 0u) << "the file the link names holds the new database";
+  }
+  for (const auto &entry : fs::directory_iterator(env.Path("db")))
+    EXPECT_EQ(entry.path().filename(), "BASE-MIB.smidb") << "no temporary left";
 }
 
 // A batch saves every module of its files, also one that an earlier file's

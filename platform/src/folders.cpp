@@ -440,8 +440,6 @@ bool WriteInPlace(const std::string &path, std::string_view bytes) {
 
 }  // namespace
 
-namespace {
-
 // The file a path names once the writer's own symbolic links are followed
 // (a link to a link, a relative link, a link whose target does not exist
 // yet): the replacement is made beside that file and renamed over it, so the
@@ -469,8 +467,6 @@ std::string LinkTarget(const std::string &path) {
   }
   return path;
 }
-
-}  // namespace
 
 mode_t ReplacedFileMode(const std::string &path, mode_t mode) {
   struct stat st {};

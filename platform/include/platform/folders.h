@@ -70,6 +70,12 @@ constexpr mode_t kSharedFileMode = 0664;
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
                                                    mode_t mode = 0644, bool durable = true);
 
+// The file that a replacement of path is made beside and renamed over: the
+// end of the writer's own chain of symbolic links (so that the link stays
+// and the file it names gets the new bytes), path itself when it is no link,
+// a link of someone else's or a chain without end.
+KX_PLATFORM_API std::string LinkTarget(const std::string &path);
+
 // The permission bits a file written to path should get: those of the
 // regular file already there (a user's private or group-shared document
 // stays so when saved again), else mode.

@@ -3,6 +3,10 @@
 // document.
 #include "forgeshell/OpenRoad.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,8 +76,15 @@ void ShowStatus(const QString &text) {
 }  // namespace
 
 int ClassifyFile(const QString &path, QWidget *owner) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Opened without waiting (a named pipe with no writer would hold the open,
+  // and the window, for ever); only a regular file is read.
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  QFile file;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
     (void)owner;
     TellUser(QStringLiteral("Unable to open %1.").arg(path).toStdString(), "Error.", QuestionIcon::kError);
     return kFileUnreadable;

@@ -2,6 +2,7 @@
 // later start hands over and the running Forge acting on it, the file
 // classes and the four roads, and the folders File Open and Import remember.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -200,6 +201,16 @@ TEST_F(ForgeOpenRoad, ClassesByExtensionAndFirstBytes) {
   EXPECT_EQ(told.Asked()[0].text, "Unable to open " + env.Path("folder.mib").string() + ".");
   EXPECT_EQ(told.Asked()[0].caption, "Error.");
   EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("folder.mib"))), nullptr);
+  // Nor a named pipe nobody writes (the open waited for a writer, the
+  // window frozen), nor a device without end.
+  const fs::path pipe = env.Path("pipe.frgx");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path &special : {pipe, fs::path("/dev/zero")}) {
+    told.Forget();
+    EXPECT_EQ(ClassifyFile(QPath(special), frame), kFileUnreadable) << special;
+    ASSERT_EQ(told.Asked().size(), 1u) << special;
+    EXPECT_EQ(told.Asked()[0].text, "Unable to open " + special.string() + ".");
+  }
 
   told.Forget();
   EXPECT_EQ(app->OpenDocumentFile(QPath(env.Path("gone.frgx"))), nullptr);
