@@ -259,7 +259,14 @@ bool CAnvilGUIApp::OpenSourceDocument(const QString &path, int line) {
   } else {
     const QFileInfo file(path);
     const QString full = file.exists() ? file.absoluteFilePath() : path;
-    if (!sources.OpenDocumentFile(full, true)) return false;
+    if (!sources.OpenDocumentFile(full, true)) {
+      // Something there that is no file (a named pipe, a device, a folder)
+      // is not read: the request is not dropped without a word.
+      if (file.exists() && !file.isFile())
+        kx::qt::MessageBox(frame_, QStringLiteral("Unable to open the file %1.").arg(path), AppTitle(),
+                           kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+      return false;
+    }
   }
   if (line > 0) {
     ChildFrame *child = frame_->MDIGetActive();

@@ -776,6 +776,20 @@ TEST_F(LoomWindow, OpeningSources) {
   Start({"-e", missing + ",3"});
   EXPECT_EQ(*missed, QStringLiteral("Unable to open the file %1.").arg(missing));
   EXPECT_TRUE(Frame().ChildFrames().empty());
+  // Nor is a named pipe or a device read, and that is said too (it did
+  // nothing, without a word).
+  const QString pipe = QString::fromStdString(env_.Path("m/PIPE-MIB.mib").string());
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  for (const QString &special : {pipe, QStringLiteral("/dev/zero")}) {
+    missed->clear();
+    kxtest::WhenModalShown([missed](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>()) *missed += label->text();
+      if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
+    });
+    Start({"-e", special + ",1"});
+    EXPECT_EQ(*missed, QStringLiteral("Unable to open the file %1.").arg(special));
+    EXPECT_TRUE(Frame().ChildFrames().empty());
+  }
   Start({QString::fromStdString(source.string())});
   EXPECT_TRUE(Frame().ChildFrames().empty());
   Start({"/e", QString::fromStdString(source.string()) + ",120"});
