@@ -102,11 +102,15 @@ int CSourceDoc::Load(const char *path) {
   bool asked = false;
   bool endedWithBreak = false;
   while (p < end) {
-    const char *lf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char *stop = lf ? lf : end;
-    endedWithBreak = lf != nullptr;
-    // The text-mode stream turns CR LF into one LF.
-    const char *textEnd = (lf && stop > p && stop[-1] == '\r') ? stop - 1 : stop;
+    // A line ends at a line feed, a carriage return and line feed, or a
+    // carriage return alone, as the compiler reads the file: the lines shown
+    // are the lines its messages count (a file of carriage returns alone was
+    // one long line, cut at the line limit and saved so, inside its words).
+    const char *brk = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (const void *cr = memchr(p, '\r', static_cast<size_t>((brk ? brk : end) - p)))
+      brk = static_cast<const char *>(cr);
+    const char *textEnd = brk ? brk : end;
+    endedWithBreak = brk != nullptr;
     size_t length = static_cast<size_t>(textEnd - p);
     // A NUL byte would cut the line short: the file is not a text file.
     if (memchr(p, 0, length)) throw CSrcFileException();
@@ -135,7 +139,8 @@ int CSourceDoc::Load(const char *path) {
       p += piece;
       length -= static_cast<size_t>(piece);
     } while (length > 0);
-    p = lf ? lf + 1 : end;
+    p = brk ? brk + 1 : end;
+    if (brk && *brk == '\r' && p < end && *p == '\n') ++p;
   }
   if (endedWithBreak) InsertLine(line);
   if (!CloseStream(stream)) throw CSrcFileException();

@@ -82,7 +82,10 @@ TEST_F(SourceFile, LoadAndSaveTable) {
       {"a\nb", {1, 1}, "a\r\nb"},
       {"a\r\nb\r\n", {1, 1, 0}, "a\r\nb\r\n"},
       {"\n", {0, 0}, "\r\n"},
-      {"a\r\r\nb\rc", {2, 3}, "a\r\r\nb\rc"},  // a lone CR is text
+      // A carriage return alone ends a line too, as the compiler counts them.
+      {"a\r\r\nb\rc", {1, 0, 1, 1}, "a\r\n\r\nb\r\nc"},
+      {"a\rb\r", {1, 1, 0}, "a\r\nb\r\n"},
+      {"a\n\rb", {1, 0, 1}, "a\r\n\r\nb"},
       {std::string(1024, 'x'), {1024}, std::string(1024, 'x')},
   };
   for (const Case &c : cases) {
