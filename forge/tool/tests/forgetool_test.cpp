@@ -1,10 +1,8 @@
 // forgetool as a user runs it: saving and exporting documents and compiled
 // modules, the SMI version question, settings for the run, the compiler
 // start, and the failures that end with exit code 2 and one line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -30,8 +28,6 @@
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/wait.h"
-
-extern char **environ;
 
 namespace {
 
@@ -955,30 +951,15 @@ TEST_F(ForgeToolTest, AnEndedOpenEndsItsCompilerAndALostResultFailsTheRun) {
   for (int signo : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signo);
     fs::remove(started);
-    std::vector<std::string> words = {tool, "open", source.string(), env_->Path("ended.frgx").string()};
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"TMPDIR=" + tmp.string()};
-    for (char **e = environ; *e != nullptr; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0) environment.emplace_back(*e);
-    std::vector<char *> envp;
-    for (std::string &entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t run = -1;
-    ASSERT_EQ(posix_spawn(&run, tool.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t run = kxtest::StartProgram({tool, "open", source.string(), env_->Path("ended.frgx").string()},
+                                           {"TMPDIR=" + tmp.string()});
+    ASSERT_GT(run, 0);
     const bool compiling = kxtest::WaitFor([&] { return fs::exists(started); }, 60000);
     pid_t compiler = compiling ? std::atoi(forgetest::ReadFile(started).c_str()) : -1;
     EXPECT_TRUE(compiling);
     EXPECT_EQ(::kill(run, signo), 0);
-    int status = 0;
-    EXPECT_TRUE(kxtest::WaitFor([&] { return ::waitpid(run, &status, WNOHANG) == run; }, 60000));
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << status;
+    const int status = kxtest::WaitForProgramEnd(run, 60);
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signo) << status;
     if (compiler > 0) {
       const bool gone = ::kill(compiler, 0) != 0 && errno == ESRCH;
       EXPECT_TRUE(gone) << "the compiler runs on";

@@ -769,10 +769,14 @@ TEST_F(LoomWindow, OpeningSources) {
   std::filesystem::create_directory_symlink(env_.Path("m"), env_.Path("link"));
   const QString missing = QString::fromStdString(env_.Path("m/NONE-MIB.mib").string());
   auto missed = std::make_shared<QString>();
-  kxtest::WhenModalShown([missed](QWidget *box) {
-    for (QLabel *label : box->findChildren<QLabel *>()) *missed += label->text();
-    if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
-  });
+  // The next message box's text, the box closed.
+  const auto readNextBox = [missed] {
+    kxtest::WhenModalShown([missed](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>()) *missed += label->text();
+      if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
+    });
+  };
+  readNextBox();
   Start({"-e", missing + ",3"});
   EXPECT_EQ(*missed, QStringLiteral("Unable to open the file %1.").arg(missing));
   EXPECT_TRUE(Frame().ChildFrames().empty());
@@ -782,10 +786,7 @@ TEST_F(LoomWindow, OpeningSources) {
   ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
   for (const QString &special : {pipe, QStringLiteral("/dev/zero")}) {
     missed->clear();
-    kxtest::WhenModalShown([missed](QWidget *box) {
-      for (QLabel *label : box->findChildren<QLabel *>()) *missed += label->text();
-      if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
-    });
+    readNextBox();
     Start({"-e", special + ",1"});
     EXPECT_EQ(*missed, QStringLiteral("Unable to open the file %1.").arg(special));
     EXPECT_TRUE(Frame().ChildFrames().empty());

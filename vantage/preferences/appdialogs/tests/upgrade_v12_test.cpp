@@ -175,15 +175,16 @@ TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
 // missing: a time-out of -1 became one of 136 years, and a contact that
 // never ended.
 TEST_F(UpgradeTest, NumbersOutOfRangeTakeTheirDefaults) {
+  const char *const values[][3] = {{"odd", "ProtocolVersion", "SNMPv2c"},
+                                   {"odd", "SnmpPort", "99999"},
+                                   {"odd", "Timeout", "-1"},
+                                   {"odd", "Retransmits", "-3"},
+                                   {"odd", "MaxRepetitions", "-10"},
+                                   {"zero", "SnmpPort", "0"},
+                                   {"zero", "Timeout", "0"}};
   Entry("odd", "2", "odd");
-  Put("odd", "Protocol", "ProtocolVersion", "SNMPv2c");
-  Put("odd", "Protocol", "SnmpPort", "99999");
-  Put("odd", "Protocol", "Timeout", "-1");
-  Put("odd", "Protocol", "Retransmits", "-3");
-  Put("odd", "Protocol", "MaxRepetitions", "-10");
   Entry("zero", "2", "zero");
-  Put("zero", "Protocol", "SnmpPort", "0");
-  Put("zero", "Protocol", "Timeout", "0");
+  for (const auto &value : values) Put(value[0], "Protocol", value[1], value[2]);
   ASSERT_TRUE(TUpgradeVantage_v12_To_v13::UpgradeAgentProfiles_v12_to_v13(root_.string()));
   const std::unique_ptr<TAgentProfile> odd = Load(root_ / "odd.apfx");
   EXPECT_EQ(odd->dwFAgentSnmpPort, 161u);
