@@ -260,7 +260,9 @@ void CForgeApp::OnFileImport() {
   if (!chosen.ok || chosen.files.isEmpty()) return;
   const QString path = chosen.files.front();
   RememberFolder(kImportFolderSetting, path);
-  if (ClassifyFile(path, GetMainFrame()) == kFileCompiledModule)
+  const int kind = ClassifyFile(path, GetMainFrame());
+  if (kind == kFileUnreadable) return;  // said: nothing to compile or show
+  if (kind == kFileCompiledModule)
     (void)OpenDatabaseWindow(path, false);
   else
     ImportSource(path);

@@ -306,7 +306,11 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
   fs::create_directories(database.parent_path());
   forgetest::WriteFile(database, std::string(" kX ") + std::string(40, '\0'));
   forgetest::WriteFile(source, "A-MIB DEFINITIONS ::= BEGIN END\n");
-  for (const fs::path &chosen : {database, source}) {
+  // And a file that cannot be read goes nowhere once that is said.
+  const fs::path pipe = env.Path("import here/PIPE-MIB.my");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  told.Forget();
+  for (const fs::path &chosen : {database, source, pipe}) {
     kxtest::WhenModalShown([&](QWidget *window) {
       auto *dialog = qobject_cast<QFileDialog *>(window);
       ASSERT_NE(dialog, nullptr);
@@ -321,6 +325,8 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
   EXPECT_EQ(shown[0], std::make_pair(QPath(database), false));
   ASSERT_EQ(compiled.size(), 1u);
   EXPECT_EQ(compiled[0], std::make_pair(QPath(source), 1));
+  ASSERT_EQ(told.Asked().size(), 1u);
+  EXPECT_EQ(told.Asked()[0].text, "Unable to open " + pipe.string() + ".");
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Import Path")),
             QPath(env.Path("import here")));
 }
