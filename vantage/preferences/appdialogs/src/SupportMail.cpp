@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -223,7 +224,9 @@ int SendSupportMail(const TMailLauncher &launcher, const std::string &subject, c
                     const std::string &attachment, const std::string &recipientAddress) {
   const std::string composer = launcher.findComposer ? launcher.findComposer() : std::string();
   if (composer.empty()) {
-    // The link carries no attachment; the user attaches the saved report.
+    // The link carries no attachment (the user attaches a report saved with
+    // Save...): nothing will read the file made for the mail.
+    (void)std::remove(attachment.c_str());
     if (launcher.openLink && launcher.openLink(MailtoLink(subject, body, recipientAddress))) return 0;
     return -1;
   }

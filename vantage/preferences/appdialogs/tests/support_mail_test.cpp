@@ -143,6 +143,9 @@ TEST_F(SupportMailTest, WithoutXdgEmailAMailtoLinkOpens) {
                 "mailto:support@korinex.example?subject=Korinex%20Vantage%20Support%20Request&body=", 0),
             0u)
       << links_[0];
+  // The link carries no attachment: the file made for the mail is not kept.
+  EXPECT_FALSE(dialog.LastMailFile().empty());
+  EXPECT_FALSE(fs::exists(dialog.LastMailFile()));
   DeletePendingExitFiles();
 }
 
