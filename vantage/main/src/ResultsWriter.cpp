@@ -115,6 +115,12 @@ void TResultsWriter::Write(Text &&text, const TRichFont &font, bool newLine) {
 }
 
 bool TResultsWriter::LockRichControlUpdates() {
+  // A batch opened while one is open (another window's answer written while
+  // this window's dump waits in a question, say) goes on with it: what was
+  // collected is kept, in the order written, and the first unlock shows it
+  // all. Starting afresh dropped the lines written so far, a failed Set's
+  // error among them.
+  if (bRichLocked) return true;
   sRichLockText.clear();
   sRichLockPrefix.clear();
   sRichLockPostfix.clear();

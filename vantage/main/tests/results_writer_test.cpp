@@ -144,19 +144,26 @@ TEST(ResultsWriterTest, MovedTextGoesIntoTheBatchAsWritten) {
   EXPECT_EQ(kept, "kept");
 }
 
-TEST(ResultsWriterTest, BatchTakesTheFaceOfItsLastWriteAndALockRestarts) {
+// A lock inside an open batch keeps what the batch holds (another window's
+// answer written while this window's dump waits in a question): the lines
+// come in the order written, and the first unlock shows them all, the later
+// writes going straight to the pane.
+TEST(ResultsWriterTest, BatchTakesTheFaceOfItsLastWriteAndALockInsideItKeepsIt) {
   Pane p;
   (void)p.writer.LockRichControlUpdates();
-  p.writer.MyColorWriteLn("dropped", Font(0), true);
-  (void)p.writer.LockRichControlUpdates();
+  p.writer.MyColorWriteLn("kept", Font(0), true);
+  ASSERT_TRUE(p.writer.LockRichControlUpdates());
   TRichFont fixed = Font(0);
   fixed.face = "DejaVu Sans Mono";
   p.writer.MyColorWriteLn("normal", Font(0), false);
   p.writer.MyColorWriteLn("fixed", fixed, true);
-  (void)p.writer.UnlockRichControlUpdates();
-  EXPECT_EQ(p.Text(), "normalfixed\n");
+  EXPECT_TRUE(p.writer.UnlockRichControlUpdates());
+  EXPECT_EQ(p.Text(), "kept\nnormalfixed\n");
+  ASSERT_EQ(p.streamed.size(), 1u);
   EXPECT_NE(p.streamed[0].find("DejaVu Sans Mono;"), std::string::npos);
-  EXPECT_EQ(p.streamed[0].find("dropped"), std::string::npos);
+  p.writer.MyColorWriteLn("after", Font(0), true);
+  EXPECT_FALSE(p.writer.UnlockRichControlUpdates());
+  EXPECT_EQ(p.Text(), "kept\nnormalfixed\nafter\n");
 }
 
 // One script of writes, run through a writer; the document it makes.
@@ -237,9 +244,9 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
        {Write::kText, "after", Font(0x0000FF), true}},
       // Twenty-two colours in one batch: the last two show in window text.
       many,
-      // A lock restarts the batch; an empty batch writes nothing.
+      // A lock inside a batch keeps it; an empty batch writes nothing.
       {Mark(Write::kLock),
-       {Write::kText, "dropped", Font(0), true},
+       {Write::kText, "kept", Font(0), true},
        Mark(Write::kLock),
        Mark(Write::kUnlock),
        Mark(Write::kLock),
