@@ -4,6 +4,18 @@
 // longest gap between two events the run takes from the event loop, in
 // milliseconds. The run is meant to end within 1000 ms with no gap above
 // 100 ms; a run over either limit is reported as an error.
+// BM_QueryGrowth: a name query over 500 and over 2,000 generated modules of
+// some 20 definitions each, under OIDs of their own, in a custom scope: the
+// time per module at each size and their ratio (growth, 1 where the run
+// grows with the modules, 4 where it grows with their square).
+// Figures (Release, one run each): every node asking every module of the
+// scope whether it defines the node, 0.21 and 0.72 ms a module (growth 3.5;
+// at 4,800 modules 1.71 ms, 8.2 s in all); the modules that held the node
+// before it asked first and the rest in ranges halved only where one holds
+// it, 0.09 and 0.19 (2.1; at 4,800 0.44 ms, 2.1 s). What grows yet is the
+// database's check of the node against the scope's names, one string
+// compare per module and node: the database's interface names the modules
+// of a scope with each question, and has none that lists a node's modules.
 //
 //   bench_atlas_query [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -13,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +57,56 @@ const std::vector<atlas::RegisteredModule> &Corpus() {
     return list;
   }();
   return modules;
+}
+
+// Modules GROW1-MIB .. GROW2000-MIB, compiled and registered beside the
+// corpus: a module identity under an enterprise arc of its own, four
+// scalars and a table of four columns.
+const std::vector<std::string> &GrownModules() {
+  static const std::vector<std::string> names = [] {
+    (void)Corpus();
+    const fs::path root = fs::path(getenv("KORINEX_SHARED_DIR")).parent_path();
+    const fs::path src = root / "grow";
+    fs::create_directories(src);
+    std::vector<std::string> list;
+    for (int n = 1; n <= 2000; ++n) {
+      const std::string name = "GROW" + std::to_string(n) + "-MIB", p = "g" + std::to_string(n);
+      std::ofstream(src / (name + ".mib"))
+          << name << " DEFINITIONS ::= BEGIN\n"
+          << "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+          << p << "Mib MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"o\" CONTACT-INFO \"c\"\n"
+          << "  DESCRIPTION \"d\" ::= { enterprises " << 60000 + n << " }\n"
+          << p << "Objects OBJECT IDENTIFIER ::= { " << p << "Mib 1 }\n"
+          <<
+          [&] {
+            std::string text;
+            for (int i = 1; i <= 4; ++i)
+              text += p + "Scalar" + std::to_string(i) +
+                      " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
+                      "  DESCRIPTION \"the number of things\" ::= { " +
+                      p + "Objects " + std::to_string(i) + " }\n";
+            text += p + "Table OBJECT-TYPE SYNTAX SEQUENCE OF " + "GEntry" + std::to_string(n) +
+                    " MAX-ACCESS not-accessible STATUS current DESCRIPTION \"t\" ::= { " + p +
+                    "Objects 9 }\n";
+            text += p + "Entry OBJECT-TYPE SYNTAX GEntry" + std::to_string(n) +
+                    " MAX-ACCESS not-accessible STATUS current DESCRIPTION \"e\" INDEX { " + p +
+                    "Index } ::= { " + p + "Table 1 }\n";
+            text += "GEntry" + std::to_string(n) + " ::= SEQUENCE { " + p + "Index Integer32, " + p +
+                    "C2 Integer32, " + p + "C3 Integer32, " + p + "C4 Integer32 }\n";
+            const char *columns[] = {"Index", "C2", "C3", "C4"};
+            for (int i = 0; i < 4; ++i)
+              text += p + columns[i] + " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS " +
+                      (i == 0 ? "not-accessible" : "read-only") + " STATUS current DESCRIPTION \"c\" ::= { " +
+                      p + "Entry " + std::to_string(i + 1) + " }\n";
+            return text;
+          }()
+          << "END\n";
+      list.push_back(name);
+    }
+    (void)kxtest::CompileWithAnvil((ProgramFolder() / "anvil").string(), src, root / "growout");
+    return list;
+  }();
+  return names;
 }
 
 // Measures the gaps between the events the run takes.
@@ -97,6 +160,34 @@ void BM_QueryCorpus(benchmark::State &state) {
   if (worstRun > 1000 || worstGap > 100) state.SkipWithError("the query run is over its time limits");
 }
 BENCHMARK(BM_QueryCorpus)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double MillisecondsPerModule(size_t count) {
+  const std::vector<std::string> &names = GrownModules();
+  atlas::CMibQueryFilterContainer query;
+  query.AddFilter(Condition("scalar", 2, {}, "Scalar3"));
+  query.expression = "$scalar";
+  query.scope = atlas::CMibQueryFilterContainer::kCustom;
+  query.modules.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count));
+  GapHooks hooks;
+  const Clock::time_point start = Clock::now();
+  atlas::QueryRunResult result = atlas::RunQuery(query, {}, hooks);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (result.rows.size() != count) return -1;
+  return ms / static_cast<double>(count);
+}
+
+void BM_QueryGrowth(benchmark::State &state) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = MillisecondsPerModule(500);
+    large = MillisecondsPerModule(2000);
+  }
+  state.counters["ms_per_module_500"] = small;
+  state.counters["ms_per_module_2000"] = large;
+  state.counters["growth"] = small > 0 ? large / small : 0;
+  if (small < 0 || large < 0) state.SkipWithError("a query missed modules");
+}
+BENCHMARK(BM_QueryGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

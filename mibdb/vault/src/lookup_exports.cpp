@@ -133,7 +133,9 @@ std::vector<MibNode *> NodesOf(NodeHeader *entry) {
 
 bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
   if (!name || !node.module || node.module->moduleName.empty()) return false;
-  if (node.module->moduleName != name) return false;
+  // strcmp stops at the first difference; a std::string compare measures
+  // the name first, which a check against thousands of names paid for each.
+  if (std::strcmp(node.module->moduleName.c_str(), name) != 0) return false;
   if (flags & 1) return node.definingModule && std::strcmp(node.definingModule, name) == 0;
   return true;
 }
@@ -176,12 +178,18 @@ KX_EXPORT BOOL VltIsNodeInModuleEx(hVltNode handle, const char *const *modules, 
     (void)db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return FALSE;
-    std::vector<MibNode *> nodes = NodesOf(entry);
-    if (nodes.empty()) {
+    // The definitions at the entry, without a list made for each call.
+    MibNode *single = nullptr;
+    MibNode *first = nullptr;
+    if (OidTreeEntry *tree = TreeEntryOfHandle(entry))
+      first = tree->first;
+    else if (KindOfHandle(entry) == HandleKind::kSequence)
+      first = single = &static_cast<SequenceEntry *>(entry)->embedded;
+    if (!first) {
       code = kErrBadNode;
       return FALSE;
     }
-    for (MibNode *node : nodes) {
+    for (MibNode *node = first; node; node = node == single ? nullptr : node->nextAtEntry) {
       for (DWORD i = 0; modules && i < count; ++i) {
         if (NodeMatches(*node, modules[i], flags)) return TRUE;
       }

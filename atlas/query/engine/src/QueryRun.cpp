@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 #include <utility>
 
 #include "atlascommon/ExportFiles.h"
@@ -129,12 +130,17 @@ class Run {
     hooks_.SetProgress(kQuerySearching, 0);
     int position = 0;
     for (hVltNode node = VltMapStrToNode(nullptr); node; node = NextNodePreorder(node)) {
-      if (!IsNodeInModules(node, names_.data(), names_.size())) continue;
+      // When every loaded module has a name, the modules holding the node
+      // say whether it is in the scope; else the loaded list is asked.
+      const std::vector<size_t> holders = Holders(node);
+      if (holders.empty() &&
+          (moduleNames_.size() == names_.size() || !IsNodeInModules(node, names_.data(), names_.size())))
+        continue;
       hooks_.SetProgress(nullptr, position);
       hooks_.PumpOneEvent();
       // One OID can be defined by several modules of the scope (a module
       // and its later revision): each definition is a result of its own.
-      const std::vector<hVltNode> definitions = ScopeDefinitions(node);
+      const std::vector<hVltNode> definitions = ScopeDefinitions(node, holders);
       for (hVltNode definition : definitions.empty() ? std::vector<hVltNode>{node} : definitions) {
         int match = 0;
         if (query_.Evaluate(definition, 0, 0, match) && match) {
@@ -159,13 +165,55 @@ class Run {
       std::string name = LoadedModuleName(text);
       if (!name.empty()) moduleNames_.emplace_back(text, std::move(name));
     }
+    for (const auto &entry : moduleNames_) scopeLoadNames_.push_back(entry.first.c_str());
+    loadedSet_.insert(loaded_.begin(), loaded_.end());
+  }
+
+  // True when one of the modules of moduleNames_ from FIRST up to LAST holds NODE.
+  bool AnyHolds(hVltNode node, size_t first, size_t last) const {
+    return first < last &&
+           VltIsNodeInModuleEx(node, &scopeLoadNames_[first], static_cast<DWORD>(last - first), 0);
+  }
+
+  // Adds to OUT, in their order, the indexes in moduleNames_ from FIRST up
+  // to LAST of the modules that hold NODE, halving the range.
+  void HoldersIn(hVltNode node, size_t first, size_t last, std::vector<size_t> &out) const {
+    if (!AnyHolds(node, first, last)) return;
+    if (last - first == 1) {
+      out.push_back(first);
+      return;
+    }
+    const size_t middle = first + (last - first) / 2;
+    HoldersIn(node, first, middle, out);
+    HoldersIn(node, middle, last, out);
+  }
+
+  // The indexes in moduleNames_ of the modules that hold NODE, in their
+  // order. An OID is held by one or a few modules of thousands, most often
+  // by those that held the node before it in the walk: those are asked
+  // one by one, the ranges between them once each, and only a range that
+  // holds the node is halved. (Asking every module in turn made a query
+  // over the whole installation grow with the square of its size.)
+  std::vector<size_t> Holders(hVltNode node) {
+    std::vector<size_t> found;
+    size_t next = 0;
+    for (size_t index : lastHolders_) {
+      HoldersIn(node, next, index, found);
+      if (VltGetModuleNode(scopeLoadNames_[index], node, 0)) found.push_back(index);
+      next = index + 1;
+    }
+    HoldersIn(node, next, moduleNames_.size(), found);
+    lastHolders_ = found;
+    return found;
   }
 
   // The nodes of the scope's modules that define NODE's OID themselves, each
-  // module once; none when only imports of the scope hold the OID.
-  std::vector<hVltNode> ScopeDefinitions(hVltNode node) const {
+  // module once, from the modules that hold it; none when only imports of
+  // the scope hold the OID.
+  std::vector<hVltNode> ScopeDefinitions(hVltNode node, const std::vector<size_t> &holders) const {
     std::vector<hVltNode> found;
-    for (const auto &[loadName, module] : moduleNames_) {
+    for (size_t index : holders) {
+      const auto &[loadName, module] = moduleNames_[index];
       hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
       std::string definer;
       if (!own || !GetNodeAttrString(own, 50, definer) || definer != module) continue;
@@ -182,7 +230,7 @@ class Run {
     int position = 0;
     for (const std::string &entry : entries) {
       std::string module = EnumEntryModule(entry);
-      if (std::find(loaded_.begin(), loaded_.end(), module) == loaded_.end()) continue;
+      if (!loadedSet_.count(module)) continue;
       hVltNode node = VltMapStrToNode(entry.c_str());
       if (!node) continue;
       // A module's symbol table lists what it imports as well: a definition
@@ -222,6 +270,9 @@ class Run {
   std::vector<std::string> loaded_;
   std::vector<const char *> names_;
   std::vector<std::pair<std::string, std::string>> moduleNames_;
+  std::vector<const char *> scopeLoadNames_;  // moduleNames_'s load names
+  std::vector<size_t> lastHolders_;           // the holders of the node searched last
+  std::unordered_set<std::string> loadedSet_;
   std::vector<std::pair<std::string, std::string>> fileModules_;
 };
 
