@@ -114,6 +114,7 @@ DWORD Database::LoadModule(const std::string &loadName) {
   if (!ParseModuleRecords(*module)) return kErrDatabase;  // the module frees what was built
   unlinked_.push_back(module.get());
   loaded_.emplace(loadName, std::move(module));
+  ForgetSpecialAnswers();
   return kOk;
 }
 
@@ -131,6 +132,7 @@ DWORD Database::UnloadModule(const std::string &loadName) {
   if (it == loaded_.end()) return kErrNotLoaded;
   std::unique_ptr<LoadedModule> module = std::move(it->second);
   loaded_.erase(it);
+  ForgetSpecialAnswers();
   if (module->linked) {
     tree_.UnlinkModuleNodes(*module);
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "loaded_module.h"
@@ -79,6 +80,14 @@ class Database {
   std::unique_ptr<RegisteredModuleCache> registered;
   std::map<NameKind, std::vector<std::string>> nameLists;
 
+  // Look-ups of a name of one kind over every loaded module ("SmiTrapType.X"
+  // and its siblings), each answer (a miss too) kept until a module is
+  // loaded or unloaded: a manager resolves the same few conventions for
+  // every binding it shows, over thousands of loaded modules.
+  [[nodiscard]] std::unordered_map<std::string, NodeHeader *> &SpecialAnswers(NameKind kind) {
+    return specialAnswers_[static_cast<size_t>(kind)];
+  }
+
  private:
   [[nodiscard]] DWORD ReadRegistration(LoadedModule &module, const std::string &name);
   enum class KnownRegistration { kUnknown, kFound, kRefused };
@@ -89,6 +98,10 @@ class Database {
   std::string registrationsFolder_;
   std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> loaded_;
   std::vector<LoadedModule *> unlinked_;  // loaded, not yet in the tree, in load order
+  std::unordered_map<std::string, NodeHeader *> specialAnswers_[4];
+  void ForgetSpecialAnswers() {
+    for (auto &answers : specialAnswers_) answers.clear();
+  }
   OidTree tree_;
 };
 

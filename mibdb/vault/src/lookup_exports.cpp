@@ -48,9 +48,17 @@ bool MapGlobalSpecial(Database &db, std::string_view text, NodeHeader **found) {
     *found = nullptr;
     if (text.size() <= n + 1) return true;
     std::string_view name = text.substr(n + 1);
+    auto &answers = db.SpecialAnswers(special.kind);
+    if (auto known = answers.find(std::string(name)); known != answers.end()) {
+      *found = known->second;
+      return true;
+    }
     for (const auto &module : db.Loaded()) {
       if ((*found = FindSpecial(*module.second, special.kind, name))) break;
     }
+    // Bounded: names a program makes up are not kept without end.
+    if (answers.size() >= 65536) answers.clear();
+    answers.emplace(name, *found);
     return true;
   }
   return false;

@@ -267,6 +267,29 @@ TEST_F(VaultTest, PlainNamesOutliveTheModuleThatWentFirst) {
   }
 }
 
+// A name looked up over every loaded module is the first loaded module's by
+// load name, whatever was loaded, unloaded or asked for before.
+TEST_F(VaultTest, GlobalSpecialNamesFollowLoadsAndUnloads) {
+  std::string test = Load(TestMib(), "test.smidb");
+  EXPECT_EQ(VltMapStrToNode("SmiTrapType.aTrap"), nullptr);  // asked before it is there
+  const std::string b = Load(OtherMib(), "b.smidb");
+  hVltNode found = VltMapStrToNode("SmiTrapType.aTrap");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, VltMapStrToNode((b + ".SmiTrapType.aTrap").c_str()));
+  const std::string a = Load(OtherMib(), "a.smidb");  // sorts before b
+  found = VltMapStrToNode("SmiTrapType.aTrap");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, VltMapStrToNode((a + ".SmiTrapType.aTrap").c_str()));
+  ASSERT_TRUE(VltUnloadModule(a.c_str()));
+  found = VltMapStrToNode("SmiTrapType.aTrap");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, VltMapStrToNode((b + ".SmiTrapType.aTrap").c_str()));
+  EXPECT_EQ(Name(found), "aTrap");
+  ASSERT_TRUE(VltUnloadModule(b.c_str()));
+  EXPECT_EQ(VltMapStrToNode("SmiTrapType.aTrap"), nullptr);
+  EXPECT_NE(VltMapStrToNode("SmiTrapType.testTrap"), nullptr);
+}
+
 TEST_F(VaultTest, ModulesLoadedAfterALookupJoinTheTree) {
   std::string test = Load(TestMib(), "test.smidb");
   hVltNode entry = VltMapStrToNode("testIndex");
