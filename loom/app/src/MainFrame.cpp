@@ -1218,9 +1218,12 @@ int CMainFrame::SaveModuleDatabase(const std::string &module, const std::string 
     std::string bytes;
     if (registered && kx::ReadFileBytes(database, bytes) &&
         kx::WriteFileAtomic(target, bytes, kx::kSharedFileMode)) {
+      // The registration changes in memory and the list's line with it; the
+      // caller writes the registrations once the saving is done (reading
+      // them all again after each module made a save of hundreds of
+      // modules in a big installation take minutes).
       (void)CModuleList::RegisterDatabasePath(module, target);
-      (void)PrismWriteToRegistry();
-      RefreshModuleList();
+      if (moduleBar_) (void)moduleBar_->ModuleList().Rows().SetDatabasePath(module, target);
       return 0;
     }
     const int answer = kx::qt::MessageBox(

@@ -126,6 +126,20 @@ int CModuleRows::RowOf(const QString &name, Qt::CaseSensitivity cs) const {
   return -1;
 }
 
+bool CModuleRows::SetDatabasePath(const std::string &name, const std::string &database) {
+  CMibModule *record = records_.Find(name);
+  if (!record) return false;
+  record->SetDatabasePath(database);
+  record->compiled = !record->DatabasePath().empty();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].record != record) continue;
+    const int row = static_cast<int>(i);
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    break;
+  }
+  return true;
+}
+
 int CModuleRows::CompiledCount() const {
   return static_cast<int>(
       std::count_if(rows_.begin(), rows_.end(), [](const Row &r) { return r.record->compiled; }));

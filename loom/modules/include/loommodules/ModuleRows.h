@@ -39,6 +39,10 @@ class CModuleRows : public QAbstractTableModel {
   [[nodiscard]] CMibModule *Record(int row) const;
   [[nodiscard]] int RowOf(const QString &name, Qt::CaseSensitivity cs) const;
   [[nodiscard]] int CompiledCount() const;
+  // NAME's line shows DATABASE as its compiled database, the registrations
+  // not read again (a save of many modules changes one line each); false
+  // when the list holds no such module.
+  bool SetDatabasePath(const std::string &name, const std::string &database);
   [[nodiscard]] CListOfMibModules &Records() { return records_; }
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
