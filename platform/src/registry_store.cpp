@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -293,7 +294,11 @@ bool ParseValueData(std::string_view text, Value &value) {
   return false;
 }
 
-bool ParseValueLine(std::string_view line, Key &key) {
+// The values of each key read so far, by lower-case name: a key of many
+// values (a long history list) is read in time that grows with its size.
+using ValueIndex = std::unordered_map<const Key *, std::unordered_map<std::string, size_t>>;
+
+bool ParseValueLine(std::string_view line, Key &key, ValueIndex &index) {
   Value value;
   size_t pos = 0;
   if (line[0] == '@') {
@@ -303,10 +308,11 @@ bool ParseValueLine(std::string_view line, Key &key) {
   }
   if (pos >= line.size() || line[pos] != '=') return false;
   if (!ParseValueData(line.substr(pos + 1), value)) return false;
-  if (Value *existing = key.FindValue(value.name)) {
-    *existing = std::move(value);
-  } else {
+  auto [slot, added] = index[&key].try_emplace(Lower(value.name), key.values.size());
+  if (added) {
     key.values.push_back(std::move(value));
+  } else {
+    key.values[slot->second] = std::move(value);
   }
   return true;
 }
@@ -348,6 +354,7 @@ std::string Serialize(const Key &root) {
 bool Parse(std::string_view text, Key &root) {
   bool clean = true;
   Key *current = nullptr;
+  ValueIndex index;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -360,7 +367,7 @@ bool Parse(std::string_view text, Key &root) {
       current = line.size() >= 2 && line.back() == ']' ? ParseSection(line.substr(1, line.size() - 2), root)
                                                        : nullptr;
       if (!current) clean = false;
-    } else if (!current || !ParseValueLine(line, *current)) {
+    } else if (!current || !ParseValueLine(line, *current, index)) {
       clean = false;
     }
   }
@@ -384,10 +391,18 @@ LONG Store::Load(bool force) {
   FileId id = Identify();
   if (!force && valid_ && id == loaded_) return ERROR_SUCCESS;
   Key fresh;
+  std::string text;
   if (id.exists) {
-    std::string text;
     if (!ReadFileBytes(path_, text))
       return GetLastError() == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+    // The same text as the tree holds needs no reading: each value a
+    // program writes looks at the file again under the lock, and parsing
+    // it afresh made a program that writes hundreds of values at exit
+    // take half a minute over a long history list.
+    if (valid_ && text == text_) {
+      loaded_ = id;
+      return ERROR_SUCCESS;
+    }
     if (!Parse(text, fresh)) {
       // Keep what could not be read: the next write would drop those lines.
       // Each damaged text has a copy of its own (".bad", then ".bad.1" to
@@ -406,6 +421,7 @@ LONG Store::Load(bool force) {
     }
   }
   root_ = std::move(fresh);
+  text_ = std::move(text);
   loaded_ = id;
   valid_ = true;
   return ERROR_SUCCESS;
@@ -440,11 +456,13 @@ LONG Store::Write(const std::function<LONG(Key &, bool &)> &fn) {
     if (rc != ERROR_SUCCESS) valid_ = false;
     return rc;
   }
-  if (!WriteFileAtomic(path_, Serialize(root_), mode)) {
+  std::string text = Serialize(root_);
+  if (!WriteFileAtomic(path_, text, mode)) {
     valid_ = false;  // the file still holds the old state; forget the change
     DWORD err = GetLastError();
     return err == ERROR_DISK_FULL || err == ERROR_ACCESS_DENIED ? static_cast<LONG>(err) : ERROR_CANTWRITE;
   }
+  text_ = std::move(text);
   loaded_ = Identify();
   return ERROR_SUCCESS;
 }

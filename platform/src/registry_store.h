@@ -78,6 +78,7 @@ class Store {
   std::mutex mutex_;
   Key root_;
   FileId loaded_;
+  std::string text_;  // the file's text that root_ was read from or written as
   bool valid_ = false;
 };
 

@@ -318,6 +318,50 @@ TEST_F(Registry, UnreadableLinesAreKeptAside) {
   EXPECT_NE(stat((path + ".bad.2").c_str(), &st), 0);
 }
 
+// A key of many values, a name given twice in other letters (the later
+// line wins), and a file replaced behind the process between two writes:
+// every value is read, and a write keeps what the other writer put there.
+TEST_F(Registry, ALongKeyAndAFileReplacedBehindAreReadWhole) {
+  const std::string path = kx::UserConfigDir() + "/user.reg";
+  auto file = [](int count, const char *extra) {
+    std::string text = "; Korinex registry 1\n[Software\\Korinex\\Test]\n";
+    for (int i = 0; i < count; ++i) text += "\"v" + std::to_string(i) + "\"=dword:0x00000001\n";
+    return text + "\"V5\"=dword:0x00000007\n" + extra;
+  };
+  ASSERT_TRUE(kx::WriteFileAtomic(path, file(20000, ""), 0600));
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKey(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                            nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 20000u);
+  DWORD value = 0, size = sizeof value;
+  ASSERT_EQ(RegQueryValueEx(key_, "v5", nullptr, nullptr, reinterpret_cast<BYTE *>(&value), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(value, 7u);
+  char name[16];
+  DWORD length = sizeof name;
+  ASSERT_EQ(RegEnumValue(key_, 5, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "V5");  // in its first place, as the later line spells it
+
+  const DWORD two = 2;
+  ASSERT_EQ(RegSetValueEx(key_, "Mine", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&two), 4),
+            ERROR_SUCCESS);
+  // Another process replaces the file with one of its own values added.
+  std::string text;
+  ASSERT_TRUE(kx::ReadFileBytes(path, text));
+  ASSERT_TRUE(kx::WriteFileAtomic(path, text + "\"Theirs\"=dword:0x00000003\n", 0600));
+  ASSERT_EQ(RegSetValueEx(key_, "Mine2", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&two), 4),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(kx::ReadFileBytes(path, text));
+  for (const char *line : {"\"Theirs\"=dword:0x00000003", "\"Mine\"=dword:0x00000002",
+                           "\"Mine2\"=dword:0x00000002", "\"v19999\"=dword:0x00000001"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  ASSERT_EQ(RegQueryInfoKey(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                            nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 20003u);
+}
+
 TEST_F(Registry, MachineRootLivesInTheMachineFolder) {
   HKEY machine = nullptr;
   ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, nullptr, 0,
