@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/exit_cleanup.h"
 #include "platform/lasterror.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
@@ -437,3 +438,46 @@ TEST(Folders, ReadRegularFileStopsAtItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child process that makes FILE, a folder with two files and a folder in
+// it, and a kept file; registers them and forgets the kept one; then ends by
+// exit(1), as the toolkit ends a program whose display went away.
+int RunChildThatExits(const std::filesystem::path &root) {
+  namespace fs = std::filesystem;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    fs::create_directories(root / "run" / "inner");
+    std::ofstream(root / "run" / "a") << "a";
+    std::ofstream(root / "run" / ".anvil-1") << "b";
+    std::ofstream(root / "file") << "f";
+    std::ofstream(root / "kept") << "k";
+    kx::RemoveAtExit((root / "run").string());
+    kx::RemoveAtExit((root / "file").string());
+    kx::RemoveAtExit((root / "kept").string());
+    kx::ForgetAtExit((root / "kept").string());
+    std::exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(Folders, PathsMadeForTheRunGoWhenALibraryEndsTheProcess) {
+  namespace fs = std::filesystem;
+  kxtest::TempEnvironment env;
+  const fs::path root = env.Path("exit");
+  fs::create_directories(root);
+  const int status = RunChildThatExits(root);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(fs::exists(root / "file"));
+  EXPECT_FALSE(fs::exists(root / "run" / "a"));
+  EXPECT_FALSE(fs::exists(root / "run" / ".anvil-1"));
+  // A folder below is not followed: the run's folder stays with it.
+  EXPECT_TRUE(fs::exists(root / "run" / "inner"));
+  EXPECT_TRUE(fs::exists(root / "kept"));
+}

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "loomcompiling/CompileList.h"
+#include "platform/exit_cleanup.h"
 #include "platform/folders.h"
 #include "prism/prism.h"
 #include "roster/roster.h"
@@ -45,6 +46,8 @@ std::string RunningProgram() {
 std::string MakeTemporaryFolder() {
   std::string pattern = kx::TempDir() + "/Anvil-XXXXXX";
   if (!mkdtemp(pattern.data())) return {};
+  // Removed also when the toolkit ends the program (its display gone).
+  kx::RemoveAtExit(pattern);
   return pattern + "/";
 }
 
@@ -187,7 +190,10 @@ bool CBuild::RemoveTemporaryFolder() {
       fs::remove(entry.path(), entryError);
   }
   const bool removed = fs::remove(paths_.temporaryFolder, ec) && !ec;
-  if (removed) paths_.temporaryFolder.clear();
+  if (removed) {
+    kx::ForgetAtExit(fs::path(paths_.temporaryFolder).parent_path().string());
+    paths_.temporaryFolder.clear();
+  }
   return removed;
 }
 

@@ -129,7 +129,7 @@ void TZormVT32::SnapshotMessage(const std::string &text, bool error) {
 void TZormVT32::ReplaceLastSnapshotLog(const std::string &path) {
   if (!sFLogLastQueryFile_.empty() && sFLogLastQueryFile_ != path) {
     std::error_code ec;
-    fs::remove(sFLogLastQueryFile_, ec);
+    if (fs::remove(sFLogLastQueryFile_, ec)) kx::ForgetAtExit(sFLogLastQueryFile_);
   }
   sFLogLastQueryFile_ = path;
   AddTemporaryFile(path);

@@ -11,6 +11,7 @@
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
+#include "platform/exit_cleanup.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/thread.h"
@@ -66,6 +67,8 @@ void SetQueryEngineCallsForTesting(const TQueryEngineCalls *calls) {
 }
 
 void AddSnapshotLogFile(const std::string &path) {
+  // Removed also when the toolkit ends the program (its display gone).
+  kx::RemoveAtExit(path);
   std::lock_guard<std::mutex> g(gLogFilesLock);
   SnapshotLogFiles().insert(path);
 }

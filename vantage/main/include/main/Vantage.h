@@ -57,6 +57,7 @@
 #include "main/ResultsView.h"
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
+#include "platform/exit_cleanup.h"
 
 class QAbstractItemView;
 class QAction;
@@ -314,7 +315,11 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The question of the first start about update checks; true when asked.
   bool AskFirstUseUpdateCheck();
   // Files deleted at shut-down.
-  void AddTemporaryFile(const std::string &path) { sFTmpFilesForDeletionUponExit_.push_back(path); }
+  // Removed at the end, also when the toolkit ends the program (its display gone).
+  void AddTemporaryFile(const std::string &path) {
+    kx::RemoveAtExit(path);
+    sFTmpFilesForDeletionUponExit_.push_back(path);
+  }
   [[nodiscard]] const std::vector<std::string> &TemporaryFiles() const {
     return sFTmpFilesForDeletionUponExit_;
   }
