@@ -219,8 +219,19 @@ TEST_F(AtlasProgramTest, EndOfSessionKeepsTheLayout) {
 }
 
 // A display named but not reachable: the window system cannot open.
+// A display number no X server on this machine serves (none has its socket
+// or lock file), so that the test never reaches a real display.
+std::string UnservedDisplay() {
+  for (int n = 97; n < 1000; ++n) {
+    const std::string number = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + number) && !fs::exists("/tmp/.X" + number + "-lock"))
+      return ":" + number;
+  }
+  return ":999";
+}
+
 TEST_F(AtlasProgramTest, UnreachableDisplayEndsWithSeven) {
-  ProgramRun run = RunAtlas(Program(), {}, run_, {"DISPLAY=:97"});
+  ProgramRun run = RunAtlas(Program(), {}, run_, {"DISPLAY=" + UnservedDisplay()});
   EXPECT_EQ(run.status, 7);
   EXPECT_EQ(run.errors.rfind("atlas: cannot show the windows", 0), 0u) << run.errors;
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
