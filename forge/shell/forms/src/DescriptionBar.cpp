@@ -129,7 +129,9 @@ void CDescriptionEditCtrl::focusInEvent(QFocusEvent *event) {
 }
 
 void CDescriptionEditCtrl::focusOutEvent(QFocusEvent *event) {
-  focus_ = false;
+  // A menu opened over the edit takes the focus for a moment: the edit's
+  // commands (Undo, Select All, Cut, Copy) stay its own in that menu.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason) focus_ = false;
   QPlainTextEdit::focusOutEvent(event);
 }
 

@@ -5,11 +5,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "forgeforms/BalloonDlg.h"
 #include "forgemodel/TypeComponents.h"
-#include "kxui/FlatTabCtrl.h"
 #include "forms_test_util.h"
+#include "kxdocview/CommandIds.h"
+#include "kxqt/Commands.h"
+#include "kxui/FlatTabCtrl.h"
 
 namespace forge::forms::test {
 namespace {
@@ -128,6 +131,38 @@ TEST(DescriptionBar, ImportedAndOlderTextsAreReadOnly) {
   h.tree().SetRevisionNumbers(2, 1);
   h.Form(mine);
   EXPECT_TRUE(h.bar.IsReadOnly());
+}
+
+// The Edit menu opened over a clause edit being typed in offers the edit's
+// commands (Undo of the typing, Select All), not the tree's; once the focus
+// goes elsewhere the bar answers none of them.
+TEST(DescriptionBar, AMenuOverAClauseEditKeepsItsCommands) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  h.As<CObjectTypeComponent>(m.first)->SetDescription("Old.");
+  auto form = h.Form(m.first);
+  CDescriptionEditCtrl *description = h.bar.Edit(kTabDescription);
+  auto focus = [&](QEvent::Type type, Qt::FocusReason reason) {
+    QFocusEvent event(type, reason);
+    QApplication::sendEvent(description, &event);
+  };
+  auto enabled = [&](int id) -> std::optional<bool> {
+    kx::qt::CommandUi ui(id);
+    if (!h.bar.OnCmdMsg(id, kx::docview::CommandCode::kUpdate, &ui)) return std::nullopt;
+    return ui.Enabled().value_or(false);
+  };
+  focus(QEvent::FocusIn, Qt::MouseFocusReason);
+  description->moveCursor(QTextCursor::End);
+  QTest::keyClicks(description, " XYZ");
+  for (Qt::FocusReason menu : {Qt::MenuBarFocusReason, Qt::PopupFocusReason}) {
+    focus(QEvent::FocusOut, menu);
+    EXPECT_EQ(enabled(kx::docview::ID_EDIT_UNDO), std::optional<bool>(true)) << menu;
+    EXPECT_EQ(enabled(kx::docview::ID_EDIT_SELECT_ALL), std::optional<bool>(true)) << menu;
+    EXPECT_EQ(enabled(kx::docview::ID_EDIT_COPY), std::optional<bool>(false)) << menu;
+    focus(QEvent::FocusIn, menu);
+  }
+  focus(QEvent::FocusOut, Qt::MouseFocusReason);
+  EXPECT_EQ(enabled(kx::docview::ID_EDIT_UNDO), std::nullopt);
 }
 
 TEST(BalloonDlg, ShapeTextAndDismissal) {
