@@ -279,8 +279,29 @@ BOOL DestroyWindow(HWND hwnd) {
   // The window still exists (and keeps its user data) while it handles WM_DESTROY.
   window->proc(hwnd, WM_DESTROY, 0, 0);
   auto &s = Global();
-  std::lock_guard lock(s.mutex);
-  s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+  {
+    std::lock_guard lock(s.mutex);
+    s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+  }
+  // Calls other threads sent to the window and that it has not served fail
+  // now: their senders must not wait for this thread, which may next wait
+  // for them (a dialog that ends its worker thread after its window).
+  if (auto queue = CurrentQueue()) {
+    std::vector<std::shared_ptr<SentCall>> dropped;
+    {
+      std::lock_guard lock(queue->mutex);
+      for (auto it = queue->sent.begin(); it != queue->sent.end();) {
+        if ((*it)->msg.hwnd == hwnd) {
+          dropped.push_back(std::move(*it));
+          it = queue->sent.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      queue->sentWaiting.store(queue->sent.size(), std::memory_order_release);
+    }
+    for (const auto &call : dropped) Complete(call, true);
+  }
   return TRUE;
 }
 
@@ -367,7 +388,10 @@ bool kx::detail::SendMessageChecked(HWND hwnd, UINT message, WPARAM wParam, LPAR
   call->sender = me;
   {
     std::lock_guard lock(target->mutex);
-    if (target->closed) {
+    // Checked again under the queue's lock: a window destroyed since it was
+    // found has failed the calls queued for it already, and this one would
+    // wait for its owner.
+    if (target->closed || !FindWindow(hwnd)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return false;
     }

@@ -197,6 +197,44 @@ TEST(SendMessage, FailsWhenTheOwnerEndsWithoutServingIt) {
   releaser.join();
 }
 
+std::atomic<DWORD> gSentToThread{0};
+std::atomic<bool> gSentQueued{false};
+void NoteSendQueued(DWORD threadId) {
+  if (threadId == gSentToThread.load()) gSentQueued = true;
+}
+
+// A window destroyed while another thread's send to it waits, unserved,
+// fails that send at once: the owner may next wait for the sender (a dialog
+// that joins its worker thread once its window is gone) and must not wait
+// for ever.
+TEST(SendMessage, DestroyingTheWindowFailsTheSendsWaitingForIt) {
+  const HWND hwnd = KxCreateWindow(EchoProc, "Going");
+  gSentToThread = GetCurrentThreadId();
+  gSentQueued = false;
+  KxSetQueueWakeHook(NoteSendQueued);
+  std::atomic<LRESULT> answer{-7};
+  std::atomic<bool> returned{false};
+  std::thread sender([&] {
+    answer = SendMessage(hwnd, WM_USER, 2, 3);
+    returned = true;
+  });
+  // The call is in this thread's queue once its wake-up is made.
+  for (int i = 0; i < 10000 && !gSentQueued; ++i) Sleep(1);
+  KxSetQueueWakeHook(nullptr);
+  ASSERT_TRUE(gSentQueued.load());
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  for (int i = 0; i < 10000 && !returned; ++i) Sleep(1);
+  EXPECT_TRUE(returned.load());
+  if (!returned) {
+    MSG msg;
+    (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // serves it, so the thread can end
+  }
+  sender.join();
+  EXPECT_EQ(answer.load(), 0);
+  // A send after the window is gone fails without waiting.
+  EXPECT_EQ(SendMessage(hwnd, WM_USER, 1, 1), 0);
+}
+
 std::atomic<DWORD> gWokenThread{0};
 void RecordWake(DWORD threadId) {
   gWokenThread = threadId;
