@@ -69,8 +69,14 @@ void CModuleListBase::SortByColumn(int column) {
 std::vector<int> CModuleListBase::SelectedRows() const {
   std::vector<int> rows;
   if (!selectionModel()) return rows;
-  for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  // From the selection's ranges: the model's list of selected rows asks
+  // every range about every row, which a selection of thousands of rows
+  // made one of thousands of ranges (every menu update asks).
+  for (const QItemSelectionRange &range : selectionModel()->selection())
+    if (range.isValid() && range.left() == 0)
+      for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
@@ -92,10 +98,19 @@ std::vector<std::string> CModuleListBase::SelectedModules() const {
 
 void CModuleListBase::SelectRows(const std::vector<int> &rows) {
   QAbstractItemModel *items = model();
-  QItemSelection selection;
+  // One range for each run of neighbouring rows.
+  std::vector<int> sorted;
   for (int row : rows)
-    if (row >= 0 && row < items->rowCount())
-      selection.select(items->index(row, 0), items->index(row, kColumns - 1));
+    if (row >= 0 && row < items->rowCount()) sorted.push_back(row);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  QItemSelection selection;
+  for (size_t i = 0; i < sorted.size();) {
+    size_t end = i + 1;
+    while (end < sorted.size() && sorted[end] == sorted[end - 1] + 1) ++end;
+    selection.select(items->index(sorted[i], 0), items->index(sorted[end - 1], kColumns - 1));
+    i = end;
+  }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (setup_.selectionMovesCurrent && !rows.empty())
     selectionModel()->setCurrentIndex(items->index(rows.front(), 0), QItemSelectionModel::NoUpdate);

@@ -80,6 +80,11 @@ TEST_F(ModuleListBase, SelectionByCommandSkipsRowsOutsideTheList) {
   list.SelectRows({-1, 1, 3, 4});
   EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 3}));
   EXPECT_EQ(list.SelectedModules(), (std::vector<std::string>{"SNMPv2-MIB", "RMON-MIB"}));
+  // Rows in any order, some twice: neighbours make one range of the
+  // selection (Select All over thousands of rows is one range, not one a row).
+  list.SelectRows({3, 0, 1, 3, 0});
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(list.selectionModel()->selection().size(), 2);
   list.SelectRows({});
   EXPECT_TRUE(list.SelectedRows().empty());
 }
