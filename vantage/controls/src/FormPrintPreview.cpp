@@ -306,26 +306,58 @@ void TThumbnailPreview::Refresh() {
     clear();
     const double scale = std::min(iconSize().width() / static_cast<double>(preview_->PaperWidth()),
                                   iconSize().height() / static_cast<double>(preview_->PaperHeight()));
-    const QSize size(static_cast<int>(preview_->PaperWidth() * scale),
-                     static_cast<int>(preview_->PaperHeight() * scale));
-    for (int page = 1; page <= shownPages_; ++page) {
-      QPixmap picture(size);
-      picture.fill(Qt::white);
-      {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        preview_->DrawPage(painter, page, QRectF(QPointF(0, 0), size));
-        painter.setPen(Qt::darkGray);
-        painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
-      }
-      // The page stays readable when selected; its number shows the selection.
-      QIcon icon(picture);
-      icon.addPixmap(picture, QIcon::Selected);
-      addItem(new QListWidgetItem(icon, QString::number(page)));
+    thumbnailSize_ = QSize(static_cast<int>(preview_->PaperWidth() * scale),
+                           static_cast<int>(preview_->PaperHeight() * scale));
+    // A blank page until the page is drawn: the pages are drawn as they come
+    // into sight (a results pane of 100,000 lines has some 1,600 pages).
+    QPixmap blank(thumbnailSize_);
+    blank.fill(Qt::white);
+    {
+      QPainter painter(&blank);
+      painter.setPen(Qt::darkGray);
+      painter.drawRect(blank.rect().adjusted(0, 0, -1, -1));
     }
+    const QIcon blankIcon(blank);
+    drawn_.assign(static_cast<size_t>(std::max(shownPages_, 0)), false);
+    for (int page = 1; page <= shownPages_; ++page)
+      addItem(new QListWidgetItem(blankIcon, QString::number(page)));
   }
   const QSignalBlocker block(this);
   setCurrentRow(preview_->CurrentPage() - 1);
+  viewport()->update();
+}
+
+void TThumbnailPreview::DrawVisiblePages() {
+  if (!preview_ || preview_->State() != psReady) return;
+  const QRect seen = viewport()->rect();
+  for (int row = 0; row < count() && row < static_cast<int>(drawn_.size()); ++row) {
+    if (drawn_[static_cast<size_t>(row)]) continue;
+    QListWidgetItem *entry = item(row);
+    if (!visualItemRect(entry).intersects(seen)) continue;
+    drawn_[static_cast<size_t>(row)] = true;
+    QPixmap picture(thumbnailSize_);
+    picture.fill(Qt::white);
+    {
+      QPainter painter(&picture);
+      painter.setRenderHint(QPainter::Antialiasing);
+      preview_->DrawPage(painter, row + 1, QRectF(QPointF(0, 0), thumbnailSize_));
+      painter.setPen(Qt::darkGray);
+      painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    }
+    // The page stays readable when selected; its number shows the selection.
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Selected);
+    entry->setIcon(icon);
+  }
+}
+
+void TThumbnailPreview::paintEvent(QPaintEvent *event) {
+  DrawVisiblePages();
+  QListWidget::paintEvent(event);
+}
+
+bool TThumbnailPreview::PageDrawn(int page) const {
+  return page >= 1 && page <= static_cast<int>(drawn_.size()) && drawn_[static_cast<size_t>(page - 1)];
 }
 
 // ---- progress --------------------------------------------------------------------

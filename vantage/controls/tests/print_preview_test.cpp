@@ -222,6 +222,22 @@ TEST_F(PrintPreviewTest, SaveReplacesTheChosenFileAndOpensIt) {
   EXPECT_EQ(host.opened.size(), 1);
 }
 
+// The thumbnail strip of a long document draws the pages in sight, and a
+// page when it is scrolled to: a results pane of 100,000 lines (some 1,600
+// pages) drew every page before the preview showed.
+TEST_F(PrintPreviewTest, ThumbnailsAreDrawnAsTheyComeIntoSight) {
+  TFormPrintPreview form;
+  MakePages(form, 200);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TThumbnailPreview *strip = form.ThumbnailPreview();
+  ASSERT_EQ(strip->count(), 200);
+  QTRY_VERIFY_WITH_TIMEOUT(strip->PageDrawn(1), 10000);
+  EXPECT_FALSE(strip->PageDrawn(200));
+  strip->scrollToItem(strip->item(199));
+  QTRY_VERIFY_WITH_TIMEOUT(strip->PageDrawn(200), 10000);
+}
+
 TEST_F(PrintPreviewTest, PageButtonsAndPageEdit) {
   TFormPrintPreview form;
   MakePages(form, 1);
@@ -245,6 +261,7 @@ TEST_F(PrintPreviewTest, PageButtonsAndPageEdit) {
   preview = three.PrintPreview();
   // The thumbnail strip holds every page; choosing one shows it.
   ASSERT_EQ(three.ThumbnailPreview()->count(), 3);
+  QTRY_VERIFY_WITH_TIMEOUT(three.ThumbnailPreview()->PageDrawn(1), 10000);
   three.ThumbnailPreview()->setCurrentRow(1);
   EXPECT_EQ(preview->CurrentPage(), 2);
   EXPECT_EQ(three.StatusPanel()->text(), QStringLiteral("Page 2 of 3"));

@@ -115,11 +115,20 @@ class TThumbnailPreview : public QListWidget {
   explicit TThumbnailPreview(QWidget *parent = nullptr);
   void SetPreview(TPrintPreview *preview);
   // Remakes the pictures after the pages changed; marks the current page.
+  // A page's picture is drawn when it first comes into sight.
   void Refresh();
+  [[nodiscard]] bool PageDrawn(int page) const;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
 
  private:
+  void DrawVisiblePages();
+
   TPrintPreview *preview_ = nullptr;
   int shownPages_ = -1;
+  QSize thumbnailSize_;
+  std::vector<bool> drawn_;
 };
 
 // The small dialog shown while printing.
