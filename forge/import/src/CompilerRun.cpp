@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -198,6 +199,11 @@ CompileOutcome CCompilerOptions::Run() {
   } else if (!BuildCompilerCommandLine(thread)) {
     Fail("Failed to create CMD line");
   } else {
+    // The toolkit ends the program with exit() when its display goes away,
+    // past the program's own end: the compilers are stopped and their
+    // databases removed on that road too.
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit([] { CCompilerOptions::EndRunningCompiles(); }); });
     KeepTemporary(database_);
     child = SpawnHiddenCompiler(arguments_, [&] {
       std::lock_guard<std::mutex> hold(gWorkersMutex);

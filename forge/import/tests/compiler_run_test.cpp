@@ -224,9 +224,38 @@ TEST_F(CompileRoad, TemporaryDatabasesAreMadeExclusivelyAndNeverReused) {
   }
 }
 
+// A display server for one test, on a display number no server on the
+// machine serves; stopped with the object unless the test stops it first.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    for (int n = 180; n < 1000 && pid_ <= 0; ++n) {
+      const std::string number = std::to_string(n);
+      if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock")) continue;
+      pid_ = kxtest::StartProgram(
+          {"/usr/bin/Xvfb", ":" + number, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+      for (int i = 0; i < 1000 && pid_ > 0 && !fs::exists("/tmp/.X11-unix/X" + number); ++i) usleep(10000);
+      if (fs::exists("/tmp/.X11-unix/X" + number)) name_ = ":" + number;
+    }
+  }
+  ~OwnDisplay() { Stop(); }
+  [[nodiscard]] const std::string &Name() const { return name_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    (void)::kill(pid_, SIGTERM);
+    (void)kxtest::WaitForProgramEnd(pid_, 10);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
 // A log-out while a compile runs: the program ends with status 0 and its
 // layout kept, the compiler it started is stopped rather than left to run
-// on alone, and its temporary database goes.
+// on alone, and its temporary database goes. The same when the display goes
+// away (a dropped remote session), where the toolkit ends the program.
 TEST_F(CompileRoad, TheEndOfTheSessionStopsARunningCompiler) {
   WriteAliases("[Aliases]\n");
   const fs::path marker = env_.Path("compiler.pid"), compiler = env_.Path("slow-anvil");
@@ -238,27 +267,49 @@ TEST_F(CompileRoad, TheEndOfTheSessionStopsARunningCompiler) {
   const fs::path source = env_.Path("SLOW-MIB.mib");
   forgetest::WriteFile(source, "SLOW-MIB DEFINITIONS ::= BEGIN\nEND\n");
 
-  const pid_t forge = kxtest::StartProgram({(kxtest::BinaryDir() / "forge").string(), source.string()},
-                                           {"QT_QPA_PLATFORM=offscreen"});
-  ASSERT_GT(forge, 0);
+  for (const bool displayGoes : {false, true}) {
+    SCOPED_TRACE(displayGoes ? "the display goes away" : "a log-out");
+    fs::remove(marker);
+    OwnDisplay display;
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+    if (displayGoes) {
+      ASSERT_FALSE(display.Name().empty()) << "no display server could be started";
+      environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.Name()};
+    }
+    const pid_t forge =
+        kxtest::StartProgram({(kxtest::BinaryDir() / "forge").string(), source.string()}, environment);
+    ASSERT_GT(forge, 0);
 
-  pid_t compilerPid = 0;
-  for (int i = 0; i < 3000 && compilerPid == 0; ++i) {
-    std::ifstream in(marker);
-    if (!(in >> compilerPid)) compilerPid = 0;
-    if (compilerPid == 0) usleep(10000);
+    pid_t compilerPid = 0;
+    for (int i = 0; i < 3000 && compilerPid == 0; ++i) {
+      std::ifstream in(marker);
+      if (!(in >> compilerPid)) compilerPid = 0;
+      if (compilerPid == 0) usleep(10000);
+    }
+    if (compilerPid == 0) ::kill(forge, SIGKILL);
+    ASSERT_GT(compilerPid, 0) << "the compiler never started";
+    EXPECT_EQ(Leftovers().size(), 1u);
+    if (displayGoes)
+      display.Stop();
+    else
+      ASSERT_EQ(::kill(forge, SIGTERM), 0);
+    const int status = kxtest::WaitForProgramEnd(forge, 30);
+    // The compiler's end is waited for: the program ends its group and
+    // removes the database when it has gone.
+    for (int i = 0; i < 500 && ::kill(compilerPid, 0) == 0; ++i) usleep(10000);
+    const bool compilerRan = ::kill(compilerPid, 0) == 0;
+    if (compilerRan) ::kill(compilerPid, SIGKILL);
+    EXPECT_NE(status, -1);
+    EXPECT_FALSE(compilerRan);
+    EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+    if (!displayGoes) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      const kx::docview::Profile forgeProfile(HKEY_CURRENT_USER,
+                                              QStringLiteral("Software\\Korinex\\Forge\\1.5"));
+      EXPECT_TRUE(
+          forgeProfile.GetBinary(QStringLiteral("Layout"), QStringLiteral("Main Window")).has_value());
+    }
   }
-  ASSERT_GT(compilerPid, 0) << "the compiler never started";
-  EXPECT_EQ(Leftovers().size(), 1u);
-  ASSERT_EQ(::kill(forge, SIGTERM), 0);
-  const int status = kxtest::WaitForProgramEnd(forge, 30);
-  const bool compilerRan = ::kill(compilerPid, 0) == 0;
-  if (compilerRan) ::kill(compilerPid, SIGKILL);
-  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_FALSE(compilerRan);
-  EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
-  const kx::docview::Profile forgeProfile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Forge\\1.5"));
-  EXPECT_TRUE(forgeProfile.GetBinary(QStringLiteral("Layout"), QStringLiteral("Main Window")).has_value());
 }
 
 // The application with the compile road, its questions recorded.
