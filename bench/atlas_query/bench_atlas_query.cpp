@@ -12,10 +12,14 @@
 // scope whether it defines the node, 0.21 and 0.72 ms a module (growth 3.5;
 // at 4,800 modules 1.71 ms, 8.2 s in all); the modules that held the node
 // before it asked first and the rest in ranges halved only where one holds
-// it, 0.09 and 0.19 (2.1; at 4,800 0.44 ms, 2.1 s). What grows yet is the
-// database's check of the node against the scope's names, one string
-// compare per module and node: the database's interface names the modules
-// of a scope with each question, and has none that lists a node's modules.
+// it, 0.09 and 0.19 (2.1; at 4,800 0.44 ms, 2.1 s); with the database's
+// entries held by many modules (those every module imports) indexed by
+// module and its enumerations no longer looking for a module on every call,
+// 0.06 and 0.10 (1.6). What grows yet is the database's check of the node
+// against the scope's names, one string compare per module and node: its
+// interface names a scope's modules with each question, and has none that
+// lists a node's modules. The whole query over 4,849 registered modules of
+// some 60 definitions each: 28 s at first, 12 s, then 2.3 s.
 //
 //   bench_atlas_query [benchmark flags]
 #include <benchmark/benchmark.h>

@@ -148,6 +148,29 @@ bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
   return true;
 }
 
+// Entries held by at least this many nodes are looked up by module through
+// the entry's index rather than node by node.
+constexpr uint32_t kModuleIndexFrom = 8;
+
+// The first node at TREE of the module loaded as NAME, null when it holds none.
+MibNode *FirstNodeOfModule(OidTreeEntry &tree, const char *name) {
+  if (!name || !*name) return nullptr;
+  if (tree.nodeCount < kModuleIndexFrom) {
+    for (MibNode *node = tree.first; node; node = node->nextAtEntry)
+      if (NodeMatches(*node, name, 0)) return node;
+    return nullptr;
+  }
+  if (!tree.byModule) {
+    tree.byModule = std::make_unique<std::unordered_map<std::string_view, MibNode *>>();
+    tree.byModule->reserve(tree.nodeCount);
+    for (MibNode *node = tree.first; node; node = node->nextAtEntry)
+      if (node->module && !node->module->moduleName.empty())
+        tree.byModule->try_emplace(node->module->moduleName, node);
+  }
+  const auto found = tree.byModule->find(std::string_view(name));
+  return found == tree.byModule->end() ? nullptr : found->second;
+}
+
 template <typename Step>
 hVltNode Navigate(hVltNode handle, Step step) {
   return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
@@ -189,7 +212,14 @@ KX_EXPORT BOOL VltIsNodeInModuleEx(hVltNode handle, const char *const *modules, 
     // The definitions at the entry, without a list made for each call.
     MibNode *single = nullptr;
     MibNode *first = nullptr;
-    if (OidTreeEntry *tree = TreeEntryOfHandle(entry))
+    OidTreeEntry *tree = TreeEntryOfHandle(entry);
+    if (tree && tree->first && !(flags & 1) && tree->nodeCount >= kModuleIndexFrom) {
+      for (DWORD i = 0; modules && i < count; ++i)
+        if (FirstNodeOfModule(*tree, modules[i])) return TRUE;
+      code = kErrNoSuchNode;
+      return FALSE;
+    }
+    if (tree)
       first = tree->first;
     else if (KindOfHandle(entry) == HandleKind::kSequence)
       first = single = &static_cast<SequenceEntry *>(entry)->embedded;
@@ -216,6 +246,12 @@ KX_EXPORT hVltNode VltGetModuleNode(const char *module, hVltNode handle, DWORD f
     (void)db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return nullptr;
+    OidTreeEntry *tree = TreeEntryOfHandle(entry);
+    if (tree && tree->first && !(flags & 1)) {
+      MibNode *node = FirstNodeOfModule(*tree, module);
+      if (!node) code = kErrNoSuchNode;
+      return node ? AsHandle(node) : nullptr;
+    }
     std::vector<MibNode *> nodes = NodesOf(entry);
     if (nodes.empty()) {
       code = kErrBadNode;

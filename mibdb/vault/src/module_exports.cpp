@@ -197,19 +197,22 @@ BOOL EnumerateNames(NameKind kind, int index, char *buffer, DWORD length) {
       code = kErrNegativeIndex;
       return FALSE;
     }
-    // A module name in the caller's buffer limits a list being built to that module.
-    const LoadedModule *filter = nullptr;
-    if (buffer && length > 0) {
-      std::string wanted(buffer, strnlen(buffer, length));
-      for (const auto &entry : db.Loaded()) {
-        if (!wanted.empty() && entry.second->moduleName == wanted) {
-          filter = entry.second.get();
-          break;
-        }
-      }
-    }
     auto it = db.nameLists.find(kind);
     if (it == db.nameLists.end() || index == 0) {
+      // A module name in the caller's buffer limits a list being built to
+      // that module (looked for only then: a later call's buffer holds the
+      // name it had before, and every call of an enumeration over thousands
+      // of loaded modules looked it up among them).
+      const LoadedModule *filter = nullptr;
+      if (buffer && length > 0) {
+        std::string wanted(buffer, strnlen(buffer, length));
+        for (const auto &entry : db.Loaded()) {
+          if (!wanted.empty() && entry.second->moduleName == wanted) {
+            filter = entry.second.get();
+            break;
+          }
+        }
+      }
       std::vector<std::string> list;
       BuildNameList(db, kind, filter, &list);
       it = db.nameLists.insert_or_assign(kind, std::move(list)).first;

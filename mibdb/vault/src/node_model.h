@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "smidb/smidb_format.h"
@@ -137,8 +139,13 @@ struct OidTreeEntry : NodeHeader {
   static void operator delete[](void *memory) noexcept { ::operator delete(memory); }
 
   uint32_t userValue = 0;
+  uint32_t nodeCount = 0;    // the nodes linked at the entry
   MibNode *first = nullptr;  // the nodes in link order; the first is the representative
   MibNode *lastNode = nullptr;
+  // Each module's first node at the entry, by load name: made when many
+  // modules hold the entry (every module of an installation holds the
+  // nodes it imports, such as enterprises) and dropped when its nodes change.
+  std::unique_ptr<std::unordered_map<std::string_view, MibNode *>> byModule;
   OidRef oid;  // the representative's OID
   OidTreeEntry *parent = nullptr;
   std::vector<OidTreeEntry *> children;

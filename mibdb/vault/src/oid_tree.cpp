@@ -96,6 +96,8 @@ void OidTree::FreeEntry(OidTreeEntry *entry) {
   entry->nodeClass = 0;
   entry->treeEntry = nullptr;
   entry->first = entry->lastNode = nullptr;
+  entry->nodeCount = 0;
+  entry->byModule.reset();
   entry->oid = OidRef();
   entry->parent = nullptr;
   std::vector<OidTreeEntry *>().swap(entry->children);
@@ -192,6 +194,8 @@ void OidTree::LinkNode(MibNode *node) {
     entry->first = node;
   }
   entry->lastNode = node;
+  ++entry->nodeCount;
+  entry->byModule.reset();
   node->nextAtEntry = nullptr;
   node->treeEntry = entry;
 }
@@ -253,6 +257,8 @@ void OidTree::UnlinkNode(MibNode *node) {
     if (n != node) continue;
     (previous ? previous->nextAtEntry : entry->first) = n->nextAtEntry;
     if (entry->lastNode == n) entry->lastNode = previous;
+    --entry->nodeCount;
+    entry->byModule.reset();
     break;
   }
   if (entry->first) entry->oid = entry->first->oid;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +266,47 @@ TEST_F(VaultTest, PlainNamesOutliveTheModuleThatWentFirst) {
       EXPECT_EQ(found ? Text(found, VLT_ITEM_OID) : "", left[i]) << i;
     }
   }
+}
+
+// An OID held by many modules (as every module of an installation holds
+// what it imports): each module's own node is found by its load name, the
+// module check answers for any list of them, and both follow unloads.
+TEST_F(VaultTest, ManyModulesAtOneOidAreFoundEachByName) {
+  auto copy = [](int n) {
+    const std::string module = "COPY" + std::to_string(n) + "-MIB";
+    DbBuilder db(module, "1.3.6.1.2.1.77");
+    AddAncestors(db);
+    db.ObjectType("shared", Under(kMib2, {77, 1}), smidb::kSyntaxInteger, "Integer32");
+    db.ObjectType(module + "Own", Under(kMib2, {77, 1, static_cast<uint32_t>(n)}), smidb::kSyntaxInteger,
+                  "Integer32");
+    return db;
+  };
+  std::vector<std::string> loaded;
+  for (int n = 1; n <= 20; ++n) loaded.push_back(Load(copy(n), "copy" + std::to_string(n) + ".smidb"));
+  hVltNode entry = VltMapStrToNode("shared");
+  ASSERT_NE(entry, nullptr);
+  std::set<hVltNode> owns;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    hVltNode own = VltGetModuleNode(loaded[i].c_str(), entry, 0);
+    ASSERT_NE(own, nullptr) << i;
+    EXPECT_EQ(Text(own, VLT_ITEM_MODULE), "COPY" + std::to_string(i + 1) + "-MIB") << i;
+    owns.insert(own);
+  }
+  EXPECT_EQ(owns.size(), loaded.size());
+  const char *some[] = {"NOT-LOADED", loaded[7].c_str()};
+  EXPECT_TRUE(VltIsNodeInModuleEx(entry, some, 2, 0));
+  EXPECT_FALSE(VltIsNodeInModuleEx(entry, some, 1, 0));
+  for (size_t i = 0; i < loaded.size(); i += 2) ASSERT_TRUE(VltUnloadModule(loaded[i].c_str()));
+  entry = VltMapStrToNode("shared");
+  ASSERT_NE(entry, nullptr);
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const bool kept = i % 2 == 1;
+    EXPECT_EQ(VltGetModuleNode(loaded[i].c_str(), entry, 0) != nullptr, kept) << i;
+    const char *one[] = {loaded[i].c_str()};
+    EXPECT_EQ(VltIsNodeInModuleEx(entry, one, 1, 0) != FALSE, kept) << i;
+  }
+  EXPECT_FALSE(VltIsNodeInModuleEx(entry, some, 1, 0));
+  EXPECT_EQ(VltGetModuleNode("", entry, 0), nullptr);
 }
 
 // A name looked up over every loaded module is the first loaded module's by
