@@ -2,6 +2,7 @@
 #include "platform/exit_cleanup.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace {
 struct ExitPaths {
   std::mutex mutex;
   std::set<std::string> paths;
+  std::set<pid_t> children;
 };
 
 ExitPaths &Paths() {
@@ -46,19 +48,40 @@ void RemoveOne(const std::string &path) {
 void RemoveAll() {
   ExitPaths &paths = Paths();
   std::set<std::string> left;
+  std::set<pid_t> children;
   {
     std::lock_guard lock(paths.mutex);
     left.swap(paths.paths);
+    children.swap(paths.children);
   }
+  for (pid_t child : children) (void)kill(child, SIGTERM);
   for (const std::string &path : left) RemoveOne(path);
+}
+
+void RegisterHandler() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(RemoveAll); });
 }
 
 }  // namespace
 
+void EndAtExit(pid_t child) {
+  if (child <= 0) return;
+  RegisterHandler();
+  ExitPaths &paths = Paths();
+  std::lock_guard lock(paths.mutex);
+  paths.children.insert(child);
+}
+
+void ForgetEndAtExit(pid_t child) {
+  ExitPaths &paths = Paths();
+  std::lock_guard lock(paths.mutex);
+  paths.children.erase(child);
+}
+
 void RemoveAtExit(const std::string &path) {
   if (path.empty()) return;
-  static std::once_flag registered;
-  std::call_once(registered, [] { std::atexit(RemoveAll); });
+  RegisterHandler();
   ExitPaths &paths = Paths();
   std::lock_guard lock(paths.mutex);
   paths.paths.insert(path);

@@ -441,9 +441,10 @@ TEST(Folders, ReadRegularFileStopsAtItsLimit) {
 
 namespace {
 
-// A child process that makes FILE, a folder with two files and a folder in
-// it, and a kept file; registers them and forgets the kept one; then ends by
-// exit(1), as the toolkit ends a program whose display went away.
+// A child process that makes a file, a folder with two files and a folder in
+// it, a kept file and two sleeping children of its own; registers them and
+// forgets the kept file and one child; then ends by exit(1), as the toolkit
+// ends a program whose display went away.
 int RunChildThatExits(const std::filesystem::path &root) {
   namespace fs = std::filesystem;
   const pid_t pid = fork();
@@ -457,6 +458,17 @@ int RunChildThatExits(const std::filesystem::path &root) {
     kx::RemoveAtExit((root / "file").string());
     kx::RemoveAtExit((root / "kept").string());
     kx::ForgetAtExit((root / "kept").string());
+    // Two children that would sleep on: one is ended with the program.
+    for (const char *name : {"ended.pid", "running.pid"}) {
+      const pid_t child = fork();
+      if (child == 0) {
+        execl("/bin/sleep", "sleep", "60", static_cast<char *>(nullptr));
+        _exit(127);
+      }
+      std::ofstream(root / name) << child;
+      kx::EndAtExit(child);
+      if (std::string(name) == "running.pid") kx::ForgetEndAtExit(child);
+    }
     std::exit(1);
   }
   int status = 0;
@@ -480,4 +492,24 @@ TEST(Folders, PathsMadeForTheRunGoWhenALibraryEndsTheProcess) {
   // A folder below is not followed: the run's folder stays with it.
   EXPECT_TRUE(fs::exists(root / "run" / "inner"));
   EXPECT_TRUE(fs::exists(root / "kept"));
+  // A child that ended is gone or a zombie waiting for its new parent.
+  auto running = [&](const char *name) {
+    pid_t pid = 0;
+    std::ifstream(root / name) >> pid;
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), {});
+      const size_t close = text.rfind(')');
+      const char state = close == std::string::npos || close + 2 >= text.size() ? 'X' : text[close + 2];
+      if (state == 'X' || state == 'Z') return false;
+      if (std::string(name) == "running.pid") {
+        ::kill(pid, SIGKILL);
+        return true;
+      }
+      usleep(10000);
+    }
+    return true;
+  };
+  EXPECT_FALSE(running("ended.pid"));
+  EXPECT_TRUE(running("running.pid"));
 }

@@ -5,6 +5,8 @@
 // directly in it, then itself; nothing below it is followed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/folders.h"
@@ -14,5 +16,10 @@ namespace kx {
 KX_PLATFORM_API void RemoveAtExit(const std::string &path);
 // The path was removed (or handed on) by the program itself: left alone at exit.
 KX_PLATFORM_API void ForgetAtExit(const std::string &path);
+
+// A child process that must not outlive the program (it holds a port, say):
+// sent SIGTERM on that road unless forgotten once the program ended it.
+KX_PLATFORM_API void EndAtExit(pid_t child);
+KX_PLATFORM_API void ForgetEndAtExit(pid_t child);
 
 }  // namespace kx

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/exit_cleanup.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "security/UsmUser.h"
@@ -138,6 +139,8 @@ std::string WriteUsersFile(const std::string &text) {
   const int fd = mkstemp(name.data());  // mode 0600
   if (fd < 0) return {};
   path = name.data();
+  // It holds the simulator's passwords: gone also when the toolkit ends the program.
+  kx::RemoveAtExit(path);
   size_t done = 0;
   bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
   while (ok && done < text.size()) {
@@ -310,10 +313,15 @@ void TThreadMimic::Execute() {
   Child child;
   started = started && child.Start(program, BuildMimicArguments(settings_, usersFile));
   childPid_ = started ? child.Pid() : 0;
+  // The simulator holds its ports: it ends with the program also when the
+  // toolkit ends the program (its display gone), past the windows' own end.
+  if (started) kx::EndAtExit(child.Pid());
   Post(started ? kMimicStarted : kMimicCouldNotStart);
   int exitCode = 0;
   const bool endedByItself = RunLoop(child, started, &exitCode);
+  const pid_t ended = child.Pid();
   child.Close();
+  if (ended > 0) kx::ForgetEndAtExit(ended);
   childPid_ = 0;
   RemoveUsersFile();
   finished_ = true;
@@ -325,7 +333,7 @@ void TThreadMimic::Execute() {
 
 void TThreadMimic::RemoveUsersFile() {
   std::lock_guard<std::mutex> lock(usersFileMutex_);
-  if (!usersFile_.empty()) unlink(usersFile_.c_str());
+  if (!usersFile_.empty() && unlink(usersFile_.c_str()) == 0) kx::ForgetAtExit(usersFile_);
   usersFile_.clear();
 }
 
