@@ -67,6 +67,12 @@ class PrintPreviewTest : public ::testing::Test {
     }
     preview->EndDoc();
   }
+  // The pages made and the form shown on the screen.
+  void ShowPages(TFormPrintPreview &form, int count) {
+    MakePages(form, count);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
 
   static std::string Run(std::vector<std::string> argv, int *rc = nullptr) {
     std::string out;
@@ -227,9 +233,7 @@ TEST_F(PrintPreviewTest, SaveReplacesTheChosenFileAndOpensIt) {
 // pages) drew every page before the preview showed.
 TEST_F(PrintPreviewTest, ThumbnailsAreDrawnAsTheyComeIntoSight) {
   TFormPrintPreview form;
-  MakePages(form, 200);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ShowPages(form, 200);
   TThumbnailPreview *strip = form.ThumbnailPreview();
   ASSERT_EQ(strip->count(), 200);
   QTRY_VERIFY_WITH_TIMEOUT(strip->PageDrawn(1), 10000);
@@ -240,9 +244,7 @@ TEST_F(PrintPreviewTest, ThumbnailsAreDrawnAsTheyComeIntoSight) {
 
 TEST_F(PrintPreviewTest, PageButtonsAndPageEdit) {
   TFormPrintPreview form;
-  MakePages(form, 1);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ShowPages(form, 1);
   TPrintPreview *preview = form.PrintPreview();
   // One page: Previous and Next change nothing.
   form.SpeedButtonNextPageClick();
@@ -255,9 +257,7 @@ TEST_F(PrintPreviewTest, PageButtonsAndPageEdit) {
 
   TFormPrintPreview three;
   rects.clear();
-  MakePages(three, 3);
-  three.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&three));
+  ShowPages(three, 3);
   preview = three.PrintPreview();
   // The thumbnail strip holds every page; choosing one shows it.
   ASSERT_EQ(three.ThumbnailPreview()->count(), 3);
