@@ -443,8 +443,15 @@ bool MdiFrame::SavedBarIds(const QString &profileName, std::vector<int> *ids) co
   return true;
 }
 
+QWidget *MdiFrame::CommandFocus() const {
+  QWidget *focus = QApplication::focusWidget();
+  // The menu bar holds the focus while its menus are worked with the keyboard.
+  if (!focus || focus->window() != window() || qobject_cast<QMenuBar *>(focus)) return commandFocus_;
+  return focus;
+}
+
 ControlBar *MdiFrame::FocusedBar() const {
-  for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+  for (QWidget *w = CommandFocus(); w; w = w->parentWidget()) {
     if (auto *bar = dynamic_cast<ControlBar *>(w)) {
       return std::find(bars_.begin(), bars_.end(), bar) != bars_.end() ? bar : nullptr;
     }
@@ -468,6 +475,7 @@ void MdiFrame::OnFocusChanged(QWidget *now) {
   // own: made active, it would leave the frame with no active view (and its
   // commands disabled) once the dialog closes.
   if (!now || now->window() != window()) return;
+  if (!qobject_cast<QMenuBar *>(now)) commandFocus_ = now;
   for (QWidget *w = now; w; w = w->parentWidget()) {
     if (auto *view = dynamic_cast<View *>(w)) {
       ChildFrame *frame = view->GetParentFrame();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -142,6 +143,35 @@ TEST_F(Routing, CommandTravelsBarViewDocumentFrameMainFrameApplication) {
   EXPECT_EQ(ran, std::vector<std::string>{"view"});
   // A command nobody handles is disabled and does not run.
   EXPECT_FALSE(frame->ExecuteCommand(49999));
+}
+
+// The menu bar takes the focus while its menus are worked with the keyboard
+// (Alt+E): the commands the menus show and run stay those of the widget that
+// had the focus before, here a bar's edit, not the active view's.
+TEST_F(Routing, TheMenuBarsFocusLeavesTheCommandsWithTheWidgetBefore) {
+  notes::NoteDocument *note = NewNote();
+  View *view = frame->GetActiveView();
+  ASSERT_TRUE(note && view);
+  auto *edit = new TargetEdit;
+  ControlBar bar(QStringLiteral("Test"), 1900, frame);
+  bar.SetChild(edit);
+  frame->AddControlBar(&bar, Qt::RightDockWidgetArea);
+  bar.SetRouteCommandsToChild(true);
+  Register(*edit, "bar child", {40000});
+  Register(*view, "view", {40000});
+  edit->setFocus();
+  QApplication::processEvents();
+  frame->menuBar()->setFocus(Qt::MenuBarFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), frame->menuBar());
+  ASSERT_TRUE(frame->ExecuteCommand(40000));
+  EXPECT_EQ(ran, std::vector<std::string>{"bar child"});
+  view->setFocus();
+  frame->menuBar()->setFocus(Qt::MenuBarFocusReason);
+  QApplication::processEvents();
+  ran.clear();
+  ASSERT_TRUE(frame->ExecuteCommand(40000));
+  EXPECT_EQ(ran, std::vector<std::string>{"view"});
 }
 
 // A dialog opened by a view may hold a view of its own (a source preview):

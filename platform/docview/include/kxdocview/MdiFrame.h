@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -90,6 +91,9 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   virtual void OnDropFiles(const QStringList &paths);
 
   StatusBar *GetStatusBar() const { return statusBar_; }
+  // The widget whose commands the menus show and run: the focus widget, or
+  // while the menu bar holds the focus, the one that had it before.
+  QWidget *CommandFocus() const;
   bool SetStatusIndicators(const std::vector<int> &ids);
   // The text of the message pane; the idle text is "Ready".
   void SetMessageText(const QString &text);
@@ -138,6 +142,7 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   QMdiArea *mdiArea_;
   kx::qt::CommandTable commands_;
   StatusBar *statusBar_;
+  QPointer<QWidget> commandFocus_;  // the last focus widget of the window other than its menu bar
   std::vector<ControlBar *> bars_;
   NotifyMap notifications_;
   QString idleMessage_ = QStringLiteral("Ready");
