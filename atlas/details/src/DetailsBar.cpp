@@ -206,7 +206,7 @@ void CDetailsBar::SaveState(const QString &profileName) {
 
 bool CDetailsBar::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
   for (CDetailsView *pane : {GetLeftPane(), GetRightPane()})
-    if (pane && pane->hasFocus() && pane->OnCmdMsg(id, code, ui)) return true;
+    if (pane && kx::docview::HasCommandFocus(pane) && pane->OnCmdMsg(id, code, ui)) return true;
   return CKXSCBar::OnCmdMsg(id, code, ui);
 }
 

@@ -315,7 +315,7 @@ COutputBar::COutputBar(IMessageNavigator &navigator, QWidget *parent) : CKXSCBar
 }
 
 bool COutputBar::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
-  if (edit_->hasFocus() && edit_->OnCmdMsg(id, code, ui)) return true;
+  if (kx::docview::HasCommandFocus(edit_) && edit_->OnCmdMsg(id, code, ui)) return true;
   return CKXSCBar::OnCmdMsg(id, code, ui);
 }
 

@@ -23,6 +23,8 @@
 
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandTarget.h"
+#include "kxdocview/MdiFrame.h"
+#include "loommibview/MibFrame.h"
 
 namespace loom {
 
@@ -55,6 +57,11 @@ class PropTextEdit : public QTextEdit, public kx::docview::CommandTarget {
     OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [this] { selectAll(); });
     OnUpdateCommand(kx::docview::ID_EDIT_SELECT_ALL,
                     [this](kx::qt::CommandUi &ui) { ui.Enable(!document()->isEmpty()); });
+    // Find and Find Next are the tree's: off while the text has the focus.
+    for (int id : {kx::docview::ID_EDIT_FIND, loom::kIdFindNext}) {
+      OnCommand(id, [] {});
+      OnUpdateCommand(id, [](kx::qt::CommandUi &ui) { ui.Enable(false); });
+    }
   }
 
  protected:
@@ -196,7 +203,7 @@ void CMibPropView::OnPrint() {
 }
 
 kx::docview::CommandTarget *CMibPropView::FocusedTarget() const {
-  return text_->hasFocus() ? static_cast<PropTextEdit *>(text_) : nullptr;
+  return kx::docview::HasCommandFocus(text_) ? static_cast<PropTextEdit *>(text_) : nullptr;
 }
 
 std::unique_ptr<QMenu> CMibPropView::MakeContextMenu() {

@@ -8,13 +8,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
+#include <QTest>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/MdiFrame.h"
+#include "kxqt/Commands.h"
+#include "loommibview/MibFrame.h"
 #include "loommibview/MibPropView.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -218,6 +228,44 @@ TEST_F(PropView, TheTextsContextMenuCopiesAndReachesTheWindow) {
   EXPECT_EQ(QApplication::clipboard()->text(), view_.TextView()->toPlainText());
   action(*menu, "&Mib Node Properties")->trigger();
   EXPECT_EQ(toggled, 1);
+}
+
+// While the text has the focus, and while a menu bar worked with the keys
+// holds it, the text answers Copy and Select All and keeps Find and Find
+// Next off (they are the tree's); with the focus elsewhere it answers none.
+TEST_F(PropView, TheTextsCommandsOutliveAMenuBarsFocusAndLeaveFindOff) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  view_.ShowNodeDefinitions({{QStringLiteral("SNMP-FRAMEWORK-MIB"), VltMapStrToNode("snmpEngineID")}});
+  (void)kx::docview::CommandFocusWidget();  // the focus is followed from here on
+  QMainWindow window;
+  auto *other = new QLineEdit;
+  auto *box = new QWidget;
+  auto *layout = new QVBoxLayout(box);
+  layout->addWidget(&view_);
+  layout->addWidget(other);
+  window.setCentralWidget(box);
+  window.menuBar()->addMenu(QStringLiteral("&Edit"));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto enabled = [this](int id) -> std::optional<bool> {
+    kx::docview::CommandTarget *target = view_.FocusedTarget();
+    kx::qt::CommandUi ui(id);
+    if (!target || !target->OnCmdMsg(id, kx::docview::CommandCode::kUpdate, &ui)) return std::nullopt;
+    return ui.Enabled().value_or(false);
+  };
+  view_.TextView()->setFocus();
+  QApplication::processEvents();
+  window.menuBar()->setFocus(Qt::MenuBarFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(enabled(kx::docview::ID_EDIT_SELECT_ALL), std::optional<bool>(true));
+  EXPECT_EQ(enabled(kx::docview::ID_EDIT_FIND), std::optional<bool>(false));
+  EXPECT_EQ(enabled(loom::kIdFindNext), std::optional<bool>(false));
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(enabled(kx::docview::ID_EDIT_SELECT_ALL), std::nullopt);
+  layout->removeWidget(&view_);
+  view_.setParent(nullptr);
 }
 
 }  // namespace

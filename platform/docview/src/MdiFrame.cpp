@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QUrl>
@@ -27,6 +28,27 @@
 #include "kxdocview/View.h"
 
 namespace kx::docview {
+
+namespace {
+
+// The last focus widget that was no menu bar, followed from the first frame on.
+QPointer<QWidget> &LastFocusBeforeMenuBar() {
+  static QPointer<QWidget> last;
+  return last;
+}
+
+void FollowFocusForCommands() {
+  static bool following = false;
+  if (following || !qApp) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
+    if (now && !qobject_cast<QMenuBar *>(now)) LastFocusBeforeMenuBar() = now;
+  });
+  if (QWidget *now = QApplication::focusWidget(); now && !qobject_cast<QMenuBar *>(now))
+    LastFocusBeforeMenuBar() = now;
+}
+
+}  // namespace
 namespace {
 
 constexpr int kMaxWindowItems = 255;
@@ -65,6 +87,7 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
           [this](QMdiSubWindow *window) { OnActiveChildChanged(dynamic_cast<ChildFrame *>(window)); });
   focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget *, QWidget *now) { OnFocusChanged(now); });
+  FollowFocusForCommands();
 
   // The system's keys for the next and the previous child window (Ctrl+Tab
   // is the area's own).
@@ -443,11 +466,16 @@ bool MdiFrame::SavedBarIds(const QString &profileName, std::vector<int> *ids) co
   return true;
 }
 
-QWidget *MdiFrame::CommandFocus() const {
+QWidget *CommandFocusWidget() {
+  FollowFocusForCommands();
   QWidget *focus = QApplication::focusWidget();
-  // The menu bar holds the focus while its menus are worked with the keyboard.
-  if (!focus || focus->window() != window() || qobject_cast<QMenuBar *>(focus)) return commandFocus_;
-  return focus;
+  if (!qobject_cast<QMenuBar *>(focus)) return focus;
+  QWidget *before = LastFocusBeforeMenuBar();
+  return before && before->window() == focus->window() ? before : nullptr;
+}
+
+QWidget *MdiFrame::CommandFocus() const {
+  return CommandFocusWidget();
 }
 
 ControlBar *MdiFrame::FocusedBar() const {
@@ -475,7 +503,6 @@ void MdiFrame::OnFocusChanged(QWidget *now) {
   // own: made active, it would leave the frame with no active view (and its
   // commands disabled) once the dialog closes.
   if (!now || now->window() != window()) return;
-  if (!qobject_cast<QMenuBar *>(now)) commandFocus_ = now;
   for (QWidget *w = now; w; w = w->parentWidget()) {
     if (auto *view = dynamic_cast<View *>(w)) {
       ChildFrame *frame = view->GetParentFrame();

@@ -232,8 +232,7 @@ TextCommand LineCommand(QLineEdit *box, int id, bool run) {
 bool ForgeFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
   // The main window's command focus: while its menu bar holds the focus
   // (menus worked with the keyboard) the edit that had it before.
-  auto *main = dynamic_cast<kx::docview::MdiFrame *>(window());
-  QWidget *focus = main != nullptr ? main->CommandFocus() : QApplication::focusWidget();
+  QWidget *focus = kx::docview::CommandFocusWidget();
   if (focus != nullptr && form_ != nullptr && form_->isAncestorOf(focus)) {
     const bool run = code == kx::docview::CommandCode::kExecute;
     TextCommand c;

@@ -92,7 +92,8 @@ void CPreviewBar::SelectPage(int index) {
 
 bool CPreviewBar::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
   if (preview_ != nullptr && preview_->HasSourceFocus() && preview_->OnCmdMsg(id, code, ui)) return true;
-  if (report_ != nullptr && report_->hasFocus() && report_->OnCmdMsg(id, code, ui)) return true;
+  if (report_ != nullptr && kx::docview::HasCommandFocus(report_) && report_->OnCmdMsg(id, code, ui))
+    return true;
   return CKXSCBar::OnCmdMsg(id, code, ui);
 }
 

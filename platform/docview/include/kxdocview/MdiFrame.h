@@ -91,8 +91,7 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   virtual void OnDropFiles(const QStringList &paths);
 
   StatusBar *GetStatusBar() const { return statusBar_; }
-  // The widget whose commands the menus show and run: the focus widget, or
-  // while the menu bar holds the focus, the one that had it before.
+  // The widget whose commands the menus show and run (CommandFocusWidget).
   QWidget *CommandFocus() const;
   bool SetStatusIndicators(const std::vector<int> &ids);
   // The text of the message pane; the idle text is "Ready".
@@ -142,7 +141,6 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   QMdiArea *mdiArea_;
   kx::qt::CommandTable commands_;
   StatusBar *statusBar_;
-  QPointer<QWidget> commandFocus_;  // the last focus widget of the window other than its menu bar
   std::vector<ControlBar *> bars_;
   NotifyMap notifications_;
   QString idleMessage_ = QStringLiteral("Ready");
@@ -154,5 +152,14 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   std::vector<QAction *> windowItems_;
   QMetaObject::Connection focusConnection_;
 };
+
+// The widget whose commands the menus show and run: the focus widget, or
+// while a menu bar holds the focus (its menus worked with the keyboard), the
+// widget that had it before. A bar or view that answers commands while it
+// has the focus asks this rather than its own focus.
+KXDV_API QWidget *CommandFocusWidget();
+inline bool HasCommandFocus(const QWidget *widget) {
+  return widget != nullptr && CommandFocusWidget() == widget;
+}
 
 }  // namespace kx::docview
