@@ -574,6 +574,13 @@ int CSmidb2Txt::Dialect(const std::string &loadName) {
 std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const std::string &loadName,
                                                                         const ModuleWalk &walk) {
   const std::vector<ModuleNode> &nodes = walk.nodes;
+  // A name the module uses is looked up in the module first: another loaded
+  // module (a group window's) may define the same name, and the lookup over
+  // every loaded module could give its definition.
+  auto definerOf = [&loadName](const std::string &name) {
+    hVltNode node = VltMapStrToNode((loadName + "." + name).c_str());
+    return atlas::GetNodeModuleName(node ? node : VltMapStrToNode(name.c_str()));
+  };
   std::vector<std::pair<std::string, std::string>> pairs;  // (source module, symbol)
   auto add = [&](const std::string &source, const std::string &symbol) {
     // A module never imports from itself.
@@ -626,7 +633,7 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
         if (!VltGetListElementInt(element, 62, &kind) || kind != 6 || !GetNodeAttrString(nullptr, 2, name, element) ||
             name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])))
           continue;
-        std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+        std::string source = definerOf(name);
         if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
       }
     }
@@ -634,7 +641,7 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
       for (hVltList element = FirstElement(own, list); element; element = VltFindNextListElement(element)) {
         std::string name;
         if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
-        std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+        std::string source = definerOf(name);
         if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
       }
     }
@@ -672,7 +679,7 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
     mark("TRAP-TYPE");
     std::string enterprise;
     if (!GetNodeAttrString(trap, 25, enterprise)) continue;
-    std::string definer = atlas::GetNodeModuleName(VltMapStrToNode(enterprise.c_str()));
+    std::string definer = definerOf(enterprise);
     if (!definer.empty() && definer != ThisModule() && !contains(definer, enterprise))
       add(definer, enterprise);
   }

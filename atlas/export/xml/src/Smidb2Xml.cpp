@@ -528,7 +528,10 @@ void CSmidb2Xml::WriteTable(hVltNode node, std::string &out) {
 }
 
 std::string CSmidb2Xml::DefiningModuleOf(const std::string &name) const {
-  std::string module = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+  // The module's own view of the name first: another loaded module may
+  // define the same name.
+  hVltNode node = VltMapStrToNode((loadName_ + "." + name).c_str());
+  std::string module = atlas::GetNodeModuleName(node ? node : VltMapStrToNode(name.c_str()));
   return module.empty() ? moduleName_ : module;
 }
 

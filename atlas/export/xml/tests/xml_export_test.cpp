@@ -180,6 +180,18 @@ TEST_F(XmlExportTest, LinkageAndDefiningModules) {
   EXPECT_NE(foreign.find("\t\t\t\t<object module=\"KX-EXPORT-TEST-MIB\" name=\"kxCount\" />\r\n"), std::string::npos);
 }
 
+// A module loaded by another window that defines the same names: the
+// exported module's objects, its INDEX and its group members are its own,
+// and it imports nothing from the other.
+TEST_F(XmlExportTest, NamesAreTheModulesOwnBesideATwinLoadedElsewhere) {
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-XML-TWINA-MIB", false), nullptr);
+  const std::string document = Export("KX-XML-TWINB-MIB");
+  EXPECT_EQ(document.find("KX-XML-TWINA-MIB"), std::string::npos) << document;
+  EXPECT_NE(document.find("<index module=\"KX-XML-TWINB-MIB\" name=\"twinIndex\" />"), std::string::npos);
+  EXPECT_NE(document.find("<member module=\"KX-XML-TWINB-MIB\" name=\"twinValue\" />"), std::string::npos);
+  EXPECT_EQ(Validate("KX-XML-TWINB-MIB", document), "");
+}
+
 // One exporter for two modules: the second's imports are its own; the
 // first comment names the given file or the module.
 TEST_F(XmlExportTest, SecondModuleAndFailures) {

@@ -611,10 +611,16 @@ void LoadListNodes(hVltNode row, int item, std::vector<hVltNode> &list) {
   hVltList first = FirstElement(row, item);
   if (!first) return;
   list.clear();
+  // A name is looked up in the row's module first: another loaded module may
+  // define the same name.
+  std::string module;
+  (void)GetNodeAttrString(row, 50, module);
   for (hVltList e = first; e; e = VltFindNextListElement(e)) {
     std::string name;
     if (!GetNodeAttrString(nullptr, 2, name, e) || name.empty()) continue;
-    if (hVltNode node = VltMapStrToNode(name.c_str())) list.push_back(node);
+    hVltNode node = module.empty() ? nullptr : VltMapStrToNode((module + "." + name).c_str());
+    if (!node) node = VltMapStrToNode(name.c_str());
+    if (node) list.push_back(node);
   }
 }
 
