@@ -38,9 +38,9 @@ QPointer<QWidget> &LastFocusBeforeMenuBar() {
 }
 
 void FollowFocusForCommands() {
-  static bool following = false;
-  if (following || !qApp) return;
-  following = true;
+  static QPointer<QCoreApplication> following;  // the application followed
+  if (!qApp || following == qApp) return;
+  following = qApp;
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
     if (now && !qobject_cast<QMenuBar *>(now)) LastFocusBeforeMenuBar() = now;
   });
