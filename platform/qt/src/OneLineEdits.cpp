@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QValidator>
@@ -39,6 +40,16 @@ class OneLineFilter : public QObject {
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() == QEvent::Polish)
       if (auto *edit = qobject_cast<QLineEdit *>(watched)) KeepToOneLine(edit);
+    // Alt with a key that no menu or mnemonic of the window took is no
+    // typing: the box would take the letter (Alt+E in a Find box beside the
+    // main window made "ifIn" "ifIne", a query's expression "$Filter_0e").
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+      const auto *key = static_cast<QKeyEvent *>(event);
+      const Qt::KeyboardModifiers mods = key->modifiers();
+      if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)) &&
+          !key->text().isEmpty() && key->text().at(0).isPrint())
+        return true;
+    }
     return false;
   }
 };

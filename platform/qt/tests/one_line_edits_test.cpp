@@ -9,6 +9,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "kxqt/OneLineEdits.h"
@@ -56,6 +57,27 @@ TEST(OneLineEdits, PastedTextStopsAtItsFirstLineBreak) {
   QGuiApplication::clipboard()->setText(QStringLiteral("42"));
   number->paste();
   EXPECT_EQ(number->text(), QStringLiteral("42"));
+}
+
+// A letter typed with Alt that no mnemonic took (a menu's key pressed in a
+// box of a dialog beside the window) leaves the text as it was; typed
+// without Alt, or with AltGr's Ctrl+Alt, it goes in.
+TEST(OneLineEdits, AnAltLetterNoMnemonicTookIsNoTyping) {
+  kx::qt::KeepLineEditsToOneLine();
+  QDialog dialog;
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *edit = new QLineEdit;
+  layout->addWidget(edit);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  edit->setText(QStringLiteral("ifIn"));
+  edit->setCursorPosition(4);
+  QTest::keyClick(edit, Qt::Key_E, Qt::AltModifier);
+  EXPECT_EQ(edit->text(), QStringLiteral("ifIn"));
+  QTest::keyClick(edit, Qt::Key_E);
+  EXPECT_EQ(edit->text(), QStringLiteral("ifIne"));
+  QTest::keyClick(edit, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(edit->text(), QStringLiteral("ifIne@"));
 }
 
 }  // namespace

@@ -1019,7 +1019,10 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   bool listed = false;
   for (size_t i = 0; i < count; ++i) {
     if (!listedNode[i]) continue;
+    // The module's own definition: another loaded module may define the
+    // same OID, and the tree's node shows whichever came first.
     hVltNode node = nodes[i].node;
+    if (hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0)) node = own;
     listed = true;
     std::string name, oid, status, syntax;
     GetNodeAttrString(node, 2, name);

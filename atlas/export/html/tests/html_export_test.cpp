@@ -423,6 +423,22 @@ TEST_F(HtmlExportTest, TreePageItems) {
   }
 }
 
+// Two modules defining one OID, the first loaded elsewhere (a group
+// window): each module's tree page shows its own definition.
+TEST_F(HtmlExportTest, ATreePageShowsTheModulesOwnDefinitionOfASharedOid) {
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-HTML-FIRST-MIB", false), nullptr);
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-HTML-SECOND-MIB", false), nullptr);
+  for (const auto &[module, status] : std::map<std::string, std::string>{{"KX-HTML-FIRST-MIB", "deprecated"},
+                                                                         {"KX-HTML-SECOND-MIB", "current"}}) {
+    std::string fragment;
+    ASSERT_EQ(html_.WriteTreePage(module, fragment, "", 1), 1) << module;
+    const std::vector<TreeItem> items = TreeItems(fragment);
+    const TreeItem *shared = FindItem(items, "kxShared");
+    ASSERT_NE(shared, nullptr) << module;
+    EXPECT_EQ(shared->status, status) << module;
+  }
+}
+
 // The pictures the pages and the script name are GIF files in "Exports".
 TEST_F(HtmlExportTest, EveryNamedPictureExists) {
   const fs::path exports = kxtest::BinaryDir().parent_path() / "Exports";

@@ -570,8 +570,12 @@ int CDocWizard::BuildNodeProperties(CDocWizardTemplate &report, std::string &tex
   text.clear();
   const std::string ref = ModuleReference(report);
   bool headed[13] = {};
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = NextNodePreorder(node)) {
-    if (VltIsNodeInModule(node, ref.c_str()) != 1) continue;
+  for (hVltNode at = VltMapStrToNode(nullptr); at; at = NextNodePreorder(at)) {
+    if (VltIsNodeInModule(at, ref.c_str()) != 1) continue;
+    // The module's own definition: another loaded module may define the
+    // same OID, and the tree's node shows whichever came first.
+    hVltNode own = VltGetModuleNode(ref.c_str(), at, 0);
+    hVltNode node = own ? own : at;
     const int kind = GetNodeKind(node);
     if (kind < 1 || kind > 10 || kind == 9) continue;
     const CDocWCustomInfo *entry = SelectionOf(report, kind);

@@ -3,7 +3,8 @@
 // to its first line break, and the rest of it is left out. Qt would keep the
 // line breaks and draw each as a blank, so the box would show one text and
 // hand the program another (a Set value with hidden line feeds, a command
-// line that runs as two words joined).
+// line that runs as two words joined). Nor do they take a letter typed with
+// Alt that no menu or mnemonic took: it was meant for a menu.
 //
 // Architecture: an event filter on the application gives every line edit a
 // validator as it is first polished (before it is shown), unless the edit
