@@ -281,6 +281,12 @@ TreeItem CArborView::ParentItemOf(hVltNode treeNode, TreeItem mibTree) const {
 
 BOOL CArborView::FillOidTree(TreeItem mibTree, hVltNode first, CModule *module) {
   m_shownNodes.clear();
+  m_viewModulesByName.clear();
+  for (CModule *viewModule : m_listModules) m_viewModulesByName[viewModule->m_strName].push_back(viewModule);
+  struct ForgetViewModules {
+    std::unordered_map<std::string, std::vector<CModule *>> &byName;
+    ~ForgetViewModules() { byName.clear(); }
+  } forget{m_viewModulesByName};
   DWORD count = 0;
   int level = 1;
   const char *loadName = module ? module->m_strLoadName.c_str() : nullptr;
@@ -496,6 +502,18 @@ hVltNode CArborView::GetNextVltNode(hVltNode node, int &level, const char *loadN
 
 BOOL CArborView::IsNodeInModule(hVltNode &node, const char *loadName, const int &allModules) {
   BOOL accepted = FALSE;
+  if (allModules == 1 && !m_viewModulesByName.empty()) {
+    // The usual case at once: a module of the view that the node names
+    // defines it (asking every loaded module first made a window of
+    // thousands of modules take seconds for each thousand).
+    const auto named = m_viewModulesByName.find(ModuleNameOf(node));
+    if (named != m_viewModulesByName.end())
+      for (CModule *module : named->second)
+        if (hVltNode definition = OwnDefinition(node, *module)) {
+          node = definition;
+          return TRUE;
+        }
+  }
   if (allModules == 1) {
     accepted = VltIsNodeInModuleEx(node, m_loadedNames.data(), static_cast<DWORD>(m_loadedNames.size()), 0);
   } else {

@@ -296,6 +296,8 @@ class ARBOR_API CArborView : public kx::docview::View {
   std::unordered_map<kx::qt::TreeItem, std::vector<UINT>> m_itemOids;
   // While a build fills the OID tree: tree node -> its item.
   std::unordered_map<hVltNode, kx::qt::TreeItem> m_shownNodes;
+  // The view's modules by module name, in list order, while the tree is filled.
+  std::unordered_map<std::string, std::vector<CModule *>> m_viewModulesByName;
   // While UpdateTv rebuilds inside one model reset: the view is told at the end.
   bool m_bBuilding = false;
 
