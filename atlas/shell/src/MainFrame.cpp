@@ -402,11 +402,11 @@ void CMainFrame::OnPreferences() {
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
   // The module bar takes the commands its shown page knows while the focus
   // is in it, before the active document's view.
-  // A menu opened by its key takes the keyboard: the bar stays the target
-  // when its list or group view had the focus before.
-  QWidget *focus = QApplication::focusWidget();
-  const bool menuHasKeys =
-      focus == nullptr || qobject_cast<QMenuBar *>(focus) || qobject_cast<QMenu *>(focus);
+  // The command focus is the widget that had the focus before a menu bar
+  // worked with the keys took it; a menu of its own holding the keyboard
+  // leaves the bar the target when its list or group view had the focus.
+  QWidget *focus = kx::docview::CommandFocusWidget();
+  const bool menuHasKeys = focus == nullptr || qobject_cast<QMenu *>(focus);
   const bool barTarget =
       moduleBar_ &&
       ((focus && moduleBar_->isAncestorOf(focus)) ||
@@ -414,14 +414,14 @@ bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
   if (barTarget && moduleBar_->OnCmdMsg(id, code, ui)) return true;
   // Copy and Select All of a focused documentation pane are its own: the
   // window-wide keys Ctrl+C and Ctrl+A had taken them from it.
-  if (auto *page = dynamic_cast<CMibGroupHtmlView *>(QApplication::focusWidget());
+  if (auto *page = dynamic_cast<CMibGroupHtmlView *>(kx::docview::CommandFocusWidget());
       page && (id == kx::docview::ID_EDIT_COPY || id == kx::docview::ID_EDIT_SELECT_ALL)) {
     if (code == CommandCode::kExecute) page->RunCommand(id);
     if (code == CommandCode::kUpdate && ui) ui->Enable(page->IsCommandEnabled(id));
     return true;
   }
   // Select All on a query results page selects every row.
-  if (auto *results = dynamic_cast<CMibQueryResultsView *>(QApplication::focusWidget());
+  if (auto *results = dynamic_cast<CMibQueryResultsView *>(kx::docview::CommandFocusWidget());
       results && id == ID_EDIT_SELECT_ALL) {
     if (code == CommandCode::kExecute) (void)results->RunCommand(CMibQueryResultsView::ID_SELECT_ALL);
     if (code == CommandCode::kUpdate && ui) ui->Enable(!results->Rows().empty());

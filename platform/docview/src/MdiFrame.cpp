@@ -474,12 +474,8 @@ QWidget *CommandFocusWidget() {
   return before && before->window() == focus->window() ? before : nullptr;
 }
 
-QWidget *MdiFrame::CommandFocus() const {
-  return CommandFocusWidget();
-}
-
 ControlBar *MdiFrame::FocusedBar() const {
-  for (QWidget *w = CommandFocus(); w; w = w->parentWidget()) {
+  for (QWidget *w = CommandFocusWidget(); w; w = w->parentWidget()) {
     if (auto *bar = dynamic_cast<ControlBar *>(w)) {
       return std::find(bars_.begin(), bars_.end(), bar) != bars_.end() ? bar : nullptr;
     }

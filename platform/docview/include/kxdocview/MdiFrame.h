@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -91,8 +90,6 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   virtual void OnDropFiles(const QStringList &paths);
 
   StatusBar *GetStatusBar() const { return statusBar_; }
-  // The widget whose commands the menus show and run (CommandFocusWidget).
-  QWidget *CommandFocus() const;
   bool SetStatusIndicators(const std::vector<int> &ids);
   // The text of the message pane; the idle text is "Ready".
   void SetMessageText(const QString &text);
