@@ -114,7 +114,21 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
   if (!copy) return kNoItem;
   int kind = copy->GetKind();
   if (&source != this) {
-    if (CSyntax *syntax = OwnSyntaxOf(copy.get())) EnsureTypeInTarget(*syntax, source);
+    if (CSyntax *syntax = OwnSyntaxOf(copy.get())) {
+      EnsureTypeInTarget(*syntax, source);
+    } else {
+      // The refinements of a MODULE-COMPLIANCE's OBJECT clauses and of an
+      // AGENT-CAPABILITIES' variations hold positions of the source's type
+      // list; they take this document's positions of the types they name.
+      for (CSyntax *refinement : SyntaxesOf(copy.get())) {
+        const bool known = tree.FindBaseTypeIndex(refinement->TypeName()) >= 0 ||
+                           source.Tree().FindBaseTypeIndex(refinement->TypeName()) >= 0;
+        if (known)
+          EnsureTypeInTarget(*refinement, source);
+        else
+          refinement->SetBaseTypePosition(-1);
+      }
+    }
   }
   if (!move) {
     const std::string before = copy->GetName();

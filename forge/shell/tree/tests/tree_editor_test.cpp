@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ModuleComplianceComponent.h"
@@ -308,6 +309,74 @@ TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong
   EXPECT_EQ(SyntaxOf(other, copy)->GetBaseType(), other.tree().FindBaseTypeIndex("Speed"));
   EXPECT_EQ(other.tree().FindBaseTypeIndex("Speed"), 13);
   EXPECT_EQ(other.Name(copy), "x");
+}
+
+// The refinements of conformance statements name their types by position in
+// the document's type list; a copy into another document takes that
+// document's positions, or none for a type neither document knows.
+TEST_F(DragAndClipboard, ConformanceRefinementsCopiedIntoAnotherDocumentNameItsTypes) {
+  ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
+  ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
+      ->SetSyntax(std::make_unique<CSyntax>());
+  SyntaxOf(doc, tc)->SetBaseType(10, kSyntaxSimple, doc.tree().GetTypeList());
+  doc.tree().AddTypeEntry("Speed", SyntaxOf(doc, tc)->GetBaseType());
+  const int speed = doc.tree().FindBaseTypeIndex("Speed");
+  auto refinement = [](int position, const char *name) {
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->Set(position, kSyntaxSimple, name);
+    return syntax;
+  };
+  // OBJECT x SYNTAX Speed WRITE-SYNTAX Integer32; VARIATION y SYNTAX Speed
+  // WRITE-SYNTAX Elsewhere, a type no document here defines.
+  ItemId compliance = doc.Put(parent, kKindModuleCompliance, "acmeCompliance", "1.3.6.1.4.1.9999.4");
+  auto module = std::make_unique<CMCModuleItem>();
+  auto object = std::make_unique<CMCGroupItem>();
+  object->SetItemType(CMCGroupItem::kObject);
+  object->SetName("x");
+  object->SetSyntax(refinement(speed, "Speed"));
+  const int integer32 = doc.tree().FindBaseTypeIndex("Integer32");
+  object->SetWriteSyntax(refinement(integer32, "Integer32"));
+  module->AddGroupItem(std::move(object));
+  ComponentAs<CModuleComplianceComponent>(doc.tree().GetTreeItemComponent(compliance))
+      ->AddModule(std::move(module));
+  ItemId capabilities = doc.Put(parent, kKindAgentCapabilities, "acmeCaps", "1.3.6.1.4.1.9999.5");
+  auto supports = std::make_unique<CACModuleItem>();
+  auto variation = std::make_unique<CACVariationItem>();
+  variation->SetName("y");
+  variation->SetSyntax(refinement(speed, "Speed"));
+  variation->SetWriteSyntax(refinement(speed, "Elsewhere"));
+  supports->AddVariation(std::move(variation));
+  ComponentAs<CAgentCapabilitiesComponent>(doc.tree().GetTreeItemComponent(capabilities))
+      ->AddModule(std::move(supports));
+
+  EditorDoc other(kSmiV2);
+  other.tree().AddTypeEntry("Other", 0);  // Speed would be 13 here, not 12
+  for (ItemId source : {compliance, capabilities}) {
+    ItemId copy = other.editor.DropTreeItems(doc.editor, source, other.root(), kDropInto, kEffectCopy);
+    ASSERT_NE(copy, kNoItem) << doc.Name(source);
+  }
+  EXPECT_EQ(other.Children(other.tree().GetTcFolder()), std::vector<std::string>{"Speed"});
+  struct Case {
+    const char *component;
+    std::vector<std::pair<std::string, int>> refinements;
+  };
+  const int target = other.tree().FindBaseTypeIndex("Speed");
+  ASSERT_EQ(target, 13);
+  for (const Case &c : {Case{"acmeCompliance", {{"Speed", target}, {"Integer32", integer32}}},
+                        Case{"acmeCaps", {{"Speed", target}, {"Elsewhere", -1}}}}) {
+    ItemId copy = other.tree().FindItemByName(c.component);
+    ASSERT_NE(copy, kNoItem) << c.component;
+    std::vector<std::pair<std::string, int>> got;
+    for (const CSyntax *syntax : SyntaxesOf(other.tree().GetTreeItemComponent(copy)))
+      got.emplace_back(syntax->TypeName(), syntax->GetBaseType());
+    EXPECT_EQ(got, c.refinements) << c.component;
+  }
+  // The originals keep their own positions.
+  std::vector<int> kept;
+  for (ItemId source : {compliance, capabilities})
+    for (const CSyntax *syntax : SyntaxesOf(doc.tree().GetTreeItemComponent(source)))
+      kept.push_back(syntax->GetBaseType());
+  EXPECT_EQ(kept, (std::vector<int>{speed, integer32, speed, speed}));
 }
 
 TEST_F(DragAndClipboard, CutThenPasteMovesOnceThroughTheRecord) {
