@@ -256,7 +256,11 @@ bool CParser::ParseSyntax(int &) {
   int32_t base = code_;
   bool named = false;
   CSymTabNode *sym = m->symbols.FindSymbol(text);
-  if (sym && !sym->declaredOnly && sym->syntax) {
+  // A type whose own definition names a type not defined yet has no base
+  // yet: this use waits for it too (below), so that it takes the base the
+  // chain ends at, and a chain that never ends at a built-in type is error 23.
+  if (sym && !sym->declaredOnly && sym->syntax &&
+      !(sym->baseSyntax ? *sym->baseSyntax : *sym->syntax).Forward()) {
     named = true;
     const CSyntax &resolved = sym->baseSyntax ? *sym->baseSyntax : *sym->syntax;
     base = resolved.Code();

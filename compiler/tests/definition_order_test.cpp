@@ -119,6 +119,28 @@ TEST(DefinitionOrder, ModulesInLooseAndStrictMode) {
        {},
        {0, {"@(7) : Error 23 : Item \"OrdNowhere\" is not defined or imported", "\n1 error(s)"}},
        {0, {"@(7) : Error 23 : Item \"OrdNowhere\" is not defined or imported", "\n1 error(s)"}}},
+      {"a type on a type that waits for one defined later",
+       OrderModule(
+           "OrdInner ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"i\" SYNTAX OrdBase\n"
+           "OrdOuter ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"o\" SYNTAX OrdInner\n" +
+           Scalar("ordChained", "OrdOuter", 1) +
+           "OrdBase ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"b\" SYNTAX Integer32 (1..7)\n"),
+       {"-Dt", "-DnordChained"},
+       {1,
+        {"\nOrdOuter ::= TEXTUAL-CONVENTION\n", "\nOBJECT_TYPE: ordChained\n",
+         "\nSyntax: OrdOuter \nBase syntax: Integer32 (1..7)", "\n0 error(s)"},
+        {"Base Syntax: OrdBase", "Base syntax: OrdBase", "Base Syntax: OrdInner"}},
+       {1, {"\nSyntax: OrdOuter \nBase syntax: Integer32 (1..7)", "\n0 error(s)"}, {"Error"}}},
+      {"two types defined on each other end at no type",
+       OrderModule("OrdLoopA ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"a\" SYNTAX OrdLoopB\n"
+                   "OrdLoopB ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"b\" SYNTAX OrdLoopA\n" +
+                   Scalar("ordLoop", "OrdLoopA", 1)),
+       {},
+       {0,
+        {"@(7) : Error 23 : Item \"OrdLoopB\" is not defined or imported",
+         "@(8) : Error 23 : Item \"OrdLoopA\" is not defined or imported", "Compilation failed."},
+        {"Compiled OK."}},
+       {0, {"@(7) : Error 23 : Item \"OrdLoopB\" is not defined or imported", "Compilation failed."}}},
       {"a parent defined later, and one never defined",
        OrderModule("ordLate OBJECT IDENTIFIER ::= { ordMid 1 }\nordMid OBJECT IDENTIFIER ::= { ord 5 }\n"),
        {"-DnordLate"},
