@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -612,6 +613,10 @@ int RunAnvil(int argc, const char *const *argv) {
     driver.Cleanup();
   }
   LogMessage(kOutFinished, "\n\nFinished.");
+  if (StandardOutputFailed()) {
+    fputs("anvil: the output could not be written\n", stderr);
+    result = false;
+  }
   return result ? 1 : 0;
 }
 

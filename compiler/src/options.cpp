@@ -45,4 +45,9 @@ int LogMessage(uint32_t level, const char *format, ...) {
   return cut ? -needed : needed;
 }
 
+bool StandardOutputFailed() {
+  if (Sink()) return false;
+  return fflush(stdout) != 0 || ferror(stdout) != 0;
+}
+
 }  // namespace anvil

@@ -66,4 +66,9 @@ void SetOutputSink(std::function<void(std::string_view)> sink);
 // else the formatted length (negative when the text was cut).
 int LogMessage(uint32_t level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// True when output goes to the standard output and some of it could not be
+// written there (a full disk, a closed file): a listing the caller asked for
+// is incomplete, so the run has failed.
+bool StandardOutputFailed();
+
 }  // namespace anvil

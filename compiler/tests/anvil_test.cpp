@@ -910,6 +910,25 @@ RunResult RunAnvilProgram(const std::vector<std::string> &args, const fs::path &
           std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
 }
 
+// A listing that cannot be written (a full disk) fails the run, though the
+// compile itself succeeded; the same run into a file succeeds.
+TEST(AnvilRun, AListingThatCannotBeWrittenFailsTheRun) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/good.mib"), kGoodModule);
+  const std::vector<std::string> args{env.Path("src/good.mib").string(), "-Dn"};
+
+  RunResult written = RunAnvilProgram(args, env.Path("listing.txt"));
+  EXPECT_EQ(written.exitCode, 1) << written.output;
+  EXPECT_NE(written.output.find("Finished."), std::string::npos);
+
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const int status = RunAnvilProcess(args, full, 0);
+  close(full);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Module names count with their letter case: two modules whose names differ
 // in case only both register, each in a file of its own, and each resolves as
 // an import, whether the registrations are read as the compile asks for them
