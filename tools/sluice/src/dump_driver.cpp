@@ -218,7 +218,11 @@ int RunSluice(int argc, char **argv) {
   }
   (void)SnmpCleanup();
   printf("\n\nFinished.");
-  fflush(stdout);
+  // A report lost on the way (a full disk, a closed file) is no success.
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fputs("sluice: the output could not be written\n", stderr);
+    return 0;
+  }
   return 1;
 }
 

@@ -1,6 +1,9 @@
 // The dump tool's command line, run order, reports and bad input, on
 // databases that anvil compiles from the real-module corpus.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <memory>
@@ -63,6 +66,31 @@ TEST(SluiceCommandLine, UsageForNoArgumentOrAnUnknownSwitch) {
     EXPECT_FALSE(Contains(out.text, "Finished.")) << shown;
     EXPECT_FALSE(Contains(out.text, "\n\nVault version information:")) << shown;
   }
+}
+
+// A report that cannot be written (a full disk) ends with the failure code;
+// the same run into a pipe ends with the usual 1.
+TEST(SluiceOutput, AReportThatCannotBeWrittenFails) {
+  kxtest::TempEnvironment env;
+  const std::vector<std::string> args = {"-p", "-e"};
+  EXPECT_EQ(Sluice(args).exitCode, 1);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> all = {Program("sluice")};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (std::string &a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SluiceFormat, LastUpdatedInTheShortFormBecomesADate) {
