@@ -119,7 +119,8 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
   std::string sourceImages = InFolder(exports, "img");
   std::error_code error;
   if (!fs::is_directory(sourceImages, error)) return false;
-  if (mkdir(images.c_str(), 0755) != 0) return false;
+  // Another export into the same folder may make it meanwhile: it fills it.
+  if (mkdir(images.c_str(), 0755) != 0) return errno == EEXIST && ok && fs::is_directory(images, found);
   // The pages show none of their pictures without one: an installation
   // whose picture folder holds none has failed.
   bool anyPicture = false;

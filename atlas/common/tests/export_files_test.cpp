@@ -219,6 +219,33 @@ TEST_F(ExportFilesTest, DynamicHtmlSupportFiles) {
   EXPECT_FALSE(atlas::CopyDhtmlSupportFiles(fourth.string(), bare.string()));
 }
 
+// Exports started together into one folder all succeed: whichever makes the
+// picture folder fills it, the others find it made.
+TEST_F(ExportFilesTest, DynamicHtmlSupportFilesCopiedTogetherAllSucceed) {
+  const fs::path exports = env_.Path("Exports");
+  Write(exports / "arbor.js", "script");
+  Write(exports / "img/open.gif", "GIF89a-open");
+  constexpr int kRounds = 20, kCopies = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path out = env_.Path("out-" + std::to_string(round));
+    fs::create_directories(out);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kCopies; ++i) {
+      pid_t child = fork();
+      if (child == 0) _exit(atlas::CopyDhtmlSupportFiles(out.string(), exports.string()) ? 0 : 1);
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    EXPECT_EQ(Read(out / "arbor.js"), "script");
+    EXPECT_EQ(Read(out / "img/open.gif"), "GIF89a-open");
+  }
+}
+
 TEST_F(ExportFilesTest, FileNamesFromModuleNamesStayInTheirFolder) {
   EXPECT_EQ(atlas::ExportFileBaseName("IF-MIB"), "IF-MIB");
   EXPECT_EQ(atlas::ExportFileBaseName("../etc/passwd"), ".._etc_passwd");
