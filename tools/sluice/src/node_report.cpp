@@ -146,14 +146,8 @@ void WalkTree(const std::function<void(hVltNode, int)> &visit) {
   printf("\n\n%d nodes in MIB tree.", count);
 }
 
-}  // namespace
-
-bool PrintNodeInfo(const char *text) {
-  hVltNode node = FindNode(text);
-  if (!node) {
-    printf("\nNode %s not in database.", text);
-    return false;
-  }
+// The report of NODE itself.
+void PrintNodeReport(hVltNode node) {
   gReport.Clear();
   PrintField<"Name">([&](TextBuffer &o) { (void)FormatNodeName(node, o); });
   // The OID and the full path are worked out from one copy of the node's OID.
@@ -167,6 +161,17 @@ bool PrintNodeInfo(const char *text) {
   PrintRelative<"Child">(VltFindNodeChild(node));
   PrintNodeFields(node);
   gReport.Write();
+}
+
+}  // namespace
+
+bool PrintNodeInfo(const char *text) {
+  hVltNode node = FindNode(text);
+  if (!node) {
+    printf("\nNode %s not in database.", text);
+    return false;
+  }
+  PrintNodeReport(node);
   return true;
 }
 
@@ -186,7 +191,9 @@ void PrintTreeInfo() {
   WalkTree([](hVltNode node, int) {
     std::string name = WalkName(node);
     printf("\n\nNode info for %s:\n", name.c_str());
-    (void)PrintNodeInfo(name.c_str());
+    // The visited node itself: a lookup by its name would find another
+    // module's node of the same name, or none for a node without a name.
+    PrintNodeReport(node);
   });
 }
 

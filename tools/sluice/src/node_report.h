@@ -8,7 +8,8 @@ namespace sluice {
 bool PrintNodeInfo(const char *text);
 // One line per node, in OID order, and the node count.
 void PrintTree();
-// The report of every node, in OID order, and the node count.
+// The report of every node, in OID order, and the node count; each report
+// is of the node visited, also where another module has a node of its name.
 void PrintTreeInfo();
 
 }  // namespace sluice

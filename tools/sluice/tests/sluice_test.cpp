@@ -93,6 +93,30 @@ TEST(SluiceOutput, AReportThatCannotBeWrittenFails) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Two modules that each define a node of one name: the full tree report
+// shows each node under its own OID and module, not the one a lookup by the
+// name finds twice.
+TEST(SluiceTreeInfo, EachNodeOfASharedNameReportsItself) {
+  kxtest::TempEnvironment env;
+  const std::pair<const char *, const char *> modules[] = {{"DUP-A-MIB", "97"}, {"DUP-B-MIB", "98"}};
+  for (const auto &[name, arc] : modules) {
+    fs::create_directories(env.Path("src"));
+    std::ofstream(env.Path("src") / (std::string(name) + ".mib"))
+        << name << " DEFINITIONS ::= BEGIN\nroot" << arc << " OBJECT IDENTIFIER ::= { iso " << arc
+        << " }\ndupNode OBJECT IDENTIFIER ::= { root" << arc << " 1 }\nEND\n";
+  }
+  CompileFolder(env.Path("src"), env.Path("out"));
+  Output out = Sluice({"-wDUP-A-MIB", "-wDUP-B-MIB", "*"});
+  ASSERT_TRUE(Contains(out.text, "MIB Tree Info:")) << out.text;
+  const std::string info = out.text.substr(out.text.find("MIB Tree Info:"));
+  for (const auto &[name, arc] : modules) {
+    const std::string report = std::string("\n\nNode info for dupNode:\n\n  Name: dupNode\n  OID: 1.") + arc +
+                               ".1\n  Full path: iso(1).root" + arc + "(" + arc +
+                               ").dupNode(1)\n  Module: " + name;
+    EXPECT_TRUE(Contains(info, report)) << name << "\n" << info;
+  }
+}
+
 TEST(SluiceFormat, LastUpdatedInTheShortFormBecomesADate) {
   EXPECT_EQ(sluice::LastUpdatedText("9511170000Z"), "November 17, 95 at 00:00 GMT (9511170000Z)");
   EXPECT_EQ(sluice::LastUpdatedText("0103051230Z"), "March 5, 01 at 12:30 GMT (0103051230Z)");
