@@ -591,6 +591,9 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetSessionsPreferences(sessionsPreferences_.get());
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
+  // The profile of the last run comes back with its name: the title names it
+  // from the start, as it did when the profile was chosen.
+  SetCaption();
   // A place stored on another screen arrangement is brought inside the
   // primary screen.
   (void)MakeFormFullyVisible(this, true);

@@ -972,3 +972,24 @@ TEST_F(MainWindowTest, SizeButtonsAndDividerKeepTheirFloors) {
 }
 
 }  // namespace
+
+// The profile the window ends with is the one the next run starts with, and
+// the title names it again from the first show on.
+TEST_F(MainWindowTest, TheStartupProfileKeepsItsNameInTheTitle) {
+  kxtest::TempEnvironment env;
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TAgentProfile &profile = v.Window().AgentProfile();
+    profile.sFAgentProfileName = "lab";
+    profile.dwFAgentSnmpPort = 10161;
+    v.Window().SetCaption();
+    ASSERT_EQ(v.Window().windowTitle().toStdString(), "Korinex Vantage [lab]");
+    v.Window().WriteRegIniFormHide();
+  }
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  EXPECT_EQ(v.Window().AgentProfile().dwFAgentSnmpPort, 10161u);
+  EXPECT_EQ(v.Window().AgentProfile().sFAgentProfileName, "lab");
+  EXPECT_EQ(v.Window().windowTitle().toStdString(), "Korinex Vantage [lab]");
+}
