@@ -638,6 +638,10 @@ bool TFormRemoteUsmUsers::StartKeyVerification() {
   checkProfile.dwFSnmpProtocolVersion = SPV_SNMPv3;
   checkProfile.dwFSecurityModel = smUsm;
   checkProfile.dwFSecurityLevel = slAuth;
+  // The check speaks as the changed user alone: nothing of the
+  // administrator's user (keys entered already localized, a Diffie-Hellman
+  // ignition, a context) applies to it.
+  checkProfile.FUsmUser->Clear();
   checkProfile.FUsmUser->SetUserSecurityName(verify_.securityName);
   checkProfile.FUsmUser->SetUserName(verify_.securityName);
   checkProfile.FUsmUser->SetAuthProtocol(verify_.authProtocol);

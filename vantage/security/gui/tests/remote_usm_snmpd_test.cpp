@@ -39,6 +39,7 @@ class RemoteUsmSnmpdTest : public securitytest::QueryWindowsTest {
         "rwuser md5user priv",
         "rwuser alice priv",
         "rwuser carol priv",
+        "rwuser dora priv",
         "rocommunity public 127.0.0.1",
         "rwcommunity private 127.0.0.1",
         // A community that sees nothing past usmUserTable.
@@ -233,6 +234,80 @@ TEST_P(RemoteUsmRoad, CloneChangeKeysEnableDisableDelete) {
   EXPECT_EQ(Cell(r.name, 1), "(missing)");
   const std::string names = WalkColumn(3);
   EXPECT_EQ(names.find(std::string("\"") + r.name + "\""), std::string::npos) << names;
+}
+
+// The check under the new key speaks as the changed user alone: an
+// administrator profile whose keys are entered already localized ("do not
+// localize") must not make a good change look refused.
+TEST_F(RemoteUsmSnmpdTest, TheNewKeyIsCheckedAsAPlainUserWhateverTheAdministratorProfile) {
+  OpenWindow();
+  ASSERT_FALSE(window_->Rows().Rows().empty());
+  const std::vector<BYTE> engineId = window_->Rows().Rows().front()->octetsEngineId;
+  TAgentProfile admin;
+  LoopbackProfile(admin, SuiteAgent::Port(), SPV_SNMPv3);
+  UsmUser(admin, "shauser", apHmacSha, "shapassword1", ppCfbAes128, "aespassword1");
+  std::vector<BYTE> auth, priv;
+  ASSERT_TRUE(LocalizeKey(kKeyProtocolSha, admin.FUsmUser->m_bytesUsmUserAuthKey, engineId, &auth));
+  ASSERT_TRUE(LocalizeKey(kKeyProtocolSha, admin.FUsmUser->m_bytesUsmUserPrivKey, engineId, &priv));
+  admin.FUsmUser->m_bytesUsmUserAuthKey = auth;
+  admin.FUsmUser->m_bytesUsmUserPrivKey = priv;
+  admin.FUsmUser->SetAuthPrivKeyNotLocalized(true);
+  OpenWith(admin);
+
+  ASSERT_TRUE(window_->SelectUser("shauser"));
+  kxtest::WhenModalShown([](QWidget *w) {
+    w->findChild<QLineEdit *>()->setText("dora");
+    QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+  });
+  window_->ActionCloneUserExecute();
+  WaitIdle();
+  ASSERT_EQ(window_->SelectedSecurityName(), "dora");
+  window_->ActionEnableUserExecute();
+  WaitIdle();
+  ASSERT_EQ(Cell("dora", 5), "active(1)");
+
+  // Any box that opens is answered and kept. Once the change is over the
+  // watch is handed a plain window, so that it ends there and then.
+  auto box = std::make_shared<std::string>();
+  auto watching = std::make_shared<bool>(true);
+  auto ended = std::make_shared<bool>(false);
+  QWidget end;
+  QWidget *endWindow = &end;
+  AnswerPassword("shapassword1", [box, watching, ended, endWindow] {
+    AnswerPassword("dorapassword1", [box, watching, ended, endWindow] {
+      kxtest::WhenShown(
+          [watching, endWindow]() -> QWidget * {
+            return *watching ? QApplication::activeModalWidget() : endWindow;
+          },
+          [box, watching, ended](QWidget *w) {
+            if (!*watching) {
+              *ended = true;
+              return;
+            }
+            if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w))
+              *box = t->Spec().mainInstruction.toStdString();
+            QTest::keyClick(w, Qt::Key_Escape);
+          },
+          30000);
+    });
+  });
+  window_->ActionSetAuthPasswordExecute();
+  WaitIdle();
+  *watching = false;
+  end.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return *ended || !box->empty(); }, 10000));
+  EXPECT_EQ(*box, "");
+  EXPECT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
+  EXPECT_TRUE(GetAs("dora", "SHA", "dorapassword1", "AES", "aespassword1"));
+
+  ASSERT_TRUE(window_->SelectUser("dora"));
+  kxtest::WhenModalShown([](QWidget *w) {
+    auto *t = dynamic_cast<kx::qt::TaskDialog *>(w);
+    ASSERT_NE(t, nullptr);
+    t->Button(kx::qt::IDYES)->click();
+  });
+  window_->ActionDeleteUserExecute();
+  WaitIdle();
 }
 
 // The walk ends cleanly at noSuchName (SNMPv1), endOfMibView and the first
