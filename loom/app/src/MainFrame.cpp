@@ -1251,7 +1251,11 @@ void CMainFrame::LocateHelpFiles() {
   helpAvailable_ = false;
   if (settings.helpPath.empty()) settings.helpPath = paths.helpCandidates[0];
   if (settings.userManualFile.empty()) settings.userManualFile = paths.manualCandidates[0];
-  auto exists = [](const std::string &path) { return !path.empty() && fs::is_regular_file(path); };
+  // A path the file system refuses (too long, say) counts as missing.
+  auto exists = [](const std::string &path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+  };
   if (exists(settings.helpPath)) {
     helpAvailable_ = true;
   } else {

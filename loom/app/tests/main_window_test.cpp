@@ -606,6 +606,22 @@ TEST_F(LoomWindow, HelpFilesAndHelpTopics) {
   EXPECT_EQ(manual.Enabled(), std::optional<bool>(false));
 }
 
+// Help and manual paths too long for the file system, as a hand-edited
+// profile may hold, are replaced by the files found beside the program and
+// Loom starts.
+TEST_F(LoomWindow, OverlongHelpPathsFallBackToTheFoundFiles) {
+  const path help = Write("doc/Loom/index.html", "<html><body><h1>Loom help</h1></body></html>");
+  const QString overlong = QString(5000, QLatin1Char('A'));
+  kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"));
+  (void)profile.WriteString("Settings", "Help Path", overlong);
+  (void)profile.WriteString("Settings", "User manual file", overlong);
+  Start({});
+  EXPECT_TRUE(Frame().HelpAvailable());
+  EXPECT_EQ(fs::weakly_canonical(app_->GetProfileString("Settings", "Help Path").toStdString()),
+            fs::weakly_canonical(help));
+  EXPECT_NE(app_->GetProfileString("Settings", "User manual file"), overlong);
+}
+
 // F7 on a modified source asks first unless "Auto Save"; Cancel compiles nothing.
 // A source window shows the frame's own menu: opening and closing one
 // leaves the menu bar's popups as they were.
