@@ -5,8 +5,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "dialog_driver.h"
 #include "editor/SourceFindDialog.h"
+#include "editor/SourceQtUi.h"
 #include "framework_fixture.h"
+#include "kxqt/MessageBox.h"
+#include "kxqt/TaskDialog.h"
+#include "kxqt/WindowActivation.h"
 
 using namespace kx::editor;
 
@@ -91,6 +96,41 @@ TEST_F(FindFixture, FindNextAtTheEndReportsNotFoundClearsTheSelectionAndNeverWra
   Dialog()->PressFindNext();
   EXPECT_EQ(Selected(view), "MODULE-IDENTITY");
   EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// The frame stays disabled while the dialog is open, so the not-found box
+// belongs to the dialog: when it closes the keyboard is back in the dialog,
+// and Esc there ends the search.
+TEST_F(FindFixture, AfterTheNotFoundMessageTheKeyboardIsBackInTheDialog) {
+  kx::qt::ReturnActivationToOwners();
+  SourceTestFrame *frame = OpenText("keys.mib", "one ABC two");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->OpenFindDialog(true);
+  QPointer<CSourceFindDialog> dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog && QApplication::activeWindow() == dialog; }, 5000));
+  CSourceQtUi boxes(main);
+  SetSourceUi(&boxes);
+  QWidget *owner = nullptr;
+  QString shown;
+  kxtest::WhenModalShown([&owner, &shown](QWidget *modal) {
+    auto *box = dynamic_cast<kx::qt::TaskDialog *>(modal);
+    if (!box) return;
+    owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    shown = box->Spec().content;
+    if (QAbstractButton *ok = box->Button(kx::qt::IDOK)) ok->click();
+  });
+  dialog->SetFindText("XYZ");
+  dialog->PressFindNext();
+  SetSourceUi(&ui);
+  EXPECT_EQ(shown, "Cannot find the string 'XYZ'");
+  EXPECT_EQ(owner, dialog.data());
+  ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog && QApplication::activeWindow() == dialog; }, 5000));
+  QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_TRUE(main->isEnabled());
 }
 
 TEST_F(FindFixture, ReplaceSelectsAnUnselectedMatchThenReplacesAndSelectsTheNext) {

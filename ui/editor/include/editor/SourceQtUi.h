@@ -21,6 +21,9 @@ class KXUI_API CSourceQtUi : public ISourceUi {
   void EndWaitCursor() override;
 
  private:
+  // The window that owns a message box: the active window of the program,
+  // else the window given at construction.
+  QWidget *Owner() const;
   QWidget *parent_;
 };
 
