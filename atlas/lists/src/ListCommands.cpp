@@ -139,7 +139,8 @@ bool CModuleListCommands::OnListCommand(int id, const IModuleList *list) {
 
 void CModuleListCommands::RunProgress(int kind, ListExportJob &job, void *extra) {
   job.env = &env_;
-  CExportProgressDlg dialog;
+  // Owned by the main window, which takes the activation back when it closes.
+  CExportProgressDlg dialog(env_.mainWindow);
   dialog.SetJobKind(kind);
   dialog.SetJobData(&job);
   dialog.SetExtraData(extra);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlaslists/ListCommands.h"
 #include "atlastreeui/Export2TreeDlg.h"
+#include "kxqt/WindowActivation.h"
 #include "list_test_support.h"
 #include "testsupport/qt_wait.h"
 #include "testsupport/temp_env.h"
@@ -161,6 +163,25 @@ TEST_F(ListCommandsTest, CancelWaitsForTheDriver) {
   EXPECT_EQ(exporter_.calls.size(), 1u);
   EXPECT_TRUE(fs::exists(out_ / "KX-FILE-MIB.xml"));
   EXPECT_FALSE(fs::exists(out_ / "KX-C-MIB.xml"));
+}
+
+// The progress window belongs to the main window: when the export ends the
+// keyboard is back in the main window (a progress window of its own left no
+// window of the program active, and the menus answered no key).
+TEST_F(ListCommandsTest, AfterAnExportTheMainWindowHasTheKeyboardAgain) {
+  kx::qt::ReturnActivationToOwners();
+  QWidget main;
+  main.resize(400, 300);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }, 5000));
+  env_.mainWindow = &main;
+  dialogs_.folderAnswer = out_.string();
+  CModuleListCommands commands(env_);
+  commands.runProgress = [](atlas::CExportProgressDlg &dialog) { return dialog.exec(); };
+  EXPECT_TRUE(commands.OnListCommand(32855, &group_));
+  EXPECT_TRUE(fs::exists(out_ / "KX-C-MIB.xml"));
+  EXPECT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }, 5000));
 }
 
 // The custom report runs when its dialog gives an exporter, not otherwise.
