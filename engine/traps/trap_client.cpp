@@ -3,15 +3,24 @@
 #include "traps/trap_client.h"
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <new>
+#include <optional>
 
+#include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/unique_fd.h"
 #include "platform/winsock.h"
 
 namespace conduit {
@@ -44,6 +53,63 @@ bool IsLoopbackPeer(int socket) {
   return peer.sin_family == AF_INET && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
 }
 
+// The user that holds the TCP listener at 127.0.0.1:port, asked of the
+// kernel's socket diagnostics; nothing when it cannot be told.
+std::optional<uid_t> ListenerOwner(uint16_t port) {
+  kx::UniqueFd diagnostics(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (diagnostics.get() < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.header.nlmsg_seq = 1;
+  message.request.sdiag_family = AF_INET;
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = 1u << TCP_LISTEN;
+  message.request.id.idiag_sport = htons(port);
+  message.request.id.idiag_src[0] = htonl(INADDR_LOOPBACK);
+  message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (sendto(diagnostics.get(), &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel),
+             sizeof kernel) != static_cast<ssize_t>(sizeof message))
+    return std::nullopt;
+  // The kernel answers while the request is sent; the wait only guards
+  // against one that never does.
+  pollfd ready{diagnostics.get(), POLLIN, 0};
+  if (poll(&ready, 1, 1000) <= 0) return std::nullopt;
+  alignas(nlmsghdr) uint8_t answer[4096];
+  ssize_t got = recv(diagnostics.get(), answer, sizeof answer, MSG_DONTWAIT);
+  if (got <= 0) return std::nullopt;
+  size_t left = static_cast<size_t>(got);
+  const auto *header = reinterpret_cast<const nlmsghdr *>(answer);
+  if (!NLMSG_OK(header, left) || header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+      header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+    return std::nullopt;
+  const auto *record = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
+  if (record->idiag_inode == 0) return std::nullopt;
+  return static_cast<uid_t>(record->idiag_uid);
+}
+
+// Whether the service at the published port may be told this process's
+// registrations (SNMPv3 users with their keys among them): a listener of
+// the administrator, of this user, or of the owner of the machine-wide
+// settings where the port is published. Any user may listen on a loopback
+// port that a stopped service left published. A kernel without socket
+// diagnostics cannot tell the owner: the service is taken as it was before
+// the check, so that notifications still reach the programs there.
+bool IsTrustedService(uint16_t port) {
+  std::optional<uid_t> owner = ListenerOwner(port);
+  if (!owner) return true;
+  if (*owner == 0 || *owner == geteuid()) return true;
+  struct stat info {};
+  return stat(kx::MachineDir().c_str(), &info) == 0 && info.st_uid == *owner;
+}
+
 }  // namespace
 
 uint16_t ReadTrapServicePort() {
@@ -71,6 +137,11 @@ bool CClient::Connect() {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || !IsLoopbackPeer(s)) {
     WSASetLastError(kx::WsaErrorFromErrno(errno));
+    close(s);
+    return false;
+  }
+  if (!IsTrustedService(port)) {
+    WSASetLastError(kx::WsaErrorFromErrno(ECONNREFUSED));
     close(s);
     return false;
   }

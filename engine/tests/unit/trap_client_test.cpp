@@ -3,6 +3,7 @@
 #include "traps/trap_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 
 #include <atomic>
 #include <chrono>
@@ -408,6 +409,33 @@ TEST_F(TrapConnection, ClientRefusesWhenNothingListens) {
   traptest::PublishPort({static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)});
   EXPECT_FALSE(client_.Connect());
   EXPECT_FALSE(client_.Connected());
+}
+
+// A stopped service leaves its port published, and any user of the machine
+// may then listen there: the client must not hand such a listener its
+// registrations.
+TEST_F(TrapConnection, ClientRefusesAListenerOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a socket of another user";
+  int listener = -1;
+  // The socket's owner is the file-system user of the thread that makes it.
+  std::thread([&] {
+    (void)setfsuid(65534);
+    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    (void)setfsuid(0);
+  }).join();
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  const uint16_t port = ntohs(address.sin_port);
+  traptest::PublishPort({static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)});
+  EXPECT_FALSE(client_.Connect());
+  EXPECT_FALSE(client_.Connected());
+  close(listener);
 }
 
 }  // namespace
