@@ -225,16 +225,17 @@ struct CACVariation {
       : name(o.name),
         syntax(CopySyntax(o.syntax)),
         baseSyntax(CopySyntax(o.baseSyntax)),
-        writeSyntax(o.syntax ? CopySyntax(o.writeSyntax) : nullptr),
+        writeSyntax(CopySyntax(o.writeSyntax)),
         baseWriteSyntax(CopySyntax(o.baseWriteSyntax)),
         access(o.access),
         creationRequires(o.creationRequires),
         defVal(o.defVal ? std::make_unique<CDefVal>(*o.defVal) : nullptr),
         description(o.description),
         line(o.line) {}
-  // The write syntax can be set only while a syntax is held.
+  // A VARIATION may refine only the written values (WRITE-SYNTAX without
+  // SYNTAX), so the write syntax stands on its own.
   bool SetWriteSyntax(std::unique_ptr<CSyntax> s) {
-    if (!syntax || !s) return false;
+    if (!s) return false;
     writeSyntax = std::move(s);
     return true;
   }

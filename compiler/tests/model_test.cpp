@@ -280,8 +280,6 @@ TEST(ConstructPrint, ObjectTypeGroupsIdentityAndCapabilities) {
   anvil::CACVariation v;
   v.name = "ifAdminStatus";
   v.access = anvil::kKwread_only;
-  EXPECT_FALSE(v.SetWriteSyntax(std::make_unique<anvil::CSyntax>()));
-  EXPECT_FALSE(v.writeSyntax);
   supports.variations.push_back(std::move(v));
   ac.modules.push_back(std::move(supports));
   ac.PrintBody();
@@ -289,6 +287,30 @@ TEST(ConstructPrint, ObjectTypeGroupsIdentityAndCapabilities) {
       out.text,
       "\nProduct-release: 1.0\nStatus: Current\nSupports: IF-MIB\nIncludes { ifGeneralGroup, ifStackGroup}"
       "\nVariation: ifAdminStatus\nAccess: Read-only");
+}
+
+// A VARIATION may give a WRITE-SYNTAX without a SYNTAX; the refinement is
+// kept on the variation and on every copy of the capabilities.
+TEST(ConstructClone, VariationKeepsAWriteSyntaxWithoutSyntax) {
+  anvil::CMibModule m("C-MIB");
+  anvil::CAgentCapabilities ac;
+  ac.name = "caps";
+  ac.module = &m;
+  ac.SetOidText("1.3.6", false);
+  anvil::CACModule supports;
+  anvil::CACVariation v;
+  v.name = "ifAdminStatus";
+  EXPECT_FALSE(v.SetWriteSyntax(nullptr));
+  ASSERT_TRUE(
+      v.SetWriteSyntax(std::make_unique<anvil::CSyntax>(Syntax(anvil::kKwINTEGER, "INTEGER", {{1, 2}}))));
+  supports.variations.push_back(std::move(v));
+  ac.modules.push_back(std::move(supports));
+  auto copy = ac.Clone();
+  ASSERT_TRUE(copy);
+  const auto &cv = static_cast<anvil::CAgentCapabilities *>(copy.get())->modules.at(0).variations.at(0);
+  EXPECT_FALSE(cv.syntax);
+  ASSERT_TRUE(cv.writeSyntax);
+  EXPECT_EQ(cv.writeSyntax->Ranges().size(), 1u);
 }
 
 TEST(ConstructClone, CopiesAreIndependent) {

@@ -313,4 +313,39 @@ TEST(SmidbWriter, WithoutDescriptionsOnlyTheRevisionsKeepTheirTexts) {
   }
 }
 
+// A VARIATION that refines only the written values keeps its WRITE-SYNTAX:
+// the type name and the bounds reach the database.
+TEST(SmidbWriter, VariationWithOnlyAWriteSyntaxKeepsIt) {
+  const std::string source =
+      "W-MIB DEFINITIONS ::= BEGIN\n"
+      "wMib MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"o\" CONTACT-INFO \"c\"\n"
+      "  DESCRIPTION \"d\" ::= { iso 9 }\n"
+      "wValue OBJECT-TYPE SYNTAX INTEGER (0..9) MAX-ACCESS read-write STATUS current\n"
+      "  DESCRIPTION \"v\" ::= { wMib 1 }\n"
+      "wCaps AGENT-CAPABILITIES PRODUCT-RELEASE \"r\" STATUS current DESCRIPTION \"c\"\n"
+      "  SUPPORTS W-MIB INCLUDES { wMib }\n"
+      "  VARIATION wValue WRITE-SYNTAX INTEGER (1..5) DESCRIPTION \"w\"\n"
+      "  ::= { wMib 2 }\n"
+      "END\n";
+  std::vector<uint8_t> db = CompiledDatabase(source, "W-MIB");
+  int variations = 0;
+  bool writeBounds = false;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(db.data(), db.size(), at);
+    if (!r.Valid()) break;
+    if (r.Kind() == smidb::kVariation) {
+      ++variations;
+      EXPECT_EQ(r.U32(smidb::variation::kSyntaxName), 0xFFFFFFFFu);
+      EXPECT_NE(r.U32(smidb::variation::kWriteSyntaxName), 0xFFFFFFFFu);
+      EXPECT_EQ(r.U32(smidb::variation::kWriteSyntax), static_cast<uint32_t>(smidb::kSyntaxInteger));
+    }
+    if (r.Kind() == smidb::kListElement && r.U32(smidb::list_element::kListCode) == smidb::kListWriteRanges)
+      writeBounds = r.U32(smidb::list_element::kFirst) == 1 && r.U32(smidb::list_element::kSecond) == 5;
+    if (!r.Next()) break;
+    at = r.Next();
+  }
+  EXPECT_EQ(variations, 1);
+  EXPECT_TRUE(writeBounds);
+}
+
 }  // namespace
