@@ -376,6 +376,32 @@ TEST(SyntaxCheck, RefinementOfAnEnumeration) {
   }
 }
 
+// Ranges of the unsigned types reach above 2^31-1; a narrower range inside
+// them is a proper refinement, one outside them is not.
+TEST(SyntaxCheck, RefinementOfAnUnsignedRangeAboveTwoToThe31) {
+  CheckDoc d(kSmiV2);
+  const int32_t top = static_cast<int32_t>(4294967295u), high = static_cast<int32_t>(3000000000u);
+  const struct {
+    const char *type;
+    std::vector<std::pair<int, int>> base, refined;
+    int passed, same;
+  } cases[] = {
+      {"Unsigned32", {{0, top}}, {{1, 10}}, 1, 0},   {"Gauge32", {{0, top}}, {{high, top}}, 1, 0},
+      {"Unsigned32", {{0, top}}, {{0, top}}, 1, 1},  {"Unsigned32", {{0, 100}}, {{1, high}}, 0, 0},
+      {"Unsigned32", {{0, high}}, {{1, top}}, 0, 0}, {"Integer32", {{-10, 10}}, {{-5, 5}}, 1, 0},
+  };
+  for (const auto &c : cases) {
+    d.checker.ClearLog(false);
+    auto base = forgetest::Ranged(d.doc, c.type, c.base);
+    auto refined = forgetest::Ranged(d.doc, c.type, c.refined);
+    int same = -1;
+    EXPECT_EQ(d.checker.CheckRefinement(refined.get(), d.acme, &same, base.get()), c.passed)
+        << c.type << " " << c.refined[0].first << ".." << c.refined[0].second;
+    EXPECT_EQ(same, c.same) << c.type;
+    EXPECT_EQ(d.checker.Log().Size(), c.passed ? 0u : 1u) << c.type;
+  }
+}
+
 // Groups, notifications, compliance and capabilities.
 struct GroupDoc : CheckDoc {
   ItemId identity = kNoItem, scalar = kNoItem, other = kNoItem, group = kNoItem, notification = kNoItem;
