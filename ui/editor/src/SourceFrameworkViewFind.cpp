@@ -2,6 +2,7 @@
 // selection of a match, replacing one match or all, and keeping the dialog
 // off the match.
 #include <QScreen>
+#include <algorithm>
 #include <cstring>
 
 #include "SourceFrameworkViewPane.h"
@@ -74,6 +75,18 @@ void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
   state.backward = dialog->SearchDown() ? 0 : 1;
   state.matchCase = dialog->MatchCase() ? 1 : 0;
   state.wholeWord = dialog->WholeWord() ? 1 : 0;
+  // The replace text is kept as the find text is: the next Replace dialog
+  // offers it again instead of an empty field that would replace with nothing.
+  if (!dialog->IsFindOnly()) {
+    const QByteArray replace = dialog->ReplaceText().toUtf8();
+    int length = std::min(static_cast<int>(replace.size()), SourceFindState::kMaxFindText);
+    // A cut inside a UTF-8 character moves back to its first byte.
+    while (length > 0 && length < replace.size() &&
+           (static_cast<unsigned char>(replace[length]) & 0xC0) == 0x80)
+      --length;
+    std::memset(state.replaceText, 0, sizeof state.replaceText);
+    std::memcpy(state.replaceText, replace.constData(), static_cast<size_t>(length));
+  }
   const bool selection = pane_->HasSelection();
   const bool firstAction = state.firstAction != 0;
   state.firstAction = 0;

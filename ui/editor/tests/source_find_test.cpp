@@ -24,6 +24,7 @@ class FindFixture : public FrameworkFixture {
     FrameworkFixture::SetUp();
     SourceFindState &state = CSourceEditorState::Current().Find();
     std::memset(state.findText, 0, sizeof state.findText);
+    std::memset(state.replaceText, 0, sizeof state.replaceText);
     state.backward = state.matchCase = state.wholeWord = 0;
   }
   void TearDown() override {
@@ -170,6 +171,44 @@ TEST_F(FindFixture, ReplaceAllFirstStaysInTheSelectionThenCoversTheDocument) {
   Dialog()->PressReplaceAll();
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
+}
+
+TEST_F(FindFixture, TheReplaceDialogOffersTheLastReplaceTextAgain) {
+  SourceTestFrame *frame = OpenText("again.mib", "ABC x ABC\r\nABC");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("ABC");
+  Dialog()->SetReplaceText("Q");
+  Dialog()->PressReplaceAll();
+  EXPECT_EQ(doc->Text(), "Q x Q\nQ");
+  Dialog()->close();
+  QApplication::processEvents();
+  ASSERT_EQ(Dialog(), nullptr);
+  // A search with the Find dialog leaves the replace text alone.
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("Q");
+  Dialog()->PressFindNext();
+  Dialog()->close();
+  QApplication::processEvents();
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->FindText(), "Q");
+  EXPECT_EQ(Dialog()->ReplaceText(), "Q");
+  // A full field of two-byte characters is kept whole characters only.
+  const QString wide(SourceFindState::kMaxFindText, QChar(0x00E9));
+  Dialog()->SetReplaceText(wide);
+  Dialog()->SetFindText("none");
+  Dialog()->PressReplace();
+  Dialog()->close();
+  QApplication::processEvents();
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->ReplaceText(), QString(SourceFindState::kMaxFindText / 2, QChar(0x00E9)));
 }
 
 TEST_F(FindFixture, SearchingBackwardFromTheStartFindsNothingAtOnce) {
