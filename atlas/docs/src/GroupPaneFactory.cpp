@@ -44,6 +44,9 @@ class GroupTreeNavigator : public IMibGroupTreeNavigator {
   void SelectItem(Item item) override {
     if (CMibGroupTreeView *view = frame_.GetTreeView()) view->SelectItem(item);
   }
+  void ShowSelectedItem() override {
+    if (CMibGroupTreeView *view = frame_.GetTreeView()) view->ShowNodeProperties();
+  }
 
  private:
   kx::qt::TreeView *Tree() const {

@@ -129,9 +129,20 @@ void CMibGroupPropertyView::Navigate(int direction) {
     return;
   }
   record_ = 0;
-  // An entry whose item has gone from the tree shows nothing; the next
-  // selection records again.
-  if (!html_->FollowLink(history_[static_cast<size_t>(position_)])) record_ = 1;
+  const std::string &entry = history_[static_cast<size_t>(position_)];
+  if (html_->FollowLink(entry) && record_ == 0) {
+    // The tree already held the entry's item (the page showed another
+    // module's definition of it), so no selection showed it: the tree shows
+    // it again, or else the pane shows the entry's definition.
+    if (IMibGroupTreeNavigator *tree = html_->Tree()) tree->ShowSelectedItem();
+    std::string target;
+    int kind = 0;
+    if (record_ == 0 && ParseNavigationAddress(entry, target, kind))
+      if (hVltNode node = pages_.FindNode(target)) ShowNode(node);
+  }
+  // An entry whose item has gone from the tree shows nothing; either way the
+  // next selection records again.
+  record_ = 1;
 }
 
 void CMibGroupPropertyView::ClearModuleChoice() {

@@ -56,6 +56,7 @@ class FakeTree : public IMibGroupTreeNavigator {
     selected_ = item;
     pane_.ShowNode(Node(item));
   }
+  void ShowSelectedItem() override { pane_.ShowNode(Node(selected_)); }
   std::string SelectedName() const { return atlas::GetNodeName(Node(selected_)); }
 
  private:
@@ -159,6 +160,43 @@ TEST(PropertyPane, ConventionOfTwoModulesOffersBoth) {
   pane.Select("KX-PAGES-TEST-MIB", "kxPagesText");
   EXPECT_EQ(choice->count(), 1);
   EXPECT_FALSE(choice->isEnabled());
+}
+
+// Back onto the entry of the item the tree still holds (the user had since
+// picked the other module's definition of it) shows that item's page
+// again, and the selection after it is recorded as every other.
+TEST(PropertyPane, BackToTheTreesOwnItemKeepsTheHistory) {
+  Pane pane({"SNMPv2-MIB", "STANDARD-MIB"});
+  pane.Select("SNMPv2-MIB", "sysDescr");
+  // snmpEnableAuthenTraps: one OID, one tree item, defined by both modules.
+  const std::string oid = "1.3.6.1.2.1.11.30";
+  const IMibGroupTreeNavigator::Item item = pane.tree.FindItemByOid(oid);
+  ASSERT_NE(item, 0u);
+  pane.tree.SelectItem(item);
+  QComboBox *choice = pane.view.ModuleChoice();
+  ASSERT_EQ(choice->count(), 2);
+  const std::string shown = choice->currentText().toStdString();
+  const int other = choice->currentIndex() == 0 ? 1 : 0;
+  const std::string picked = choice->itemText(other).toStdString();
+  choice->setCurrentIndex(other);
+  emit choice->activated(other);
+  ASSERT_EQ(Row(pane.view.Pages().GetHtml(), "Module").Value(), picked);
+  ASSERT_EQ(pane.view.History().size(), 3u);
+
+  pane.view.Navigate(1);
+  EXPECT_EQ(pane.view.HistoryPosition(), 1);
+  EXPECT_EQ(Row(pane.view.Pages().GetHtml(), "Module").Value(), shown);
+  EXPECT_EQ(choice->currentText().toStdString(), shown);
+
+  pane.Select("SNMPv2-MIB", "sysContact");
+  EXPECT_EQ(pane.view.History(),
+            (std::vector<std::string>{"NAVIGATION:1.3.6.1.2.1.1.1:5", "NAVIGATION:" + oid + ":5",
+                                      "NAVIGATION:1.3.6.1.2.1.1.4:5"}));
+  EXPECT_EQ(pane.view.HistoryPosition(), 2);
+  pane.view.Navigate(1);
+  EXPECT_EQ(pane.ShownName(), "snmpEnableAuthenTraps");
+  pane.view.Navigate(2);
+  EXPECT_EQ(pane.ShownName(), "sysContact");
 }
 
 // A convention reached by a link from a module that imports it: the choice

@@ -28,6 +28,8 @@ class IMibGroupTreeNavigator {
   virtual Item FindItemByOid(const std::string &oid) const = 0;
   virtual Item FindItemByName(const std::string &name, NameRoot root) const = 0;
   virtual void SelectItem(Item item) = 0;
+  // Shows the page of the selected item again, as selecting it did.
+  virtual void ShowSelectedItem() {}
 };
 
 // Command ids of the browser's context menu.
