@@ -12,6 +12,19 @@
 namespace kx::editor {
 
 // ---------------------------------------------------------------------------
+namespace {
+
+// At most kMaxFindText bytes of a UTF-8 text, cut before a character rather
+// than inside it: half a character would search for (and replace) bytes
+// that no whole character of the text is.
+int WholeCharactersLength(const char *text, int size) {
+  int length = std::min(size, SourceFindState::kMaxFindText);
+  while (length > 0 && length < size && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
+
+}  // namespace
+
 // The view's part
 
 std::string CSourceViewMfc::GetInitialFindText() {
@@ -19,7 +32,8 @@ std::string CSourceViewMfc::GetInitialFindText() {
   const SourceFindState &state = CSourceEditorState::Current().Find();
   if (doc && pane_->HasSelection() && pane_->SelectionStart().line == pane_->SelectionEnd().line) {
     std::string text = doc->GetTextString(pane_->SelectionStart(), pane_->SelectionEnd());
-    if (!text.empty()) return text.substr(0, SourceFindState::kMaxFindText);
+    if (!text.empty())
+      return text.substr(0, WholeCharactersLength(text.data(), static_cast<int>(text.size())));
   }
   return state.findText;
 }
@@ -67,11 +81,12 @@ void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
   }
   CSourceDocMfc *doc = GetSourceDoc();
   if (!dialog || !doc) return;
-  const QByteArray find = dialog->FindText().toUtf8().left(SourceFindState::kMaxFindText);
+  const QByteArray typed = dialog->FindText().toUtf8();
+  const int findLength = WholeCharactersLength(typed.constData(), static_cast<int>(typed.size()));
   std::memset(state.findText, 0, sizeof state.findText);
-  std::memcpy(state.findText, find.constData(), static_cast<size_t>(find.size()));
+  std::memcpy(state.findText, typed.constData(), static_cast<size_t>(findLength));
   state.pattern = state.findText;
-  state.patternLength = static_cast<int>(find.size());
+  state.patternLength = findLength;
   state.backward = dialog->SearchDown() ? 0 : 1;
   state.matchCase = dialog->MatchCase() ? 1 : 0;
   state.wholeWord = dialog->WholeWord() ? 1 : 0;
@@ -79,11 +94,7 @@ void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
   // offers it again instead of an empty field that would replace with nothing.
   if (!dialog->IsFindOnly()) {
     const QByteArray replace = dialog->ReplaceText().toUtf8();
-    int length = std::min(static_cast<int>(replace.size()), SourceFindState::kMaxFindText);
-    // A cut inside a UTF-8 character moves back to its first byte.
-    while (length > 0 && length < replace.size() &&
-           (static_cast<unsigned char>(replace[length]) & 0xC0) == 0x80)
-      --length;
+    const int length = WholeCharactersLength(replace.constData(), static_cast<int>(replace.size()));
     std::memset(state.replaceText, 0, sizeof state.replaceText);
     std::memcpy(state.replaceText, replace.constData(), static_cast<size_t>(length));
   }

@@ -211,6 +211,29 @@ TEST_F(FindFixture, TheReplaceDialogOffersTheLastReplaceTextAgain) {
   EXPECT_EQ(Dialog()->ReplaceText(), QString(SourceFindState::kMaxFindText / 2, QChar(0x00E9)));
 }
 
+// A find text longer than the field's bytes is cut before a character: cut
+// inside one, Replace All left the character's other half in the file.
+TEST_F(FindFixture, ALongFindTextIsCutBeforeACharacterNotInsideIt) {
+  const std::string accents = [] {
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += "\xC3\xA9";
+    return text;
+  }();
+  SourceTestFrame *frame = OpenText("long.mib", "a" + accents + " end");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText(QString::fromUtf8("a" + accents));
+  Dialog()->SetReplaceText("x");
+  Dialog()->PressReplaceAll();
+  // 120 bytes hold the letter and 59 whole characters.
+  EXPECT_EQ(doc->Text(), "x" + accents.substr(0, 2 * 11) + " end");
+  EXPECT_EQ(std::string(CSourceEditorState::Current().Find().findText), "a" + accents.substr(0, 2 * 59));
+}
+
 TEST_F(FindFixture, SearchingBackwardFromTheStartFindsNothingAtOnce) {
   SourceTestFrame *frame = OpenText("back.mib", "ABC ABC");
   ASSERT_NE(frame, nullptr);
