@@ -37,7 +37,9 @@ bool SplitKeyLine(const std::string &line, std::string *key, std::string *value)
 }
 
 // Reads the file's text; false when the path is empty, the file cannot be
-// opened or it is longer than kMaxDataFileBytes.
+// opened or it is longer than kMaxDataFileBytes. A UTF-8 signature in front
+// (text editors write one) is dropped: left in place it would hide the first
+// section header, and every key under it, from the reader.
 bool ReadDataText(const std::string &path, DWORD *result, std::string *text) {
   if (path.empty()) {
     if (result) *result = kDataFileNoPath;
@@ -46,6 +48,10 @@ bool ReadDataText(const std::string &path, DWORD *result, std::string *text) {
   if (!ReadRegularFile(path, kMaxDataFileBytes, *text)) {
     if (result) *result = GetLastError() == ERROR_FILE_TOO_LARGE ? kDataFileTooLarge : kDataFileCannotOpen;
     return false;
+  }
+  constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+  if (std::string_view(*text).substr(0, kUtf8Signature.size()) == kUtf8Signature) {
+    text->erase(0, kUtf8Signature.size());
   }
   return true;
 }

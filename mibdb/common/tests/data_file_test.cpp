@@ -78,6 +78,9 @@ const ParseCase kParseCases[] = {
     {"empty value dropped", "[A]\nkey=\n", "A", "key", ""},
     {"last ] ends the name", "[a]b]\nK=V\n", "a]b", "K", "V"},
     {"keys differing in case are one", "[Net]\nMIB_1=X\n[NET]\nmib_1=Y\n", "net", "MIB_1", "Y"},
+    // As a text editor saves it: the first header still opens its section.
+    {"UTF-8 signature before the first header", "\xEF\xBB\xBF[Aliases]\r\nMY-ALIAS=IF-MIB\r\n", "Aliases",
+     "MY-ALIAS", "IF-MIB"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFileParse, testing::ValuesIn(kParseCases));
