@@ -1,6 +1,7 @@
 #include "traps/SnmpMessage.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -149,12 +150,20 @@ bool IsDelimiter(char32_t c) {
   return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c > 255);
 }
 
-// The transport of an address text: IPv4 and IPv6 literals, and IPX as
+// The transport of an address text: IPv4 and IPv6 literals (a link-local
+// one with its "%scope", as received notifications show it), and IPX as
 // network:node in hexadecimal (8 and 12 digits); 0 for anything else.
 uint16_t AddressTransport(const std::string &address) {
   unsigned char buffer[16];
   if (inet_pton(AF_INET, address.c_str(), buffer) == 1) return kTransportUdpIpv4;
-  if (inet_pton(AF_INET6, address.c_str(), buffer) == 1) return kTransportUdpIpv6;
+  addrinfo hints{};
+  hints.ai_family = AF_INET6;
+  hints.ai_flags = AI_NUMERICHOST;
+  addrinfo *numeric = nullptr;
+  if (!address.empty() && getaddrinfo(address.c_str(), nullptr, &hints, &numeric) == 0) {
+    freeaddrinfo(numeric);
+    return kTransportUdpIpv6;
+  }
   const size_t colon = address.find(':');
   const bool ipx =
       address.size() == 21 && colon == 8 && std::all_of(address.begin(), address.end(), [](char c) {

@@ -115,6 +115,37 @@ TEST(SnmpMessage, Snmpv1DisplayNamesGenericAndSpecific) {
   }
 }
 
+// A notification read back from a log takes its source transport from the
+// stored source address; a link-local IPv6 source keeps its "%scope".
+TEST(SnmpMessage, StoredSourceAddressGivesItsTransport) {
+  const struct {
+    const char *address;
+    uint16_t transport;
+  } cases[] = {
+      {"10.1.2.3", kTransportUdpIpv4},
+      {"::1", kTransportUdpIpv6},
+      {"fd00::2", kTransportUdpIpv6},
+      {"fe80::fc:ff:fe00:1%4", kTransportUdpIpv6},
+      {"00000001:0000000000a1", kTransportIpx},
+      {"agent.example", 0},
+      {"::1%", 0},
+  };
+  for (const auto &c : cases) {
+    TAgentXmlSettings agent;
+    agent.sAgentAddress = c.address;
+    agent.dwAgentPort = 40562;
+    agent.sManagerAddress = "::1";
+    agent.dwManagerPort = 162;
+    agent.dwVersion = SPV_SNMPv2c;
+    TPduXmlValues pdu;
+    pdu.nPduType = SNMP_PDU_TRAP;
+    TSnmpMessage m;
+    ASSERT_EQ(m.AssignMessageXml(NowDateTime(), agent, nullptr, pdu, 0), 1);
+    EXPECT_EQ(m.m_sAgentEntity, c.address);
+    EXPECT_EQ(m.m_wAgentTransport, c.transport) << c.address;
+  }
+}
+
 TEST(SnmpMessage, MalformedBindingsReadInvalidFormat) {
   auto one = std::make_unique<TSnmpMessage>();
   one->m_nProtocolVersion = 1;
