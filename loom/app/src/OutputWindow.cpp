@@ -14,6 +14,7 @@
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/FindDialog.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/QtText.h"
 #include "kxui/FlatTabCtrl.h"
 #include "loomapp/LineParser.h"
 
@@ -101,10 +102,11 @@ void CBuildRichEdit::AppendOutput(std::string_view text) {
   }
   pendingBytes_.assign(bytes, lead, std::string::npos);
   bytes.resize(lead);
-  // The compiler writes UTF-8 or plain ASCII; bytes that are not UTF-8 stay Latin-1.
-  QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (decoded.contains(QChar::ReplacementCharacter))
-    decoded = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  // The compiler writes UTF-8, but it echoes a module's own 8-bit bytes
+  // (an unrecognised character, a Latin-1 clause) as they are: each byte
+  // that is no UTF-8 reads on its own as an 8-bit character, so a UTF-8
+  // file name in the same line stays the name of the file.
+  const QString decoded = kx::qt::QModuleText(bytes);
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(decoded);

@@ -216,6 +216,23 @@ TEST_F(LoomWindow, CompileOutputAndMessageWalk) {
   EXPECT_EQ(edit.LineText(2), QString::fromLatin1("M\xfcller"));
 }
 
+// The compiler echoes a module's stray 8-bit byte in the same line as the
+// UTF-8 name of its file: the name stays whole, so the message opens it.
+TEST_F(LoomWindow, StrayByteInAMessageKeepsItsUtf8FileName) {
+  const path source = Write("h\xc3\xb3me dir/f\xc3\xabhler \xc3\xbc.mib", loomtest::kPlantedModule);
+  Start({});
+  Run(ID_VIEW_OUTPUT);
+  CBuildRichEdit &edit = Frame().OutputView();
+  edit.AppendOutput(source.string() + "(3) : Error 1 : Unrecognizable input \"\xc3\"\n");
+  EXPECT_EQ(edit.LineText(0), QString::fromStdString(source.string()) +
+                                  QString::fromUtf8("(3) : Error 1 : Unrecognizable input \"\u00c3\""));
+  Run(ID_NEXT_ERROR);
+  ASSERT_NE(ActiveSource(), nullptr);
+  EXPECT_EQ(ActiveSource()->GetMibDoc()->GetPathName().toStdString(), source.string());
+  EXPECT_EQ(CaretLine(), 2);
+  EXPECT_EQ(edit.CurrentMessageLine(), 0);
+}
+
 // The menu, its prompts and tooltips, the keys and tool bar 128.
 TEST_F(LoomWindow, MenuKeysAndToolBar) {
   Start({});
