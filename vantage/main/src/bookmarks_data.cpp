@@ -87,7 +87,7 @@ bool TBookmarksData::GetBookmark(int index, TBookmark *bookmark) const {
 bool TBookmarksData::RenameBookmark(int index, const std::string &name) {
   if (index < 0 || index >= Count()) return false;
   FList[static_cast<size_t>(index)].name = name;
-  (void)SaveToFileXml();
+  SaveChange();
   return true;
 }
 
@@ -100,7 +100,7 @@ bool TBookmarksData::DeleteBookmark(int index) {
   TreeItem item = kTreeNone;
   if (tree_ && VisualLocateBookmark(tree_->Root(), index, &item)) SetOverlay(item, -1);
   FList.erase(FList.begin() + index);
-  (void)SaveToFileXml();
+  SaveChange();
   return true;
 }
 
@@ -110,7 +110,7 @@ bool TBookmarksData::DeleteAllBookmarks() {
     if (tree_ && VisualLocateBookmark(tree_->Root(), i, &item)) SetOverlay(item, -1);
   }
   FList.clear();
-  (void)SaveToFileXml();
+  SaveChange();
   return true;
 }
 
@@ -163,7 +163,7 @@ bool TBookmarksData::SortBookmarkColumn(int column, bool ascending) {
     std::stable_sort(FList.begin(), FList.end(), [&](const TBookmark &a, const TBookmark &b) {
       return CompareColumn(a, b, static_cast<TBookmarkColumn>(column), ascending, true) < 0;
     });
-  (void)SaveToFileXml();
+  SaveChange();
   return true;
 }
 
@@ -230,7 +230,7 @@ void TBookmarksData::ToggleBookmark(TreeItem item, int overlay) {
   bookmark.oid = oid;
   (void)AddBookmarkItem(bookmark);
   SetOverlay(item, overlay);
-  (void)SaveToFileXml();
+  SaveChange();
 }
 
 // ---- files ---------------------------------------------------------------------
@@ -254,13 +254,20 @@ bool TBookmarksData::SaveToFileXml(const std::string &fileName) const {
         {u"color", &b.color}, {u"add_time_unix", &b.addTime}, {u"modified_time_unix", &b.modifiedTime}};
     for (const auto &[name, text] : children) (void)XmlAddNode(doc, item, name, Wide(*text));
   }
-  return XmlSaveDocument(document, fileName.empty() ? FFileName : fileName);
+  const bool own = fileName.empty() || fileName == FFileName;
+  if (!XmlSaveDocument(document, own ? FFileName : fileName)) return false;
+  if (own) FOnDisk = FList;
+  return true;
 }
 
-bool TBookmarksData::LoadFromFileXml(const std::string &fileName) {
-  (void)DeleteListView();
-  TXmlDocument document =
-      XmlLoadVantageDocument(fileName.empty() ? FFileName : fileName, vantage_xml::Bookmarks, u"1.0");
+namespace {
+
+// The bookmarks a file holds; false when it is not a bookmarks file (or
+// missing). *any: the section has children at all.
+bool ReadBookmarksFile(const std::string &path, std::vector<TBookmark> *list, bool *any) {
+  list->clear();
+  *any = false;
+  TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::Bookmarks, u"1.0");
   if (!document) return false;
   HQUILLDOC doc = document.Doc();
   HQUILLNODE section = QuillFindChildW(doc, document.Root(), u"bookmarks");
@@ -273,9 +280,47 @@ bool TBookmarksData::LoadFromFileXml(const std::string &fileName) {
     b.color = Narrow(XmlFindChild(doc, item, u"color", u""));
     b.addTime = Narrow(XmlFindChild(doc, item, u"add_time_unix", u""));
     b.modifiedTime = Narrow(XmlFindChild(doc, item, u"modified_time_unix", u""));
-    if (!b.name.empty() && !b.oid.empty()) FList.push_back(std::move(b));
+    if (!b.name.empty() && !b.oid.empty()) list->push_back(std::move(b));
   });
-  return QuillGetFirstChild(doc, section) != nullptr;
+  *any = QuillGetFirstChild(doc, section) != nullptr;
+  return true;
+}
+
+}  // namespace
+
+void TBookmarksData::SaveChange() {
+  // A file that cannot be read tells nothing: the list is written as it is.
+  std::vector<TBookmark> inFile;
+  bool any = false;
+  if (ReadBookmarksFile(FFileName, &inFile, &any)) {
+    const auto holds = [](const std::vector<TBookmark> &list, const TBookmark &b) {
+      return std::find(list.begin(), list.end(), b) != list.end();
+    };
+    // Gone from the file since the last look: another program removed it.
+    for (const TBookmark &b : FOnDisk) {
+      if (holds(inFile, b)) continue;
+      for (int i = Count() - 1; i >= 0; --i) {
+        if (!(FList[static_cast<size_t>(i)] == b)) continue;
+        TreeItem item = kTreeNone;
+        if (tree_ && VisualLocateBookmark(tree_->Root(), i, &item)) SetOverlay(item, -1);
+        FList.erase(FList.begin() + i);
+        break;
+      }
+    }
+    // New in the file since the last look: another program added it.
+    for (const TBookmark &b : inFile)
+      if (!holds(FOnDisk, b) && !holds(FList, b)) FList.push_back(b);
+  }
+  (void)SaveToFileXml();
+}
+
+bool TBookmarksData::LoadFromFileXml(const std::string &fileName) {
+  (void)DeleteListView();
+  const bool own = fileName.empty() || fileName == FFileName;
+  bool any = false;
+  const bool read = ReadBookmarksFile(own ? FFileName : fileName, &FList, &any);
+  if (own) FOnDisk = FList;
+  return read && any;
 }
 
 bool ReadOldBookmarkValue(const std::string &line, const std::string &key, size_t *from, std::string *value) {

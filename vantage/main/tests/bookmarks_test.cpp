@@ -65,6 +65,35 @@ TEST_F(BookmarksTest, TogglingTwiceLeavesNoBookmarkOverlayOrElement) {
   EXPECT_EQ(data.Count(), 0);
 }
 
+// Two copies of the program share the file: a change made in one keeps
+// what the other added or removed meanwhile, and brings back nothing the
+// other removed.
+TEST_F(BookmarksTest, ChangesOfAnotherCopyAreKept) {
+  data.ToggleBookmark(Item("sysContact"), 3);
+  TBookmarksData other(data.FileName());
+  ASSERT_TRUE(other.LoadFromFileXml());
+  other.SetTree(&arbor);
+  const auto names = [](const TBookmarksData &d) {
+    std::vector<std::string> out;
+    for (const TBookmark &b : d.Items()) out.push_back(b.name);
+    return out;
+  };
+
+  data.ToggleBookmark(Item("sysDescr"), 3);
+  other.ToggleBookmark(Item("sysName"), 3);
+  TBookmarksData file(data.FileName());
+  ASSERT_TRUE(file.LoadFromFileXml());
+  EXPECT_EQ(names(file),
+            (std::vector<std::string>{"system.sysContact", "system.sysName", "system.sysDescr"}));
+
+  // One copy removes a bookmark; the other's next change does not restore it.
+  other.ToggleBookmark(Item("sysContact"), 3);
+  data.RenameBookmark(1, "descr");
+  ASSERT_TRUE(file.LoadFromFileXml());
+  EXPECT_EQ(names(file), (std::vector<std::string>{"descr", "system.sysName"}));
+  EXPECT_EQ(names(data), names(file));
+}
+
 TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
   // Added out of order; IF-MIB is not loaded and a text does not parse.
   for (const char *oid :

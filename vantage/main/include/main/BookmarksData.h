@@ -63,9 +63,15 @@ class TBookmarksData {
   bool Goto(kx::qt::TreeItem root, kx::qt::TreeItem current, bool next, kx::qt::TreeItem *located,
             int *index);
   void SetOverlay(kx::qt::TreeItem item, int overlay) const;
+  // Writes a change of the list, keeping what another program (a second
+  // Vantage, say) added to or removed from the file since this one last
+  // read or wrote it.
+  void SaveChange();
 
   std::vector<TBookmark> FList;
   std::string FFileName;
+  // The list as the file held it when this object last read or wrote it.
+  mutable std::vector<TBookmark> FOnDisk;
   TMibArbor *tree_ = nullptr;
 };
 
