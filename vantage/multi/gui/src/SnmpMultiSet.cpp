@@ -60,9 +60,13 @@ const char *const kSetGenericNames[] = {
 void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bindings, bool checks,
                   const TSnmpMultiSetDescriptor &op) {
   list->clear();
+  // The agent's error index counts the bindings that went out: in the
+  // request list those are the checked ones, so an unchecked row takes no
+  // place and is never blamed.
   int position = 0;
   for (const auto &b : bindings) {
-    ++position;
+    const bool sent = !checks || b->FChecked;
+    if (sent) ++position;
     std::string name, syntax, value;
     SnmpValueToText(b->FOid(), b->FValue(), &name, &syntax, &value, nullptr, false);
     auto *item = new QTreeWidgetItem(
@@ -70,7 +74,7 @@ void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bin
     if (checks) item->setCheckState(0, b->FChecked ? Qt::Checked : Qt::Unchecked);
     const smiUINT32 s = b->FValue().syntax;
     const bool marked = (s >= SNMP_SYNTAX_NOSUCHOBJECT && s <= SNMP_SYNTAX_ENDOFMIBVIEW) ||
-                        (op.nErrorStatus != 0 && op.nErrorIndex >= 0 && position >= op.nErrorIndex);
+                        (sent && op.nErrorStatus != 0 && op.nErrorIndex >= 0 && position >= op.nErrorIndex);
     if (marked)
       for (int c = 0; c < 3; ++c) item->setForeground(c, Qt::red);
   }

@@ -959,6 +959,52 @@ TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
   EXPECT_EQ(fresh->sFileName, unsaved);
 }
 
+// The agent's error index counts only the bindings that were sent: the rows
+// marked in red in the request list are the checked ones from the blamed
+// binding on, whatever unchecked rows lie between them.
+TEST_F(MultiWindowsTest, OperationsWindowBlamesTheSentBindingTheErrorIndexNames) {
+  struct Case {
+    std::vector<bool> checked;
+    int32_t errorIndex;
+    std::vector<bool> red;
+  };
+  const Case cases[] = {
+      {{false, true, true}, 2, {false, false, true}},
+      {{false, true, true}, 1, {false, true, true}},
+      {{true, false, true}, 2, {false, false, true}},
+      {{true, true, false}, 1, {true, true, false}},
+      {{false, true, false, true}, 0, {false, true, false, true}},
+  };
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  for (const Case &c : cases) {
+    window->SetsList.clear();
+    auto op = std::make_unique<TSnmpMultiSetDescriptor>();
+    op->nSetOperation = SMSO_OPERATION_SET;
+    for (size_t i = 0; i < c.checked.size(); ++i) {
+      smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, static_cast<smiUINT32>(4 + i), 0};
+      smiOID oid{9, arcs};
+      smiVALUE value{};
+      value.syntax = SNMP_SYNTAX_INT;
+      op->AddBinding(oid, value, c.checked[i]);
+    }
+    op->nErrorStatus = 7;  // wrongType
+    op->nErrorIndex = c.errorIndex;
+    op->nSetStatus = SMSS_SET_FINISHED_ERROR;
+    window->SetsList.push_back(std::move(op));
+    window->RefreshOperationsList();
+    window->SelectIndex(0);
+    ASSERT_EQ(window->ListViewBindings->topLevelItemCount(), static_cast<int>(c.red.size()));
+    for (size_t i = 0; i < c.red.size(); ++i)
+      EXPECT_EQ(window->ListViewBindings->topLevelItem(static_cast<int>(i))->foreground(0).color() == Qt::red,
+                c.red[i])
+          << "index " << c.errorIndex << " row " << i;
+  }
+  window->SetModified(false);
+  window->close();
+}
+
 // A damaged operations file is loaded as far as it can be read, said so, and
 // not taken as the list's own file (a save under its name would cut it
 // down); a run cannot start while a snapshot is being read into the list.
