@@ -194,6 +194,13 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       files.push_back(args[i]);
     }
   }
+  // The Convert page refuses to keep "Type assignment" without a name; the
+  // same settings given here would replace Counter64 by an empty SYNTAX.
+  if (options.counterToTypeAssignment == 1 && options.counterTypeAssignment.empty()) {
+    *error =
+        "Specify the Type Assignment: 'Counter to type assignment=1' needs a 'Counter Type assignment' name";
+    return 2;
+  }
   if (files.size() != (command == "check" ? 1u : 2u)) {
     *error = kUsage;
     return 2;

@@ -513,6 +513,7 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   };
   std::string missingFolder = env_->Path("none/x.my").string();
   std::string written = env_->Path("written.my").string();
+  std::string unnamed = env_->Path("unnamed.frgx").string();
   const Case cases[] = {
       {{},
        "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
@@ -520,6 +521,10 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
       {{"export", "-o", "No Such Setting=1", "SNMP-TARGET-MIB", "x.my"},
        "forgetool: unknown setting 'No Such Setting=1'\n"},
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
+      // Counter64 to a type assignment with no name: refused before any conversion.
+      {{"convert", "-o", "Counter to type assignment=1", "SNMP-TARGET-MIB", unnamed},
+       "forgetool: Specify the Type Assignment: 'Counter to type assignment=1' needs a 'Counter Type "
+       "assignment' name\n"},
       {{"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", missingFolder},
        "forgetool: Error opening source file.\n"},
       // The source is written, the compiler asked for is not there.
@@ -541,6 +546,7 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   }
   EXPECT_FALSE(fs::exists("-o"));
   EXPECT_FALSE(fs::exists("--help"));
+  EXPECT_FALSE(fs::exists(unnamed));
   EXPECT_NE(forgetest::ReadFile(written).find("snmpTargetAddrTable"), std::string::npos);
   fs::path bad = env_->Path("bad.frg");
   std::string bytes = "Korinex Forge file";
