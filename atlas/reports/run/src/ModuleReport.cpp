@@ -526,7 +526,9 @@ int CDocWizard::BuildDependencies(CDocWizardTemplate &report, std::string &text)
       if (!GetNodeAttrString(node, 2, name)) continue;
       const bool hasOid = GetNodeAttrString(node, 3, oid);
       const std::string suffix = hasOid ? " (" + HtmlEscape(oid) + ")" : std::string();
-      if (report.m_bMibDefinition == 1 && inRun)
+      // A root that the SMI predefines (iso, ccitt, joint-iso-ccitt) has no
+      // definition, so the module's definition page has no anchor for it.
+      if (report.m_bMibDefinition == 1 && inRun && !IsPredefinedRootNode(node))
         text += "<li><a href=\"" + UrlEncode(module) + ".html#" + UrlEncode(Lower(name)) + "\">" + HtmlEscape(name) +
                 "</a>" + suffix + "<br>\r\n";
       else

@@ -150,6 +150,19 @@ TEST(ModuleReportPage, DependenciesLinkModulesOfTheRunAndTheirLowerCaseAnchors) 
   ExpectLinksResolve(run.folder);
 }
 
+TEST(ModuleReportPage, DependencyOnAPredefinedRootIsNotLinked) {
+  // The enterprise branch's ancestors are imported nodes of SNMPv2-SMI; iso
+  // among them has no definition, so no anchor, on SNMPv2-SMI's page.
+  PageBuilder run({"NET-SNMP-TC", "NET-SNMP-MIB", "SNMPv2-SMI"});
+  run.report.m_bMibDefinition = run.report.m_bDependencies = 1;
+  const std::string page = run.Build("NET-SNMP-TC");
+  run.Build("NET-SNMP-MIB");
+  run.Build("SNMPv2-SMI");
+  EXPECT_NE(page.find("<li>iso (1)<br>\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<li><a href=\"SNMPv2-SMI.html#enterprises\">enterprises</a>"), std::string::npos);
+  ExpectLinksResolve(run.folder);
+}
+
 TEST(NodeProperties, EntriesInTreeOrderRowsInSelectionOrderAndTextsEscaped) {
   PageBuilder run({"SNMP-FRAMEWORK-MIB-EXTENSIONS"});
   run.report.m_bNodeProperties = 1;
