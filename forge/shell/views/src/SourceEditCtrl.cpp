@@ -128,9 +128,13 @@ bool LoadForgeReservedWords(const char *list) {
 void CSourceEditCtrlDoc::SetReadOnlyText(const std::string &text) {
   readOnly = 0;
   ResetContents();
-  std::string lines = text;
-  // The editor keeps lines without their ends.
-  for (size_t pos = lines.find('\r'); pos != std::string::npos; pos = lines.find('\r', pos)) lines.erase(pos, 1);
+  // The editor keeps lines without their ends. The carriage returns go in
+  // one pass: erasing them one at a time moved the rest of the text for
+  // every line, which froze the window for seconds on a large module.
+  std::string lines;
+  lines.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') lines.push_back(c);
   InsertText(kx::editor::SourcePos(0, 0), lines.c_str());
   ClearUndo();
   SetModifiedFlag(0);

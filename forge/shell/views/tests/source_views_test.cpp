@@ -128,6 +128,23 @@ std::string ModuleText() {
   return {};
 }
 
+// The export preview of a large module: its CR LF line ends go and every
+// line keeps its text, in one pass over the text (the preview of a module
+// of 25,000 objects used to freeze the window while the line ends were
+// erased one by one).
+TEST(SourceDlg, LargeCrLfTextKeepsEveryLine) {
+  constexpr int kLines = 200000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += "t" + std::to_string(i) + "C1 OBJECT-TYPE\r\n";
+  text += "last\rline";  // a lone carriage return goes too
+  CSourceEditCtrlDoc doc;
+  doc.SetReadOnlyText(text);
+  ASSERT_EQ(doc.GetLineCount(), kLines + 1);
+  for (int i : {0, 1, kLines / 2, kLines - 1})
+    EXPECT_EQ(std::string(doc.GetLine(i)), "t" + std::to_string(i) + "C1 OBJECT-TYPE") << i;
+  EXPECT_EQ(std::string(doc.GetLine(kLines)), "lastline");
+}
+
 TEST(SourceDlg, ReadOnlyPreviewWithToolbarAndCopy) {
   const std::string text = "TEST-MIB DEFINITIONS ::= BEGIN\r\nfoo OBJECT IDENTIFIER ::= { bar 1 }\r\nEND\r\n";
   RecordingUi ui;
