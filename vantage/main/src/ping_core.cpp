@@ -28,12 +28,6 @@ constexpr uint32_t kTooBig = 11009;
 constexpr uint32_t kTtlExpired = 11013;
 constexpr uint32_t kGeneralFailure = 11050;
 
-uint64_t NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
 uint64_t NowUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
@@ -227,7 +221,6 @@ class TSystemIcmp : public IIcmpEcho {
       packet[3] = static_cast<uint8_t>(sum);
     }
     DrainStale();
-    const uint64_t start = NowMs();
     const uint64_t startUs = NowUs();
     const socklen_t length = family_ == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
     if (sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&destination),
@@ -254,7 +247,10 @@ class TSystemIcmp : public IIcmpEcho {
         if (over) break;
         continue;
       }
-      result.roundTripMs = static_cast<uint32_t>(NowMs() - start);
+      // Whole milliseconds of the time that passed: the difference of two
+      // millisecond counts would call an answer of a few microseconds 1 ms
+      // old whenever the count ticked in between.
+      result.roundTripMs = static_cast<uint32_t>((NowUs() - startUs) / 1000);
       if ((p.revents & POLLERR) && ReadError(sequence, &result)) return result;
       if ((p.revents & POLLIN) && Receive(sequence, &result)) return result;
     }

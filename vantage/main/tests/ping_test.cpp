@@ -456,6 +456,40 @@ TEST_F(PingLoopbackTest, AShortTimeOutTakesAnAnswerThatCameInTime) {
   EXPECT_EQ(timedOut, 0);
 }
 
+// The round-trip time is the time that passed, in whole milliseconds: never
+// more than the request took from the caller's side, so loopback's answers of
+// a few microseconds read below 1 ms even when the millisecond count ticks
+// while one is on its way.
+TEST_F(PingLoopbackTest, RoundTripIsNeverLongerThanTheRequestTook) {
+  for (int family : {AF_INET, AF_INET6}) {
+    SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
+    std::unique_ptr<IIcmpEcho> icmp = OpenSystemIcmp(family);
+    ASSERT_NE(icmp, nullptr);
+    sockaddr_storage loopback{};
+    if (family == AF_INET) {
+      auto &a = reinterpret_cast<sockaddr_in &>(loopback);
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    } else {
+      auto &a = reinterpret_cast<sockaddr_in6 &>(loopback);
+      a.sin6_family = AF_INET6;
+      a.sin6_addr = in6addr_loopback;
+    }
+    const std::vector<uint8_t> data(32, 0x5A);
+    int longer = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const auto before = std::chrono::steady_clock::now();
+      const TEchoResult answer = icmp->Echo(loopback, data, {}, 5000);
+      const auto took =
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before)
+              .count();
+      ASSERT_TRUE(answer.ok) << "request " << i << ": error " << answer.error;
+      if (int64_t{answer.roundTripMs} * 1000 > took) ++longer;
+    }
+    EXPECT_EQ(longer, 0);
+  }
+}
+
 // What the requests carry on the wire: TTL 32, don't-fragment as ticked,
 // 32 data bytes that start with "Korinex" in UTF-16.
 TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
