@@ -716,10 +716,13 @@ bool TFormMimic::eventFilter(QObject *watched, QEvent *event) {
   if ((watched == port_ || watched == port_->lineEdit()) && port_->isEnabled()) {
     // The editable box takes the focus for its line edit and hands the
     // focus events on to it past any filter: leaving the box is seen on the
-    // box. Its own drop-down list taking the focus is no leaving.
-    if (event->type() == QEvent::FocusOut && watched == port_ &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-      ComboBoxPortExit();
+    // box. Its own drop-down list taking the focus is no leaving, and nor is
+    // another window (a message box, another program) becoming active: the
+    // box keeps the focus of this window and is checked when it is left.
+    if (event->type() == QEvent::FocusOut && watched == port_) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) ComboBoxPortExit();
+    }
     if (event->type() == QEvent::KeyPress) {
       const auto *key = static_cast<QKeyEvent *>(event);
       const QString t = key->text();

@@ -100,10 +100,11 @@ class FormMimicTest : public ::testing::Test {
   }
 
   TFormMimic &Open(TMimicWindowServices services = {}) {
-    services.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
-      dialogs_.push_back(spec);
-      return answer_;
-    };
+    if (!services.showTaskDialog)
+      services.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+        dialogs_.push_back(spec);
+        return answer_;
+      };
     if (!services.localAddresses)
       services.localAddresses = [](std::vector<std::string> &v4, std::vector<std::string> &v6) {
         v4 = {"127.0.0.1", "192.0.2.44"};
@@ -352,6 +353,53 @@ TEST_F(FormMimicTest, PortBoxAndStartChecks) {
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].mainInstruction, "Agent snapshot file is not specified!");
   EXPECT_EQ(w.RunnerCount(), 0u);
+}
+
+// A message box, or another window, takes the keyboard focus from the whole
+// window: that is no leaving of the port box. A start refused for the port
+// shows its one message, not the box's check stacked on top of it.
+TEST_F(FormMimicTest, PortBoxIsNotCheckedWhenAnotherWindowTakesTheFocus) {
+  TMimicWindowServices services;
+  services.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+    dialogs_.push_back(spec);
+    // As a modal message box: its own window, active while it is answered.
+    QWidget box;
+    box.setFocusPolicy(Qt::StrongFocus);
+    box.show();
+    box.activateWindow();
+    (void)QTest::qWaitForWindowActive(&box);
+    return answer_;
+  };
+  TFormMimic &w = Open(services);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+  w.ComboBoxPort()->setFocus();
+  ASSERT_TRUE(MimicPumpUntil([&] { return w.ComboBoxPort()->hasFocus(); }, 5000));
+  w.ComboBoxPort()->setEditText("70000");
+  QTest::mouseClick(w.SpeedButtonStart(), Qt::LeftButton);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].mainInstruction, "Port is not in limits");
+  EXPECT_EQ(w.RunnerCount(), 0u);
+
+  // Switching to another window and back leaves the box's text alone; leaving
+  // the box inside the window checks it.
+  dialogs_.clear();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_EQ(w.ComboBoxPort()->currentText(), "70000");
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+  w.ComboBoxPort()->setFocus();
+  ASSERT_TRUE(MimicPumpUntil([&] { return w.ComboBoxPort()->hasFocus(); }, 5000));
+  w.EditAgentSnapshot()->setFocus();
+  ASSERT_TRUE(MimicPumpUntil([&] { return !dialogs_.empty(); }, 5000));
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].content.toStdString() + dialogs_[0].mainInstruction.toStdString(),
+            "Port [70000] is not in limits 0 - 65535!");
+  EXPECT_EQ(w.ComboBoxPort()->currentText().toInt(), port_);
 }
 
 // The port box takes digits and the editing keys only; Ctrl+A selects the
