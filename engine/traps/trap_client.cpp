@@ -3,12 +3,8 @@
 #include "traps/trap_client.h"
 
 #include <arpa/inet.h>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +16,7 @@
 
 #include "platform/folders.h"
 #include "platform/registry.h"
-#include "platform/unique_fd.h"
+#include "platform/socket_owner.h"
 #include "platform/winsock.h"
 
 namespace conduit {
@@ -53,46 +49,14 @@ bool IsLoopbackPeer(int socket) {
   return peer.sin_family == AF_INET && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
 }
 
-// The user that holds the TCP listener at 127.0.0.1:port, asked of the
-// kernel's socket diagnostics; nothing when it cannot be told.
+// The user that holds the TCP listener at 127.0.0.1:port; nothing when it
+// cannot be told.
 std::optional<uid_t> ListenerOwner(uint16_t port) {
-  kx::UniqueFd diagnostics(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-  if (diagnostics.get() < 0) return std::nullopt;
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 request;
-  } message{};
-  message.header.nlmsg_len = sizeof message;
-  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  message.header.nlmsg_flags = NLM_F_REQUEST;
-  message.header.nlmsg_seq = 1;
-  message.request.sdiag_family = AF_INET;
-  message.request.sdiag_protocol = IPPROTO_TCP;
-  message.request.idiag_states = 1u << TCP_LISTEN;
-  message.request.id.idiag_sport = htons(port);
-  message.request.id.idiag_src[0] = htonl(INADDR_LOOPBACK);
-  message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-  message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  if (sendto(diagnostics.get(), &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel),
-             sizeof kernel) != static_cast<ssize_t>(sizeof message))
-    return std::nullopt;
-  // The kernel answers while the request is sent; the wait only guards
-  // against one that never does.
-  pollfd ready{diagnostics.get(), POLLIN, 0};
-  if (poll(&ready, 1, 1000) <= 0) return std::nullopt;
-  alignas(nlmsghdr) uint8_t answer[4096];
-  ssize_t got = recv(diagnostics.get(), answer, sizeof answer, MSG_DONTWAIT);
-  if (got <= 0) return std::nullopt;
-  size_t left = static_cast<size_t>(got);
-  const auto *header = reinterpret_cast<const nlmsghdr *>(answer);
-  if (!NLMSG_OK(header, left) || header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
-      header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
-    return std::nullopt;
-  const auto *record = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
-  if (record->idiag_inode == 0) return std::nullopt;
-  return static_cast<uid_t>(record->idiag_uid);
+  sockaddr_in end{};
+  end.sin_family = AF_INET;
+  end.sin_port = htons(port);
+  end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return kx::TcpSocketOwner(end, sockaddr_in{}, 1u << TCP_LISTEN);
 }
 
 // Whether the service at the published port may be told this process's
