@@ -325,6 +325,13 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
       {"Compiling \"/d/a/C.mib\".\n/d/a/C.mib(10) : Error 23 : x\nCompiling \"/d/b/C.mib\".\n"
        "/d/b/C.mib(3) : Info 0 : Importing \"SNMPv2-SMI\"\nSaving \"/tmp/A/B-MIB.smidb\"\nSaved OK.\n",
        2, 1},
+      // In a batch the saves of every file follow the last file's turn: a last
+      // file that failed as an import earlier and is skipped in its own turn
+      // (the compiler prints nothing for it) still fails.
+      {"Compiling \"/s/L.txt\".\n/s/U.txt(37) : Error 25 : x\nCompiling \"/s/T.mib\".\n"
+       "/s/T.mib(2) : Info 0 : Importing \"SNMPv2-SMI\"\nCompiling \"/s/U.txt\".\n\n"
+       "Saving \"/o/T-MIB.smidb\"\nSaved OK.\n",
+       3, 2},
   };
   for (const Case &c : cases) {
     const CBatchCompile::FileResults results = CBatchCompile::CountFileResults(c.output);

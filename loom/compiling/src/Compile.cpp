@@ -321,7 +321,11 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
   };
   // A file presumed failed by an earlier error of its name that then saves
   // or compiles its module in its own turn was another file of that name.
-  bool inFile = false, failed = false, presumed = false;
+  // Its saves count only once the compiler has read it in that turn (a
+  // message names it): in a batch the saves of all files follow the last
+  // file's turn, and a module that already failed is skipped silently.
+  bool inFile = false, failed = false, presumed = false, readInTurn = false;
+  std::string_view current;
   auto endFile = [&] {
     if (inFile && (failed || presumed)) ++results.failed;
   };
@@ -345,11 +349,16 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
       const std::string_view name = line.substr(11, line.size() > 13 ? line.size() - 13 : 0);
       failed = false;
       presumed = line.ends_with("\".") && (errored.count(name) > 0 || erroredNames.count(fileName(name)) > 0);
+      current = name;
+      readInTurn = false;
       ++results.compiled;
     } else if (inFile && (error != std::string_view::npos || line == "Compilation failed.")) {
       failed = true;
-    } else if (inFile && (line.rfind("Saving \"", 0) == 0 || line == "Compiled OK.")) {
+    } else if (inFile && (line == "Compiled OK." || (readInTurn && line.rfind("Saving \"", 0) == 0))) {
       presumed = false;
+    } else if (inFile && !current.empty() && line.size() > current.size() && line.starts_with(current) &&
+               line[current.size()] == '(') {
+      readInTurn = true;
     }
   }
   endFile();
