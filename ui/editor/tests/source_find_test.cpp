@@ -37,6 +37,20 @@ class FindFixture : public FrameworkFixture {
     view->Editor().ExtendSelection(to.col, to.line);
     view->Editor().SetCaretPosition(to);
   }
+  // A window of `text` with the caret at its start and the Replace dialog
+  // open on `find` and `replace`; null when either did not open.
+  CSourceViewMfc *OpenReplacing(const std::string &name, const std::string &text, const QString &find,
+                                const QString &replace) {
+    SourceTestFrame *frame = OpenText(name, text);
+    if (!frame) return nullptr;
+    CSourceViewMfc *view = frame->View(0);
+    view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+    view->OpenFindDialog(false);
+    if (!Dialog()) return nullptr;
+    Dialog()->SetFindText(find);
+    Dialog()->SetReplaceText(replace);
+    return view;
+  }
   static std::string Selected(CSourceViewMfc *view) {
     CSourceViewWidget &editor = view->Editor();
     if (!editor.HasSelection()) return {};
@@ -135,15 +149,9 @@ TEST_F(FindFixture, AfterTheNotFoundMessageTheKeyboardIsBackInTheDialog) {
 }
 
 TEST_F(FindFixture, ReplaceSelectsAnUnselectedMatchThenReplacesAndSelectsTheNext) {
-  SourceTestFrame *frame = OpenText("replace.mib", "ABC x ABC y ABC");
-  ASSERT_NE(frame, nullptr);
-  CSourceViewMfc *view = frame->View(0);
+  CSourceViewMfc *view = OpenReplacing("replace.mib", "ABC x ABC y ABC", "ABC", "Q");
+  ASSERT_NE(view, nullptr);
   MibTestDoc *doc = Doc(view);
-  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
-  view->OpenFindDialog(false);
-  ASSERT_NE(Dialog(), nullptr);
-  Dialog()->SetFindText("ABC");
-  Dialog()->SetReplaceText("Q");
   Dialog()->PressReplace();
   EXPECT_EQ(doc->Text(), "ABC x ABC y ABC");
   EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(0, 0));
@@ -174,15 +182,9 @@ TEST_F(FindFixture, ReplaceAllFirstStaysInTheSelectionThenCoversTheDocument) {
 }
 
 TEST_F(FindFixture, TheReplaceDialogOffersTheLastReplaceTextAgain) {
-  SourceTestFrame *frame = OpenText("again.mib", "ABC x ABC\r\nABC");
-  ASSERT_NE(frame, nullptr);
-  CSourceViewMfc *view = frame->View(0);
+  CSourceViewMfc *view = OpenReplacing("again.mib", "ABC x ABC\r\nABC", "ABC", "Q");
+  ASSERT_NE(view, nullptr);
   MibTestDoc *doc = Doc(view);
-  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
-  view->OpenFindDialog(false);
-  ASSERT_NE(Dialog(), nullptr);
-  Dialog()->SetFindText("ABC");
-  Dialog()->SetReplaceText("Q");
   Dialog()->PressReplaceAll();
   EXPECT_EQ(doc->Text(), "Q x Q\nQ");
   Dialog()->close();
@@ -219,15 +221,10 @@ TEST_F(FindFixture, ALongFindTextIsCutBeforeACharacterNotInsideIt) {
     for (int i = 0; i < 70; ++i) text += "\xC3\xA9";
     return text;
   }();
-  SourceTestFrame *frame = OpenText("long.mib", "a" + accents + " end");
-  ASSERT_NE(frame, nullptr);
-  CSourceViewMfc *view = frame->View(0);
+  CSourceViewMfc *view =
+      OpenReplacing("long.mib", "a" + accents + " end", QString::fromUtf8("a" + accents), "x");
+  ASSERT_NE(view, nullptr);
   MibTestDoc *doc = Doc(view);
-  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
-  view->OpenFindDialog(false);
-  ASSERT_NE(Dialog(), nullptr);
-  Dialog()->SetFindText(QString::fromUtf8("a" + accents));
-  Dialog()->SetReplaceText("x");
   Dialog()->PressReplaceAll();
   // 120 bytes hold the letter and 59 whole characters.
   EXPECT_EQ(doc->Text(), "x" + accents.substr(0, 2 * 11) + " end");

@@ -411,6 +411,21 @@ TEST_F(PingLoopbackTest, RepliesComeThroughOtherIcmpTraffic) {
       << text;
 }
 
+// The loopback address of an address family.
+sockaddr_storage LoopbackOf(int family) {
+  sockaddr_storage loopback{};
+  if (family == AF_INET) {
+    auto &a = reinterpret_cast<sockaddr_in &>(loopback);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  } else {
+    auto &a = reinterpret_cast<sockaddr_in6 &>(loopback);
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+  }
+  return loopback;
+}
+
 // Answers that came after their request gave up (a burst of requests to a
 // silent host, with their late errors) fill the socket's queue; they are
 // dropped before the next request, whose own answer would not fit.
@@ -419,16 +434,7 @@ TEST_F(PingLoopbackTest, AnswersLeftOverFromEarlierRequestsDoNotCostTheNext) {
     SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
     std::unique_ptr<IIcmpEcho> icmp = OpenSystemIcmp(family);
     ASSERT_NE(icmp, nullptr);
-    sockaddr_storage loopback{};
-    if (family == AF_INET) {
-      auto &a = reinterpret_cast<sockaddr_in &>(loopback);
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    } else {
-      auto &a = reinterpret_cast<sockaddr_in6 &>(loopback);
-      a.sin6_family = AF_INET6;
-      a.sin6_addr = in6addr_loopback;
-    }
+    const sockaddr_storage loopback = LoopbackOf(family);
     const std::vector<uint8_t> data(1000, 0x5A);
     // Requests that do not wait: their answers stay queued.
     for (int i = 0; i < 2000; ++i) (void)icmp->Echo(loopback, data, {}, 0);
@@ -465,16 +471,7 @@ TEST_F(PingLoopbackTest, RoundTripIsNeverLongerThanTheRequestTook) {
     SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
     std::unique_ptr<IIcmpEcho> icmp = OpenSystemIcmp(family);
     ASSERT_NE(icmp, nullptr);
-    sockaddr_storage loopback{};
-    if (family == AF_INET) {
-      auto &a = reinterpret_cast<sockaddr_in &>(loopback);
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    } else {
-      auto &a = reinterpret_cast<sockaddr_in6 &>(loopback);
-      a.sin6_family = AF_INET6;
-      a.sin6_addr = in6addr_loopback;
-    }
+    const sockaddr_storage loopback = LoopbackOf(family);
     const std::vector<uint8_t> data(32, 0x5A);
     int longer = 0;
     for (int i = 0; i < 2000; ++i) {
