@@ -195,8 +195,9 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
     }
   }
   // The Convert page refuses to keep "Type assignment" without a name; the
-  // same settings given here would replace Counter64 by an empty SYNTAX.
-  if (options.counterToTypeAssignment == 1 && options.counterTypeAssignment.empty()) {
+  // same settings given here would have a conversion replace Counter64 by an
+  // empty SYNTAX.
+  if (command == "convert" && options.counterToTypeAssignment == 1 && options.counterTypeAssignment.empty()) {
     *error =
         "Specify the Type Assignment: 'Counter to type assignment=1' needs a 'Counter Type assignment' name";
     return 2;
