@@ -178,6 +178,17 @@ void CMibPropView::Render(CMibPropText text) {
     }
     atParagraphStart = run.paragraphEnd;
   }
+  // Every paragraph has stops at the tab width and at 1.25 and 1.5 times it:
+  // a label longer than "Composed syntax:" (the module record's "Module
+  // conforms to:") has its value just past it, not a whole tab width on
+  // where a narrow panel wraps it away from its label.
+  const qreal tab = text_->tabStopDistance();
+  QTextBlockFormat stops;
+  stops.setTabPositions({QTextOption::Tab(tab, QTextOption::LeftTab),
+                         QTextOption::Tab(1.25 * tab, QTextOption::LeftTab),
+                         QTextOption::Tab(1.5 * tab, QTextOption::LeftTab)});
+  cursor.select(QTextCursor::Document);
+  cursor.mergeBlockFormat(stops);
   cursor.endEditBlock();
   text_->moveCursor(QTextCursor::Start);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,10 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +169,40 @@ TEST_F(PropView, ModuleRecordWithSizeAndSourceChecksum) {
   view_.ShowModule("NO-SUCH-MIB");
   EXPECT_EQ(view_.TextView()->toPlainText(), loom::kNoInformationText);
   EXPECT_EQ(view_.ModuleCombo()->count(), 0);
+}
+
+// Every value of the module record starts at the first of the three stops
+// (the tab width, 1.25 and 1.5 times it) that lies past its label, so a label
+// longer than "Composed syntax:" does not push its value a whole tab width
+// on, where a narrow panel wraps it away from its label.
+TEST_F(PropView, ValuesOfLongLabelsStayBesideTheirLabels) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  view_.resize(1200, 600);
+  view_.ShowModule("SNMP-FRAMEWORK-MIB");
+  QTextDocument *document = view_.TextView()->document();
+  document->setTextWidth(4000);
+  const qreal tab = view_.TextView()->tabStopDistance();
+  ASSERT_GT(tab, 0);
+  int checked = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    const qsizetype at = block.text().indexOf(QLatin1Char('\t'));
+    if (at <= 0 || at + 1 >= block.text().size()) continue;
+    (void)document->documentLayout()->blockBoundingRect(block);
+    ASSERT_GT(block.layout()->lineCount(), 0);
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal labelEnd = line.cursorToX(static_cast<int>(at));
+    const qreal value = line.cursorToX(static_cast<int>(at + 1));
+    std::optional<qreal> stop;
+    for (qreal candidate : {tab, 1.25 * tab, 1.5 * tab})
+      if (candidate > labelEnd + 0.5) {
+        stop = candidate;
+        break;
+      }
+    if (!stop) continue;  // a label wider than every stop
+    EXPECT_NEAR(value, *stop, 1.0) << block.text().toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // The text printed, to a PDF file and through a printer (here one that
