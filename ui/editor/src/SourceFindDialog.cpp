@@ -82,6 +82,9 @@ CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, con
   auto *layout = new QHBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);
+  // The text offered is selected: typing a new search replaces it instead of
+  // adding to it.
+  find_->selectAll();
 }
 
 QString CSourceFindDialog::FindText() const {

@@ -1,6 +1,7 @@
 // Find and replace through the view's modeless dialog: the offered text, the
 // search start, no wrapping, replacing one match or all, the frame disabled
 // while the dialog is open and the dialog kept off the match.
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,12 @@ TEST_F(FindFixture, TheDialogOffersTheSelectedWordOrTheLastText) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_FALSE(Dialog()->IsFindOnly());
   EXPECT_EQ(Dialog()->FindText(), "last");
+  // The offered text is selected, so what the user types replaces it.
+  QLineEdit *field = nullptr;
+  for (QLineEdit *edit : Dialog()->findChildren<QLineEdit *>())
+    if (edit->text() == "last") field = edit;
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->selectedText(), "last");
   // The field holds what the find state keeps: 120 characters.
   Dialog()->SetFindText(QString(150, QLatin1Char('q')));
   EXPECT_EQ(Dialog()->FindText().size(), 120);
