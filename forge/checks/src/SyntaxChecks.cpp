@@ -248,16 +248,7 @@ int CForgeChecker::CheckRefinement(const CSyntax *syntax, ItemId item, int *same
   }
   bool sameness = false, failed = false;
   if (ranges && ancestorRanges) {
-    // Bounds of the unsigned types are kept in 32 bits; above 2^31-1 they
-    // read as negative numbers, so they are compared as unsigned values.
     const bool unsignedType = IsUnsignedType(TypeNumber(syntax));
-    auto bound = [unsignedType](int32_t v) -> int64_t {
-      return unsignedType ? static_cast<int64_t>(static_cast<uint32_t>(v)) : v;
-    };
-    auto contains = [&bound](const CRange &outer, const CRange &inner) {
-      return bound(inner.GetLower()) >= bound(outer.GetLower()) &&
-             bound(inner.GetUpper()) <= bound(outer.GetUpper());
-    };
     sameness = true;
     for (int i = 0; i < syntax->RangeCount() && !failed; ++i) {
       const CRange &r = *syntax->GetRange(i);
@@ -265,7 +256,7 @@ int CForgeChecker::CheckRefinement(const CSyntax *syntax, ItemId item, int *same
       for (int j = 0; j < ancestor->RangeCount(); ++j) {
         if (RangesEqual(r, *ancestor->GetRange(j)))
           equal = true;
-        else if (contains(*ancestor->GetRange(j), r))
+        else if (ancestor->GetRange(j)->Contains(&r, unsignedType))
           within = true;
       }
       if (equal) continue;

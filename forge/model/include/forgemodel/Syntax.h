@@ -22,9 +22,15 @@ class CRange {
   }
   int32_t GetLower() const { return lower_; }
   int32_t GetUpper() const { return upper_; }
-  // Whether other lies within this range.
-  int Contains(const CRange *other) const {
-    return other != nullptr && other->lower_ >= lower_ && other->upper_ <= upper_ ? 1 : 0;
+  // Whether other lies within this range. The bounds of the unsigned types
+  // are kept in 32 bits, where values above 2^31-1 read as negative numbers:
+  // asUnsigned compares them as the unsigned values they are.
+  int Contains(const CRange *other, bool asUnsigned = false) const {
+    if (other == nullptr) return 0;
+    const auto bound = [asUnsigned](int32_t v) -> int64_t {
+      return asUnsigned ? static_cast<int64_t>(static_cast<uint32_t>(v)) : v;
+    };
+    return bound(other->lower_) >= bound(lower_) && bound(other->upper_) <= bound(upper_) ? 1 : 0;
   }
 
  private:
