@@ -182,6 +182,12 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
     // served padded or cut, an address the manager never wrote.
     if (syntax == SNMP_SYNTAX_IPADDR && request[i].value.bytes.size() != 4)
       return fail(version == 1 ? kBadValue : kWrongLength, i);
+    // A value the agent computes on every read (the engine's identifier,
+    // boots and time, its counters, sysUpTime.0) would be stored and never
+    // served: such an object is not writable, and the manager is told so
+    // rather than shown its value as taken.
+    if (node->refresh || node->counterIndex >= 0 || node->value.uptime)
+      return fail(version == 1 ? kNoSuchName : kNotWritable, i);
     targets.emplace_back(node, &request[i].value);
   }
   for (auto &[node, value] : targets) (void)StoreValue(node->value, *value);

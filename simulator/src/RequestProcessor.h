@@ -16,6 +16,7 @@ enum SnmpErrorStatus : int {
   kWrongType = 7,
   kWrongLength = 8,
   kNoCreation = 11,
+  kNotWritable = 17,
 };
 
 // Bytes that one binding takes in a message: its SEQUENCE, name and value.

@@ -229,6 +229,37 @@ TEST_F(MimicRequests, SetOfAnIpAddressTakesFourOctetsOnly) {
   EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb(oid)}).bindings[0].value, address({10, 1, 2, 3}));
 }
 
+// Objects whose value the agent computes on every read take no Set: the
+// right type is refused as not writable (noSuchName in SNMPv1), nothing of
+// the Set is stored, and the object still answers its computed value.
+TEST_F(MimicRequests, SetOfAComputedObjectIsNotWritable) {
+  ObjectValue counter = SyntaxOnly(SNMP_SYNTAX_CNTR32), ticks = SyntaxOnly(SNMP_SYNTAX_TIMETICKS);
+  counter.number = 77;
+  ticks.number = 123456789;
+  struct Row {
+    const char *oid;
+    ObjectValue value;
+  } rows[] = {
+      {"1.3.6.1.6.3.10.2.1.1.0", Str("engine")},  // snmpEngineID
+      {"1.3.6.1.6.3.10.2.1.2.0", Int(5)},         // snmpEngineBoots
+      {"1.3.6.1.6.3.10.2.1.3.0", Int(5)},         // snmpEngineTime
+      {"1.3.6.1.6.3.15.1.1.3.0", counter},        // usmStatsUnknownUserNames
+      {"1.3.6.1.2.1.1.3.0", ticks},               // the snapshot's sysUpTime.0
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.oid);
+    for (int version : {1, 2, 3}) {
+      RequestAnswer a =
+          Ask(SNMP_PDU_SET, version, {Vb("1.3.6.1.2.1.1.1.0", Str("changed")), Vb(row.oid, row.value)});
+      EXPECT_EQ(a.errorStatus, version == 1 ? kNoSuchName : kNotWritable);
+      EXPECT_EQ(a.errorIndex, 2);
+      EXPECT_EQ(a.bindings[1].value, row.value);  // the request's bindings as sent
+    }
+    EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.1.1.0")}).bindings[0].value, Str("desc"));
+    EXPECT_NE(Ask(SNMP_PDU_GET, 2, {Vb(row.oid)}).bindings[0].value, row.value);
+  }
+}
+
 TEST_F(MimicRequests, BuiltInModulesAnswerWhatTheSnapshotLacks) {
   RequestAnswer a = Ask(SNMP_PDU_GET, 2,
                         {Vb("1.3.6.1.6.3.10.2.1.1.0"), Vb("1.3.6.1.6.3.15.1.1.3.0"),
