@@ -162,9 +162,10 @@ bool CParser::ParseNamedNumbers(CSyntax &syntax) {
 namespace {
 
 // The bounds a range or size of a type can hold: sizes and the unsigned
-// 32-bit types from 0 to 2^32-1, Counter64 from 0 to 2^64-1; INTEGER and the
-// rest anything of 64 bits, as the base modules define Counter64 as
-// INTEGER (0..18446744073709551615).
+// 32-bit types from 0 to 2^32-1, Integer32 from -2^31 to 2^31-1 (the database
+// keeps a bound's low 32 bits, so a wider one would be stored as another
+// number), Counter64 from 0 to 2^64-1; INTEGER and the rest anything of 64
+// bits, as the base modules define Counter64 as INTEGER (0..18446744073709551615).
 void BoundLimits(bool size, int32_t base, int64_t &min, uint64_t &max) {
   min = 0;
   max = UINT32_MAX;
@@ -172,6 +173,10 @@ void BoundLimits(bool size, int32_t base, int64_t &min, uint64_t &max) {
   switch (base) {
     case kKwCounter64:
       max = UINT64_MAX;
+      return;
+    case kKwInteger32:
+      min = INT32_MIN;
+      max = INT32_MAX;
       return;
     case kKwUnsigned32:
     case kKwUInteger32:

@@ -426,6 +426,20 @@ TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
              objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
        {},
        {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"range of Integer32 beyond 32 bits",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX Integer32 (-2147483649..0)\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"range of Integer32 above 2^31-1",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX Integer32 (0..2147483648)\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
       {"size beyond 32 bits",
        {{"a.mib",
          "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
