@@ -68,6 +68,10 @@ bool CParser::ParseOidValue(CSmiNode *node, int &) {
         name.resize(kMaxIdentifier);
         if (!Error(4, Line())) return false;
       }
+      // A definition whose name starts in upper case is kept under the name
+      // with its first letter lowered (warning 6); a reference to it is
+      // lowered alike, so that it finds that definition.
+      CheckInitialCase(true, &name, Line());
       std::string number;
       Advance();
       if (code_ == kTokLParen) {

@@ -518,6 +518,26 @@ TEST(AnvilRun, DuplicateNamesAreWarnedAndStillCompile) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
+// A name written with an upper-case initial is kept lowered, at its
+// definition and at every OID value that names it, before or after it.
+TEST(AnvilRun, UpperCaseNodeNameIsFoundByTheNodesUnderIt) {
+  kxtest::TempEnvironment env;
+  WriteFile(
+      env.Path("a.mib"),
+      "A-MIB DEFINITIONS ::= BEGIN\nu OBJECT IDENTIFIER ::= { Top 1 }\nTop OBJECT IDENTIFIER ::= { iso 9 "
+      "}\nv OBJECT IDENTIFIER ::= { Top 2 }\nEND\n");
+  RunResult r = RunArgs({env.Path("a.mib").string(), "-Dnv"});
+  const std::string file = env.Path("a.mib").string();
+  for (int line : {2, 3, 4})
+    EXPECT_NE(r.output.find(file + "(" + std::to_string(line) +
+                            ") : Warning 6 : Item \"Top\" must start with lowercase letter"),
+              std::string::npos)
+        << line << r.output;
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("AGGREGATE: v\nOID: 1.9.2"), std::string::npos) << r.output;
+  EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST(AnvilRun, AliasCycleEndsWithError50) {
   kxtest::TempEnvironment env;
   WriteFile(env.Path("a.mib"), "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM LOOP-A;\nEND\n");
