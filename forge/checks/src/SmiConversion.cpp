@@ -840,7 +840,10 @@ int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &f
   // A generic trap (ENTERPRISE snmp) numbers from 0, its notification from 1:
   // SMIv2 gives no notification a last sub-identifier of 0.
   int arc = from.GetSubId() + (std::string(Safe(trap->GetEnterprise())) == "snmp" ? 1 : 0);
-  notification->BuildOid(parent, arc);
+  // Set apart from BuildOid: trap number 4294967295 is the -1 that
+  // BuildOid takes for "keep the sub-identifier".
+  notification->SetSubId(arc);
+  notification->BuildOid(parent, -1);
   NameForSmiV2(walk, *notification);
   return Place(walk, std::move(made_), parentItem, kInsertLast, false, made);
 }

@@ -330,6 +330,27 @@ TEST(SmiConversion, TrapsLandUnderTheArcZeroOfTheirEnterprise) {
   }
 }
 
+// Trap numbers are unsigned 32-bit; the largest ones keep their arc in the
+// notification's OID, and 4294967295 is not taken for "no number".
+TEST(SmiConversion, LargeTrapNumbersKeepTheirArc) {
+  TrapDoc d;
+  // A node numbered first, so that a sub-identifier left from an earlier
+  // component would show.
+  forgetest::Node<CComponentNode>(d.doc, d.products, kKindOidNode, "acmeObjects", 1);
+  d.Trap("acmeHigh", "acme-products", static_cast<int>(2147483648u));
+  d.Trap("acmeTop", "acme-products", static_cast<int>(4294967295u));
+  d.Trap("acmeZero", "acme-products", 0);
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(OidOf(*made, "acmeHigh"), "1.3.6.1.4.1.42.0.2147483648");
+  EXPECT_EQ(OidOf(*made, "acmeTop"), "1.3.6.1.4.1.42.0.4294967295");
+  EXPECT_EQ(OidOf(*made, "acmeZero"), "1.3.6.1.4.1.42.0.0");
+  const CComponentNode *top = Find(*made, "acmeTop");
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->GetOid().Count(), 9u);
+  EXPECT_EQ(top->GetOid().LastArc(), 4294967295u);
+}
+
 TEST(SmiConversion, GenericTrapTakesItsNumberPlusOneAndUnknownEnterprisesAreNamed) {
   TrapDoc d;
   ItemId at = d.Tree().FindItemByName("internet");

@@ -70,7 +70,10 @@ int CComponentNode::SetOid(const smiOID *oid) {
 int CComponentNode::BuildOid(const CComponentNode *parent, int arc) {
   oid_.Release();
   if (arc != -1) subId_ = arc;
-  oidText_ = parent != nullptr ? parent->oidText_ + "." + std::to_string(subId_) : std::to_string(subId_);
+  // An arc is unsigned 32-bit: one above 2^31 - 1 is kept in the signed
+  // sub-identifier, and its text must not come out negative.
+  const std::string arcText = std::to_string(static_cast<uint32_t>(subId_));
+  oidText_ = parent != nullptr ? parent->oidText_ + "." + arcText : arcText;
   OidFromString(oidText_.c_str(), oid_.Reset());
   return 1;
 }

@@ -104,6 +104,23 @@ TEST(ComponentOid, BuildOidBelowParentAndAlone) {
   EXPECT_EQ(Arcs(*alone), std::vector<uint32_t>{5});
 }
 
+// Arcs above 2^31 - 1 live in the signed sub-identifier; the text and the
+// engine OID still carry the unsigned arc.
+TEST(ComponentOid, BuildOidKeepsArcsAboveTheSignedRange) {
+  auto parent = Make(kKindOidNode);
+  ASSERT_EQ(parent->SetOidString("1.3.6.1.4.1.42.0"), 1);
+  for (uint32_t arc : {2147483648u, 4294967295u}) {
+    SCOPED_TRACE(arc);
+    auto child = Make(kKindNotificationType);
+    child->SetSubId(static_cast<int>(arc));
+    EXPECT_EQ(child->BuildOid(parent.get(), -1), 1);
+    EXPECT_EQ(child->GetOidString(), "1.3.6.1.4.1.42.0." + std::to_string(arc));
+    std::vector<uint32_t> arcs = Arcs(*child);
+    ASSERT_EQ(arcs.size(), 9u);
+    EXPECT_EQ(arcs.back(), arc);
+  }
+}
+
 TEST(ComponentOid, SetOidCopiesAndTheTextFollows) {
   auto c = Make(kKindScalar);
   smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 3};
