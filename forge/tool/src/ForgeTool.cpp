@@ -2,10 +2,13 @@
 #include "ForgeTool.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "conduit/conduit.h"
 #include "forgechecks/ConsistencyCheck.h"
@@ -53,18 +56,30 @@ class ToolQuestions : public ForgeQuestions {
 };
 
 // A "Settings" value for this run, by the key the profile keeps it under;
-// false for a name that is none and for the SYNTAX, which has no text form.
-bool SetOption(ForgeOptions &options, const std::string &name, const std::string &value) {
-  const OptionKey *key = FindOptionKey(name);
-  if (key == nullptr) return false;
-  if (key->number != nullptr) {
-    options.*(key->number) = std::atoi(value.c_str());
+// false with the reason for a name that is none, for the SYNTAX, which has
+// no text form, and for a number setting given anything but a whole number
+// (read as 0, "Remove Hypens=yes" would switch the setting off).
+bool SetOption(ForgeOptions &options, const std::string &setting, std::string *error) {
+  size_t eq = setting.find('=');
+  const OptionKey *key = eq == std::string::npos ? nullptr : FindOptionKey(setting.substr(0, eq));
+  if (key != nullptr && key->number != nullptr) {
+    const std::string value = setting.substr(eq + 1);
+    errno = 0;
+    char *end = nullptr;
+    long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || std::isspace(static_cast<unsigned char>(value[0])) || *end != '\0' || errno != 0 ||
+        number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+      *error = "the setting '" + setting.substr(0, eq) + "' takes a whole number, not '" + value + "'";
+      return false;
+    }
+    options.*(key->number) = static_cast<int>(number);
     return true;
   }
-  if (key->text != nullptr) {
-    options.*(key->text) = value;
+  if (key != nullptr && key->text != nullptr) {
+    options.*(key->text) = setting.substr(eq + 1);
     return true;
   }
+  *error = "unknown setting '" + setting + "'";
   return false;
 }
 
@@ -180,12 +195,7 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
         *error = kUsage;
         return 2;
       }
-      const std::string &setting = args[++i];
-      size_t eq = setting.find('=');
-      if (eq == std::string::npos || !SetOption(options, setting.substr(0, eq), setting.substr(eq + 1))) {
-        *error = "unknown setting '" + setting + "'";
-        return 2;
-      }
+      if (!SetOption(options, args[++i], error)) return 2;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       // A switch this tool does not have is no file name (write "./-name" for one).
       *error = kUsage;

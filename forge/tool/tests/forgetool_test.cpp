@@ -520,6 +520,13 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
        "[OUTPUT] | forgetool open INPUT OUTPUT.frgx\n"},
       {{"export", "-o", "No Such Setting=1", "SNMP-TARGET-MIB", "x.my"},
        "forgetool: unknown setting 'No Such Setting=1'\n"},
+      // A number setting takes a whole number: "yes" is no 1, and not a silent 0.
+      {{"convert", "-o", "Remove Hypens=yes", "SNMP-TARGET-MIB", unnamed},
+       "forgetool: the setting 'Remove Hypens' takes a whole number, not 'yes'\n"},
+      {{"convert", "-o", "Generate Conformance=1x", "SNMP-TARGET-MIB", unnamed},
+       "forgetool: the setting 'Generate Conformance' takes a whole number, not '1x'\n"},
+      {{"convert", "-o", "Remove Hypens=", "SNMP-TARGET-MIB", unnamed},
+       "forgetool: the setting 'Remove Hypens' takes a whole number, not ''\n"},
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
       // Counter64 to a type assignment with no name: refused before any conversion.
       {{"convert", "-o", "Counter to type assignment=1", "SNMP-TARGET-MIB", unnamed},
