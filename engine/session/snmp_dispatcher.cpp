@@ -142,7 +142,9 @@ bool CSnmpMpmV1::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, uint32
     return false;
   }
   if (!PduToMessage(pdu, community, 0, &m, error)) return false;
-  if (pdu->Type() == SNMP_PDU_TRAP) {
+  // SnmpSetV1TrapPduData keeps a Trap-PDU's fields in the SNMPv2 form of its
+  // list, so a PDU of either trap type is written from that form.
+  if (pdu->Type() == SNMP_PDU_TRAP || pdu->Type() == SNMP_PDU_V1TRAP) {
     if (!TrapToV1(pdu, &m, error)) return false;
     *translated = true;
   }

@@ -136,6 +136,46 @@ TEST_F(EncodeTest, SnmpV2TrapToAV1EntityComesBackTranslated) {
   SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&v.value.oid));
 }
 
+// The WinSNMP way to an SNMPv1 trap: a PDU of the Trap type whose fields are
+// set with SnmpSetV1TrapPduData. The message carries those fields in the
+// Trap-PDU header and only the application's own bindings in its list.
+TEST_F(EncodeTest, V1TrapPduCarriesItsFieldsInTheTrapHeader) {
+  std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  std::vector<smiUINT32> enterprise = {1, 3, 6, 1, 4, 1, 32473, 5};
+  std::string text = "lab";
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_OCTETS;
+  value.value.string = OctetsOf(text);
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_V1TRAP, {{name, value}});
+  smiOID ent = OidOf(enterprise);
+  smiBYTE address[4] = {10, 1, 2, 3};
+  smiOCTETS agent{4, address};
+  const smiINT32 generic = 6, specific = 77;
+  const smiTIMETICKS stamp = 999;
+  ASSERT_EQ(SnmpSetV1TrapPduData(pdu, &ent, &agent, &generic, &specific, &stamp), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetTranslateModeEx(peer_, SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  // 30 len 02 01 00 04 06 "public" A4 len 06 08 <enterprise> 40 04 <agent>
+  // 02 01 06 02 01 4D 43 02 03 E7 30 ...
+  std::vector<uint8_t> bytes(message.ptr, message.ptr + message.len);
+  const std::vector<uint8_t> header = {0x06, 0x09, 0x2B, 0x06, 0x01, 0x04, 0x01, 0x81, 0xFD,
+                                       0x59, 0x05, 0x40, 0x04, 10,   1,    2,    3,    0x02,
+                                       0x01, 0x06, 0x02, 0x01, 0x4D, 0x43, 0x02, 0x03, 0xE7};
+  ASSERT_GT(bytes.size(), 15 + header.size());
+  EXPECT_EQ(bytes[13], 0xA4);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 15, bytes.begin() + 15 + header.size()), header);
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU back;
+  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+  HSNMP_VBL vbl = 0;
+  ASSERT_EQ(SnmpGetPduData(back, nullptr, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+  // sysUpTime.0, snmpTrapOID.0, sysName.0, snmpTrapEnterprise.0: each once.
+  EXPECT_EQ(SnmpCountVbl(vbl), 4u);
+}
+
 TEST_F(EncodeTest, GetBulkToAV1EntityLeavesAsGetNext) {
   std::vector<smiUINT32> name = {1, 3, 6, 1};
   smiVALUE null{};
