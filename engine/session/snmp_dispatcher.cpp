@@ -162,7 +162,11 @@ bool CSnmpMpmV2C::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, uint3
                                 std::vector<uint8_t> *out, bool *notification, int32_t *error) {
   CommunityMessage m;
   if (!PduToMessage(pdu, community, 1, &m, error)) return false;
-  *notification = pdu->Type() == SNMP_PDU_TRAP;
+  // SNMPv2c has no Trap-PDU: a PDU of the SNMPv1 Trap type, whose fields
+  // SnmpSetV1TrapPduData keeps in the SNMPv2 form of its list, leaves as
+  // the SNMPv2-Trap that list makes.
+  if (pdu->Type() == SNMP_PDU_V1TRAP) m.pduType = SNMP_PDU_TRAP;
+  *notification = m.pduType == SNMP_PDU_TRAP;
   return EncodeCommunityMessage(m, limit, out, error);
 }
 

@@ -176,6 +176,38 @@ TEST_F(EncodeTest, V1TrapPduCarriesItsFieldsInTheTrapHeader) {
   EXPECT_EQ(SnmpCountVbl(vbl), 4u);
 }
 
+// SNMPv2c has no Trap-PDU: the same PDU to an SNMPv2c entity leaves as the
+// SNMPv2-Trap that its list makes, which a receiver reads.
+TEST_F(EncodeTest, V1TrapPduToAV2cEntityLeavesAsSnmpV2Trap) {
+  std::vector<smiUINT32> enterprise = {1, 3, 6, 1, 4, 1, 9};
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_V1TRAP, {});
+  smiOID ent = OidOf(enterprise);
+  const smiINT32 generic = 6, specific = 1;
+  const smiTIMETICKS stamp = 5;
+  ASSERT_EQ(SnmpSetV1TrapPduData(pdu, &ent, nullptr, &generic, &specific, &stamp), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetTranslateModeEx(peer_, SNMPAPI_UNTRANSLATED_V2), SNMPAPI_SUCCESS);
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  ASSERT_GT(message.len, 14u);
+  EXPECT_EQ(message.ptr[13], SNMP_PDU_TRAP);
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU back;
+  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+  smiINT type = 0;
+  HSNMP_VBL vbl = 0;
+  ASSERT_EQ(SnmpGetPduData(back, &type, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+  EXPECT_EQ(type, SNMP_PDU_TRAP);
+  ASSERT_EQ(SnmpCountVbl(vbl), 3u);
+  smiOID name{};
+  smiVALUE value{};
+  ASSERT_EQ(SnmpGetVb(vbl, 2, &name, &value), SNMPAPI_SUCCESS);
+  EXPECT_EQ(ArcsOf(value.value.oid), (std::vector<smiUINT32>{1, 3, 6, 1, 4, 1, 9, 0, 1}));
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&value.value.oid));
+}
+
 TEST_F(EncodeTest, GetBulkToAV1EntityLeavesAsGetNext) {
   std::vector<smiUINT32> name = {1, 3, 6, 1};
   smiVALUE null{};
