@@ -311,11 +311,47 @@ bool ScanTemporaries(const std::string &folder, std::vector<Temporary> &found) {
   return true;
 }
 
+// The longest entry name folder takes.
+size_t NameLimit(const std::string &folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+// The part of base a temporary's name keeps: all of it, or for a name too
+// long to take the temporary's suffix, its start cut (at a character
+// boundary) so that the temporary's name still fits the folder.
+std::string_view TemporaryStem(const std::string &folder, std::string_view base) {
+  const size_t suffix =
+      kTemporaryMarker.size() + std::to_string(GetCurrentProcessId()).size() + 1 + kRandomLength;
+  const size_t limit = NameLimit(folder);
+  if (base.size() + suffix <= limit) return base;
+  size_t keep = limit > suffix ? limit - suffix : 1;
+  keep = std::min(keep, base.size());
+  while (keep > 1 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  return base.substr(0, keep);
+}
+
+// The mkostemp pattern of the temporary that replaces path, beside it.
+std::string TemporaryName(const std::string &folder, const std::string &base, const std::string &path) {
+  const std::string_view stem = TemporaryStem(folder, base);
+  return path.substr(0, path.size() - base.size()) + std::string(stem) + std::string(kTemporaryMarker) +
+         std::to_string(GetCurrentProcessId()) + "-XXXXXX";
+}
+
+// Whether a temporary stands for base: named after it, or after the start of
+// a name too long to be kept whole in a temporary's name.
+bool TemporaryOf(const Temporary &temporary, const std::string &folder, const std::string &base) {
+  if (temporary.target == base) return true;
+  return temporary.target.size() < base.size() &&
+         base.compare(0, temporary.target.size(), temporary.target) == 0 &&
+         temporary.name.size() + (base.size() - temporary.target.size()) > NameLimit(folder);
+}
+
 // Removes the temporaries of base among known whose writer is gone, and
 // drops them from known.
 void RemoveGoneTemporaries(const std::string &folder, const std::string &base, std::vector<Temporary> &known) {
   std::erase_if(known, [&](const Temporary &temporary) {
-    if (temporary.target != base) return false;
+    if (!TemporaryOf(temporary, folder, base)) return false;
     const std::string file = folder + "/" + temporary.name;
     struct stat st {};
     if (lstat(file.c_str(), &st) != 0) return true;  // gone already
@@ -499,7 +535,7 @@ bool WriteFileAtomic(const std::string &linkedPath, std::string_view bytes, mode
     known = TheFolderStates().Unchanged(folder, temporaries) || ScanTemporaries(folder, temporaries);
     if (known && !base.empty()) RemoveGoneTemporaries(folder, base, temporaries);
   }
-  std::string temp = path + std::string(kTemporaryMarker) + std::to_string(GetCurrentProcessId()) + "-XXXXXX";
+  std::string temp = TemporaryName(folder, base, path);
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     SetLastErrorFromErrno(errno);

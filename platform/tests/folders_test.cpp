@@ -375,6 +375,55 @@ TEST(Folders, ReplacementsInOneFolderStillRemoveStaleTemporaries) {
   EXPECT_EQ(entries, 52u);  // a.xml, b.xml and the fifty: no temporary left behind
 }
 
+// A name as long as the folder takes is saved like any other: the
+// temporary beside it keeps only the start of the name, and one such
+// temporary left by a writer that died is removed at the next save.
+TEST(Folders, ReplacesFilesWithNamesAtTheLengthLimit) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path dir = env.Path("long names");
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
+  const std::string folder = dir.string();
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 40);
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string accented = "\xc3\xa4";  // two bytes a letter
+  const size_t size = static_cast<size_t>(limit);
+  const struct {
+    const char *what;
+    std::string name;
+  } cases[] = {
+      {"at the limit", std::string(size - 5, 'n') + ".frgx"},
+      {"a few bytes short of it", std::string(size - 12, 's') + ".frgx"},
+      {"two-byte letters at the limit",
+       [&] {
+         std::string name;
+         while (name.size() + accented.size() + 5 <= size) name += accented;
+         return name + std::string(size - 5 - name.size(), 'x') + ".frgx";
+       }()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "/" + c.name;
+    ASSERT_TRUE(kx::WriteFileAtomic(path, "first")) << GetLastError();
+    // A temporary a dead writer left for this name, cut as a writer cuts it.
+    const std::string suffix = ".tmp-" + std::to_string(dead) + "-Ab12Cd";
+    const std::string left = folder + "/" + c.name.substr(0, size - suffix.size()) + suffix;
+    std::ofstream(left) << "left";
+    ASSERT_TRUE(std::filesystem::exists(left));
+    ASSERT_TRUE(kx::WriteFileAtomic(path, "second")) << GetLastError();
+    std::string text;
+    ASSERT_TRUE(kx::ReadFileBytes(path, text));
+    EXPECT_EQ(text, "second");
+    EXPECT_FALSE(std::filesystem::exists(left));
+  }
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, std::size(cases));  // the files, no temporary beside them
+}
+
 TEST(Folders, ReplacementTemporaryNames) {
   const struct {
     const char *name;
