@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
@@ -24,6 +26,15 @@ constexpr size_t kMaxDocumentBytes = 256u << 20;
 QString Caption() {
   auto *app = Application::Instance();
   return app ? app->AppTitle() : QString();
+}
+
+// Whether two names reach one file: the same name, or for files that exist,
+// one file through a symbolic or hard link.
+bool SameFile(const QString &one, const QString &other) {
+  if (QFileInfo(one).absoluteFilePath() == QFileInfo(other).absoluteFilePath()) return true;
+  std::error_code failed;
+  return std::filesystem::equivalent(QFile::encodeName(one).toStdString(),
+                                     QFile::encodeName(other).toStdString(), failed);
 }
 
 QWidget *DialogOwner() {
@@ -186,7 +197,6 @@ bool Document::DoSave(const QString &path, bool replace) {
   if (target.isEmpty()) return false;
   // Another open document of the same file would write over this one at its
   // next save (or this one over it now): the name is refused.
-  const QString absolute = QFileInfo(target).absoluteFilePath();
   std::vector<Document *> open;
   if (docTemplate_ && docTemplate_->GetApplication())
     open = docTemplate_->GetApplication()->AllDocuments();
@@ -194,7 +204,7 @@ bool Document::DoSave(const QString &path, bool replace) {
     open = docTemplate_->Documents();
   for (Document *other : open) {
     if (other == this || !other->WritesItsFile() || other->GetPathName().isEmpty() ||
-        QFileInfo(other->GetPathName()).absoluteFilePath() != absolute)
+        !SameFile(other->GetPathName(), target))
       continue;
     kx::qt::MessageBox(DialogOwner(),
                        QStringLiteral("The file %1 is open in another window. Close it there first, or "

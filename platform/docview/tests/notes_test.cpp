@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <filesystem>
 
 #include "dialog_driver.h"
 #include "kxdocview/DocTemplate.h"
@@ -62,8 +63,9 @@ TEST_F(NotesFixture, EditingMarksTheTitleAndSaveClearsIt) {
   EXPECT_EQ(file.readAll(), QByteArray("first line"));
 }
 
-// Saving under the name of a file that another window has open is refused:
-// two documents of one file would write over each other at their saves.
+// Saving under the name of a file that another window has open is refused,
+// whether the name is that file's own or a link to it: two documents of one
+// file would write over each other at their saves.
 TEST_F(NotesFixture, SaveAsTheFileOfAnotherOpenNoteIsRefused) {
   notes::NoteDocument *first = NewNote();
   ASSERT_NE(first, nullptr);
@@ -71,20 +73,35 @@ TEST_F(NotesFixture, SaveAsTheFileOfAnotherOpenNoteIsRefused) {
   const QString path = QString::fromStdString(env.Path("note.txt").string());
   first->SetPathName(path, false);
   ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE));
+  const std::string symbolic = env.Path("symbolic.txt").string(), hard = env.Path("hard.txt").string();
+  std::filesystem::create_symlink("note.txt", symbolic);
+  std::filesystem::create_hard_link(path.toStdString(), hard);
   notes::NoteDocument *second = NewNote();
   ASSERT_NE(second, nullptr);
   QTest::keyClicks(ActiveNoteView()->Editor(), "second");
-  QString shown;
-  kxtest::WhenModalShown([&](QWidget *box) {
-    for (QLabel *label : box->findChildren<QLabel *>()) shown += label->text();
-    static_cast<QDialog *>(box)->accept();
-  });
-  EXPECT_FALSE(second->DoSave(path));
-  EXPECT_TRUE(shown.contains("is open in another window")) << shown.toStdString();
-  EXPECT_TRUE(second->IsModified());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("first"));
+  const struct {
+    const char *what;
+    QString name;
+  } names[] = {
+      {"its own name", path},
+      {"a symbolic link to it", QString::fromStdString(symbolic)},
+      {"a hard link to it", QString::fromStdString(hard)},
+      {"its name spelt with a dot", QString::fromStdString(env.Path(".").string()) + "/./note.txt"},
+  };
+  for (const auto &n : names) {
+    SCOPED_TRACE(n.what);
+    QString shown;
+    kxtest::WhenModalShown([&](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>()) shown += label->text();
+      static_cast<QDialog *>(box)->accept();
+    });
+    EXPECT_FALSE(second->DoSave(n.name));
+    EXPECT_TRUE(shown.contains("is open in another window")) << shown.toStdString();
+    EXPECT_TRUE(second->IsModified());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("first"));
+  }
   EXPECT_TRUE(second->DoSave(QString::fromStdString(env.Path("other.txt").string())));
   EXPECT_TRUE(first->DoSave(path));  // its own file
 }
