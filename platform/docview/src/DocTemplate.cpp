@@ -123,9 +123,10 @@ void DocTemplate::InitialUpdateFrame(ChildFrame *frame, Document *document, bool
 
 DocTemplate::Confidence DocTemplate::MatchDocType(const QString &path, Document **match) const {
   if (match) *match = nullptr;
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+  // A link to an open file opens that file's document: two documents of one
+  // file would write over each other at their saves.
   for (Document *document : documents_) {
-    if (!document->GetPathName().isEmpty() && document->GetPathName() == absolute) {
+    if (!document->GetPathName().isEmpty() && Document::NamesSameFile(document->GetPathName(), path)) {
       if (match) *match = document;
       return yesAlreadyOpen;
     }

@@ -28,15 +28,6 @@ QString Caption() {
   return app ? app->AppTitle() : QString();
 }
 
-// Whether two names reach one file: the same name, or for files that exist,
-// one file through a symbolic or hard link.
-bool SameFile(const QString &one, const QString &other) {
-  if (QFileInfo(one).absoluteFilePath() == QFileInfo(other).absoluteFilePath()) return true;
-  std::error_code failed;
-  return std::filesystem::equivalent(QFile::encodeName(one).toStdString(),
-                                     QFile::encodeName(other).toStdString(), failed);
-}
-
 QWidget *DialogOwner() {
   auto *app = Application::Instance();
   return app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr;
@@ -56,6 +47,13 @@ Document::~Document() {
   closing_ = true;
   for (View *view : views_) view->document_ = nullptr;
   if (docTemplate_) docTemplate_->RemoveDocument(this);
+}
+
+bool Document::NamesSameFile(const QString &one, const QString &other) {
+  if (QFileInfo(one).absoluteFilePath() == QFileInfo(other).absoluteFilePath()) return true;
+  std::error_code failed;
+  return std::filesystem::equivalent(QFile::encodeName(one).toStdString(),
+                                     QFile::encodeName(other).toStdString(), failed);
 }
 
 void Document::SetTitle(const QString &title) {
@@ -204,7 +202,7 @@ bool Document::DoSave(const QString &path, bool replace) {
     open = docTemplate_->Documents();
   for (Document *other : open) {
     if (other == this || !other->WritesItsFile() || other->GetPathName().isEmpty() ||
-        !SameFile(other->GetPathName(), target))
+        !NamesSameFile(other->GetPathName(), target))
       continue;
     kx::qt::MessageBox(DialogOwner(),
                        QStringLiteral("The file %1 is open in another window. Close it there first, or "

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "dialog_driver.h"
 #include "kxdocview/ClassRegistry.h"
@@ -62,6 +63,17 @@ TEST_F(NotesFixture, TemplateStringsTitlesAndTheWalkOverDocuments) {
   EXPECT_EQ(app->OpenDocumentFile(path), app->AllDocuments().back());
   EXPECT_EQ(app->AllDocuments().size(), 3u);
   EXPECT_EQ(ActiveTitle(), "kept.txt");
+  // So does a link to it, symbolic or hard.
+  const std::string symbolic = env.Path("symbolic.txt").string(), hard = env.Path("hard.txt").string();
+  std::filesystem::create_symlink("kept.txt", symbolic);
+  std::filesystem::create_hard_link(path.toStdString(), hard);
+  for (const std::string &link : {symbolic, hard}) {
+    SCOPED_TRACE(link);
+    frame->MDIActivate(frame->ChildFrames().front());
+    EXPECT_EQ(app->OpenDocumentFile(QString::fromStdString(link)), app->AllDocuments().back());
+    EXPECT_EQ(app->AllDocuments().size(), 3u);
+    EXPECT_EQ(ActiveTitle(), "kept.txt");
+  }
   ASSERT_EQ(app->RecentFiles()->Entries().size(), 1u);
   EXPECT_EQ(app->RecentFiles()->Entries().front(), path);
   // A file that cannot be read opens nothing.

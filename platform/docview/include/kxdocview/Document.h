@@ -65,6 +65,9 @@ class KXDV_API Document : public QObject, public CommandTarget {
   // what a file holds (a view of its dependencies, say) never does, and does
   // not keep another document of the same file from saving.
   [[nodiscard]] virtual bool WritesItsFile() const { return true; }
+  // Whether two names reach one file: the same name, or for files that
+  // exist, one file through a symbolic or hard link.
+  [[nodiscard]] static bool NamesSameFile(const QString &one, const QString &other);
   // File > Save and Save As.
   bool DoFileSave();
   bool DoSave(const QString &path, bool replace = true);
