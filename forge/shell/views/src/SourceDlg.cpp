@@ -131,6 +131,11 @@ bool CSourceDlg::PrintTo(QPrinter &printer) {
   printer.setCreator(QStringLiteral("Forge"));
   kx::docview::ViewPrintClient client(*view_);
   kx::qt::PrintJob job(client, printer, kx::qt::PrintJob::Target::kPdf);
+  // The print dialog has been answered already: the job prints the pages chosen there.
+  if (printer.printRange() == QPrinter::PageRange) {
+    job.Info().fromPage = printer.fromPage();
+    job.Info().toPage = printer.toPage();
+  }
   return job.Run();
 }
 

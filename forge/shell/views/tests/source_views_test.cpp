@@ -255,6 +255,39 @@ TEST(SourceDlg, PrintingToAFileGivesThePdfOfTheSource) {
   EXPECT_GT(lines, 100u);
 }
 
+TEST(SourceDlg, PrintingAPageRangePrintsOnlyThosePages) {
+  const std::string text = ModuleText();
+  ASSERT_FALSE(text.empty()) << "the MIB corpus is needed";
+  kxtest::TempEnvironment env;
+  CSourceDlg dlg(text, QStringLiteral("SNMPv2-MIB"));
+  const auto print = [&](const std::string &name, int from, int to) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string pdf = env.Path(name).string();
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    if (from > 0) {
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(from, to);
+    }
+    EXPECT_TRUE(dlg.PrintTo(printer));
+    return pdf;
+  };
+  const auto pagesText = [](const std::string &pdf, int first, int last) {
+    return kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", "-f", std::to_string(first), "-l",
+                               std::to_string(last), pdf, "-"})
+        .text;
+  };
+  const std::string all = print("all.pdf", 0, 0);
+  ASSERT_NE(kxtest::RunProgram({"/usr/bin/pdfinfo", all}).text.find("Pages:"), std::string::npos);
+  // The pages chosen in the print dialog, as they are in the whole document
+  // (their page numbers included), and no other page.
+  const std::string range = print("range.pdf", 2, 3);
+  const std::string info = kxtest::RunProgram({"/usr/bin/pdfinfo", range}).text;
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_EQ(pagesText(range, 1, 2), pagesText(all, 2, 3));
+  EXPECT_NE(pagesText(all, 1, 1), pagesText(all, 2, 2));
+}
+
 TEST(DockedSourceView, CommandsOfThePreview) {
   auto *docked = new CSourceEditCtrlDocDocked;  // goes with its last view
   CSourceEditCtrlDocDocked &doc = *docked;
