@@ -372,8 +372,14 @@ void TFormNodeInfo::Print(QPrinter &printer) {
   std::string module;
   if (shown && !ReadNodeText(shown, VLT_ITEM_MODULE, 1024, &module)) module.clear();
   if (!shown) module = m_sShownModule;
-  for (int number = 1; number <= pages; ++number) {
-    if (number > 1) printer.newPage();
+  // The pages chosen in the print dialog, numbered as in the whole document.
+  int first = 1, last = pages;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    first = printer.fromPage();
+    last = std::min(pages, std::max(first, printer.toPage()));
+  }
+  for (int number = first; number <= last; ++number) {
+    if (number > first) printer.newPage();
     painter.save();
     painter.translate(body.left(), body.top() - (number - 1) * body.height());
     document->drawContents(&painter, QRectF(0, (number - 1) * body.height(), body.width(), body.height()));

@@ -411,6 +411,17 @@ TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   EXPECT_NE(text.find("Korinex Vantage"), std::string::npos);
   EXPECT_NE(text.find("Page 1"), std::string::npos);
   EXPECT_NE(text.find("Page 2"), std::string::npos);
+  // A range chosen in the print dialog prints those pages only, under their own numbers.
+  const fs::path second = mibtest::TMibEnvironment::Path("node-page2.pdf");
+  printer.setOutputFileName(QString::fromStdString(second.string()));
+  printer.setPrintRange(QPrinter::PageRange);
+  printer.setFromTo(2, 2);
+  info->Print(printer);
+  const std::string page = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", second.string(), "-"}).text;
+  EXPECT_EQ(page.find("Page 1"), std::string::npos) << page;
+  EXPECT_NE(page.find("Page 2"), std::string::npos) << page;
+  EXPECT_NE(kxtest::RunProgram({"/usr/bin/pdfinfo", second.string()}).text.find("Pages:           1\n"),
+            std::string::npos);
   info->hide();
 }
 
