@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -185,7 +186,7 @@ void TFormAgentSnapshotReport::DrawPage(QPainter &canvas, const QRect &area) {
   }
 }
 
-std::unique_ptr<TFormPrintPreview> TFormAgentSnapshotReport::PreparePreview() {
+std::unique_ptr<TFormPrintPreview> TFormAgentSnapshotReport::PreparePreview(const QPrinter *printer) {
   auto preview = std::make_unique<TFormPrintPreview>(this);
   preview->setWindowTitle(QStringLiteral("Korinex Vantage Agent Snapshot Report"));
   preview->sHeaderLeft = QStringLiteral("Korinex Vantage");
@@ -198,6 +199,10 @@ std::unique_ptr<TFormPrintPreview> TFormAgentSnapshotReport::PreparePreview() {
   preview->bPrintLogoImage = true;
   preview->bPrintSeparatorRectangle = false;
   TPrintPreview *pages = preview->PrintPreview();
+  if (printer) {
+    pages->TakePrinter(*printer);
+    pages->UsePrinterOptions(pages->Printer().pageLayout());
+  }
   pages->BeginDoc();
   QPainter &canvas = pages->Canvas();
   TPrintPreview::SetCanvasFont(canvas, list_->font());
@@ -211,8 +216,10 @@ void TFormAgentSnapshotReport::SpeedButtonPrintPreviewClick() {
     SnapshotInformation(this, QStringLiteral("Nothing to do."));
     return;
   }
-  auto preview = PreparePreview();
-  QPrintDialog dialog(&preview->PrintPreview()->Printer(), this);
+  // The pages are laid out on the paper chosen in the dialog.
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
+  auto preview = PreparePreview(&printer);
   ShowModalWithParent(preview.get(), this, poOwnerFormCenter);
 }

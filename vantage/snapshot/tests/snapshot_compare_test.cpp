@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -452,6 +453,16 @@ TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   std::string check;
   EXPECT_EQ(kxtest::RunCommand({"qpdf", "--check", pdf.string()}, 20000, &check), 0) << check;
+  // The paper chosen in the print dialog is the paper of the pages.
+  QPrinter chosen(QPrinter::HighResolution);
+  chosen.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF()));
+  auto landscape = report.PreparePreview(&chosen);
+  EXPECT_GT(landscape->PrintPreview()->PaperWidth(), landscape->PrintPreview()->PaperHeight());
+  const fs::path wide = env_.Path("report-a3.pdf");
+  ASSERT_TRUE(landscape->PrintPreview()->SaveAsPDF(QString::fromStdString(wide.string())));
+  std::string info;
+  ASSERT_EQ(kxtest::RunCommand({"pdfinfo", wide.string()}, 20000, &info), 0);
+  EXPECT_NE(info.find("1191 x 842 pts (A3)"), std::string::npos) << info;
 }
 
 TEST_F(SnapshotCompareTest, AddressBarsFollowTheColumns) {

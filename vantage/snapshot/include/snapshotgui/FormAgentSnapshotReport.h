@@ -10,6 +10,7 @@
 #include "kxqt/ImageList.h"
 
 class QMenu;
+class QPrinter;
 class QToolButton;
 class QTreeWidget;
 class TFormPrintPreview;
@@ -40,8 +41,9 @@ class TFormAgentSnapshotReport : public QDialog {
   static void FitColumns(int w, int &name, int &left, int &right);
   void MenuItemCopyClick();
   void SpeedButtonPrintPreviewClick();
-  // The preview with the report's page drawn (for printing or a PDF).
-  std::unique_ptr<TFormPrintPreview> PreparePreview();
+  // The preview with the report's page drawn (for printing or a PDF), laid
+  // out on the paper of the printer chosen in the print dialog when given.
+  std::unique_ptr<TFormPrintPreview> PreparePreview(const QPrinter *printer = nullptr);
 
   [[nodiscard]] QTreeWidget *ListViewReport() const { return list_; }
   [[nodiscard]] QString CopyText() const;
