@@ -459,7 +459,12 @@ CSmidb2Schema::Declaration CSmidb2Schema::Describe(hVltNode node, int inlineInde
   };
   if (!resolves(d.type)) d.type = resolves(mappedBase) ? mappedBase : std::string();
   const bool bits = mappedBase == "BITS";
-  if (bits && owner == loadName_) bitsList_.push_back(node);
+  // A BITS index column is described again for every row that augments
+  // its own: its named type is still written once, as two global types of
+  // one name make the schema fail to compile.
+  if (bits && owner == loadName_ &&
+      std::none_of(bitsList_.begin(), bitsList_.end(), [&](hVltNode n) { return Item(n, 2) == d.name; }))
+    bitsList_.push_back(node);
   d.hasEnumeration = WriteEnumerationType(node, inlineIndent, bits, d.enumeration);
   d.hasRange = WriteRangeType(node, mappedBase, d.type, inlineIndent, d.convention, d.range);
   return d;

@@ -263,6 +263,31 @@ TEST_F(XsdExportTest, SchemaValidatesDataOffline) {
   }
 }
 
+// A BITS index column is declared in its own row and again in every row
+// that augments it; its named type is still written once, so the schema
+// compiles and a row of each kind validates.
+TEST_F(XsdExportTest, BitsIndexOfAnAugmentedRowIsNamedOnce) {
+  const fs::path folder = CompiledModules::Path("bits-schemas");
+  const std::string catalog = ExportWithCatalog(folder, {"KX-XSD-BITS-MIB", "SNMPv2-SMI"});
+  const std::string text = ReadFile(folder / "KX-XSD-BITS-MIB.xsd");
+  const std::string named = "<xsd:simpleType name=\"kxMask\">";
+  const size_t first = text.find(named);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(named, first + 1), std::string::npos) << text;
+  const fs::path document = folder / "rows.xml";
+  std::ofstream(document)
+      << "<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"" << atlas::kSchemaNamespaceBase
+      << "KX-XSD-BITS-MIB\">\n"
+         "  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\" "
+         "time=\"2016-01-15T12:00:00Z\">\n"
+         "    <kxMaskEntry kxMask=\"red green\"><kxMaskValue>1</kxMaskValue></kxMaskEntry>\n"
+         "    <kxMaskExtraEntry kxMask=\"green\"><kxMaskExtra>2</kxMaskExtra></kxMaskExtraEntry>\n"
+         "  </context>\n</snmp-data>\n";
+  EXPECT_EQ(Lint(catalog, "--schema " + Quote((folder / "KX-XSD-BITS-MIB.xsd").string()) + " " +
+                              Quote(document.string())),
+            document.string() + " validates\n");
+}
+
 // Every compiled corpus module, macro-only and type-only ones such as
 // SNMPv2-CONF, SNMPv2-SMI and SNMPv2-TC among them, exports to a schema
 // through the program's batch export, and the schemas written side by side
