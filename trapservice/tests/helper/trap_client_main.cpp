@@ -27,8 +27,11 @@ SNMPAPI_STATUS CALLBACK OnNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wPara
   HSNMP_PDU pdu;
   while (SnmpRecvMsg(session, &src, &dst, &ctx, &pdu) == SNMPAPI_SUCCESS) {
     smiINT type = 0;
-    SnmpGetPduData(pdu, &type, nullptr, nullptr, nullptr, nullptr);
+    HSNMP_VBL vbl = 0;
+    SnmpGetPduData(pdu, &type, nullptr, nullptr, nullptr, &vbl);
     ++(type == SNMP_PDU_INFORM ? gInforms : gTraps);
+    // The received list is numbered in the session apart from its PDU.
+    if (vbl != 0) SnmpFreeVbl(vbl);
     SnmpFreeEntity(src);
     SnmpFreeEntity(dst);
     SnmpFreeContext(ctx);
