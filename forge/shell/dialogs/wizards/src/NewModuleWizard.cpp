@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
@@ -304,9 +304,12 @@ CCreateNewSmiModuleWizStep2Dlg::CCreateNewSmiModuleWizStep2Dlg(const kx::docview
   vendor_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   pick_ = new QPushButton(QStringLiteral("&..."), this);
   pick_->setFixedWidth(32);
-  number_ = new QSpinBox(this);
+  // An enterprise number is an OID arc, unsigned 32 bits: a whole-number
+  // field of double range holds all of them, where an int field stops at 2^31-1.
+  number_ = new QDoubleSpinBox(this);
   number_->setObjectName(QStringLiteral("1218"));
-  number_->setRange(0, 2147483647);
+  number_->setDecimals(0);
+  number_->setRange(0, 4294967295.0);
   vendorRow->addWidget(vendor_, 3);
   vendorRow->addWidget(pick_);
   vendorRow->addWidget(number_, 1);
@@ -401,7 +404,7 @@ void CCreateNewSmiModuleWizStep2Dlg::EnableByMode() {
 void CCreateNewSmiModuleWizStep2Dlg::OnVendorChanged() {
   if (vendors_.Entries().empty()) return;
   const IanaVendorEntry *found = vendors_.Find(vendor_->text().toStdString());
-  number_->setValue(found != nullptr ? static_cast<int>(found->number) : 0);
+  number_->setValue(found != nullptr ? static_cast<double>(found->number) : 0.0);
 }
 
 void CCreateNewSmiModuleWizStep2Dlg::PickVendor() {

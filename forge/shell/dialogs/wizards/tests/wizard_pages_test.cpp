@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -262,6 +263,42 @@ TEST_F(WizardPagesTest, NewModulePageOrderFollowsTheVendorSearch) {
     }
   }
   EXPECT_EQ(CVaultHlp::Instance().Count(), 0u) << "the pages released their modules";
+}
+
+// A private enterprise number is an OID arc: every unsigned 32-bit value
+// typed into the number field reaches Finish as typed, none loses a digit.
+TEST_F(WizardPagesTest, TypedEnterpriseNumberKeepsEveryDigit) {
+  const struct {
+    const char *typed;
+    uint32_t enterprise;
+  } cases[] = {{"99999", 99999u}, {"2147483648", 2147483648u}, {"4294967295", 4294967295u}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<SkeletonChoice> made;
+    CNewMibModuleWizard wizard(
+        nullptr, nullptr, false, nullptr,
+        [&](const SkeletonChoice &choice) {
+          made.push_back(choice);
+          return true;
+        },
+        vendors_);
+    wizard.show();
+    ASSERT_TRUE(wizard.SetActivePage(0));
+    Press(wizard, ID_WIZNEXT);
+    ASSERT_EQ(Dialog(wizard), kPageSource);
+    wizard.step2->VendorName()->setText(QStringLiteral("Not Listed"));
+    wizard.step2->Number()->clear();
+    QTest::keyClicks(wizard.step2->Number(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(wizard.step2->Number()->text().toStdString(), c.typed);
+    Press(wizard, ID_WIZNEXT);
+    ASSERT_EQ(Dialog(wizard), kPageNames);
+    Press(wizard, ID_WIZNEXT);
+    ASSERT_EQ(Dialog(wizard), kPagePreview);
+    Press(wizard, ID_WIZFINISH);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0].globalRegistration);
+    EXPECT_EQ(made[0].enterprise, c.enterprise);
+  }
 }
 
 TEST_F(WizardPagesTest, ImportModeGoesToTheRootPageAndFinishNamesTheRoot) {

@@ -23,7 +23,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class QDoubleSpinBox;
 class QTableView;
 class QTreeWidget;
 class QPlainTextEdit;
@@ -79,7 +79,7 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   bool Searching() const { return searching_; }
   NewModuleSource &Source() { return source_; }
   QLineEdit *VendorName() const { return vendor_; }
-  QSpinBox *Number() const { return number_; }
+  QDoubleSpinBox *Number() const { return number_; }
   QRadioButton *ImportMode() const { return import_; }
   QComboBox *Modules() const { return modules_; }
   QPushButton *CancelSearch() const { return cancel_; }
@@ -103,7 +103,7 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   NewModuleSource source_;
   QRadioButton *vendorMode_, *import_;
   QLineEdit *vendor_;
-  QSpinBox *number_;
+  QDoubleSpinBox *number_;
   QPushButton *pick_, *cancel_;
   QComboBox *modules_;
   QProgressBar *progress_;
