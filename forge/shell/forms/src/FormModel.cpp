@@ -52,6 +52,19 @@ bool HasStatusList(int formView) {
   }
 }
 
+// A module reference is letters, digits and single hyphens, and does not end
+// with a hyphen: a blank or a "--" (which opens a comment) in the name would
+// write a module header that no compiler reads.
+bool IsModuleReference(const std::string &name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x80 && std::isalnum(c) != 0) continue;
+    if (c == '-' && i + 1 < name.size() && name[i + 1] != '-') continue;
+    return false;
+  }
+  return true;
+}
+
 std::string Format(const char *format, const std::string &value) {
   std::string text = format;
   const size_t at = text.find("%s");
@@ -934,7 +947,16 @@ bool FormModel::ApplyTrap() {
 bool FormModel::ApplyRoot() {
   const int mask = ModifiedBarTabs();
   if (component_ == nullptr) return false;
-  if (!ValidateName(fields.moduleName, item_, true, false, kNoItem)) {
+  bool valid = ValidateName(fields.moduleName, item_, true, false, kNoItem);
+  if (valid && !IsModuleReference(fields.moduleName)) {
+    Say(Format(
+            "The module name \"%s\" may hold only letters, digits and single hyphens, and may not end with a "
+            "hyphen.",
+            fields.moduleName),
+        "Error", QuestionIcon::kWarning);
+    valid = false;
+  }
+  if (!valid) {
     fields.moduleName = StrOrEmpty(component_->GetModuleName());
     return false;
   }

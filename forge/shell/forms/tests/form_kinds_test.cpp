@@ -441,19 +441,33 @@ TEST(ModuleForms, ModuleIdentityRootAndRevisions) {
   EXPECT_FALSE(older->TimePicker()->isEnabled());
   h.tree().SetRevisionNumbers(0, 0);
 
-  // The MIB tree root: a lower-case first letter is refused, any upper-case
-  // name is taken as it stands and becomes the title.
+  // The MIB tree root: a lower-case first letter is refused, and so is a
+  // name the module header could not carry; the old name returns to the
+  // edit. A module reference of letters, digits and single hyphens is taken
+  // as it stands and becomes the title.
   auto root = h.Form(h.root());
   EXPECT_EQ(root->VersionLabel()->text(), QStringLiteral("v2"));
   const QString before = root->ModuleEdit()->text();
-  root->ModuleEdit()->setText(QStringLiteral("foo-MIB"));
-  EXPECT_FALSE(root->OnFormKey(kFormKeyApply));
-  EXPECT_EQ(h.Asked().back(), "Node should start with uppercase letter.");
-  EXPECT_EQ(root->ModuleEdit()->text(), before);
-  root->ModuleEdit()->setText(QStringLiteral("FOO--MIB_x"));
+  const char *const refused[][2] = {
+      {"foo-MIB", "Node should start with uppercase letter."},
+      {"MY MIB", "may hold only letters"},
+      {"FOO--MIB", "may hold only letters"},
+      {"FOO-MIB-", "may hold only letters"},
+      {"FOO_MIB", "may hold only letters"},
+      {"FOO-M\xc3\x89B", "may hold only letters"},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c[0]);
+    root->ModuleEdit()->setText(QString::fromUtf8(c[0]));
+    EXPECT_FALSE(root->OnFormKey(kFormKeyApply));
+    EXPECT_NE(h.Asked().back().find(c[1]), std::string::npos) << h.Asked().back();
+    EXPECT_EQ(root->ModuleEdit()->text(), before);
+    EXPECT_EQ(h.C(h.root())->GetModuleName(), before.toStdString());
+  }
+  root->ModuleEdit()->setText(QStringLiteral("SNMPv2-FOO-MIB2"));
   ASSERT_TRUE(root->OnFormKey(kFormKeyApply));
-  EXPECT_STREQ(h.C(h.root())->GetModuleName(), "FOO--MIB_x");
-  EXPECT_EQ(h.document.GetTitle(), "FOO--MIB_x");
+  EXPECT_STREQ(h.C(h.root())->GetModuleName(), "SNMPv2-FOO-MIB2");
+  EXPECT_EQ(h.document.GetTitle(), "SNMPv2-FOO-MIB2");
 }
 
 }  // namespace
