@@ -41,6 +41,13 @@ class PaperSpinBox : public QSpinBox {
       if (!c.isDigit()) return QValidator::Invalid;
     return QValidator::Acceptable;
   }
+  // Enter and the arrows read the typed text here: a number past a bound
+  // stands for that bound, not for the lower one.
+  int valueFromText(const QString &text) const override {
+    bool ok = false;
+    const int typed = text.toInt(&ok);
+    return ok ? std::clamp(typed, minimum(), maximum()) : value();
+  }
 
  protected:
   void focusOutEvent(QFocusEvent *event) override {

@@ -413,6 +413,27 @@ TEST(CustomPaperSizeTest, TypedNumbersComeIntoTheRangeOnLeavingTheEdit) {
   EXPECT_EQ(dialog.HeightEdit()->text(), "444");
 }
 
+TEST(CustomPaperSizeTest, TypedNumberConfirmedWithEnterComesIntoTheRange) {
+  struct Case {
+    const char *typed;
+    int width;
+  } cases[] = {{"99999", 500}, {"600", 500}, {"20", 160}, {"333", 333}};
+  for (const Case &c : cases) {
+    CCustomPaperSizeDlg dialog;
+    kxtest::WhenModalShown([&c](QWidget *window) {
+      auto *paper = static_cast<CCustomPaperSizeDlg *>(window);
+      QLineEdit *edit = paper->WidthEdit()->findChild<QLineEdit *>();
+      paper->WidthEdit()->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, c.typed);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), kx::qt::IDOK) << c.typed;
+    EXPECT_EQ(dialog.m_nWidth, c.width) << c.typed;
+    EXPECT_EQ(dialog.m_nHeight, 297) << c.typed;
+  }
+}
+
 TEST(CustomPaperSizeTest, Preloading) {
   CCustomPaperSizeDlg dialog;
   EXPECT_EQ(dialog.SetPaperSize(297, 420), 1);
