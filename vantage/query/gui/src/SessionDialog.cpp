@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <ctime>
@@ -492,10 +493,11 @@ bool TFormSessionDlg::SelectNode(TreeItem node) {
   if (bDialogInitialized && hasRecord && activePage_ > 0) {
     const auto &leave = FTabSheetPages[static_cast<size_t>(activePage_)].OnLeave;
     if (leave && !leave()) {
-      // The page stays: the selection goes back to its node.
-      reverting_ = true;
-      TreeViewPreferences->SelectItem(activeNode_);
-      reverting_ = false;
+      // The page stays: the selection goes back to its node. A mouse click
+      // selects the clicked row after this returns, so the tree is put back
+      // once more when the click is over.
+      HighlightActiveNode();
+      QTimer::singleShot(0, this, [this] { HighlightActiveNode(); });
       return false;
     }
   }
@@ -506,6 +508,15 @@ bool TFormSessionDlg::SelectNode(TreeItem node) {
   }
   TreeViewPreferencesChange(node);
   return true;
+}
+
+void TFormSessionDlg::HighlightActiveNode() {
+  if (activeNode_ == kTreeNone || !TreeViewPreferences->Model()) return;
+  const QModelIndex index = TreeViewPreferences->Model()->IndexOf(activeNode_);
+  reverting_ = true;
+  TreeViewPreferences->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  reverting_ = false;
 }
 
 void TFormSessionDlg::TreeViewPreferencesChange(TreeItem node) {

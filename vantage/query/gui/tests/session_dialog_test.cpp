@@ -117,6 +117,28 @@ TEST_F(SessionDialog, ForbiddenNameCharactersKeepThePageAndTheName) {
   EXPECT_TRUE(d.isVisible());
 }
 
+// A page refused by a mouse click on another node keeps its own node
+// highlighted: the tree never shows one page selected while another is open.
+TEST_F(SessionDialog, ARefusedClickLeavesTheTreeOnThePageShown) {
+  const std::string file = Profile("p.apfx", "Before");
+  auto &d = OpenDialog(file);
+  d.NameEdit()->setText("a/b");
+  TKxTreeView *tree = d.Tree();
+  const kx::qt::TreeItem general = d.NodeNamed("General");
+  const QModelIndex target = tree->Model()->IndexOf(d.NodeNamed("Retransmits"));
+  shown_.clear();
+  Answer(1);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(target).center());
+  Pump(10);
+  StopAnswering();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(d.ActivePage(), TFormSessionDlg::psGeneral);
+  EXPECT_EQ(tree->CurrentItem(), general);
+  const QModelIndexList selected = tree->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(tree->Model()->ItemOf(selected.front()), general);
+}
+
 TEST_F(SessionDialog, NumberFieldsRefuseWithTheirMessagesAndEmptyFieldsSilently) {
   const std::string file =
       Profile("p.apfx", "P", [](TAgentProfile &ap) { ap.dwFSnmpProtocolVersion = SPV_SNMPv2c; });

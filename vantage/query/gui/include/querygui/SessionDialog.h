@@ -153,6 +153,8 @@ class TFormSessionDlg : public QDialog {
   void RunForEveryPage(std::function<void(int slot)> TTabSheetRecord::*hook);
   void ComboBoxSessionNameProtocolChange();
   void TreeViewPreferencesChange(kx::qt::TreeItem node);
+  // Puts the tree's current row and selection on the node of the page shown.
+  void HighlightActiveNode();
   void ShowNodePage(kx::qt::TreeItem node, int slot);
   // Parses a number field as the pages do: false (with the message, unless
   // the field is empty) when it is no number.
