@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -435,10 +436,11 @@ void CMainFrame::MapCommands() {
     helpWindow_->raise();
   });
   OnUpdateCommand(ID_HELP_TOPICS, [this](kx::qt::CommandUi &ui) { ui.Enable(helpAvailable_); });
-  OnCommand(ID_USER_MANUAL, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(userManualPath_)); });
-  OnUpdateCommand(ID_USER_MANUAL, [this](kx::qt::CommandUi &ui) {
-    ui.Enable(!userManualPath_.isEmpty() && QFileInfo(userManualPath_).isFile());
+  OnCommand(ID_USER_MANUAL, [this] {
+    if (IsUserManualViewerAvailable()) QDesktopServices::openUrl(QUrl::fromLocalFile(userManualPath_));
   });
+  OnUpdateCommand(ID_USER_MANUAL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(IsUserManualViewerAvailable()); });
   OnCommand(ID_TIP_OF_THE_DAY, [this] {
     kx::editor::CTipDlg tip(this);
     (void)tip.ShowIfAvailable();
@@ -1243,6 +1245,21 @@ void CMainFrame::ShowMessage(std::string_view text, std::string_view caption, Me
                      : icon == MessageIcon::kWarning ? kx::qt::MB_ICONWARNING
                                                      : kx::qt::MB_ICONINFORMATION;
   kx::qt::MessageBox(this, Q(text), Q(caption), kx::qt::MB_OK | style);
+}
+
+QString CMainFrame::DefaultPdfViewer() {
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+bool CMainFrame::IsUserManualViewerAvailable() const {
+  if (userManualPath_.isEmpty() || !QFileInfo(userManualPath_).isFile()) return false;
+  if (!pdfViewer_) pdfViewer_ = DefaultPdfViewer();
+  return !pdfViewer_->isEmpty();
 }
 
 void CMainFrame::LocateHelpFiles() {

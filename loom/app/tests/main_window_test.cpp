@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <set>
 
 #include "dialog_driver.h"
@@ -621,6 +624,44 @@ TEST_F(LoomWindow, HelpFilesAndHelpTopics) {
   kx::qt::CommandUi manual(ID_USER_MANUAL);
   kx::docview::UpdateRouted(Frame(), ID_USER_MANUAL, manual);
   EXPECT_EQ(manual.Enabled(), std::optional<bool>(false));
+}
+
+// "User manual" opens the manual with the desktop's PDF program: it is
+// enabled only when the file exists and the desktop names such a program,
+// so it never stays enabled doing nothing.
+TEST_F(LoomWindow, UserManualNeedsTheFileAndAPdfViewer) {
+  // A stand-in for the desktop's MIME query, first on the search path.
+  const path bin = env_.Path("fakebin");
+  fs::create_directories(bin);
+  struct RestorePath {
+    std::string old = getenv("PATH") ? getenv("PATH") : "";
+    ~RestorePath() { setenv("PATH", old.c_str(), 1); }
+  } restore;
+  setenv("PATH", (bin.string() + ":" + restore.old).c_str(), 1);
+  const path manual = env_.Path("doc/Anvil.pdf");
+  struct Case {
+    bool file;
+    const char *viewer;
+    bool enabled;
+  } cases[] = {{true, "reader.desktop", true}, {false, "reader.desktop", false}, {true, "", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.viewer) + (c.file ? " with file" : " without file"));
+    std::ofstream(bin / "xdg-mime") << "#!/bin/sh\necho '" << c.viewer << "'\n";
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    fs::remove(manual);
+    if (c.file) (void)Write("doc/Anvil.pdf", "%PDF-1.4");
+    Start({});
+    if (c.file) {
+      EXPECT_EQ(fs::weakly_canonical(Frame().UserManualPath().toStdString()), fs::weakly_canonical(manual));
+    }
+    Frame().UpdateCommands();
+    kx::qt::CommandUi ui(ID_USER_MANUAL);
+    kx::docview::UpdateRouted(Frame(), ID_USER_MANUAL, ui);
+    EXPECT_EQ(ui.Enabled(), std::optional<bool>(c.enabled));
+    Frame().Build().settings.warnNotSaved = 0;
+    ASSERT_TRUE(Frame().close());
+    app_.reset();
+  }
 }
 
 // Help and manual paths too long for the file system, as a hand-edited

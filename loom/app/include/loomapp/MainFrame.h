@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kxdocview/MdiFrame.h"
@@ -68,6 +69,12 @@ class CMainFrame : public kx::docview::MdiFrame,
   [[nodiscard]] bool IsReady() const override { return ready_; }
   [[nodiscard]] bool HelpAvailable() const { return helpAvailable_; }
   [[nodiscard]] const QString &UserManualPath() const { return userManualPath_; }
+  // The manual opens only when its file exists and the desktop names a
+  // program for PDF files; without one the command would do nothing.
+  [[nodiscard]] bool IsUserManualViewerAvailable() const;
+  // The desktop's program for PDF files ("xdg-mime query default
+  // application/pdf"); empty when none is set or the query fails.
+  static QString DefaultPdfViewer();
 
   // Loads the bar state and hides the Output window on the first start.
   void RestoreBars();
@@ -207,6 +214,8 @@ class CMainFrame : public kx::docview::MdiFrame,
   QToolBar *toolBar_ = nullptr;
   QString databaseFolder_, sourceFolder_;
   QString userManualPath_;
+  // Asked once per frame: the update runs on every idle tick.
+  mutable std::optional<QString> pdfViewer_;
   bool ready_ = true;
   bool helpAvailable_ = false;
   bool checkingChanges_ = false;
