@@ -6,6 +6,7 @@
 
 #include "mibnode/SnmpValueToText.h"
 #include "table/TableModel.h"
+#include "table/TableSort.h"
 
 namespace {
 
@@ -68,8 +69,23 @@ int TTableGrid::FindInstance(const std::string &dotted) const {
   return it == byInstance_.end() ? -1 : it->second;
 }
 
+int TTableGrid::InsertPosition(const std::string &dotted, const std::string &previous) const {
+  // A new instance goes after the instance placed just before it. A walk
+  // goes column by column, so an instance that sorts before that one is
+  // the first of a later column which the earlier columns lack: it is
+  // placed from the start instead. Lower instances are then passed over,
+  // so that a sparse column's instances land in instance order rather
+  // than all after the last instance of the previous column.
+  int after = previous.empty() ? -1 : FindInstance(previous);
+  if (after >= 0 && CompareInstanceTexts(dotted, previous) < 0) after = -1;
+  int at = after + 1;
+  const int count = static_cast<int>(instances_.size());
+  while (at < count && CompareInstanceTexts(instances_[at].sInstance, dotted) < 0) ++at;
+  return at;
+}
+
 int TTableGrid::PlaceInstanceRow(const TTableLayout &layout, const std::string &dotted,
-                                 const std::string &shown, const std::string &previous) {
+                                 const std::string &shown, const std::string &previous, bool atEnd) {
   int row = FindInstance(dotted);
   if (row >= 0) {
     if (rows_[row].caption != shown) rows_[row].caption = shown;
@@ -84,12 +100,12 @@ int TTableGrid::PlaceInstanceRow(const TTableLayout &layout, const std::string &
   }
   TTableInstanceRecord record;
   record.sInstance = dotted;
-  const int after = previous.empty() ? -1 : FindInstance(previous);
-  if (after >= 0 && after + 1 < static_cast<int>(rows_.size())) {
-    rows_.insert(rows_.begin() + after + 1, std::move(fresh));
-    instances_.insert(instances_.begin() + after + 1, std::move(record));
+  const int at = atEnd ? static_cast<int>(rows_.size()) : InsertPosition(dotted, previous);
+  if (at < static_cast<int>(rows_.size())) {
+    rows_.insert(rows_.begin() + at, std::move(fresh));
+    instances_.insert(instances_.begin() + at, std::move(record));
     Reindex();
-    return after + 1;
+    return at;
   }
   rows_.push_back(std::move(fresh));
   instances_.push_back(std::move(record));
@@ -99,31 +115,35 @@ int TTableGrid::PlaceInstanceRow(const TTableLayout &layout, const std::string &
 }
 
 int TTableGrid::PlaceInstanceColumn(const TTableLayout &layout, const std::string &dotted,
-                                    const std::string &shown) {
+                                    const std::string &shown, const std::string &previous, bool atEnd) {
   int index = FindInstance(dotted);
   if (index >= 0) {
     if (headers_[index + 1] != shown) headers_[index + 1] = shown;
     return index + 1;
   }
-  headers_.push_back(shown);
+  index = atEnd ? static_cast<int>(instances_.size()) : InsertPosition(dotted, previous);
+  headers_.insert(headers_.begin() + index + 1, shown);
   TTableInstanceRecord record;
   record.sInstance = dotted;
-  instances_.push_back(std::move(record));
-  index = static_cast<int>(instances_.size()) - 1;
-  byInstance_[dotted] = index;
+  instances_.insert(instances_.begin() + index, std::move(record));
   for (size_t r = 0; r < rows_.size(); ++r) {
     TTableGridCell cell;
     if (layout.IsNotAccessible(static_cast<int>(r))) cell.text = kNotAccessible;
-    rows_[r].cells.push_back(cell);
+    auto &cells = rows_[r].cells;
+    cells.insert(cells.begin() + std::min<size_t>(index, cells.size()), cell);
   }
+  if (index + 1 == static_cast<int>(instances_.size()))
+    byInstance_[dotted] = index;
+  else
+    Reindex();
   return index + 1;
 }
 
 void TTableGrid::AddInstance(const TTableLayout &layout, const std::string &dotted, int32_t rowGroup) {
   if (direction_ == tvdEntryColumn)
-    (void)PlaceInstanceRow(layout, dotted, dotted, std::string());
+    (void)PlaceInstanceRow(layout, dotted, dotted, std::string(), true);
   else if (direction_ == tvdEntryRow)
-    (void)PlaceInstanceColumn(layout, dotted, dotted);
+    (void)PlaceInstanceColumn(layout, dotted, dotted, std::string(), true);
   const int index = FindInstance(dotted);
   if (index >= 0) instances_[index].nRowGroup = rowGroup;
 }
@@ -152,11 +172,12 @@ void TTableGrid::Render(const TTableLayout &layout, const TTableCells &cells,
     const std::string text =
         renderer(oid, edited ? record->m_EditValue : record->m_Value, options.bExtendedValueInformation);
     if (direction_ == tvdEntryColumn) {
-      const int row = PlaceInstanceRow(layout, dotted, shown, previous);
+      const int row = PlaceInstanceRow(layout, dotted, shown, previous, false);
       previous = std::move(dotted);
       if (position >= 1 && position <= columnCount) rows_[row].cells[position - 1] = {text, record};
     } else {
-      const int column = PlaceInstanceColumn(layout, dotted, shown);
+      const int column = PlaceInstanceColumn(layout, dotted, shown, previous, false);
+      previous = std::move(dotted);
       if (position >= 1 && position <= rows_.size()) rows_[position - 1].cells[column - 1] = {text, record};
     }
   }

@@ -128,6 +128,69 @@ TEST_F(TableModelTest, SparseTableRowsKeepOrderAndEmptyInstancesGo) {
   EXPECT_EQ(mirrored.Instances()[0].sInstance, "1.97");
 }
 
+// Rows a later column has and the earlier ones lack land in instance
+// order, whether the walk goes column by column or a column at a time in
+// each answer (one binding per column), in both arrangements.
+TEST_F(TableModelTest, RowsOfASparseFirstColumnStayInInstanceOrder) {
+  TTableLayout layout = Layout("ifTable");
+  const struct {
+    const char *what;
+    std::vector<std::pair<int, int>> cells;  // column, ifIndex, in arrival order
+    std::vector<std::string> want;
+  } cases[] = {
+      {"later column has a lower instance", {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}, {"1", "2", "3"}},
+      {"lower and higher instances", {{1, 2}, {1, 3}, {2, 1}, {2, 4}}, {"1", "2", "3", "4"}},
+      {"a hole between the first column's rows", {{1, 1}, {1, 3}, {2, 2}, {2, 3}}, {"1", "2", "3"}},
+      {"one binding per column", {{1, 1}, {2, 1}, {1, 5}, {2, 3}, {2, 5}}, {"1", "3", "5"}},
+      {"complete columns", {{1, 1}, {1, 2}, {2, 1}, {2, 2}}, {"1", "2"}},
+  };
+  for (const auto &c : cases) {
+    TTableCells cells;
+    for (const auto &[column, index] : c.cells)
+      Add(cells, "1.3.6.1.2.1.2.2.1." + std::to_string(column) + "." + std::to_string(index),
+          IntValue(index));
+    TTableGrid grid;
+    grid.Build(layout, tvdEntryColumn);
+    grid.Render(layout, cells, {}, false, Plain);
+    std::vector<std::string> got;
+    for (const auto &instance : grid.Instances()) got.push_back(instance.sInstance);
+    EXPECT_EQ(got, c.want) << c.what;
+    // Every row's ifDescr cell holds the value of its own instance.
+    for (size_t r = 0; r < got.size(); ++r)
+      if (const auto *record = grid.RecordAt(static_cast<int>(r), 2))
+        EXPECT_EQ(std::to_string(record->m_Value.value.sNumber), got[r]) << c.what;
+    // Mirrored, the instance columns come in the same order, each with its
+    // own cells.
+    TTableGrid mirrored;
+    mirrored.Build(layout, tvdEntryRow);
+    mirrored.Render(layout, cells, {}, false, Plain);
+    std::vector<std::string> headers{"Object"};
+    headers.insert(headers.end(), c.want.begin(), c.want.end());
+    EXPECT_EQ(mirrored.Headers(), headers) << c.what;
+    for (size_t i = 0; i < c.want.size(); ++i)
+      for (int r : {0, 1})
+        if (const auto *record = mirrored.RecordAt(r, static_cast<int>(i) + 1))
+          EXPECT_EQ(std::to_string(record->m_Value.value.sNumber), c.want[i]) << c.what;
+  }
+  // A row the user adds stays at the end, below the agent's rows, in both
+  // arrangements, also when its instance is lower.
+  for (TTableVisualisationDirection direction : {tvdEntryColumn, tvdEntryRow}) {
+    TTableCells cells;
+    Add(cells, "1.3.6.1.2.1.2.2.1.2.5", IntValue(5));
+    Add(cells, "1.3.6.1.2.1.2.2.1.2.7", IntValue(7));
+    TTableGrid grid;
+    grid.Build(layout, direction);
+    grid.Render(layout, cells, {}, false, Plain);
+    grid.AddInstance(layout, "6", 1);
+    Add(cells, "1.3.6.1.2.1.2.2.1.2.6", IntValue(6));
+    grid.Render(layout, cells, {}, true, Plain);
+    std::vector<std::string> got;
+    for (const auto &instance : grid.Instances()) got.push_back(instance.sInstance);
+    EXPECT_EQ(got, (std::vector<std::string>{"5", "7", "6"})) << direction;
+    EXPECT_EQ(grid.Instances().back().nRowGroup, 1) << direction;
+  }
+}
+
 TEST_F(TableModelTest, MirroredArrangementAndMissingValues) {
   TTableLayout layout = Layout("ifTable");
   TTableCells cells;

@@ -157,9 +157,15 @@ class TTableGrid {
   void ApplyRowOrder(const std::vector<int> &order);
 
  private:
+  // A new instance goes in instance order after the one placed before it,
+  // or at the end (an added row).
   int PlaceInstanceRow(const TTableLayout &layout, const std::string &dotted, const std::string &shown,
-                       const std::string &previous);
-  int PlaceInstanceColumn(const TTableLayout &layout, const std::string &dotted, const std::string &shown);
+                       const std::string &previous, bool atEnd);
+  int PlaceInstanceColumn(const TTableLayout &layout, const std::string &dotted, const std::string &shown,
+                          const std::string &previous, bool atEnd);
+  // Where a new instance goes among the instances, given the one placed
+  // just before it in this render.
+  int InsertPosition(const std::string &dotted, const std::string &previous) const;
   void RemoveEmptyInstances(const TTableLayout &layout);
   void Reindex();
 
