@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +38,7 @@
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/PdfViewer.h"
 #include "kxqt/QtText.h"
 #include "kxqt/RichText.h"
 #include "kxui/Accelerators.h"
@@ -455,19 +455,10 @@ void CMainFrame::closeEvent(QCloseEvent *event) {
   if (event->isAccepted() && !layoutSaved_) (void)SaveLayout();
 }
 
-QString CMainFrame::DefaultPdfViewer() {
-  QProcess query;
-  query.start(QStringLiteral("xdg-mime"),
-              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
-  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-    return {};
-  return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-}
-
 bool CMainFrame::IsUserManualViewerAvailable() const {
   if (userManualPath_.isEmpty() || !QFileInfo(userManualPath_).isFile()) return false;
   // Asked once per frame: the update runs on every idle tick.
-  if (!pdfViewer_) pdfViewer_ = DefaultPdfViewer();
+  if (!pdfViewer_) pdfViewer_ = kx::qt::DefaultPdfViewer();
   return !pdfViewer_->isEmpty();
 }
 

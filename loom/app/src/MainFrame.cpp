@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -35,6 +34,7 @@
 #include "kxqt/FileDialogs.h"
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/PdfViewer.h"
 #include "kxui/Accelerators.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/FolderDialog.h"
@@ -1247,18 +1247,9 @@ void CMainFrame::ShowMessage(std::string_view text, std::string_view caption, Me
   kx::qt::MessageBox(this, Q(text), Q(caption), kx::qt::MB_OK | style);
 }
 
-QString CMainFrame::DefaultPdfViewer() {
-  QProcess query;
-  query.start(QStringLiteral("xdg-mime"),
-              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
-  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-    return {};
-  return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-}
-
 bool CMainFrame::IsUserManualViewerAvailable() const {
   if (userManualPath_.isEmpty() || !QFileInfo(userManualPath_).isFile()) return false;
-  if (!pdfViewer_) pdfViewer_ = DefaultPdfViewer();
+  if (!pdfViewer_) pdfViewer_ = kx::qt::DefaultPdfViewer();
   return !pdfViewer_->isEmpty();
 }
 

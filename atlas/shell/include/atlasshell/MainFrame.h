@@ -84,9 +84,6 @@ class CMainFrame : public kx::docview::MdiFrame,
   // Whether the manual can be opened: the file exists and the desktop names
   // a program for PDF files.
   bool IsUserManualViewerAvailable() const;
-  // The desktop's program for PDF files ("xdg-mime query default
-  // application/pdf"); empty when none.
-  static QString DefaultPdfViewer();
 
   // How files dropped on the frame are handled: the Dropped Files dialog by
   // default (a test answers in its place).

@@ -72,9 +72,6 @@ class CMainFrame : public kx::docview::MdiFrame,
   // The manual opens only when its file exists and the desktop names a
   // program for PDF files; without one the command would do nothing.
   [[nodiscard]] bool IsUserManualViewerAvailable() const;
-  // The desktop's program for PDF files ("xdg-mime query default
-  // application/pdf"); empty when none is set or the query fails.
-  static QString DefaultPdfViewer();
 
   // Loads the bar state and hides the Output window on the first start.
   void RestoreBars();
