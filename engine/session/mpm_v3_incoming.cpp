@@ -292,7 +292,12 @@ bool CSnmpMpmV3::BuildReport(CSnmpEntity *listening, const V3Header &header, con
       CountProtocolEvent(session_, kEventAsnParseErrs);
     }
   }
-  if (parsed && (request.pduType == SNMP_PDU_TRAP || request.pduType == SNMP_PDU_V1TRAP)) return false;
+  // Only a request is answered with a report: a notification, an answer or a
+  // report gets none, whatever its reportable flag says (a report to a
+  // report could go back and forth between two engines).
+  if (parsed && (request.pduType == SNMP_PDU_TRAP || request.pduType == SNMP_PDU_V1TRAP ||
+                 request.pduType == SNMP_PDU_RESPONSE || request.pduType == SNMP_PDU_REPORT))
+    return false;
   const ReportStatistic &statistic = Engine().reportStatistics[security.reportKind - 1];
   CommunityMessage report;
   report.version = 1;

@@ -269,6 +269,43 @@ TEST_F(MpmV3Test, FlagAndModelCombinationsThatAreRefused) {
   }
 }
 
+// A Response or Report is never answered with a report, also when a forged
+// or faulty one sets the reportable flag: a report to a report could loop
+// between two engines, and one to a forged answer would go to whoever the
+// source address names.
+TEST_F(MpmV3Test, AnswersThatFailGetNoReportWhateverTheirFlags) {
+  Ref<CSnmpContext> stranger = MakeUser("mallory", kNoAuthNoPriv);
+  struct Case {
+    const char *what;
+    uint32_t type;
+    bool agent;
+  } cases[] = {
+      {"response to an agent", SNMP_PDU_RESPONSE, true},
+      {"report to an agent", SNMP_PDU_REPORT, true},
+      {"unmatched response to a manager", SNMP_PDU_RESPONSE, false},
+      {"unmatched report to a manager", SNMP_PDU_REPORT, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Octets message = Message(stranger.get(), c.type);
+    V3Header header;
+    int32_t code = 0;
+    ASSERT_TRUE(ParseV3Header(message.data(), message.size(), &header, &code));
+    const size_t flagsAt = static_cast<size_t>(header.secParams - message.data()) - 2 - 3 - 1;
+    ASSERT_EQ(message[flagsAt], 0);
+    message[flagsAt] = kReportableFlag;
+    const uint64_t before = Counter(kReportUnknownUserNames);
+    CSnmpMpmV3 model(session_.get());
+    Ref<CSnmpEntity> source = session_->NewEntity();
+    V3Received r;
+    EXPECT_FALSE(model.PrepareDataElements(c.agent ? listening_.get() : nullptr, source.get(), message.data(),
+                                           message.size(), false, nullptr, &r, &code));
+    EXPECT_EQ(code, kUsmUnknownUser);
+    EXPECT_EQ(Counter(kReportUnknownUserNames), before + 1);
+    EXPECT_TRUE(r.report.empty());
+  }
+}
+
 // Every refused message counts its one event once: in the report statistic
 // (whose value the report carries), in the process-wide tables and in the
 // session's own set, and moves no other of these counters.
