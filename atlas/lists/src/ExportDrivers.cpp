@@ -315,7 +315,8 @@ void RunKind(ListExportEnvironment &env, const IModuleList &list, CExportProgres
 }
 
 // The Dynamic HTML run's files: asked about before an existing one is
-// replaced, unless the run's "Yes to All" is set.
+// replaced, unless the run's "Yes to All" is set. False only when the file
+// was to be written and could not be; a file the user keeps is no failure.
 bool WriteDhtmlFile(ListExportEnvironment &env, const std::string &path, const std::string &text) {
   bool &yesToAll = env.shell ? env.shell->yesToAll : env.dhtmlYesToAll;
   if (!yesToAll && PathExists(path)) {
@@ -326,11 +327,35 @@ bool WriteDhtmlFile(ListExportEnvironment &env, const std::string &path, const s
         yesToAll = true;
         break;
       default:
-        return false;
+        return true;
     }
   }
   return WriteOutputFile(path, text) == OutputFileResult::kWritten;
 }
+
+// The Dynamic HTML files a run could not write, named in one message when
+// the run ends, however it ends: without it a page that is missing (a
+// read-only folder, a full disk) looked like a finished export.
+class UnwrittenDhtmlFiles {
+ public:
+  explicit UnwrittenDhtmlFiles(ListExportEnvironment &env) : env_(env) {}
+  ~UnwrittenDhtmlFiles() {
+    if (paths_.empty()) return;
+    std::string text = "The following files could not be written:";
+    for (const std::string &path : paths_) text += "\n" + path;
+    DialogsOf(env_).ShowError(env_.mainWindow, text);
+  }
+  UnwrittenDhtmlFiles(const UnwrittenDhtmlFiles &) = delete;
+  UnwrittenDhtmlFiles &operator=(const UnwrittenDhtmlFiles &) = delete;
+
+  void Write(const std::string &path, const std::string &text) {
+    if (!WriteDhtmlFile(env_, path, text)) paths_.push_back(path);
+  }
+
+ private:
+  ListExportEnvironment &env_;
+  std::vector<std::string> paths_;
+};
 
 }  // namespace
 
@@ -428,8 +453,9 @@ void ExportModulesToDhtml(ListExportEnvironment &env, const IModuleList &list, C
   for (const ModuleRow &row : rows) names.push_back(row.name);
   exporter->SetModules(names);
   progress.SetRange(static_cast<int>(rows.size()));
+  UnwrittenDhtmlFiles files(env);
   const std::string navigation = exporter->NavigationPage();
-  if (!navigation.empty()) (void)WriteDhtmlFile(env, JoinPath(folder, "modules.html"), navigation);
+  if (!navigation.empty()) files.Write(JoinPath(folder, "modules.html"), navigation);
 
   for (size_t j = 0; j < rows.size(); ++j) {
     const ModuleRow &row = rows[j];
@@ -449,9 +475,9 @@ void ExportModulesToDhtml(ListExportEnvironment &env, const IModuleList &list, C
       dialogs.ShowError(env.mainWindow, ExportFailedText(row.name));
       return;
     }
-    if (!page->empty()) (void)WriteDhtmlFile(env, stem + ".html", *page);
-    if (!frameset.empty()) (void)WriteDhtmlFile(env, stem + "_d.html", frameset);
-    if (!tree.empty()) (void)WriteDhtmlFile(env, stem + "_tree.html", tree);
+    if (!page->empty()) files.Write(stem + ".html", *page);
+    if (!frameset.empty()) files.Write(stem + "_d.html", frameset);
+    if (!tree.empty()) files.Write(stem + "_tree.html", tree);
   }
   (void)CopyDhtmlSupportFiles(folder + "/", SupportFolderOf(env));
 }

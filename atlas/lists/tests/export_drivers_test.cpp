@@ -462,6 +462,24 @@ TEST_F(ExportDriversTest, DynamicHtmlWritesItsSet) {
   EXPECT_TRUE(env_.dhtmlYesToAll);
 }
 
+// A Dynamic HTML page that cannot be written is named when the run ends;
+// the run goes on with the other files, and a page the user chose to keep
+// is not named.
+TEST_F(ExportDriversTest, DynamicHtmlNamesThePagesItCouldNotWrite) {
+  fs::create_directories(out_ / "KX-A-MIB.html");  // a folder where the page goes
+  WriteFile(out_ / "KX-B-MIB_d.html", "kept");
+  dialogs_.folderAnswer = out_.string();
+  dialogs_.overwrite = {atlas::kOverwriteYes, atlas::kOverwriteNo};
+  listtest::RunDriver(atlas::kListExportDhtml, FakeList::Selected({"KX-A-MIB", "KX-B-MIB"}), env_);
+  const auto calls = dialogs_.Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(),
+            "error The following files could not be written:\n" + (out_ / "KX-A-MIB.html").string());
+  EXPECT_EQ(ReadFile(out_ / "KX-A-MIB_d.html"), "frameset");
+  EXPECT_EQ(ReadFile(out_ / "KX-B-MIB.html"), "text of KX-B-MIB");
+  EXPECT_EQ(ReadFile(out_ / "KX-B-MIB_d.html"), "kept");
+}
+
 // The tree export: range n + 2, its texts in order, the file named after
 // the last module; its folder is remembered for the next one.
 TEST_F(ExportDriversTest, TreeExportPostsNPlusTwoAndNamesTheFileAfterTheLastModule) {
