@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -202,6 +204,43 @@ TEST_F(InstalledModulesTest, RunningItAgainCompilesOnlyWhatIsMissing) {
   const auto values = Registration(registration);
   ASSERT_EQ(values.count("Database Path"), 1u) << fixed.text;
   EXPECT_TRUE(fs::exists(values.at("Database Path")));
+}
+
+// A run cut short while it copies a source (Ctrl+C, a full disk) leaves no
+// partial copy under the module's name: the next run copies it whole. The
+// copy here writes the start of the file and ends the script by SIGTERM.
+TEST_F(InstalledModulesTest, ACopyCutShortIsCopiedWholeByTheNextRun) {
+  const fs::path source = Modules() / "MIB Modules" / "SMI" / "NET-SNMP-TC.txt";
+  ASSERT_TRUE(fs::exists(source));
+  std::ifstream original(source, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+  original.close();
+  ASSERT_GT(whole.size(), 100u);
+  ASSERT_TRUE(fs::remove(source));
+
+  const fs::path shims = env_->Path("cut-copy");
+  fs::create_directories(shims);
+  const fs::path cp = shims / "cp";
+  std::ofstream(cp) << "#!/bin/sh\n"
+                       "to=$3; [ -d \"$to\" ] && to=$to/${2##*/}\n"
+                       "head -c 100 \"$2\" >\"$to\"\n"
+                       "kill -TERM $PPID\n"
+                       "exit 1\n";
+  fs::permissions(cp, fs::perms::owner_all);
+  const char *path = std::getenv("PATH");
+  const kxtest::ProgramOutput cut = kxtest::RunProgram(
+      {"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(), kxtest::BinaryDir().string()},
+      {"PATH=" + shims.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
+  EXPECT_NE(cut.exitCode, 0) << cut.text;
+
+  const kxtest::ProgramOutput again = Install();
+  EXPECT_EQ(again.exitCode, 0) << again.text;
+  std::ifstream copied(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(copied)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.size(), whole.size()) << again.text;
+  EXPECT_TRUE(text == whole);
+  for (const auto &entry : fs::directory_iterator(source.parent_path()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 }  // namespace
