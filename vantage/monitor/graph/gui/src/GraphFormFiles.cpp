@@ -66,6 +66,9 @@ void TGraphForm::SpeedButtonGraphLoadClick() {
 
 void TGraphForm::ApplyGeneral(const TGraphFileGeneral &general) {
   EditPollingInterval->setText(QString::fromStdString(general.pollingInterval));
+  // The file's text is held to the limits of a typed one (1 to 7200 seconds),
+  // so the edit shows the interval the window polls at.
+  EditPollingIntervalExit();
   CheckBoxPoll->setChecked(general.pollingEnabled);
   CheckBoxPollClick();
 }

@@ -343,6 +343,35 @@ TEST_F(GraphFormTest, PollingIntervalLimits) {
   EXPECT_EQ(Window().nPollingInterval(), 12);
 }
 
+// A graph file's polling interval is held to the limits a typed one is: the
+// edit never shows a value the window is not polling at.
+TEST_F(GraphFormTest, LoadedPollingIntervalKeepsTheLimits) {
+  struct Case {
+    const char *stored;
+    const char *shown;
+    int interval;
+  };
+  const Case cases[] = {
+      {"-3", "1", 1}, {"0", "1", 1}, {"text", "1", 1}, {"30", "30", 30}, {"99999", "7200", 7200}};
+  for (const Case &c : cases) {
+    const fs::path file = folder_ / "interval.vtgx";
+    std::ofstream(file) << "<korinex_vantage_graph_file version=\"2.0\"><general><polling_interval>"
+                        << c.stored
+                        << "</polling_interval><polling_enabled>true</polling_enabled></general><series/>"
+                        << "</korinex_vantage_graph_file>";
+    TGraphForm &w = Window();
+    SilentAgent(w);
+    w.show();
+    w.EditPollingInterval->setText("5");
+    w.EditPollingIntervalExit();
+    AnswerFiles({Path("interval.vtgx")});
+    w.SpeedButtonGraphLoadClick();
+    EXPECT_EQ(w.EditPollingInterval->text().toStdString(), c.shown) << c.stored;
+    EXPECT_EQ(w.nPollingInterval(), c.interval) << c.stored;
+    EXPECT_TRUE(w.CheckBoxPoll->isChecked()) << c.stored;
+  }
+}
+
 TEST_F(GraphFormTest, PauseResetAndTheSamplingTick) {
   TGraphForm &w = Window();
   SilentAgent(w);
