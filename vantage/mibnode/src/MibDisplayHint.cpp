@@ -104,8 +104,17 @@ void AppendDecimal(TBoundedText &out, uint64_t value) {
   out.Append(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
 }
 
-// One application of a numeric format to value[0..n).
+// One application of a numeric format to value[0..n). Hexadecimal shows
+// every octet, however many the rule takes (a UUID's "6x" node field, say);
+// the other kinds read the octets into a 32-bit number.
 void AppendNumeric(TBoundedText &out, uint32_t kind, const BYTE *bytes, size_t n) {
+  if (kind == hrHex) {
+    for (size_t i = 0; i < n && !out.Full(); ++i) {
+      out.Append(kHexDigits[bytes[i] >> 4]);
+      out.Append(kHexDigits[bytes[i] & 15]);
+    }
+    return;
+  }
   uint32_t number = 0;
   for (size_t i = 0; i < n; ++i) number = (number << 8) | bytes[i];
   std::string text;

@@ -86,6 +86,11 @@ TEST_F(DisplayHint, OctetStringHints) {
       {"6d", {1, 2, 3, 4, 5, 6}, "50595078"},
       {"2x", {0x0A, 0x0B}, "0A0B"},
       {"6x", {0, 0, 0, 0, 0, 1}, "000000000001"},
+      // A hex field wider than four octets shows all of them.
+      {"6x", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}, "112233445566"},
+      {"4x-2x-2x-1x1x-6x",
+       {0xF8, 0x1D, 0x4F, 0xAE, 0x7D, 0xEC, 0x11, 0xD0, 0xA7, 0x65, 0x00, 0xA0, 0xC9, 0x1E, 0x6B, 0xF6},
+       "F81D4FAE-7DEC-11D0-A765-00A0C91E6BF6"},
       {"1o", {8}, "10"},
       {"1b", {5}, "00000101"},
       {"2b", {1, 0}, "100000000"},
