@@ -577,6 +577,19 @@ std::string SmiWriter::OidDefValName(const std::string &value) const {
   return {};
 }
 
+const CSyntax *SmiWriter::VariationValueSyntax(const CACVariationItem &variation) const {
+  if (variation.GetSyntax() != nullptr) return variation.GetSyntax();
+  if (variation.GetWriteSyntax() != nullptr) return variation.GetWriteSyntax();
+  // A variation that only changes the default value: its value is one of
+  // the object's SYNTAX, whose BITS value needs the inner braces.
+  const CComponentNode *named =
+      tree_.GetTreeItemComponent(tree_.FindItemByName(Str(variation.GetName()).c_str()));
+  if (named == nullptr || (named->GetKind() != kKindScalar && named->GetKind() != kKindColumn))
+    return nullptr;
+  auto *object = ComponentAs<CObjectTypeComponent>(Shown(named));
+  return object != nullptr ? object->GetSyntax() : nullptr;
+}
+
 void SmiWriter::WriteDate(std::string &b, const COleDateTime &date) const {
   std::string value;
   if (options_.utcTime == 0 || options_.utcTime == 1) {
@@ -761,7 +774,8 @@ void SmiWriter::WriteAgentCapabilities(std::string &b, const CComponentNode &com
         b += " }";
         b += kCrLf;
       }
-      WriteDefVal(b, v->GetDefVal(), v->GetDefValType(), v->GetDefValEmpty(), v->GetSyntax(), L + 3);
+      WriteDefVal(b, v->GetDefVal(), v->GetDefValType(), v->GetDefValEmpty(), VariationValueSyntax(*v),
+                  L + 3);
       TextBlock(b, "DESCRIPTION", v->GetDescription(), L + 3, false);
     }
   }

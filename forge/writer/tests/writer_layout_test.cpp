@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
@@ -277,6 +278,52 @@ TEST(SmiLayout, DefValForms) {
     s->SetDefVal(c.value, c.kind, c.empty);
     EXPECT_TRUE(Has(Generate(d.doc, ForgeOptions()), c.expected)) << c.expected;
     EXPECT_STREQ(s->GetDefVal() ? s->GetDefVal() : "", c.value);  // the component keeps its value
+  }
+}
+
+// A VARIATION's DEFVAL is a value of the variation's SYNTAX, else of its
+// WRITE-SYNTAX, else of the object's own SYNTAX: a BITS value keeps its inner
+// braces also when the variation changes nothing but the default.
+TEST(SmiLayout, VariationDefValOfBitsObject) {
+  struct Case {
+    const char *name;         // the object the variation names
+    const char *syntax;       // the variation's SYNTAX, or none
+    const char *writeSyntax;  // the variation's WRITE-SYNTAX, or none
+    const char *value;
+    int empty;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"flags", nullptr, nullptr, "b", 0, "DEFVAL { { b } }\r\n"},
+      {"flags", nullptr, nullptr, "", 1, "DEFVAL { {  } }\r\n"},
+      {"flags", "BITS", nullptr, "a, b", 0, "DEFVAL { { a, b } }\r\n"},
+      {"elsewhere", nullptr, "BITS", "c", 0, "DEFVAL { { c } }\r\n"},
+      {"mode", nullptr, nullptr, "on", 0, "DEFVAL { on }\r\n"},
+      {"elsewhere", nullptr, nullptr, "on", 0, "DEFVAL { on }\r\n"},
+  };
+  const auto syntax = [](CForgeDoc &doc, const char *type) {
+    auto made = std::make_unique<CSyntax>();
+    made->Set(FindTypeIndex(doc.GetTypeList(), type), kSyntaxSimple, type);
+    return made;
+  };
+  for (const Case &c : cases) {
+    Doc d(kSmiV2);
+    d.Scalar("flags", "BITS", 1)->SetAccess(kAccessReadWrite);
+    d.Scalar("mode", "INTEGER", 2)->SetAccess(kAccessReadWrite);
+    auto *caps = Node<CAgentCapabilitiesComponent>(d.doc, d.base, kKindAgentCapabilities, "caps", 3);
+    caps->SetStatus(kStatusCurrent);
+    auto supports = std::make_unique<CACModuleItem>();
+    supports->SetModuleName("LAYOUT-MIB");
+    auto variation = std::make_unique<CACVariationItem>();
+    variation->SetName(c.name);
+    if (c.syntax != nullptr) variation->SetSyntax(syntax(d.doc, c.syntax));
+    if (c.writeSyntax != nullptr) variation->SetWriteSyntax(syntax(d.doc, c.writeSyntax));
+    variation->SetDefVal(c.value, kDefValName, c.empty);
+    supports->AddVariation(std::move(variation));
+    caps->AddModule(std::move(supports));
+    const std::string text = Generate(d.doc, ForgeOptions());
+    EXPECT_TRUE(Has(text, std::string("\t\t\t\t\t") + c.expected)) << c.name << " " << c.value << "\n"
+                                                                   << text;
   }
 }
 

@@ -13,6 +13,8 @@
 
 namespace forge {
 
+class CACVariationItem;
+
 class SmiWriter {
  public:
   // The generator line of the header.
@@ -87,6 +89,10 @@ class SmiWriter {
   // (defined, or imported and listed in IMPORTS) whose OID it spells. Empty
   // when there is none.
   std::string OidDefValName(const std::string &value) const;
+  // The SYNTAX a VARIATION's DEFVAL is a value of: the variation's SYNTAX,
+  // else its WRITE-SYNTAX, else that of the object it names when the
+  // document holds it. None when neither is known.
+  const CSyntax *VariationValueSyntax(const CACVariationItem &variation) const;
   void WriteDate(std::string &b, const COleDateTime &date) const;
   void WriteObjectType(std::string &b, const CComponentNode &c, int level);
   void WriteSequence(std::string &b, ItemId row, int level);
