@@ -240,6 +240,13 @@ void CModuleList::OnAddToMibWindow(int index) {
     (void)host_.AddModulesToWindow(index, SelectedModules());
 }
 
+// The list is read again from the registration folder right after, so what
+// the library refused or could not write would vanish without a word: the
+// user is told that the entry was not kept.
+void CModuleList::ReportNotRegistered(const std::string &name) {
+  host_.ShowError(QStringLiteral("Cannot save %1 MIB module information to registry").arg(Q(name)));
+}
+
 void CModuleList::OnProperties() {
   const std::vector<int> rows = SelectedRows();
   if (rows.size() != 1) return;
@@ -257,7 +264,7 @@ void CModuleList::OnProperties() {
     record->ClearSourcePath();
   else
     record->SetSourcePath(edited.SourcePath());
-  (void)RegisterModule(*record, true);
+  if (!RegisterModule(*record, true)) ReportNotRegistered(record->Name());
   RefreshList();
   UpdateStatusPanes(true);  // a database path given or cleared changes the compiled count
 }
@@ -265,7 +272,7 @@ void CModuleList::OnProperties() {
 void CModuleList::OnNew() {
   CMibModule record;
   if (!host_.EditModule(record, true) || record.Name().empty()) return;
-  (void)RegisterModule(record, true);
+  if (!RegisterModule(record, true)) ReportNotRegistered(record.Name());
   RefreshList();
   UpdateStatusPanes(true);  // one module more
 }

@@ -352,6 +352,53 @@ TEST_F(ModuleBarTest, PropertiesAndNewRegisterThroughTheLibrary) {
   EXPECT_NE(fake_->panes[2], compiledBefore) << "clearing the database path counts it out";
 }
 
+// New and Properties read the list again right after registering: what the
+// library refused, or could not write, must not vanish without a word.
+TEST_F(ModuleBarTest, NewAndPropertiesTellWhenTheRegistrationIsNotKept) {
+  RegisterOwn("STUCK-MIB", true, true, nullptr);
+  ASSERT_TRUE(List().RefreshList());
+  // A registration file that cannot be replaced: a folder of that name.
+  const fs::path stuckFile = env_.Path("shared/SMI Modules/Module Registrations/STUCK-MIB.ini");
+  struct Case {
+    const char *what;
+    bool isNew;
+    const char *name;
+  } cases[] = {
+      {"a name the library refuses", true, "BAD/NAME"},
+      {"a registration file that cannot be written", false, "STUCK-MIB"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_->errors.clear();
+    if (c.isNew) {
+      fake_->edit = [&](loom::CMibModule &record, bool) {
+        record.SetName(c.name);
+        record.SetDatabasePath(env_.Path("bad.smidb").string());
+      };
+      List().OnNew();
+    } else {
+      fs::remove(stuckFile);
+      fs::create_directories(stuckFile / "inside");
+      List().SelectRows({RowOf(c.name)});
+      fake_->edit = [&](loom::CMibModule &record, bool) { record.ClearDatabasePath(); };
+      List().OnProperties();
+    }
+    ASSERT_EQ(fake_->errors.size(), 1);
+    EXPECT_EQ(fake_->errors.front(),
+              QStringLiteral("Cannot save %1 MIB module information to registry").arg(c.name));
+  }
+  // A registration that works says nothing.
+  fs::remove_all(stuckFile);
+  fake_->errors.clear();
+  fake_->edit = [&](loom::CMibModule &record, bool) {
+    record.SetName("FINE-MIB");
+    record.SetSourcePath(env_.Path("FINE-MIB.mib").string());
+  };
+  List().OnNew();
+  EXPECT_GE(RowOf("FINE-MIB"), 0);
+  EXPECT_TRUE(fake_->errors.isEmpty()) << fake_->errors.join("; ").toStdString();
+}
+
 TEST_F(ModuleBarTest, MenusOfferTheWindowsAndDraggingNeedsCompiledModules) {
   RegisterOwn("NOT-COMPILED-MIB", true, false, nullptr);
   ASSERT_TRUE(List().RefreshList());

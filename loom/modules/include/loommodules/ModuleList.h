@@ -80,6 +80,8 @@ class CModuleList : public kx::ui::CModuleListBase {
   void MapCommands();
   // Removes one module as Delete does; false when the walk is to end.
   bool DeleteModule(CMibModule &record, const DeleteOptions &options, bool *keepRow);
+  // Tells the user that New or Properties left the registrations unchanged.
+  void ReportNotRegistered(const std::string &name);
 
   IModuleHost &host_;
   CModuleRows *rows_;
