@@ -2,6 +2,8 @@
 // menus and the drag of module names.
 #include "atlasmodules/ModuleList.h"
 
+#include <unistd.h>
+
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -177,8 +179,18 @@ void CModuleList::OnCompare() {
 }
 
 void CModuleList::OnViewSource() {
-  for (int row : SelectedRows())
-    if (!windows_.OpenSource(rows_->Record(row)->sourcePath, 0)) break;
+  for (int row : SelectedRows()) {
+    const CMibModule &record = *rows_->Record(row);
+    if (windows_.OpenSource(record.sourcePath, 0)) continue;
+    // The source window opens a missing file without a word; a source moved
+    // or removed since it was registered is named here. A file that is
+    // there was refused with a message of its own (or by the user).
+    if (access(record.sourcePath.c_str(), R_OK) != 0)
+      windows_.ShowError(
+          QStringLiteral("Cannot open %1 MIB module source file %2")
+              .arg(QString::fromStdString(record.name), QString::fromStdString(record.sourcePath)));
+    break;
+  }
 }
 
 void CModuleList::OnProperties() {

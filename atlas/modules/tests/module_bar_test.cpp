@@ -62,7 +62,7 @@ class FakeWindows : public atlas::IModuleWindows {
   }
   bool OpenSource(const std::string &path, int line) override {
     calls.push_back("source: " + path + " @" + std::to_string(line));
-    return true;
+    return sourceOpens;
   }
   void RunExport(int command, const std::vector<std::string> &modules) override {
     calls.push_back("export " + std::to_string(command) + ": " + Join(modules));
@@ -86,7 +86,7 @@ class FakeWindows : public atlas::IModuleWindows {
 
   QStringList windows, panes, questions, errors;
   std::vector<std::string> calls;
-  bool dependencyOpens = true;
+  bool dependencyOpens = true, sourceOpens = true;
 };
 
 bool Enabled(kx::docview::CommandTarget &target, int id) {
@@ -279,6 +279,36 @@ TEST_F(ModuleBar, CommandsFollowTheSelectionAndReachTheWindows) {
   EXPECT_TRUE(Enabled(List(), atlas::ID_MODULES_VIEW_SOURCE));
   Run(List(), atlas::ID_MODULES_VIEW_SOURCE);
   EXPECT_EQ(fake_.calls.back(), "source: " + env_.Path("NO-DB-MIB.mib").string() + " @0");
+  // A source that cannot be opened ends the walk; one that is gone from
+  // its place is named, one that is there was refused with its own message.
+  Register("GONE-SOURCE-MIB", true, false, nullptr);
+  Run(List(), atlas::ID_MODULES_REFRESH);
+  const std::string goneSource = env_.Path("GONE-SOURCE-MIB.mib").string();
+  fs::remove(goneSource);
+  fake_.sourceOpens = false;
+  struct SourceCase {
+    std::vector<std::string> modules;
+    std::vector<std::string> opened;
+    QStringList errors;
+  };
+  const SourceCase sourceCases[] = {
+      {{"GONE-SOURCE-MIB", "NO-DB-MIB"},
+       {"source: " + goneSource + " @0"},
+       {QStringLiteral("Cannot open GONE-SOURCE-MIB MIB module source file %1")
+            .arg(QString::fromStdString(goneSource))}},
+      {{"NO-DB-MIB"}, {"source: " + env_.Path("NO-DB-MIB.mib").string() + " @0"}, {}},
+  };
+  for (const SourceCase &c : sourceCases) {
+    std::vector<int> rows;
+    for (const std::string &name : c.modules) rows.push_back(RowOf(name));
+    List().SelectRows(rows);
+    fake_.calls.clear();
+    fake_.errors.clear();
+    Run(List(), atlas::ID_MODULES_VIEW_SOURCE);
+    EXPECT_EQ(fake_.calls, c.opened) << c.modules.front();
+    EXPECT_EQ(fake_.errors, c.errors) << c.modules.front();
+  }
+  fake_.sourceOpens = true;
   // A double click opens a group window only for compiled modules.
   fake_.calls.clear();
   auto doubleClick = [&](int row) {
