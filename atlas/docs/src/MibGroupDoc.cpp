@@ -9,6 +9,7 @@
 #include "datafolders/module_groups.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/View.h"
+#include "kxqt/MessageBox.h"
 #include "kxui/ModuleGroupViewBase.h"
 #include "mibhelpers/VaultHlp.h"
 
@@ -17,6 +18,9 @@ namespace atlas {
 namespace {
 
 constexpr char kSmiFile[] = "SmiFile:";
+constexpr char kGroupModuleFailedText[] =
+    "The module %1 of the group %2 could not be loaded: it is not registered or its file is gone. "
+    "The group's modules after it were not added.";
 
 void Status(const std::string &text) {
   if (ShellServices *shell = Shell()) shell->SetStatusText(text);
@@ -106,7 +110,16 @@ int CMibGroupDoc::AddGroup(const std::string &name) {
   const std::vector<std::string> &modules = group->Modules();
   for (size_t i = 0; i < modules.size(); ++i) {
     if (modules[i].empty()) continue;
-    if (!AddModule(modules[i], false, i + 1 == modules.size())) break;
+    if (AddModule(modules[i], false, i + 1 == modules.size())) continue;
+    // The window would otherwise stay without the module, and without the
+    // ones after it, with no word of why.
+    Status("Ready");
+    (void)kx::qt::MessageBox(
+        GetModuleList(),
+        QString::fromLatin1(kGroupModuleFailedText)
+            .arg(QString::fromStdString(modules[i]), QString::fromStdString(group->Name())),
+        QStringLiteral("Warning"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+    break;
   }
   return 1;
 }

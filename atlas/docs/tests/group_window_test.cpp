@@ -283,7 +283,15 @@ TEST_F(GroupWindow, AGroupStopsAtItsFirstModuleThatFails) {
   ASSERT_EQ(groups.NewGroup("Pair", {"SNMPv2-MIB", "NO-SUCH-MIB", "SNMP-TARGET-MIB"}), kx::GroupChange::Done);
   CMibGroupDoc &doc = Open({});
   EXPECT_EQ(doc.AddGroup("pair"), 0) << "the group's name is matched with its letter case";
+  // The user is told which module stopped the group.
+  QString told;
+  kxtest::WhenModalShown([&told](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) told += label->text();
+    ClickButton(box, QStringLiteral("OK"));
+  });
   EXPECT_EQ(doc.AddGroup("Pair"), 1);
+  EXPECT_TRUE(told.contains(QStringLiteral("NO-SUCH-MIB"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Pair"))) << told.toStdString();
   EXPECT_EQ(doc.RefreshModules(), 1);
   EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
 }

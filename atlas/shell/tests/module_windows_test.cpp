@@ -522,7 +522,14 @@ TEST_F(ModuleWindowsTest, GroupViewOpensGroupWindowsOfTheFrame) {
   EXPECT_TRUE(frame.GroupModules("pair").empty()) << "found with its exact letter case";
 
   EXPECT_TRUE(frame.GroupWindowTitles().isEmpty());
+  // A-MIB's database is no database: the group's window says it stopped there.
+  QString warned;
+  kxtest::WhenModalShown([&warned](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) warned += label->text();
+    static_cast<QDialog *>(box)->accept();
+  });
   ASSERT_TRUE(frame.OpenGroupInNewWindow(QStringLiteral("Pair")));
+  EXPECT_TRUE(warned.contains(QStringLiteral("A-MIB"))) << warned.toStdString();
   ASSERT_TRUE(frame.OpenGroupInNewWindow(QString()));
   EXPECT_EQ(frame.GroupWindowTitles().size(), 2);
 
