@@ -607,6 +607,17 @@ TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
   CMibFrame *grouped = Frame().MibWindows().front();
   EXPECT_EQ(grouped->GetModuleList()->count(), 2);
   EXPECT_EQ(grouped->AddGroup("No such group"), 0);
+  // A group stops at a module that cannot be added, and says which one.
+  ASSERT_EQ(groups.NewGroup("Stale", {"SNMPv2-MIB", "NO-SUCH-MIB", "SNMP-MPD-MIB"}), kx::GroupChange::Done);
+  auto stale = std::make_shared<QString>();
+  kxtest::WhenModalShown([stale](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *stale += label->text();
+    if (auto *dialog = qobject_cast<QDialog *>(box)) dialog->accept();
+  });
+  EXPECT_FALSE(Frame().OpenGroupInNewWindow("Stale"));
+  EXPECT_EQ(Frame().MibWindows().front()->GetModuleList()->count(), 1);
+  EXPECT_TRUE(stale->contains(QStringLiteral("NO-SUCH-MIB")) && stale->contains(QStringLiteral("Stale")))
+      << stale->toStdString();
   // A group named in another code page (Latin-1 bytes) opens by the name
   // the group view shows for it.
   ASSERT_EQ(groups.NewGroup("R\xe9seau", {"SNMP-FRAMEWORK-MIB"}), kx::GroupChange::Done);

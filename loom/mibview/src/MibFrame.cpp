@@ -14,6 +14,7 @@
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandTarget.h"
 #include "kxdocview/View.h"
+#include "kxqt/MessageBox.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "loommodules/ModuleCommands.h"
@@ -25,6 +26,10 @@ namespace {
 
 // The framework's first pane id, the id of the window's tab control.
 constexpr int kFirstPaneId = 59648;
+
+constexpr char kGroupModuleFailedText[] =
+    "The module %1 of the group %2 could not be added: it is not registered or its file is gone. "
+    "The group's modules after it were not added.";
 
 }  // namespace
 
@@ -508,7 +513,13 @@ int CMibFrame::AddGroup(const QString &group) {
   int result = 0;
   for (const std::string &module : host_->groupModules(group)) {
     result = AddModule(module, {}, false);
-    if (!result) break;
+    if (result) continue;
+    // The window would otherwise stay without the module, and without the
+    // ones after it, with no word of why.
+    (void)kx::qt::MessageBox(
+        this, QString::fromLatin1(kGroupModuleFailedText).arg(QString::fromStdString(module), group),
+        QStringLiteral("Warning"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+    break;
   }
   return result;
 }
