@@ -103,10 +103,18 @@ bool DeleteMibGroup(TMibGroupsFile &file, const std::string &name, const TGroupC
   confirm.commonButtons = kx::qt::TaskButtonYes | kx::qt::TaskButtonNo | kx::qt::TaskButtonCancel;
   confirm.defaultButton = kx::qt::IDYES;
   if (ui.ask(confirm) != kx::qt::IDYES) return false;
-  if (file.Delete(name) == TGroupResult::NotFound) {
+  const TGroupResult result = file.Delete(name);
+  if (result == TGroupResult::NotFound) {
     (void)ui.ask(kx::qt::MessageBoxSpec(
         QStringLiteral("Could not find ") + QString::fromStdString(name) + QStringLiteral(" group."),
         QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+    return false;
+  }
+  // The groups file could not be read or written: the group is still there.
+  if (result != TGroupResult::Done) {
+    (void)ui.ask(kx::qt::MessageBoxSpec(QStringLiteral("Could not delete the MIB group ") +
+                                            QString::fromStdString(name) + QStringLiteral("."),
+                                        QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
     return false;
   }
   return true;

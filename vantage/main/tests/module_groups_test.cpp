@@ -246,6 +246,11 @@ TEST_F(GroupCommandsTest, RenameAndDeleteTellWhyNot) {
   answers = {kx::qt::IDOK};
   EXPECT_FALSE(RenameMibGroup(file, "Two", "Three", ui));
   EXPECT_EQ(asked, std::vector<std::string>{"|Could not write the MIB group Three."});
+  asked.clear();
+  answers = {kx::qt::IDYES, kx::qt::IDOK};
+  EXPECT_FALSE(DeleteMibGroup(file, "Two", ui));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "|Could not delete the MIB group Two.");
   EXPECT_EQ(Members("Two"), std::vector<std::string>{"B"});
   ASSERT_EQ(chmod(file.Path().c_str(), 0644), 0);
 }
