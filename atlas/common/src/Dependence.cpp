@@ -131,6 +131,18 @@ std::vector<std::pair<std::string, hVltNode>> CDependence::CollectImports() cons
   return pairs;
 }
 
+namespace {
+
+// Gives back the use of NODE's module and of every module below it that the
+// walk loaded and still holds.
+void ReleaseHeld(const CDependence &node) {
+  if (!node.failed && !node.loadName.empty()) (void)CVaultHlp::Instance().UnloadModule(node.loadName);
+  for (const auto &edge : node.edges)
+    if (edge->child) ReleaseHeld(*edge->child);
+}
+
+}  // namespace
+
 bool CDependence::LoadDependencies(const std::string &text, bool isFile, DependenceWalk &walk) {
   if (!LoadModule(text, isFile)) {
     if (errorCode == kDependInvalidFileError && !walk.reported) {
@@ -152,6 +164,14 @@ bool CDependence::LoadDependencies(const std::string &text, bool isFile, Depende
       for (; i < pairs.size() && pairs[i].first == edge->moduleName; ++i) edge->nodes.push_back(pairs[i].second);
       edge->child = std::make_unique<CDependence>();
       if (!edge->child->LoadDependencies(edge->moduleName, false, walk)) {
+        // The stopped branch is not kept, so nobody else could give back
+        // the modules it loaded. A walk that releases after each search
+        // gives back this module too, since it ends here before doing so;
+        // otherwise the caller releases this node and the edges kept.
+        if (walk.unloadAfter)
+          (void)CVaultHlp::Instance().UnloadModule(loadName);
+        else
+          ReleaseHeld(*edge->child);
         walk.path.pop_back();
         return false;
       }

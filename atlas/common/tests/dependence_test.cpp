@@ -288,6 +288,75 @@ void Compile(const fs::path &folder, const std::string &name, const std::string 
   EXPECT_NE(output.find("Finished."), std::string::npos) << output;
 }
 
+// A chain A <- B <- C whose C database is damaged: the walk stops, and the
+// modules it loaded on the way (A and B) are all given back, by the walk
+// itself when it releases after each search, else by the caller releasing
+// the root and the edges kept.
+TEST_F(DependenceTest, StoppedWalkGivesBackEveryModuleItLoaded) {
+  const fs::path folder = CompiledModules::Path("stopped");
+  const std::string head =
+      " DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI\n"
+      "  TEXTUAL-CONVENTION FROM SNMPv2-TC\n";
+  const auto module = [&](const std::string &name, const std::string &id, const std::string &arc,
+                          const std::string &imports, const std::string &own, const std::string &syntax) {
+    std::string text = name + head + imports + ";\n" + id +
+                       " MODULE-IDENTITY\n  LAST-UPDATED \"202601010000Z\"\n  ORGANIZATION \"kx\"\n"
+                       "  CONTACT-INFO \"kx\"\n  DESCRIPTION \"t\"\n  ::= { enterprises " +
+                       arc + " }\n";
+    if (!own.empty())
+      text += own + " ::= TEXTUAL-CONVENTION\n  STATUS current\n  DESCRIPTION \"t\"\n  SYNTAX Integer32\n";
+    if (!syntax.empty())
+      text += id + "Value OBJECT-TYPE\n  SYNTAX " + syntax +
+              "\n  MAX-ACCESS read-only\n  STATUS current\n  DESCRIPTION \"v\"\n  ::= { " + id + " 1 }\n";
+    fs::create_directories(folder / "src");
+    std::ofstream(folder / "src" / (name + ".mib")) << text << "END\n";
+  };
+  module("KX-STOP-C-MIB", "kxStopC", "99991", "", "KxStopC", "");
+  module("KX-STOP-B-MIB", "kxStopB", "99992", "  KxStopC FROM KX-STOP-C-MIB\n", "KxStopB", "KxStopC");
+  Compile(folder, "KX-STOP-A-MIB",
+          "KX-STOP-A-MIB" + head +
+              "  KxStopB FROM KX-STOP-B-MIB;\nkxStopA MODULE-IDENTITY\n"
+              "  LAST-UPDATED \"202601010000Z\"\n  ORGANIZATION \"kx\"\n  CONTACT-INFO \"kx\"\n"
+              "  DESCRIPTION \"t\"\n  ::= { enterprises 99993 }\nkxStopAValue OBJECT-TYPE\n  SYNTAX KxStopB\n"
+              "  MAX-ACCESS read-only\n  STATUS current\n  DESCRIPTION \"v\"\n  ::= { kxStopA 1 }\nEND\n");
+  {
+    // The whole chain walks while C is sound.
+    CDependence root;
+    DependenceWalk walk;
+    walk.unloadAfter = true;
+    ASSERT_TRUE(root.LoadDependencies("KX-STOP-A-MIB", false, walk));
+    ASSERT_FALSE(root.edges.empty());
+    ASSERT_EQ(root.edges.front()->moduleName, "KX-STOP-B-MIB");
+    ASSERT_FALSE(root.edges.front()->child->edges.empty());
+    ASSERT_EQ(root.edges.front()->child->edges.front()->moduleName, "KX-STOP-C-MIB");
+  }
+  std::ofstream(folder / "out" / "KX-STOP-C-MIB.smidb", std::ios::binary | std::ios::trunc) << "damaged";
+  for (const bool unloadAfter : {false, true}) {
+    SCOPED_TRACE(unloadAfter ? "released after each search" : "kept for the caller");
+    const size_t before = CVaultHlp::Instance().Count();
+    CDependence root;
+    DependenceWalk walk;
+    walk.unloadAfter = unloadAfter;
+    int reports = 0;
+    walk.reportInvalidFile = [&] { ++reports; };
+    EXPECT_FALSE(root.LoadDependencies("KX-STOP-A-MIB", false, walk));
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(walk.path.empty());
+    if (!unloadAfter) {
+      // What the dependency window does with a walk that stopped.
+      std::function<void(const CDependence &)> release = [&](const CDependence &node) {
+        for (const auto &edge : node.edges) {
+          if (!edge->child->failed) (void)CVaultHlp::Instance().UnloadModule(edge->child->loadName);
+          release(*edge->child);
+        }
+      };
+      release(root);
+      (void)CVaultHlp::Instance().UnloadModule(root.loadName);
+    }
+    EXPECT_EQ(CVaultHlp::Instance().Count(), before);
+  }
+}
+
 // A compiled, B taking an item from A, A compiled again taking one from B:
 // the walk ends and the repeated module is a leaf.
 TEST_F(DependenceTest, CycleEndsWithTheRepeatedModuleAsALeaf) {
