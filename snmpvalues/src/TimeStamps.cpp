@@ -178,8 +178,11 @@ std::string DateTimePatternToStrftime(const std::string &pattern) {
   for (size_t i = 0; i < pattern.size();) {
     const char c = pattern[i];
     if (c == '%') {
-      out += pattern.substr(i, 2);
-      i += 2;
+      // A regional format's conversion, with its "-" flag ("%-d" of some
+      // locales) kept whole so the letter is not read as this notation.
+      const size_t length = pattern.compare(i, 2, "%-") == 0 && i + 2 < pattern.size() ? 3 : 2;
+      out += pattern.substr(i, length);
+      i += length;
       continue;
     }
     if (pattern.compare(i, 4, "AMPM") == 0) {

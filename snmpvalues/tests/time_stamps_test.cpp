@@ -121,6 +121,27 @@ uint64_t TestClock() {
   return gNow;
 }
 
+// The preferences' notation becomes strftime patterns; regional formats in
+// the C library's own notation, "-" flags included, pass unchanged.
+TEST(TimeStamps, PreferenceNotationAsStrftimePatterns) {
+  const struct {
+    const char *notation, *pattern;
+  } cases[] = {
+      {"dd/MM/yyyy", "%d/%m/%Y"},
+      {"dddd d MMMM yy", "%A %-d %B %y"},
+      {"ddd MMM", "%a %b"},
+      {"hh:nn:ss AMPM", "%I:%M:%S %p"},
+      {"h:n:s", "%-H:%-M:%-S"},
+      {"%m/%d/%y", "%m/%d/%y"},
+      {"%-d/%-m/%y", "%-d/%-m/%y"},
+      {"%-d.%-m.%Y", "%-d.%-m.%Y"},
+      {"%e-%m-%Y", "%e-%m-%Y"},
+      {"100%", "100%"},
+      {"%-", "%-"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(DateTimePatternToStrftime(c.notation), c.pattern) << c.notation;
+}
+
 TEST(TimeStamps, ElapsedTimeWithAndWithoutACounter) {
   const int64_t frequency = PerformanceFrequency();
   ASSERT_GT(frequency, 0);
