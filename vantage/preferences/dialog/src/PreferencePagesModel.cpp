@@ -45,75 +45,16 @@ bool IsBlank(const std::string &text) {
   return text.find_first_not_of(' ') == std::string::npos;
 }
 
-constexpr const char *kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                     "Thursday", "Friday", "Saturday"};
-constexpr const char *kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-
-// A time in the program's format notation: d dd ddd dddd, M MM MMM MMMM,
-// yy yyyy, h hh, n nn, s ss, AMPM (12-hour clock then).
+// A time in the program's format notation (d dd ddd dddd, M MM MMM MMMM,
+// yy yyyy, h hh, n nn, s ss, AMPM for the 12-hour clock) or a regional
+// format in the C library's notation, as the program prints it: through the
+// same strftime pattern, so day and month names and the AM/PM mark are the
+// locale's.
 std::string FormatDateTime(const std::string &format, const std::tm &tm) {
-  const bool twelve = format.find("AMPM") != std::string::npos;
-  std::string out;
-  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  for (size_t i = 0; i < format.size();) {
-    auto run = [&](char c) {
-      size_t n = 0;
-      while (i + n < format.size() && format[i + n] == c) ++n;
-      return n;
-    };
-    const char c = format[i];
-    if (c == '%' && i + 1 < format.size()) {
-      // A regional format in the C library's notation ("%m/%d/%y", also
-      // with a "-" flag): that conversion, as the program prints it.
-      const size_t length = format[i + 1] == '-' && i + 2 < format.size() ? 3 : 2;
-      char buffer[128];
-      const size_t written = std::strftime(buffer, sizeof buffer, format.substr(i, length).c_str(), &tm);
-      out.append(buffer, written);
-      i += length;
-      continue;
-    }
-    if (format.compare(i, 4, "AMPM") == 0) {
-      out += tm.tm_hour < 12 ? "AM" : "PM";
-      i += 4;
-      continue;
-    }
-    size_t n = (c == 'd' || c == 'M' || c == 'y' || c == 'h' || c == 'n' || c == 's') ? run(c) : 0;
-    if (n == 0) {
-      out += c;
-      ++i;
-      continue;
-    }
-    i += n;
-    int hour = twelve ? (tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12) : tm.tm_hour;
-    switch (c) {
-      case 'd':
-        out += n >= 4   ? kDayNames[tm.tm_wday]
-               : n == 3 ? std::string(kDayNames[tm.tm_wday], 3)
-               : n == 2 ? two(tm.tm_mday)
-                        : std::to_string(tm.tm_mday);
-        break;
-      case 'M':
-        out += n >= 4   ? kMonthNames[tm.tm_mon]
-               : n == 3 ? std::string(kMonthNames[tm.tm_mon], 3)
-               : n == 2 ? two(tm.tm_mon + 1)
-                        : std::to_string(tm.tm_mon + 1);
-        break;
-      case 'y':
-        out += n >= 3 ? std::to_string(tm.tm_year + 1900) : two((tm.tm_year + 1900) % 100);
-        break;
-      case 'h':
-        out += n >= 2 ? two(hour) : std::to_string(hour);
-        break;
-      case 'n':
-        out += n >= 2 ? two(tm.tm_min) : std::to_string(tm.tm_min);
-        break;
-      default:
-        out += n >= 2 ? two(tm.tm_sec) : std::to_string(tm.tm_sec);
-        break;
-    }
-  }
-  return out;
+  const std::string pattern = DateTimePatternToStrftime(format);
+  if (pattern.empty()) return {};
+  char buffer[512];
+  return std::string(buffer, std::strftime(buffer, sizeof buffer, pattern.c_str(), &tm));
 }
 
 std::tm LocalNow() {

@@ -4,9 +4,11 @@
 // controls that stand for several flags, the OID picker and "C&lear All".
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <ctime>
 
 #include "PrefDialogTestSupport.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/file_size_limit.h"
 
 namespace {
@@ -307,7 +309,9 @@ TEST_F(PagesModel, EnableRules) {
 }
 
 // The preview shows each format as the program prints it, in the program's
-// notation and in the C library's one that regional formats come in.
+// notation and in the C library's one that regional formats come in, with
+// the day and month names and the AM/PM mark of the locale the windowed
+// program runs under.
 TEST_F(PagesModel, DateAndTimePreviewReadsBothNotations) {
   TPreferencePagesModel &model = Open();
   const struct {
@@ -315,27 +319,40 @@ TEST_F(PagesModel, DateAndTimePreviewReadsBothNotations) {
     const char *pattern;  // what the preview must show, through the C library
     bool time;            // a minute may turn between two readings
   } cases[] = {
-      {"%m/%d/%y", "%m/%d/%y", false}, {"%-d.%-m.%Y", "%-d.%-m.%Y", false},
+      {"%m/%d/%y", "%m/%d/%y", false},   {"%-d.%-m.%Y", "%-d.%-m.%Y", false},
       {"dd/MM/yyyy", "%d/%m/%Y", false}, {"dddd d MMMM yy", "%A %-d %B %y", false},
-      {"100%", "100%", false},           {"%H:%M:%S", "%H:%M:%S", true},
-      {"hh:nn", "%H:%M", true},
+      {"ddd MMM", "%a %b", false},       {"100%", "100%", false},
+      {"%H:%M:%S", "%H:%M:%S", true},    {"hh:nn", "%H:%M", true},
+      {"hh:nn AMPM", "%I:%M %p", true},
   };
-  for (const auto &c : cases) {
-    model.SetText("sFGeneralDateTimeShortDateFormat", c.format);
-    model.RefreshDateTimePreview();
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char expected[128];
-    const size_t length = std::strftime(expected, sizeof expected, c.pattern, &tm);
-    const std::string shown = model.State("PreviewShortDate").text;
-    const std::string caption = PreferenceControl("PreviewShortDate")->caption;
-    if (!c.time)
-      EXPECT_EQ(shown, caption + std::string(expected, length)) << c.format;
-    else
-      EXPECT_EQ(shown.size(), caption.size() + length) << c.format << ": " << shown;
-    EXPECT_EQ(shown.find("%"), std::string(c.format) == "100%" ? shown.size() - 1 : std::string::npos) << shown;
+  const auto check = [&](const std::string &locale) {
+    for (const auto &c : cases) {
+      model.SetText("sFGeneralDateTimeShortDateFormat", c.format);
+      model.RefreshDateTimePreview();
+      const std::time_t now = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&now, &tm);
+      char expected[128];
+      const size_t length = std::strftime(expected, sizeof expected, c.pattern, &tm);
+      const std::string shown = model.State("PreviewShortDate").text;
+      const std::string caption = PreferenceControl("PreviewShortDate")->caption;
+      if (!c.time)
+        EXPECT_EQ(shown, caption + std::string(expected, length)) << locale << " " << c.format;
+      else
+        EXPECT_EQ(shown.size(), caption.size() + length) << locale << " " << c.format << ": " << shown;
+      EXPECT_EQ(shown.find("%"), std::string(c.format) == "100%" ? shown.size() - 1 : std::string::npos)
+          << shown;
+    }
+  };
+  check("C");
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  {
+    kxtest::CompiledLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    check("de_DE.UTF-8");
   }
+  std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(PagesModel, NodeLabelItemStandsForFiveFlags) {
