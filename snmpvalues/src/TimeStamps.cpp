@@ -173,7 +173,12 @@ TFormatSettings FormatSettings() {
 }
 
 std::string DateTimePatternToStrftime(const std::string &pattern) {
-  const bool twelve = pattern.find("AMPM") != std::string::npos;
+  // A locale without AM/PM designators (German, French: they read the
+  // 24-hour clock) would print a 12-hour time with nothing telling the
+  // afternoon from the morning; there "AMPM" keeps the 24-hour clock.
+  const char *am = nl_langinfo(AM_STR), *pm = nl_langinfo(PM_STR);
+  const bool designators = (am && *am) || (pm && *pm);
+  const bool twelve = designators && pattern.find("AMPM") != std::string::npos;
   std::string out;
   for (size_t i = 0; i < pattern.size();) {
     const char c = pattern[i];
@@ -186,7 +191,10 @@ std::string DateTimePatternToStrftime(const std::string &pattern) {
       continue;
     }
     if (pattern.compare(i, 4, "AMPM") == 0) {
-      out += "%p";
+      if (designators)
+        out += "%p";
+      else if (!out.empty() && out.back() == ' ')
+        out.pop_back();  // the blank that set the designator off
       i += 4;
       continue;
     }

@@ -3,6 +3,7 @@
 // the memory load.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -140,6 +141,35 @@ TEST(TimeStamps, PreferenceNotationAsStrftimePatterns) {
       {"%-", "%-"},
   };
   for (const auto &c : cases) EXPECT_EQ(DateTimePatternToStrftime(c.notation), c.pattern) << c.notation;
+}
+
+// The 12-hour clock of "AMPM" with the locale's designator; a locale that
+// has none keeps the 24-hour clock, so an afternoon's time never reads as
+// the morning's.
+TEST(TimeStamps, TwelveHourClockOnlyWhereTheLocaleHasADesignator) {
+  KXTEST_REQUIRE_TOOL("localedef");
+  const double afternoon = DateTime(2024, 5, 17, 14, 5, 7, 42);
+  const struct {
+    const char *locale, *pattern, *text;
+  } cases[] = {
+      {"en_US.UTF-8", "%I:%M:%S %p", "02:05:07.042 PM"},
+      {"de_DE.UTF-8", "%H:%M:%S", "14:05:07.042"},
+      {"fr_FR.UTF-8", "%H:%M:%S", "14:05:07.042"},
+  };
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const auto &c : cases) {
+    kxtest::CompiledLocale locale(c.locale);
+    ASSERT_TRUE(locale.Ok()) << c.locale;
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << c.locale;
+    const std::string pattern = DateTimePatternToStrftime("hh:nn:ss AMPM");
+    SetFormatSettings({"%Y-%m-%d", pattern});
+    const std::string text = TimeToTextMs(afternoon);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(pattern, c.pattern) << c.locale;
+    EXPECT_EQ(text, c.text) << c.locale;
+  }
+  EXPECT_EQ(DateTimePatternToStrftime("hh:nn:ss AMPM"), "%I:%M:%S %p");
+  SetFormatSettings(RegionalFormatSettings());
 }
 
 TEST(TimeStamps, ElapsedTimeWithAndWithoutACounter) {

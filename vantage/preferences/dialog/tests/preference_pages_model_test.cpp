@@ -323,7 +323,6 @@ TEST_F(PagesModel, DateAndTimePreviewReadsBothNotations) {
       {"dd/MM/yyyy", "%d/%m/%Y", false}, {"dddd d MMMM yy", "%A %-d %B %y", false},
       {"ddd MMM", "%a %b", false},       {"100%", "100%", false},
       {"%H:%M:%S", "%H:%M:%S", true},    {"hh:nn", "%H:%M", true},
-      {"hh:nn AMPM", "%I:%M %p", true},
   };
   const auto check = [&](const std::string &locale) {
     for (const auto &c : cases) {
