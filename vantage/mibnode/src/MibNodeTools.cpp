@@ -183,15 +183,17 @@ void CheckSetInput(TSetSyntaxRadio radio, const std::string &valueText, const st
   };
   const smiUINT32 syntax = SyntaxRadioCode(radio);
   if (syntax == 0) return fail("Syntax not selected.", "Syntax not selected.");
+  // A number typed as blanks only is no number: the unsigned conversion would
+  // take it for 0 and write that into the agent.
+  const bool blank = valueText.find_first_not_of(" \t") == std::string::npos;
+  if (blank && !MayBeEmpty(syntax)) return fail("Value not set.", "Value not set.");
   if (!valueText.empty()) {
     if (!TextToSnmpValue(syntax, &input->value, valueText))
       return fail("Value conversion failed.",
                   "Could not convert value \"" + valueText + "\" to internal form.");
-  } else if (MayBeEmpty(syntax)) {
+  } else {
     input->value = {};
     input->value.syntax = syntax;  // zero length: no octets, no sub-identifiers
-  } else {
-    return fail("Value not set.", "Value not set.");
   }
   if (oidText.empty()) return fail("OID not set.", "OID not set.");
   if (!IsDottedNumbers(oidText) || SnmpStrToOid(oidText.c_str(), &input->oid) != SNMPAPI_SUCCESS)
