@@ -11,6 +11,9 @@ namespace sieve {
 namespace {
 
 constexpr uint64_t kNeededSlack = 1024;
+// The element count of the parameter record is 16 bits wide: a longer list is
+// cut at the last slot the caller can be told of, which carries the note.
+constexpr uint64_t kMaxSlots = 0xFFFF;
 
 void WriteSlot(uint8_t *slot, const char *text, const DecodedElement &element) {
   SieveElementSlot s{};
@@ -39,7 +42,8 @@ OutputResult WriteOutput(const std::vector<DecodedElement> &elements, uint8_t *b
   for (const DecodedElement &element : elements) {
     std::string line = FormatElementLine(element);
     std::string_view written = line;
-    if (size - text < line.size() + 1 + kOutputMargin) {
+    bool lastCountable = result.slotsWritten + 1 == kMaxSlots && n > kMaxSlots;
+    if (lastCountable || size - text < line.size() + 1 + kOutputMargin) {
       written = kSieveMoreText;
       result.status = 2;
     }

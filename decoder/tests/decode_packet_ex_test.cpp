@@ -203,6 +203,25 @@ TEST(DecodePacketEx, BufferTooSmallForTheTexts) {
   EXPECT_EQ(+p.status, SIEVE_STATUS_NO_ROOM_FOR_SLOTS);
 }
 
+// A full-size message of tiny bindings makes more elements than the 16-bit
+// element count can tell: the list is cut at the last countable slot, which
+// carries the truncation note, instead of reporting a wrapped count as complete.
+TEST(DecodePacketEx, MoreElementsThanTheCountHoldsAreCutWithTheNote) {
+  Bytes list;
+  const Bytes binding = Seq({Tlv(0x06, {}), Null()});
+  for (size_t i = 0; i < 10000; ++i) list.insert(list.end(), binding.begin(), binding.end());
+  Bytes m =
+      Tlv(0x30, Cat({Int(1), Str("public"), Tlv(0xA2, Cat({Int(1), Int(0), Int(0), Tlv(0x30, list)}))}));
+  ASSERT_LE(m.size(), 0xFFFFu);
+  Call c = Decode(m, 32u << 20, 2, 0, 1);
+  ASSERT_EQ(c.result, 1);
+  EXPECT_EQ(+c.params.status, SIEVE_STATUS_NO_ROOM_FOR_TEXT);
+  EXPECT_EQ(+c.params.elementCount, 0xFFFF);
+  EXPECT_EQ(c.Text(0xFFFE), kSieveMoreText);
+  EXPECT_NE(c.Text(0xFFFD), kSieveMoreText);
+  EXPECT_EQ(+c.Slot(0xFFFF).text, nullptr);
+}
+
 struct BadInput {
   const char *name;
   Bytes message;
