@@ -2,6 +2,7 @@
 #include "kxqt/FontList.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include "platform/font_warmup.h"
 
