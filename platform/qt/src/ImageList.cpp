@@ -69,6 +69,7 @@ void ImageList::SetSize(int width, int height) {
 void ImageList::Clear() {
   images_.clear();
   disabled_.clear();
+  icons_.clear();
 }
 
 int ImageList::Add(const QImage &image, std::optional<QColor> mask) {
@@ -94,6 +95,7 @@ bool ImageList::Replace(int index, const QImage &image) {
   if (index < 0 || index >= Count() || image.size() != QSize(width_, height_)) return false;
   images_[static_cast<size_t>(index)] = ToArgb(image);
   if (static_cast<size_t>(index) < disabled_.size()) disabled_[static_cast<size_t>(index)] = QImage();
+  if (static_cast<size_t>(index) < icons_.size()) icons_[static_cast<size_t>(index)] = QIcon();
   return true;
 }
 
@@ -115,10 +117,13 @@ QPixmap ImageList::Pixmap(int index, bool enabled) const {
 }
 
 QIcon ImageList::Icon(int index) const {
-  QIcon icon;
-  if (index < 0 || index >= Count()) return icon;
-  icon.addPixmap(Pixmap(index, true), QIcon::Normal);
-  icon.addPixmap(Pixmap(index, false), QIcon::Disabled);
+  if (index < 0 || index >= Count()) return {};
+  if (icons_.size() < images_.size()) icons_.resize(images_.size());
+  QIcon &icon = icons_[static_cast<size_t>(index)];
+  if (icon.isNull()) {
+    icon.addPixmap(Pixmap(index, true), QIcon::Normal);
+    icon.addPixmap(Pixmap(index, false), QIcon::Disabled);
+  }
   return icon;
 }
 

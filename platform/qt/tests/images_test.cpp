@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPixmapCache>
 
 #include "kxqt/ImageList.h"
 
@@ -111,6 +112,51 @@ TEST(ImageListTest, DpiFamiliesBecomeOneIconOfSeveralSizes) {
   EXPECT_TRUE(sizes.contains(QSize(20, 20)));
   EXPECT_TRUE(sizes.contains(QSize(24, 24)));
   EXPECT_TRUE(LoadBitmapResource("NO_SUCH_RESOURCE").isNull());
+}
+
+// A view paints an image list's icon at every repaint (a legend lamp once a
+// second). Each paint must find the pixmap it made last time: were every
+// icon new, each paint would add one more pixmap to the shared pixmap cache
+// until it reached its limit, pushing out what the rest of the program keeps
+// there.
+TEST(ImageListTest, RepaintedIconsReuseTheirCachedPixmaps) {
+  ImageList list;
+  ASSERT_TRUE(list.LoadStrip(Strip(3, 16, Qt::black), Qt::black));
+  QPixmapCache::clear();
+  const int limit = QPixmapCache::cacheLimit();
+  // Room for about 64 pixmaps of the list's size (1 KB each).
+  QPixmapCache::setCacheLimit(64);
+  QPixmap sentinel(16, 16);
+  sentinel.fill(Qt::red);
+  const QPixmapCache::Key key = QPixmapCache::insert(sentinel);
+  for (int paint = 0; paint < 500; ++paint)
+    for (int index = 0; index < list.Count(); ++index) {
+      (void)list.Icon(index).pixmap(16, 16);
+      (void)list.Icon(index).pixmap(16, 16, QIcon::Disabled);
+    }
+  QPixmap found;
+  EXPECT_TRUE(QPixmapCache::find(key, &found));
+  EXPECT_EQ(list.Icon(1).cacheKey(), list.Icon(1).cacheKey());
+  QPixmapCache::setCacheLimit(limit);
+  QPixmapCache::clear();
+}
+
+// The same icon is given again only while its image is the same.
+TEST(ImageListTest, AnIconFollowsItsImage) {
+  ImageList list;
+  ASSERT_TRUE(list.LoadStrip(Strip(2, 16, Qt::black), Qt::black));
+  EXPECT_EQ(list.Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8).rgb(), QColor::fromHsv(0, 255, 200).rgb());
+  QImage blue(16, 16, QImage::Format_ARGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(list.Replace(0, blue));
+  EXPECT_EQ(list.Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8).rgb(), QColor(Qt::blue).rgb());
+  EXPECT_EQ(list.Icon(1).pixmap(16, 16).toImage().pixelColor(8, 8).rgb(),
+            QColor::fromHsv(30, 255, 200).rgb());
+  ASSERT_TRUE(list.LoadStrip(Strip(1, 16, Qt::black), Qt::black));
+  EXPECT_EQ(list.Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8).rgb(), QColor::fromHsv(0, 255, 200).rgb());
+  EXPECT_TRUE(list.Icon(1).isNull());
+  list.Clear();
+  EXPECT_TRUE(list.Icon(0).isNull());
 }
 
 }  // namespace
