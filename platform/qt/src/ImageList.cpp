@@ -69,6 +69,8 @@ void ImageList::SetSize(int width, int height) {
 void ImageList::Clear() {
   images_.clear();
   disabled_.clear();
+  pixmaps_.clear();
+  disabledPixmaps_.clear();
   icons_.clear();
 }
 
@@ -95,6 +97,8 @@ bool ImageList::Replace(int index, const QImage &image) {
   if (index < 0 || index >= Count() || image.size() != QSize(width_, height_)) return false;
   images_[static_cast<size_t>(index)] = ToArgb(image);
   if (static_cast<size_t>(index) < disabled_.size()) disabled_[static_cast<size_t>(index)] = QImage();
+  for (auto *pixmaps : {&pixmaps_, &disabledPixmaps_})
+    if (static_cast<size_t>(index) < pixmaps->size()) (*pixmaps)[static_cast<size_t>(index)] = QPixmap();
   if (static_cast<size_t>(index) < icons_.size()) icons_[static_cast<size_t>(index)] = QIcon();
   return true;
 }
@@ -113,7 +117,12 @@ QImage ImageList::DisabledImage(int index) const {
 }
 
 QPixmap ImageList::Pixmap(int index, bool enabled) const {
-  return QPixmap::fromImage(enabled ? Image(index) : DisabledImage(index));
+  if (index < 0 || index >= Count()) return {};
+  std::vector<QPixmap> &pixmaps = enabled ? pixmaps_ : disabledPixmaps_;
+  if (pixmaps.size() < images_.size()) pixmaps.resize(images_.size());
+  QPixmap &pixmap = pixmaps[static_cast<size_t>(index)];
+  if (pixmap.isNull()) pixmap = QPixmap::fromImage(enabled ? Image(index) : DisabledImage(index));
+  return pixmap;
 }
 
 QIcon ImageList::Icon(int index) const {

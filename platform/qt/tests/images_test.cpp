@@ -141,6 +141,28 @@ TEST(ImageListTest, RepaintedIconsReuseTheirCachedPixmaps) {
   QPixmapCache::clear();
 }
 
+// A list row's image reaches its view as a pixmap, which the item delegate
+// wraps in an icon at every paint: the same pixmap each time lets the paint
+// find what it cached before.
+TEST(ImageListTest, RepaintedRowImagesReuseTheirCachedPixmaps) {
+  ImageList list;
+  ASSERT_TRUE(list.LoadStrip(Strip(3, 16, Qt::black), Qt::black));
+  QPixmapCache::clear();
+  const int limit = QPixmapCache::cacheLimit();
+  QPixmapCache::setCacheLimit(64);
+  QPixmap sentinel(16, 16);
+  sentinel.fill(Qt::red);
+  const QPixmapCache::Key key = QPixmapCache::insert(sentinel);
+  for (int paint = 0; paint < 500; ++paint)
+    for (int index = 0; index < list.Count(); ++index)
+      for (bool enabled : {true, false}) (void)QIcon(list.Pixmap(index, enabled)).pixmap(16, 16);
+  QPixmap found;
+  EXPECT_TRUE(QPixmapCache::find(key, &found));
+  EXPECT_EQ(list.Pixmap(2, false).cacheKey(), list.Pixmap(2, false).cacheKey());
+  QPixmapCache::setCacheLimit(limit);
+  QPixmapCache::clear();
+}
+
 // The same icon is given again only while its image is the same.
 TEST(ImageListTest, AnIconFollowsItsImage) {
   ImageList list;
@@ -150,6 +172,9 @@ TEST(ImageListTest, AnIconFollowsItsImage) {
   blue.fill(Qt::blue);
   ASSERT_TRUE(list.Replace(0, blue));
   EXPECT_EQ(list.Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8).rgb(), QColor(Qt::blue).rgb());
+  EXPECT_EQ(list.Pixmap(0).toImage().pixelColor(8, 8).rgb(), QColor(Qt::blue).rgb());
+  EXPECT_EQ(list.Pixmap(0, false).toImage().pixelColor(8, 8).rgba(),
+            DisabledTwin(blue).pixelColor(8, 8).rgba());
   EXPECT_EQ(list.Icon(1).pixmap(16, 16).toImage().pixelColor(8, 8).rgb(),
             QColor::fromHsv(30, 255, 200).rgb());
   ASSERT_TRUE(list.LoadStrip(Strip(1, 16, Qt::black), Qt::black));

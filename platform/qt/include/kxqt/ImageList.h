@@ -52,11 +52,11 @@ class KXQT_API ImageList {
   // The image (ARGB, transparent where masked); a null image out of range.
   QImage Image(int index) const;
   QImage DisabledImage(int index) const;
+  // Normal and disabled modes of one image. Pixmaps and icons are made once
+  // per index and given again until its image changes, so that views
+  // painting them at every repaint find their scaled pixmaps in the pixmap
+  // cache instead of adding new ones.
   QPixmap Pixmap(int index, bool enabled = true) const;
-  // Normal and disabled modes of one image. The icon of an index is made
-  // once and given again until its image changes, so that views painting it
-  // at every repaint find their scaled pixmaps in the pixmap cache instead of
-  // adding new ones.
   QIcon Icon(int index) const;
   // Draws an image with its top-left corner at pos; nothing out of range.
   void Draw(QPainter &painter, int index, const QPoint &pos, bool enabled = true) const;
@@ -79,6 +79,8 @@ class KXQT_API ImageList {
   int height_ = 16;
   std::vector<QImage> images_;
   mutable std::vector<QImage> disabled_;
+  mutable std::vector<QPixmap> pixmaps_;
+  mutable std::vector<QPixmap> disabledPixmaps_;
   mutable std::vector<QIcon> icons_;
   int overlays_[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   QColor background_;
