@@ -511,8 +511,16 @@ mode_t ReplacedFileMode(const std::string &path, mode_t mode) {
 
 bool WriteFileAtomic(const std::string &linkedPath, std::string_view bytes, mode_t mode, bool durable) {
   const std::string path = LinkTarget(linkedPath);
+  // A link still at the path is one LinkTarget would not follow (another
+  // owner's, or a chain that does not end): it is replaced by the rename
+  // below, never looked through, so whatever it names (a device, a pipe, a
+  // folder, a file) neither takes the bytes nor refuses them. The system's
+  // own links (/dev/stdout, owned by root, which no one else can plant) are
+  // still written through.
+  struct stat link {};
+  const bool linkLeft = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != 0;
   struct stat target {};
-  const bool exists = stat(path.c_str(), &target) == 0;
+  const bool exists = !linkLeft && stat(path.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode)) {
     if (S_ISDIR(target.st_mode)) {
       SetLastErrorFromErrno(EISDIR);

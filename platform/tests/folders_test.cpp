@@ -275,6 +275,37 @@ TEST(Folders, ReplacementOfEachKindOfExistingName) {
   }
 }
 
+// A link another user planted where the file goes (a folder the users of a
+// group share) is replaced, whatever it names: the bytes never go into the
+// device, pipe or folder behind it, where they would be lost (or the write
+// refused) while the file was never made. Only a privileged run can give a
+// link away.
+TEST(Folders, AnotherOwnersLinkToNoRegularFileIsReplaced) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path dir = env.Path("group");
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "folder"));
+  struct Case {
+    const char *what;
+    std::string target;
+  };
+  const Case cases[] = {{"device", "/dev/null"}, {"folder", (dir / "folder").string()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (dir / (std::string(c.what) + ".ini")).string();
+    ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+    if (lchown(path.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "links cannot be given away here";
+    ASSERT_TRUE(kx::WriteFileAtomic(path, "[Module]\n", 0664));
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    std::string text;
+    EXPECT_TRUE(kx::ReadFileBytes(path, text));
+    EXPECT_EQ(text, "[Module]\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+}
+
 // A replacement removes the temporaries its kind left beside the same file
 // when their writers died, and nothing else: not a writer's at work, not
 // another file's, not a file of another name or kind.

@@ -67,6 +67,7 @@ constexpr mode_t kSharedFileMode = 0664;
 // A path naming something other than a regular file (a device such as
 // /dev/null, a pipe) is written in place instead; a folder gives false.
 // A path that is a symbolic link writes the file the link names; the link stays.
+// A link of another owner (but root) is replaced instead, whatever it names.
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
                                                    mode_t mode = 0644, bool durable = true);
 
