@@ -37,6 +37,19 @@ const char *StatusText(int index) {
 bool HasText(const char *text) {
   return text != nullptr && *text != '\0';
 }
+// A file name as the text of a one-line comment: a line break or another
+// control character would end the comment and leave the rest of the name as
+// module text, and so would a "--" where comments end at it (strict
+// comments); each control character becomes a blank and each "--" is split.
+std::string CommentLineText(const std::string &name) {
+  std::string text;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    if (c == '-' && !text.empty() && text.back() == '-') text += ' ';
+    text += c;
+  }
+  return text;
+}
 std::string Str(const char *text) {
   return text != nullptr ? text : "";
 }
@@ -871,7 +884,7 @@ int SmiWriter::WriteSourceHeader(std::string &out) {
     Span(b, "SMIcomment");
   }
   b += "--\r\n";
-  b += "-- " + Esc(outputName_) + kCrLf;
+  b += "-- " + Esc(CommentLineText(outputName_)) + kCrLf;
   b += std::string(kGeneratorLine) + kCrLf;
   b += "-- " + FormatTime(clock_ != 0 ? clock_ : std::time(nullptr), "%A, %B %d, %Y at %H:%M:%S") + kCrLf;
   b += "--\r\n";
@@ -1262,7 +1275,7 @@ int SmiWriter::WriteSourceFooter(std::string &out) {
   if (HasText(root->GetCommentBelow())) Quoted(b, root->GetCommentBelow(), true, true, -1);
   Span(b, "SMIcomment");
   b += kCrLf;
-  b += "--\r\n-- " + Esc(outputName_) + "\r\n--\r\n";
+  b += "--\r\n-- " + Esc(CommentLineText(outputName_)) + "\r\n--\r\n";
   if (html_) b += "<a name=\"UndefinedNotImportedName\"></a></span></pre> </body> </html> ";
   out += b;
   return 1;

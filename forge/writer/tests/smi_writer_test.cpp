@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "forgemodel/AgentCapabilitiesComponent.h"
@@ -270,6 +271,31 @@ TEST(SmiWriter, GoldenSmiV1DocumentCompiles) {
   std::string text = Generate(doc, ForgeOptions());
   ExpectGolden(text, "FORGE-V1-MIB.my");
   ExpectAnvilCompiles(text, "FORGE-V1-MIB");
+}
+
+// The output file's name in the header and the footer stays inside its
+// comment line whatever it holds: a line break would leave the rest as
+// module text after END (the file no longer compiles), and a "--" ends a
+// comment where comments are strict.
+TEST(SmiWriter, OutputNameStaysInItsCommentLine) {
+  CForgeDoc doc;
+  BuildSmiV1(doc);
+  for (const std::string name : {"line\nIMPORTS x.my", "return\rx.my", "a--b c.my", "tab\tx---y.my"}) {
+    SCOPED_TRACE(name);
+    const std::string text = Generate(doc, ForgeOptions(), false, name);
+    const size_t definitions = text.find("DEFINITIONS"), end = text.rfind("END");
+    ASSERT_NE(definitions, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string outside = text.substr(0, text.rfind("\r\n", definitions)) + text.substr(end + 3);
+    std::istringstream lines(outside);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;
+      EXPECT_EQ(line.rfind("--", 0), 0u) << line;
+      EXPECT_EQ(line.find("--", 2), std::string::npos) << line;
+    }
+  }
+  ExpectAnvilCompiles(Generate(doc, ForgeOptions(), false, "line\nIMPORTS x.my"), "FORGE-V1-MIB");
 }
 
 // A generic trap (ENTERPRISE snmp, the new trap's default) imports snmp from
