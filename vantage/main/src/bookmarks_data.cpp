@@ -341,7 +341,11 @@ bool ReadOldBookmarkValue(const std::string &line, const std::string &key, size_
 bool TBookmarksData::LoadFromFile_OldV12(const std::string &fileName) {
   std::ifstream in(fileName.empty() ? FFileName : fileName, std::ios::binary);
   if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string raw; std::getline(in, raw);) {
+    // The older version wrote its names in the 8-bit code page of a Windows
+    // machine: bytes that are not UTF-8 are read as Windows-1252, so that a
+    // name such as "Syst\xe8me" keeps its letters in the new file.
+    const std::string line = kx::TextForUtf8Page(raw);
     size_t from = 0;
     TBookmark b;
     if (ReadOldBookmarkValue(line, "BK_NAME", &from, &b.name) &&

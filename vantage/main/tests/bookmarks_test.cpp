@@ -213,6 +213,25 @@ TEST_F(BookmarksTest, OldFileIsRead) {
   EXPECT_FALSE(fs::exists(data.FileName()));
 }
 
+TEST_F(BookmarksTest, OldFileInWindowsCodePageKeepsItsLetters) {
+  // A file from the older version on Windows: names in Windows-1252, next to
+  // a line that already is UTF-8.
+  const std::string old = (mibtest::TMibEnvironment::Path("bookmarks") / "Vantage.bkm").string();
+  std::ofstream(old, std::ios::binary)
+      << "BK_NAME=\"Syst\xE8me caf\xE9 \x80\" BK_MODULE=\"SNMPv2-MIB\" BK_OID=\"1.3.6.1.2.1.1.1\"\r\n"
+      << "BK_NAME=\"d\xC3\xA9j\xC3\xA0\" BK_MODULE=\"M\" BK_OID=\"1.3.6.1.2.1.1.5\"\r\n";
+  ASSERT_TRUE(data.LoadFromFile_OldV12(old));
+  ASSERT_EQ(data.Count(), 2);
+  EXPECT_EQ(data.Items()[0].name, "Syst\u00e8me caf\u00e9 \u20ac");
+  EXPECT_EQ(data.Items()[1].name, "d\u00e9j\u00e0");
+  // The names survive the new file.
+  ASSERT_TRUE(data.SaveToFileXml());
+  TBookmarksData again(data.FileName());
+  (void)again.LoadFromFileXml();
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(again.Items()[0].name, "Syst\u00e8me caf\u00e9 \u20ac");
+}
+
 TEST_F(BookmarksTest, DeletingRemovesTheMark) {
   data.ToggleBookmark(Item("sysDescr"), 3);
   data.ToggleBookmark(Item("sysName"), 3);
