@@ -257,11 +257,16 @@ double XmlReadFloat(HQUILLDOC doc, HQUILLNODE node, double def) {
   std::string text = TrimBlanks(kx::Utf16ToUtf8(wide));
   if (text.empty()) return def;
   // Files are written with "."; files of older writers may carry the
-  // user's own separator.
+  // user's own separator, or the comma of the machine that wrote them (a
+  // file brought from a comma locale into a point locale): one comma and no
+  // point is a decimal comma, since no writer groups thousands.
   const std::string separator = RegionalDecimalSeparator();
   if (separator != ".")
     for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, at + 1))
       text.replace(at, separator.size(), ".");
+  if (const size_t comma = text.find(',');
+      comma != std::string::npos && comma == text.rfind(',') && text.find('.') == std::string::npos)
+    text[comma] = '.';
   const char *first = text.data() + (text[0] == '+' ? 1 : 0), *last = text.data() + text.size();
   double value = 0;
   auto [end, error] = std::from_chars(first, last, value);

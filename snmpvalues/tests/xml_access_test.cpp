@@ -232,6 +232,20 @@ TEST_F(XmlAccess, FloatsAreWrittenWithAPointInAnyLocale) {
   setlocale(LC_ALL, "C");
 }
 
+TEST_F(XmlAccess, FloatsOfACommaMachineReadInAPointLocale) {
+  // A file written in a comma locale and read where the point is the
+  // separator (the tests run in the C locale) keeps its fractions.
+  Texts t;
+  struct Case {
+    std::u16string text;
+    double value;
+  } cases[] = {{u"0,25", 0.25}, {u"-1,5", -1.5}, {u"2,5e3", 2500}, {u"0.5", 0.5}, {u"7", 7}};
+  for (const Case &c : cases)
+    EXPECT_EQ(XmlReadFloat(t.Doc(), t.Add(c.text), 0), c.value) << kx::Utf16ToUtf8(c.text);
+  for (const char16_t *bad : {u"1,000,5", u"1.000,5", u"1,5 kg", u","})
+    EXPECT_THROW(XmlReadFloat(t.Doc(), t.Add(bad), 0), EXmlConvertError) << kx::Utf16ToUtf8(bad);
+}
+
 TEST_F(XmlAccess, OctetStringElements) {
   Texts t;
   struct WriteCase {
