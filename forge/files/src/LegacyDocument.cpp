@@ -412,7 +412,10 @@ int LoadLegacyDocument(CForgeDoc &document, const std::string &path, std::string
 
 std::string XmlPathOfLegacyPath(const std::string &path) {
   std::filesystem::path p(path);
-  if (p.extension() == ".frg") p.replace_extension(".frgx");
+  // Names from Windows machines may carry the extension in any case.
+  std::string extension = p.extension().string();
+  for (char &c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == ".frg") p.replace_extension(".frgx");
   return p.string();
 }
 

@@ -285,6 +285,19 @@ TEST(LegacyDocument, LoadedDocumentSavesAsXmlAndReadsBackTheSame) {
   EXPECT_EQ(XmlPathOfLegacyPath("/a.frg/notes.txt"), "/a.frg/notes.txt");
 }
 
+TEST(LegacyDocument, UpperCaseLegacyNameSavesBesideTheOldFile) {
+  // A file from a Windows machine is often named in capitals; saving the
+  // converted document over it would put XML in a ".FRG" file, which the
+  // open road then takes for a module source.
+  struct Case {
+    const char *legacy, *xml;
+  } cases[] = {
+      {"/w/MODEL.FRG", "/w/MODEL.frgx"}, {"/w/Model.Frg", "/w/Model.frgx"}, {"/w/m.frg", "/w/m.frgx"}};
+  for (const Case &c : cases) EXPECT_EQ(XmlPathOfLegacyPath(c.legacy), c.xml) << c.legacy;
+  EXPECT_EQ(XmlPathOfLegacyPath("/w/MODEL.FRGX"), "/w/MODEL.FRGX");
+  EXPECT_EQ(XmlPathOfLegacyPath("/w/MODEL.TXT"), "/w/MODEL.TXT");
+}
+
 TEST(LegacyDocument, BadVersionsTruncationAndLyingCounts) {
   std::string message;
   for (int version : {1, 9}) {
