@@ -81,9 +81,15 @@ hVltNode CArborView::MapTreeItemToVltNode(TreeItem item, const char *moduleName,
                        : type == VLT_TYPE_TYPE_ASSIGNMENT    ? "SmiTypeAssignment."
                                                              : nullptr;
   if (prefix) {
-    std::string name = moduleName ? std::string(moduleName) + "." : std::string();
-    name += prefix + text.toStdString();
-    return VltMapStrToNode(name.c_str());
+    const std::string entry = prefix + text.toStdString();
+    if (moduleName) return VltMapStrToNode((std::string(moduleName) + "." + entry).c_str());
+    // Another view may have loaded a module that defines the same name: the
+    // entry of this view's own modules comes first, the last module first,
+    // as for the nodes of the OID tree.
+    for (auto it = m_listModules.rbegin(); it != m_listModules.rend(); ++it) {
+      if (hVltNode node = VltMapStrToNode(((*it)->m_strLoadName + "." + entry).c_str())) return node;
+    }
+    return VltMapStrToNode(entry.c_str());
   }
   hVltNode node = nullptr;
   bool byText = true;

@@ -259,3 +259,29 @@ TEST_F(Navigation, RightClickMakesTheItemUnderThePointCurrent) {
 }
 
 }  // namespace
+
+// Both trap modules define alphaTrap; each view shows its own module's trap,
+// whichever of the two was loaded into the database first.
+TEST(NavigationTraps, ATrapNameOfTwoModulesMapsToTheViewsOwnModule) {
+  for (const bool trap2First : {false, true}) {
+    SCOPED_TRACE(trap2First ? "ARBOR-TRAP2-MIB loaded first" : "ARBOR-TRAP-MIB loaded first");
+    auto first = MakeView(0);
+    auto second = MakeView(0);
+    CArborView &trapView = trap2First ? *second : *first;
+    CArborView &trap2View = trap2First ? *first : *second;
+    ASSERT_TRUE(first->AddModule(trap2First ? "ARBOR-TRAP2-MIB" : "ARBOR-TRAP-MIB", 1, 1));
+    ASSERT_TRUE(second->AddModule(trap2First ? "ARBOR-TRAP-MIB" : "ARBOR-TRAP2-MIB", 1, 1));
+    for (auto [view, module] : {std::pair<CArborView *, const char *>{&trapView, "ARBOR-TRAP-MIB"},
+                                {&trap2View, "ARBOR-TRAP2-MIB"}}) {
+      TreeItem trap = FindItem(ModelOf(*view), "alphaTrap");
+      ASSERT_NE(trap, kTreeNone);
+      hVltNode node = view->MapTreeItemToVltNode(trap, nullptr, 0);
+      char name[128] = "";
+      DWORD length = sizeof name;
+      ASSERT_TRUE(node && VltGetNodeString(node, VLT_ITEM_MODULE, &length, name));
+      EXPECT_STREQ(name, module);
+    }
+    ASSERT_TRUE(second->RemoveRegisteredModule(trap2First ? "ARBOR-TRAP-MIB" : "ARBOR-TRAP2-MIB", 1, 0));
+    ASSERT_TRUE(first->RemoveRegisteredModule(trap2First ? "ARBOR-TRAP2-MIB" : "ARBOR-TRAP-MIB", 1, 0));
+  }
+}
