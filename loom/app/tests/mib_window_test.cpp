@@ -273,6 +273,53 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
   EXPECT_EQ(Frame().ActiveSourceView()->Editor().Caret().line, expected);
 }
 
+// The item selected before a rebuild is found again by its name, whatever
+// the user's last search looked at: an OID search, or descriptions only
+// (snmpEngineTime's description names snmpEngineBoots). The user's find
+// settings stay as they were.
+TEST_F(MibWindow, ARebuildSelectsTheSameItemWhateverTheLastSearchWas) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  window.Tabs()->setCurrentIndex(1);
+  CMyArbor &tree = *window.GetTreeView();
+  Frame().MDIActivate(&window);
+  QApplication::processEvents();
+  const struct {
+    const char *search;
+    bool byOid;
+    bool name;
+    bool description;
+    const char *found;
+  } cases[] = {
+      {"1.3.6.1.6.3.10.2.1.1", true, true, false, "snmpEngineID"},
+      {"engine has", false, false, true, "snmpEngineBoots"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.search);
+    kxtest::WhenModalShown([&](QWidget *dialog) {
+      dialog->findChild<QComboBox *>()->setCurrentText(c.search);
+      for (QRadioButton *mode : dialog->findChildren<QRadioButton *>())
+        if (mode->text() == (c.byOid ? "&OID" : "&Text")) mode->setChecked(true);
+      for (QCheckBox *field : dialog->findChildren<QCheckBox *>()) {
+        if (field->text() == "&Name") field->setChecked(c.name);
+        if (field->text() == "&Description") field->setChecked(c.description);
+      }
+      for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == "&Find") button->click();
+      if (dialog->isVisible()) dialog->close();
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(kx::docview::ID_EDIT_FIND));
+    ASSERT_EQ(CurrentText(tree).toStdString(), c.found);
+    tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpEngineBoots"));
+    ASSERT_TRUE(window.Refresh(false));
+    EXPECT_EQ(CurrentText(tree).toStdString(), "snmpEngineBoots");
+    // Find Next goes on with the user's own search.
+    tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpFrameworkMIB"));
+    ASSERT_TRUE(Frame().ExecuteCommand(kIdFindNext));
+    EXPECT_EQ(CurrentText(tree).toStdString(), c.found);
+  }
+}
+
 // A module whose database a compile or a save rewrites leaves the open
 // windows only for that time: their refresh loads it again. One deleted is
 // forgotten.

@@ -94,11 +94,26 @@ BOOL CMyArbor::UpdateTv() {
   if (frame && frame->ExpandSelection() && GetTreeCtrl()) GetTreeCtrl()->expandAll();
   if (!text.isEmpty()) {
     // Select the item with the same text again, quietly when it is gone.
+    // The search looks for that name whatever the user's last search was
+    // (by OID, or in descriptions only), whose settings come back after it.
     const QString kept = m_strFind;
+    const int mode = m_nSearchMode;
+    const BOOL name = m_bSearchName, description = m_bSearchDescription, reference = m_bSearchReference;
+    const BOOL matchCase = m_bMatchCase, wholeWord = m_bWholeWord;
     m_bShowNotFound = FALSE;
     m_strFind = text;
+    m_nSearchMode = 1;
+    m_bSearchName = TRUE;
+    m_bSearchDescription = m_bSearchReference = FALSE;
+    m_bMatchCase = m_bWholeWord = TRUE;
     (void)FindNext();
     m_strFind = kept;
+    m_nSearchMode = mode;
+    m_bSearchName = name;
+    m_bSearchDescription = description;
+    m_bSearchReference = reference;
+    m_bMatchCase = matchCase;
+    m_bWholeWord = wholeWord;
     m_bShowNotFound = TRUE;
   }
   // A tree that had the focus before its modules came shows their counts.

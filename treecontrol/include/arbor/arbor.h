@@ -301,7 +301,9 @@ class ARBOR_API CArborView : public kx::docview::View {
   // While UpdateTv rebuilds inside one model reset: the view is told at the end.
   bool m_bBuilding = false;
 
-  // Find settings.
+ protected:
+  // Find settings (a derived view searching for an item of its own sets
+  // them for that search and puts them back).
   BOOL m_bMatchCase = FALSE;
   BOOL m_bWholeWord = FALSE;
   int m_nSearchMode = 1;
@@ -309,6 +311,7 @@ class ARBOR_API CArborView : public kx::docview::View {
   BOOL m_bSearchDescription = FALSE;
   BOOL m_bSearchReference = FALSE;
 
+ private:
   std::unique_ptr<PrintState> m_print;
 };
 
