@@ -34,6 +34,21 @@ class EncodeTest : public ::testing::Test {
     }
     return SnmpCreatePdu(session_, type, 0, 0, 0, vbl);
   }
+  // Reads message back and frees it: the decoded PDU's list, and its type
+  // when asked; 0 when the message does not decode.
+  HSNMP_VBL Decode(smiOCTETS &message, smiINT *type = nullptr) {
+    HSNMP_ENTITY src = 0, dst = 0;
+    HSNMP_CONTEXT ctx = 0;
+    HSNMP_PDU back = 0;
+    const bool decoded = SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message) == SNMPAPI_SUCCESS;
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+    HSNMP_VBL vbl = 0;
+    if (!decoded)
+      ADD_FAILURE() << "the message does not decode";
+    else
+      EXPECT_EQ(SnmpGetPduData(back, type, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+    return vbl;
+  }
   HSNMP_SESSION session_ = 0;
   HSNMP_ENTITY self_ = 0, peer_ = 0;
   HSNMP_CONTEXT context_ = 0;
@@ -107,14 +122,9 @@ TEST_F(EncodeTest, SnmpV2TrapToAV1EntityComesBackTranslated) {
   ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
   ASSERT_GT(message.len, 4u);
   EXPECT_EQ(message.ptr[0], 0x30);
-  HSNMP_ENTITY src, dst;
-  HSNMP_CONTEXT ctx;
-  HSNMP_PDU back;
-  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
-  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
   smiINT type = 0;
-  HSNMP_VBL vbl = 0;
-  ASSERT_EQ(SnmpGetPduData(back, &type, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+  HSNMP_VBL vbl = Decode(message, &type);
+  ASSERT_NE(vbl, 0u);
   EXPECT_EQ(type, SNMP_PDU_TRAP);
   ASSERT_EQ(SnmpCountVbl(vbl), 4u);
   auto binding = [&](smiUINT32 i, std::vector<smiUINT32> *name, smiVALUE *value) {
@@ -165,13 +175,8 @@ TEST_F(EncodeTest, V1TrapPduCarriesItsFieldsInTheTrapHeader) {
   ASSERT_GT(bytes.size(), 15 + header.size());
   EXPECT_EQ(bytes[13], 0xA4);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 15, bytes.begin() + 15 + header.size()), header);
-  HSNMP_ENTITY src, dst;
-  HSNMP_CONTEXT ctx;
-  HSNMP_PDU back;
-  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
-  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
-  HSNMP_VBL vbl = 0;
-  ASSERT_EQ(SnmpGetPduData(back, nullptr, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+  HSNMP_VBL vbl = Decode(message);
+  ASSERT_NE(vbl, 0u);
   // sysUpTime.0, snmpTrapOID.0, sysName.0, snmpTrapEnterprise.0: each once.
   EXPECT_EQ(SnmpCountVbl(vbl), 4u);
 }
@@ -190,14 +195,9 @@ TEST_F(EncodeTest, V1TrapPduToAV2cEntityLeavesAsSnmpV2Trap) {
   ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
   ASSERT_GT(message.len, 14u);
   EXPECT_EQ(message.ptr[13], SNMP_PDU_TRAP);
-  HSNMP_ENTITY src, dst;
-  HSNMP_CONTEXT ctx;
-  HSNMP_PDU back;
-  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
-  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
   smiINT type = 0;
-  HSNMP_VBL vbl = 0;
-  ASSERT_EQ(SnmpGetPduData(back, &type, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+  HSNMP_VBL vbl = Decode(message, &type);
+  ASSERT_NE(vbl, 0u);
   EXPECT_EQ(type, SNMP_PDU_TRAP);
   ASSERT_EQ(SnmpCountVbl(vbl), 3u);
   smiOID name{};

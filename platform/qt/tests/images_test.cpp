@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPixmapCache>
+#include <functional>
 
 #include "kxqt/ImageList.h"
 
@@ -114,53 +115,50 @@ TEST(ImageListTest, DpiFamiliesBecomeOneIconOfSeveralSizes) {
   EXPECT_TRUE(LoadBitmapResource("NO_SUCH_RESOURCE").isNull());
 }
 
-// A view paints an image list's icon at every repaint (a legend lamp once a
-// second). Each paint must find the pixmap it made last time: were every
-// icon new, each paint would add one more pixmap to the shared pixmap cache
-// until it reached its limit, pushing out what the rest of the program keeps
-// there.
-TEST(ImageListTest, RepaintedIconsReuseTheirCachedPixmaps) {
+// Whether a pixmap put in a small shared pixmap cache (room for some 64
+// pixmaps of the list's size, 1 KB each) is still there after 500 repaints
+// of every image of a three-image list, each painted as paintImage does.
+bool CacheKeepsItsPixmapThroughRepaints(const std::function<void(const ImageList &, int)> &paintImage) {
   ImageList list;
-  ASSERT_TRUE(list.LoadStrip(Strip(3, 16, Qt::black), Qt::black));
+  if (!list.LoadStrip(Strip(3, 16, Qt::black), Qt::black)) return false;
   QPixmapCache::clear();
   const int limit = QPixmapCache::cacheLimit();
-  // Room for about 64 pixmaps of the list's size (1 KB each).
   QPixmapCache::setCacheLimit(64);
   QPixmap sentinel(16, 16);
   sentinel.fill(Qt::red);
   const QPixmapCache::Key key = QPixmapCache::insert(sentinel);
   for (int paint = 0; paint < 500; ++paint)
-    for (int index = 0; index < list.Count(); ++index) {
-      (void)list.Icon(index).pixmap(16, 16);
-      (void)list.Icon(index).pixmap(16, 16, QIcon::Disabled);
-    }
+    for (int index = 0; index < list.Count(); ++index) paintImage(list, index);
   QPixmap found;
-  EXPECT_TRUE(QPixmapCache::find(key, &found));
-  EXPECT_EQ(list.Icon(1).cacheKey(), list.Icon(1).cacheKey());
+  const bool kept = QPixmapCache::find(key, &found);
   QPixmapCache::setCacheLimit(limit);
   QPixmapCache::clear();
+  return kept;
 }
 
-// A list row's image reaches its view as a pixmap, which the item delegate
-// wraps in an icon at every paint: the same pixmap each time lets the paint
-// find what it cached before.
-TEST(ImageListTest, RepaintedRowImagesReuseTheirCachedPixmaps) {
+// A view paints an image list's icon at every repaint (a legend lamp once a
+// second), and a list row's image reaches its view as a pixmap, which the
+// item delegate wraps in an icon at every paint. Each paint must find the
+// pixmap it made last time: were every icon or pixmap new, each paint would
+// add one more pixmap to the shared pixmap cache until it reached its limit,
+// pushing out what the rest of the program keeps there.
+TEST(ImageListTest, RepaintedIconsReuseTheirCachedPixmaps) {
+  EXPECT_TRUE(CacheKeepsItsPixmapThroughRepaints([](const ImageList &list, int index) {
+    (void)list.Icon(index).pixmap(16, 16);
+    (void)list.Icon(index).pixmap(16, 16, QIcon::Disabled);
+  }));
   ImageList list;
   ASSERT_TRUE(list.LoadStrip(Strip(3, 16, Qt::black), Qt::black));
-  QPixmapCache::clear();
-  const int limit = QPixmapCache::cacheLimit();
-  QPixmapCache::setCacheLimit(64);
-  QPixmap sentinel(16, 16);
-  sentinel.fill(Qt::red);
-  const QPixmapCache::Key key = QPixmapCache::insert(sentinel);
-  for (int paint = 0; paint < 500; ++paint)
-    for (int index = 0; index < list.Count(); ++index)
-      for (bool enabled : {true, false}) (void)QIcon(list.Pixmap(index, enabled)).pixmap(16, 16);
-  QPixmap found;
-  EXPECT_TRUE(QPixmapCache::find(key, &found));
+  EXPECT_EQ(list.Icon(1).cacheKey(), list.Icon(1).cacheKey());
+}
+
+TEST(ImageListTest, RepaintedRowImagesReuseTheirCachedPixmaps) {
+  EXPECT_TRUE(CacheKeepsItsPixmapThroughRepaints([](const ImageList &list, int index) {
+    for (bool enabled : {true, false}) (void)QIcon(list.Pixmap(index, enabled)).pixmap(16, 16);
+  }));
+  ImageList list;
+  ASSERT_TRUE(list.LoadStrip(Strip(3, 16, Qt::black), Qt::black));
   EXPECT_EQ(list.Pixmap(2, false).cacheKey(), list.Pixmap(2, false).cacheKey());
-  QPixmapCache::setCacheLimit(limit);
-  QPixmapCache::clear();
 }
 
 // The same icon is given again only while its image is the same.
