@@ -5,17 +5,42 @@
 #include <cstdlib>
 
 namespace loom {
+namespace {
+
+// The kind of a message from the word after a colon: 0 when it names none.
+int KindOfWord(QString word) {
+  qsizetype w = 0;
+  while (w < word.size() && (word[w].isSpace() || !word[w].isLetter())) ++w;
+  word = word.mid(w);
+  if (word.startsWith(QLatin1String("info"), Qt::CaseInsensitive)) return kMessageInfo;
+  if (word.startsWith(QLatin1String("warning"), Qt::CaseInsensitive)) return kMessageWarning;
+  if (word.startsWith(QLatin1String("error"), Qt::CaseInsensitive)) return kMessageError;
+  return 0;
+}
+
+}  // namespace
 
 bool CLineParser::Parse(int kinds) {
   // The colon before the text: the first one from the end outside quotes.
+  // Some texts hold a colon of their own outside quotes ("Bad value for
+  // DEFVAL: ..."); when the word before a colon names no kind, the colon
+  // before it is tried, so such a message still leads to its line.
   bool quoted = false;
   qsizetype split = -1;
+  qsizetype kindColon = -1;
   for (qsizetype i = line_.size() - 1; i >= 0; --i) {
     const QChar c = line_[i];
     if (c == QLatin1Char('"')) {
       quoted = !quoted;
-    } else if (c == QLatin1Char(':') && !quoted) {
+      continue;
+    }
+    if (c != QLatin1Char(':') || quoted) continue;
+    const qsizetype before = line_.left(i).lastIndexOf(QLatin1Char(':'));
+    if (before < 0) break;
+    kind = KindOfWord(line_.mid(before + 1, i - before - 1));
+    if (kind != 0) {
       split = i;
+      kindColon = before;
       break;
     }
   }
@@ -26,32 +51,16 @@ bool CLineParser::Parse(int kinds) {
   text = text.mid(start);
   const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
   messageText = end < 0 ? text : text.left(end);
-
-  const QString head = line_.left(split);
-  const qsizetype kindColon = head.lastIndexOf(QLatin1Char(':'));
-  if (kindColon < 0) return false;
-  QString word = head.mid(kindColon + 1);
-  qsizetype w = 0;
-  while (w < word.size() && (word[w].isSpace() || !word[w].isLetter())) ++w;
-  word = word.mid(w);
-  if (word.startsWith(QLatin1String("info"), Qt::CaseInsensitive))
-    kind = kMessageInfo;
-  else if (word.startsWith(QLatin1String("warning"), Qt::CaseInsensitive))
-    kind = kMessageWarning;
-  else if (word.startsWith(QLatin1String("error"), Qt::CaseInsensitive))
-    kind = kMessageError;
-  else
-    return false;
   if (!(kind & kinds)) return false;
 
-  const QString place = head.left(kindColon);
-  const qsizetype open = place.lastIndexOf(QLatin1Char('('));
-  const qsizetype close = place.lastIndexOf(QLatin1Char(')'));
+  const QString head = line_.left(kindColon);
+  const qsizetype open = head.lastIndexOf(QLatin1Char('('));
+  const qsizetype close = head.lastIndexOf(QLatin1Char(')'));
   if (open < 0 || close < 0) return false;
-  const QByteArray number = place.mid(open + 1).toLatin1();
+  const QByteArray number = head.mid(open + 1).toLatin1();
   lineNumber = static_cast<int>(std::strtol(number.constData(), nullptr, 10));
   if (lineNumber <= 0) return false;
-  QString file = place.left(open);
+  QString file = head.left(open);
   qsizetype f = 0;
   while (f < file.size() && file[f].isSpace()) ++f;
   fileName = file.mid(f);

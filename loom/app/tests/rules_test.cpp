@@ -78,6 +78,11 @@ TEST(LineParser, MessageLines) {
       {"  T.mib(22) : WARNING 6 : Item \"TUpper\" must start\r", 7, true, "T.mib", 22, 2,
        "Item \"TUpper\" must start"},
       {"T.mib(2) : info 0 : Importing \"SNMPv2-SMI\"", 7, true, "T.mib", 2, 1, "Importing \"SNMPv2-SMI\""},
+      // A text with a colon of its own outside quotes is still a message.
+      {"/m/d.mib(9) : Error 47 : Bad value for DEFVAL: \"x\"", 7, true, "/m/d.mib", 9, 4,
+       "Bad value for DEFVAL: \"x\""},
+      {"/m/d.mib(9) : Error 47 : Bad value for DEFVAL: \"x\"", 3, false, "", 0, 0, ""},
+      {"File: \"/m/d.mib\". Nesting level 1", 7, false, "", 0, 0, ""},
       {"T.mib(2) : Info 0 : Importing", 6, false, "", 0, 0, ""},
       {"T.mib(22) : Warning 6 : x", 4, false, "", 0, 0, ""},
       {"T.mib(22) : Warning 6 : x", 6, true, "T.mib", 22, 2, "x"},
