@@ -25,7 +25,9 @@ bool CLineParser::Parse(int kinds) {
   // Some texts hold a colon of their own outside quotes ("Bad value for
   // DEFVAL: ..."); when the word before a colon names no kind, the colon
   // before it is tried, so such a message still leads to its line.
-  bool quoted = false;
+  // A line the compiler cut short inside a quoted text (its lines have a
+  // length limit) ends inside quotes: an odd count of quotes says so.
+  bool quoted = line_.count(QLatin1Char('"')) % 2 == 1;
   qsizetype split = -1;
   qsizetype kindColon = -1;
   for (qsizetype i = line_.size() - 1; i >= 0; --i) {

@@ -83,6 +83,9 @@ TEST(LineParser, MessageLines) {
        "Bad value for DEFVAL: \"x\""},
       {"/m/d.mib(9) : Error 47 : Bad value for DEFVAL: \"x\"", 3, false, "", 0, 0, ""},
       {"File: \"/m/d.mib\". Nesting level 1", 7, false, "", 0, 0, ""},
+      // A line cut short inside a quoted text still names its file and line.
+      {"/m/f.mib(8) : Error 20 : Expected \"::=\" but found \"word: word", 7, true, "/m/f.mib", 8, 4,
+       "Expected \"::=\" but found \"word: word"},
       {"T.mib(2) : Info 0 : Importing", 6, false, "", 0, 0, ""},
       {"T.mib(22) : Warning 6 : x", 4, false, "", 0, 0, ""},
       {"T.mib(22) : Warning 6 : x", 6, true, "T.mib", 22, 2, "x"},
