@@ -84,7 +84,18 @@ std::string TrapServiceProgram() {
 }
 
 SessionRegistration::SessionRegistration() = default;
-SessionRegistration::~SessionRegistration() = default;
+// A session that goes away while registered ends its session at the trap
+// service, which otherwise would keep listening on its ports and
+// forwarding for its users to the process until the process disconnects.
+// The answer is not waited for: the session may be closed from any thread,
+// the callback of another session included.
+SessionRegistration::~SessionRegistration() {
+  if (!registered || trapSessionId == 0) return;
+  CSnmpTrapCatcher *catcher = TrapCatcher();
+  if (catcher == nullptr || !catcher->Started() || catcher->SourceMode()) return;
+  CTrapSessionPacket close(NextRequestId(RequestSpace::kSession), kSessionClose, trapSessionId);
+  (void)TrapClient().SendPacket(close);
+}
 
 SessionRegistration &RegistrationOf(CSnmpSession &session) {
   return session.Registration([] { return std::make_shared<SessionRegistration>(); });

@@ -159,6 +159,30 @@ TEST_F(Registration, EachKindOfRegistrationSendsWhatTheServiceNeeds) {
   EXPECT_EQ(traptest::Le32(port.data() + 22), 1162u);
 }
 
+// Closing a registered session ends its session at the trap service, which
+// then stops listening on the session's ports and accepting its users; a
+// session that never registered, or took its registration back, sends
+// nothing more when closed.
+TEST_F(Registration, ClosingARegisteredSessionEndsItAtTheService) {
+  HSNMP_SESSION s = Open();
+  ASSERT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(s, 0, Entity(s, "0.0.0.0", 1162), 0, nullptr, 1), SNMPAPI_SUCCESS);
+  HSNMP_SESSION withdrawn = Open();
+  service_->openResult = 8;
+  ASSERT_EQ(SnmpRegister(withdrawn, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(withdrawn, 0, 0, 0, nullptr, 0), SNMPAPI_SUCCESS);
+  HSNMP_SESSION never = Open();
+  ASSERT_EQ(SnmpClose(never), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpClose(withdrawn), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpClose(s), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(service_->WaitFrames(5));
+  using K = std::pair<int, int>;
+  EXPECT_EQ(Kinds(), (std::vector<K>{{2, 1}, {4, 1}, {2, 1}, {2, 2}, {2, 2}}));
+  std::vector<Bytes> frames = service_->Frames();
+  EXPECT_EQ(traptest::Le32(frames[3].data() + 18), 8u);
+  EXPECT_EQ(traptest::Le32(frames[4].data() + 18), 7u);
+}
+
 TEST_F(Registration, RefusedRegistrationsFail) {
   HSNMP_SESSION s = Open();
   service_->openResult = 0;
