@@ -17,6 +17,8 @@ constexpr const char *kLockedNodeText =
     "This node cannot be inserted at this position, because it would change the OID of an item, that has "
     "been "
     "locked by revision control.";
+constexpr const char *kNoArcLeftText =
+    "This node cannot be inserted at this position, because no sub-identifier follows 4294967295.";
 constexpr const char *kImportedTrapText =
     "This TRAP-TYPE cannot be inserted at this position, because it would change the number of an IMPORTED "
     "TRAP-TYPE";
@@ -45,6 +47,8 @@ class OidSnapshot {
  private:
   std::vector<std::pair<CComponentNode *, CComponentNode::OidState>> saved_;
 };
+
+constexpr long long kLargestArc = 4294967295LL;
 
 bool HasArcs(const CComponentNode *component) {
   return component != nullptr && !component->GetOid().Empty();
@@ -130,6 +134,12 @@ int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int n
     const ItemId prev = GetPrevSibling(step.item);
     const CComponentNode *previous = GetTreeItemComponent(prev);
     if (prev != kNoItem && previous == nullptr) return 0;
+    // The arc after the largest would wrap round to 0, before every
+    // sibling and perhaps one of them already.
+    if (step.number == -1 && previous != nullptr && ArcOf(previous) == kLargestArc) {
+      Report(kNoArcLeftText);
+      return 0;
+    }
     if (HasArcs(previous)) {
       if (!base.CopyFrom(previous->GetOid().Get())) return 0;
       candidate = base.LastArc() + 1;

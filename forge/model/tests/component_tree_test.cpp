@@ -296,6 +296,26 @@ TEST_F(TreeTest, SiblingsKnownByTheirArcAloneNumberLikeTheOthers) {
   EXPECT_EQ(Oid(last), base + "13");
 }
 
+// No arc follows 4294967295: an item put after a sibling that holds it is
+// refused rather than given an arc that wrapped round to 0, which comes
+// before every sibling and may be one of theirs already.
+TEST_F(TreeTest, NoNumberAfterTheLargestArcRefusesAndLeavesTheTree) {
+  const std::string base = "1.3.6.1.4.1.9999.";
+  ItemId acme = Enterprise();
+  InsertWithArc(acme, "zero", 0);
+  auto c = Named(kKindScalar, "largest");
+  c->SetOidString((base + "4294967295").c_str());
+  ItemId largest = Insert(acme, std::move(c));
+  const std::vector<std::string> before = ChildOids(acme);
+  ItemId added = Insert(acme, Named(kKindScalar, "added"), largest);
+  const int reports = tree.GetReportCount();
+  EXPECT_EQ(tree.RenumberItem(added, false, true, -1), 0);
+  EXPECT_NE(Oid(added), base + "0");
+  EXPECT_GT(tree.GetReportCount(), reports);
+  tree.ReleaseItem(added);
+  EXPECT_EQ(ChildOids(acme), before);
+}
+
 TEST_F(TreeTest, ChildrenFollowTheirRenumberedParent) {
   ItemId acme = Enterprise();
   ItemId seven = InsertWithArc(acme, "seven", 7);
