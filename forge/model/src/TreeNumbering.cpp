@@ -1,6 +1,7 @@
 // OIDs and trap numbers of new and moved items and their following
 // siblings. A numbering changes the tree only when it succeeds as a whole:
 // the OIDs of everything it may touch are kept and put back on a refusal.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,7 +197,9 @@ int ComponentTree::NumberTrapOne(ItemId item) {
     CComponentNode *component = GetTreeItemComponent(at);
     if (component == nullptr) return 0;
     const CComponentNode *previous = GetTreeItemComponent(GetPrevSibling(at));
-    int number = previous != nullptr ? previous->GetSubId() + 1 : 1;
+    // Counted as the unsigned 32 bits a trap number is written as: after
+    // 2147483647 comes 2147483648.
+    int number = previous != nullptr ? static_cast<int>(static_cast<uint32_t>(previous->GetSubId()) + 1u) : 1;
     bool collision = false;
     for (ItemId s = GetNextSibling(at); s != kNoItem; s = GetNextSibling(s)) {
       const CComponentNode *sibling = GetTreeItemComponent(s);

@@ -405,6 +405,24 @@ TEST_F(TreeTest, TrapNumbersMoveUpAndStopAtImportedOrLockedTraps) {
   EXPECT_NE(host.questions.Asked().back().text.find("locked by revision control"), std::string::npos);
 }
 
+// Trap numbers are kept as 32 bits and written unsigned: the one after
+// 2147483647 is 2147483648, and the same for the traps it moves on.
+TEST_F(TreeTest, TrapNumbersCountOnPastTheSignedLimit) {
+  tree.SetSmiVersion(kSmiV1, false);
+  ItemId folder = tree.GetTrapFolder();
+  auto trap = [&](const char *name, int number, ItemId after = kInsertLast) {
+    auto c = Named(kKindTrap, name);
+    c->SetSubId(number);
+    return Insert(folder, std::move(c), after);
+  };
+  ItemId high = trap("high", 2147483647);
+  ItemId next = trap("next", static_cast<int>(2147483648u));
+  ItemId added = trap("added", 0, high);
+  ASSERT_EQ(tree.NumberTrap(added), 1);
+  EXPECT_EQ(static_cast<uint32_t>(tree.GetTreeItemComponent(added)->GetSubId()), 2147483648u);
+  EXPECT_EQ(static_cast<uint32_t>(tree.GetTreeItemComponent(next)->GetSubId()), 2147483649u);
+}
+
 TEST_F(TreeTest, InvalidFoldersAreMadeOnceAndRemovedOnlyWhenNothingIsBroken) {
   tree.CreateInvalidFolders(false);
   EXPECT_EQ(tree.GetInvalidFolder(), kNoItem);
