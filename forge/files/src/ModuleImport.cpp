@@ -875,10 +875,13 @@ int ModuleImporter::FindTrapPosition(int number, const char *enterprise, ItemId 
   for (ItemId child = tree.GetFirstChild(*parent); child != kNoItem; child = tree.GetNextSibling(child)) {
     const auto *trap = ComponentAs<CTrapComponent>(tree.GetTreeItemComponent(child));
     if (trap == nullptr) continue;
-    if (trap->GetSubId() < number) *after = child;
+    // Trap numbers are the unsigned 32 bits they are written as: one past
+    // 2147483647 sorts after it, not first.
+    if (static_cast<uint32_t>(trap->GetSubId()) < static_cast<uint32_t>(number)) *after = child;
     if (trap->GetSubId() == number && ours == (trap->GetEnterprise() ? trap->GetEnterprise() : "")) {
       char text[128];
-      std::snprintf(text, sizeof text, "Trap with number %d is already in the tree.", number);
+      std::snprintf(text, sizeof text, "Trap with number %u is already in the tree.",
+                    static_cast<uint32_t>(number));
       Report(text, "Warning", static_cast<int>(QuestionIcon::kWarning));
     }
   }

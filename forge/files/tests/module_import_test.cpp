@@ -81,6 +81,8 @@ const char *kTrapModule =
     "ttThird TRAP-TYPE ENTERPRISE trapTest VARIABLES { ttValue } DESCRIPTION \"Third.\" ::= 3\n"
     "ttFirst TRAP-TYPE ENTERPRISE trapTest DESCRIPTION \"First.\" ::= 1\n"
     "ttSecond TRAP-TYPE ENTERPRISE trapTest ::= 2\n"
+    "ttTop TRAP-TYPE ENTERPRISE trapTest ::= 4294967295\n"
+    "ttHigh TRAP-TYPE ENTERPRISE trapTest ::= 2147483648\n"
     "END\n";
 
 // Neither traps nor SMIv2 constructs: only the imports tell the language.
@@ -333,7 +335,8 @@ TEST_F(ModuleImportTest, SmiV1TrapsSortedByNumber) {
   std::vector<std::string> traps;
   for (ItemId t = tree.GetFirstChild(tree.GetTrapFolder()); t != kNoItem; t = tree.GetNextSibling(t))
     traps.push_back(tree.GetTreeItemComponent(t)->GetName());
-  EXPECT_EQ(traps, (std::vector<std::string>{"ttFirst", "ttSecond", "ttThird"}));
+  // Trap numbers are unsigned: those past 2147483647 come last.
+  EXPECT_EQ(traps, (std::vector<std::string>{"ttFirst", "ttSecond", "ttThird", "ttHigh", "ttTop"}));
   auto *third = ComponentAs<CTrapComponent>(Named(doc, "ttThird"));
   EXPECT_STREQ(third->GetEnterprise(), "trapTest");
   EXPECT_STREQ(third->GetObject(0), "ttValue");
