@@ -479,6 +479,12 @@ bool CParser::EndOperation(int &status) {
   CMibModule *m = CurModule();
   if (!m) return false;
   if (topLevel_) m->compiledTopLevel = true;
+  // In builder mode the nodes without a known parent are placed under 8
+  // first, so that the syntax clauses resolved next include theirs: a type
+  // only such a node names still becomes a placeholder type, and a type
+  // defined later resolves for them as for any other node.
+  const bool placeFirst = topLevel_ && options_.Builder();
+  const bool placed = placeFirst && ResolvePending();
   if (!ResolveForwardTypes()) return false;
   // Strict mode refuses an imported module whose node names a parent it
   // never defines, as it refuses the module compiled at top level.
@@ -491,7 +497,7 @@ bool CParser::EndOperation(int &status) {
     return true;
   }
   if (topLevel_) {
-    if (!ResolvePending()) return false;
+    if (!(placeFirst ? placed : ResolvePending())) return false;
     if (checker_->Bind(this, m)) {
       if (!checker_->CheckTypes()) return false;
       if (!checker_->Run()) return false;

@@ -279,4 +279,31 @@ TEST(DefinitionOrder, BuilderModeResolvesLaterTypesAndPlacesTheRest) {
   EXPECT_NE(out.text.find("\nBase syntax: INTEGER {up(1), down(2)}"), std::string::npos) << out.text;
 }
 
+// Builder mode places a node whose parent the module never defines under 8;
+// its SYNTAX is resolved as any other: a later type is that type, and a name
+// that only such a node uses still becomes a placeholder type.
+TEST(DefinitionOrder, BuilderModeResolvesTheTypesOfPlacedNodes) {
+  kxtest::TempEnvironment env;
+  fs::path src = env.Path("placed.mib");
+  std::ofstream(src) << "P-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\n"
+                        "x OBJECT-TYPE SYNTAX Later ACCESS read-only STATUS mandatory ::= { nowhere 1 }\n"
+                        "y OBJECT-TYPE SYNTAX Missing ACCESS read-only STATUS mandatory ::= { nowhere 2 }\n"
+                        "z OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory ::= { t 3 }\n"
+                        "Later ::= INTEGER { up(1), down(2) }\nEND\n";
+  CapturedOutput out;
+  const std::string path = src.string();
+  const char *argv[] = {"anvil", path.c_str(), "-Ob0x10", "-Dt", "-Dn"};
+  EXPECT_EQ(anvil::RunAnvil(5, argv), 1) << out.text;
+  EXPECT_NE(out.text.find("\n0 error(s)"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nMissing ::= OCTET STRING"), std::string::npos) << out.text;
+  const size_t x = out.text.find("OBJECT_TYPE: x"), y = out.text.find("OBJECT_TYPE: y");
+  ASSERT_NE(x, std::string::npos) << out.text;
+  ASSERT_NE(y, std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("OID: 8.1", x), std::string::npos) << out.text;
+  const std::string xText = out.text.substr(x, y - x),
+                    yText = out.text.substr(y, out.text.find("Print complete", y) - y);
+  EXPECT_NE(xText.find("Base syntax: INTEGER {up(1), down(2)}"), std::string::npos) << xText;
+  EXPECT_NE(yText.find("Base syntax: OCTET STRING"), std::string::npos) << yText;
+}
+
 }  // namespace

@@ -852,6 +852,29 @@ TEST_F(ForgeToolTest, OpenKeepsAModuleWhoseEveryNodeIsUnlinked) {
   EXPECT_NE(document.find("strayB"), std::string::npos);
 }
 
+// A type that only a node without a known parent uses is still a broken
+// type of the opened module, and that node's SYNTAX is resolved, so the
+// saved document opens again without a syntax repair.
+TEST_F(ForgeToolTest, OpenReportsATypeOnlyAnUnlinkedNodeUses) {
+  forgetest::WriteFile(env_->Path("shared/SMI Modules/Global Aliases/aliases.ini"), "[Aliases]\n");
+  const fs::path source = env_->Path("STRAY-TYPE-MIB.mib"), out = env_->Path("stray-type.frgx");
+  forgetest::WriteFile(source,
+                       "STRAY-TYPE-MIB DEFINITIONS ::= BEGIN\n"
+                       "IMPORTS OBJECT-TYPE, Integer32 FROM SNMPv2-SMI;\n"
+                       "strayKind OBJECT-TYPE SYNTAX VendorKind MAX-ACCESS read-only STATUS current\n"
+                       "  DESCRIPTION \"Unknown type, unknown parent.\" ::= { nowhere 1 }\n"
+                       "END\n");
+  const kxtest::ProgramOutput r = Tool({"open", source.string(), out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(r.text.find("broken types: 1, unlinked nodes: 1\n"), std::string::npos) << r.text;
+  const std::string document = forgetest::ReadFile(out);
+  EXPECT_NE(document.find("<smi_type_pdu name=\"VendorKind\""), std::string::npos) << document;
+  EXPECT_EQ(document.find("syntax_id=\"-1\""), std::string::npos) << document;
+  const kxtest::ProgramOutput again = Tool({"open", out.string(), env_->Path("stray-type-2.frgx").string()});
+  ASSERT_EQ(again.exitCode, 0) << again.text;
+  EXPECT_EQ(again.text.find("syntax inconsistencies"), std::string::npos) << again.text;
+}
+
 // open is a command-line road like the others: opening a compiled database
 // and a Forge document loads no Qt library (the dynamic loader names every
 // library the run opens).
