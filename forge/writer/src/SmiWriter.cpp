@@ -1185,6 +1185,7 @@ std::string SmiWriter::NodePreview(ItemId item, const CComponentNode &stored) {
       break;
     case kKindTrap:
     case kKindTypeAssignment:
+    case kKindInvalidType:  // a placeholder type of an opened source: still a type assignment
     case kKindTextualConvention:
       FolderDefinition(b, c, 0);
       break;

@@ -181,6 +181,27 @@ TEST(SmiLayout, NodePreviewOfAnOlderRevisionShowsItsCopy) {
   EXPECT_TRUE(Has(writer.NodePreview(item, *scalar), "UNITS"));
 }
 
+// A type the compiler could not resolve when the source was opened sits in
+// the invalid-items folder; its preview is its definition, as for any other
+// type assignment, not a tree clause under that folder.
+TEST(SmiLayout, NodePreviewOfABrokenTypeAssignmentIsItsDefinition) {
+  Doc d(kSmiV2);
+  ComponentTree &tree = *d.doc.GetTreeView();
+  tree.CreateInvalidFolders(true);
+  ASSERT_NE(tree.GetInvalidTypeFolder(), kNoItem);
+  ItemId item = kNoItem;
+  auto *broken = Node<CTypeAssignmentComponent>(d.doc, tree.GetInvalidTypeFolder(), kKindInvalidType,
+                                                "VendorString", -1, &item);
+  ASSERT_NE(broken, nullptr);
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(FindTypeIndex(d.doc.GetTypeList(), "OCTET STRING"), kSyntaxSimple, "OCTET STRING");
+  broken->SetSyntax(std::move(syntax));
+  SmiWriter writer(d.doc, ForgeOptions(), false);
+  const std::string preview = writer.NodePreview(item, *broken);
+  EXPECT_TRUE(Has(preview, "VendorString ::= OCTET STRING")) << preview;
+  EXPECT_FALSE(Has(preview, "{")) << preview;
+}
+
 TEST(SmiLayout, MacroSectionOfTheStandardModules) {
   Doc d(kSmiV2, "SNMPv2-SMI");
   d.Scalar("value", "Counter32", 1);
