@@ -308,6 +308,15 @@ bool CParser::FindModuleInFile(const std::string &name) {
       pushback_ = false;
       return true;
     }
+    // A module passed over on the way is made known with this file as its source,
+    // as a compile of the whole file would: the wanted module may import it.
+    if (!lastIdent_.empty() && !CModuleList::Instance().Find(lastIdent_)) {
+      auto record = std::make_unique<CMibModule>(lastIdent_);
+      if (record->SetSourcePath(buffer_.Path())) {
+        int mode = 0;
+        CModuleList::Instance().AddModule(std::move(record), mode);
+      }
+    }
     if (!SkipToModuleEnd()) {
       Error(18, Line());
       return false;

@@ -285,4 +285,48 @@ TEST(Parser, ACHOICETypeIsImportedWithoutAWarning) {
       << out.text;
 }
 
+// A module named with -M may import modules that its own file defines before
+// it, in a chain: they are compiled from that file as a compile of the whole
+// file would. A module the file defines only after the importer stays unknown.
+TEST(Parser, AModuleNamedByPathImportsTheModulesItsFileDefinesBeforeIt) {
+  const std::string p1 = "P1-MIB DEFINITIONS ::= BEGIN\np1 OBJECT IDENTIFIER ::= { iso 5 }\nEND\n";
+  const std::string p2 =
+      "P2-MIB DEFINITIONS ::= BEGIN\nIMPORTS p1 FROM P1-MIB;\np2 OBJECT IDENTIFIER ::= { p1 2 }\nEND\n";
+  const std::string p3 =
+      "P3-MIB DEFINITIONS ::= BEGIN\nIMPORTS p2 FROM P2-MIB;\np3 OBJECT IDENTIFIER ::= { p2 3 }\nEND\n";
+  struct Case {
+    const char *label;
+    std::string file;
+    const char *named;
+    const char *parent;
+    const char *expected;  // node printed from the importing file, or none when it fails
+  } cases[] = {
+      {"two modules", p1 + p2, "P2-MIB", "p2", "\nAGGREGATE: u\nOID: 1.5.2.9\n"},
+      {"chain of three", p1 + p2 + p3, "P3-MIB", "p3", "\nAGGREGATE: u\nOID: 1.5.2.3.9\n"},
+      {"importer first", p2 + p1, "P2-MIB", "p2", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    kxtest::TempEnvironment env;
+    std::ofstream(env.Path("multi.mib")) << c.file;
+    std::ofstream(env.Path("u.mib")) << "U-MIB DEFINITIONS ::= BEGIN\nIMPORTS " << c.parent << " FROM "
+                                     << c.named << ";\nu OBJECT IDENTIFIER ::= { " << c.parent
+                                     << " 9 }\nEND\n";
+    CapturedOutput out;
+    std::vector<std::string> args{env.Path("u.mib").string(),
+                                  std::string("-M") + c.named + ":" + env.Path("multi.mib").string(), "-Dnu"};
+    std::vector<const char *> argv{"anvil"};
+    for (const auto &a : args) argv.push_back(a.c_str());
+    int code = anvil::RunAnvil(static_cast<int>(argv.size()), argv.data());
+    if (c.expected) {
+      EXPECT_EQ(code, 1) << out.text;
+      EXPECT_EQ(out.text.find("Error"), std::string::npos) << out.text;
+      EXPECT_NE(out.text.find(c.expected), std::string::npos) << out.text;
+    } else {
+      EXPECT_NE(code, 1) << out.text;
+      EXPECT_NE(out.text.find("Error 25 : Unknown module \"P1-MIB\""), std::string::npos) << out.text;
+    }
+  }
+}
+
 }  // namespace
