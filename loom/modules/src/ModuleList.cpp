@@ -432,6 +432,8 @@ void CModuleList::TakeFocusFlag() {
 
 void CModuleList::mouseDoubleClickEvent(QMouseEvent *event) {
   QTreeView::mouseDoubleClickEvent(event);
+  // Like the commands it stands for: a compile under way keeps its output.
+  if (!host_.IsReady()) return;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
   const CMibModule *record = rows_->Record(rows.front());

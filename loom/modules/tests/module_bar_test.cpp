@@ -278,6 +278,40 @@ TEST_F(ModuleBarTest, CompileAndScanRunJobsOfTheSelectedSources) {
   EXPECT_EQ(again.Enabled(), false);
 }
 
+// A double click compiles a row's source, or opens the compiled modules in
+// a MIB window, as the menu commands do: not while another compile runs,
+// whose output a new run would empty.
+TEST_F(ModuleBarTest, DoubleClickWaitsForTheRunningCompile) {
+  RegisterOwn("NOT-COMPILED-MIB", true, false, nullptr);
+  ASSERT_TRUE(List().RefreshList());
+  build_->settings.compilerPath = FakeCompiler("hang");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bar_.get()));
+  auto doubleClick = [&](const std::string &name) {
+    List().SelectRows({RowOf(name)});
+    const QModelIndex index = List().Rows().index(RowOf(name), 0);
+    List().scrollTo(index);
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, List().visualRect(index).center());
+  };
+
+  fake_->ready = false;
+  doubleClick("NOT-COMPILED-MIB");
+  EXPECT_EQ(build_->Jobs().JobCount(), 0);
+  EXPECT_FALSE(build_->IsCompilerRunning());
+  doubleClick("SNMPv2-TC");
+  EXPECT_TRUE(fake_->newWindows.empty());
+
+  fake_->ready = true;
+  doubleClick("SNMPv2-TC");
+  ASSERT_EQ(fake_->newWindows.size(), 1u);
+  EXPECT_EQ(fake_->newWindows[0], std::vector<std::string>{"SNMPv2-TC"});
+  doubleClick("NOT-COMPILED-MIB");
+  std::shared_ptr<loom::CCompile> job = build_->Jobs().CurrentJob();
+  ASSERT_NE(dynamic_cast<loom::CFileCompile *>(job.get()), nullptr);
+  EXPECT_EQ(job->FileAt(0), env_.Path("NOT-COMPILED-MIB.mib").string());
+  build_->StopCompiler();
+  ASSERT_TRUE(loomtest::PumpUntil([&] { return !build_->IsCompilerRunning(); }));
+}
+
 TEST_F(ModuleBarTest, DeleteRemovesDatabaseAndRegistrationAndKeepsTheSource) {
   RegisterOwn("GONE-MIB", true, true, "1.3.6.1.4.1.1");
   RegisterOwn("STUCK-MIB", true, true, nullptr);
