@@ -269,6 +269,53 @@ TEST_F(MpmV3Test, FlagAndModelCombinationsThatAreRefused) {
   }
 }
 
+// An Inform's sender first probes the receiver for its engine ID with an empty
+// engine ID and user name at noAuthNoPriv. The receiver (the local engine is
+// authoritative for an Inform) checks the engine ID before the user name, so
+// the probe earns usmStatsUnknownEngineIDs carrying the local engine ID, not
+// an unknown-user report the sender could not learn the ID from.
+TEST_F(MpmV3Test, InformReceiverAnswersTheDiscoveryProbeWithItsEngineId) {
+  Ref<CSnmpContext> informUser = MakeUser("carol", kAuthPriv);
+  int32_t code = 0;
+  ASSERT_TRUE(ProcessSecurityNameMap().Add(informUser.get(), &code));
+  Ref<CSnmpContext> probeContext = MakeUser("", kNoAuthNoPriv, Octets());
+  Octets probe = Message(probeContext.get(), SNMP_PDU_GET);
+  V3Header header;
+  ASSERT_TRUE(ParseV3Header(probe.data(), probe.size(), &header, &code));
+  ASSERT_EQ(header.flags, kReportableFlag);
+  CSecParams sent;
+  ASSERT_TRUE(DecodeSecParams(header.secParams, header.secParamsLength, &sent, &code));
+  ASSERT_TRUE(sent.engineId.empty());
+  ASSERT_TRUE(sent.userName.empty());
+
+  const uint64_t engineIds = Counter(kReportUnknownEngineIds), userNames = Counter(kReportUnknownUserNames);
+  CSnmpMpmV3 receiver(session_.get());
+  Ref<CSnmpEntity> source = session_->NewEntity();
+  V3Received r;
+  EXPECT_FALSE(receiver.PrepareDataElements(nullptr, source.get(), probe.data(), probe.size(), false, nullptr,
+                                            &r, &code));
+  EXPECT_TRUE(ProcessSecurityNameMap().Remove(informUser.get(), &code));
+  EXPECT_EQ(code, kUsmUnknownEngineId);
+  EXPECT_EQ(Counter(kReportUnknownEngineIds), engineIds + 1);
+  EXPECT_EQ(Counter(kReportUnknownUserNames), userNames);
+  ASSERT_FALSE(r.report.empty());
+  V3Header reportHeader;
+  ASSERT_TRUE(ParseV3Header(r.report.data(), r.report.size(), &reportHeader, &code));
+  EXPECT_EQ(reportHeader.msgId, header.msgId);
+  EXPECT_EQ(reportHeader.flags, 0);
+  CSecParams answered;
+  ASSERT_TRUE(DecodeSecParams(reportHeader.secParams, reportHeader.secParamsLength, &answered, &code));
+  EXPECT_EQ(answered.engineId, kAgentEngine);
+  EXPECT_TRUE(answered.userName.empty());
+  Octets contextEngineId, contextName;
+  CommunityMessage report;
+  ASSERT_TRUE(DecodeScopedPdu(reportHeader.data, reportHeader.dataLength, &contextEngineId, &contextName,
+                              &report, &code));
+  EXPECT_EQ(report.pduType, SNMP_PDU_REPORT);
+  ASSERT_EQ(report.varbinds.size(), 1u);
+  EXPECT_EQ(report.varbinds[0].name, Engine().reportStatistics[kReportUnknownEngineIds - 1].arcs);
+}
+
 // A Response or Report is never answered with a report, also when a forged
 // or faulty one sets the reportable flag: a report to a report could loop
 // between two engines, and one to a forged answer would go to whoever the
