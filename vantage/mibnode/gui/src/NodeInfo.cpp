@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdint>
 
 #include "MibNodeGlyphs.h"
 #include "common/MibNodeHelpers.h"
@@ -284,10 +285,13 @@ void TFormNodeInfo::Render(const TNodeInfoText &text) {
   // Five tab stops from the first one (2240 twips unless the settings move
   // it), a quarter of it apart.
   const int dpi = MibProp1->logicalDpiX() > 0 ? MibProp1->logicalDpiX() : 96;
-  const int first = Preferences().firstTabOverride ? Preferences().firstTabTwips : kFirstTab;
+  // The settings take any 32-bit twips count: the stops are counted in 64
+  // bits, as twice a large one does not fit in an int.
+  const int64_t first = Preferences().firstTabOverride ? Preferences().firstTabTwips : kFirstTab;
   QList<QTextOption::Tab> tabs;
-  for (int quarter = 4; quarter <= 8; ++quarter)
-    tabs.append(QTextOption::Tab(first * quarter / 4 * dpi / 1440.0, QTextOption::LeftTab));
+  for (int64_t quarter = 4; quarter <= 8; ++quarter)
+    tabs.append(
+        QTextOption::Tab(static_cast<qreal>(first * quarter / 4) * dpi / 1440.0, QTextOption::LeftTab));
   QTextBlockFormat block = cursor.blockFormat();
   block.setTabPositions(tabs);
   cursor.setBlockFormat(block);

@@ -393,6 +393,32 @@ TEST_F(NodeWindows, NodePropertiesTextColoursAndModuleBox) {
   info->hide();
 }
 
+// The settings take any 32-bit first tab stop: the five stops stay at one,
+// one and a quarter ... two times it, however large it is.
+TEST_F(NodeWindows, NodePropertiesTabStopsFollowTheFirstTabSetting) {
+  toolstest::LoadToolsModules();
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  const TNodeInfoPreferences before = NodeInfoPreferences();
+  for (const int twips : {2240, 1440, 1000000000, 2147483647}) {
+    TNodeInfoPreferences preferences = before;
+    preferences.firstTabOverride = true;
+    preferences.firstTabTwips = twips;
+    SetNodeInfoPreferences(preferences);
+    info->show();
+    info->SetNodeInfoHandle(Node("kxTexts"));
+    const QList<QTextOption::Tab> tabs = info->Text()->document()->begin().blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 5) << twips;
+    const int dpi = info->Text()->logicalDpiX() > 0 ? info->Text()->logicalDpiX() : 96;
+    for (int i = 0; i < 5; ++i) {
+      const double expected = static_cast<double>(static_cast<int64_t>(twips) * (4 + i) / 4) * dpi / 1440.0;
+      EXPECT_DOUBLE_EQ(tabs[i].position, expected) << twips << " stop " << i;
+    }
+    info->hide();
+  }
+  SetNodeInfoPreferences(before);
+}
+
 TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   KXTEST_REQUIRE_TOOL("pdftotext");
   mibtest::LoadOnly({"SNMPv2-MIB", "SNMP-VIEW-BASED-ACM-MIB"});
