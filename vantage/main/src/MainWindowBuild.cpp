@@ -1233,9 +1233,12 @@ bool TZormVT32::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TZormVT32::ToolBar1EnabledMenuItemClick(bool fromMenu) {
-  (void)fromMenu;
-  const bool on = ToolBarItem ? ToolBarItem->isChecked() : !ToolBarActions->isVisible();
+  // From the menu the item turns the bar over: the command table has set
+  // the item's check from the bar before the click reaches here. At start-up
+  // the check holds the stored state.
+  const bool on = fromMenu || !ToolBarItem ? !ToolBarActions->isVisibleTo(this) : ToolBarItem->isChecked();
   ToolBarActions->setVisible(on);
+  if (ToolBarItem) ToolBarItem->setChecked(on);
   // The menus show the action pictures only while the tool bar shows.
   for (QAction *a : menuBar()->actions())
     if (a->menu())
@@ -1247,9 +1250,9 @@ void TZormVT32::ToolBar1EnabledMenuItemClick(bool fromMenu) {
 }
 
 void TZormVT32::StatusBar1EnabledMenuItemClick(bool fromMenu) {
-  (void)fromMenu;
-  const bool on = StatusLineItem ? StatusLineItem->isChecked() : !statusBar()->isVisible();
+  const bool on = fromMenu || !StatusLineItem ? !statusBar()->isVisibleTo(this) : StatusLineItem->isChecked();
   statusBar()->setVisible(on);
+  if (StatusLineItem) StatusLineItem->setChecked(on);
 }
 
 void TZormVT32::StatusBar1Resize() {

@@ -430,6 +430,10 @@ void TZormVT32::ReadRegIni() {
   MIBSplitterTop_ = ini.ReadInteger(kLayout, "MIB splitter", Scale(220));
   ToolBarItem->setChecked(ini.ReadInteger(kLayout, "ToolBar", 1) != 0);
   StatusLineItem->setChecked(ini.ReadInteger(kLayout, "StatusBar", 1) != 0);
+  // The bars follow at once: the command table's next update sets the
+  // items' checks from the bars.
+  ToolBar1EnabledMenuItemClick(false);
+  StatusBar1EnabledMenuItemClick(false);
   // The agent profile of the last run, else the protocol preferences. A
   // file that is there but cannot be read (a write cut short) is kept beside
   // itself before the exit saves this run's profile in its place, and the

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -184,6 +185,47 @@ TEST_F(MainWindowTest, LayoutPingAndAgentHistorySurviveARestart) {
   ASSERT_GE(w.AgentHistory().Count(), 2);
   EXPECT_EQ(w.AgentHistory().Item(0), "192.0.2.8");
   EXPECT_EQ(w.AgentHistory().Item(1), "192.0.2.7");
+}
+
+// View > Toolbar and View > Status Line hide and show their bars from the
+// menu, and the choice comes back at the next start.
+TEST_F(MainWindowTest, ToolbarAndStatusLineItemsTurnTheirBarsOverAndAreKept) {
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    QMenu *view = w.menuBar()->actions()[2]->menu();
+    auto item = [view](const QString &text) -> QAction * {
+      for (QAction *a : view->actions())
+        if (a->text() == text) return a;
+      return nullptr;
+    };
+    QAction *toolbar = item(QStringLiteral("&Toolbar"));
+    QAction *status = item(QStringLiteral("&Status Line"));
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(status, nullptr);
+    struct Case {
+      QAction *action;
+      QWidget *bar;
+    };
+    for (const Case &c : {Case{toolbar, w.ToolBar()}, Case{status, w.statusBar()}}) {
+      ASSERT_TRUE(c.bar->isVisibleTo(&w)) << c.action->text().toStdString();
+      c.action->trigger();
+      EXPECT_FALSE(c.bar->isVisibleTo(&w)) << c.action->text().toStdString();
+      EXPECT_FALSE(c.action->isChecked()) << c.action->text().toStdString();
+      c.action->trigger();
+      EXPECT_TRUE(c.bar->isVisibleTo(&w)) << c.action->text().toStdString();
+      EXPECT_TRUE(c.action->isChecked()) << c.action->text().toStdString();
+    }
+    toolbar->trigger();
+    status->trigger();
+    (void)v.Program().ShutDown();
+  }
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  EXPECT_FALSE(w.ToolBar()->isVisibleTo(&w));
+  EXPECT_FALSE(w.statusBar()->isVisibleTo(&w));
 }
 
 TEST_F(MainWindowTest, StoredModulesReachTheLoaderSmiFirst) {
