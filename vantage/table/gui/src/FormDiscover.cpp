@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <numeric>
 
 #include "common/LayoutHistory.h"
@@ -514,8 +515,14 @@ void TFormDiscover::UpdateStatusPanel() {
     if (statusBar_->PanelText(index) != text) statusBar_->SetPanelText(index, text);
   };
   if (running) {
-    progress_->setRange(0, static_cast<int>(std::max<uint32_t>(1, engine_->MaxQueries())));
-    progress_->setValue(static_cast<int>(std::min(engine_->QueriesCounter(), engine_->MaxQueries())));
+    // A range of more than 2^31 addresses does not fit the bar's int range:
+    // both ends are halved, else the cast maximum is negative and the bar
+    // shows busy instead of the progress.
+    const uint32_t most = std::max<uint32_t>(1, engine_->MaxQueries());
+    const uint32_t done = std::min(engine_->QueriesCounter(), most);
+    const int shift = most > static_cast<uint32_t>(std::numeric_limits<int>::max()) ? 1 : 0;
+    progress_->setRange(0, static_cast<int>(most >> shift));
+    progress_->setValue(static_cast<int>(done >> shift));
     panel(0, QString());
   } else {
     progress_->setValue(0);

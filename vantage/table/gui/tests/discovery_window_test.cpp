@@ -639,6 +639,18 @@ TEST_F(DiscoveryActionsTest, StatusBarShowsProgressCountersAndSecurity) {
             0u)
       << w.Engine().Log().back().message;
   EXPECT_FALSE(w.DiscoverProgressBar()->isVisible());
+  // A range of more than 2^31 addresses still shows a bar that starts empty
+  // (the count, cast to int, turned negative and the bar showed busy).
+  w.show();
+  StartRun(w, agents.Port(), "255.0.0.1");
+  ASSERT_TRUE(w.Engine().Pending());
+  ASSERT_GT(w.Engine().MaxQueries(), 0x7FFFFFFFu);
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_GE(bar->maximum(), 1 << 30);
+  EXPECT_GE(bar->value(), 0);
+  EXPECT_LT(bar->value(), bar->maximum() / 1000);
+  w.SpeedButtonCancelDiscoverClick();
+  EXPECT_FALSE(w.Engine().Pending());
 }
 
 // Opened from the main window, discovery starts from the agent in use: the
