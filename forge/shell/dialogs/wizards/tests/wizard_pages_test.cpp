@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
+#include <memory>
 
 #include "forge_files_test_util.h"
 #include "forgefiles/ModuleImport.h"
@@ -136,6 +137,18 @@ class WizardPagesTest : public testing::Test {
     ASSERT_TRUE(b != nullptr && b->isVisible() && b->isEnabled()) << button;
     b->click();
   }
+  // A wizard that keeps the skeleton choices it finishes with in made, shown.
+  static std::unique_ptr<CNewMibModuleWizard> RecordingWizard(std::vector<SkeletonChoice> &made) {
+    auto wizard = std::make_unique<CNewMibModuleWizard>(
+        nullptr, nullptr, false, nullptr,
+        [&made](const SkeletonChoice &choice) {
+          made.push_back(choice);
+          return true;
+        },
+        vendors_);
+    wizard->show();
+    return wizard;
+  }
   static int Dialog(kx::docview::PropertySheet &sheet) {
     return static_cast<WizardPage *>(sheet.GetActivePage())->DialogId();
   }
@@ -199,13 +212,8 @@ TEST_F(WizardPagesTest, NewModulePageOrderFollowsTheVendorSearch) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.vendor);
     std::vector<SkeletonChoice> made;
-    CNewMibModuleWizard wizard(nullptr, nullptr, false, nullptr,
-                               [&](const SkeletonChoice &choice) {
-                                 made.push_back(choice);
-                                 return true;
-                               },
-                               vendors_);
-    wizard.show();
+    const auto owned = RecordingWizard(made);
+    CNewMibModuleWizard &wizard = *owned;
     ASSERT_TRUE(wizard.SetActivePage(0));
     Press(wizard, ID_WIZNEXT);
     ASSERT_EQ(Dialog(wizard), kPageSource);
@@ -275,14 +283,8 @@ TEST_F(WizardPagesTest, TypedEnterpriseNumberKeepsEveryDigit) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.typed);
     std::vector<SkeletonChoice> made;
-    CNewMibModuleWizard wizard(
-        nullptr, nullptr, false, nullptr,
-        [&](const SkeletonChoice &choice) {
-          made.push_back(choice);
-          return true;
-        },
-        vendors_);
-    wizard.show();
+    const auto owned = RecordingWizard(made);
+    CNewMibModuleWizard &wizard = *owned;
     ASSERT_TRUE(wizard.SetActivePage(0));
     Press(wizard, ID_WIZNEXT);
     ASSERT_EQ(Dialog(wizard), kPageSource);
@@ -303,13 +305,8 @@ TEST_F(WizardPagesTest, TypedEnterpriseNumberKeepsEveryDigit) {
 
 TEST_F(WizardPagesTest, ImportModeGoesToTheRootPageAndFinishNamesTheRoot) {
   std::vector<SkeletonChoice> made;
-  CNewMibModuleWizard wizard(nullptr, nullptr, false, nullptr,
-                             [&](const SkeletonChoice &choice) {
-                               made.push_back(choice);
-                               return true;
-                             },
-                             vendors_);
-  wizard.show();
+  const auto owned = RecordingWizard(made);
+  CNewMibModuleWizard &wizard = *owned;
   ASSERT_TRUE(wizard.SetActivePage(0));
   Press(wizard, ID_WIZNEXT);
   wizard.step2->ImportMode()->click();
