@@ -971,7 +971,8 @@ CMibFrame *CMainFrame::NewMibWindow() {
       return true;
     };
     mibHost_.recompile = [this](const std::vector<std::string> &sources) {
-      if (!PrepareBuild(true, true)) return false;
+      // While a compile runs the job waits its turn, and the run keeps its output.
+      if (!build_->Jobs().IsRunning() && !PrepareBuild(true, true)) return false;
       auto job = std::make_shared<CModuleCompile>(*build_);
       for (const std::string &source : sources) (void)job->AddFile(source);
       (void)build_->Jobs().Append(job);

@@ -780,6 +780,47 @@ TEST_F(MibWindow, ChangedSourcesAskOnFocusAndRecompileWhatWasAccepted) {
   Frame().Build().settings.detectSmidbChange = 1;
 }
 
+// A recompile accepted while another compile runs waits its turn: the
+// running compile's output stays in the Output window.
+TEST_F(MibWindow, ARecompileAcceptedDuringACompileKeepsItsOutput) {
+  const fs::path a = Registered("CHECK-A-MIB", true);
+  ASSERT_FALSE(a.empty());
+  const std::string original = loomtest::ReadFile(a);
+  CBuildSettings &settings = Frame().Build().settings;
+  const std::string compiler = settings.compilerPath;
+  const fs::path slow = env_->Path("bin/slow-compiler");
+  std::ofstream(slow) << "#!/bin/sh\necho \"first run line\"\nexec sleep 60\n";
+  fs::permissions(slow, fs::perms::owner_all);
+  settings.compilerPath = slow.string();
+  CMibFrame *opened = nullptr;
+  {
+    // The window's own checks on opening and activation are declined here:
+    // an earlier test may have left CHECK-A-MIB's source changed.
+    BoxAnswers declined({});
+    ASSERT_TRUE(Frame().OpenModulesInNewWindow({"CHECK-A-MIB"}));
+    opened = &OnlyWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !opened->IsSourceCheckPending(); }));
+    ASSERT_TRUE(Frame().CompileFile(QString::fromStdString(env_->Path("src/CHECK-B-MIB.mib").string())));
+    ASSERT_TRUE(PumpUntil([&] { return Frame().OutputView().toPlainText().contains("first run line"); }));
+    ASSERT_TRUE(PumpUntil([&] { return !opened->IsSourceCheckPending(); }));
+  }
+  CMibFrame &window = *opened;
+
+  // The source changes while the compile runs.
+  std::ofstream(a, std::ios::binary) << original << "\n";
+  BoxAnswers boxes({CMessageBoxEx::kYes});
+  EXPECT_EQ(window.CheckSources(), std::vector<std::string>{a.string()});
+  EXPECT_EQ(boxes.asked.size(), 1u);
+  EXPECT_TRUE(Frame().Build().Jobs().IsSourceKnown(a.string()));
+  EXPECT_TRUE(Frame().OutputView().toPlainText().contains("first run line"));
+  EXPECT_FALSE(Frame().IsReady());
+
+  Frame().Build().StopCompiler();
+  ASSERT_TRUE(PumpUntil([&] { return !Frame().Build().IsCompilerRunning(); }));
+  settings.compilerPath = compiler;
+  std::ofstream(a, std::ios::binary) << original;
+}
+
 TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
   const fs::path b = Registered("CHECK-B-MIB", true), c = Registered("CHECK-C-MIB", true);
   ASSERT_FALSE(b.empty());
@@ -794,7 +835,7 @@ TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
   }
   CMibFrame &window = *opened;
   // B's source is gone; a folder stands where C's was, so its read fails.
-  const std::string kept = loomtest::ReadFile(c);
+  const std::string keptB = loomtest::ReadFile(b), kept = loomtest::ReadFile(c);
   fs::remove(b);
   fs::remove(c);
   fs::create_directory(c);
@@ -821,6 +862,9 @@ TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
   EXPECT_TRUE(window.CheckSources().empty());
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_TRUE(boxes.asked[0].contains(QString::fromStdString(c.string())));
+  // The sources as they were, for the tests that follow.
+  std::ofstream(b, std::ios::binary) << keptB;
+  std::ofstream(c, std::ios::binary) << kept;
 }
 
 // The texts of a menu's items with "-" for a disabled one and "+" for a
