@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -113,7 +114,11 @@ CExport2TreeDlg::CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent)
   preview_->setObjectName(QStringLiteral("Preview"));
   preview_->setReadOnly(true);
   preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  preview_->setMinimumHeight(180);
+  // A few lines of the sample are enough, the field scrolls: a fixed pixel
+  // height grows with the scale factor and pushed the buttons off a
+  // 1366x768 screen at 125%.
+  preview_->setMinimumHeight(preview_->fontMetrics().lineSpacing() * 5 + 2 * preview_->frameWidth() +
+                             static_cast<int>(preview_->document()->documentMargin() * 2));
   previewLayout->addWidget(preview_);
   layout->addWidget(previewBox);
 

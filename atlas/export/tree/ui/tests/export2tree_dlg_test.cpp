@@ -161,3 +161,13 @@ TEST(Export2TreeDlgTest, AddWithTheMouseKeepsTheSelectionsPlace) {
 }
 
 }  // namespace
+// A 1366x768 screen at 125% leaves about 570 pixels below a title bar,
+// some 40 lines of the dialog's font: the dialog must fit in them so that
+// its buttons stay on the screen. The preview scrolls, it need not be tall.
+TEST(Export2TreeDlgTest, FitsASmallScaledScreen) {
+  CTreeExportFormat format;
+  CExport2TreeDlg dialog(format);
+  const int line = dialog.fontMetrics().lineSpacing();
+  EXPECT_LE(dialog.minimumSizeHint().height(), 40 * line);
+  EXPECT_GE(dialog.PreviewField()->minimumHeight(), 3 * line);
+}
