@@ -9,8 +9,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sable/sable.h"
+#include "testsupport/hex.h"
+
+extern "C" int SableCClientDigest(const char *text, BYTE digest[16]);
 
 namespace {
 
@@ -19,6 +23,13 @@ TEST(SableFrame, EveryOrdinalResolves) {
   ASSERT_NE(lib, nullptr) << dlerror();
   for (const auto &entry : kSableOrdinals) EXPECT_NE(dlsym(lib, entry.name), nullptr) << entry.name;
   dlclose(lib);
+}
+
+// The public header compiles as C and a C caller gets the library's answers.
+TEST(SableFrame, UsableFromC) {
+  BYTE digest[16] = {};
+  ASSERT_EQ(SableCClientDigest("abc", digest), SABLE_OK);
+  EXPECT_EQ(std::vector<BYTE>(digest, digest + 16), kxtest::HexBytes("900150983cd24fb0d6963f7d28e17f72"));
 }
 
 TEST(SableFrame, CreateDestroyAndMisusedHandles) {

@@ -5,15 +5,21 @@
 // thread's last error (SableGetLastError).
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+#endif
 
 #include "platform/types.h"
 
 typedef void *SABLE_HANDLE;
 
 // The parameter block: 120 bytes, little-endian, 64-bit pointers.
-struct SABLE_PARAMS {
+typedef struct SABLE_PARAMS {
   DWORD size;         // 120
   DWORD algorithm;    // not read
   const BYTE *input;  // data, password or Diffie-Hellman private value
@@ -31,10 +37,10 @@ struct SABLE_PARAMS {
   BYTE *output;  // allocated by the library; SableFreeDescriptor
   DWORD outputLength;
   DWORD reserved5;
-};
-static_assert(sizeof(SABLE_PARAMS) == 120);
-static_assert(offsetof(SABLE_PARAMS, bits) == 96);
-static_assert(offsetof(SABLE_PARAMS, output) == 104);
+} SABLE_PARAMS;
+static_assert(sizeof(SABLE_PARAMS) == 120, "parameter block size");
+static_assert(offsetof(SABLE_PARAMS, bits) == 96, "bit count offset");
+static_assert(offsetof(SABLE_PARAMS, output) == 104, "output offset");
 
 // Object types of SableCreate.
 #define SABLE_TYPE_MD5 1
@@ -61,7 +67,7 @@ static_assert(offsetof(SABLE_PARAMS, output) == 104);
 #define SABLE_ERROR_PENDING 99
 
 // The 432-byte vendor record of SableGetVendorInfo.
-struct SABLE_VENDOR_INFO {
+typedef struct SABLE_VENDOR_INFO {
   DWORD size;  // 432, set by the caller
   DWORD majorVersion;
   DWORD minorVersion;
@@ -74,8 +80,8 @@ struct SABLE_VENDOR_INFO {
   char webAddress[80];
   char contactAddress[80];
   BYTE reserved[8];
-};
-static_assert(sizeof(SABLE_VENDOR_INFO) == 432);
+} SABLE_VENDOR_INFO;
+static_assert(sizeof(SABLE_VENDOR_INFO) == 432, "vendor record size");
 
 KX_EXPORT int DllGetVersion(void *versionRecord);
 KX_EXPORT int SableCreate(DWORD type, DWORD mode, DWORD reserved, SABLE_HANDLE *handle);
@@ -88,11 +94,12 @@ KX_EXPORT int SableGetPrime(SABLE_HANDLE handle, SABLE_PARAMS *params);
 KX_EXPORT int SableGenDHPublic(SABLE_HANDLE handle, SABLE_PARAMS *params);
 KX_EXPORT int SableGenDHSharedSecret(SABLE_HANDLE handle, SABLE_PARAMS *params);
 KX_EXPORT int SablePBKDF2(SABLE_HANDLE handle, SABLE_PARAMS *params);
-KX_EXPORT int SableGetLastError();
+KX_EXPORT int SableGetLastError(void);
 KX_EXPORT char *SableGetErrorDescription(int code, char *text, DWORD size);
 KX_EXPORT int SableFreeDescriptor(BYTE **output);
 KX_EXPORT int SableGetVendorInfo(SABLE_VENDOR_INFO *info);
 
+#ifdef __cplusplus
 // The ordinal table: ordinal -> export name.
 struct SableOrdinal {
   int ordinal;
@@ -116,3 +123,4 @@ inline constexpr SableOrdinal kSableOrdinals[] = {
     {82, "SableFreeDescriptor"},
     {92, "SableGetVendorInfo"},
 };
+#endif  // __cplusplus

@@ -2,8 +2,15 @@
 // WinSNMP and Win32 conventions keeps its field widths and buffer arithmetic.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+// The libraries' public headers are also read by C programs.
+#include <stddef.h>
+#include <stdint.h>
+#include <uchar.h>
+#endif
 
 typedef int32_t BOOL;
 typedef uint8_t BYTE;
@@ -66,7 +73,11 @@ typedef HINSTANCE HMODULE;
 // Functions of the platform layer (libkxplatform.so), shared by every deliverable.
 #define KX_PLATFORM_API __attribute__((visibility("default")))
 // Exported C functions of the suite's libraries.
+#ifdef __cplusplus
 #define KX_EXPORT extern "C" __attribute__((visibility("default")))
+#else
+#define KX_EXPORT __attribute__((visibility("default")))
+#endif
 // The Windows calling-convention keywords have no meaning on x86-64 Linux.
 #define WINAPI
 #define CALLBACK
