@@ -280,7 +280,12 @@ int CRfc2Smi::Extract(const std::string &path) {
   if (!in) return 0;
   ModuleScanner scanner(*this, RfcNameOf(path), m_modules, m_problems);
   PageFilter pages([&scanner](const std::string &line) { scanner.Line(line); });
+  bool first = true;
   for (std::string line; std::getline(in, line);) {
+    // A text saved with a UTF-8 byte order mark would carry it into the
+    // name of a module on the first line and into its file name.
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    first = false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     pages.Line(std::move(line));
   }

@@ -286,6 +286,11 @@ TEST_F(RfcExtractTest, NestedMacrosOpenModulesAndFilesWithoutModules) {
       {"prose.txt", "Just text.\n\n-- X DEFINITIONS ::= BEGIN in a comment\n ::= BEGIN\nEND\n", {}},
       // Indentation of tabs is no part of the name, as that of blanks.
       {"tabbed.txt", "\t \tT-MIB DEFINITIONS ::= BEGIN\nx ::= 1\nEND\n", {"T-MIB"}},
+      // A byte order mark before the first line is no part of the name.
+      {"marked.txt",
+       "\xEF\xBB\xBF"
+       "BOM-MIB DEFINITIONS ::= BEGIN\r\nEND\r\n",
+       {"BOM-MIB"}},
       {"empty.txt", "", {}},
   };
   for (const Case &c : cases) {
@@ -293,7 +298,10 @@ TEST_F(RfcExtractTest, NestedMacrosOpenModulesAndFilesWithoutModules) {
     extractor.SetFileNameMode(3);
     ASSERT_EQ(extractor.Extract(Write(c.name, c.text).string()), 1) << c.name;
     std::vector<std::string> names;
-    for (const auto &module : extractor.Modules()) names.push_back(module->m_strModuleName);
+    for (const auto &module : extractor.Modules()) {
+      names.push_back(module->m_strModuleName);
+      EXPECT_EQ(module->m_strFileName, module->m_strModuleName + ".my") << c.name;
+    }
     EXPECT_EQ(names, c.modules) << c.name;
   }
   CRfc2Smi extractor;
