@@ -148,9 +148,13 @@ void ForEachCodeWord(std::string_view line, bool &inString,
 // Follows the modules in the filtered lines of one RFC.
 class ModuleScanner {
  public:
-  ModuleScanner(const CRfc2Smi &owner, std::string rfcName,
+  ModuleScanner(const CRfc2Smi &owner, std::string path, std::string rfcName,
                 std::vector<std::unique_ptr<CRfcExModule>> &modules, std::vector<std::string> &problems)
-      : owner_(owner), rfcName_(std::move(rfcName)), modules_(modules), problems_(problems) {}
+      : owner_(owner),
+        path_(std::move(path)),
+        rfcName_(std::move(rfcName)),
+        modules_(modules),
+        problems_(problems) {}
 
   void Line(const std::string &line) {
     if (!inModule_ || !inString_) StartWhenDefinitions(line);
@@ -175,7 +179,8 @@ class ModuleScanner {
  private:
   void ReportUnterminated() {
     if (!refused_)
-      problems_.push_back("The module \"" + name_ + "\" has no END; the module is not saved.");
+      problems_.push_back("The module \"" + name_ + "\" in " + path_ +
+                          " has no END; the module is not saved.");
     inModule_ = false;
     text_.clear();
   }
@@ -201,7 +206,8 @@ class ModuleScanner {
     name_ = name;
     refused_ = !owner_.MakeFileName(name_, rfcName_, fileName_);
     if (refused_)
-      problems_.push_back("The module name \"" + name_ + "\" cannot name a file; the module is not saved.");
+      problems_.push_back("The module name \"" + name_ + "\" in " + path_ +
+                          " cannot name a file; the module is not saved.");
     WriteExtractHeader(text_, rfcName_, fileName_);
   }
 
@@ -213,6 +219,9 @@ class ModuleScanner {
   }
 
   const CRfc2Smi &owner_;
+  // The RFC file, named in the problems: the run logs those of many files
+  // one after the other.
+  std::string path_;
   std::string rfcName_;
   std::vector<std::unique_ptr<CRfcExModule>> &modules_;
   std::vector<std::string> &problems_;
@@ -278,7 +287,7 @@ int CRfc2Smi::Extract(const std::string &path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
-  ModuleScanner scanner(*this, RfcNameOf(path), m_modules, m_problems);
+  ModuleScanner scanner(*this, path, RfcNameOf(path), m_modules, m_problems);
   PageFilter pages([&scanner](const std::string &line) { scanner.Line(line); });
   bool first = true;
   for (std::string line; std::getline(in, line);) {

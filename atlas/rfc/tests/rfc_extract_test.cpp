@@ -445,7 +445,8 @@ TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
   CRfcExtractRun run(&wizard, nullptr);
   ASSERT_EQ(run.RunExtraction(), 1);
   // ".." names no file and "/" stays inside the destination.
-  EXPECT_EQ(run.Log(), "The module name \"..\" cannot name a file; the module is not saved.\r\nSaving " +
+  EXPECT_EQ(run.Log(), "The module name \"..\" in " + rfc.string() +
+                           " cannot name a file; the module is not saved.\r\nSaving " +
                            wizard.m_strDestination +
                            "/C_D.my.\r\n\r\nCompleted.\r\n1 file(s) extracted.\r\n");
   EXPECT_TRUE(fs::exists(env_.Path("out/C_D.my")));
@@ -468,8 +469,9 @@ TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
 
 }  // namespace
 
-// A module without its END is not saved, and the extraction says so: one cut
-// off by the next module's start and one cut off by the end of the text.
+// A module without its END is not saved, and the extraction says so, naming
+// the RFC file (the run's log holds the problems of every file it reads): one
+// cut off by the next module's start and one cut off by the end of the text.
 TEST_F(RfcExtractTest, ModulesWithoutEndAreReported) {
   fs::path path = Write("docs/rfc9999.txt",
                         "CUT-MIB DEFINITIONS ::= BEGIN\nx OBJECT IDENTIFIER ::= { y 1 }\n\n"
@@ -480,6 +482,7 @@ TEST_F(RfcExtractTest, ModulesWithoutEndAreReported) {
   ASSERT_EQ(extractor.Modules().size(), 1u);
   EXPECT_EQ(extractor.Modules()[0]->m_strModuleName, "WHOLE-MIB");
   EXPECT_EQ(extractor.Problems(),
-            (std::vector<std::string>{"The module \"CUT-MIB\" has no END; the module is not saved.",
-                                      "The module \"LAST-MIB\" has no END; the module is not saved."}));
+            (std::vector<std::string>{
+                "The module \"CUT-MIB\" in " + path.string() + " has no END; the module is not saved.",
+                "The module \"LAST-MIB\" in " + path.string() + " has no END; the module is not saved."}));
 }
