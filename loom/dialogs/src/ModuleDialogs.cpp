@@ -179,10 +179,17 @@ void CModulePropertiesDlg::OnOK() {
   }
 }
 
-void CModulePropertiesDlg::CheckFinished(int) {
+void CModulePropertiesDlg::CheckFinished(int finished) {
   EnableButtons(true);
   std::shared_ptr<CCompile> ended = check_.End(host_);
   if (!ended) return;
+  // A check that did not run to its end says nothing about the file: as
+  // when the compiler cannot be started, the paths are taken unchecked.
+  if (!finished) {
+    Fail(QStringLiteral("Unable to run compiler"), QStringLiteral("Error"));
+    accept();
+    return;
+  }
   // The modules the check's scan found.
   const CListOfOutputDatabases &found = ended->FoundModules();
   if (identity.isEmpty() && found.GetCount() > 0) {

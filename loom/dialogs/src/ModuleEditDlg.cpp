@@ -149,11 +149,14 @@ void CModuleEditDlg::OnOK() {
   }
 }
 
-void CModuleEditDlg::CheckFinished(int) {
+void CModuleEditDlg::CheckFinished(int finished) {
   FindControl(this, kIdOk)->setEnabled(true);
   FindControl(this, kIdCancel)->setEnabled(true);
   std::shared_ptr<CCompile> ended = check_.End(host_);
   if (!ended) return;
+  // A check that did not run to its end (the compiler would not start,
+  // failed or was stopped) says nothing about the file.
+  if (!finished) return Fail(QStringLiteral("Unable to run compiler"), QStringLiteral("Error"));
   // The modules the check's scan found ("Found module").
   if (ended->FoundModules().FindByName(identity.toStdString())) return accept();
   Fail(QStringLiteral("File %1 does not contain information about module %2. Please specify correct one.")

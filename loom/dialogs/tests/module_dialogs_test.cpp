@@ -280,6 +280,25 @@ TEST_F(ModuleDialogs, PropertiesCheckTheirPaths) {
   EXPECT_TRUE(wrong->isVisible());
 }
 
+TEST_F(ModuleDialogs, PropertiesWithACompilerThatDoesNotStart) {
+  Build().settings.compilerPath = env_.Path("bin/no-such-anvil").string();
+  const QString source =
+      QString::fromStdString(Write("src/IF-MIB.mib", "IF-MIB DEFINITIONS ::= BEGIN\nEND\n").string());
+  auto dialog = std::make_unique<CModulePropertiesDlg>(host_, true, true);
+  dialog->identity = "IF-MIB";
+  dialog->sourcePath = source;
+  dialog->show();
+  auto text = CatchBox(dialog.get());
+  Control<QPushButton>(dialog.get(), kIdOk)->click();
+  ASSERT_TRUE(PumpUntil([&] { return !text->isEmpty(); }, 120000));
+  // As when the run cannot even be set up: the paths are taken unchecked.
+  EXPECT_EQ(*text, "Unable to run compiler");
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->isVisible(); }, 5000));
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->identity, "IF-MIB");
+  EXPECT_EQ(dialog->sourcePath, source);
+}
+
 TEST_F(ModuleDialogs, PropertiesBrowseStartFolders) {
   Build();
   const fs::path shared = env_.Path("shared-db");

@@ -317,6 +317,22 @@ TEST_F(ModuleEdit, SourceIsCheckedWithAnvil) {
   EXPECT_FALSE(Build().Jobs().CurrentJob());
 }
 
+TEST_F(ModuleEdit, ACompilerThatDoesNotStartIsNotBlamedOnTheSource) {
+  Build().settings.compilerPath = env_.Path("bin/no-such-anvil").string();
+  const fs::path source = Write("src/IF-MIB.mib", "IF-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  auto dialog = Open(CModuleEditDlg::kEditMode, "IF-MIB");
+  Control<QLineEdit>(dialog.get(), 1016)->setText(QString::fromStdString(source.string()));
+  auto text = CatchBox(dialog.get());
+  Control<QPushButton>(dialog.get(), kIdOk)->click();
+  ASSERT_TRUE(PumpUntil([&] { return !text->isEmpty(); }, 120000));
+  EXPECT_EQ(*text, "Unable to run compiler");
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_NE(dialog->result(), QDialog::Accepted);
+  EXPECT_TRUE(FindControl(dialog.get(), kIdOk)->isEnabled());
+  EXPECT_TRUE(FindControl(dialog.get(), kIdCancel)->isEnabled());
+  EXPECT_FALSE(Build().Jobs().CurrentJob());
+}
+
 TEST_F(ModuleEdit, BrowseStoresItsFolder) {
   Build();
   const fs::path file = Write("mibs/A-MIB.mib", "A-MIB DEFINITIONS ::= BEGIN END\n");
