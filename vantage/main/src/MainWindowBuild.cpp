@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "MainImages.h"
 #include "PreferencesServices.h"
@@ -173,6 +175,17 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   preferences_.SetAssignedNumberTables(FIeeeAssignedNumbersHwAddress.get(), FIanaAssignedNumbersSmiPen.get());
   FTlsPublicKeysDatabase = std::make_unique<TTlsPublicKeysDatabase>();
   (void)FTlsPublicKeysDatabase->LoadFromFileXml("");
+  // A database file that cannot be read (a write cut short) is kept beside
+  // itself: the first certificate accepted in this run would write over the
+  // fingerprints it holds. The results pane says so.
+  if (FTlsPublicKeysDatabase->bLoadedFileDamaged()) {
+    const std::string file = FTlsPublicKeysDatabase->sXmlFileName();
+    const std::string kept = file + ".bad";
+    std::error_code ec;
+    std::filesystem::rename(file, kept, ec);
+    tlsDatabaseError_ = "The accepted TLS certificates could not be read" +
+                        (ec ? std::string(".") : "; the file is kept as " + kept + ".");
+  }
   const std::string fixedFamily = kx::qt::FixedPitchFamily().toStdString();
   RichEditFont_.face = preferences_.LogFont().Name.empty() ? fixedFamily : preferences_.LogFont().Name;
   RichEditFont_.pointSize = preferences_.LogFont().Size > 0 ? preferences_.LogFont().Size : 10;

@@ -632,6 +632,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
     SpeedButtonSizeMibViewClick();
   MyCWriteLn1("Welcome to Korinex Vantage", 0xD00000);
   if (!startupProfileError_.empty()) MyCWriteLn1(startupProfileError_, 255);
+  if (!tlsDatabaseError_.empty()) MyCWriteLn1(tlsDatabaseError_, 255);
   if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) {
     // A start timed from outside ends once this contact has succeeded.
     kx::qt::startup_probe::Hold();

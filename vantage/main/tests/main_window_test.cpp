@@ -45,6 +45,7 @@
 #include "query/SnmpProtocolPreferences.h"
 #include "querygui/SecureBar.h"
 #include "secure_agent.h"
+#include "security/TlsPublicKeysDatabase.h"
 #include "testsupport/loader_bindings.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
@@ -661,6 +662,48 @@ TEST_F(MainWindowTest, ADamagedStartupProfileIsKeptAndThePreferencesServe) {
     ASSERT_TRUE(v.Started());
     EXPECT_EQ(v.Window().AgentProfile().dwFSnmpProtocolVersion, SPV_SNMPv2c);
     EXPECT_FALSE(Contains(v.Window().ResultsText(), "could not be read"));
+  }
+}
+
+// A TLS public-key database that cannot be read is kept beside itself and
+// the results pane says so; the first certificate accepted afterwards does
+// not write over it. A database that only run-long acceptances left empty
+// is no damage.
+TEST_F(MainWindowTest, ADamagedTlsDatabaseIsKeptAndReported) {
+  kxtest::TempEnvironment env;
+  std::string file;
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TTlsPublicKeysDatabase *db = v.Window().TlsPublicKeysDatabase();
+    ASSERT_NE(db, nullptr);
+    db->AddAcceptedFingerprint("192.0.2.7", 10161, "", "0A1B2C3D", "sha1", true, "");
+    file = db->sXmlFileName();
+  }
+  std::string text;
+  ASSERT_TRUE(kx::ReadFileBytes(file, text));
+  ASSERT_NE(text.find("0A1B2C3D"), std::string::npos);
+  const std::string damaged = text.substr(0, text.size() / 2);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    EXPECT_TRUE(
+        Contains(v.Window().ResultsText(),
+                 "The accepted TLS certificates could not be read; the file is kept as " + file + ".bad."))
+        << v.Window().ResultsText();
+    v.Window().TlsPublicKeysDatabase()->AddAcceptedFingerprint("192.0.2.8", 10161, "", "4E5F", "sha1", false,
+                                                               "");
+  }
+  std::string kept;
+  ASSERT_TRUE(kx::ReadFileBytes(file + ".bad", kept));
+  EXPECT_EQ(kept, damaged);
+  // The run above accepted for its own lifetime only: its file holds no
+  // entry, and the next start says nothing.
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    EXPECT_FALSE(Contains(v.Window().ResultsText(), "could not be read")) << v.Window().ResultsText();
   }
 }
 

@@ -116,14 +116,23 @@ bool TTlsPublicKeysDatabase::DeleteAcceptedFingerprint(const std::string &sAddre
   return true;
 }
 
+bool TTlsPublicKeysDatabase::bLoadedFileDamaged() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return bFLoadedFileDamaged;
+}
+
 bool TTlsPublicKeysDatabase::LoadFromFileXml(const std::string &sFileName) {
   std::lock_guard<std::mutex> g(lock_);
   FTlsPublicKeysMap->Clear();
+  bFLoadedFileDamaged = false;
   const std::string path = sFileName.empty() ? sFXmlFileName : sFileName;
+  struct stat st;
+  const bool present = stat(path.c_str(), &st) == 0;
   TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::TlsPublicKeysDatabase, u"1.0");
-  if (!document) return false;
-  HQUILLDOC doc = document.Doc();
-  HQUILLNODE pubks = QuillFindChildW(doc, document.Root(), u"pubks");
+  HQUILLDOC doc = document ? document.Doc() : nullptr;
+  HQUILLNODE pubks = doc ? QuillFindChildW(doc, document.Root(), u"pubks") : nullptr;
+  // An empty "pubks" is what a run with only run-long entries writes.
+  if (!pubks) bFLoadedFileDamaged = present;
   if (!pubks || !QuillGetFirstChild(doc, pubks)) return false;
   XmlForEachElement(doc, pubks, [&](HQUILLNODE pubk) {
     if (XmlGetNodeName(doc, pubk, u"") != u"pubk") return;

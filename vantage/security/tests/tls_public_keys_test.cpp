@@ -2,6 +2,7 @@
 // the run-only and persistent entries, and the file between runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,6 +130,47 @@ TEST_F(TlsDatabaseTest, FilesThatAreNoDatabaseLeaveItEmpty) {
     EXPECT_FALSE(db.LoadFromFileXml(file_));
     EXPECT_EQ(db.GetTlsPublicKeysCount(), 0);
   }
+}
+
+// Which loads found a damaged file: one whose fingerprints the next save
+// would write over. A missing file, or one that a run with only run-long
+// acceptances wrote (an empty "pubks"), is no damage.
+TEST_F(TlsDatabaseTest, ALoadTellsADamagedFileFromAnEmptyOne) {
+  const std::string head = "<?xml version=\"1.0\"?><korinex_vantage_tls_public_keys_database version=";
+  const struct {
+    const char *what;
+    std::string content;  // empty: no file
+    bool damaged;
+  } cases[] = {
+      {"no file", "", false},
+      {"not xml", "not xml", true},
+      {"cut short", head + "\"1.0\"><general/><pubks><pubk><addr>10.0.0.1</addr>", true},
+      {"another version", head + "\"2.0\"><general/><pubks/></korinex_vantage_tls_public_keys_database>",
+       true},
+      {"no pubks", head + "\"1.0\"><general/></korinex_vantage_tls_public_keys_database>", true},
+      {"empty pubks", head + "\"1.0\"><general/><pubks></pubks></korinex_vantage_tls_public_keys_database>",
+       false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(file_.c_str());
+    if (!c.content.empty()) std::ofstream(file_) << c.content;
+    TTlsPublicKeysDatabase db;
+    EXPECT_FALSE(db.LoadFromFileXml(file_));
+    EXPECT_EQ(db.bLoadedFileDamaged(), c.damaged);
+  }
+  // A database that the program wrote loads undamaged, and a later load
+  // of a good file forgets an earlier damage.
+  TTlsPublicKeysDatabase writer;
+  writer.AddAcceptedFingerprint("10.0.0.1", 10161, "", "AB", "sha1", true, "");
+  ASSERT_TRUE(writer.SaveToFileXml(file_));
+  TTlsPublicKeysDatabase db;
+  const std::string damaged = (env_.Root() / "damaged.xml").string();
+  std::ofstream(damaged) << "not xml";
+  EXPECT_FALSE(db.LoadFromFileXml(damaged));
+  EXPECT_TRUE(db.bLoadedFileDamaged());
+  EXPECT_TRUE(db.LoadFromFileXml(file_));
+  EXPECT_FALSE(db.bLoadedFileDamaged());
 }
 
 // Queries on the engine thread and the window thread use the one database

@@ -682,6 +682,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::string sFLogLastQueryFile_;
   std::string temporaryFingerprint_;
   std::string startupProfileError_;
+  std::string tlsDatabaseError_;
   bool agentBoxGaveFocus_ = false;  // the agent box had the focus when a contact turned it off  // why the
                                     // start-up agent profile was not read, if it was not
   std::vector<std::string> sFTmpFilesForDeletionUponExit_;

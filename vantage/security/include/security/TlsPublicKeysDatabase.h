@@ -25,6 +25,10 @@ class TTlsPublicKeysDatabase {
   // file). False, leaving the database empty, when the file is missing or
   // not a database.
   bool LoadFromFileXml(const std::string &sFileName);
+  // True when the last load found a file that is no readable database (cut
+  // short, not XML, another kind or version): its entries are not in memory,
+  // and the next save would write over them.
+  [[nodiscard]] bool bLoadedFileDamaged() const;
   // Writes the persistent entries when an entry was added during the run;
   // true without writing otherwise.
   bool SaveToFileXml(const std::string &sFileName);
@@ -57,5 +61,6 @@ class TTlsPublicKeysDatabase {
   std::string sFXmlFileName;
   mutable std::mutex lock_;
   bool bFModified = false;
+  bool bFLoadedFileDamaged = false;
   std::unique_ptr<TObjectRBTree<TKxString>> FTlsPublicKeysMap;
 };
