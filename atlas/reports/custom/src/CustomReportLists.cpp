@@ -202,15 +202,18 @@ std::string CSmidb2CustomRep::OneLineText(hVltNode node, int attribute, hVltList
   return OneLine(text);
 }
 
-std::string CSmidb2CustomRep::ReadDefaultValue(hVltNode node) {
+std::string CSmidb2CustomRep::ReadDefaultValue(hVltNode node, bool *present) {
   std::string text;
+  bool any = false;
   for (hVltList element = NodeList(node, VLT_LIST_DEFVAL, kKindDefval); element;
        element = VltFindNextListElement(element)) {
     std::string value;
     if (!ElementString(element, VLT_ELEM_NAME, value)) break;
-    if (!text.empty()) text += ", ";
+    if (any) text += ", ";
     text += value;
+    any = true;
   }
+  if (present) *present = any;
   return text;
 }
 

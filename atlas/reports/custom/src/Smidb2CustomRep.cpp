@@ -235,9 +235,9 @@ int CSmidb2CustomRep::ReplacePropertyMacro(hVltNode node, int attribute, std::st
   } else if (attribute == VLT_ITEM_ACCESS) {
     value = AccessText(node, &read);
   } else if (attribute == VLT_LIST_DEFVAL) {
-    // The default value lives in the DEFVAL list, not in a text item.
-    value = ReadDefaultValue(node);
-    read = !value.empty();
+    // The default value lives in the DEFVAL list, not in a text item; an
+    // empty string is a default value too.
+    value = ReadDefaultValue(node, &read);
   } else {
     read = GetAttrText(node, attribute, value) != 0;
   }

@@ -149,6 +149,10 @@ TEST_F(CustomReportTest, ObjectTypePropertyMacros) {
   EXPECT_EQ(Body("KX-EXPORT-TEST-MIB", {{3, "$DEFVAL"}}),
             "middle\r\nfirst,third\r\nc0a80001\r\n7\r\nnone\r\n");
   EXPECT_EQ(Body("KX-CUSTOM-REPORT-MIB", {{3, "$NAME=$DEFVAL"}}), "kxCustomValue=1\r\n");
+  // An empty string is a default value: snmpTargetAddrTagList has DEFVAL { ''H }.
+  EXPECT_EQ(Body("SNMP-TARGET-MIB", {{3, "DEFVAL { $DEFVAL }"}}),
+            "DEFVAL { 1500 }\r\nDEFVAL { 3 }\r\nDEFVAL {  }\r\nDEFVAL { nonVolatile }\r\n"
+            "DEFVAL { nonVolatile }\r\n");
   // "$AUGMENTS" counts when it occurs: an empty line for every other object.
   std::string lines;
   for (int i = 0; i < 9; ++i) lines += "\r\n";

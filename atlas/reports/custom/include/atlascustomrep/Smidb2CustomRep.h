@@ -102,7 +102,9 @@ class CSmidb2CustomRep {
   // A text attribute in quotes, re-indented and made one line.
   static std::string OneLineText(hVltNode node, int attribute, hVltList element = nullptr);
   // The DEFVAL list's value texts joined by ", "; empty without one.
-  static std::string ReadDefaultValue(hVltNode node);
+  // PRESENT, when given, tells whether the list has a value at all, so that
+  // an empty default (an empty string) is told apart from none.
+  static std::string ReadDefaultValue(hVltNode node, bool *present = nullptr);
 
   // Readers; 1 when the whole list was read.
   static int ReadRevisions(hVltNode node, std::vector<RevisionEntry> &entries);
