@@ -145,6 +145,9 @@ int CMibCompareDoc::RunCompare(const IgnoreList *ignore) {
   right.update();
   rightView->UpdateCompareStatus();
   frame->UpdateToolBar();
+  // The lines the details bar showed are gone with the old trees (and may be
+  // of a module no longer compared): show the line selected now, or nothing.
+  ShowPairDetails(nullptr, false);
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -173,6 +174,42 @@ TEST(CompareWindow, SelectionMirrorsAndShowsDetailsOnce) {
   EXPECT_EQ(w.shell.details.back(), std::make_pair(std::string(), std::string()));
   w.frame->OnMDIActivate(true);
   EXPECT_NE(w.shell.details.back().first.find("kxReference"), std::string::npos);
+}
+
+// A run rebuilds both trees: the details bar must not keep showing a line
+// that is gone, least of all one of a module no longer compared.
+TEST(CompareWindow, ARunReplacesTheDetailsOfTheLinesItRemoved) {
+  Window w;
+  ASSERT_TRUE(w.Open("KX-COMPARE-MIB"));
+  w.ExpandAll();
+  auto select = [&](const char *name) {
+    HTREEITEM right = w.Find(QString::fromLatin1(name));
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(w.LeftTree().SelectItem(w.RecordOf(right)->leftItem));
+    ASSERT_NE(w.shell.details.back().first.find(name), std::string::npos);
+  };
+  auto shows = [&](const char *name) {
+    const auto &[left, right] = w.shell.details.back();
+    return left.find(name) != std::string::npos || right.find(name) != std::string::npos;
+  };
+  const std::vector<std::function<void()>> runs = {
+      [&] { w.frame->OnCompareAgain(); },
+      [&] {
+        w.frame->SetIgnoreOptions({0, 0, 0, 1, 0, 0});
+        w.frame->OnCompareAgain();
+      },
+      [&] {
+        ASSERT_EQ(w.doc->LoadLeftModule(Database("left", "KX-COMPARE-V1-MIB"), true), 1);
+        (void)w.doc->RunCompare(nullptr);
+      },
+  };
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    w.ExpandAll();
+    select("kxStatusDescr");
+    runs[i]();
+    EXPECT_FALSE(shows("kxStatusDescr"));
+  }
 }
 
 TEST(CompareWindow, ExpansionAndScrollingFollowTheOtherTree) {
