@@ -51,6 +51,10 @@ std::optional<std::vector<std::string>> ReadListLines(const std::string &path) {
     // the table's XML file can: a blank takes its place.
     for (char &c : text)
       if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 0x7f) c = ' ';
+    // Nor can it hold the non-characters U+FFFE and U+FFFF (EF BF BE, EF BF BF).
+    for (size_t at = text.find("\xEF\xBF"); at != std::string::npos; at = text.find("\xEF\xBF", at + 1))
+      if (at + 2 < text.size() && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF'))
+        text.replace(at, 3, " ");
     lines.push_back(std::move(text));
     start = end + 1;
   }

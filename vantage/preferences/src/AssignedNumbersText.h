@@ -22,7 +22,8 @@ constexpr size_t kMaxListFileBytes = 64 * 1024 * 1024;
 
 // The lines of a list file (line ends CR LF or LF), each as UTF-8: a line
 // that is not valid UTF-8 is taken as Latin-1, and every control character
-// but the tab becomes a blank. nullopt when the file cannot be read (or is
+// but the tab, and each of the non-characters U+FFFE and U+FFFF, becomes a
+// blank. nullopt when the file cannot be read (or is
 // larger than the limit).
 [[nodiscard]] std::optional<std::vector<std::string>> ReadListLines(const std::string &path);
 

@@ -356,6 +356,40 @@ TEST_F(IeeeTable, TheTableFileReloadsEqualWithAndWithoutLongNames) {
   EXPECT_EQ(loaded.Count(), 4u);
 }
 
+// A name with the non-characters U+FFFE or U+FFFF, which no XML text may
+// hold, gets a blank for each: the table is still written and reads back
+// with the names as merged. Other characters beyond ASCII stay, also those
+// of a line read as Latin-1.
+TEST_F(IeeeTable, CharactersNoXmlTextHoldsBecomeBlanks) {
+  KXTEST_REQUIRE_TOOL("xmllint");
+  const struct {
+    const char *line;
+    const char *name;
+  } kCases[] = {
+      {"AA-BB-02   (hex)\t\tCaf\xE9 \x92Quote\x85 Corp\n", "Caf\xC3\xA9 \xC2\x92Quote\xC2\x85 Corp"},
+      {"AA-BB-03   (hex)\t\tNon\xEF\xBF\xBE"
+       "Char\xEF\xBF\xBF Corp\n",
+       "Non Char  Corp"},
+      {"AA-BB-04   (hex)\t\tKept \xC2\xA0\xEF\xBF\xBD\xE6\x9D\xB1 Corp\n",
+       "Kept \xC2\xA0\xEF\xBF\xBD\xE6\x9D\xB1 Corp"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(temp_.Path("user/Ieee/IeeeAssignedNumbersHwAddresses.xml"));
+    TIeeeAssignedNumbersHwAddress table;
+    const TCounts counts = Merge(table, List("oui.txt", c.line), false);
+    ASSERT_EQ(counts.added, 1);
+    ASSERT_TRUE(table.SaveToFileXml(""));
+    EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", table.sXmlFileName()}, 15000), 0);
+    TIeeeAssignedNumbersHwAddress loaded;
+    ASSERT_TRUE(loaded.LoadFromFileXml("", true));
+    ASSERT_EQ(loaded.Count(), 1u);
+    const TKxString *entry = TObjectRBTree<TKxString>::ValueOf(loaded.Entries().First());
+    EXPECT_EQ(entry->GetString(2), c.name);
+    EXPECT_EQ(entry->Str(), TObjectRBTree<TKxString>::ValueOf(table.Entries().First())->Str());
+  }
+}
+
 // Debian's three lists merged, saved and loaded again: every entry comes
 // back, also those whose names have two blanks between their words.
 TEST_F(IeeeTable, TheMergedListsReloadEqualFromTheTableFile) {
