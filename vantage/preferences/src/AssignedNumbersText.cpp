@@ -36,10 +36,11 @@ std::string Latin1ToUtf8(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ReadListLines(const std::string &path) {
+std::optional<TListLines> ReadListLines(const std::string &path) {
   std::string bytes;
   if (!kx::ReadRegularFile(path, kMaxListFileBytes, bytes)) return std::nullopt;
-  std::vector<std::string> lines;
+  TListLines lines;
+  lines.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1, bytes.size());
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -55,7 +56,7 @@ std::optional<std::vector<std::string>> ReadListLines(const std::string &path) {
     for (size_t at = text.find("\xEF\xBF"); at != std::string::npos; at = text.find("\xEF\xBF", at + 1))
       if (at + 2 < text.size() && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF'))
         text.replace(at, 3, " ");
-    lines.push_back(std::move(text));
+    lines.Add(text);
     start = end + 1;
   }
   return lines;
@@ -164,7 +165,7 @@ void MergeListFile(const std::string &path, const TListMerge &merge, TObjectRBTr
     error = "Error: File [" + path + "] does not exist.";
     return;
   }
-  std::optional<std::vector<std::string>> lines = ReadListLines(path);
+  std::optional<TListLines> lines = ReadListLines(path);
   if (!lines) {
     error = "Error: File [" + path + "] could not be read.";
     return;

@@ -20,12 +20,35 @@ namespace assigned_numbers {
 // The largest list file read, in bytes.
 constexpr size_t kMaxListFileBytes = 64 * 1024 * 1024;
 
+// The lines of a list, held in one buffer: a list of millions of short lines
+// costs a few bytes a line beyond its text, not a string object each.
+class TListLines {
+ public:
+  [[nodiscard]] size_t size() const { return ends_.size(); }
+  [[nodiscard]] std::string_view operator[](size_t index) const {
+    const size_t start = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(start, ends_[index] - start);
+  }
+  void Reserve(size_t lines, size_t bytes) {
+    ends_.reserve(lines);
+    text_.reserve(bytes);
+  }
+  void Add(std::string_view line) {
+    text_.append(line);
+    ends_.push_back(static_cast<uint32_t>(text_.size()));
+  }
+
+ private:
+  std::string text_;
+  std::vector<uint32_t> ends_;  // where each line ends in text_
+};
+
 // The lines of a list file (line ends CR LF or LF), each as UTF-8: a line
 // that is not valid UTF-8 is taken as Latin-1, and every control character
 // but the tab, and each of the non-characters U+FFFE and U+FFFF, becomes a
 // blank. nullopt when the file cannot be read (or is
 // larger than the limit).
-[[nodiscard]] std::optional<std::vector<std::string>> ReadListLines(const std::string &path);
+[[nodiscard]] std::optional<TListLines> ReadListLines(const std::string &path);
 
 // Removes every character of code 32 or less at both ends.
 [[nodiscard]] std::string_view Trim(std::string_view text);
@@ -65,7 +88,7 @@ struct TPhraseRule {
 // How one list merges into a table.
 struct TListMerge {
   // The entry the line at index makes (it may consume following lines), or null.
-  std::function<std::unique_ptr<TKxString>(const std::vector<std::string> &lines, size_t &index)> makeEntry;
+  std::function<std::unique_ptr<TKxString>(const TListLines &lines, size_t &index)> makeEntry;
   // The entry's key in the table.
   std::function<int64_t(const TKxString &)> key;
   // Whether a new entry replaces the one the table holds under its key.

@@ -184,7 +184,7 @@ void TIanaAssignedNumbersSmiPen::ParseIanaSmiPenFileAndMerge(const std::string &
                                                              int32_t &nDuplicatedEntries, bool) {
   an::TListMerge merge;
   // Each line ends a window of the last four; names that say "Unassigned" are no entries.
-  merge.makeEntry = [](const std::vector<std::string> &lines, size_t &index) -> std::unique_ptr<TKxString> {
+  merge.makeEntry = [](const an::TListLines &lines, size_t &index) -> std::unique_ptr<TKxString> {
     std::array<std::string_view, 4> window;
     for (size_t k = 0; k < 4; ++k)
       if (index + k >= 3) window[k] = lines[index + k - 3];

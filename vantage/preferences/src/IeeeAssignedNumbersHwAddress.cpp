@@ -110,12 +110,11 @@ std::optional<std::pair<std::string, std::string>> RangeLine(std::string_view li
 
 // One entry from the entry line at index (and, in the two-line format, the
 // range line after it, which is consumed).
-std::unique_ptr<TKxString> MakeEntry(const std::vector<std::string> &lines, size_t &index,
-                                     bool twoLineFormat) {
+std::unique_ptr<TKxString> MakeEntry(const an::TListLines &lines, size_t &index, bool twoLineFormat) {
   size_t hexAt = 0;
   std::optional<std::string> digits = EntryLinePrefix(lines[index], hexAt);
   if (!digits) return nullptr;
-  std::string_view rest = std::string_view(lines[index]).substr(hexAt + 5);
+  std::string_view rest = lines[index].substr(hexAt + 5);
   std::string name = CleanRegisteredName(an::FirstCharacters(rest, kMaxRegisteredNameCharacters));
   auto entry = std::make_unique<TKxString>();
   if (twoLineFormat) {
@@ -184,7 +183,7 @@ void TIeeeAssignedNumbersHwAddress::ParseIeeeFileAndMerge(const std::string &sTx
                                                           int32_t &nModifiedEntries,
                                                           int32_t &nDuplicatedEntries, bool bTwoLineFormat) {
   an::TListMerge merge;
-  merge.makeEntry = [bTwoLineFormat](const std::vector<std::string> &lines, size_t &index) {
+  merge.makeEntry = [bTwoLineFormat](const an::TListLines &lines, size_t &index) {
     return MakeEntry(lines, index, bTwoLineFormat);
   };
   merge.key = [](const TKxString &entry) { return entry.TagInt64; };

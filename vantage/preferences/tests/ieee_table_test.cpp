@@ -2,7 +2,10 @@
 // counts their lines give, lookups, short names, merge order, and the table
 // file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -388,6 +391,42 @@ TEST_F(IeeeTable, CharactersNoXmlTextHoldsBecomeBlanks) {
     EXPECT_EQ(entry->GetString(2), c.name);
     EXPECT_EQ(entry->Str(), TObjectRBTree<TKxString>::ValueOf(table.Entries().First())->Str());
   }
+}
+
+// A download of 60 MB of empty lines (a broken or hostile server) is merged
+// in a child process whose address space may grow by 1 GB only: the merge
+// finds nothing and the child ends normally. A string object a line would
+// take more than 2 GB.
+TEST_F(IeeeTable, AListOfMillionsOfEmptyLinesMergesInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+#endif
+  const std::string path = List("lines.txt", std::string(size_t{60} << 20, '\n'));
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0u);
+  const rlim_t limit =
+      static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit bound{limit, limit};
+    if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(2);
+    try {
+      TIeeeAssignedNumbersHwAddress table;
+      const TCounts counts = Merge(table, path, false);
+      _exit(counts.error.empty() && counts.added == 0 && table.Count() == 0 ? 0 : 1);
+    } catch (...) {
+      _exit(3);  // out of memory
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 // Debian's three lists merged, saved and loaded again: every entry comes
