@@ -144,21 +144,27 @@ int RunHold(const std::vector<std::string> &words) {
     std::vector<char *> argv = Argv(words);
     // A Ctrl+C or Ctrl+\ typed in the terminal goes to its whole foreground
     // group: it ends the tool, while this process lives on to keep the
-    // window and its output (as a command interpreter does). The tool gets
-    // the signals' default handling back.
+    // window and its output (as a command interpreter does). A Ctrl+Z would
+    // stop this process and the tool alike, leaving a window where nothing
+    // answers and no shell ever comes: this process ignores it, and a tool
+    // that the key stopped is continued at once. The tool gets the signals'
+    // default handling back.
     struct sigaction ignore = {};
     struct sigaction oldInt = {};
     struct sigaction oldQuit = {};
+    struct sigaction oldStop = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     (void)sigaction(SIGINT, &ignore, &oldInt);
     (void)sigaction(SIGQUIT, &ignore, &oldQuit);
+    (void)sigaction(SIGTSTP, &ignore, &oldStop);
     posix_spawnattr_t attributes;
     (void)posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGTSTP);
     (void)posix_spawnattr_setsigdefault(&attributes, &defaults);
     (void)posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
@@ -169,13 +175,22 @@ int RunHold(const std::vector<std::string> &words) {
                   static_cast<unsigned long>(kx::Win32ErrorFromErrno(rc)));
     } else {
       int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      for (;;) {
+        if (waitpid(pid, &status, WUNTRACED) < 0) {
+          if (errno == EINTR) continue;
+          break;
+        }
+        if (!WIFSTOPPED(status)) break;
+        // The key stopped the whole foreground group (the tool's own
+        // children too): all of it goes on.
+        (void)kill(0, SIGCONT);
       }
       int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       std::printf("\n[%s ended with exit code %d]\n", words[0].c_str(), code);
     }
     (void)sigaction(SIGINT, &oldInt, nullptr);
     (void)sigaction(SIGQUIT, &oldQuit, nullptr);
+    (void)sigaction(SIGTSTP, &oldStop, nullptr);
   }
   std::fflush(stdout);
   const char *shell = std::getenv("SHELL");

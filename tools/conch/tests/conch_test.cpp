@@ -281,6 +281,36 @@ TEST_F(ConchTest, ACtrlCInHoldModeEndsTheToolOnly) {
   EXPECT_TRUE(WaitForFile(shellLog));
 }
 
+// A Ctrl+Z typed in the terminal (SIGTSTP to its foreground group) stops
+// neither hold mode nor, for good, the tool and its children: the tool goes
+// on to its end, and the end line and the shell follow.
+TEST_F(ConchTest, ACtrlZInHoldModeLeavesTheToolRunning) {
+  const fs::path conch = ProgramFolder() / "conch";
+  const fs::path shellLog = folder_ / "shell.log", output = folder_ / "out.txt", tool = folder_ / "tool.pid",
+                 go = folder_ / "go";
+  const fs::path shell = Recorder("shell", shellLog);
+  kx::ProcessOptions options;
+  options.newProcessGroup = true;
+  kx::Process process;
+  // The tool waits for GO in a loop of child processes (each "sleep" is
+  // stopped by the key too).
+  ASSERT_TRUE(process.Start(
+      "/bin/sh",
+      {"-c",
+       "SHELL='" + shell.string() + "' exec '" + conch.string() +
+           "' --hold sh -c 'echo $$ > \"$0\"; while [ ! -e \"$1\" ]; do sleep 0.01; done; echo done' '" +
+           tool.string() + "' '" + go.string() + "' > '" + output.string() + "'"},
+      options));
+  ASSERT_TRUE(WaitForFile(tool));
+  ASSERT_TRUE(process.KillGroup(SIGTSTP));
+  std::ofstream(go).close();
+  const bool ended = process.Wait(30000);
+  if (!ended) (void)process.KillGroup(SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ReadFile(output), "done\n\n[sh ended with exit code 0]\n");
+  EXPECT_TRUE(WaitForFile(shellLog));
+}
+
 // The tool's words reach the dialog as given, even those the windowing
 // library takes as its own options ("-platform", "--name"): the program
 // starts and waits in its dialog (its main thread in its event loop's poll).
