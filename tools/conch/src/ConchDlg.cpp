@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "conch/ConchLaunch.h"
 #include "kxqt/MessageBox.h"
@@ -59,6 +60,10 @@ CconchDlg::CconchDlg(std::vector<std::string> tool, Launcher launcher, QWidget *
   prompt_->setTextFormat(Qt::PlainText);
   prompt_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   parameters_ = new QLineEdit(this);
+  // A line edit keeps 32767 characters unless told otherwise, and would cut
+  // a long pasted command line there without a word: the tool would get
+  // fewer parameters, the last one maybe cut in half.
+  parameters_->setMaxLength(std::numeric_limits<int>::max());
   parameters_->setMinimumWidth(375);
   auto *ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);

@@ -134,6 +134,26 @@ TEST_F(ConchTest, EmptyParametersAddNothingAndAToolWithBlanksStaysOneWord) {
   EXPECT_EQ(Lines(ReadFile(log)), (std::vector<std::string>{"-e", self, "--hold", "/opt/my tools/dump", "-v"}));
 }
 
+// Parameters pasted at once, far beyond a line edit's usual 32767
+// characters, reach the tool whole: no word is lost or cut.
+TEST_F(ConchTest, LongPastedParametersReachTheToolWhole) {
+  std::string typed;
+  for (int i = 0; typed.size() < 100 * 1024; ++i) typed += "word" + std::to_string(i) + " ";
+  std::string received;
+  conch::CconchDlg dialog({"printf"}, [&](const std::vector<std::string> &, const std::string &parameters,
+                                          DWORD *, std::string *) {
+    received = parameters;
+    return true;
+  });
+  dialog.show();
+  // What a paste does: the clipboard's text inserted at the cursor.
+  dialog.ParametersEdit()->insert(QString::fromStdString(typed));
+  QTest::keyClick(dialog.ParametersEdit(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(received.size(), typed.size());
+  EXPECT_TRUE(received == typed);
+}
+
 // The prompt shows the tool's words as typed, markup and all, and a long
 // command line keeps the dialog at its size (the prompt cut off inside it),
 // its OK button within reach.
