@@ -36,6 +36,7 @@ DWORD Win32ErrorFromErrno(int err) {
     case EDQUOT:
       return ERROR_DISK_FULL;
     case ENAMETOOLONG:
+    case E2BIG:  // a program's command line too long to start it with
       return ERROR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY:
       return ERROR_DIR_NOT_EMPTY;

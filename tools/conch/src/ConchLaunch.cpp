@@ -132,8 +132,11 @@ bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &p
     return false;
   }
   if (!kx::StartDetachedProcess(terminal, TerminalArguments(OwnPath(), tool, parameters))) {
-    if (error) *error = GetLastError();
-    if (failed) *failed = terminal;
+    const DWORD code = GetLastError();
+    if (error) *error = code;
+    // A command line too long to start is the tool's, not the terminal's:
+    // the message names the tool then.
+    if (failed && code != ERROR_FILENAME_EXCED_RANGE) *failed = terminal;
     return false;
   }
   return true;

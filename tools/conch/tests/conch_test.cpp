@@ -222,6 +222,26 @@ TEST_F(ConchTest, AnAbsentTerminalIsNamedWithItsCode) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// Parameters too long for the system to start the terminal with are the
+// tool's command line: the message names the tool and the code says the
+// line is too long, not that the terminal cannot be run.
+TEST_F(ConchTest, ACommandLineTooLongIsTheTools) {
+  const fs::path log = folder_ / "terminal.log";
+  setenv("KORINEX_TERMINAL", Recorder("terminal", log).c_str(), 1);
+  conch::CconchDlg dialog({"printf"});
+  // One word longer than the system takes for a single argument.
+  dialog.ParametersEdit()->insert(QString(256 * 1024, QLatin1Char('x')));
+  QString shown;
+  kxtest::WhenModalShown([&](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>())
+      if (label->text().startsWith(QStringLiteral("Can not run"))) shown = label->text();
+    box->close();
+  });
+  dialog.accept();
+  EXPECT_EQ(shown, QStringLiteral("Can not run printf [error=206]"));
+  EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(ConchTest, AboutComesFromTheContextMenu) {
   conch::CconchDlg dialog({"sluice"});
   dialog.show();
