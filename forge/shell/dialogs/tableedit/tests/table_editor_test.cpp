@@ -342,6 +342,38 @@ TEST_F(TableEditTest, NameTypedIntoTheListReachesAColumnWhosePageWasNeverShown) 
   EXPECT_STREQ(row->GetIndex(0), "fooKey");
 }
 
+// Other tables that are indexed by a renamed column or augment a renamed row
+// name them by their new names, in their own order and with IMPLIED kept.
+TEST_F(TableEditTest, RenamesReachTheIndexAndAugmentsOfOtherTables) {
+  const ItemId barTable = h.Put(m.acme, kKindTable, "barTable", "1.3.6.1.4.1.9999.8");
+  const ItemId barEntry = h.Put(barTable, kKindRow, "barEntry", "1.3.6.1.4.1.9999.8.1");
+  h.Put(barEntry, kKindColumn, "barKey", "1.3.6.1.4.1.9999.8.1.1");
+  auto *bar = h.As<CObjectTypeComponent>(barEntry);
+  for (const char *name : {"fooName", "fooIndex", "barKey"}) bar->InsertIndex(name, -1);
+  bar->SetImplied(1);
+  const ItemId bazTable = h.Put(m.acme, kKindTable, "bazTable", "1.3.6.1.4.1.9999.9");
+  const ItemId bazEntry = h.Put(bazTable, kKindRow, "bazEntry", "1.3.6.1.4.1.9999.9.1");
+  auto *baz = h.As<CObjectTypeComponent>(bazEntry);
+  baz->InsertIndex("fooEntry", -1);
+  baz->SetAugments(1);
+
+  Open(m.table);
+  Page().NameEdit()->setText(QStringLiteral("quxTable"));
+  Page().ColumnList()->SetCellText(0, 0, QStringLiteral("quxIndex"));
+  Page().ColumnList()->OnCellEdited(0, 0, QStringLiteral("quxIndex"), true);
+  ASSERT_TRUE(Ok());
+  const auto names = [](const CObjectTypeComponent &row) {
+    std::vector<std::string> list;
+    for (int i = 0; i < row.GetIndexCount(); ++i) list.emplace_back(row.GetIndex(i));
+    return list;
+  };
+  EXPECT_EQ(names(*h.As<CObjectTypeComponent>(m.row)), (std::vector<std::string>{"quxIndex"}));
+  EXPECT_EQ(names(*bar), (std::vector<std::string>{"fooName", "quxIndex", "barKey"}));
+  EXPECT_EQ(bar->GetImplied(), 1);
+  EXPECT_EQ(names(*baz), (std::vector<std::string>{"quxEntry"}));
+  EXPECT_EQ(baz->GetAugments(), 1);
+}
+
 TEST_F(TableEditTest, ArcsAreUnsigned32BitAndMustBeFree) {
   Open(m.table);
   Page().NameEdit()->setFocus();
