@@ -612,8 +612,34 @@ bool FormModel::RenameComponent(CComponentNode &component, const std::string &na
   TreeEditor *editor = Editor();
   if (editor == nullptr) return false;
   if (!ValidateName(name, item, false, true, editor->Tree().GetRootItem())) return false;
+  const std::string before = component.GetName();
   if (name != component.GetName() || editor->Tree().GetText(item) != name) editor->Tree().RenameItem(item, name.c_str());
+  // Tables are named by no INDEX or AUGMENTS clause (their rows are).
+  if (component.GetKind() != kKindTable && dynamic_cast<const CObjectTypeComponent *>(&component) != nullptr)
+    RenameIndexReferences(before, name);
   return true;
+}
+
+void FormModel::RenameIndexReferences(const std::string &from, const std::string &to) {
+  TreeEditor *editor = Editor();
+  if (editor == nullptr || from.empty() || from == to) return;
+  const ComponentTree &tree = editor->Tree();
+  for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
+    auto *row = dynamic_cast<CObjectTypeComponent *>(tree.GetTreeItemComponent(at));
+    if (row == nullptr || row->GetKind() != kKindRow || row->IsImported()) continue;
+    std::vector<std::string> names;
+    bool named = false;
+    for (int i = 0; i < row->GetIndexCount(); ++i) {
+      const std::string name = row->GetIndex(i) != nullptr ? row->GetIndex(i) : "";
+      named = named || name == from;
+      names.push_back(name == from ? to : name);
+    }
+    if (!named) continue;
+    // The list is rebuilt in its order; IMPLIED and AUGMENTS stay as they are.
+    (void)SaveRevisionBeforeEdit(*row);
+    row->RemoveAllIndexes();
+    for (const std::string &name : names) row->InsertIndex(name.c_str(), -1);
+  }
 }
 
 bool FormModel::CheckTableName(const std::string &name) {
@@ -817,8 +843,11 @@ bool FormModel::ApplyObjectType() {
       result = false;
     } else if (ItemId row = tree.GetFirstChild(item_); row != kNoItem) {
       // The table's SYNTAX names the renamed row's type: the form shows it.
+      const CComponentNode *rowComponent = tree.GetTreeItemComponent(row);
+      const std::string rowName = rowComponent != nullptr ? rowComponent->GetName() : std::string();
       if (editor->NameRowAfterTable(row) && object->GetSyntax() != nullptr)
         fields.syntaxText = object->GetSyntax()->TypeName();
+      if (rowComponent != nullptr) RenameIndexReferences(rowName, rowComponent->GetName());
       if (fields.status != object->GetStatus() &&
           Say("You have changed the STATUS of the Table object. Would you like to change the STATUS of the Row "
               "object and all the Columnar objects too?",

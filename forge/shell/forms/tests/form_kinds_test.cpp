@@ -155,6 +155,44 @@ TEST(ObjectTypeForm, KindsVersionsAndTheRow) {
   EXPECT_EQ(row->DefvalEdit()->text(), QStringLiteral("otherEntry"));
 }
 
+// Renaming a column or a table in its form renames what the INDEX and
+// AUGMENTS clauses of the module's rows call it, keeping their order.
+TEST(ObjectTypeForm, RenamesFollowIntoIndexAndAugments) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  const ItemId key = h.Put(m.row, kKindColumn, "fooKey", "1.3.6.1.4.1.9999.7.1.2");
+  h.As<CObjectTypeComponent>(m.row)->InsertIndex("fooKey", -1);
+  const ItemId barTable = h.Put(m.acme, kKindTable, "barTable", "1.3.6.1.4.1.9999.8");
+  const ItemId barEntry = h.Put(barTable, kKindRow, "barEntry", "1.3.6.1.4.1.9999.8.1");
+  auto *bar = h.As<CObjectTypeComponent>(barEntry);
+  for (const char *name : {"fooKey", "fooIndex"}) bar->InsertIndex(name, -1);
+  bar->SetImplied(1);
+  const ItemId bazTable = h.Put(m.acme, kKindTable, "bazTable", "1.3.6.1.4.1.9999.9");
+  auto *baz = h.As<CObjectTypeComponent>(h.Put(bazTable, kKindRow, "bazEntry", "1.3.6.1.4.1.9999.9.1"));
+  baz->InsertIndex("fooEntry", -1);
+  baz->SetAugments(1);
+  const auto names = [](const CObjectTypeComponent &row) {
+    std::vector<std::string> list;
+    for (int i = 0; i < row.GetIndexCount(); ++i) list.emplace_back(row.GetIndex(i));
+    return list;
+  };
+
+  auto column = h.Form(m.column);
+  column->NameEdit()->setText(QStringLiteral("fooNumber"));
+  ASSERT_TRUE(column->OnFormKey(kFormKeyApply));
+  EXPECT_EQ(names(*h.As<CObjectTypeComponent>(m.row)), (std::vector<std::string>{"fooNumber", "fooKey"}));
+  EXPECT_EQ(names(*bar), (std::vector<std::string>{"fooKey", "fooNumber"}));
+  EXPECT_EQ(bar->GetImplied(), 1);
+  EXPECT_EQ(h.tree().GetText(key), "fooKey");
+
+  auto table = h.Form(m.table);
+  table->NameEdit()->setText(QStringLiteral("quxTable"));
+  ASSERT_TRUE(table->OnFormKey(kFormKeyApply));
+  EXPECT_EQ(h.tree().GetText(m.row), "quxEntry");
+  EXPECT_EQ(names(*baz), (std::vector<std::string>{"quxEntry"}));
+  EXPECT_EQ(baz->GetAugments(), 1);
+}
+
 TEST(ObjectTypeForm, TableNameStatusAndSyntax) {
   Host h(kSmiV2);
   V2Module m(h);

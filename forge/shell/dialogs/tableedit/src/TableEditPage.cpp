@@ -668,10 +668,10 @@ bool CTableViewTableEditPP::OnApply() {
     }
   const std::string rowBefore = row->GetName();
   GetTree().NameRowAfterTable(rowItem);
-  // The names of this table's row and columns before this apply, and after.
-  std::vector<std::pair<std::string, std::string>> renamed;
-  if (const CComponentNode *r = tree.GetTreeItemComponent(rowItem); r != nullptr && r->GetName() != rowBefore)
-    renamed.emplace_back(rowBefore, r->GetName());
+  // Rows of other tables that augment this one name its row by the new name.
+  const CComponentNode *rowAfter = tree.GetTreeItemComponent(rowItem);
+  bool renamed = rowAfter != nullptr && rowAfter->GetName() != rowBefore;
+  if (renamed) model.RenameIndexReferences(rowBefore, rowAfter->GetName());
   if (status != table->GetStatus()) {
     const int answer = Say("You have changed the STATUS of the Table object. Would you like to change the STATUS of "
                            "the Row object and all the Columnar objects too?",
@@ -695,40 +695,16 @@ bool CTableViewTableEditPP::OnApply() {
     (void)model.SaveRevisionBeforeEdit(*table);
   }
   table->SetStatus(status);
+  // A column renamed now keeps its place in every INDEX that names it (the
+  // rename follows it there), which the index part then shows.
   for (auto &page : columns_) {
     const CComponentNode *column = tree.GetTreeItemComponent(page->Item());
     const std::string before = column != nullptr ? column->GetName() : std::string();
     if (!page->ApplyToColumn()) return false;
     const CComponentNode *after = tree.GetTreeItemComponent(page->Item());
-    if (after != nullptr && !before.empty() && after->GetName() != before)
-      renamed.emplace_back(before, after->GetName());
+    renamed = renamed || (after != nullptr && after->GetName() != before);
   }
-  // Every INDEX and AUGMENTS clause of the module names the renamed row and
-  // columns by their new names, in its own order: this row's INDEX, and as
-  // well the rows of other tables that are indexed by these columns or
-  // augment this row, which would otherwise name objects no longer there.
-  if (!renamed.empty())
-    for (ItemId at = tree.GetRootItem(); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false)) {
-      auto *other = dynamic_cast<CObjectTypeComponent *>(tree.GetTreeItemComponent(at));
-      if (other == nullptr || other->GetKind() != kKindRow || other->IsImported()) continue;
-      std::vector<std::string> names;
-      bool changed = false;
-      for (int i = 0; i < other->GetIndexCount(); ++i) {
-        std::string name = other->GetIndex(i) != nullptr ? other->GetIndex(i) : "";
-        for (const auto &[from, to] : renamed)
-          if (name == from) {
-            name = to;
-            changed = true;
-            break;
-          }
-        names.push_back(std::move(name));
-      }
-      if (!changed) continue;
-      (void)model.SaveRevisionBeforeEdit(*other);
-      other->RemoveAllIndexes();
-      for (const std::string &name : names) other->InsertIndex(name.c_str(), -1);
-    }
-  if (!renamed.empty()) FillIndexList();
+  if (renamed) FillIndexList();
   uint32_t arc = 0;
   (void)ParseArc(arcText, &arc);
   const bool followTable = backedUp_ == edited_;

@@ -160,6 +160,8 @@ class FormModel {
   // Shared helpers, public for the table editor and the tests.
   bool ValidateName(const std::string &name, ItemId item, bool upperCase, bool check, ItemId start);
   bool RenameComponent(CComponentNode &component, const std::string &name, ItemId item);
+  // Every row of the module whose INDEX or AUGMENTS names `from` names `to`.
+  void RenameIndexReferences(const std::string &from, const std::string &to);
   bool CheckTableName(const std::string &name);
   int ChangeLastSubId(uint32_t arc);
   bool SaveRevisionBeforeEdit(CComponentNode &component);
