@@ -353,7 +353,11 @@ bool CParser::ParseSequence(int &status) {
   std::string name = lastIdent_;
   CheckInitialCase(false, &name, lastIdentLine_);
   Advance();
-  if (code_ != kTokLBrace) return false;
+  // "T ::= SEQUENCE OF X" and the like: the module fails, and says where.
+  if (code_ != kTokLBrace) {
+    Error(19, Line(), "{");
+    return false;
+  }
   auto seq = std::make_unique<CSequence>();
   seq->name = name;
   seq->line = Line();
