@@ -176,6 +176,14 @@ bool OutputIsTheInput(const std::string &input, const std::string &output, std::
   return true;
 }
 
+bool DocumentOutputIsLegacy(const std::string &output, std::string *error) {
+  std::string ext = Extension(output);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext != ".frg") return false;
+  *error = "'" + output + "': documents are written as .frgx (the .frg form is only read)";
+  return true;
+}
+
 int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
   static const std::vector<std::string> kCommands = {"export", "html", "save", "check", "convert"};
   if (args.empty() || std::find(kCommands.begin(), kCommands.end(), args[0]) == kCommands.end()) {
@@ -217,6 +225,7 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
     return 2;
   }
   if (files.size() == 2 && OutputIsTheInput(files[0], files[1], error)) return 2;
+  if ((command == "save" || command == "convert") && DocumentOutputIsLegacy(files[1], error)) return 2;
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
     *error = "the SNMP engine cannot start";

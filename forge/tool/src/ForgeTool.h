@@ -20,4 +20,9 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
 // writing it would replace what it reads, and is refused with this reason.
 bool OutputIsTheInput(const std::string &input, const std::string &output, std::string *error);
 
+// True when a document is to be written under a ".frg" name (any case): the
+// XML written there would be read back as the older binary form, which no
+// road opens, so the run is refused with this reason.
+bool DocumentOutputIsLegacy(const std::string &output, std::string *error);
+
 }  // namespace forge

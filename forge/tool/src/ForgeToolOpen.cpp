@@ -545,6 +545,7 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
     return 1;
   }
   if (OutputIsTheInput(input, output, error)) return 1;
+  if (DocumentOutputIsLegacy(output, error)) return 1;
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
     *error = "the SNMP engine cannot start";

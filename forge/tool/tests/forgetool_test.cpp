@@ -605,6 +605,23 @@ TEST_F(ForgeToolTest, AnOutputThatIsTheInputIsRefused) {
   }
 }
 
+// A document written under a ".frg" name would be read back as the binary
+// form and could not be opened again: no file is written.
+TEST_F(ForgeToolTest, ADocumentIsNotWrittenUnderTheBinaryName) {
+  const fs::path doc = SaveSingleScalarDocument(env_->Path("doc.frgx"), forge::kSmiV2);
+  for (const char *command : {"open", "save", "convert"}) {
+    for (const char *name : {"out.frg", "OUT.FRG"}) {
+      SCOPED_TRACE(std::string(command) + " " + name);
+      const fs::path output = env_->Path(name);
+      kxtest::ProgramOutput r = Tool({command, doc.string(), output.string()});
+      EXPECT_EQ(r.exitCode, std::string(command) == "open" ? 1 : 2);
+      EXPECT_EQ(r.text, "forgetool: '" + output.string() +
+                            "': documents are written as .frgx (the .frg form is only read)\n");
+      EXPECT_FALSE(fs::exists(output));
+    }
+  }
+}
+
 TEST_F(ForgeToolTest, CheckPrintsOneLinePerMessageAndExitsByWhatItFound) {
   fs::path v2 = SaveSingleScalarDocument(env_->Path("check-v2.frgx"), forge::kSmiV2);
   kxtest::ProgramOutput r = Tool({"check", v2.string()});
