@@ -301,6 +301,22 @@ void TSnmpEngineQuery::QueryProcessResponse(TSnmpQuery *Sender, HSNMP_VBL hVbl, 
   OnUpdateSecureBar(Sender->nFRcvSnmpProtocolVersion, Sender->nFRcvTransportDomain,
                     Sender->nFRcvSecurityLevel);
   const smiUINT32 count = hVbl ? SnmpCountVbl(hVbl) : 0;
+  // An error whose index names none of the bindings (tooBig, which SNMPv2c
+  // and SNMPv3 send without bindings and SNMPv1 with the request's own)
+  // answers the whole request: a Get shows the error on the name it asked
+  // for rather than the request's null value, and a walk's entry ends with
+  // what it had. The run goes on with the next entry.
+  if (nErrorStatus != 0 && (nErrorIndex < 1 || static_cast<smiUINT32>(nErrorIndex) > count)) {
+    smiOID asked{0, nullptr};
+    smiVALUE askedValue{};
+    if (entry->m_dwOperation == kQuerySingleObject && Sender->GetBinding(1, &asked, &askedValue)) {
+      FreeOidAndValue(nullptr, &askedValue);
+      smiVALUE null = NullValue();
+      AddListItem(FResponseList.get(), asked, null, static_cast<DWORD>(nErrorStatus));
+    }
+    FinishEntry();
+    return;
+  }
   // A response without bindings cannot continue the walk nor answer a
   // Get: the run ends, naming it.
   if (count == 0) {

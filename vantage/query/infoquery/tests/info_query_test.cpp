@@ -24,17 +24,20 @@ struct Received {
   LPARAM lParam;
   std::string text;
   Bindings bindings;
+  std::vector<DWORD> statuses;  // the error status of each binding
 };
 std::vector<Received> gReceived;
 
 LRESULT InfoWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message < kInfoQuerySentMessage || message > kInfoQuerySecureBarMessage) return 0;
-  Received r{message, wParam, lParam, {}, {}};
+  Received r{message, wParam, lParam, {}, {}, {}};
   if (auto payload = kx::qt::TakePayload(hwnd, message, lParam)) {
     if (auto *text = dynamic_cast<TInfoQueryText *>(payload.get())) r.text = text->text;
     if (auto *list = dynamic_cast<TInfoQueryResponses *>(payload.get()))
-      for (PSnmpTableEntryDescriptor item : list->list)
+      for (PSnmpTableEntryDescriptor item : list->list) {
         r.bindings.push_back({nettest::OidText(item->m_Oid), nettest::ValueText(item->m_Value)});
+        r.statuses.push_back(item->m_dwErrorStatus);
+      }
   }
   gReceived.push_back(r);
   return 0;
@@ -332,6 +335,63 @@ TEST_F(InfoQueryTest, ErrorIndexKeepsTheBindingsBeforeItAndAnEmptyResponseEndsTh
       EXPECT_TRUE(Failures().empty());
       // The entry ended there: nothing more was asked.
       EXPECT_TRUE(agent.Receive(300).empty());
+    }
+    EXPECT_FALSE(q.Pending());
+  }
+}
+
+// tooBig names no binding (error index 0): SNMPv2c answers it without
+// bindings, SNMPv1 with the request's own. A Get shows the error on the name
+// it asked for, a walk keeps nothing of that answer, and either way the run
+// goes on with the next entry.
+TEST_F(InfoQueryTest, TooBigEndsOnlyItsEntryAndAGetShowsTheError) {
+  struct Case {
+    const char *name;
+    TSnmpProtocolVersion version;
+    DWORD kind;
+  };
+  const Case cases[] = {
+      {"v2c get", SPV_SNMPv2c, kQuerySingleObject},
+      {"v1 get", SPV_SNMPv1, kQuerySingleObject},
+      {"v2c walk", SPV_SNMPv2c, kQuerySubtree},
+      {"v1 walk", SPV_SNMPv1, kQuerySubtree},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gReceived.clear();
+    kxtest::LoopbackUdpSocket agent;
+    TSnmpInfoQuery &q = Query(c.version, agent.Port(), true);
+    q.nFTimeout = 5;
+    const char *first = c.kind == kQuerySingleObject ? "1.3.6.1.2.1.1.1.0" : "1.3.6.1.2.1.1";
+    ASSERT_TRUE(AddQueryEntryFromText(q.FQuerySetList, first, "", c.kind, "", nullptr));
+    ASSERT_TRUE(
+        AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+    ASSERT_TRUE(q.StartQuery());
+    const int version = c.version == SPV_SNMPv1 ? 0 : 1;
+    std::vector<uint8_t> request = agent.Receive(20000);
+    ASSERT_FALSE(request.empty());
+    const int64_t id = RequestIdOf(request);
+    ASSERT_TRUE(agent.Reply(version == 0
+                                ? kxber::CommunityMessage(version, "public", 0xA2, id,
+                                                          {kxber::VarBind(first, kxber::Null())}, 1, 0)
+                                : kxber::CommunityMessage(version, "public", 0xA2, id, {}, 1, 0)));
+    // The second entry is still asked for.
+    request = agent.Receive(20000);
+    ASSERT_FALSE(request.empty());
+    ASSERT_TRUE(
+        agent.Reply(kxber::CommunityMessage(version, "public", 0xA2, RequestIdOf(request),
+                                            {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("box"))})));
+    ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage, 20000));
+    EXPECT_TRUE(Failures().empty());
+    const Received &done = gReceived.back();
+    std::vector<std::string> names;
+    for (const auto &b : done.bindings) names.push_back(b.name);
+    if (c.kind == kQuerySingleObject) {
+      EXPECT_EQ(names, (std::vector<std::string>{".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.5.0"}));
+      EXPECT_EQ(done.statuses, (std::vector<DWORD>{1, 0}));
+    } else {
+      EXPECT_EQ(names, (std::vector<std::string>{".1.3.6.1.2.1.1.5.0"}));
+      EXPECT_EQ(done.statuses, (std::vector<DWORD>{0}));
     }
     EXPECT_FALSE(q.Pending());
   }
