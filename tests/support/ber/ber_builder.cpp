@@ -127,4 +127,28 @@ Bytes V3Encrypted(const Bytes &cipher) {
   return Tlv(0x30, Cat({V3Head(3), Tlv(0x04, cipher)}));
 }
 
+int64_t RequestIdOf(const Bytes &m) {
+  size_t at = 0;
+  // One TLV header: returns the content's length, leaves `at` on the content.
+  auto header = [&](size_t &pos) -> size_t {
+    if (pos + 2 > m.size()) return 0;
+    ++pos;
+    size_t length = m[pos++];
+    if (length & 0x80) {
+      const size_t octets = length & 0x7F;
+      length = 0;
+      for (size_t i = 0; i < octets && pos < m.size(); ++i) length = (length << 8) | m[pos++];
+    }
+    return length;
+  };
+  (void)header(at);                  // message
+  at += header(at);                  // version
+  at += header(at);                  // community
+  (void)header(at);                  // PDU
+  const size_t length = header(at);  // request ID
+  int64_t id = 0;
+  for (size_t i = 0; i < length && at + i < m.size(); ++i) id = (id << 8) | m[at + i];
+  return id;
+}
+
 }  // namespace kxber

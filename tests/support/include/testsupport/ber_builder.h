@@ -33,5 +33,7 @@ Bytes V1Trap(int generic, int specific, uint32_t timeStamp, std::initializer_lis
 Bytes V3Plain(uint8_t flags, uint8_t pduTag, int64_t requestId, std::initializer_list<Bytes> bindings);
 // An SNMPv3 message whose scoped PDU is the given ciphertext.
 Bytes V3Encrypted(const Bytes &cipher);
+// The request ID of a community message: the first INTEGER of its PDU.
+int64_t RequestIdOf(const Bytes &message);
 
 }  // namespace kxber

@@ -93,6 +93,10 @@ std::string TInfoWindowModel::PortText() const {
   return std::to_string(profile_.dwFAgentSnmpPort);
 }
 
+std::string TInfoWindowModel::AgentKey() const {
+  return profile_.sFAgentAddress + " " + PortText();
+}
+
 void TInfoWindowModel::Run() {
   CancelPending();
   countdown_ = 0;
@@ -179,6 +183,7 @@ void TInfoWindowModel::ShowResults(TResponseList &list) {
   ClearShown();
   shown_.swap(list);
   hasResults_ = true;
+  shownAgent_ = AgentKey();
   if (logging_) WriteLog();
 }
 
@@ -221,9 +226,9 @@ void TInfoWindowModel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kInfoQueryInternalErrorMessage: {
       auto *text = dynamic_cast<TInfoQueryText *>(payload.get());
       if (!current || static_cast<int32_t>(wParam) != runId_) return;
-      if (text && text->nothingSent) {
-        // Nothing was asked of this agent: the rows of an earlier run are
-        // not its values.
+      if ((text && text->nothingSent) || shownAgent_ != AgentKey()) {
+        // Nothing was asked of this agent, or the rows came from another
+        // agent: the rows of an earlier run are not its values.
         ClearShown();
         hasResults_ = false;
       }

@@ -238,31 +238,6 @@ TEST_F(InfoQueryTest, RootNodes) {
   EXPECT_TRUE(gReceived.back().bindings.empty());
 }
 
-// The request ID of a community message: the first INTEGER of its PDU.
-int64_t RequestIdOf(const std::vector<uint8_t> &m) {
-  size_t at = 0;
-  // One TLV header: returns the content's length, leaves `at` on the content.
-  auto header = [&](size_t &pos) -> size_t {
-    if (pos + 2 > m.size()) return 0;
-    ++pos;
-    size_t length = m[pos++];
-    if (length & 0x80) {
-      const size_t octets = length & 0x7F;
-      length = 0;
-      for (size_t i = 0; i < octets && pos < m.size(); ++i) length = (length << 8) | m[pos++];
-    }
-    return length;
-  };
-  (void)header(at);                  // message
-  at += header(at);                  // version
-  at += header(at);                  // community
-  (void)header(at);                  // PDU
-  const size_t length = header(at);  // request ID
-  int64_t id = 0;
-  for (size_t i = 0; i < length && at + i < m.size(); ++i) id = (id << 8) | m[at + i];
-  return id;
-}
-
 // Walks send GetBulk only when an SNMPv2c profile asks for it, else GetNext.
 TEST_F(InfoQueryTest, WalksUseGetBulkOnlyWhenSnmpV2cAsks) {
   if (!SuiteAgent::Require()) return;
@@ -315,7 +290,7 @@ TEST_F(InfoQueryTest, ErrorIndexKeepsTheBindingsBeforeItAndAnEmptyResponseEndsTh
     ASSERT_TRUE(q.StartQuery());
     const std::vector<uint8_t> request = agent.Receive(20000);
     ASSERT_FALSE(request.empty());
-    const int64_t id = RequestIdOf(request);
+    const int64_t id = kxber::RequestIdOf(request);
     if (c.empty) {
       ASSERT_TRUE(agent.Reply(kxber::CommunityMessage(1, "public", 0xA2, id, {})));
       ASSERT_TRUE(RunUntilMessage(kInfoQueryInternalErrorMessage, 20000));
@@ -370,7 +345,7 @@ TEST_F(InfoQueryTest, TooBigEndsOnlyItsEntryAndAGetShowsTheError) {
     const int version = c.version == SPV_SNMPv1 ? 0 : 1;
     std::vector<uint8_t> request = agent.Receive(20000);
     ASSERT_FALSE(request.empty());
-    const int64_t id = RequestIdOf(request);
+    const int64_t id = kxber::RequestIdOf(request);
     ASSERT_TRUE(agent.Reply(version == 0
                                 ? kxber::CommunityMessage(version, "public", 0xA2, id,
                                                           {kxber::VarBind(first, kxber::Null())}, 1, 0)
@@ -379,7 +354,7 @@ TEST_F(InfoQueryTest, TooBigEndsOnlyItsEntryAndAGetShowsTheError) {
     request = agent.Receive(20000);
     ASSERT_FALSE(request.empty());
     ASSERT_TRUE(
-        agent.Reply(kxber::CommunityMessage(version, "public", 0xA2, RequestIdOf(request),
+        agent.Reply(kxber::CommunityMessage(version, "public", 0xA2, kxber::RequestIdOf(request),
                                             {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("box"))})));
     ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage, 20000));
     EXPECT_TRUE(Failures().empty());

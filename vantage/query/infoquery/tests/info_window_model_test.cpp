@@ -15,7 +15,9 @@
 #include "infoquery/QuerySetFiles.h"
 #include "query/SnmpEngineThread.h"
 #include "query_fixture.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -233,6 +235,28 @@ TEST_F(InfoWindowModelTest, AnAddressThatCannotBeUsedIsNotATimeOut) {
   ASSERT_TRUE(RunToEnd(30000));
   EXPECT_EQ(m.State(), IS_ERROR);
   EXPECT_EQ(m.Panel(6), "The request could not be sent to [::1].");
+  EXPECT_TRUE(m.Shown().empty());
+}
+
+// A run that fails at another agent (here an answer without bindings) does
+// not leave the rows of the agent asked before under the new agent's name.
+TEST_F(InfoWindowModelTest, AFailureAtAnotherAgentEmptiesTheRowsOfTheAgentBefore) {
+  if (!SuiteAgent::Require()) return;
+  TInfoWindowModel &m = Model(SuiteAgent::Port());
+  ASSERT_TRUE(AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+  m.Run();
+  ASSERT_TRUE(RunToEnd(30000));
+  ASSERT_EQ(m.State(), IS_READY) << m.Panel(6);
+  ASSERT_FALSE(m.Shown().empty());
+  kxtest::LoopbackUdpSocket agent;
+  m.Profile().dwFAgentSnmpPort = static_cast<DWORD>(agent.Port());
+  m.Run();
+  const std::vector<uint8_t> request = agent.Receive(20000);
+  ASSERT_FALSE(request.empty());
+  ASSERT_TRUE(agent.Reply(kxber::CommunityMessage(1, "public", 0xA2, kxber::RequestIdOf(request), {})));
+  ASSERT_TRUE(RunToEnd(20000));
+  EXPECT_EQ(m.State(), IS_ERROR);
+  EXPECT_EQ(m.Panel(6), "Response without bindings.");
   EXPECT_TRUE(m.Shown().empty());
 }
 

@@ -111,6 +111,8 @@ class TInfoWindowModel {
   void WriteLog();
   void Changed();
   std::string PortText() const;
+  // The agent a run asks: its address and port.
+  std::string AgentKey() const;
 
   int selfIndex_;
   HWND hwnd_ = nullptr;
@@ -123,6 +125,7 @@ class TInfoWindowModel {
   uint32_t runCount_ = 0;
   TResponseList shown_;
   bool hasResults_ = false;
+  std::string shownAgent_;  // the agent the shown rows came from
   bool polling_ = false;
   int interval_ = 60;
   int countdown_ = 0;
