@@ -136,26 +136,9 @@ void CSnmpPdu::GetData(smiINT *type, smiINT32 *requestId, smiINT *second, smiINT
 
 bool CSnmpPdu::SetV1TrapData(const smiOID *enterprise, const smiOCTETS *agentAddress, int32_t genericTrap,
                              int32_t specificTrap, uint32_t timeStamp, int32_t *code) {
-  std::vector<std::unique_ptr<CSnmpVb>> kept;
-  if (list_) {
-    kept = list_->TakeBindings();
-  } else {
-    if (Session() == nullptr) {
-      *code = SNMPAPI_ALLOC_ERROR;
-      return false;
-    }
-    list_ = Session()->NewVbl();
-    if (!list_) {
-      *code = SNMPAPI_ALLOC_ERROR;
-      return false;
-    }
-  }
-  smiVALUE value{};
-  value.syntax = SNMP_SYNTAX_TIMETICKS;
-  value.value.uNumber = timeStamp;
-  smiOID name = ConstOid(kSysUpTime);
-  if (!list_->SetEntry(0, &name, &value, code)) return false;
-
+  // The trap identifier is worked out before the list is touched: a generic
+  // trap or an enterprise that is refused leaves the caller's bindings as
+  // they were.
   std::vector<smiUINT32> trapArcs;
   if (genericTrap >= 0 && genericTrap <= 5) {
     trapArcs.assign(std::begin(kStandardTraps), std::end(kStandardTraps));
@@ -173,12 +156,38 @@ bool CSnmpPdu::SetV1TrapData(const smiOID *enterprise, const smiOCTETS *agentAdd
     *code = SNMPAPI_GENERIC_TRAP_INVALID;
     return false;
   }
+  std::vector<std::unique_ptr<CSnmpVb>> kept;
+  if (list_) {
+    kept = list_->TakeBindings();
+  } else {
+    if (Session() == nullptr) {
+      *code = SNMPAPI_ALLOC_ERROR;
+      return false;
+    }
+    list_ = Session()->NewVbl();
+    if (!list_) {
+      *code = SNMPAPI_ALLOC_ERROR;
+      return false;
+    }
+  }
+  // A binding that cannot be appended puts the bindings taken out back.
+  auto restore = [&] {
+    list_->Clear();
+    for (auto &binding : kept) list_->Append(std::move(binding));
+    return false;
+  };
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_TIMETICKS;
+  value.value.uNumber = timeStamp;
+  smiOID name = ConstOid(kSysUpTime);
+  if (!list_->SetEntry(0, &name, &value, code)) return restore();
+
   smiOID trapOid{static_cast<smiUINT32>(trapArcs.size()), trapArcs.data()};
   value = smiVALUE{};
   value.syntax = SNMP_SYNTAX_OID;
   value.value.oid = trapOid;
   name = ConstOid(kSnmpTrapOid);
-  if (!list_->SetEntry(0, &name, &value, code)) return false;
+  if (!list_->SetEntry(0, &name, &value, code)) return restore();
 
   if (agentAddress != nullptr && agentAddress->len == 4 && agentAddress->ptr != nullptr)
     std::memcpy(agentAddress_, agentAddress->ptr, 4);

@@ -275,6 +275,37 @@ TEST_F(PduExports, V1TrapDataMapping) {
   EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_TL_OTHER);
 }
 
+// A trap that is refused (a generic trap above 6, an enterprise too long for
+// an identifier) leaves the PDU's list as the caller built it.
+TEST_F(PduExports, RefusedV1TrapDataKeepsTheBindings) {
+  std::vector<smiUINT32> longArcs(1500, 1);
+  std::vector<smiUINT32> shortArcs{1, 3, 6, 1, 4, 1, 99};
+  struct Case {
+    smiINT32 generic;
+    std::vector<smiUINT32> *enterprise;
+    smiUINT32 error;
+  };
+  const Case cases[] = {{7, &shortArcs, 2055u}, {-1, &shortArcs, 2055u}, {6, &longArcs, SNMPAPI_OID_INVALID}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.generic);
+    HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+    Append(vbl, {1, 3, 6, 1, 4, 1, 99, 1}, 1);
+    Append(vbl, {1, 3, 6, 1, 4, 1, 99, 2}, 2);
+    HSNMP_PDU pdu = SnmpCreatePdu(session_, SNMP_PDU_TRAP, 0, 0, 0, vbl);
+    smiOID enterprise = OidOf(*c.enterprise);
+    smiINT32 generic = c.generic, specific = 5;
+    smiTIMETICKS stamp = 1234;
+    EXPECT_EQ(SnmpSetV1TrapPduData(pdu, &enterprise, nullptr, &generic, &specific, &stamp), SNMPAPI_FAILURE);
+    EXPECT_EQ(SnmpGetLastError(session_), c.error);
+    auto bindings = Bindings(vbl);
+    ASSERT_EQ(bindings.size(), 2u);
+    EXPECT_EQ(bindings[0].first, (std::vector<smiUINT32>{1, 3, 6, 1, 4, 1, 99, 1}));
+    EXPECT_EQ(bindings[1].first, (std::vector<smiUINT32>{1, 3, 6, 1, 4, 1, 99, 2}));
+    SnmpFreePdu(pdu);
+    SnmpFreeVbl(vbl);
+  }
+}
+
 TEST_F(PduExports, CounterValues) {
   std::vector<smiUINT32> group{1, 3, 6, 1, 2, 1, 11};
   std::vector<smiUINT32> parseErrs{1, 3, 6, 1, 2, 1, 11, 6, 0};
