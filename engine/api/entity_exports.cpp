@@ -14,9 +14,12 @@ using namespace conduit;
 
 namespace {
 
-// Time-outs are given in hundredths of a second and kept in milliseconds.
+// Time-outs are given in hundredths of a second and kept in milliseconds; one
+// beyond what 32-bit milliseconds hold is kept as the longest they hold, not
+// wrapped to a short one.
 uint32_t TimeoutToMs(smiTIMETICKS hundredths) {
-  return hundredths <= 10 ? 100 : hundredths * 10;
+  constexpr smiTIMETICKS kLongest = UINT32_MAX / 10;
+  return hundredths <= 10 ? 100 : std::min(hundredths, kLongest) * 10;
 }
 
 }  // namespace

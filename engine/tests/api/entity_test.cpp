@@ -106,7 +106,10 @@ TEST_F(EntityExports, TimeoutRetryAndDefaults) {
   struct Case {
     smiTIMETICKS set, read;
   };
-  for (Case c : {Case{0, 10}, Case{5, 10}, Case{10, 10}, Case{11, 11}, Case{300, 300}}) {
+  // A time-out too long for 32-bit milliseconds is held at the longest one
+  // rather than wrapped to a few milliseconds.
+  for (Case c : {Case{0, 10}, Case{5, 10}, Case{10, 10}, Case{11, 11}, Case{300, 300},
+                 Case{429496729, 429496729}, Case{429496730, 429496729}, Case{0xFFFFFFFF, 429496729}}) {
     ASSERT_EQ(SnmpSetTimeout(entity, c.set), SNMPAPI_SUCCESS);
     ASSERT_EQ(SnmpGetTimeout(entity, &policy, nullptr), SNMPAPI_SUCCESS);
     EXPECT_EQ(policy, c.read) << c.set;
