@@ -14,13 +14,15 @@ bool IsEmptyText(const std::string &text) {
   return text == kNotAvailable || text == kNotAccessible;
 }
 
-// The 1-based position of column number c among the layout's columns.
+// The 1-based position of column number c among the layout's columns; 0
+// for a column the module does not define (an agent may implement one of
+// another revision), which has no place in the grid.
 size_t ColumnPosition(const TTableLayout &layout, uint32_t c) {
   const auto &columns = layout.columns;
   if (c >= 1 && c <= columns.size() && columns[c - 1].nSubId == c) return c;
   for (size_t i = 0; i < columns.size(); ++i)
     if (columns[i].nSubId == c) return i + 1;
-  return c;
+  return 0;
 }
 
 std::string DottedText(const smiUINT32 *ids, size_t count) {

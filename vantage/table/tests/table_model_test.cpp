@@ -128,6 +128,30 @@ TEST_F(TableModelTest, SparseTableRowsKeepOrderAndEmptyInstancesGo) {
   EXPECT_EQ(mirrored.Instances()[0].sInstance, "1.97");
 }
 
+// An agent's column that the loaded module does not define (here column 3
+// between columns 2 and 4) is shown in no column: its values never stand
+// under another column's header, in either arrangement.
+TEST_F(TableModelTest, ColumnUnknownToTheModuleIsNotShownUnderAnother) {
+  TTableLayout layout = Layout("kxGapTable");
+  ASSERT_EQ(layout.columns.size(), 3u);
+  TTableCells cells;
+  const std::string entry = "1.3.6.1.4.1.32473.97.3.1.";
+  Add(cells, entry + "1.1", IntValue(1));
+  Add(cells, entry + "2.1", IntValue(20));
+  Add(cells, entry + "3.1", IntValue(333));  // row 1 has no column 4
+  Add(cells, entry + "3.2", IntValue(334));  // row 2 has column 3 only
+  for (TTableVisualisationDirection direction : {tvdEntryColumn, tvdEntryRow}) {
+    TTableGrid grid;
+    grid.Build(layout, direction);
+    grid.Render(layout, cells, {}, false, Plain);
+    ASSERT_EQ(grid.InstanceCount(), 1u) << direction;
+    EXPECT_EQ(grid.Instances()[0].sInstance, "1");
+    const bool rows = direction == tvdEntryColumn;
+    EXPECT_EQ(rows ? grid.TextAt(0, 3) : grid.TextAt(2, 1), kNotAvailable) << direction;
+    EXPECT_EQ(rows ? grid.TextAt(0, 2) : grid.TextAt(1, 1), "20") << direction;
+  }
+}
+
 // Rows a later column has and the earlier ones lack land in instance
 // order, whether the walk goes column by column or a column at a time in
 // each answer (one binding per column), in both arrangements.
