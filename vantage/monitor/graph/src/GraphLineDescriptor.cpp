@@ -79,18 +79,26 @@ bool TGraphLineDescriptor::InitializeValues() {
   return true;
 }
 
-// The change since the previous value. Counters only grow, so a smaller
-// counter reading is a wrap: the difference is taken modulo 2^32 or 2^64 on
+namespace {
+
+// Counter32 and TimeTicks (sysUpTime and the like) both count modulo 2^32.
+bool Modulo32(uint32_t syntax) {
+  return syntax == SNMP_SYNTAX_CNTR32 || syntax == SNMP_SYNTAX_TIMETICKS;
+}
+
+}  // namespace
+
+// The change since the previous value. Counters and time ticks only grow, so
+// a smaller reading is a wrap: the difference is taken modulo 2^32 or 2^64 on
 // the exact unsigned values (a double would lose Counter64 digits above 2^53).
 double TGraphLineDescriptor::Delta(double current, uint64_t currentBits, uint32_t syntax) const {
-  if (syntax == SNMP_SYNTAX_CNTR32)
-    return static_cast<double>(static_cast<uint32_t>(currentBits - dw64FPrevVal));
+  if (Modulo32(syntax)) return static_cast<double>(static_cast<uint32_t>(currentBits - dw64FPrevVal));
   if (syntax == SNMP_SYNTAX_CNTR64) return static_cast<double>(currentBits - dw64FPrevVal);
   return current - doubleFPrevVal;
 }
 
 bool TGraphLineDescriptor::CounterRestarted(uint64_t currentBits, uint32_t syntax) const {
-  if (syntax == SNMP_SYNTAX_CNTR32)
+  if (Modulo32(syntax))
     return currentBits < dw64FPrevVal &&
            static_cast<uint32_t>(currentBits - dw64FPrevVal) >= (uint32_t{1} << 31);
   if (syntax == SNMP_SYNTAX_CNTR64)
@@ -143,8 +151,8 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
   } else {
     const bool twoValues = n > 1 && nGetValueCount > 1;
     if (nNormalize != GPS_NORM_NONE && twoValues && CounterRestarted(bits, nActualSyntax)) {
-      // A counter that fell by more than half its range did not wrap: the
-      // agent restarted (or the counter was reset). Its change is unknown,
+      // A counter (or an uptime) that fell by more than half its range did
+      // not wrap: the agent restarted (or the counter was reset). Its change is unknown,
       // so there is no sample; the next one is taken from this value.
       doubleFPrevVal = v;
       dw64FPrevVal = bits;

@@ -93,6 +93,13 @@ TEST_F(GraphSeriesTest, SamplesByCalculation) {
        SNMP_SYNTAX_CNTR32,
        {1, k32 - 1000, 3000},
        {0, 0, 2000}},
+      // TimeTicks count modulo 2^32 as Counter32 does (an uptime of 497 days).
+      {"TimeTicks wrap", GPS_NORM_DELTA, SNMP_SYNTAX_TIMETICKS, {1, k32 - 100, 100}, {0, 0, 200}},
+      {"TimeTicks wrap per second",
+       GPS_NORM_DELTA_DIV_SECOND,
+       SNMP_SYNTAX_TIMETICKS,
+       {1, k32 - 100, 100},
+       {0, 0, 100}},
   };
   for (const SampleCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +205,13 @@ TEST_F(GraphSeriesTest, ARestartAndAVanishedObjectGiveNoSample) {
         {SNMP_SYNTAX_CNTR32, k32 - 10, 0},
         {SNMP_SYNTAX_CNTR32, (k32 >> 1) - 11, double((k32 >> 1) - 1)},
         {SNMP_SYNTAX_CNTR32, (k32 >> 1) - 1, 10}}},
+      {"sysUpTime set back by the agent's restart",
+       GPS_NORM_DELTA_DIV_SECOND,
+       {{SNMP_SYNTAX_TIMETICKS, 900000, 0},
+        {SNMP_SYNTAX_TIMETICKS, 900200, 0},
+        {SNMP_SYNTAX_TIMETICKS, 900400, 100},
+        {SNMP_SYNTAX_TIMETICKS, 150, 0},
+        {SNMP_SYNTAX_TIMETICKS, 350, 100}}},
       {"a counter that goes away and comes back",
        GPS_NORM_DELTA,
        {{SNMP_SYNTAX_CNTR32, 500, 0},
