@@ -31,14 +31,14 @@ namespace {
 
 using monitortest::MonitorWindowTest;
 
-// The wall clock in milliseconds, on the monitor's base: local daylight
-// saving time counts one hour ahead.
+// The wall clock in milliseconds, on the monitor's base: the local time
+// counted as if it were UTC (the zone's whole offset, daylight time included).
 int64_t PacketClockMs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + (local.tm_isdst > 0 ? 3600000 : 0);
+  return (static_cast<int64_t>(now.tv_sec) + local.tm_gmtoff) * 1000 + now.tv_nsec / 1000000;
 }
 
 int64_t MonitorStampMs(const TMonitorHookData &p) {
