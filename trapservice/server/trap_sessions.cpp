@@ -169,11 +169,15 @@ void CSnmpTrapServer::OnPortRegistration(WPARAM frameCopy, LPARAM) {
   } else if (packet.registerFlag != 0) {
     auto port = std::make_unique<CSnmpTrapPort>(session_, packet.entity);
     uint32_t error = 0;
-    if (port->Register(&error))
+    // A port whose registration failed holds nothing and never matches: it
+    // is not kept, so that retrying a port another program holds does not
+    // use up the client's room for registrations.
+    if (port->Register(&error)) {
       result = 0;
-    else if (error != 0)
+      session->ports.push_back(std::move(port));
+    } else if (error != 0) {
       result = static_cast<int32_t>(error);
-    session->ports.push_back(std::move(port));
+    }
   } else {
     for (auto at = session->ports.begin(); at != session->ports.end(); ++at) {
       if ((*at)->entity == 0 || !IsSamePort((*at)->entity, packet.entity)) continue;

@@ -461,6 +461,31 @@ TEST_F(BeaconService, PortRegistrationsOfOneClientAreBounded) {
   EXPECT_EQ(a.Request(PortFrame(1003, static_cast<uint32_t>(first), 1, listenPort, "127.0.0.1"), 1003), 0);
 }
 
+// Retrying a port that another program holds, as a console does each time
+// its user adds it, must not use up the client's room for registrations.
+TEST_F(BeaconService, FailedPortRegistrationsDoNotCountAgainstTheBound) {
+  const int busyPort = kxtest::FreeLoopbackPort();
+  int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(static_cast<uint16_t>(busyPort));
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr *>(&any), sizeof any), 0);
+  Client a(port_);
+  const int32_t session = a.Request(SessionFrame(1, 1, 0), 1);
+  ASSERT_GT(session, 0);
+  for (uint32_t i = 0; i < beacon::kMaxPortsPerClient + 2; ++i)
+    ASSERT_NE(a.Request(PortFrame(10 + i, static_cast<uint32_t>(session), 1, busyPort, "127.0.0.1"), 10 + i),
+              0)
+        << i;
+  const int freePort = kxtest::FreeLoopbackPort();
+  EXPECT_EQ(a.Request(PortFrame(1000, static_cast<uint32_t>(session), 1, freePort, "127.0.0.1"), 1000), 0);
+  // Once the other program lets the port go, it can be registered.
+  close(holder);
+  EXPECT_EQ(a.Request(PortFrame(1001, static_cast<uint32_t>(session), 1, busyPort, "127.0.0.1"), 1001), 0);
+}
+
 // A connected client that the service answered, or null.
 std::unique_ptr<Client> AdmittedClient(uint16_t port, uint32_t id) {
   auto client = std::make_unique<Client>(port);
