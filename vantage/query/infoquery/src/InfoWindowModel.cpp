@@ -94,7 +94,19 @@ std::string TInfoWindowModel::PortText() const {
 }
 
 std::string TInfoWindowModel::AgentKey() const {
-  return profile_.sFAgentAddress + " " + PortText();
+  // Whose values the rows are: the agent, and the identity asked with (the
+  // same agent answers another community, user or context otherwise).
+  std::string key = profile_.sFAgentAddress + " " + PortText() + " " +
+                    std::to_string(static_cast<int>(profile_.dwFSnmpProtocolTransport)) + " " +
+                    std::to_string(static_cast<int>(profile_.dwFSnmpProtocolVersion)) + " ";
+  if (profile_.dwFSnmpProtocolVersion == SPV_SNMPv3 && profile_.FUsmUser) {
+    key += std::to_string(static_cast<int>(profile_.dwFSecurityModel)) + " " +
+           std::to_string(static_cast<int>(profile_.dwFSecurityLevel)) + " " +
+           profile_.FUsmUser->GetUserSecurityName() + '\0' + profile_.FUsmUser->GetUserContextName();
+  } else {
+    key += profile_.sFCommunity;
+  }
+  return key;
 }
 
 void TInfoWindowModel::Run() {

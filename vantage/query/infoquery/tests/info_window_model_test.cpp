@@ -260,6 +260,41 @@ TEST_F(InfoWindowModelTest, AFailureAtAnotherAgentEmptiesTheRowsOfTheAgentBefore
   EXPECT_TRUE(m.Shown().empty());
 }
 
+// The same agent asked with another community: a failed run does not leave
+// the rows the first community was given under the second one; a failure
+// asked as before keeps them.
+TEST_F(InfoWindowModelTest, AFailureWithAnotherCommunityEmptiesTheRowsOfTheOneBefore) {
+  kxtest::LoopbackUdpSocket agent;
+  TInfoWindowModel &m = Model(agent.Port());
+  ASSERT_TRUE(AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+  const auto answer = [&](bool withBinding) {
+    const std::vector<uint8_t> request = agent.Receive(20000);
+    if (request.empty()) return false;
+    const std::string &community = m.Profile().sFCommunity;
+    if (withBinding)
+      return agent.Reply(kxber::CommunityMessage(1, community, 0xA2, kxber::RequestIdOf(request),
+                                                 {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("lab"))}));
+    return agent.Reply(kxber::CommunityMessage(1, community, 0xA2, kxber::RequestIdOf(request), {}));
+  };
+  m.Run();
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(RunToEnd(20000));
+  ASSERT_EQ(m.State(), IS_READY) << m.Panel(6);
+  ASSERT_EQ(m.Shown().size(), 1u);
+  m.Run();
+  ASSERT_TRUE(answer(false));
+  ASSERT_TRUE(RunToEnd(20000));
+  EXPECT_EQ(m.State(), IS_ERROR);
+  EXPECT_EQ(m.Shown().size(), 1u) << "asked as before: the last rows stay";
+  m.Profile().sFCommunity = "other";
+  m.Run();
+  ASSERT_TRUE(answer(false));
+  ASSERT_TRUE(RunToEnd(20000));
+  EXPECT_EQ(m.State(), IS_ERROR);
+  EXPECT_EQ(m.Panel(6), "Response without bindings.");
+  EXPECT_TRUE(m.Shown().empty());
+}
+
 // A query that holds the engine thread in its start until it is let go, so
 // that the next query's start stays queued behind it.
 class HoldingQuery : public TSnmpEngineQuery {
