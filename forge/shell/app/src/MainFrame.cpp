@@ -130,6 +130,18 @@ bool RecordIsMaximized(const QByteArray &record) {
   return stream.status() == QDataStream::Ok && magic == 0x1D9D0CB && maximized != 0;
 }
 
+// The rectangle a geometry record was taken in, when it holds one.
+std::optional<QRect> RecordRect(const QByteArray &record) {
+  QDataStream stream(record);
+  stream.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  QRect frameRect;
+  stream >> magic >> major >> minor >> frameRect;
+  if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || !frameRect.isValid()) return std::nullopt;
+  return frameRect;
+}
+
 }  // namespace
 
 void RegisterForgeClasses() {
@@ -786,6 +798,16 @@ int CForgeApp::RestoreWindowPlacement(QWidget *window, const QString &name) cons
   auto found = placements_.find(name);
   if (found == placements_.end()) return -1;
   if (RecordIsMaximized(found->second)) return 3;
+  // A document frame's record is in the document area's coordinates: the
+  // toolkit's restore would keep it clear of the screen's edges as for a
+  // top-level window and move a frame closed at the area's top down by a
+  // title bar's height on every start.
+  if (!window->isWindow()) {
+    const std::optional<QRect> rect = RecordRect(found->second);
+    if (!rect) return -1;
+    window->setGeometry(*rect);
+    return 1;
+  }
   (void)window->restoreGeometry(found->second);
   return 1;
 }

@@ -398,6 +398,27 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   EXPECT_LE(frame->width(), screen.width());
 }
 
+// A document frame comes back exactly where it was closed, also against the
+// document area's top or left edge or reaching past its bottom right: the
+// place is in the area's coordinates, not the screen's.
+TEST_F(ForgeShell, DocumentFramePlacementIsKeptAtTheAreaEdges) {
+  const QRect cases[] = {{0, 0, 600, 400}, {0, 6, 600, 400}, {12, 0, 600, 400}, {150, 260, 700, 450}};
+  for (const QRect &placed : cases) {
+    ForgeView *view = NewView(ID_NEW_SMIV2);
+    ASSERT_NE(view, nullptr);
+    auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+    child->showNormal();
+    child->setGeometry(placed);
+    ASSERT_EQ(child->geometry(), placed);
+    Restart();
+    view = NewView(ID_NEW_SMIV2);
+    child = static_cast<ForgeFrame *>(view->GetParentFrame());
+    EXPECT_EQ(child->geometry(), placed) << placed.x() << "," << placed.y();
+    child->close();
+    FlushEvents();
+  }
+}
+
 // Close All asks once per modified document: Yes saves it and closes it,
 // No closes it unsaved, Cancel keeps it open; an unmodified document closes
 // without a question.
