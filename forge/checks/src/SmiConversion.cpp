@@ -574,17 +574,23 @@ int CSmiConverter::ConvertOneToSmiV1(Walk &walk, ItemId item, ItemId newParent, 
       // The enterprise is the parent, or its parent when the parent is the
       // arc 0 under which SMIv2 places an enterprise's notifications.
       std::string enterprise = "<Unknown>";
+      bool underArcZero = false;
       ItemId above = walk.sourceTree.GetParent(item);
       if (const CComponentNode *p = walk.sourceTree.GetTreeItemComponent(above)) {
-        if (p->GetSubId() != 0)
+        if (p->GetSubId() != 0) {
           enterprise = p->GetName();
-        else if (const CComponentNode *pp =
-                     walk.sourceTree.GetTreeItemComponent(walk.sourceTree.GetParent(above)))
+        } else if (const CComponentNode *pp =
+                       walk.sourceTree.GetTreeItemComponent(walk.sourceTree.GetParent(above))) {
           enterprise = pp->GetName();
+          underArcZero = true;
+        }
       }
       trap->SetEnterprise(enterprise.c_str());
       int number = from->GetSubId();
-      if (IsUnderSnmpTraps(from->GetOid())) --number;
+      // Generic traps number from 0 and their notifications from 1: those of
+      // the SNMPv2 traps node, and those that the conversion to SMIv2 placed
+      // at snmp.0.n+1 (a trap number of ENTERPRISE snmp).
+      if (IsUnderSnmpTraps(from->GetOid()) || (underArcZero && enterprise == "snmp" && number > 0)) --number;
       trap->SetSubId(number);
       parent = walk.tree.GetTrapFolder();
       break;

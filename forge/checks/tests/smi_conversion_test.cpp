@@ -372,6 +372,32 @@ TEST(SmiConversion, GenericTrapTakesItsNumberPlusOneAndUnknownEnterprisesAreName
                "found."));
 }
 
+// A generic trap's notification stands one arc above its trap number
+// (snmp.0.n+1); converting it back gives the trap number it came from, so
+// that linkUp (3) does not come back as authenticationFailure (4).
+TEST(SmiConversion, GenericTrapNumbersSurviveTheRoundTrip) {
+  TrapDoc d;
+  ItemId at = d.Tree().FindItemByName("internet");
+  for (auto [name, arc] : {std::pair<const char *, int>{"mgmt", 2}, {"mib-2", 1}, {"snmp", 11}}) {
+    CComponentNode *c = forgetest::Node<CComponentNode>(d.doc, at, kKindOidNode, name, arc, &at);
+    c->SetCreationType(kCreationImported);
+  }
+  const std::pair<const char *, int> traps[] = {{"acmeColdStart", 0}, {"acmeLinkUp", 3}, {"acmeOwn", 5}};
+  for (auto [name, number] : traps)
+    d.Trap(name, name == std::string("acmeOwn") ? "acme-products" : "snmp", number);
+  std::unique_ptr<CForgeDoc> v2 = Convert(d, Quiet());
+  ASSERT_TRUE(v2);
+  EXPECT_EQ(OidOf(*v2, "acmeLinkUp"), "1.3.6.1.2.1.11.0.4");
+  CSmiConverter back(*v2, Quiet(), &d.driver, nullptr, nullptr);
+  std::unique_ptr<CForgeDoc> v1 = back.OnSmiConversion();
+  ASSERT_TRUE(v1);
+  for (auto [name, number] : traps) {
+    const auto *trap = FindAs<CTrapComponent>(*v1, name);
+    ASSERT_NE(trap, nullptr) << name;
+    EXPECT_EQ(trap->GetSubId(), number) << name;
+  }
+}
+
 // "Remove Hypens" renames the components, and every name that names them
 // follows: the row's INDEX, the notification's OBJECTS, a DEFVAL naming a
 // label, a SYNTAX naming a type assignment.
