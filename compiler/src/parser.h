@@ -50,6 +50,9 @@ struct DefValTarget {
   const CSyntax *syntax = nullptr;
   const char *objectName = nullptr;
   const char *typeName = nullptr;  // the type as the SYNTAX clause names it, for messages
+  // No type to read the value by (the object of a VARIATION that cannot be
+  // looked up): the value is kept as written, unchecked.
+  bool untyped = false;
   std::unique_ptr<CDefVal> result;
 };
 

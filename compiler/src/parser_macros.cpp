@@ -571,12 +571,22 @@ bool CParser::ParseVariation(CACVariation &variation, CACModule &module, CAgentC
     if (!target.syntax) {
       const std::string supported = module.moduleName ? *module.moduleName : std::string();
       CMibModule *m = CModuleList::Instance().Find(supported);
-      if (!m) return Warning(26, Line(), supported.c_str(), caps.NameOr());
-      CSmiNode *object = FindByName(*m, name, &supported);
-      if (!object) return Warning(27, variation.line, name.c_str(), supported.c_str());
-      if (object->kind == kNodeNotificationType) return Warning(29, Line());
-      if (object->kind != kNodeObjectType) return Warning(28, Line(), name.c_str());
-      target.syntax = static_cast<CObjectType *>(object)->Effective();
+      CSmiNode *object = m ? FindByName(*m, name, &supported) : nullptr;
+      // The supported module's objects need not be loaded: the default is
+      // then kept as written, and the rest of the variation is read.
+      if (!m) {
+        if (!Warning(26, Line(), supported.c_str(), caps.NameOr())) return false;
+        target.untyped = true;
+      } else if (!object) {
+        if (!Warning(27, variation.line, name.c_str(), supported.c_str())) return false;
+        target.untyped = true;
+      } else if (object->kind == kNodeNotificationType) {
+        return Warning(29, Line());
+      } else if (object->kind != kNodeObjectType) {
+        return Warning(28, Line(), name.c_str());
+      } else {
+        target.syntax = static_cast<CObjectType *>(object)->Effective();
+      }
     }
     if (!ParseDefVal(target)) return false;
     variation.defVal = std::move(target.result);

@@ -484,7 +484,7 @@ bool CParser::ParseBaseTypeDefinition(int32_t keyword) {
 }
 
 bool CParser::ParseDefVal(DefValTarget &target) {
-  if (!target.syntax) {
+  if (!target.syntax && !target.untyped) {
     if (!Error(48, Line())) return false;
     if (!SkipTo(kTokRBrace)) return false;
     Advance();
@@ -516,6 +516,30 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   } else if (code_ == kTokString) {
     dv.AddValue(token_->stringValue.c_str());
     dv.SetKind(kDvString);
+  } else if (code_ == kTokLBrace && !target.syntax) {
+    // Without a type: numbers make an OBJECT IDENTIFIER value, names alone
+    // the named bits of a BITS value.
+    std::vector<std::pair<std::string, bool>> parts;
+    size_t length = 0;
+    for (;;) {
+      Advance();
+      if (code_ == kTokRBrace || code_ == kTokEof) break;
+      parts.emplace_back(TokText(), code_ == kTokNumber);
+      length += parts.back().first.size() + 1;
+      if (length > 1024) {
+        Error(4, Line());
+        return false;
+      }
+    }
+    bool oid = false;
+    for (const auto &part : parts) oid = oid || part.second;
+    std::string joined;
+    for (const auto &part : parts) {
+      if (oid && !joined.empty()) joined += '.';
+      joined += part.first;
+    }
+    dv.AddValue(joined.c_str());
+    dv.SetKind(oid ? kDvOid : kDvName);
   } else if (code_ == kTokLBrace) {
     std::string joined;
     bool oid = target.syntax->Code() == kKwOBJECT;
@@ -568,7 +592,7 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   if (code_ != kTokRBrace && !Error(19, Line(), "}")) return false;
   Advance();
   dv.SetLine(Line());
-  return CheckDefVal(dv, *target.syntax, target.objectName, target.typeName);
+  return !target.syntax || CheckDefVal(dv, *target.syntax, target.objectName, target.typeName);
 }
 
 // The DEFVAL checks against the type. A type not defined yet is checked when

@@ -348,4 +348,45 @@ TEST(SmidbWriter, VariationWithOnlyAWriteSyntaxKeepsIt) {
   EXPECT_TRUE(writeBounds);
 }
 
+// The objects of a module named by SUPPORTS need not be imported: a
+// VARIATION's DEFVAL whose object the compiler cannot look up is kept as
+// written, and its DESCRIPTION and the variations after it are not lost.
+TEST(SmidbWriter, VariationDefaultsOfAModuleNotLoadedAreKept) {
+  const std::string source =
+      "V-MIB DEFINITIONS ::= BEGIN\n"
+      "vMib MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"o\" CONTACT-INFO \"c\"\n"
+      "  DESCRIPTION \"d\" ::= { iso 9 }\n"
+      "vValue OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current\n"
+      "  DESCRIPTION \"v\" ::= { vMib 1 }\n"
+      "vCaps AGENT-CAPABILITIES PRODUCT-RELEASE \"r\" STATUS current DESCRIPTION \"c\"\n"
+      "  SUPPORTS NOT-LOADED-MIB INCLUDES { someGroup }\n"
+      "  VARIATION someMtu ACCESS read-only DEFVAL { 1517 } DESCRIPTION \"text-mtu\"\n"
+      "  VARIATION someFlags DEFVAL { { bitOn, bitOff } } DESCRIPTION \"text-flags\"\n"
+      "  VARIATION someType DEFVAL { { 1 3 6 77 } } DESCRIPTION \"text-type\"\n"
+      "  VARIATION someName DESCRIPTION \"text-name\"\n"
+      "  SUPPORTS V-MIB INCLUDES { vMib }\n"
+      "  VARIATION vNotThere DEFVAL { 'abcd'H } DESCRIPTION \"text-not-there\"\n"
+      "  VARIATION vValue ACCESS read-only DESCRIPTION \"text-value\"\n"
+      "  ::= { vMib 2 }\n"
+      "END\n";
+  std::vector<uint8_t> db = CompiledDatabase(source, "V-MIB");
+  const std::string bytes(db.begin(), db.end());
+  for (const char *t : {"text-mtu", "text-flags", "text-type", "text-name", "text-not-there", "text-value",
+                        "1517", "bitOn,bitOff", "1.3.6.77", "abcd"})
+    EXPECT_NE(bytes.find(t), std::string::npos) << t;
+  int variations = 0;
+  int defaults = 0;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(db.data(), db.size(), at);
+    if (!r.Valid()) break;
+    if (r.Kind() == smidb::kVariation) ++variations;
+    if (r.Kind() == smidb::kListElement && r.U32(smidb::list_element::kListCode) == smidb::kListDefVal)
+      ++defaults;
+    if (!r.Next()) break;
+    at = r.Next();
+  }
+  EXPECT_EQ(variations, 6);
+  EXPECT_EQ(defaults, 4);
+}
+
 }  // namespace
