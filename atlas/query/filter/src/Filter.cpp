@@ -393,6 +393,19 @@ int CParser::Term() {
 }
 
 int CParser::Factor() {
+  // Far deeper than any query is written; deeper text is refused.
+  constexpr int kMaxDepth = 1000;
+  if (token_ == kTokNot || token_ == kTokOpen) {
+    if (depth_ >= kMaxDepth) return kFilterSyntax;
+    ++depth_;
+    int error = NestedFactor();
+    --depth_;
+    return error;
+  }
+  return NestedFactor();
+}
+
+int CParser::NestedFactor() {
   switch (token_) {
     case kTokReference: {
       std::string name = tokenText_.substr(1);

@@ -95,6 +95,29 @@ TEST(FilterExpression, CompilesOrNamesTheError) {
   EXPECT_EQ(empty.GetLastError(), 2);
 }
 
+// An expression nested deeper than any query needs is refused as a syntax
+// error rather than compiled by recursion that runs out of stack: a filter
+// file may hold any text.
+TEST(FilterExpression, DeepNestingIsRefusedNotCrashed) {
+  const size_t depth = 1000000;
+  const std::string nots = std::string(depth, '!') + "$a";
+  const std::string parens = std::string(depth, '(') + "$a" + std::string(depth, ')');
+  for (const std::string *text : {&nots, &parens}) {
+    CKXFilterContainer container;
+    AddThree(container);
+    EXPECT_FALSE(container.CheckExpression(text->c_str()));
+    EXPECT_EQ(container.GetLastError(), 7);
+    EXPECT_FALSE(container.SetExpression(text->c_str()));
+    EXPECT_EQ(container.GetLastError(), 7);
+    EXPECT_EQ(CodeText(container), "");
+  }
+  // Nesting of an ordinary depth still compiles.
+  CKXFilterContainer container;
+  AddThree(container);
+  EXPECT_TRUE(container.SetExpression((std::string(100, '(') + "!!$a" + std::string(100, ')')).c_str()));
+  EXPECT_EQ(CodeText(container), "a not not");
+}
+
 TEST(FilterExpression, TruthTablesOverEveryCombination) {
   using Truth = std::function<bool(bool, bool, bool)>;
   struct Case {

@@ -217,6 +217,7 @@ class CParser {
   int Expression();
   int Term();
   int Factor();
+  int NestedFactor();
   void Take();
   void Emit(int32_t kind, const char *name = nullptr);
 
@@ -226,6 +227,9 @@ class CParser {
   bool generate_ = false;
   int token_ = kTokEnd;
   std::string tokenText_;
+  // Nesting of "!" and "(" now open; bounded so that the recursion of a
+  // text from a file cannot run out of stack.
+  int depth_ = 0;
 };
 
 }  // namespace atlas
