@@ -136,11 +136,14 @@ class Run {
       if (holders.empty() &&
           (moduleNames_.size() == names_.size() || !IsNodeInModules(node, names_.data(), names_.size())))
         continue;
-      hooks_.SetProgress(nullptr, position);
-      hooks_.PumpOneEvent();
       // One OID can be defined by several modules of the scope (a module
       // and its later revision): each definition is a result of its own.
+      // Scope modules that only import the node or hang below it leave
+      // none: it is defined outside the scope and passed over too.
       const std::vector<hVltNode> definitions = ScopeDefinitions(node, holders);
+      if (definitions.empty() && !holders.empty()) continue;
+      hooks_.SetProgress(nullptr, position);
+      hooks_.PumpOneEvent();
       for (hVltNode definition : definitions.empty() ? std::vector<hVltNode>{node} : definitions) {
         int match = 0;
         if (query_.Evaluate(definition, 0, 0, match) && match) {

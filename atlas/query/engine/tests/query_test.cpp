@@ -446,6 +446,34 @@ TEST_F(CorpusQuery, AFileModulesDefinitionsAreItsOwnBesideAnotherModuleOfTheSame
   EXPECT_TRUE(contact);
 }
 
+// A query over chosen modules finds their own definitions only, as smidump
+// lists them: the nodes a module imports or hangs below (mib-2, iso, ...)
+// belong to modules outside the choice.
+TEST_F(CorpusQuery, ChosenModulesGiveTheirOwnDefinitionsOnly) {
+  const fs::path src = CompiledModules::Path("src");
+  const fs::path source = src / "SNMPv2-MIB.mib";
+  ASSERT_TRUE(fs::exists(source));
+  std::set<std::pair<std::string, std::string>> expected;
+  std::istringstream ids(
+      Capture("SMIPATH='" + src.string() + "' smidump -f identifiers '" + source.string() + "' 2>/dev/null"));
+  for (std::string line; std::getline(ids, line);) {
+    std::istringstream fields(line);
+    std::string module, name, kind, oid;
+    if (fields >> module >> name >> kind >> oid && module == "SNMPv2-MIB") expected.insert({name, module});
+  }
+  ASSERT_GT(expected.size(), 50u);
+
+  auto query = Query("$named", {MakeFilter("named", -1, {{2, ""}})});
+  query->scope = CMibQueryFilterContainer::kCustom;
+  query->modules = {"SNMPv2-MIB"};
+  Recorder hooks;
+  atlas::QueryRunResult result = atlas::RunQuery(*query, {}, hooks);
+  ASSERT_TRUE(result.loadErrors.empty());
+  std::set<std::pair<std::string, std::string>> found;
+  for (const QueryRow &row : result.rows) found.insert({row.name, row.module});
+  EXPECT_EQ(found, expected);
+}
+
 TEST_F(CorpusQuery, EveryCorpusTrapHasANumberBelowMinusOne) {
   std::vector<atlas::RegisteredModule> registered = Registered();
   auto query = Query("$number", {MakeFilter("number", 9, {{26, "-1", {0xFFFFFFFFu}, atlas::kOpLess}})});
