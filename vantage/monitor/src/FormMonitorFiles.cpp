@@ -1,15 +1,13 @@
 // The packet monitor's capture-file commands: "Save" and "Load".
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFileInfo>
-#include <cstdio>
+#include <string>
 
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
 #include "monitor/CaptureFiles.h"
 #include "monitor/FormMonitor.h"
+#include "platform/folders.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/OldFileFormats.h"
@@ -62,11 +60,12 @@ void TFormMonitor::SpeedButtonSaveToFileClick() {
         (void)ShowMessage("Error occured while writing into file" + name + ".", MB_OK | MB_ICONERROR);
       return;
     }
+    // The old file is replaced only by a whole new one: it stays as it was
+    // when the save fails.
     if (QFileInfo::exists(name)) {
       const int answer = ShowMessage("Overwrite " + name + "?", MB_YESNOCANCEL | MB_ICONWARNING);
       if (answer == IDNO) continue;
       if (answer != IDYES) return;
-      std::remove(name.toLocal8Bit().constData());
     }
     if (SaveMonitorBinary(name)) {
       sFileName = name;
@@ -78,28 +77,25 @@ void TFormMonitor::SpeedButtonSaveToFileClick() {
 
 bool TFormMonitor::SaveMonitorBinary(const QString &name) {
   using namespace kx::qt;
-  // A new file (an existing one was removed after the question), the
-  // user's alone: the packets carry communities.
-  const int fd = open(name.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  std::FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (!file && fd >= 0) ::close(fd);
-  if (!file) {
-    (void)ShowMessage("Can not open file " + name + " for writing.", MB_OK | MB_ICONERROR);
-    return false;
-  }
   const int count = MonitorHook->GetDataCount();
   const std::vector<uint8_t> header = CaptureBinaryHeader(static_cast<uint32_t>(count));
-  if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
-    (void)ShowMessage("Error occured while writing into file" + name + ".", MB_OK | MB_ICONERROR);
-    std::fclose(file);
-    return false;
-  }
+  std::string bytes(header.begin(), header.end());
   for (int i = 0; i < count; ++i) {
     const TMonitorHookData *packet = MonitorHook->GetDataDescriptor(i);
-    if (!packet || !SaveToFileBinary(*packet, file, i))
+    if (!packet) {
       (void)ShowMessage("Error saving to file.", MB_OK | MB_ICONINFORMATION);
+      continue;
+    }
+    const std::vector<uint8_t> record = CaptureBinaryPacket(*packet, static_cast<uint32_t>(i));
+    bytes.append(record.begin(), record.end());
   }
-  return std::fclose(file) == 0;
+  // Written whole or not at all (a full disk gives one message, not one a
+  // packet); the packets carry communities: the file is the user's alone.
+  if (!kx::WriteFileAtomic(name.toStdString(), bytes, 0600)) {
+    (void)ShowMessage("Error occured while writing into file" + name + ".", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
 }
 
 namespace {

@@ -3,16 +3,22 @@
 // list; a ".vtm" choice on Load is refused as not supported and the open
 // dialog comes back; a file that is not a capture keeps the packets that
 // were there.
+#include <sys/resource.h>
+
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "dialog_driver.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/TaskDialog.h"
+#include "monitor/CaptureFiles.h"
 #include "monitor_window_fixture.h"
+#include "old_format_check.h"
 #include "quill/quill.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/SearchDlg.h"
@@ -155,6 +161,55 @@ TEST_F(MonitorCaptureFilesTest, LoadRefusesBinaryAndKeepsPacketsOnABadFile) {
   EXPECT_TRUE(window.FileName().isEmpty());
   // The packets kept are not named after the file that failed.
   EXPECT_EQ(window.windowTitle(), caption);
+}
+
+// A binary capture that cannot be written whole (the disk fills up part-way)
+// says so once, keeps the old file as it was and is not taken as saved; once
+// there is room again the same save goes through.
+TEST_F(MonitorCaptureFilesTest, BinarySaveThatFailsPartWayKeepsTheOldFile) {
+  vantagetest::SetOldFormatCheck(false);
+  AddWalk(200);
+  const std::string oldBytes = "an older capture";
+  std::ofstream(folder_ / "walk.vtm", std::ios::binary) << oldBytes;
+  TFormMonitor &window = Window();
+  window.ShowMessage = [this](const QString &text, UINT) {
+    messages_.push_back(text.toStdString());
+    return static_cast<int>(text.startsWith("Overwrite ") ? kx::qt::IDYES : kx::qt::IDOK);
+  };
+  const auto fileBytes = [this] {
+    std::ifstream in(folder_ / "walk.vtm", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string name = Path("walk.vtm").toStdString();
+
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 4096;  // the header and a few packets
+  setrlimit(RLIMIT_FSIZE, &small);
+  AnswerDialogs({Path("walk.vtm")});
+  window.SpeedButtonSaveToFileClick();
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(messages_, (std::vector<std::string>{"Overwrite " + name + "?",
+                                                 "Error occured while writing into file" + name + "."}));
+  EXPECT_TRUE(fileBytes() == oldBytes) << fileBytes().size() << " bytes";
+  EXPECT_TRUE(window.FileName().isEmpty());
+
+  messages_.clear();
+  AnswerDialogs({Path("walk.vtm")});
+  window.SpeedButtonSaveToFileClick();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Overwrite " + name + "?"});
+  EXPECT_GT(fileBytes().size(), 200u * kCaptureBlockSize);
+  EXPECT_EQ(window.FileName(), Path("walk.vtm"));
+  // The packets carry communities: the file is the user's alone.
+  EXPECT_EQ(std::filesystem::status(folder_ / "walk.vtm").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  vantagetest::SetOldFormatCheck(true);
 }
 
 }  // namespace
