@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "mibhelpers/VaultHlp.h"
+#include "platform/folders.h"
 
 namespace atlas {
 
@@ -58,11 +59,9 @@ void CompareDocumentCore::Close() {
 }
 
 bool CompareDocumentCore::Save(const std::string &path, std::string &error) const {
-  std::string bytes = SessionBytes();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
+  // Written beside the old session and renamed over it: a full disk keeps
+  // the old one whole.
+  if (!kx::WriteFileAtomic(path, SessionBytes(), kx::ReplacedFileMode(path))) {
     error = "Could not write \"" + path + "\".";
     return false;
   }

@@ -5,7 +5,9 @@
 #include "atlascompare/Compare.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -442,6 +444,42 @@ TEST(CompareDocument, LoadsComparesSavesAndReopens) {
   EXPECT_EQ(reopened.GetMismatchCount(), mismatches);
   // A failed write is reported.
   EXPECT_FALSE(reopened.Save((RevisionPairs::Path("no-such-folder") / "x.mibcs").string(), error));
+}
+
+// A save that runs out of room (here a file size limit) fails and keeps the
+// old session whole; once there is room the same save goes through.
+TEST(CompareDocument, SaveWithoutRoomKeepsTheOldSession) {
+  const std::string left = DatabasePath("left", "KX-COMPARE-MIB"),
+                    right = DatabasePath("right", "KX-COMPARE-MIB");
+  const fs::path session = RevisionPairs::Path("full.mibcs");
+  const std::string oldBytes = atlas::WriteCompareSession("SmiFile:" + left, "SmiFile:" + left);
+  std::ofstream(session, std::ios::binary) << oldBytes;
+  const auto sessionBytes = [&session] {
+    std::ifstream in(session, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  CompareDocumentCore document;
+  std::string error;
+  ASSERT_TRUE(document.SetModules(left, true, right, true, error)) << error;
+
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 8;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = document.Save(session.string(), error);
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(error, "Could not write \"" + session.string() + "\".");
+  EXPECT_EQ(sessionBytes(), oldBytes);
+
+  ASSERT_TRUE(document.Save(session.string(), error)) << error;
+  EXPECT_EQ(sessionBytes(), atlas::WriteCompareSession("SmiFile:" + left, "SmiFile:" + right));
 }
 
 TEST(CompareDocument, FailedLoadsAndDamagedSessions) {
