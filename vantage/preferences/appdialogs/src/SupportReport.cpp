@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string>
+
+#include "platform/folders.h"
 
 namespace {
 
@@ -109,10 +111,9 @@ std::string TSupportReport::Text() const {
 }
 
 bool TSupportReport::SaveToFile(const std::string &path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << Text();
-  return static_cast<bool>(out.flush());
+  // Written beside an older report and renamed over it: a full disk keeps
+  // the older one whole. A file made private for mailing stays private.
+  return kx::WriteFileAtomic(path, Text(), kx::ReplacedFileMode(path));
 }
 
 void TSupportReport::Heading(const std::string &title, bool blankBefore) {

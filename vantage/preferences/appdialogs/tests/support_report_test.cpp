@@ -2,10 +2,13 @@
 // the real probes, saving with CR LF, the remembered layout, and no secret
 // in the report or the mail.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <csignal>
+#include <fstream>
 
 #include "AppDialogsTestSupport.h"
 #include "PreferencesTestSupport.h"
@@ -230,6 +233,33 @@ TEST_F(SupportDialogTest, SaveWritesCrLfWithoutByteOrderMarkAndTheLayoutPersists
   again.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
   EXPECT_EQ(again.size(), QSize(700, 420));
+}
+
+// A report saved over an older one on a disk without room (here a file size
+// limit) fails and leaves the older report whole.
+TEST_F(SupportDialogTest, SaveWithoutRoomKeepsTheOldReport) {
+  TSupportReport report;
+  report.Build(SampleFacts());
+  const fs::path saved = env_.Path("out/report.txt");
+  fs::create_directories(saved.parent_path());
+  const std::string oldText = "an older report\r\n";
+  std::ofstream(saved, std::ios::binary) << oldText;
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = report.SaveToFile(saved.string());
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(apptest::ReadText(saved), oldText);
+  ASSERT_TRUE(report.SaveToFile(saved.string()));
+  EXPECT_EQ(apptest::ReadText(saved), report.Text());
 }
 
 // Communities, passwords and keys in the store, the profiles and the users
