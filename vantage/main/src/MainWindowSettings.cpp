@@ -633,6 +633,8 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   MyCWriteLn1("Welcome to Korinex Vantage", 0xD00000);
   if (!startupProfileError_.empty()) MyCWriteLn1(startupProfileError_, 255);
   if (!tlsDatabaseError_.empty()) MyCWriteLn1(tlsDatabaseError_, 255);
+  if (const std::string &bad = MibParts().Bookmarks().DamagedFileMessage(); !bad.empty())
+    MyCWriteLn1(bad, 255);
   if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) {
     // A start timed from outside ends once this contact has succeeded.
     kx::qt::startup_probe::Hold();

@@ -318,8 +318,22 @@ bool TBookmarksData::LoadFromFileXml(const std::string &fileName) {
   (void)DeleteListView();
   const bool own = fileName.empty() || fileName == FFileName;
   bool any = false;
-  const bool read = ReadBookmarksFile(own ? FFileName : fileName, &FList, &any);
-  if (own) FOnDisk = FList;
+  const std::string path = own ? FFileName : fileName;
+  const bool read = ReadBookmarksFile(path, &FList, &any);
+  if (own) {
+    FOnDisk = FList;
+    // A file that is there but cannot be read (a write cut short, an edit
+    // gone wrong) is moved aside: the first change of this run would write
+    // the empty list over the bookmarks it may still hold.
+    FDamagedFileMessage.clear();
+    std::error_code ec;
+    if (!read && !path.empty() && std::filesystem::is_regular_file(path, ec)) {
+      const std::string kept = path + ".bad";
+      std::filesystem::rename(path, kept, ec);
+      FDamagedFileMessage = "The bookmarks file " + path + " could not be read" +
+                            (ec ? std::string(".") : "; it is kept as " + kept + ".");
+    }
+  }
   return read && any;
 }
 

@@ -26,6 +26,7 @@ class BookmarksTest : public mibtest::MibTest {
     view.SetTreeModel(&model);
     fs::create_directories(mibtest::TMibEnvironment::Path("bookmarks"));
     fs::remove(data.FileName());
+    fs::remove(data.FileName() + ".bad");
     data.SetTree(&arbor);
     arbor.markBookmarks = [this](TreeItem root) { data.VisualMarkAllBookmarks(root, 3); };
     mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
@@ -196,6 +197,52 @@ TEST_F(BookmarksTest, FileIsValidXmlAndLoadsBackEqual) {
   fs::remove(data.FileName());
   EXPECT_FALSE(again.LoadFromFileXml());
   EXPECT_EQ(again.Count(), 0);
+}
+
+// A bookmarks file that is there but cannot be read is moved aside and
+// said so, and the next change does not write over what it holds.
+TEST_F(BookmarksTest, UnreadableFileIsKeptAndReported) {
+  data.AddBookmarkItem({"system.sysDescr", "SNMPv2-MIB", "1.3.6.1.2.1.1.1", "", "", ""});
+  ASSERT_TRUE(data.SaveToFileXml());
+  const std::string good = FileText();
+  const std::string version = "version=\"1.0\"";
+  std::string newer = good;
+  newer.replace(newer.find(version, newer.find("<korinex_vantage_bookmarks")), version.size(),
+                "version=\"1.1\"");
+  const struct {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"another program's file", "<?xml version=\"1.0\"?><other version=\"1.0\"/>"},
+      {"another version", newer},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(data.FileName() + ".bad");
+    std::ofstream(data.FileName(), std::ios::binary | std::ios::trunc) << c.text;
+    TBookmarksData loaded(data.FileName());
+    loaded.SetTree(&arbor);
+    (void)loaded.LoadFromFileXml();
+    EXPECT_EQ(loaded.Count(), 0);
+    EXPECT_NE(loaded.DamagedFileMessage().find(data.FileName() + ".bad"), std::string::npos)
+        << loaded.DamagedFileMessage();
+    loaded.ToggleBookmark(Item("sysName"), 3);
+    std::ifstream in(data.FileName() + ".bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+    TBookmarksData again(data.FileName());
+    ASSERT_TRUE(again.LoadFromFileXml());
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_EQ(again.Items()[0].name, "system.sysName");
+    EXPECT_EQ(again.DamagedFileMessage(), "");
+  }
+  // A missing file is no fault.
+  fs::remove(data.FileName());
+  fs::remove(data.FileName() + ".bad");
+  TBookmarksData fresh(data.FileName());
+  EXPECT_FALSE(fresh.LoadFromFileXml());
+  EXPECT_EQ(fresh.DamagedFileMessage(), "");
+  EXPECT_FALSE(fs::exists(data.FileName() + ".bad"));
 }
 
 TEST_F(BookmarksTest, OldFileIsRead) {

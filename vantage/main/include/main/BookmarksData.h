@@ -31,6 +31,9 @@ class TBookmarksData {
   [[nodiscard]] int Count() const { return static_cast<int>(FList.size()); }
   [[nodiscard]] const std::vector<TBookmark> &Items() const { return FList; }
   [[nodiscard]] const std::string &FileName() const { return FFileName; }
+  // Set by loading the default file when it was there but could not be
+  // read: what became of it, for the user. Empty otherwise.
+  [[nodiscard]] const std::string &DamagedFileMessage() const { return FDamagedFileMessage; }
 
   bool DeleteListView();
   bool AddBookmarkItem(const TBookmark &bookmark);
@@ -70,6 +73,7 @@ class TBookmarksData {
 
   std::vector<TBookmark> FList;
   std::string FFileName;
+  std::string FDamagedFileMessage;
   // The list as the file held it when this object last read or wrote it.
   mutable std::vector<TBookmark> FOnDisk;
   TMibArbor *tree_ = nullptr;
