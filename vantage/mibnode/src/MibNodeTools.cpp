@@ -61,6 +61,9 @@ std::string NamedNumberValueText(uint32_t number, bool isSigned) {
 
 bool IsValidInstanceText(std::string_view text) {
   if (text.empty()) return true;
+  // The engine's parser stops at the first character after a number and
+  // lets a sign wrap: "0 5" would query instance 0 and "-1" 4294967295.
+  if (!IsDottedNumbers(text)) return false;
   smiOID oid{0, nullptr};
   const bool ok = TextToRelativeOid(text, &oid);
   FreeOid(&oid);

@@ -76,7 +76,9 @@ TEST(ValuePicker, SignedAndUnsignedNumbers) {
 TEST(InstancePrompt, ValidAndInvalidInstances) {
   for (const char *valid : {"0", "1.3.6", "255.255", "", "4294967295"})
     EXPECT_TRUE(IsValidInstanceText(valid)) << valid;
-  for (const char *invalid : {"1..2", ".1", "a.b", "x"})
+  // Text after a number or a sign before it would be passed over or wrap,
+  // and the query would go to another instance than the one typed.
+  for (const char *invalid : {"1..2", ".1", "a.b", "x", "0 5", "1x", "2.3-4", "-1", " 1", "1.", "4294967296"})
     EXPECT_FALSE(IsValidInstanceText(invalid)) << invalid;
 }
 

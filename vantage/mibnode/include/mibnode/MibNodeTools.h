@@ -31,7 +31,7 @@ std::string NamedNumberValueText(uint32_t number, bool isSigned);
 
 inline constexpr char kInvalidInstanceMessage[] =
     "Instance is invalid. Please enter an instance in the OID format (e.g.: 1.3.6.1).";
-// Empty, or numbers separated by single dots that parse behind "1.1.".
+// Empty, or decimal numbers of 32 bits separated by single dots.
 bool IsValidInstanceText(std::string_view text);
 
 // ---- MIB tree find ---------------------------------------------------------
