@@ -69,6 +69,9 @@ bool AddQueryEntry(TQueryEntryList &list, const smiOID *startOid, const smiOID *
 }
 
 bool IsQueryOidText(const std::string &text) {
+  // Typed text is taken whole: the engine's parser would stop at a blank or
+  // a letter and let a sign wrap, and another subtree would be queried.
+  if (!text.empty() && !IsDottedNumbers(text)) return false;
   smiOID oid{0, nullptr};
   const bool ok = ParseOid(text, &oid);
   FreeOid(&oid);

@@ -19,8 +19,8 @@ using TQueryEntryList = std::vector<void *>;
 // index values. False when memory cannot be had.
 bool AddQueryEntry(TQueryEntryList &list, const smiOID *startOid, const smiOID *stopOid, DWORD kind,
                    const std::string &indexPrefix, const TStringList *indexes);
-// Whether AddQueryEntryFromText takes the text: empty (no OID) or an OID
-// the engine parses.
+// Whether a typed OID text is one: empty (no OID), or decimal numbers of
+// 32 bits separated by single dots that the engine parses.
 bool IsQueryOidText(const std::string &text);
 // As AddQueryEntry after parsing the texts (an empty text is an empty OID);
 // false when a text is not an OID.

@@ -29,7 +29,8 @@ PQueryEntry TInfoPropertiesModel::Entry(int index) const {
 bool TInfoPropertiesModel::Add(DWORD kind, const std::string &start, const std::string &range,
                                const TStringList *instances) {
   const bool table = TakesInstances(kind);
-  if (!AddQueryEntryFromText(list_, start, range, kind, table ? start : "", table ? instances : nullptr))
+  if (!OidTextError(start, range).empty() ||
+      !AddQueryEntryFromText(list_, start, range, kind, table ? start : "", table ? instances : nullptr))
     return false;
   Modify();
   return true;
@@ -41,7 +42,8 @@ bool TInfoPropertiesModel::Edit(int index, DWORD kind, const std::string &start,
   if (!old) return false;
   const TStringList *kept = TakesInstances(kind) ? instances : old->m_Indexes.get();
   TQueryEntryList one;
-  if (!AddQueryEntryFromText(one, start, range, kind, start, kept)) return false;
+  if (!OidTextError(start, range).empty() || !AddQueryEntryFromText(one, start, range, kind, start, kept))
+    return false;
   TQueryEntryList single{list_[static_cast<size_t>(index)]};
   ClearQueryEntryList(single);
   list_[static_cast<size_t>(index)] = one.front();

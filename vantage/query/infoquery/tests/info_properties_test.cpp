@@ -45,6 +45,42 @@ TEST_F(InfoProperties, CaptionShowsFileAndModifiedMark) {
   EXPECT_FALSE(m.Modified());
 }
 
+// A typed OID is taken whole or refused with the text named: the engine's
+// parser would stop at a blank or a letter and query another subtree.
+TEST_F(InfoProperties, TypedOidsAreTakenWholeOrRefused) {
+  TInfoPropertiesModel m;
+  const struct {
+    const char *start, *range;
+    const char *refused;  // the text the message names; null: taken
+  } cases[] = {
+      {"1.3.6.1.2.1.1.5.0", "", nullptr},
+      {"1.3.6.1.2.1.2.2.1.10", "1.3.6.1.2.1.2.2.1.16", nullptr},
+      {"1.3.6.1.2.1.1 5", "", "1.3.6.1.2.1.1 5"},
+      {"1.3.6.1.2.1.1.5.0x", "", "1.3.6.1.2.1.1.5.0x"},
+      {"-1.3", "", "-1.3"},
+      {"1.3.6.1.2.1.2.2.1.10", "1.3.6.1.2.1.2.2.1.16 7", "1.3.6.1.2.1.2.2.1.16 7"},
+      {"1.3.6.1.2.1.1.4294967296", "", "1.3.6.1.2.1.1.4294967296"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.start);
+    const DWORD kind = *c.range ? kQueryRange : kQuerySubtree;
+    const int before = m.Count();
+    const std::string error = TInfoPropertiesModel::OidTextError(c.start, c.range);
+    if (!c.refused) {
+      EXPECT_EQ(error, "");
+      ASSERT_TRUE(m.Add(kind, c.start, c.range, nullptr));
+      EXPECT_EQ(Starts(m).back(), c.start);
+      ASSERT_TRUE(m.Edit(before, kind, c.start, c.range, nullptr));
+      continue;
+    }
+    EXPECT_EQ(error.rfind("\"" + std::string(c.refused) + "\" is not a valid", 0), 0u) << error;
+    EXPECT_FALSE(m.Add(kind, c.start, c.range, nullptr));
+    EXPECT_EQ(m.Count(), before);
+    EXPECT_FALSE(m.Edit(0, kind, c.start, c.range, nullptr));
+    EXPECT_EQ(Starts(m).front(), "1.3.6.1.2.1.1.5.0");
+  }
+}
+
 TEST_F(InfoProperties, DeleteAndMoves) {
   TInfoPropertiesModel m;
   Fill(m, 4);
