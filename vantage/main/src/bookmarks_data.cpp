@@ -85,7 +85,9 @@ bool TBookmarksData::GetBookmark(int index, TBookmark *bookmark) const {
 }
 
 bool TBookmarksData::RenameBookmark(int index, const std::string &name) {
-  if (index < 0 || index >= Count()) return false;
+  // The file's reader drops a bookmark without a name: it would be gone at
+  // the next start.
+  if (index < 0 || index >= Count() || name.empty()) return false;
   FList[static_cast<size_t>(index)].name = name;
   SaveChange();
   return true;

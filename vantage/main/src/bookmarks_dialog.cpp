@@ -219,7 +219,14 @@ void TFormBookmarks::ActionDeleteAllBookmarksExecute() {
 }
 
 void TFormBookmarks::Rename(int index, const QString &name) {
-  (void)data_.RenameBookmark(index, name.toStdString());
+  if (data_.RenameBookmark(index, name.toStdString())) return;
+  // Not taken (an empty name): the row shows the name kept.
+  TBookmark kept;
+  QTreeWidgetItem *item = ListViewBookmarks->topLevelItem(index);
+  if (!item || !data_.GetBookmark(index, &kept)) return;
+  filling_ = true;
+  item->setText(0, QString::fromStdString(kept.name));
+  filling_ = false;
 }
 
 void TFormBookmarks::ListViewBookmarksColumnClick(int column) {

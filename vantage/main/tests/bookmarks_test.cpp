@@ -399,4 +399,24 @@ TEST_F(BookmarksDialogTest, FunctionKeysActInTheDialog) {
   EXPECT_EQ(again.Items()[0].name, "renamed");
 }
 
+// A name edited to nothing is not taken: the file's reader drops a bookmark
+// without a name, so the next start would have lost it.
+TEST_F(BookmarksDialogTest, EmptyNameKeepsTheOldOne) {
+  auto f = Open();
+  const std::string before = data.Items()[1].name;
+  f->List()->topLevelItem(1)->setText(0, "");
+  EXPECT_EQ(data.Items()[1].name, before);
+  EXPECT_EQ(Row(*f, 1), before);
+  TBookmarksData again(data.FileName());
+  (void)again.LoadFromFileXml();
+  ASSERT_EQ(again.Count(), 5);
+  EXPECT_EQ(again.Items()[1].name, before);
+  // Any other name is taken, blanks included.
+  f->List()->topLevelItem(1)->setText(0, " ");
+  EXPECT_EQ(data.Items()[1].name, " ");
+  (void)again.LoadFromFileXml();
+  ASSERT_EQ(again.Count(), 5);
+  EXPECT_EQ(again.Items()[1].name, " ");
+}
+
 }  // namespace
