@@ -30,9 +30,11 @@ constexpr TCommandEntry kCommands[] = {
     {"getbulk", "gb", "b", scGetBulk},
 };
 
+// Dotted numbers only: the engine's parser would stop at a letter
+// ("sysDescr.0x" asking sysDescr.0) and let a sign wrap.
 bool ParsesAsOid(const std::string &text, std::vector<smiUINT32> *arcs) {
   smiOID oid{0, nullptr};
-  if (text.empty() || SnmpStrToOid(text.c_str(), &oid) == SNMPAPI_FAILURE) return false;
+  if (!IsDottedNumbers(text) || SnmpStrToOid(text.c_str(), &oid) == SNMPAPI_FAILURE) return false;
   if (arcs) arcs->assign(oid.ptr, oid.ptr + oid.len);
   FreeOid(&oid);
   return true;

@@ -53,7 +53,14 @@ TEST(CommandLineRulesTest, ObjectNamesBecomeOids) {
                                                                   {"ifDescr.2", "1.3.6.1.2.1.2.2.1.2.2"},
                                                                   {"foo.0", ""},
                                                                   {"foo", ""},
-                                                                  {"sysDescr.x", ""}};
+                                                                  {"sysDescr.x", ""},
+                                                                  // Taken whole or not at all: the
+                                                                  // engine would stop at the letter
+                                                                  // or wrap the sign.
+                                                                  {"1.3.6.1.2.1.1.1.0x", ""},
+                                                                  {"sysDescr.0x", ""},
+                                                                  {"sysDescr.-1", ""},
+                                                                  {"1.3.6.1.2.1.1.1.4294967296", ""}};
   for (const auto &[parameter, oid] : cases) {
     std::string text;
     EXPECT_EQ(ScriptObjectToOidText(parameter, &text), !oid.empty()) << parameter;
