@@ -123,6 +123,36 @@ bool CheckUsmSecurityForm(const TUsmSecurityForm &form, bool profileNameShown, s
 
 namespace {
 
+size_t KeySizeForAuthIndex(int authIndex) {
+  return authIndex == 1 ? 16 : authIndex == 2 ? 20 : 0;
+}
+
+}  // namespace
+
+bool CheckUsmKeysFitProtocols(const TUsmSecurityForm &form, const TUsmUser &user, std::string *error) {
+  error->clear();
+  // A Diffie-Hellman user's keys come from the key ignition.
+  if (form.diffieHellman || form.authIndex <= 0) return true;
+  const size_t size = KeySizeForAuthIndex(form.authIndex);
+  const bool authChanged = form.authIndex != ListIndex(user.m_nUsmUserAuthProtocol);
+  // Both keys are made with the authentication hash: a new hash needs a new
+  // privacy key as well.
+  const bool privChanged = authChanged || form.privIndex != ListIndex(user.m_nUsmUserPrivProtocol);
+  const auto needs = [size](bool changed, bool pending, const std::vector<BYTE> &key) {
+    return changed && !pending && key.size() != size;
+  };
+  if (needs(authChanged, user.m_bAuthPasswordChanged, user.m_bytesUsmUserAuthKey))
+    *error = std::string("The authentication protocol changed to ") + kAuthProtocolItems[form.authIndex] +
+             ". Please enter the authentication password for it with \"Change Password...\".";
+  else if (form.privIndex > 0 && needs(privChanged, user.m_bPrivPasswordChanged, user.m_bytesUsmUserPrivKey))
+    *error = std::string("The privacy key does not fit ") + kAuthProtocolItems[form.authIndex] + " and " +
+             kPrivProtocolItems[form.privIndex] +
+             ". Please enter the privacy password for them with \"Change Password...\".";
+  return error->empty();
+}
+
+namespace {
+
 // Pending passwords become keys; the changed marks are cleared once applied.
 void ConvertPendingPasswords(TUsmUser &user) {
   if (user.m_bAuthPasswordChanged) {

@@ -306,6 +306,52 @@ TEST_F(UsmRulesTest, PasswordResultsAndApply) {
   EXPECT_EQ(user.GetUserName(), "KorinexVantageAgentProfile:Lab router");
 }
 
+// A protocol chosen anew needs a key of its hash's length: the engine
+// refuses a 16-octet MD5 key for SHA and the agent never answers.
+TEST_F(UsmRulesTest, ChangedProtocolsNeedKeysOfTheirLength) {
+  struct Case {
+    const char *name;
+    int storedAuth, storedPriv;  // list indexes
+    size_t authKey, privKey;
+    bool authPending, privPending;
+    int formAuth, formPriv;
+    bool diffieHellman;
+    const char *error;  // start of the message; nullptr: accepted
+  };
+  const Case cases[] = {
+      {"unchanged", 1, 1, 16, 16, false, false, 1, 1, false, nullptr},
+      {"MD5 to SHA, old key", 1, 0, 16, 0, false, false, 2, 0, false, "The authentication protocol changed"},
+      {"MD5 to SHA, new password", 1, 0, 16, 0, true, false, 2, 0, false, nullptr},
+      {"none to MD5, no key", 0, 0, 0, 0, false, false, 1, 0, false, "The authentication protocol changed"},
+      {"SHA back to MD5 key", 2, 0, 16, 0, false, false, 1, 0, false, nullptr},
+      {"to no authentication", 1, 1, 16, 16, false, false, 0, 0, false, nullptr},
+      {"new hash, old privacy key", 1, 1, 16, 16, true, false, 2, 1, false, "The privacy key does not fit"},
+      {"new hash, both passwords", 1, 1, 16, 16, true, true, 2, 2, false, nullptr},
+      {"privacy added, no key", 1, 0, 16, 0, false, false, 1, 2, false, "The privacy key does not fit"},
+      {"DES to AES, key fits", 1, 1, 16, 16, false, false, 1, 2, false, nullptr},
+      {"Diffie-Hellman user", 1, 1, 16, 16, false, false, 2, 2, true, nullptr},
+  };
+  for (const Case &c : cases) {
+    TUsmUser user;
+    user.SetAuthProtocol(c.storedAuth);
+    user.SetPrivProtocol(c.storedPriv);
+    user.m_bytesUsmUserAuthKey = Bytes(c.authKey, 0x42);
+    user.m_bytesUsmUserPrivKey = Bytes(c.privKey, 0x24);
+    user.m_bAuthPasswordChanged = c.authPending;
+    user.m_bPrivPasswordChanged = c.privPending;
+    TUsmSecurityForm form = UsmSecurityFormFromUser(user);
+    form.authIndex = c.formAuth;
+    form.privIndex = c.formPriv;
+    form.diffieHellman = c.diffieHellman;
+    std::string error = "stale";
+    EXPECT_EQ(CheckUsmKeysFitProtocols(form, user, &error), c.error == nullptr) << c.name;
+    if (c.error)
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
+    else
+      EXPECT_TRUE(error.empty()) << c.name;
+  }
+}
+
 // ---- the users dialog ----
 
 class UsersModelTest : public UsmRulesTest {

@@ -14,6 +14,7 @@
 #include "common/QueryMainWindow.h"
 #include "query/AgentProfile.h"
 #include "security/TlsPublicKeysDatabase.h"
+#include "securitygui/PasswordDialog.h"
 #include "securitygui/SnmpSecurityPreferencesDlg.h"
 #include "securitygui/TlsCredentialWindows.h"
 #include "securitygui/UsmUsersDialog.h"
@@ -164,7 +165,16 @@ TUsmSecurityForm TSessionSnmpV3Page::Form() const {
 bool TSessionSnmpV3Page::OnLeave(TAgentProfile &ap) {
   bAllowToggleNotLocalized = false;
   if (!ap.FUsmUser) ap.FUsmUser = std::make_unique<TUsmUser>();
-  ApplySessionSnmpV3Form(Form(), ap.sFAgentProfileName, *ap.FUsmUser);
+  const TUsmSecurityForm form = Form();
+  std::string error;
+  // A protocol changed without a new password would keep a key of the old
+  // protocol's length, which the engine refuses: the page stays.
+  if (!CheckUsmKeysFitProtocols(form, *ap.FUsmUser, &error)) {
+    bAllowToggleNotLocalized = true;
+    ShowSecurityError(error);
+    return false;
+  }
+  ApplySessionSnmpV3Form(form, ap.sFAgentProfileName, *ap.FUsmUser);
   ap.dwFSecurityLevel = ap.FUsmUser->GetSecurityLevel();
   return true;
 }
@@ -186,8 +196,9 @@ void TSessionSnmpV3Page::LoadUserProfile() {
 
 void TSessionSnmpV3Page::SaveUserProfile() {
   if (!profile_) return;
-  (void)OnLeave(*profile_);
+  const bool left = OnLeave(*profile_);
   bAllowToggleNotLocalized = true;
+  if (!left) return;
   SaveUsmUserProfile(window(), *profile_->FUsmUser);
 }
 

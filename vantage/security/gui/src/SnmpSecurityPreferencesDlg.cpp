@@ -260,7 +260,8 @@ bool TFormSnmpSecurityPreferencesDlg::eventFilter(QObject *watched, QEvent *even
 void TFormSnmpSecurityPreferencesDlg::OkClick() {
   const TUsmSecurityForm form = Form();
   std::string error;
-  if (!CheckUsmSecurityForm(form, !bUserProfileNameDisabled, &error)) {
+  if (!CheckUsmSecurityForm(form, !bUserProfileNameDisabled, &error) ||
+      !CheckUsmKeysFitProtocols(form, *FUsmUser, &error)) {
     ShowSecurityError(error);
     return;
   }

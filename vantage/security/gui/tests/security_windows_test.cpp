@@ -228,6 +228,14 @@ TEST_F(SecurityWindowsTest, UsmSettingsDialogRules) {
   });
   dialog.ButtonChangePrivPassword()->click();
   EXPECT_TRUE(dialog.FUsmUser->m_bPrivPasswordChanged);
+  // HMAC-SHA without its password would keep no key that fits: OK refuses.
+  dialog.ComboBoxAuthProtocol()->setCurrentIndex(2);
+  Answer(&message, kx::qt::IDOK);
+  dialog.OKBtn()->click();
+  EXPECT_NE(message.find("The authentication protocol changed to HMAC-SHA."), std::string::npos) << message;
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.FUsmUser->m_nUsmUserAuthProtocol, kUsmProtocolMd5OrDes);
+  dialog.ComboBoxAuthProtocol()->setCurrentIndex(1);
   dialog.OKBtn()->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.FUsmUser->GetUserName(), "routerx");
@@ -538,7 +546,26 @@ TEST_F(SecurityWindowsTest, SnmpV3PageLoadsAndNamesTheUserAfterTheProfile) {
   page.GroupDiffieHellman()->OnCheckBoxClick(page.GroupDiffieHellman());
   EXPECT_FALSE(page.CheckBoxNotLocalized()->isChecked());
   page.ComboBoxPrivProtocol()->setCurrentIndex(2);
+  // The MD5 key does not fit HMAC-SHA: the page stays until both passwords
+  // are given, and the user keeps its protocols meanwhile.
+  std::string message;
+  Answer(&message, kx::qt::IDOK);
+  EXPECT_FALSE(page.OnLeave(ap));
+  EXPECT_NE(message.find("The authentication protocol changed to HMAC-SHA."), std::string::npos) << message;
+  EXPECT_EQ(ap.FUsmUser->m_nUsmUserAuthProtocol, kUsmProtocolMd5OrDes);
+  for (QPushButton *button : {page.ButtonChangeAuthPassword(), page.ButtonChangePrivPassword()}) {
+    kxtest::WhenModalShown([](QWidget *w) {
+      auto *p = dynamic_cast<TFormPasswordDlg *>(w);
+      ASSERT_NE(p, nullptr);
+      p->EditPassword()->setText("shapassword1");
+      p->EditPasswordConfirmation()->setText("shapassword1");
+      p->ButtonOk()->click();
+    });
+    button->click();
+  }
   ASSERT_TRUE(page.OnLeave(ap));
+  EXPECT_EQ(ap.FUsmUser->m_bytesUsmUserAuthKey.size(), 20u);
+  EXPECT_EQ(ap.FUsmUser->m_bytesUsmUserPrivKey.size(), 20u);
   EXPECT_EQ(ap.FUsmUser->GetUserName(), "KorinexVantageAgentProfile:Core router");
   EXPECT_EQ(ap.FUsmUser->m_nUsmUserAuthProtocol, kUsmProtocolShaOrAes);
   EXPECT_EQ(ap.dwFSecurityLevel, slAuthPriv);

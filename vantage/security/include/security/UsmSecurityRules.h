@@ -51,6 +51,13 @@ inline constexpr char kPrivProtocolItems[3][12] = {"None", "CBC-DES", "CFB-AES-1
 // The checks of the settings page's OK; true when all pass, else *error.
 [[nodiscard]] bool CheckUsmSecurityForm(const TUsmSecurityForm &form, bool profileNameShown,
                                         std::string *error);
+// A protocol chosen on the page needs keys of its hash's length (16 octets
+// for MD5, 20 for SHA; the privacy key too): a password given in the dialog
+// or a key already held that fits. The engine refuses a key of another
+// length, so the agent would never answer. False with *error when a
+// password is missing.
+[[nodiscard]] bool CheckUsmKeysFitProtocols(const TUsmSecurityForm &form, const TUsmUser &user,
+                                            std::string *error);
 // Whether the context engine ID text converts (trimmed).
 [[nodiscard]] bool ContextEngineIdConverts(const std::string &text);
 // The controls into the user; pending passwords become keys and their
