@@ -494,6 +494,25 @@ QString CMainFrame::CaretPaneText() const {
   return GetStatusBar()->PaneCount() > 1 ? GetStatusBar()->GetPaneText(1) : QString();
 }
 
+void CMainFrame::SetFrameIndicators() {
+  const QString message = GetStatusBar()->GetPaneText(0);
+  (void)SetStatusIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
+  GetStatusBar()->SetPaneText(0, message);
+  // The key panes show nothing of the views' counts until their state is next read.
+  for (int pane = 1; pane < GetStatusBar()->PaneCount(); ++pane) GetStatusBar()->SetPaneText(pane, QString());
+  if (colorStatus_) colorStatus_->Attach();
+}
+
+void CMainFrame::OnActiveChildChanged(kx::docview::ChildFrame *frame) {
+  MdiFrame::OnActiveChildChanged(frame);
+  if (frame) return;
+  // A window being closed is still listed while the area tells of it: the
+  // counts of the closed window's views are taken away once it has gone.
+  QTimer::singleShot(0, this, [this] {
+    if (!MDIGetActive() && ChildFrames().empty()) SetFrameIndicators();
+  });
+}
+
 void CMainFrame::SetSourceIndicators() {
   const QString message = GetStatusBar()->GetPaneText(0);
   (void)SetStatusIndicators({ID_SEPARATOR, ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_OVR});

@@ -277,6 +277,33 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
 // the user's last search looked at: an OID search, or descriptions only
 // (snmpEngineTime's description names snmpEngineBoots). The user's find
 // settings stay as they were.
+// The panes a window's views put on the status bar go with the last window:
+// the frame's own panes come back, the message text stays.
+TEST_F(MibWindow, ClosingTheLastWindowGivesTheStatusBarBackToTheFrame) {
+  kx::docview::StatusBar &status = *Frame().GetStatusBar();
+  using namespace kx::docview;
+  const std::vector<int> framePanes = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  QApplication::processEvents();
+  const std::vector<CMibFrame *> windows = Frame().MibWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  for (CMibFrame *window : windows) {
+    window->Tabs()->setCurrentIndex(1);
+    window->GetTreeView()->ShowTreeCounts();
+    ASSERT_TRUE(status.GetPaneText(2).startsWith("Nodes:")) << status.GetPaneText(2).toStdString();
+    Frame().SetStatusText(QStringLiteral("Ready"));
+    ASSERT_TRUE(window->close());
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().MibWindows().empty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status.Indicators() == framePanes; }, 5000))
+      << status.PaneCount() << " panes, pane 1 " << status.GetPaneText(1).toStdString();
+  for (int pane = 1; pane < status.PaneCount(); ++pane)
+    EXPECT_FALSE(status.GetPaneText(pane).contains(':')) << status.GetPaneText(pane).toStdString();
+  EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
 TEST_F(MibWindow, ARebuildSelectsTheSameItemWhateverTheLastSearchWas) {
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
   CMibFrame &window = OnlyWindow();

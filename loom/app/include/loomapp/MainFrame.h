@@ -188,8 +188,12 @@ class CMainFrame : public kx::docview::MdiFrame,
  protected:
   void closeEvent(QCloseEvent *event) override;
   bool event(QEvent *event) override;
+  // The last window gone, the status bar is given back the frame's own panes.
+  void OnActiveChildChanged(kx::docview::ChildFrame *frame) override;
 
  private:
+  // The frame's own panes: the message, caps lock, num lock and scroll lock.
+  void SetFrameIndicators();
   void BuildMenu(QMenuBar *menuBar);
   void BuildToolBar();
   void MapCommands();
