@@ -33,6 +33,7 @@
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
 #include "editor/TipDlg.h"
+#include "kxdocview/ChildFrame.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/IconSet.h"
@@ -128,12 +129,38 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::OnActiveChildChanged(kx::docview::ChildFrame *frame) {
   MdiFrame::OnActiveChildChanged(frame);
-  if (frame) return;
+  if (frame) {
+    // The counters of another window (a compare closed or left behind) do
+    // not stay under this one; a view of this window that took the focus
+    // before the window was made active keeps its panes.
+    if (viewPanes_ && paneWindow_ != frame) ShowFramePanes();
+    return;
+  }
   // A window being closed is still listed while the area tells of it: the
   // panes are put back once it has gone.
   QTimer::singleShot(0, this, [this] {
-    if (!MDIGetActive() && ChildFrames().empty()) (void)MdiFrame::SetStatusIndicators(MainIndicators());
+    if (!MDIGetActive() && ChildFrames().empty()) ShowFramePanes();
   });
+}
+
+void CMainFrame::NoteViewPanes() {
+  // The window of the view that has the focus; for a bar's view, or when
+  // nothing has the focus, the active window's.
+  const kx::docview::ChildFrame *window = nullptr;
+  for (QWidget *widget = QApplication::focusWidget(); widget && !window; widget = widget->parentWidget())
+    window = dynamic_cast<kx::docview::ChildFrame *>(widget);
+  paneWindow_ = window ? window : MDIGetActive();
+  viewPanes_ = true;
+}
+
+void CMainFrame::ShowFramePanes() {
+  viewPanes_ = false;
+  paneWindow_ = nullptr;
+  if (!MdiFrame::SetStatusIndicators(MainIndicators())) return;
+  paneTexts_.clear();
+  lineColumnText_.clear();
+  // The key panes are written again when their state is next read.
+  for (int pane = 1; pane < GetStatusBar()->PaneCount(); ++pane) GetStatusBar()->SetPaneText(pane, QString());
 }
 
 const std::vector<int> &CMainFrame::MainIndicators() {
@@ -149,8 +176,12 @@ const std::vector<int> &CMainFrame::EditorIndicators() {
 }
 
 void CMainFrame::SetEditorIndicators() {
-  if (GetStatusBar()->Indicators() == EditorIndicators()) return;
+  if (GetStatusBar()->Indicators() == EditorIndicators()) {
+    NoteViewPanes();
+    return;
+  }
   if (!MdiFrame::SetStatusIndicators(EditorIndicators())) return;
+  NoteViewPanes();
   // The line pane has no text of its own to be measured by: it is made as
   // wide as the longest position it shows, with room for its frame.
   GetStatusBar()->SetPaneWidth(
@@ -526,6 +557,7 @@ bool CMainFrame::SetStatusIndicators(const std::vector<std::string> &panes) {
   std::vector<int> ids = {ID_SEPARATOR};
   for (size_t i = 0; i < panes.size(); ++i) ids.push_back(ID_INDICATOR_LINECOL + 1 + static_cast<int>(i));
   if (!MdiFrame::SetStatusIndicators(ids)) return false;
+  NoteViewPanes();
   paneTexts_.clear();
   // Each pane is as wide as its text in the status bar's font, with room for its frame.
   const QFontMetrics metrics(GetStatusBar()->font());

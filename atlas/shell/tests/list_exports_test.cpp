@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdepends/DependDoc.h"
 #include "atlasdepends/DependViews.h"
 #include "atlasdocs/MibGroupDoc.h"
@@ -49,6 +50,7 @@
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandTarget.h"
+#include "kxdocview/StatusBar.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/MessagePump.h"
 #include "mibhelpers/VaultHlp.h"
@@ -688,3 +690,47 @@ TEST_F(ListExportsTest, DependencyWindowOfTheProgramReachesStartersAndGroups) {
 }
 
 }  // namespace
+
+// A compare window's counters belong to it: once it is closed, or another
+// window is made active, the status bar no longer shows them under the
+// group window left in front; the compare window shows them again when it
+// is active once more.
+TEST_F(ListExportsTest, CompareCountersLeaveTheStatusBarWithTheirWindow) {
+  kx::docview::StatusBar &status = *Frame().GetStatusBar();
+  const auto showsCounters = [&] {
+    for (int pane = 1; pane < status.PaneCount(); ++pane)
+      if (status.GetPaneText(pane).startsWith(QStringLiteral("Mismatches:"))) return true;
+    return false;
+  };
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "compare closed" : "group window activated");
+    (void)Open({"SNMPv2-MIB"});
+    auto *group = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+    ASSERT_NE(group, nullptr);
+    group->SelectTab(1);
+    ASSERT_TRUE(
+        app_->OpenCompare(QStringLiteral("SNMPv2-MIB"), false, QStringLiteral("SNMP-FRAMEWORK-MIB"), false));
+    auto *compare = dynamic_cast<atlas::CMibCompareChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(compare, nullptr);
+    compare->RightView()->UpdateCompareStatus();
+    ASSERT_TRUE(showsCounters());
+    if (close) {
+      compare->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+      Frame().MDIActivate(group);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().MDIGetActive(), group);
+    EXPECT_FALSE(showsCounters()) << status.GetPaneText(1).toStdString();
+    if (!close) {
+      Frame().MDIActivate(compare);
+      compare->RightView()->UpdateCompareStatus();
+      EXPECT_TRUE(showsCounters());
+      compare->close();
+    }
+    group->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+}

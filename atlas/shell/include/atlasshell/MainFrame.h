@@ -144,7 +144,8 @@ class CMainFrame : public kx::docview::MdiFrame,
 
  protected:
   void closeEvent(QCloseEvent *event) override;
-  // With the last child window gone, the status bar shows the frame's own panes again.
+  // With the last child window gone, or another window made active, the
+  // panes a window's views put on the status bar give way to the frame's own.
   void OnActiveChildChanged(kx::docview::ChildFrame *frame) override;
 
  private:
@@ -158,6 +159,10 @@ class CMainFrame : public kx::docview::MdiFrame,
   void ToggleBar(kx::ui::CKXSCBar *bar);
   // The module-list command over the rows named MODULES, all selected.
   void RunListCommand(int command, const std::vector<std::string> &modules);
+  // Notes the window whose view set the panes just installed.
+  void NoteViewPanes();
+  // The frame's own panes, with nothing of the views' texts left in them.
+  void ShowFramePanes();
 
   CAtlasApp &app_;
   QString programFile_;
@@ -170,6 +175,10 @@ class CMainFrame : public kx::docview::MdiFrame,
   // source views, and those that views name by text.
   QString lineColumnText_;
   std::vector<QString> paneTexts_;
+  // The window whose view put its panes on the status bar (compared only,
+  // never followed: the window may be gone), and whether such panes show.
+  const void *paneWindow_ = nullptr;
+  bool viewPanes_ = false;
   mutable std::optional<QString> pdfViewer_;
   std::unique_ptr<CListCommandHost> listCommands_;
   std::unique_ptr<CQueryWindows> queryWindows_;
