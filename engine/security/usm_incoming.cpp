@@ -8,6 +8,7 @@
 #include "core/session_base.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
+#include "platform/engine_id.h"
 #include "security/engine_time_map.h"
 #include "security/usm.h"
 
@@ -81,6 +82,16 @@ int32_t CheckRemoteWindow(const CSecParams &p, uint32_t level, UsmDiagnostics *d
   return 0;
 }
 
+// The engine ID of this engine before any user gives it one: the suite's
+// default, worked out once (it resolves the host's name).
+const Octets &LocalDefaultEngineId() {
+  static const Octets id = [] {
+    const std::string text = kx::DefaultEngineId();
+    return Octets(text.begin(), text.end());
+  }();
+  return id;
+}
+
 // A manager receiving what answers its own request: no users of its own.
 bool IsManager(const UsmIncoming &in) {
   return in.listening == nullptr && !in.localAuthoritative && !in.notificationReceiver;
@@ -118,7 +129,14 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
       if (!in.notificationReceiver) expected = ToOctets(candidates_.front()->SecurityEngineId());
       out->securityName = ToOctets(candidates_.front()->SecurityName());
     } else {
-      if (map != nullptr && !in.notificationReceiver) expected = map->EngineId().Bytes();
+      if (!in.notificationReceiver) {
+        if (map != nullptr) expected = map->EngineId().Bytes();
+        // No user has named this engine yet: it still answers a sender's
+        // discovery with an engine ID of its own, so that the sender goes on
+        // to learn that its user is unknown here rather than failing on an
+        // empty engine ID.
+        if (expected.empty()) expected = LocalDefaultEngineId();
+      }
       // A known name without a user of this level is a level error, below.
       if (lookup == kUsmUnsupportedLevel || lookup == kUsmInvalidParam) out->securityName = p.userName;
     }

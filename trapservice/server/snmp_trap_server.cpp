@@ -10,7 +10,7 @@
 #include <cstring>
 #include <shared_mutex>
 
-#include "platform/maker.h"
+#include "platform/engine_id.h"
 #include "platform/registry.h"
 #include "platform/trap_port.h"
 
@@ -70,21 +70,7 @@ size_t CSnmpTrapClientData::PortCount() const {
 }
 
 std::string DefaultEngineId() {
-  std::string id(9, '\0');
-  uint32_t enterprise = kx::kEngineIdEnterprise;
-  for (int i = 0; i < 4; ++i) id[i] = static_cast<char>(enterprise >> (24 - 8 * i));
-  id[4] = 1;
-  char host[200] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return {};
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo *found = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found != nullptr) {
-    const auto *address = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
-    std::memcpy(&id[5], &address->sin_addr, 4);
-  }
-  if (found != nullptr) freeaddrinfo(found);
-  return id;
+  return kx::DefaultEngineId();
 }
 
 CSnmpTrapServer::CSnmpTrapServer() : deliverySwitch_(EngineDeliverySwitch) {}

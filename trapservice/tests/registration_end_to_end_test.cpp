@@ -165,6 +165,24 @@ TEST_F(Registrations, V3NotificationsReachOnlyTheClientOfTheirUser) {
   EXPECT_EQ(CountOf(portOut, "version=3"), 0u) << portOut;
 }
 
+// Before any client has registered an SNMPv3 user, an inform's sender still
+// discovers the service's engine identifier (the discovery report names it)
+// and then learns that its user is unknown, not that the engine is.
+TEST_F(Registrations, InformDiscoveryBeforeAnyUserNamesTheServicesEngine) {
+  KXTEST_REQUIRE_TOOL("snmpinform");
+  Listener byPort(4, {std::to_string(kxtest::FreeLoopbackPort())});
+  ASSERT_TRUE(byPort.Ready());
+  std::string out, err;
+  EXPECT_NE(kxtest::RunCommand(
+                {"snmpinform", "-v3", "-u", "nobody", "-l", "authPriv", "-a", "SHA", "-A", "nobodypassword",
+                 "-x", "AES", "-X", "nobodypassword", "-r0", "-t2", At(trapPort_), "", "1.3.6.1.6.3.1.1.5.1"},
+                15000, &out, &err),
+            0);
+  EXPECT_NE(err.find("Unknown user name"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Unknown engine ID"), std::string::npos) << err;
+  (void)byPort.Finish();
+}
+
 // A user the client withdraws (its notification user changed) is no longer
 // accepted: a trap with the old password arrives nowhere, one with the new
 // password of the user registered in its place arrives. The withdrawal

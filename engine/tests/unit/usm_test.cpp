@@ -12,6 +12,8 @@
 #include "core/engine_state.h"
 #include "core/sec_name_map.h"
 #include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "platform/engine_id.h"
 #include "security/engine_time_map.h"
 #include "session/engine_time_sweep.h"
 #include "session/snmp_session.h"
@@ -546,6 +548,49 @@ TEST_F(UsmAgentTest, UnknownUserEngineAndLevelAreReported) {
     if (c.kind != 0) {
       EXPECT_EQ(result.securityName, Text(c.name));
     }
+  }
+}
+
+// An agent entity that has no users yet still names an engine ID of its
+// own: a sender's discovery probe (no engine ID, no user) learns it from the
+// unknown-engine report, and the sender's next message, under that engine
+// ID, is refused for its unknown user.
+TEST_F(UsmTest, AgentWithoutUsersAnswersDiscoveryWithItsEngineId) {
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
+  Ref<CSnmpEntity> agent = MakeRef<CSnmpEntity>(session.get());
+  const std::string local = kx::DefaultEngineId();
+  ASSERT_FALSE(local.empty());
+  const Octets localId(local.begin(), local.end());
+  struct Case {
+    const char *what;
+    Octets engineId;
+    const char *name;
+    int32_t code;
+    int kind;
+  } cases[] = {
+      {"discovery probe", {}, "", 23, kReportUnknownEngineIds},
+      {"after discovery", localId, "mallory", 27, kReportUnknownUserNames},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    UsmUser user;
+    user.engineId = c.engineId;
+    user.name = Text(c.name);
+    user.level = kNoAuthNoPriv;
+    CSnmpSm1 sender(nullptr);
+    Octets message;
+    int32_t code = 0;
+    ASSERT_TRUE(
+        sender.GenerateRequest(11, 4, user, ScopedPdu(c.engineId), SNMP_PDU_GET, &message, nullptr, &code))
+        << code;
+    UsmIncoming in = IncomingOf(message, kNoAuthNoPriv);
+    in.listening = agent.get();
+    CSnmpSm1 receiver(nullptr);
+    UsmResult result;
+    EXPECT_FALSE(receiver.ProcessIncoming(in, &result, nullptr, &code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(result.reportKind, c.kind);
+    EXPECT_EQ(result.securityEngineId, localId) << "the report names this engine";
   }
 }
 
