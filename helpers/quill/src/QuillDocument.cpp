@@ -113,6 +113,18 @@ int ElementHeight(const xml::DOMNode *top) {
   return height;
 }
 
+// The serializer writes a document type's system identifier between double
+// quotes whatever quotes the loaded file had, so one holding a double quote
+// would come out as a declaration no parser reads back.
+bool WritableSystemId(const XMLCh *systemId) {
+  return !systemId || xml::XMLString::indexOf(systemId, u'"') < 0;
+}
+
+bool WritableDoctype(const xml::DOMDocument *document) {
+  const xml::DOMDocumentType *type = document ? document->getDoctype() : nullptr;
+  return !type || WritableSystemId(type->getSystemId());
+}
+
 xml::DOMImplementation *CoreImplementation() {
   static const XMLCh kCore[] = u"Core";
   return xml::DOMImplementationRegistry::getDOMImplementation(kCore);
@@ -143,7 +155,7 @@ void CQuillDocument::DiscardDocument() {
 
 CQuillDocument *CQuillDocument::CreateWrite(const XMLCh *qualifiedName, const XMLCh *namespaceUri,
                                             const XMLCh *systemId) {
-  if (!XmlReady() || !qualifiedName) return nullptr;
+  if (!XmlReady() || !qualifiedName || !WritableSystemId(systemId)) return nullptr;
   auto handle = std::make_unique<CQuillDocument>();
   try {
     xml::DOMImplementation *impl = CoreImplementation();
@@ -236,7 +248,7 @@ bool CQuillDocument::LoadFile(const std::string &path) {
 }
 
 bool CQuillDocument::Serialise(xml::XMLFormatTarget &target, const XMLCh *encoding, bool pretty) const {
-  if (!document_) return false;
+  if (!document_ || !WritableDoctype(document_)) return false;
   xml::DOMImplementation *impl = CoreImplementation();
   if (!impl) return false;
   std::unique_ptr<xml::DOMLSSerializer, XmlRelease> serializer(impl->createLSSerializer());
@@ -277,7 +289,7 @@ bool CQuillDocument::WriteUtf8(std::string &out) const {
 }
 
 bool CQuillDocument::WriteUtf16(std::u16string &out) const {
-  if (!document_) return false;
+  if (!document_ || !WritableDoctype(document_)) return false;
   try {
     xml::DOMImplementation *impl = CoreImplementation();
     if (!impl) return false;

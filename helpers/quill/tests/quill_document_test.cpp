@@ -375,6 +375,38 @@ TEST_F(QuillDocumentTest, CreateWriteDocumentRefusesBadNames) {
   EXPECT_EQ(QuillCreateWriteDocumentA("p:root", nullptr, nullptr), nullptr);  // prefix, no URI
 }
 
+// A system identifier holding a double quote is legal in a single-quoted
+// declaration, but the writer always uses double quotes: saving such a
+// document over its own file would leave a file that no longer parses.
+TEST_F(QuillDocumentTest, DoctypeWhoseSystemIdCannotBeWrittenIsRefused) {
+  const auto path = env_.Path("quoted.xml");
+  const std::string original = "<!DOCTYPE r SYSTEM 'my\"types.dtd'><r a='1'/>";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << original;
+  }
+  HQUILLDOC doc = Empty();
+  ASSERT_EQ(QuillLoadFromFileA(doc, path.c_str()), 1);
+  EXPECT_EQ(QuillWriteA(doc, path.c_str()), 0);
+  EXPECT_EQ(QuillWriteNoPrettyA(doc, path.c_str()), 0);
+  EXPECT_EQ(ReadFile(path), original);
+  int capacity = 0;
+  EXPECT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
+  EXPECT_EQ(capacity, 0);
+  capacity = 0;
+  EXPECT_EQ(QuillWriteToStringW(doc, nullptr, &capacity), 0);
+  EXPECT_EQ(capacity, 0);
+  HQUILLDOC reread = Empty();
+  EXPECT_EQ(QuillLoadFromFileA(reread, path.c_str()), 1);
+
+  EXPECT_EQ(QuillCreateWriteDocumentA("r", nullptr, "my\"types.dtd"), nullptr);
+  HQUILLDOC single = Track(QuillCreateWriteDocumentA("r", nullptr, "my'types.dtd"));
+  ASSERT_NE(single, nullptr);
+  const auto singlePath = env_.Path("single.xml");
+  ASSERT_EQ(QuillWriteA(single, singlePath.c_str()), 1);
+  EXPECT_EQ(QuillLoadFromFileA(Empty(), singlePath.c_str()), 1);
+}
+
 TEST_F(QuillDocumentTest, RoundTripThroughFilesIsLossless) {
   HQUILLDOC doc = BuildRich();
   const std::u16string original = DumpDocument(doc, false);

@@ -23,6 +23,9 @@ KX_EXPORT int QuillInit(void);
 KX_EXPORT int QuillCleanup(void);
 KX_EXPORT HQUILLDOC QuillCreateDocument(void);
 KX_EXPORT int QuillReleaseDocument(HQUILLDOC doc);
+// A DTD system identifier holding a double quote is refused here, and a
+// loaded document whose one does is not written: the writer puts it between
+// double quotes, and the declaration would not parse again.
 KX_EXPORT HQUILLDOC QuillCreateWriteDocumentA(const char *qualifiedName, const char *namespaceUri,
                                               const char *systemId);
 KX_EXPORT HQUILLDOC QuillCreateWriteDocumentW(LPCWSTR qualifiedName, LPCWSTR namespaceUri, LPCWSTR systemId);
