@@ -53,19 +53,22 @@ std::vector<std::string> FetchMirrors(const HeraldSettings &settings) {
   return {};
 }
 
+// The first maxBytes bytes of a UTF-8 text at most, never cut inside a
+// character.
+std::string_view CutUtf8(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
 // The UTF-8 form of a wide field (cut at its last unit), at most maxBytes
 // long and never cut inside a character.
 template <size_t N>
 std::string NarrowText(const WCHAR (&field)[N], size_t maxBytes) {
   std::u16string_view text(field, N - 1);
   text = text.substr(0, text.find(u'\0'));
-  std::string narrow = kx::Utf16ToUtf8(text);
-  if (narrow.size() > maxBytes) {
-    size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(narrow[cut]) & 0xC0) == 0x80) --cut;
-    narrow.resize(cut);
-  }
-  return narrow;
+  return std::string(CutUtf8(kx::Utf16ToUtf8(text), maxBytes));
 }
 
 }  // namespace
@@ -155,7 +158,7 @@ int CheckForUpdates(UpdateCheckRecord &record, int &code, const HeraldSettings &
       return 1;
     case Answer::kOffer:
       record.answerFlags = result.flags;
-      SetField(record.link, std::string_view(result.link).substr(0, 254));
+      SetField(record.link, CutUtf8(result.link, 254));
       return 1;
   }
   return 0;

@@ -162,6 +162,22 @@ TEST_F(HeraldCheckTest, LongLinksAreCutTo254Characters) {
   int code = -1;
   EXPECT_EQ(KXCCheckForUpdates(&record, &code), 1);
   EXPECT_EQ(std::strlen(record.link), 254u);
+
+  // A cut never splits a character: the narrow link stays UTF-8 and the wide
+  // one holds no replacement character.
+  const std::string twoByte = "\xC3\xA9";  // é
+  std::string path = "/";
+  for (int i = 0; i < 200; ++i) path += twoByte;
+  first_.Answer(kScript, "herald_upgrade:" + path);
+  record = Record();
+  EXPECT_EQ(KXCCheckForUpdates(&record, &code), 1);
+  const std::string prefix = "http://127.0.0.1/";
+  ASSERT_EQ(std::strlen(record.link), 253u);  // 17 + 118 characters of two bytes
+  EXPECT_EQ(std::string(record.link), prefix + path.substr(1, 236));
+  UpdateCheckRecordW wide = RecordW();
+  EXPECT_EQ(KXCCheckForUpdatesW(&wide, &code), 1);
+  const std::u16string link(wide.link);
+  EXPECT_EQ(link, u"http://127.0.0.1/" + std::u16string(118, u'\u00e9'));
 }
 
 TEST_F(HeraldCheckTest, QueryCarriesEscapedTexts) {
