@@ -120,8 +120,12 @@ bool WritableSystemId(const XMLCh *systemId) {
   return !systemId || xml::XMLString::indexOf(systemId, u'"') < 0;
 }
 
-bool WritableDoctype(const xml::DOMDocument *document) {
-  const xml::DOMDocumentType *type = document ? document->getDoctype() : nullptr;
+// A document is written only when it would read back: it has its root
+// element (removing the root leaves none, and a file without one does not
+// load) and a document type the serializer can write.
+bool Writable(const xml::DOMDocument *document) {
+  if (!document || !document->getDocumentElement()) return false;
+  const xml::DOMDocumentType *type = document->getDoctype();
   return !type || WritableSystemId(type->getSystemId());
 }
 
@@ -248,7 +252,7 @@ bool CQuillDocument::LoadFile(const std::string &path) {
 }
 
 bool CQuillDocument::Serialise(xml::XMLFormatTarget &target, const XMLCh *encoding, bool pretty) const {
-  if (!document_ || !WritableDoctype(document_)) return false;
+  if (!Writable(document_)) return false;
   xml::DOMImplementation *impl = CoreImplementation();
   if (!impl) return false;
   std::unique_ptr<xml::DOMLSSerializer, XmlRelease> serializer(impl->createLSSerializer());
@@ -289,7 +293,7 @@ bool CQuillDocument::WriteUtf8(std::string &out) const {
 }
 
 bool CQuillDocument::WriteUtf16(std::u16string &out) const {
-  if (!document_ || !WritableDoctype(document_)) return false;
+  if (!Writable(document_)) return false;
   try {
     xml::DOMImplementation *impl = CoreImplementation();
     if (!impl) return false;

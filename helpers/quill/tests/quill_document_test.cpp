@@ -407,6 +407,23 @@ TEST_F(QuillDocumentTest, DoctypeWhoseSystemIdCannotBeWrittenIsRefused) {
   EXPECT_EQ(QuillLoadFromFileA(Empty(), singlePath.c_str()), 1);
 }
 
+// With its root element removed a document has nothing a load accepts: the
+// writes fail, and an existing file is kept.
+TEST_F(QuillDocumentTest, DocumentWithoutRootIsNotWritten) {
+  const auto path = env_.Path("rootless.xml");
+  HQUILLDOC doc = Track(QuillCreateWriteDocumentA("r", nullptr, nullptr));
+  ASSERT_EQ(QuillWriteA(doc, path.c_str()), 1);
+  const std::string saved = ReadFile(path);
+  ASSERT_EQ(QuillRemoveNode(doc, QuillGetRootNode(doc)), 1);
+  EXPECT_EQ(QuillWriteA(doc, path.c_str()), 0);
+  EXPECT_EQ(QuillWriteNoPrettyA(doc, path.c_str()), 0);
+  EXPECT_EQ(ReadFile(path), saved);
+  int capacity = 0;
+  EXPECT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
+  EXPECT_EQ(QuillWriteToStringW(doc, nullptr, &capacity), 0);
+  EXPECT_EQ(capacity, 0);
+}
+
 TEST_F(QuillDocumentTest, RoundTripThroughFilesIsLossless) {
   HQUILLDOC doc = BuildRich();
   const std::u16string original = DumpDocument(doc, false);
