@@ -24,6 +24,15 @@ bool UnderMakerKey(const std::string &path) {
          kx::EqualsNoCase(std::string_view(path).substr(0, kMakerPrefixLength), kMakerPrefix);
 }
 
+// Whether the key at path lies at or below the key at top (registry paths
+// compare without regard to case; a trailing "\\" names the same key).
+bool AtOrBelow(std::string_view path, std::string_view top) {
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  while (!top.empty() && top.back() == '\\') top.remove_suffix(1);
+  if (path.size() < top.size() || !kx::EqualsNoCase(path.substr(0, top.size()), top)) return false;
+  return path.size() == top.size() || path[top.size()] == '\\';
+}
+
 class KeyHandle {
  public:
   KeyHandle() = default;
@@ -217,6 +226,14 @@ KX_EXPORT int CopyRegistryFolder(PRISM_HKEY destinationRoot, const char *destina
   if (destination.size() <= kMakerPrefixLength || destination.size() > kMaxPath ||
       !UnderMakerKey(destination))
     return 0;
+  // A copy between overlapping keys of one root would walk into its own
+  // output, or clear (and strip the unnamed values of) the very keys it
+  // reads: refused before anything is touched.
+  if ((request & PRISM_REQUEST_COPY) && destinationRoot == sourceRoot &&
+      (AtOrBelow(destination, sourcePath) || AtOrBelow(sourcePath, destination))) {
+    if (result) *result = PRISM_COPY_ERROR;
+    return 0;
+  }
   CCopyRegistry copy(destinationRoot, destination, sourceRoot, sourcePath);
   bool ok = copy.Open();
   if (ok && (request & PRISM_REQUEST_CLEAR)) ok = copy.Clear();

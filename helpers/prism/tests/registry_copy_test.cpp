@@ -142,4 +142,39 @@ TEST_F(RegistryCopy, PartialCopyIsNotReportedAsSuccess) {
   EXPECT_EQ(Tree(HKEY_CURRENT_USER, kDestination).at("\\Settings|Colour"), "blue");
 }
 
+// Within one root a copy between a key and a key at or below it would read
+// what it writes: clearing the destination would delete the source, copying
+// a key into itself would strip its sub-keys' unnamed values, and copying
+// into a sub-key would nest copies of the copy. Each is refused and leaves
+// the tree as it was.
+TEST_F(RegistryCopy, OverlappingKeysOfOneRootAreRefused) {
+  const std::string source = kSource;
+  const std::map<std::string, std::string> before = Tree(HKEY_LOCAL_MACHINE, kSource);
+  const struct {
+    std::string destination;
+    int request;
+  } cases[] = {
+      {source, PRISM_REQUEST_COPY | PRISM_REQUEST_CLEAR},
+      {source, PRISM_REQUEST_COPY},
+      {"software\\korinex\\TEMPLATE\\7.0\\", PRISM_REQUEST_COPY},
+      {source + "\\Settings\\Copy", PRISM_REQUEST_COPY},
+      {"Software\\Korinex\\Template", PRISM_REQUEST_COPY | PRISM_REQUEST_CLEAR},
+  };
+  for (const auto &c : cases) {
+    int flags = 0;
+    EXPECT_EQ(CopyRegistryFolder(HKEY_LOCAL_MACHINE, c.destination.c_str(), HKEY_LOCAL_MACHINE, kSource,
+                                 c.request, &flags),
+              0)
+        << c.destination;
+    EXPECT_EQ(flags, PRISM_COPY_ERROR) << c.destination;
+    EXPECT_EQ(Tree(HKEY_LOCAL_MACHINE, kSource), before) << c.destination;
+  }
+  // A neighbour whose name merely begins with the source's is no overlap.
+  int flags = 0;
+  ASSERT_EQ(CopyRegistryFolder(HKEY_LOCAL_MACHINE, "Software\\Korinex\\Template\\7.0b", HKEY_LOCAL_MACHINE,
+                               kSource, PRISM_REQUEST_COPY, &flags),
+            1);
+  EXPECT_EQ(Tree(HKEY_LOCAL_MACHINE, "Software\\Korinex\\Template\\7.0b"), before);
+}
+
 }  // namespace
