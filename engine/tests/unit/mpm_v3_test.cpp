@@ -322,6 +322,10 @@ TEST_F(MpmV3Test, InformReceiverAnswersTheDiscoveryProbeWithItsEngineId) {
 // source address names.
 TEST_F(MpmV3Test, AnswersThatFailGetNoReportWhateverTheirFlags) {
   Ref<CSnmpContext> stranger = MakeUser("mallory", kNoAuthNoPriv);
+  // At the agent the stranger is refused for its user. A manager's process
+  // refuses it for its user too, or, while no user of the process has named
+  // its engine ID (which one first does depends on what ran before), for an
+  // engine ID that is not its default one; one refusal either way.
   struct Case {
     const char *what;
     uint32_t type;
@@ -341,14 +345,21 @@ TEST_F(MpmV3Test, AnswersThatFailGetNoReportWhateverTheirFlags) {
     const size_t flagsAt = static_cast<size_t>(header.secParams - message.data()) - 2 - 3 - 1;
     ASSERT_EQ(message[flagsAt], 0);
     message[flagsAt] = kReportableFlag;
-    const uint64_t before = Counter(kReportUnknownUserNames);
+    const uint64_t users = Counter(kReportUnknownUserNames), engines = Counter(kReportUnknownEngineIds);
     CSnmpMpmV3 model(session_.get());
     Ref<CSnmpEntity> source = session_->NewEntity();
     V3Received r;
     EXPECT_FALSE(model.PrepareDataElements(c.agent ? listening_.get() : nullptr, source.get(), message.data(),
                                            message.size(), false, nullptr, &r, &code));
-    EXPECT_EQ(code, kUsmUnknownUser);
-    EXPECT_EQ(Counter(kReportUnknownUserNames), before + 1);
+    if (c.agent || code == kUsmUnknownUser) {
+      EXPECT_EQ(code, kUsmUnknownUser);
+      EXPECT_EQ(Counter(kReportUnknownUserNames), users + 1);
+      EXPECT_EQ(Counter(kReportUnknownEngineIds), engines);
+    } else {
+      EXPECT_EQ(code, kUsmUnknownEngineId);
+      EXPECT_EQ(Counter(kReportUnknownEngineIds), engines + 1);
+      EXPECT_EQ(Counter(kReportUnknownUserNames), users);
+    }
     EXPECT_TRUE(r.report.empty());
   }
 }
