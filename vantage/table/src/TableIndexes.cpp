@@ -80,8 +80,7 @@ int IndexCountdownTicks(uint32_t retries, uint32_t timeoutSeconds) {
 
 bool TTableIndexRows::Add(TTableIndexRow row) {
   if (row.sInstance.empty()) return false;
-  for (const TTableIndexRow &r : rows_)
-    if (r.sInstance == row.sInstance) return false;
+  if (!instances_.insert(row.sInstance).second) return false;
   rows_.push_back(std::move(row));
   return true;
 }

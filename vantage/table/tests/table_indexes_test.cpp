@@ -73,6 +73,31 @@ TEST_F(TableIndexesTest, InstancesRowsSortsAndChoice) {
   EXPECT_FALSE(rows.Ascending());
   EXPECT_EQ(order(), "2 10 1 ");
   EXPECT_EQ(rows.Chosen({2, 0}), (std::vector<std::string>{"2", "1"}));
+  // After a sort an instance already collected is still refused and a new
+  // one goes to the end; a cleared list takes the old instances again.
+  EXPECT_FALSE(rows.Add({"10", "again", "Integer", "10"}));
+  EXPECT_TRUE(rows.Add({"3", "ifIndex.3", "Integer", "3"}));
+  EXPECT_EQ(order(), "2 10 1 3 ");
+  rows.Clear();
+  EXPECT_EQ(rows.FoundText(), "0 indexes found.");
+  EXPECT_TRUE(rows.Add({"2", "ifIndex.2", "Integer", "2"}));
+  EXPECT_FALSE(rows.Add({"2", "again", "Integer", "2"}));
+  EXPECT_EQ(order(), "2 ");
+}
+
+// A long walk: every distinct instance kept once, in arrival order, and
+// every repeat refused, however many rows are already collected.
+TEST(TableIndexRows, ManyInstancesKeptOnceInArrivalOrder) {
+  TTableIndexRows rows;
+  constexpr int kCount = 20000;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string instance = std::to_string((i * 7919) % kCount);
+    ASSERT_TRUE(rows.Add({instance, "c." + instance, "Integer", instance}));
+  }
+  for (int i = 0; i < kCount; i += 997) EXPECT_FALSE(rows.Add({std::to_string(i), "x", "", ""}));
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; i += 1013)
+    EXPECT_EQ(rows[static_cast<size_t>(i)].sInstance, std::to_string((i * 7919) % kCount));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vault/vault.h"
@@ -39,7 +40,10 @@ class TTableIndexRows {
  public:
   // False (nothing added) for an empty instance or one already collected.
   bool Add(TTableIndexRow row);
-  void Clear() { rows_.clear(); }
+  void Clear() {
+    rows_.clear();
+    instances_.clear();
+  }
   [[nodiscard]] size_t size() const { return rows_.size(); }
   [[nodiscard]] const TTableIndexRow &operator[](size_t i) const { return rows_[i]; }
   // A header click: the column sorted before toggles, another one sorts
@@ -55,6 +59,8 @@ class TTableIndexRows {
  private:
   void Sort(int column, bool ascending);
   std::vector<TTableIndexRow> rows_;
+  // The instances in rows_, so that Add does not scan every row per binding.
+  std::unordered_set<std::string> instances_;
   int sorted_ = -1;
   bool ascending_ = true;
 };
