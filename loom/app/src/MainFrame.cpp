@@ -577,9 +577,8 @@ void CMainFrame::CompileActiveSource() {
   auto *doc = view ? view->GetMibDoc() : nullptr;
   if (!doc) return;
   if (doc->IsModified()) {
-    if (build_->settings.autoSave) {
-      (void)doc->SaveSource(doc->GetPathName());
-    } else {
+    bool save = build_->settings.autoSave != 0;
+    if (!save) {
       const int answer =
           kx::qt::MessageBox(this, QStringLiteral("Save %1 before compilation ?").arg(doc->GetTitle()),
                              QStringLiteral("Save"), kx::qt::MB_YESNOCANCEL | kx::qt::MB_ICONWARNING);
@@ -587,7 +586,13 @@ void CMainFrame::CompileActiveSource() {
         SetReady(true);
         return;
       }
-      if (answer == IDYES) (void)doc->SaveSource(doc->GetPathName());
+      save = answer == IDYES;
+    }
+    // A save that failed (a full disk) has told the user; compiling the old
+    // file would present its result as that of the text on the screen.
+    if (save && !doc->SaveSource(doc->GetPathName())) {
+      SetReady(true);
+      return;
     }
   }
   if (doc->GetPathName().isEmpty()) return;

@@ -3,6 +3,8 @@
 // the frame's commands, the Output window and the walk through its
 // messages into the source windows, the menu, keys and tool bar, the
 // layout memory, F7, Stop, outside changes and closing.
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -736,6 +739,66 @@ TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
   ASSERT_TRUE(WaitReady());
   EXPECT_TRUE(OutputText().contains("Compiling")) << OutputText().toStdString();
   EXPECT_TRUE(OutputText().contains("Finished.")) << OutputText().toStdString();
+}
+
+// A save before compilation that fails part way (a file-size limit, as a
+// full disk) is reported, and the old file it kept is not compiled as if it
+// held the text on the screen: with Auto Save and with the user's Yes alike.
+TEST_F(LoomWindow, CompileActiveSourceStopsWhenTheSaveFails) {
+  RegisterCorpus();
+  const path source = Write("F7-MIB.mib",
+                            "F7-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+                            "f7 OBJECT IDENTIFIER ::= { enterprises 77 }\nEND\n");
+  Start({"-e", QString::fromStdString(source.string())});
+  ASSERT_NE(ActiveSource(), nullptr);
+  CMibSourceDoc &doc = *ActiveSource()->GetMibDoc();
+  ActiveSource()->Editor().HandleText("-- changed\n");
+  ASSERT_TRUE(doc.IsModified());
+  const std::string oldText = loomtest::ReadFile(source);
+
+  for (const bool autoSave : {true, false}) {
+    SCOPED_TRACE(autoSave ? "Auto Save" : "Yes");
+    Frame().Build().settings.autoSave = autoSave ? 1 : 0;
+    auto texts = std::make_shared<QStringList>();
+    const auto closeError = [texts](QWidget *box) {
+      QString text;
+      for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+      *texts << text;
+      box->close();
+    };
+    if (autoSave) {
+      kxtest::WhenModalShown(closeError);
+    } else {
+      kxtest::WhenModalShown([texts, closeError](QWidget *box) {
+        QString text;
+        for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+        *texts << text;
+        kxtest::WhenModalShown(closeError, 10000, box);
+        for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+          if (b->text().remove('&') == "Yes") return b->click();
+      });
+    }
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Run(ID_COMPILE_ACTIVE);
+    setrlimit(RLIMIT_FSIZE, &was);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    const QStringList expected = autoSave
+                                     ? QStringList{"File error."}
+                                     : QStringList{"Save F7-MIB.mib before compilation ?", "File error."};
+    EXPECT_EQ(*texts, expected) << texts->join('|').toStdString();
+    ASSERT_TRUE(WaitReady());
+    EXPECT_TRUE(OutputText().isEmpty()) << OutputText().toStdString();
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(loomtest::ReadFile(source), oldText);
+  }
 }
 
 // Closing a changed source asks under the program's name; Cancel keeps it.
