@@ -32,6 +32,7 @@ kx::ui::ModuleGroupViewSetup AtlasSetup() {
   setup.refreshText = QStringLiteral("Refresh\tF5");
   setup.nameTakenText = QString::fromLatin1(kGroupExistsText);
   setup.busyText = QString::fromLatin1(kGroupsBusyText);
+  setup.writeFailedText = QString::fromLatin1(kGroupsWriteFailedText);
   setup.exactCase = true;
   setup.refreshOnModuleMenu = false;
   setup.dragKind = kDragGroup;

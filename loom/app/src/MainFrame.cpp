@@ -1180,7 +1180,10 @@ void CMainFrame::ConnectModuleDialogs() {
     };
     groups.store = [this](const QString &name, const std::vector<std::string> &names) {
       kx::CListOfModuleGroups list;
-      if (list.ReplaceGroup(name.toStdString(), names) != kx::GroupChange::Done)
+      const kx::GroupChange change = list.ReplaceGroup(name.toStdString(), names);
+      if (change == kx::GroupChange::WriteFailed)
+        ShowError(QString::fromLatin1(kGroupsWriteFailedText));
+      else if (change != kx::GroupChange::Done)
         ShowError(QString::fromLatin1(kGroupsBusyText));
       // The group view shows the file as it is now, the new group among them.
       if (moduleBar_) moduleBar_->GroupView().Refresh();

@@ -28,6 +28,7 @@ kx::ui::ModuleGroupViewSetup LoomSetup() {
   setup.refreshText = QStringLiteral("R&efresh\tF5");
   setup.nameTakenText = QString::fromLatin1(kGroupExistsText);
   setup.busyText = QString::fromLatin1(kGroupsBusyText);
+  setup.writeFailedText = QString::fromLatin1(kGroupsWriteFailedText);
   setup.dragKind = kDragGroup;
   return setup;
 }

@@ -2,6 +2,7 @@
 // library (rows, order, counts, selection, compile jobs, registration and
 // deletion, menus and dragging) and the group view over the groups file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -9,8 +10,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "build_fixture.h"
 #include "kxui/DragObject.h"
@@ -521,6 +524,40 @@ TEST_F(ModuleBarTest, GroupViewFollowsTheFileAndRefusesTakenNames) {
   ASSERT_TRUE(after.Load());
   EXPECT_EQ(after.FindGroup("\xc4rger"), nullptr);
   EXPECT_NE(after.FindGroup("Theirs"), nullptr);
+}
+
+// A change of the groups file that cannot be written (a file-size limit, as
+// a full disk) keeps the file and the tree as they were and says why: the
+// text names the disk, not another program.
+TEST_F(ModuleBarTest, GroupChangeThatCannotBeWrittenSaysSo) {
+  kx::CListOfModuleGroups &groups = Groups().Groups();
+  ASSERT_EQ(groups.NewGroup("Agents", {"SNMP-FRAMEWORK-MIB", "SNMPv2-TC"}), kx::GroupChange::Done);
+  Groups().Refresh();
+  ASSERT_EQ(Groups().topLevelItemCount(), 1);
+  const auto read = [this] {
+    std::ifstream in(GroupsFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = read();
+  ASSERT_GT(before.size(), 16u);
+
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool renamed = Groups().RenameItem(Groups().topLevelItem(0), "Managers");
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_FALSE(renamed);
+  EXPECT_EQ(fake_->errors.join('|').toStdString(), loom::kGroupsWriteFailedText);
+  EXPECT_EQ(Groups().topLevelItem(0)->text(0), "Agents");
+  EXPECT_EQ(read(), before);
 }
 
 TEST_F(ModuleBarTest, GroupDragsCarryLiveGroupsAndCommandsFollowTheFocus) {

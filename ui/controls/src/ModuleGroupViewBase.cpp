@@ -124,9 +124,12 @@ bool CModuleGroupViewBase::Changed(kx::GroupChange result) {
   if (result == kx::GroupChange::NotFound)
     QMetaObject::invokeMethod(
         this, [this] { Refresh(); }, Qt::QueuedConnection);
-  if (result == kx::GroupChange::LockFailed || result == kx::GroupChange::ReadFailed ||
-      result == kx::GroupChange::WriteFailed)
+  if (result == kx::GroupChange::LockFailed || result == kx::GroupChange::ReadFailed)
     ShowError(setup_.busyText);
+  // A write that failed is no other program's doing: the user is sent to
+  // the disk, not told to wait.
+  if (result == kx::GroupChange::WriteFailed)
+    ShowError(setup_.writeFailedText.isEmpty() ? setup_.busyText : setup_.writeFailedText);
   return false;
 }
 

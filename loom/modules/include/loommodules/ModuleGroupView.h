@@ -15,6 +15,8 @@ inline constexpr char kGroupExistsText[] =
     "name.";
 inline constexpr char kGroupsBusyText[] =
     "The module groups file is in use by another program or cannot be read. Nothing was changed.";
+inline constexpr char kGroupsWriteFailedText[] =
+    "The module groups file could not be written; the disk may be full. Nothing was changed.";
 
 class CModuleGroupView : public kx::ui::CModuleGroupViewBase {
  public:

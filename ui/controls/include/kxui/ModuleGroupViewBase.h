@@ -35,6 +35,7 @@ struct ModuleGroupViewSetup {
   QString refreshText;
   QString nameTakenText;  // a rename to a name that another group has
   QString busyText;       // the groups file could not be changed
+  QString writeFailedText;  // the groups file could not be written (a full disk)
   // Groups are found with their exact letter case (rename, remove).
   bool exactCase = false;
   // The module menu ends with the refresh item.
