@@ -123,16 +123,23 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
   if (mkdir(images.c_str(), 0755) != 0) return errno == EEXIST && ok && fs::is_directory(images, found);
   // The pages show none of their pictures without one: an installation
   // whose picture folder holds none has failed.
-  bool anyPicture = false;
+  bool anyPicture = false, picturesWhole = true;
   for (const auto &entry : fs::directory_iterator(sourceImages, error)) {
     if (kx::AsciiCaseCompare(entry.path().extension().c_str(), ".gif") != 0) continue;
     anyPicture = true;
     std::string bytes;
     if (!kx::ReadFileBytes(entry.path().string(), bytes) ||
         !WriteTextFile(InFolder(images, entry.path().filename().string()), bytes))
-      ok = false;
+      picturesWhole = false;
   }
-  return ok && anyPicture && !error;
+  // A folder this call made and could not fill (a full disk) goes again: an
+  // existing picture folder is never filled, so a part of one would leave
+  // the pages of every later export into this folder without their pictures.
+  if (!picturesWhole || error) {
+    std::error_code removed;
+    fs::remove_all(images, removed);
+  }
+  return ok && picturesWhole && anyPicture && !error;
 }
 
 std::optional<std::string> ExportFileBaseName(std::string_view moduleName) {

@@ -13,6 +13,7 @@
 
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ShellServices.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -217,6 +218,28 @@ TEST_F(ExportFilesTest, DynamicHtmlSupportFiles) {
   const fs::path fourth = env_.Path("fourth");
   fs::create_directories(fourth);
   EXPECT_FALSE(atlas::CopyDhtmlSupportFiles(fourth.string(), bare.string()));
+}
+
+// Pictures that do not all fit (a file-size limit, as a full disk) leave no
+// picture folder behind: the next export, once there is room, makes it
+// whole instead of finding a part of one and copying nothing.
+TEST_F(ExportFilesTest, DynamicHtmlPicturesThatDoNotFitAreCopiedByTheNextExport) {
+  const fs::path exports = env_.Path("Exports");
+  Write(exports / "arbor.js", "script");
+  Write(exports / "img/open.gif", "GIF89a");
+  Write(exports / "img/tree.gif", "GIF89a" + std::string(200, 'x'));
+  const fs::path out = env_.Path("out");
+  fs::create_directories(out);
+
+  EXPECT_EQ(kxtest::InChildWithFileSizeLimit(
+                64, [&] { return atlas::CopyDhtmlSupportFiles(out.string(), exports.string()) ? 0 : 1; }),
+            1);
+  EXPECT_FALSE(fs::exists(out / "img"));
+
+  EXPECT_TRUE(atlas::CopyDhtmlSupportFiles(out.string(), exports.string()));
+  EXPECT_EQ(Read(out / "arbor.js"), "script");
+  EXPECT_EQ(Read(out / "img/open.gif"), "GIF89a");
+  EXPECT_EQ(Read(out / "img/tree.gif"), "GIF89a" + std::string(200, 'x'));
 }
 
 // Exports started together into one folder all succeed: whichever makes the
