@@ -189,6 +189,12 @@ void CKXSCBar::KeepOnScreen() {
   const QScreen *shown = screen();
   if (!shown) return;
   const QRect area = shown->availableGeometry();
+  // A size saved on a larger screen (or a damaged profile value) would
+  // bury the frame and put the bar's edges out of reach: it is shown at
+  // most as large as the screen, and its own size stays as it was.
+  const QSize decoration = frameGeometry().size() - size();
+  const QSize fitted = size().boundedTo(area.size() - decoration).expandedTo(minimum_);
+  if (fitted != size()) resize(fitted);
   const QRect frame = frameGeometry();
   const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
   const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));

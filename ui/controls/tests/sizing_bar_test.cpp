@@ -166,6 +166,22 @@ TEST_F(SizingBar, ADragKeepsTheFloatingSizeAndLeavesTheBarOnScreen) {
       << bar->frameGeometry().x() << "," << bar->frameGeometry().y();
 }
 
+TEST_F(SizingBar, AFloatingSizeLargerThanTheScreenIsShownWithinIt) {
+  // A size saved on a larger screen, or a damaged profile value.
+  CKXSCBar *bar = ShownBarWithSizes();
+  const QRect area = bar->screen()->availableGeometry();
+  const QSize huge(area.width() * 3, area.height() * 3);
+  app.WriteProfileInt("Bars-SCBar-1859", "sizeFloatCX", huge.width());
+  app.WriteProfileInt("Bars-SCBar-1859", "sizeFloatCY", huge.height());
+  bar->LoadState("Bars");
+  bar->setFloating(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(bar->frameGeometry()))
+      << bar->frameGeometry().width() << " x " << bar->frameGeometry().height();
+  // The stored size is kept for a screen that can show it.
+  EXPECT_EQ(bar->FloatSize(), huge);
+}
+
 // A dock of bars 1, 2, ... (0 ends a row), all sizing bars of minimum 33 x 32.
 SizingBarDock Dock(std::vector<int> entries, std::map<int, RowBar> bars) {
   SizingBarDock dock;

@@ -78,7 +78,7 @@ class KXUI_API CKXSCBar : public kx::docview::ControlBar {
   QSize Raised(QSize size) const;
   // The drag ended: the bar takes the kept size of where it was left.
   void EndDrag();
-  // A floating bar's frame moved inside its screen's available area.
+  // A floating bar's frame fitted and moved inside its screen's available area.
   void KeepOnScreen();
 
   QSize horz_{200, 200}, vert_{200, 200}, float_{200, 200};
