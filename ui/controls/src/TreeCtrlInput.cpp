@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
+#include <climits>
 
 #include "kxqt/ImageList.h"
 #include "kxui/FlatHeaderCtrl.h"
@@ -153,8 +155,21 @@ void CKXTreeCtrl::OnWheel(int delta, int lines) {
 }
 
 void CKXTreeCtrl::wheelEvent(QWheelEvent *event) {
-  OnWheel(event->angleDelta().y(), QApplication::wheelScrollLines());
+  const int delta = event->angleDelta().y(), lines = QApplication::wheelScrollLines();
   event->accept();
+  if (lines < 0) {
+    OnWheel(delta, lines);
+    return;
+  }
+  // A touchpad or a fine-stepped wheel sends a notch in small parts, each
+  // worth less than a row: the parts are added up (per direction) and the
+  // whole rows scrolled as they are reached.
+  if ((delta > 0 && wheelRest_ < 0) || (delta < 0 && wheelRest_ > 0)) wheelRest_ = 0;
+  wheelRest_ += static_cast<long long>(delta) * lines;
+  const long long rows = wheelRest_ / 120;
+  if (rows == 0) return;
+  wheelRest_ -= rows * 120;
+  OnWheel(static_cast<int>(std::clamp<long long>(rows * 120, INT_MIN / 2, INT_MAX / 2)), 1);
 }
 
 void CKXTreeCtrl::resizeEvent(QResizeEvent *event) {

@@ -900,6 +900,28 @@ TEST(TreeScroll, WheelLinesAndPages) {
   }
 }
 
+// A touchpad or a fine-stepped wheel sends a notch in small parts: the
+// parts add up to the rows of a whole notch instead of each scrolling none.
+TEST(TreeScroll, WheelPartsOfANotchAddUp) {
+  Host host(400, 200);
+  CKXTreeCtrl &tree = host.tree();
+  for (int i = 0; i < 100; ++i) tree.InsertItem(QString::number(i));
+  host.show();
+  const int lines = QApplication::wheelScrollLines();
+  if (lines <= 0) GTEST_SKIP() << "the wheel scrolls by pages here";
+  auto turn = [&](int delta) {
+    QWheelEvent event(QPointF(10, 10), tree.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&tree, &event);
+  };
+  for (int i = 0; i < 8; ++i) turn(-15);
+  EXPECT_EQ(tree.GetTopIndex(), lines) << "eight parts of a notch down";
+  for (int i = 0; i < 8; ++i) turn(15);
+  EXPECT_EQ(tree.GetTopIndex(), 0) << "and back up";
+  turn(-120);
+  EXPECT_EQ(tree.GetTopIndex(), lines) << "a whole notch";
+}
+
 TEST(TreeScroll, TwoViewsKeptInStepByTheTopIndexStayAligned) {
   Host left, right;
   for (Host *h : {&left, &right}) {

@@ -292,6 +292,8 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   QTimer *editTimer_ = nullptr;
   QWidget *trackLine_ = nullptr;
   bool suppressChanging_ = true;
+  // Wheel turns not yet worth a whole row, in delta x lines (120 a row).
+  long long wheelRest_ = 0;
 
   CKXFlatHeaderCtrl98 *header_ = nullptr;
   QPointer<ToolTipCtrl> tip_;
