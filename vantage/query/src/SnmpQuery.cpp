@@ -21,6 +21,9 @@
 
 namespace {
 
+// The most sub-identifiers an OBJECT IDENTIFIER may have.
+constexpr smiUINT32 kMaxV1TrapEnterpriseArcs = 128;
+
 smiOCTETS TextOctets(const std::string &text) {
   return smiOCTETS{static_cast<smiUINT32>(text.size()),
                    text.empty() ? nullptr : reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
@@ -432,7 +435,18 @@ bool TSnmpQuery::SetV1TrapPduData(HSNMP_PDU pdu) {
   smiOCTETS agent{4, octets};
   smiOID enterprise{0, nullptr};
   const std::u16string text = kx::Utf8ToUtf16(sFSnmpV1TrapEnterpriseOid);
-  if (!SnmpStrToOidW(text.c_str(), &enterprise)) enterprise = smiOID{0, nullptr};
+  if (!SnmpStrToOidW(text.c_str(), &enterprise)) {
+    enterprise = smiOID{0, nullptr};
+    // An enterprise that was typed but is no OID would go out as 0.0: the
+    // trap is refused instead. Only an empty text means "no enterprise".
+    if (sFSnmpV1TrapEnterpriseOid.find_first_not_of(" \t") != std::string::npos) return false;
+  }
+  // An OID has at most 128 sub-identifiers; a longer enterprise (or the
+  // snmpTrapOID made from it) is dropped by every receiver.
+  if (enterprise.len > kMaxV1TrapEnterpriseArcs) {
+    FreeOid(&enterprise);
+    return false;
+  }
   const smiINT32 generic = static_cast<smiINT32>(nFSnmpV1TrapGenericTrapType);
   const smiINT32 specific = static_cast<smiINT32>(nFSnmpV1TrapSpecificTrapType);
   const bool ok = SnmpSetV1TrapPduData(pdu, &enterprise, &agent, &generic, &specific, &timeStamp) != 0;

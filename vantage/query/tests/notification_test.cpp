@@ -1,6 +1,9 @@
 // Notifications sent by queries to net-snmp's snmptrapd: an SNMPv1 trap with
 // its own fields (sent once although retries are set), an SNMPv2c trap, an
-// acknowledged inform, and an SNMPv3 trap under the local engine identifier.
+// acknowledged inform, an SNMPv3 trap under the local engine identifier, and
+// an SNMPv1 trap refused for an enterprise that is no OID.
+#include <algorithm>
+
 #include "common/VantageServices.h"
 #include "query_fixture.h"
 #include "testsupport/tshark.h"
@@ -129,4 +132,42 @@ TEST_F(NotificationTest, SnmpV3TrapUnderTheLocalEngineIdentifier) {
   EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
 }
 
+// An SNMPv1 trap whose enterprise text is not an OID the engine takes (a
+// letter among the arcs, more than 128 arcs) is refused before it is sent:
+// it does not go out with an empty enterprise in its place.
+TEST_F(NotificationTest, SnmpV1TrapWithUnreadableEnterpriseIsRefused) {
+  std::string longOid = "1.3";
+  for (int i = 0; i < 127; ++i) longOid += ".1";
+  TAgentProfile ap;
+  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv1);
+  for (const std::string &enterprise : {std::string("1.3.6.1.4.x"), longOid}) {
+    for (int generic : {0, 6}) {
+      SCOPED_TRACE(enterprise + " generic " + std::to_string(generic));
+      auto q = Notification(ap, SNMP_PDU_V1TRAP);
+      q->sFSnmpV1TrapEnterpriseOid = enterprise;
+      q->sFSnmpV1TrapAgentAddress = "10.1.2.3";
+      q->nFSnmpV1TrapGenericTrapType = generic;
+      q->nFSnmpV1TrapSpecificTrapType = 17;
+      q->bFSnmpV1TrapAutoTimeStamp = false;
+      q->dwFSnmpV1TrapTimeStamp = 1;
+      EXPECT_FALSE(q->DoQuery(false, false));
+    }
+  }
+  // A good trap afterwards is the first one that arrives.
+  auto q = Notification(ap, SNMP_PDU_V1TRAP);
+  q->sFSnmpV1TrapEnterpriseOid = "1.3.6.1.4.1.32473.9";
+  q->nFSnmpV1TrapGenericTrapType = 6;
+  q->nFSnmpV1TrapSpecificTrapType = 2;
+  q->bFSnmpV1TrapAutoTimeStamp = false;
+  q->dwFSnmpV1TrapTimeStamp = 2;
+  ASSERT_TRUE(q->DoQuery(false, false));
+  std::string line;
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v0", 10000, &line));
+  EXPECT_NE(line.find("|.1.3.6.1.4.1.32473.9|6|.2|2|"), std::string::npos) << line;
+  const auto lines = receiver_->Lines();
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(), [](const std::string &l) { return l.rfind("TRAP", 0) == 0; }),
+      1)
+      << ::testing::PrintToString(lines);
+}
 }  // namespace
