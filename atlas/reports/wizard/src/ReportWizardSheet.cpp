@@ -10,6 +10,7 @@ CReportWizardSheet::CReportWizardSheet(Kind kind, ReportWizardContext &context, 
     : PropertySheet(QStringLiteral("Report Wizard"), parent), kind_(kind) {
   auto add = [this, &report](CDocWizardPage *page) {
     page->m_pTemplate = &report;
+    ownedPages_.emplace_back(page);
     AddPage(page);
     return page;
   };
@@ -28,6 +29,13 @@ CReportWizardSheet::CReportWizardSheet(Kind kind, ReportWizardContext &context, 
     add(new CDocWFinish(context));
   }
   SetWizardMode();
+}
+
+CReportWizardSheet::~CReportWizardSheet() {
+  // The pages go while the sheet still stands; a destroyed page drops out
+  // of the base sheet's list by itself.
+  modules_ = nullptr;
+  ownedPages_.clear();
 }
 
 void CReportWizardSheet::SetModules(bool allModules, std::vector<std::string> preselection) {

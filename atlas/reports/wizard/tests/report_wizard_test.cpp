@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "atlasreportwizard/NodePropertyTree.h"
 #include "atlasreportwizard/ReportWizardPages.h"
+#include "atlasreportwizard/ReportWizardSheet.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/MessageBox.h"
@@ -186,6 +189,38 @@ TEST_F(ReportWizardTest, HtmlReportOnlyWizard) {
   EXPECT_EQ(template_.m_strFolder, folder.toStdString());
   EXPECT_EQ(profile_.GetString("Settings", "HTML Report Export Path"), folder);
   EXPECT_FALSE(sheet_->isVisible());
+}
+
+// The two wizards' sheets make their pages; closing a sheet destroys every
+// page with its controls (the node-property tree with its pictures too), so
+// running a wizard again and again leaves nothing behind.
+TEST_F(ReportWizardTest, ClosedSheetLeavesNoPagesBehind) {
+  template_.m_arrModules.push_back({"SNMPv2-MIB", 0});
+  for (const auto kind : {CReportWizardSheet::Kind::kReportWizard, CReportWizardSheet::Kind::kHtmlReport}) {
+    SCOPED_TRACE(kind == CReportWizardSheet::Kind::kHtmlReport ? "HTML report" : "report wizard");
+    template_.m_bHtmlReportOnly = kind == CReportWizardSheet::Kind::kHtmlReport;
+    std::vector<QPointer<QWidget>> made;
+    int trees = 0;
+    {
+      CReportWizardSheet sheet(kind, context_, template_);
+      sheet.show();
+      for (int index = 0; index < sheet.GetPageCount(); ++index) {
+        made.emplace_back(sheet.GetPage(index));
+        for (QWidget *child : sheet.GetPage(index)->findChildren<QWidget *>()) made.emplace_back(child);
+        if (auto *tree = dynamic_cast<CDocWStep2Dlg *>(sheet.GetPage(index))) {
+          ++trees;
+          ASSERT_TRUE(sheet.SetActivePage(index));  // builds the tree's items
+          EXPECT_NE(tree->Tree()->Root(), kx::qt::kTreeNone);
+        }
+      }
+      sheet.reject();
+    }
+    EXPECT_EQ(trees, 1);
+    ASSERT_FALSE(made.empty());
+    const auto live =
+        std::count_if(made.begin(), made.end(), [](const QPointer<QWidget> &w) { return !w.isNull(); });
+    EXPECT_EQ(live, 0) << "of " << made.size() << " page widgets";
+  }
 }
 
 TEST_F(ReportWizardTest, ModulePageSelections) {

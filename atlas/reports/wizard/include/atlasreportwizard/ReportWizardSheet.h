@@ -2,6 +2,7 @@
 // and the HTML report's three, each page on the one report template.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class CReportWizardSheet : public kx::docview::PropertySheet {
   // The pages get CONTEXT and REPORT, which outlive the sheet.
   CReportWizardSheet(Kind kind, ReportWizardContext &context, CDocWizardTemplate &report,
                      QWidget *parent = nullptr);
+  // The sheet made its pages, so it destroys them (the base sheet only lets
+  // them go).
+  ~CReportWizardSheet() override;
 
   // What the module page starts with: every module, or the names (a
   // "SmiFile:" name is a database file) in their order.
@@ -32,6 +36,7 @@ class CReportWizardSheet : public kx::docview::PropertySheet {
   Kind kind_;
   std::vector<std::string> preselection_;
   CDocWStep0Dlg *modules_ = nullptr;
+  std::vector<std::unique_ptr<CDocWizardPage>> ownedPages_;
 };
 
 }  // namespace atlas
