@@ -222,6 +222,10 @@ bool ParseSimulatorCommandLine(SimulatorConfig &config, int argc, const char *co
         return false;
     }
   }
+  // A user never given a level is served at noAuthNoPriv: the reported
+  // minimum must not claim more than the weakest user is held to.
+  for (const auto &[name, user] : config.users)
+    config.minSecurityLevel = std::min(config.minSecurityLevel, user.securityLevel);
   return true;
 }
 

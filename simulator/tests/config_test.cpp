@@ -93,8 +93,24 @@ TEST(MimicCommandLine, SwitchesFillTheConfiguration) {
          EXPECT_EQ(u.securityLevel, 3u);
          EXPECT_EQ(u.privKey, "0a0b");
          EXPECT_EQ(c.engineBoots, 7u);
-         EXPECT_EQ(c.minSecurityLevel, 3u);
+         // v was never given a level and is a noAuthNoPriv user.
+         EXPECT_EQ(c.minSecurityLevel, 1u);
        }},
+      {"minimum security level: the weakest user's, levels set or not",
+       {"-UNa", "-UlauthPriv", "-UNb", "-UlauthNoPriv"},
+       true,
+       [](const SimulatorConfig &c) { EXPECT_EQ(c.minSecurityLevel, 2u); }},
+      {"a user without a level is noAuthNoPriv",
+       {"-UNa", "-UlauthPriv", "-UNplain"},
+       true,
+       [](const SimulatorConfig &c) {
+         EXPECT_EQ(c.users.at("plain").securityLevel, 1u);
+         EXPECT_EQ(c.minSecurityLevel, 1u);
+       }},
+      {"no users keep the default minimum",
+       {"-V3"},
+       true,
+       [](const SimulatorConfig &c) { EXPECT_EQ(c.minSecurityLevel, 3u); }},
       {"ignored parameters",
        {"-xfoo", "-V4", "-u5", "-g", "-b127.0.0.1"},
        true,
