@@ -22,7 +22,9 @@
 namespace {
 
 // The own and the parent's process identifiers; the parent counts as gone
-// when this process has been handed to another parent.
+// when this process has been handed to another parent. A parent of
+// identifier 1 (a container's first process) is a parent like any other;
+// only 0, a parent outside this process's namespace, cannot be watched.
 struct ProcessInfo {
   pid_t self = 0;
   pid_t parent = 0;
@@ -31,7 +33,7 @@ struct ProcessInfo {
 
 void ReadProcessInfo(ProcessInfo &info) {
   info.parent = getppid();
-  info.parentKnown = info.parent > 1;
+  info.parentKnown = info.parent > 0;
 }
 
 bool IsProcessRunning(const ProcessInfo &info) {

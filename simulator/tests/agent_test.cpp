@@ -672,6 +672,30 @@ TEST_F(MimicAgent, EndsWhenItsParentEnds) {
   EXPECT_NE(ss.str().find("\n\nParent process is terminated."), std::string::npos);
 }
 
+TEST_F(MimicAgent, WatchesAParentOfProcessIdentifierOne) {
+  // In a fresh process namespace the shell is process 1 and Mimic's parent:
+  // a parent alive all along, so only "x" ends the run.
+  std::string ignored;
+  if (RunTool({"unshare", "-Urfp", "/bin/true"}, &ignored) != 0)
+    GTEST_SKIP() << "no process namespaces for this user";
+  const std::string out = (env_.Root() / "pid1.out").string();
+  const std::string fifo = (env_.Root() / "pid1.in").string();
+  const std::string script = "mkfifo " + fifo + " || exit 9; " + (kxtest::BinaryDir() / "mimic").string() +
+                             " -g -u3600 -p" + std::to_string(FreePort()) + " < " + fifo + " > " + out +
+                             " & m=$!; exec 3> " + fifo + "; i=0; while ! grep -q \"Press 'x'\" " + out +
+                             " && kill -0 $m 2>/dev/null && [ $i -lt 750 ]; do sleep 0.02; i=$((i+1)); done; "
+                             "sleep 0.5; echo x >&3; wait $m; echo \"rc=$?\"";
+  std::string output;
+  ASSERT_EQ(RunTool({"unshare", "-Urfp", "/bin/sh", "-c", "echo parent=$$; " + script}, &output), 0);
+  ASSERT_NE(output.find("parent=1"), std::string::npos) << output;
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str().find("Parent process is terminated."), std::string::npos) << ss.str();
+  EXPECT_NE(ss.str().find("Terminated by user."), std::string::npos) << ss.str();
+  EXPECT_NE(output.find("rc=0"), std::string::npos) << output;
+}
+
 TEST_F(MimicAgent, XmlStatisticsStream) {
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(FreePort()), "-xml", "-u1"}));
