@@ -119,6 +119,12 @@ void TUnloadedMibResolving::ResetWalk() {
   bFSkipResolvingForThisWalk = false;
 }
 
+bool TUnloadedMibResolving::IsStopped() const {
+  if (bFStopped) return true;
+  const TUnloadedMibResolving *main = MibMainWindow().UMibRes();
+  return main && main != this && main->bFStopped;
+}
+
 bool TUnloadedMibResolving::IsCanceled() const {
   return bFCancelResolving && MibPreferences().LogAutoMibLookup();
 }
@@ -168,7 +174,7 @@ bool TUnloadedMibResolving::IsOidInModuleLimitsCache(const std::string &module, 
 }
 
 bool TUnloadedMibResolving::Check(const smiOID &oid, const smiVALUE &value, QWidget *owner) {
-  if (gSearching) return true;
+  if (gSearching || IsStopped()) return true;
   bFCancelResolving = false;
   bFCheckPending = true;
   if (MibMainWindow().HasRegisteredMibModules() && MibPreferences().LogAutoMibLookup()) {
@@ -180,7 +186,7 @@ bool TUnloadedMibResolving::Check(const smiOID &oid, const smiVALUE &value, QWid
 }
 
 bool TUnloadedMibResolving::CheckLocal(const smiOID &oid, QWidget *owner) {
-  if (gSearching) return true;
+  if (gSearching || IsStopped()) return true;
   bFCancelResolving = false;
   bFCheckPending = true;
   IMibPreferences &preferences = MibPreferences();
@@ -243,11 +249,11 @@ void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
   ui.ShowProgress(owner, kSearchingCaption, modules.Count() - 1);
   TSearchResult found;
   for (int i = 0; i < modules.Count(); ++i) {
-    if (bFCancelResolving) break;
+    if (SearchEnds()) break;
     if (i == 0 && mainWindow.RegisteredMibModulesPlaceholderShown()) continue;
     ui.SetProgress(i);
     ui.ProcessMessages();
-    if (bFCancelResolving) break;
+    if (SearchEnds()) break;
     const std::string &module = modules[i];
     bool inRange = true;
     if (IsOidInModuleLimitsCache(module, oid, &inRange) && !inRange) continue;
@@ -277,7 +283,7 @@ void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
     // out of range), the OID itself, so that the next walk does not search
     // it again.
     TEngineOid excluded;
-    if ((found.best > 0 || !bFCancelResolving) && SnmpOidCopy(&oid, &excluded.oid) == SNMPAPI_SUCCESS) {
+    if ((found.best > 0 || !SearchEnds()) && SnmpOidCopy(&oid, &excluded.oid) == SNMPAPI_SUCCESS) {
       const smiUINT32 length = excluded.oid.len;
       if (found.best > 0 && length > found.best + 1) excluded.oid.len = found.best + 1;
       TUnloadedMibResolving *main = mainWindow.UMibRes();
@@ -290,7 +296,7 @@ void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
   if (load) {
     for (const std::string &module : found.toLoad) {
       ui.ProcessMessages();
-      if (bFCancelResolving) break;
+      if (SearchEnds()) break;
       ui.SetProgressCaption("Loading MIB module " + module + " ...");
       if (mainWindow.LoadModule(module, true)) {
         mainWindow.MyCWrite2("[Loaded: ", TResultsRole::NormalText);
@@ -301,7 +307,8 @@ void TUnloadedMibResolving::Search(const smiOID &oid, QWidget *owner) {
     ui.SetProgressCaption(kUpdatingCaption);
   }
   ui.CloseProgress();
-  if (found.missingRegistration) {
+  // A program that ends does not read the registrations again.
+  if (found.missingRegistration && !IsStopped()) {
     Clear();
     mainWindow.SpeedButtonRefreshLoadedModulesClick();
   }

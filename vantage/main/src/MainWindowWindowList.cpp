@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "main/FormWindowsDlg.h"
@@ -309,6 +310,10 @@ void TZormVT32::closeEvent(QCloseEvent *event) {
   // A running ping or trace route pumps the events that close the window:
   // it ends at its next step instead of running on without its window.
   if (PingPage_ && PingPage_->Running()) PingPage_->ButtonStopPingClick();
+  // So does a search of the registered modules (this window's or a tool
+  // window's): the program ends now, not when the search has gone through
+  // every module.
+  if (UMibRes_) UMibRes_->Stop();
   QMainWindow::closeEvent(event);
   // The program ends with its main window, whatever other windows are open.
   if (closed_) closed_();

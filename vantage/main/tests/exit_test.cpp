@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/RegistryIniFile.h"
+#include "common/UnloadedMibResolving.h"
 #include "main/WindowList.h"
 #include "mib_test_support.h"
 #include "mibnodegui/MibNodeWindows.h"
@@ -85,6 +86,81 @@ TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) 
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   EXPECT_EQ(ini.ReadInteger("Layouts\\Vantage", "Width", 0), 777);
   EXPECT_EQ(ini.ReadInteger("Layouts\\Vantage", "Height", 0), 555);
+}
+
+// The program's resolving windows, counting the modules a search steps
+// through after the main window was closed; the first message pump closes it.
+class TClosingResolvingUi : public IMibResolvingUi {
+ public:
+  TClosingResolvingUi(IMibResolvingUi &inner, QWidget &window) : inner_(inner), window_(window) {}
+  int ShowPrompt(QWidget *owner, const std::string &title, const std::string &message,
+                 bool *prompt) override {
+    return inner_.ShowPrompt(owner, title, message, prompt);
+  }
+  void ShowProgress(QWidget *owner, const std::string &caption, int maxIndex) override {
+    ++searches;
+    steps = maxIndex;
+    inner_.ShowProgress(owner, caption, maxIndex);
+  }
+  void SetProgress(int index) override {
+    if (closed && index < steps) ++stepsAfterClose;
+    inner_.SetProgress(index);
+  }
+  void SetProgressCaption(const std::string &caption) override { inner_.SetProgressCaption(caption); }
+  void CloseProgress() override { inner_.CloseProgress(); }
+  void ProcessMessages() override {
+    if (!closed) {
+      closed = true;
+      window_.close();
+    }
+    inner_.ProcessMessages();
+  }
+
+  int searches = 0, steps = 0, stepsAfterClose = 0;
+  bool closed = false;
+
+ private:
+  IMibResolvingUi &inner_;
+  QWidget &window_;
+};
+
+// Closing the main window while it searches the registered modules for an
+// OID ends the search at the module it is at, and the run with it: the
+// search does not go on through every module with the window gone, loads
+// nothing, and the checks that follow start no other search.
+TEST(MainWindowExitTest, CloseDuringModuleSearchEndsTheSearchAndTheRun) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({});
+  TZormVT32 &w = v.Window();
+  w.MibParts().RefreshLists();
+  ASSERT_GT(w.MibParts().Lists().Registered().size(), 10u);
+  w.Preferences().SetbExitConfirmation(false);
+  w.Preferences().SetbLogAutoMibLookup(true);
+  w.Preferences().SetbLogAutoMibLookupNotify(false);
+  ASSERT_NE(w.UMibRes(), nullptr);
+  IMibResolvingUi &inner = MibResolvingUi();
+  TClosingResolvingUi ui(inner, w);
+  SetMibResolvingUi(&ui);
+  // An OID in no module: the search would go through them all.
+  const mibtest::Oid unknown("1.3.6.1.4.1.32473.77.1.2.0");
+  QTimer::singleShot(0, &w, [&] {
+    (void)w.UMibRes()->CheckLocal(*unknown, &w);
+    (void)w.UMibRes()->CheckLocal(*unknown, &w);
+  });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  watchdog.start(30000);
+  EXPECT_EQ(v.Program().Run(), 0);
+  watchdog.stop();
+  SetMibResolvingUi(&inner);
+  EXPECT_TRUE(ui.closed);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ui.searches, 1);
+  EXPECT_GT(ui.steps, 10);
+  EXPECT_LE(ui.stepsAfterClose, 1);
+  EXPECT_TRUE(w.MibParts().Lists().Loaded().empty());
 }
 
 // Cancel in the exit question keeps the window and the run.

@@ -73,6 +73,11 @@ class TUnloadedMibResolving {
   void SkipResolvingForThisWalk() { bFSkipResolvingForThisWalk = true; }
   // The stop buttons of the windows.
   void CancelResolving() { bFCancelResolving = true; }
+  // The owner closes for good (the main window: the program ends): a running
+  // search ends at its next module, loads nothing more, and no later check
+  // searches again. The main window's stop holds for every resolver.
+  void Stop() { bFStopped = true; }
+  [[nodiscard]] bool IsStopped() const;
   // True when the user stopped the search (and automatic lookup is on).
   [[nodiscard]] bool IsCanceled() const;
   [[nodiscard]] bool IsCheckPending() const { return bFCheckPending; }
@@ -111,12 +116,15 @@ class TUnloadedMibResolving {
   bool NeedsSearch(const smiOID &oid, QWidget *owner);
   void Search(const smiOID &oid, QWidget *owner);
   bool InRange(const TModuleRange &range, const smiOID &oid) const;
+  // The search ends: cancelled by the user or stopped by a close.
+  [[nodiscard]] bool SearchEnds() const { return bFCancelResolving || IsStopped(); }
 
   std::vector<smiOID> FList;
   std::unordered_map<std::string, TModuleRange> FModuleRootOids;
   bool bFSkipDialogForThisWalk = false;
   bool bFSkipResolvingForThisWalk = false;
   bool bFCancelResolving = false;
+  bool bFStopped = false;
   bool bFCheckPending = false;
   uint64_t nFModalRuns = 0;
 };
