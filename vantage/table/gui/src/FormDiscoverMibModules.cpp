@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -337,8 +338,12 @@ void TFormDiscoverMibModules::SpeedButtonStartClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::vector<std::string> registered = services_.registeredModules();
   TPercentSteps steps(registered.size());
+  TFormWorkLifetime::TScope scope(lifetime_);
   for (size_t i = 0; i < registered.size(); ++i) {
     QApplication::processEvents();
+    // Closed meanwhile: the load ends here, what it loaded is unloaded, and
+    // no scan starts for the closed window.
+    if (lifetime_.Closed()) break;
     // Only a module this call loaded is unloaded at the end; one loaded
     // before, or one that cannot be loaded, stays as it is.
     if (VltLoadModule(registered[i].c_str())) sModules.push_back(registered[i]);
@@ -346,6 +351,11 @@ void TFormDiscoverMibModules::SpeedButtonStartClick() {
       SetStatus(QString("Loading all registered MIB modules. This may take some time... (%1 %)").arg(p));
   }
   QApplication::restoreOverrideCursor();
+  if (lifetime_.Closed()) {
+    UnloadScanModules();
+    SetDiscoveryState(DMM_IDLE);
+    return;
+  }
   sAllModules = EnumLoadedModules();
   SetStatus(QStringLiteral("Querying ..."));
   if (!StartScanQuery()) ScanEnded(nullptr, DMM_ERROR, QStringLiteral("Query error."));
@@ -528,6 +538,8 @@ void TFormDiscoverMibModules::UnloadScanModules() {
   if (sModules.empty()) return;
   SetStatus(QStringLiteral("Unloading MIB modules. This may take some time..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // A close during the unload frees the window once it is done.
+  TFormWorkLifetime::TScope scope(lifetime_);
   TPercentSteps steps(sModules.size());
   const std::vector<std::string> names = std::move(sModules);
   sModules.clear();
@@ -672,6 +684,11 @@ void TFormDiscoverMibModules::showEvent(QShowEvent *event) {
                                 ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
   statusBar_->SetPanelText(2, QString());
   QWidget::showEvent(event);
+}
+
+void TFormDiscoverMibModules::closeEvent(QCloseEvent *event) {
+  lifetime_.Closing();
+  QWidget::closeEvent(event);
 }
 
 void TFormDiscoverMibModules::hideEvent(QHideEvent *event) {

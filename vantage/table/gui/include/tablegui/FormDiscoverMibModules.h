@@ -20,6 +20,7 @@
 #include "kxqt/TaskDialog.h"
 #include "query/AgentProfile.h"
 #include "table/MibScanRules.h"
+#include "vantagecontrols/VantageForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -105,6 +106,7 @@ class TFormDiscoverMibModules : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   void BuildPopupMenu();
@@ -140,6 +142,9 @@ class TFormDiscoverMibModules : public QWidget {
   TScanModules modules_;
   std::vector<std::string> sModules, sAllModules;
   int sortedColumn_ = -1;
+  // The module loads handle messages: a close meanwhile ends the load and
+  // frees the window after it.
+  TFormWorkLifetime lifetime_{*this};
 };
 
 // Opens a scan window for the profile at the address (shown, not modal).
