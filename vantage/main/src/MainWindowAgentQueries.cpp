@@ -45,6 +45,14 @@ std::string CertificateErrorText(const TSnmpQuery &q) {
   return text;
 }
 
+// What the results pane says when an engine error ended a request: the
+// certificate's cause, or the engine's code (a request that could not go out,
+// such as one whose SNMPv3 key does not fit its protocol).
+std::string EngineErrorText(const TSnmpQuery &q) {
+  const std::string certificate = CertificateErrorText(q);
+  return !certificate.empty() ? certificate : "Error " + std::to_string(q.nFSnmpLastError) + " occured";
+}
+
 // usmStatsUnknownEngineIDs.0 and usmStatsNotInTimeWindows.0.
 const smiUINT32 kUnknownEngineIds[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0};
 const smiUINT32 kNotInTimeWindows[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 2, 0};
@@ -205,10 +213,7 @@ void TZormVT32::CommonQueryContact() {
   if (!q->DoQuery(false, false) && VantageState_ == VTS_CONTACTING) {
     // Nothing left and nothing will answer (a secure transport without its
     // certificate, an address the engine cannot use): the contact ends here.
-    const std::string certificate = CertificateErrorText(*q);
-    MyCWriteLn2Role(
-        !certificate.empty() ? certificate : "Error " + std::to_string(q->nFSnmpLastError) + " occured",
-        qrciError);
+    MyCWriteLn2Role(EngineErrorText(*q), qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
     q->SetDestroyPostponed(true);
   }
@@ -348,9 +353,9 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
   };
   q->FOnSnmpError = [this, failed](TSnmpQuery *s) {
     if (VantageState_ != VTS_CONTACTING) return;
-    // An agent certificate that was refused ends the contact with a cause
-    // the user can act on; it is said instead of a silent failure.
-    if (const std::string text = CertificateErrorText(*s); !text.empty()) MyCWriteLn2Role(text, qrciError);
+    // The cause is said (a refused certificate, a request the engine could
+    // not send), not only "not responding!".
+    MyCWriteLn2Role(EngineErrorText(*s), qrciError);
     failed(s);
   };
   q->FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -584,7 +589,7 @@ void TZormVT32::CommonQueryWalk() {
   // The walk's log (a new file) is started once the first request is out:
   // its answers are logged only when the loop hands them to the window.
   StartSnapshotLog(q);
-  if (!sent && PendingQuery_ == q) WalkEndedByError(q, nullptr);
+  if (!sent && PendingQuery_ == q) WalkEndedByError(q, EngineErrorText(*q).c_str());
 }
 
 void TZormVT32::ShowWalkRequest() {
@@ -651,8 +656,8 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { WalkEndedByError(s, "TIMEOUT"); };
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     ShowReceived(s);
-    const std::string text = CertificateErrorText(*s);
-    WalkEndedByError(s, text.empty() ? nullptr : text.c_str());
+    const std::string text = EngineErrorText(*s);
+    WalkEndedByError(s, text.c_str());
   };
   AttachCertificateQuestion(q);
 }
@@ -743,7 +748,7 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
   switch (next) {
     case Next::kRequest:
       if (!sent)
-        WalkEndedByError(q, nullptr);
+        WalkEndedByError(q, EngineErrorText(*q).c_str());
       else
         (void)WalkStoppedAtLineLimit(q);
       return;
@@ -982,10 +987,7 @@ void TZormVT32::AttachOperationHandlers(TSnmpQuery *q) {
   q->FOnSnmpError = [this](TSnmpQuery *s) {
     s->SetDestroyPostponed(true);
     if (VantageState_ != VTS_SINGLE_QUERY) return;
-    const std::string certificate = CertificateErrorText(*s);
-    MyCWriteLn2Role(
-        !certificate.empty() ? certificate : "Error " + std::to_string(s->nFSnmpLastError) + " occured",
-        qrciError);
+    MyCWriteLn2Role(EngineErrorText(*s), qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
   };
   AttachCertificateQuestion(q);

@@ -584,6 +584,48 @@ TEST_F(MainWindowTest, AContactThatCannotBeSentEnds) {
   EXPECT_EQ(w.PendingQuery(), nullptr);
 }
 
+// An SNMPv3 key that does not fit its protocol (an MD5 key under SHA, as an
+// edited profile file can hold) cannot be localised: after the discovery the
+// request cannot go out. The contact, a walk and a get end at once with the
+// engine's error in the results, not with a bare "not responding!".
+TEST_F(MainWindowTest, AKeyThatDoesNotFitItsProtocolEndsAtOnceWithTheEnginesError) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv3);
+  UseV3User(w, kxtest::kMd5User);
+  ASSERT_TRUE(Contact(w));
+  ASSERT_EQ(w.VantageState(), VTS_CONTACTED) << w.ResultsText();
+  w.InsertTreePath(kSystemPath);
+  // Far beyond the waits below: only the failed send can end them.
+  w.AgentProfile().dwFTimeout = 120;
+  w.AgentProfile().FUsmUser->SetAuthProtocol(apHmacSha);
+  // The engine's code for a key of the wrong length.
+  const std::string error = "Error 21 occured";
+  struct Step {
+    const char *name;
+    std::function<bool()> run;
+  };
+  const Step steps[] = {
+      {"walk", [&] { return Walk(w); }},
+      {"get",
+       [&] {
+         w.SendSingleOperation(SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 1, 0}});
+         return RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000);
+       }},
+      {"contact", [&] { return Contact(w); }},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    w.ClearQueryResults();
+    ASSERT_TRUE(step.run()) << w.ResultsText();
+    EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+    EXPECT_TRUE(Contains(w.ResultsText(), error)) << w.ResultsText();
+    EXPECT_FALSE(Contains(w.ResultsText(), "TIMEOUT")) << w.ResultsText();
+  }
+}
+
 TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
   struct Row {
     int button;
