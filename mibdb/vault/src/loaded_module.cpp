@@ -65,6 +65,9 @@ class KeptMappings {
   }
 
   void Keep(KeptMapping mapping) {
+    // A kept copy of a file removed since it was closed (a temporary
+    // database, say) is never taken again: it goes before another is kept.
+    Sweep();
     if (kept_.size() >= MappedFile::kKeptMappings || bytes_ + mapping.size > MappedFile::kKeptBytes) {
       Unmap(kept_);
       kept_.clear();

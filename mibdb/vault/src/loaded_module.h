@@ -26,7 +26,8 @@ namespace vault {
 // kept: a later open of the same file (same device, inode, size and times)
 // takes it again. The kept ones are freed together when they pass a bound
 // in count or bytes; those whose paths no longer name their files when they
-// are closed, or when every module is unloaded, go at once.
+// are closed, when another is closed, or when every module is unloaded, go
+// at once.
 class MappedFile {
  public:
   MappedFile() = default;

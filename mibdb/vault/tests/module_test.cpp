@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -435,6 +436,41 @@ TEST_F(VaultTest, ALoadedModuleOutlivesItsFileRewrittenInPlace) {
     EXPECT_EQ(Name(VltMapStrToNode("longScalar400")), "<null>");
     ASSERT_TRUE(VltUnloadModule(name.c_str()));
   }
+}
+
+// The process's read-only memory of its own: where the copies of loaded
+// databases live, and where they are kept after an unload.
+size_t ReadOnlyCopiedKilobytes() {
+  size_t total = 0;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long begin = 0, end = 0;
+    char perms[8] = {};
+    int consumed = 0;
+    // No path and no [name]: memory of the process's own.
+    if (std::sscanf(line.c_str(), "%lx-%lx %7s %*s %*s %*s %n", &begin, &end, perms, &consumed) >= 3 &&
+        std::strcmp(perms, "r--p") == 0 && line.find_first_of("/[", consumed) == std::string::npos)
+      total += (end - begin) / 1024;
+  }
+  return total;
+}
+
+// A temporary database, loaded, unloaded and then removed (as a program
+// does with what the compiler made for it), leaves nothing behind that
+// grows with each round: the copy of a file that is gone can never be
+// taken again.
+TEST_F(VaultTest, RemovedDatabasesAreNotKeptRoundAfterRound) {
+  namespace fs = std::filesystem;
+  size_t afterSecond = 0;
+  for (int round = 1; round <= 6; ++round) {
+    SCOPED_TRACE(round);
+    const std::string name = Load(LongerOtherMib(), "temporary" + std::to_string(round) + ".smidb");
+    EXPECT_EQ(Name(VltMapStrToNode("longScalar400")), "longScalar400");
+    ASSERT_TRUE(VltUnloadModule(name.c_str()));
+    ASSERT_TRUE(fs::remove(name.substr(std::strlen("SmiFile:"))));
+    if (round == 2) afterSecond = ReadOnlyCopiedKilobytes();
+  }
+  EXPECT_EQ(ReadOnlyCopiedKilobytes(), afterSecond);
 }
 
 }  // namespace
