@@ -168,7 +168,12 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     if (!connection)
       return SendDatagram(source, destination, pdu, message.data(), length, to, id, code, replyVia);
     bool pending = false;
-    if (SendOverConnection(source, destination, message.data(), length, id, &pending)) return true;
+    std::pair<std::string, uint32_t> local;
+    if (SendOverConnection(source, destination, message.data(), length, id, &pending,
+                           monitorEntry.Empty() ? nullptr : &local)) {
+      if (!local.first.empty()) monitorEntry.SetStreamSource(std::move(local.first), local.second);
+      return true;
+    }
     *code = SNMPAPI_OTHER_ERROR;
     return false;
   };

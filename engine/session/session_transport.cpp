@@ -284,7 +284,8 @@ bool CSnmpSession::ConnectionLocalAddress(const CSnmpEntity &peer, std::string *
 }
 
 bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
-                                      uint32_t length, uint32_t requestId, bool *pending) {
+                                      uint32_t length, uint32_t requestId, bool *pending,
+                                      std::pair<std::string, uint32_t> *local) {
   *pending = false;
   if (std::shared_ptr<CSnmpEndpoint> listening = source ? ListeningEndpoint(*source) : nullptr) {
     CSnmpEndpoint &ep = *listening;
@@ -347,6 +348,12 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
     return true;
   }
   if (domain == kDomainTcp) *pending = true;
+  if (local != nullptr) {
+    // Read before the message leaves: its answer may close the session.
+    char text[64] = {};
+    uint32_t localPort = 0;
+    if (ep->GetLocalAddress(text, sizeof text, &localPort)) *local = {text, localPort};
+  }
   (void)ep->SendConnected(message, length, requestId);
   return true;
 }

@@ -92,13 +92,14 @@ void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
 
 // A sent message's own side once it has left: over a stream the connection
 // that the send made (the entry was begun before it existed).
-void FillStreamSource(const MonitoredMessage &m, MonitorEntry *e) {
+void FillStreamSource(const MonitoredMessage &m, MonitorEntry *e, const std::string &known,
+                      uint32_t knownPort) {
   if (m.direction == kMonitorReceived || m.session == nullptr || m.destination == nullptr ||
       m.destination->TransportDomain() == kDomainUdp)
     return;
-  std::string local;
-  uint32_t port = 0;
-  if (!m.session->ConnectionLocalAddress(*m.destination, &local, &port)) return;
+  std::string local = known;
+  uint32_t port = knownPort;
+  if (local.empty() && !m.session->ConnectionLocalAddress(*m.destination, &local, &port)) return;
   PutText(&e->sourceAddress, local);
   e->sourcePort = static_cast<int32_t>(port);
 }
@@ -482,7 +483,9 @@ MonitorReservation::MonitorReservation(MonitorReservation &&other) noexcept
     : list_(std::exchange(other.list_, nullptr)),
       message_(other.message_),
       entry_(std::move(other.entry_)),
-      places_(std::move(other.places_)) {
+      places_(std::move(other.places_)),
+      streamSource_(std::move(other.streamSource_)),
+      streamSourcePort_(other.streamSourcePort_) {
   other.places_.clear();
 }
 
@@ -494,6 +497,8 @@ MonitorReservation &MonitorReservation::operator=(MonitorReservation &&other) no
     entry_ = std::move(other.entry_);
     places_ = std::move(other.places_);
     other.places_.clear();
+    streamSource_ = std::move(other.streamSource_);
+    streamSourcePort_ = other.streamSourcePort_;
   }
   return *this;
 }
@@ -504,7 +509,7 @@ void MonitorReservation::Complete() {
   places.swap(places_);
   MonitorNotices notices;
   try {
-    FillStreamSource(message_, entry_.get());
+    FillStreamSource(message_, entry_.get(), streamSource_, streamSourcePort_);
     list_->BuildBody(message_, entry_.get());
     for (size_t i = 0; i < places.size(); ++i) {
       std::unique_ptr<MonitorEntry> entry =

@@ -385,13 +385,15 @@ TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   // Trusting only the other authority, the agent's chain does not verify.
   const auto &c = tlstest::Certificates();
   HSNMP_ENTITY agent = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port_), 3, 4);
-  SnmpSetTimeout(agent, 300);
+  // The refusal ends the request as soon as the handshake has shown the
+  // chain; the time-out only bounds a loaded machine's slow handshake.
+  SnmpSetTimeout(agent, 1000);
   ASSERT_EQ(KxSnmpSetTlsData(agent, 4, c.File("client.crt").c_str(), nullptr, 1, c.File("client.key").c_str(),
                              1, c.File("otherca.crt").c_str(), 1, nullptr),
             SNMPAPI_SUCCESS);
   HSNMP_CONTEXT ctx = Tsm();
   WPARAM notice = 0;
-  EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice).ok);
+  EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice, 120000).ok);
   // Refused, not offered for confirmation: accepting its fingerprint would
   // put the configured authority aside.
   EXPECT_EQ(notice, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));

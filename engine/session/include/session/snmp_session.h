@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "conduit/conduit.h"
@@ -281,8 +282,11 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   bool SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, CSnmpPdu *pdu, const uint8_t *message,
                     uint32_t length, uint32_t port, uint32_t requestId, int32_t *code,
                     CSnmpEndpoint *replyVia = nullptr);
+  // local, when given, takes the address and port of the stream
+  // connection the message left over (empty for a datagram).
   bool SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
-                          uint32_t length, uint32_t requestId, bool *pending);
+                          uint32_t length, uint32_t requestId, bool *pending,
+                          std::pair<std::string, uint32_t> *local = nullptr);
   // Takes the pending request away (mode 1 by request identifier).
   void TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode);
   // Carries out what a decoded message asks (other than an Inform's

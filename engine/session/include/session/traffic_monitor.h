@@ -160,6 +160,13 @@ class MonitorReservation {
   ~MonitorReservation() { Complete(); }
 
   [[nodiscard]] bool Empty() const { return places_.empty(); }
+  // The connection's own address as the send over a stream found it: the
+  // connection may be gone by the time the entry is completed (an owner
+  // closing its session at the answer).
+  void SetStreamSource(std::string address, uint32_t port) {
+    streamSource_ = std::move(address);
+    streamSourcePort_ = port;
+  }
   // Builds the rest of the entry, puts it (or a copy) in each place and
   // tells the owners; later calls do nothing.
   void Complete();
@@ -170,6 +177,8 @@ class MonitorReservation {
   MonitoredMessage message_;
   std::unique_ptr<MonitorEntry> entry_;
   std::vector<std::pair<std::shared_ptr<MonitorHook>, uint64_t>> places_;
+  std::string streamSource_;
+  uint32_t streamSourcePort_ = 0;
 };
 
 // The process's hooks in creation order. A hook handle is the hook's address;
