@@ -49,6 +49,7 @@
 #include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
+#include "testsupport/file_size_limit.h"
 
 namespace {
 
@@ -778,18 +779,10 @@ TEST_F(LoomWindow, CompileActiveSourceStopsWhenTheSaveFails) {
           if (b->text().remove('&') == "Yes") return b->click();
       });
     }
-    struct sigaction ignore {
-    }, previous{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit small = was;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    Run(ID_COMPILE_ACTIVE);
-    setrlimit(RLIMIT_FSIZE, &was);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    {
+      const kxtest::ScopedFileSizeLimit limit(64);
+      Run(ID_COMPILE_ACTIVE);
+    }
     const QStringList expected = autoSave
                                      ? QStringList{"File error."}
                                      : QStringList{"Save F7-MIB.mib before compilation ?", "File error."};

@@ -41,6 +41,7 @@
 #include "loommodules/ModuleGroupView.h"
 #include "loommodules/ModuleList.h"
 #include "roster/roster.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/loader_bindings.h"
 
 namespace {
@@ -448,18 +449,10 @@ TEST_F(LoomSession, SavingCompiledModulesKeepsTheirRegistrations) {
       Control<QPushButton>(dialog, 1057)->click();  // Save All
       QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
     };
-    struct sigaction ignore {
-    }, previous{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit small = was;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    Run(ID_SAVE_MIBS);
-    setrlimit(RLIMIT_FSIZE, &was);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    {
+      const kxtest::ScopedFileSizeLimit limit(64);
+      Run(ID_SAVE_MIBS);
+    }
     ASSERT_EQ(answers.otherTexts.size(), 1) << answers.otherTexts.join('\n').toStdString();
     EXPECT_TRUE(answers.otherTexts[0].startsWith(QStringLiteral("Cannot save module: ")))
         << answers.otherTexts[0].toStdString();

@@ -24,6 +24,7 @@
 #include "loommodules/ModuleGroupView.h"
 #include "loommodules/ModuleList.h"
 #include "roster/roster.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -541,18 +542,11 @@ TEST_F(ModuleBarTest, GroupChangeThatCannotBeWrittenSaysSo) {
   const std::string before = read();
   ASSERT_GT(before.size(), 16u);
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 16;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool renamed = Groups().RenameItem(Groups().topLevelItem(0), "Managers");
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  bool renamed = false;
+  {
+    const kxtest::ScopedFileSizeLimit limit(16);
+    renamed = Groups().RenameItem(Groups().topLevelItem(0), "Managers");
+  }
 
   EXPECT_FALSE(renamed);
   EXPECT_EQ(fake_->errors.join('|').toStdString(), loom::kGroupsWriteFailedText);

@@ -20,6 +20,7 @@
 #include "monitor_window_fixture.h"
 #include "old_format_check.h"
 #include "quill/quill.h"
+#include "testsupport/file_size_limit.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/TaskMessages.h"
@@ -182,19 +183,11 @@ TEST_F(MonitorCaptureFilesTest, BinarySaveThatFailsPartWayKeepsTheOldFile) {
   };
   const std::string name = Path("walk.vtm").toStdString();
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 4096;  // the header and a few packets
-  setrlimit(RLIMIT_FSIZE, &small);
-  AnswerDialogs({Path("walk.vtm")});
-  window.SpeedButtonSaveToFileClick();
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  {
+    const kxtest::ScopedFileSizeLimit limit(4096);  // the header and a few packets
+    AnswerDialogs({Path("walk.vtm")});
+    window.SpeedButtonSaveToFileClick();
+  }
   EXPECT_EQ(messages_, (std::vector<std::string>{"Overwrite " + name + "?",
                                                  "Error occured while writing into file" + name + "."}));
   EXPECT_TRUE(fileBytes() == oldBytes) << fileBytes().size() << " bytes";

@@ -24,6 +24,7 @@
 #include "atlascompare/IgnoreFilter.h"
 #include "atlascompare/SessionFile.h"
 #include "revision_pairs.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
@@ -462,18 +463,11 @@ TEST(CompareDocument, SaveWithoutRoomKeepsTheOldSession) {
   std::string error;
   ASSERT_TRUE(document.SetModules(left, true, right, true, error)) << error;
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 8;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool saved = document.Save(session.string(), error);
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  bool saved = false;
+  {
+    const kxtest::ScopedFileSizeLimit limit(8);
+    saved = document.Save(session.string(), error);
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(error, "Could not write \"" + session.string() + "\".");
   EXPECT_EQ(sessionBytes(), oldBytes);

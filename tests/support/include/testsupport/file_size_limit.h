@@ -29,4 +29,30 @@ inline int InChildWithFileSizeLimit(rlim_t bytes, const std::function<int()> &bo
   return WEXITSTATUS(status);
 }
 
+// The same limit in this process for the life of the object: a write past
+// limit bytes fails with EFBIG (SIGXFSZ ignored meanwhile). For windows and
+// dialogs that a child process cannot drive.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous_);
+    getrlimit(RLIMIT_FSIZE, &was_);
+    rlimit small = was_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &was_);
+    sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
+  ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  rlimit was_{};
+};
+
 }  // namespace kxtest

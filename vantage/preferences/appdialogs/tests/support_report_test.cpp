@@ -16,6 +16,7 @@
 #include "common/StaticTypes.h"
 #include "preferences/PreferencesDlg.h"
 #include "security/UsmUser.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -244,18 +245,11 @@ TEST_F(SupportDialogTest, SaveWithoutRoomKeepsTheOldReport) {
   fs::create_directories(saved.parent_path());
   const std::string oldText = "an older report\r\n";
   std::ofstream(saved, std::ios::binary) << oldText;
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = report.SaveToFile(saved.string());
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  bool ok = false;
+  {
+    const kxtest::ScopedFileSizeLimit limit(64);
+    ok = report.SaveToFile(saved.string());
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(apptest::ReadText(saved), oldText);
   ASSERT_TRUE(report.SaveToFile(saved.string()));
