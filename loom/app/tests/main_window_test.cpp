@@ -68,6 +68,17 @@ class LoomWindow : public loomtest::LoomTest {
     ASSERT_TRUE(Frame().ExecuteCommand(id)) << id;
     PumpUntil([] { return false; }, 50);
   }
+  // A small module opened in its source window and changed there, unsaved.
+  void OpenChangedF7Source(path *source) {
+    RegisterCorpus();
+    *source = Write("F7-MIB.mib",
+                    "F7-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+                    "f7 OBJECT IDENTIFIER ::= { enterprises 77 }\nEND\n");
+    Start({"-e", QString::fromStdString(source->string())});
+    ASSERT_NE(ActiveSource(), nullptr);
+    ActiveSource()->Editor().HandleText("-- changed\n");
+    ASSERT_TRUE(ActiveSource()->GetMibDoc()->IsModified());
+  }
 };
 
 // With "Splash On Startup" on, the splash comes over the frame once the
@@ -712,15 +723,9 @@ TEST_F(LoomWindow, ASourceWindowKeepsTheFramesMenu) {
 }
 
 TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
-  RegisterCorpus();
-  const path source = Write("F7-MIB.mib",
-                            "F7-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
-                            "f7 OBJECT IDENTIFIER ::= { enterprises 77 }\nEND\n");
-  Start({"-e", QString::fromStdString(source.string())});
-  ASSERT_NE(ActiveSource(), nullptr);
+  path source;
+  ASSERT_NO_FATAL_FAILURE(OpenChangedF7Source(&source));
   CMibSourceDoc &doc = *ActiveSource()->GetMibDoc();
-  ActiveSource()->Editor().HandleText("-- changed\n");
-  ASSERT_TRUE(doc.IsModified());
 
   auto text = std::make_shared<QString>();
   kxtest::WhenModalShown([text](QWidget *box) {
@@ -746,15 +751,9 @@ TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
 // full disk) is reported, and the old file it kept is not compiled as if it
 // held the text on the screen: with Auto Save and with the user's Yes alike.
 TEST_F(LoomWindow, CompileActiveSourceStopsWhenTheSaveFails) {
-  RegisterCorpus();
-  const path source = Write("F7-MIB.mib",
-                            "F7-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
-                            "f7 OBJECT IDENTIFIER ::= { enterprises 77 }\nEND\n");
-  Start({"-e", QString::fromStdString(source.string())});
-  ASSERT_NE(ActiveSource(), nullptr);
+  path source;
+  ASSERT_NO_FATAL_FAILURE(OpenChangedF7Source(&source));
   CMibSourceDoc &doc = *ActiveSource()->GetMibDoc();
-  ActiveSource()->Editor().HandleText("-- changed\n");
-  ASSERT_TRUE(doc.IsModified());
   const std::string oldText = loomtest::ReadFile(source);
 
   for (const bool autoSave : {true, false}) {

@@ -77,6 +77,15 @@ class InfoWindowModelTest : public QueryTest {
   bool RunToEnd(int timeoutMs = 60000) {
     return RunUntil([this] { return model_->State() != IS_WORKING; }, timeoutMs);
   }
+  // One run of sysName.0 against the suite's agent, ended with its row shown.
+  void ShowSysName(TInfoWindowModel &m) {
+    ASSERT_TRUE(
+        AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+    m.Run();
+    ASSERT_TRUE(RunToEnd(30000));
+    ASSERT_EQ(m.State(), IS_READY) << m.Panel(6);
+    ASSERT_FALSE(m.Shown().empty());
+  }
   static Bindings Walk(const std::string &root) {
     return NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public",
                     "127.0.0.1:" + std::to_string(SuiteAgent::Port()), root});
@@ -225,11 +234,7 @@ TEST_F(InfoWindowModelTest, TimeOutKeepsPollingAndAbortStopsTheCountdown) {
 TEST_F(InfoWindowModelTest, AnAddressThatCannotBeUsedIsNotATimeOut) {
   if (!SuiteAgent::Require()) return;
   TInfoWindowModel &m = Model(SuiteAgent::Port());
-  ASSERT_TRUE(AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
-  m.Run();
-  ASSERT_TRUE(RunToEnd(30000));
-  ASSERT_EQ(m.State(), IS_READY) << m.Panel(6);
-  ASSERT_FALSE(m.Shown().empty());
+  ASSERT_NO_FATAL_FAILURE(ShowSysName(m));
   m.Profile().sFAgentAddress = "[::1]";
   m.Run();
   ASSERT_TRUE(RunToEnd(30000));
@@ -243,11 +248,7 @@ TEST_F(InfoWindowModelTest, AnAddressThatCannotBeUsedIsNotATimeOut) {
 TEST_F(InfoWindowModelTest, AFailureAtAnotherAgentEmptiesTheRowsOfTheAgentBefore) {
   if (!SuiteAgent::Require()) return;
   TInfoWindowModel &m = Model(SuiteAgent::Port());
-  ASSERT_TRUE(AddQueryEntryFromText(m.QuerySet(), "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
-  m.Run();
-  ASSERT_TRUE(RunToEnd(30000));
-  ASSERT_EQ(m.State(), IS_READY) << m.Panel(6);
-  ASSERT_FALSE(m.Shown().empty());
+  ASSERT_NO_FATAL_FAILURE(ShowSysName(m));
   kxtest::LoopbackUdpSocket agent;
   m.Profile().dwFAgentSnmpPort = static_cast<DWORD>(agent.Port());
   m.Run();
