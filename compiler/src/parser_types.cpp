@@ -606,9 +606,22 @@ bool CParser::CheckDefVal(const CDefVal &dv, const CSyntax &syntax, const char *
   if (dv.Kind() == kDvName && dv.ValueCount() == 1 && syntax.Code() == kKwINTEGER &&
       !syntax.NamedNumbers().empty() && !options_.Builder()) {
     const std::string label = dv.Value(0);
-    bool known = false;
-    for (const auto &e : syntax.NamedNumbers())
-      if (e.Name() && *e.Name() == label) known = true;
+    // A label written with an uppercase initial was stored with a lowercase
+    // one (warning 6); a default that repeats the label as written names it,
+    // and is told of the same way.
+    std::string lowered = label;
+    if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z')
+      lowered[0] = static_cast<char>(lowered[0] + 32);
+    bool known = false, knownLowered = false;
+    for (const auto &e : syntax.NamedNumbers()) {
+      if (!e.Name()) continue;
+      if (*e.Name() == label) known = true;
+      if (*e.Name() == lowered) knownLowered = true;
+    }
+    if (!known && knownLowered) {
+      if (!Warning(6, dv.Line(), label.c_str())) return false;
+      known = true;
+    }
     if (!known) {
       if (options_.Strict()) return Error(49, dv.Line(), objectName ? objectName : "<unknown>");
       const Text &type = syntax.TypeName();

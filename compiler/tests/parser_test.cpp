@@ -153,6 +153,29 @@ TEST(Parser, SmallModules) {
         "Mandatory"
         "\nIndex: {IMPLIED xA}\n",
         "\nDefVal: {FF}", "\nXEntry ::= {\n\txA\tOCTET STRING \n}\n"}},
+      {"a default naming a label stored with a lowercase initial matches it (loose)",
+       kHead + "x OBJECT-TYPE SYNTAX INTEGER { Up(1), down(2) } ACCESS read-write STATUS mandatory\n"
+               "DEFVAL { Up }\n::= { t 1 }\nEND\n",
+       {},
+       1,
+       {"@(3) : Warning 6 : Item \"Up\" must start with lowercase letter",
+        "@(5) : Warning 6 : Item \"Up\" must start with lowercase letter", "Compiled OK."},
+       {"Warning 20"}},
+      {"a default naming a label stored with a lowercase initial matches it (strict)",
+       "A-MIB DEFINITIONS ::= BEGIN\nOBJECT-TYPE MACRO ::= BEGIN TYPE NOTATION ::= \"x\" VALUE NOTATION ::= "
+       "\"y\" END\nt OBJECT IDENTIFIER ::= { iso 9 }\n"
+       "x OBJECT-TYPE SYNTAX INTEGER { Up(1), down(2) } ACCESS read-write STATUS mandatory "
+       "DEFVAL { Up } ::= { t 1 }\nEND\n",
+       {"-Om0"},
+       1,
+       {"Compiled OK."},
+       {"Error 49"}},
+      {"a default naming no label of the enumeration is still reported",
+       kHead + "x OBJECT-TYPE SYNTAX INTEGER { up(1), down(2) } ACCESS read-write STATUS mandatory "
+               "DEFVAL { Sideways } ::= { t 1 }\nEND\n",
+       {},
+       1,
+       {"Warning 20 : The enumerator item \"Sideways\" not found"}},
       {"IMPLIED before an item that is not the last marks none",
        kHead +
            "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS mandatory ::= { t 1 }\n"
