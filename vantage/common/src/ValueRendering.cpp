@@ -227,6 +227,10 @@ hVltNode OidTextToNameText(std::string *text, std::string_view oidText, bool wit
 
 bool BitsLabelsText(hVltNode node, const smiVALUE &value, std::string *text) {
   if (value.syntax != SNMP_SYNTAX_OCTETS) return false;
+  // The named numbers of an enumerated INTEGER are values, not bit
+  // positions: an octet string an agent sends for such an object gets no
+  // labels, which would claim values the agent never sent.
+  if (!IsBitsSyntax(node)) return false;
   hVltList element = NamedNumbers(node);
   if (!element) return false;
   auto [bytes, length] = OctetBytes(value.value.string);

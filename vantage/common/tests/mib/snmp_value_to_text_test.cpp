@@ -296,6 +296,12 @@ TEST_F(ValueToText, LabelsOfNodes) {
   text.clear();
   EXPECT_FALSE(BitsLabelsText(bits, *Value::Int(1), &text));
   EXPECT_EQ(text, "");
+  // An octet string where the module says enumerated INTEGER (an agent
+  // sending the wrong type): its octets are no bit positions of the
+  // enumeration, so no label is shown.
+  EXPECT_FALSE(BitsLabelsText(status, *Value::Octets(SNMP_SYNTAX_OCTETS, {0xff}), &text));
+  EXPECT_FALSE(NamedNumberLabel(status, *Value::Octets(SNMP_SYNTAX_OCTETS, {0xff}), &text));
+  EXPECT_EQ(text, "");
 }
 
 }  // namespace
