@@ -59,17 +59,26 @@ std::vector<std::pair<std::string, hVltNode>> CDependence::CollectImports() cons
   };
   std::vector<Seen> seen;
   std::unordered_map<hVltNode, size_t> index;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = NextNodePreorder(node)) {
+  // A module's database holds every arc above its nodes, so a node of the
+  // tree it has no view of has none of its nodes below: the walk steps over
+  // that branch instead of visiting every node the other loaded modules
+  // hang there, which made each module's search as long as all of them.
+  for (hVltNode node = VltMapStrToNode(nullptr); node;) {
     hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
-    if (!own) continue;
+    if (!own) {
+      node = NextNodeAfterBranch(node);
+      continue;
+    }
+    const hVltNode at = node;
+    node = NextNodePreorder(node);
     std::string definer;
     if (!GetNodeStringText(own, 50, definer)) continue;
-    auto parent = index.find(VltFindNodeParent(node));
+    auto parent = index.find(VltFindNodeParent(at));
     if (parent != index.end()) {
       seen[parent->second].hasChild = true;
       if (definer == moduleName) seen[parent->second].hasOwnChild = true;
     }
-    index.emplace(node, seen.size());
+    index.emplace(at, seen.size());
     seen.push_back({own, std::move(definer)});
   }
   for (const Seen &node : seen)

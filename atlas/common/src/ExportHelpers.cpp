@@ -141,12 +141,16 @@ std::string LoadedModuleName(const std::string &loadName) {
   return std::string(info.name, strnlen(info.name, sizeof info.name));
 }
 
-hVltNode NextNodePreorder(hVltNode node) {
-  if (!node) return nullptr;
-  if (hVltNode child = VltFindNodeChild(node)) return child;
+hVltNode NextNodeAfterBranch(hVltNode node) {
   for (hVltNode at = node; at; at = VltFindNodeParent(at))
     if (hVltNode sibling = VltFindNodeNextSibling(at)) return sibling;
   return nullptr;
+}
+
+hVltNode NextNodePreorder(hVltNode node) {
+  if (!node) return nullptr;
+  if (hVltNode child = VltFindNodeChild(node)) return child;
+  return NextNodeAfterBranch(node);
 }
 
 std::recursive_mutex &EnumerationLock() {

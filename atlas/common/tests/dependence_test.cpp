@@ -455,3 +455,81 @@ TEST_F(DependenceTest, BaseTypesMakeTheSmiADirectDependency) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Edge {
+  std::string module;
+  std::vector<hVltNode> nodes;
+  bool operator==(const Edge &other) const { return module == other.module && nodes == other.nodes; }
+};
+
+std::vector<Edge> Edges(const CDependence &node) {
+  std::vector<Edge> edges;
+  for (const auto &edge : node.edges) edges.push_back({edge->moduleName, edge->nodes});
+  return edges;
+}
+
+}  // namespace
+
+// What a module takes from others is the same whether or not other loaded
+// modules hang nodes of their own beside and below its arcs: a module that
+// imports nothing from it, loaded first, changes neither its edges nor the
+// nodes each edge shows.
+TEST_F(DependenceTest, OtherLoadedModulesLeaveTheEdgesAlone) {
+  const fs::path folder = CompiledModules::Path("beside");
+  const std::string head =
+      " DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, OBJECT-IDENTITY, Integer32, enterprises"
+      " FROM SNMPv2-SMI\n";
+  const std::string identity =
+      " MODULE-IDENTITY\n  LAST-UPDATED \"202601010000Z\"\n  ORGANIZATION \"kx\"\n  CONTACT-INFO \"kx\"\n"
+      "  DESCRIPTION \"t\"\n";
+  const auto identityNode = [](const std::string &name, const std::string &under) {
+    return name + " OBJECT-IDENTITY\n  STATUS current\n  DESCRIPTION \"i\"\n  ::= { " + under + " }\n";
+  };
+  const auto scalar = [](const std::string &name, const std::string &under) {
+    return name +
+           " OBJECT-TYPE\n  SYNTAX Integer32\n  MAX-ACCESS read-only\n  STATUS current\n"
+           "  DESCRIPTION \"s\"\n  ::= { " +
+           under + " }\n";
+  };
+  fs::create_directories(folder / "src");
+  std::ofstream(folder / "src" / "KX-BESIDE-BASE-MIB.mib")
+      << "KX-BESIDE-BASE-MIB" << head << ";\nkxBesideBase" << identity << "  ::= { enterprises 99961 }\n"
+      << identityNode("kxBesideBaseA", "kxBesideBase 1") << "END\n";
+  std::string side = "KX-BESIDE-SIDE-MIB" + head +
+                     "  kxBesideBase, kxBesideBaseA FROM KX-BESIDE-BASE-MIB;\n" + "kxBesideSide" + identity +
+                     "  ::= { kxBesideBase 2 }\n";
+  for (int i = 1; i <= 20; ++i) {
+    side += scalar("kxBesideSideS" + std::to_string(i), "kxBesideSide " + std::to_string(i));
+    side += scalar("kxBesideSideA" + std::to_string(i), "kxBesideBaseA " + std::to_string(10 + i));
+  }
+  std::ofstream(folder / "src" / "KX-BESIDE-SIDE-MIB.mib") << side << "END\n";
+  Compile(folder, "KX-BESIDE-TOP-MIB",
+          "KX-BESIDE-TOP-MIB" + head + "  kxBesideBaseA FROM KX-BESIDE-BASE-MIB;\nkxBesideTop" + identity +
+              "  ::= { kxBesideBaseA 5 }\n" + scalar("kxBesideTopX", "kxBesideTop 1") +
+              scalar("kxBesideTopY", "kxBesideTop 2") + "END\n");
+
+  const auto walkTop = [] {
+    auto root = std::make_unique<CDependence>();
+    DependenceWalk walk;
+    EXPECT_TRUE(root->LoadDependencies("KX-BESIDE-TOP-MIB", false, walk));
+    EXPECT_EQ(root->failed, 0);
+    return root;
+  };
+  const auto alone = walkTop();
+  const std::vector<std::string> children = {"KX-BESIDE-BASE-MIB", "SNMPv2-SMI"};
+  EXPECT_EQ(Children(*alone), children);
+  ASSERT_FALSE(alone->edges.empty());
+  ASSERT_EQ(alone->edges[0]->nodes.size(), 1u);
+  std::string name;
+  ASSERT_TRUE(atlas::GetNodeStringText(alone->edges[0]->nodes[0], VLT_ITEM_NAME, name));
+  EXPECT_EQ(name, "kxBesideBaseA");
+
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-BESIDE-SIDE-MIB", false), nullptr);
+  const auto beside = walkTop();
+  EXPECT_EQ(Edges(*beside), Edges(*alone));
+  ASSERT_EQ(beside->edges.size(), alone->edges.size());
+  for (size_t i = 0; i < alone->edges.size(); ++i)
+    EXPECT_EQ(Edges(*beside->edges[i]->child), Edges(*alone->edges[i]->child)) << alone->edges[i]->moduleName;
+}

@@ -54,6 +54,8 @@ std::string LoadedModuleName(const std::string &loadName);
 
 // The next node of a pre-order walk over the whole tree, or null at its end.
 hVltNode NextNodePreorder(hVltNode node);
+// The next node of that walk that is not below NODE, or null at its end.
+hVltNode NextNodeAfterBranch(hVltNode node);
 // Whether NODE is one of the roots that the SMI itself defines, ccitt(0),
 // iso(1) and joint-iso-ccitt(2) at the top of the tree: a module that hangs
 // its nodes under them has them in its database, but writing them back as
