@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 
 #include "common/MibNodeHelpers.h"
 #include "common/MibServices.h"
@@ -171,11 +172,17 @@ bool TInetAddressTypeData::Find(const smiOID &oid, const smiVALUE &value, std::s
 
 bool TInetAddressTypeData::LoadFromFileXml(const std::string &fileName) {
   DeleteListView();
-  const std::string path = fileName.empty() ? FFileName : fileName;
+  const bool own = fileName.empty() || fileName == FFileName;
+  const std::string path = own ? FFileName : fileName;
   TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::InetAddresses, u"1.0");
-  if (!document) return false;
-  HQUILLDOC doc = document.Doc();
-  HQUILLNODE section = QuillFindChildW(doc, document.Root(), u"inet_addresses");
+  HQUILLDOC doc = document ? document.Doc() : nullptr;
+  HQUILLNODE section = doc ? QuillFindChildW(doc, document.Root(), u"inet_addresses") : nullptr;
+  // The own file is written back at every exit: one that is there but cannot
+  // be read (a write cut short, an edit gone wrong) is moved aside first, so
+  // the empty table of this run does not take the place of what it holds.
+  std::error_code ec;
+  if (!section && own && !path.empty() && std::filesystem::is_regular_file(path, ec))
+    std::filesystem::rename(path, path + ".bad", ec);
   if (!section || !QuillGetFirstChild(doc, section)) return false;
   XmlForEachElement(doc, section, [&](HQUILLNODE item) {
     const std::string oid = kx::Utf16ToUtf8(XmlFindChild(doc, item, u"oid", u""));

@@ -2,6 +2,7 @@
 // finds, loading INET-ADDRESS-MIB on demand, and the table's files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/MibModules.h"
@@ -226,6 +227,45 @@ TEST_F(InetAddressTable, FailedWriteLeavesTheOldFile) {
   ASSERT_TRUE(own.LoadFromFileXml());
   ASSERT_EQ(own.Count(), 1);
   EXPECT_EQ(own.Oid(0), "1.2.3");
+}
+
+// The own file is saved at every exit: a damaged one is kept beside itself
+// rather than replaced by the empty table of a run that could not read it.
+TEST_F(InetAddressTable, DamagedOwnFileIsKeptAside) {
+  ASSERT_TRUE(table.Add("1.2.3", 1));
+  ASSERT_TRUE(table.Add("1.2.4", 2));
+  ASSERT_TRUE(table.SaveToFileXml());
+  const std::string path = table.FileName();
+  std::string good;
+  {
+    std::ifstream in(path, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const struct {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() * 2 / 3)},
+      {"root renamed", std::string(good).replace(good.find("<korinex_vantage"), 2, "<x")},
+      {"empty", ""},
+  };
+  for (const auto &c : cases) {
+    std::filesystem::remove(path + ".bad");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    TInetAddressTypeData run;
+    EXPECT_FALSE(run.LoadFromFileXml()) << c.what;
+    ASSERT_TRUE(run.SaveToFileXml()) << c.what;
+    std::ifstream kept(path + ".bad", std::ios::binary);
+    ASSERT_TRUE(kept) << c.what;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), c.text)
+        << c.what;
+  }
+  // A file named by the caller is only read, never moved.
+  const std::string other = Temp("other.iatx");
+  std::ofstream(other) << "not xml";
+  EXPECT_FALSE(table.LoadFromFileXml(other));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_FALSE(std::filesystem::exists(other + ".bad"));
 }
 
 TEST_F(InetAddressTable, OlderSettingsFileConverts) {
