@@ -158,10 +158,14 @@ TMqsStatus ReadRecord(std::string_view bytes, size_t *at, TMqsRecord *record) {
 
 void AddRecord(const TMqsRecord &record, TQueryEntryList &list) {
   if (!IsKnownKind(record.kind) || !ParsesAsOid(record.start)) return;
-  if (!record.stop.empty() && !ParsesAsOid(record.stop)) return;
+  // Only ranges keep the stop they were saved with; the other kinds compute it
+  // from the start again. The stop saved for a subtree of "2" is "3", which is
+  // no OID: checking it would drop the entry on every reload.
+  const bool keepsStop = record.kind == kQueryRange || record.kind == kQueryIndexesRange;
+  if (keepsStop && !record.stop.empty() && !ParsesAsOid(record.stop)) return;
   const bool withInstances = record.instances.Count() > 0;
-  (void)AddQueryEntryFromText(list, record.start, record.stop, record.kind, withInstances ? record.start : "",
-                              withInstances ? &record.instances : nullptr);
+  (void)AddQueryEntryFromText(list, record.start, keepsStop ? record.stop : std::string(), record.kind,
+                              withInstances ? record.start : "", withInstances ? &record.instances : nullptr);
 }
 
 }  // namespace

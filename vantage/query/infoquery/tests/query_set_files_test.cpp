@@ -322,3 +322,25 @@ TEST_F(QuerySetFiles, AFailedSaveLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+// The stop a subtree or table query saves is its start with the last arc one
+// higher, which for some starts is no OID ("2" gives "3", "1.39" gives
+// "1.40"). Such entries come back from the file all the same.
+TEST_F(QuerySetFiles, MqsEntriesWhoseComputedStopIsNoOidSurviveAReload) {
+  TStringList instances;
+  instances.Add("1");
+  ASSERT_TRUE(AddQueryEntryFromText(list_, "2", "", kQuerySubtree, "", nullptr));
+  ASSERT_TRUE(AddQueryEntryFromText(list_, "1.39", "", kQueryTableIndexes, "1.39", &instances));
+  ASSERT_TRUE(AddQueryEntryFromText(list_, "2", "", kQueryTree, "", nullptr));
+  const std::string bytes = WriteMqsBytes(list_);
+  ASSERT_EQ(ReadMqsBytes(bytes, read_), TMqsStatus::Ok);
+  EXPECT_EQ(Show(read_), Show(list_));
+  EXPECT_EQ(WriteMqsBytes(read_), bytes);
+  // A range still refuses a stop that is no OID.
+  ClearQueryEntryList(list_);
+  ASSERT_TRUE(AddQueryEntryFromText(list_, "1.3.6.1.2.1.1.1", "1.3.6.1.2.1.1.4", kQueryRange, "", nullptr));
+  std::string range = WriteMqsBytes(list_);
+  range.replace(kMqsHeaderSize + 1413, 2, "3\0", 2);
+  ASSERT_EQ(ReadMqsBytes(range, read_), TMqsStatus::Ok);
+  EXPECT_TRUE(read_.empty());
+}
