@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (std::optional<std::string> block = list.Store()) {
     atlas::CCustomReportSchemeList again;
     again.Load(*block);
-    if (again.m_arrSchemes.size() != list.m_arrSchemes.size()) __builtin_trap();
+    if (again.m_arrSchemes.size() != list.m_arrSchemes.size() || again.Store() != block) __builtin_trap();
   }
   return 0;
 }
