@@ -126,7 +126,7 @@ CSecName2ContextMap *CSnmpEntity::EnsureSecurityNameMap() {
 bool CSnmpEntity::SetTranslateMode(uint32_t mode) {
   if (mode < 1 || mode > 3) return false;
   translateMode_ = mode;
-  version_ = mode;
+  SetProtocolVersion(mode);
   return true;
 }
 

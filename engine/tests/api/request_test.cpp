@@ -362,6 +362,52 @@ TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
   EXPECT_EQ(SnmpClose(session), SNMPAPI_FAILURE);
 }
 
+// Two application threads send through one session's entities while the
+// I/O thread matches the answers to their requests and the callback takes
+// them; every request is answered once. Run under ThreadSanitizer, this is
+// the check that a send and the delivery of an answer share the entities
+// safely.
+TEST_F(AgentTest, TwoThreadsSendThroughOneSessionWhileAnswersArrive) {
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", suite_.agent->Port(), 2);
+  SnmpSetTimeout(agent, 300);
+  HSNMP_CONTEXT pub = m.Community("public");
+  HSNMP_SESSION session = m.Session();
+  std::atomic<int> answers{0};
+  std::atomic<int> otherNotices{0};
+  m.onCallback = [&](WPARAM w, LPARAM) {
+    HSNMP_ENTITY from = 0;
+    HSNMP_ENTITY to = 0;
+    HSNMP_CONTEXT ctx = 0;
+    HSNMP_PDU pdu = 0;
+    if (w != 0 || SnmpRecvMsg(session, &from, &to, &ctx, &pdu) != SNMPAPI_SUCCESS) {
+      ++otherNotices;
+      return;
+    }
+    ++answers;
+    SnmpFreePdu(pdu);
+    SnmpFreeEntity(from);
+    SnmpFreeEntity(to);
+    SnmpFreeContext(ctx);
+  };
+  constexpr int kPerThread = 40;
+  std::atomic<int> sendFailures{0};
+  auto sender = [&] {
+    for (int i = 0; i < kPerThread; ++i)
+      if (m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}) != SNMPAPI_SUCCESS) ++sendFailures;
+  };
+  std::thread first(sender);
+  std::thread second(sender);
+  first.join();
+  second.join();
+  for (int i = 0; i < 1000 && answers + otherNotices < 2 * kPerThread; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(sendFailures.load(), 0);
+  EXPECT_EQ(answers.load(), 2 * kPerThread);
+  EXPECT_EQ(otherNotices.load(), 0);
+}
+
 // A TCP peer that answers every request with the start of a message that
 // never completes.
 class HalfAnsweringPeer {

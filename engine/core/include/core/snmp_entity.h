@@ -84,8 +84,11 @@ class CSnmpEntity : public CSnmpObject {
   [[nodiscard]] uint32_t Kind() const { return kind_; }
   [[nodiscard]] uint32_t Port() const { return port_; }
   void SetPort(uint32_t port) { port_ = port; }
-  [[nodiscard]] uint32_t ProtocolVersion() const { return version_; }
-  void SetProtocolVersion(uint32_t version) { version_ = version; }
+  // Every send through the entity records the version it used, and one
+  // entity may be sent through from several threads while the I/O thread
+  // reads the version of an answer's request, so the value is atomic.
+  [[nodiscard]] uint32_t ProtocolVersion() const { return version_.load(std::memory_order_relaxed); }
+  void SetProtocolVersion(uint32_t version) { version_.store(version, std::memory_order_relaxed); }
   [[nodiscard]] uint32_t TranslateMode() const { return translateMode_; }
   // Mode 1 to 3 also sets the protocol version; any other mode fails.
   bool SetTranslateMode(uint32_t mode);
@@ -150,7 +153,7 @@ class CSnmpEntity : public CSnmpObject {
   sockaddr_in6 destination_{};
   uint32_t kind_ = kKindIpv4;
   uint32_t port_ = 0;
-  uint32_t version_;
+  std::atomic<uint32_t> version_;
   uint32_t domain_ = kDomainUdp;
   TlsSettings tls_;
 };
