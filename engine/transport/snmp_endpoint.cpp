@@ -748,7 +748,7 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   ReceivedDatagram datagram{.bytes = bytes,
                             .length = length,
                             .peer = from,
-                            .local = localTransport_,
+                            .local = LocalTransportAddress(),
                             .domain = kind_,
                             .securityName = std::nullopt};
   if (kind_ == kDomainTls || kind_ == kDomainDtls) {

@@ -107,8 +107,17 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
   // reads the entity until it ends, and an endpoint whose entity has gone
   // delivers nothing more.
   void SetListeningEntity(CSnmpEntity *entity) override;
-  void SetLocalTransportAddress(const SockAddr &a) { localTransport_ = a; }
-  [[nodiscard]] const SockAddr &LocalTransportAddress() const { return localTransport_; }
+  // The address is learnt after the socket opens, while the I/O thread may
+  // already deliver a datagram that carries it, so it is read and written
+  // under its own lock.
+  void SetLocalTransportAddress(const SockAddr &a) {
+    std::lock_guard<std::mutex> g(localTransportLock_);
+    localTransport_ = a;
+  }
+  [[nodiscard]] SockAddr LocalTransportAddress() const {
+    std::lock_guard<std::mutex> g(localTransportLock_);
+    return localTransport_;
+  }
 
   // Opens by protocol name ("udp", "tcp", "ipx", "spx").
   [[nodiscard]] bool Open(const char *protocol, const char *port, const char *localAddress, bool ipv6);
@@ -212,6 +221,7 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
   std::mutex listenerLock_;
   CSnmpEntity *listener_ = nullptr;
   bool hadListener_ = false;
+  mutable std::mutex localTransportLock_;
   SockAddr localTransport_{};
   uint32_t maxMessageSize_ = kDefaultMessageSize;
   struct AddressCache {
