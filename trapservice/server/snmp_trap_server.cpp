@@ -145,11 +145,21 @@ void CSnmpTrapServer::Stop() {
     std::unique_lock lock(gCallbackLock);
     if (gServer == this) gServer = nullptr;
   }
-  if (session_ != 0 && ownsEngine_) {
-    (void)deliverySwitch_(session_, 0);
-    SnmpClose(session_);
+  // The server thread reads the session when a client leaves (under the
+  // client lock), so the handle is taken from it under that lock before it
+  // is closed; the close itself runs outside the lock, since a trap in
+  // flight on the engine's thread may wait for the lock while the close
+  // waits for that trap.
+  HSNMP_SESSION session = 0;
+  {
+    std::lock_guard lock(clientLock_);
+    session = session_;
+    session_ = 0;
   }
-  session_ = 0;
+  if (session != 0 && ownsEngine_) {
+    (void)deliverySwitch_(session, 0);
+    SnmpClose(session);
+  }
   CServer::Stop();  // drops every client, releasing its registrations
   if (localEntity_ != 0 && ownsEngine_) SnmpFreeEntity(localEntity_);
   localEntity_ = 0;
