@@ -27,7 +27,9 @@ using namespace qtest;
 class TestEngineQuery : public TSnmpEngineQuery {
  public:
   ~TestEngineQuery() override {
-    if (Pending()) CancelQuery();
+    // The engine thread may still be starting a run that calls this class's
+    // overrides: it lets go before this part of the query goes.
+    LetGoOfEngine();
     ClearQueryEntryList(entries);
   }
   bool GetNewOidSet(uint32_t nIndex, PQueryEntry *pEntry) override {
