@@ -282,9 +282,20 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
   // The name becomes a file name in the registrations folder, and every
   // value a line of its file: a line break in a value (a folder named so)
   // would write keys of its own into the registration.
+  // The name is read back from a value (the module's identity), blanks
+  // around it dropped; an alias's name is a key of the aliases file, which
+  // must read as that key: a name with "=", or one that reads as a comment
+  // or a section line, would lose the alias and every alias after it.
   const auto oneLine = [](const char *value) { return !value || !std::strpbrk(value, "\r\n"); };
-  if (!kx::IsSafeModuleName(name) || !oneLine(source) || !oneLine(database) || !oneLine(rootOid) ||
-      !oneLine(aliasOf)) {
+  const auto readsBack = [aliasOf](const char *text) {
+    if (kx::TrimDataText(text) != text) return false;
+    std::string key, value;
+    return !aliasOf ||
+           (kx::ClassifyDataFileLine(std::string(text) + "=x", &key, &value) == kx::DataFileLine::Key &&
+            key == text);
+  };
+  if (!kx::IsSafeModuleName(name) || !oneLine(name) || !readsBack(name) || !oneLine(source) ||
+      !oneLine(database) || !oneLine(rootOid) || !oneLine(aliasOf)) {
     lastError_ = kErrCannotStore;
     return FALSE;
   }

@@ -318,6 +318,31 @@ TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_EQ(PrismGetNumberOfModules(), 0);
 }
 
+// A name is stored only when it reads back as itself: an alias's name as a
+// key of the aliases file, a module's as the identity in its file. An alias
+// named like a section line would hide every alias after it.
+TEST_F(Roster, NamesTheFilesCannotReadBackAreRefused) {
+  ASSERT_TRUE(PrismRegisterMibModule("first", nullptr, nullptr, nullptr, "IF-MIB", 1, 1));
+  for (const char *name : {"[x]", ";note", "#note", "a=b", "a:b", " lead", "trail ", "two\nlines", "end:"}) {
+    EXPECT_EQ(PrismRegisterMibModule(name, nullptr, nullptr, nullptr, "IF-MIB", 1, 1), 0) << name;
+    EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_CANNOT_STORE)) << name;
+  }
+  for (const char *name : {" LEAD-MIB", "TRAIL-MIB\t", "NL-MIB\nRoot OID=1.3"}) {
+    EXPECT_EQ(PrismRegisterMibModule(name, nullptr, "/db/x.smidb", nullptr, nullptr, 1, 1), 0) << name;
+    EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_CANNOT_STORE)) << name;
+  }
+  // Names that the files hold as they are.
+  ASSERT_TRUE(PrismRegisterMibModule("MY ALIAS", nullptr, nullptr, nullptr, "IP-MIB", 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("last", nullptr, nullptr, nullptr, "TCP-MIB", 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nfirst=IF-MIB\r\nMY ALIAS=IP-MIB\r\nlast=TCP-MIB\r\n\r\n");
+  EXPECT_TRUE(fs::is_empty(Registrations()));
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_EQ(PrismGetNumberOfModules(), 3);
+  EXPECT_EQ(Value("MY ALIAS", ROSTER_ITEM_ALIAS), "IP-MIB");
+  EXPECT_EQ(Value("last", ROSTER_ITEM_ALIAS), "TCP-MIB");
+}
+
 struct MergeCase {
   const char *what;
   const char *database;
