@@ -118,10 +118,28 @@ void CListOfMibModules::ReadAllRegistrations() {
   std::vector<std::string> files, temporaries;
   kx::ListIniFilesAndTemporaries(registrationsFolder_, &files, &temporaries);
   for (const std::string &temporary : temporaries) (void)unlink(temporary.c_str());
+  // Of several files holding one module, the one named after it counts (as
+  // it does for the database library, which opens a module by its file
+  // name), then one named so in another letter case, then the first by name:
+  // the folder's own order would pick a stray copy by chance.
+  std::sort(files.begin(), files.end());
+  const auto rank = [](const CMibModule &record) {
+    const std::string &file = record.File();
+    const std::string_view base = std::string_view(file).substr(file.rfind('/') + 1);
+    const std::string own = *record.Name() + ".ini";
+    return base == own ? 0 : kx::EqualsNoCase(base, own) ? 1 : 2;
+  };
+  std::vector<bool> readHere(records_.size(), false);
   for (const std::string &file : files) {
     auto record = std::make_unique<CMibModule>();
-    if (!record->LoadFromFile(file) || FindRead(record->Name()->c_str()) >= 0) continue;
-    Append(std::move(record));
+    if (!record->LoadFromFile(file)) continue;
+    const int known = FindRead(record->Name()->c_str());
+    if (known < 0) {
+      Append(std::move(record));
+      readHere.push_back(true);
+    } else if (readHere[known] && rank(*record) < rank(*records_[known])) {
+      records_[known] = std::move(record);
+    }
   }
 }
 

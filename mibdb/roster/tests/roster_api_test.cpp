@@ -302,6 +302,31 @@ TEST_F(Roster, FileNamedAfterOneTwinHoldingTheOtherIsLeftToTheNamedOne) {
   EXPECT_EQ(Value("IF-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/upper.smidb");
 }
 
+// Stray copies of a registration (a file copied aside) do not stand for the
+// module while its own file is there: the list shows the registration that
+// the database library opens, whatever order the folder lists files in.
+TEST_F(Roster, TheFileNamedAfterAModuleWinsOverCopies) {
+  auto holding = [](const std::string &database) {
+    return "[Module]\nModule Identity=IF-MIB\nDatabase Path=" + database + "\n";
+  };
+  for (const char *copy : {"a-copy.ini", "copy 2.ini", "m.ini", "zz.ini", "IF-MIB-old.ini"})
+    WriteRegistration(copy, holding(std::string("/db/") + copy));
+  WriteRegistration("IF-MIB.ini", holding("/db/own.smidb"));
+  WriteRegistration("if-mib.ini", holding("/db/lower.smidb"));
+  struct Step {
+    const char *removed;  // the file taken away before the step
+    const char *shown;
+  };
+  for (const Step &step :
+       {Step{nullptr, "/db/own.smidb"}, Step{"IF-MIB.ini", "/db/lower.smidb"},
+        Step{"if-mib.ini", "/db/IF-MIB-old.ini"}, Step{"IF-MIB-old.ini", "/db/a-copy.ini"}}) {
+    if (step.removed) fs::remove(Registrations() / step.removed);
+    ASSERT_TRUE(PrismMibReInit());
+    EXPECT_EQ(PrismGetNumberOfModules(), 1);
+    EXPECT_EQ(Value("IF-MIB", ROSTER_ITEM_DATABASE_PATH), step.shown) << (step.removed ? step.removed : "");
+  }
+}
+
 TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
   for (const char *name : {"../escape", "a/b", "a\\b", "..", "x..y"}) {
     EXPECT_EQ(PrismRegisterMibModule(name, nullptr, "/db/x.smidb", nullptr, nullptr, 1, 1), 0) << name;
