@@ -342,15 +342,16 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
 }
 
 // Removes every file that registers exactly this module: those named after
-// it in any letter case and the one the record was read from. The file of a
-// module whose name differs in case only stays.
+// it in any letter case, the one the record was read from and any copy of
+// it under another name (which the next read would take in its place). The
+// file of a module whose name differs in case only stays.
 bool CListOfMibModules::RemoveRegistrationFile(const CMibModule &record) {
   if (!lock_.WaitForWrite(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) {
     lock_.Release();
     return false;
   }
   const std::string &name = *record.Name();
-  std::vector<std::string> files = kx::RegistrationFilesOf(registrationsFolder_, name);
+  std::vector<std::string> files = kx::ListIniFiles(registrationsFolder_);
   if (!record.File().empty() && std::find(files.begin(), files.end(), record.File()) == files.end())
     files.push_back(record.File());
   bool ok = true;

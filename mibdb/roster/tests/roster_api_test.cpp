@@ -327,6 +327,24 @@ TEST_F(Roster, TheFileNamedAfterAModuleWinsOverCopies) {
   }
 }
 
+// A removed module stays removed: a copy of its registration under another
+// file name would bring it back at the next read. Another module's file, and
+// that of a module whose name differs in case only, stay.
+TEST_F(Roster, RemovingAModuleTakesItsCopiesAway) {
+  WriteRegistration("IF-MIB.ini", "[Module]\nModule Identity=IF-MIB\nDatabase Path=/db/own.smidb\n");
+  WriteRegistration("IF-MIB - copy.ini", "[Module]\nModule Identity=IF-MIB\nDatabase Path=/db/copy.smidb\n");
+  WriteRegistration("old.ini", "[Module]\nModule Identity=IF-MIB\n");
+  WriteRegistration("twin.ini", "[Module]\nModule Identity=if-mib\nDatabase Path=/db/twin.smidb\n");
+  WriteRegistration("IP-MIB.ini", "[Module]\nModule Identity=IP-MIB\nDatabase Path=/db/ip.smidb\n");
+  ASSERT_TRUE(PrismMibReInit());
+  ASSERT_EQ(PrismUnregisterMibModule("IF-MIB", ROSTER_REMOVE_MODULE, nullptr), 1);
+  EXPECT_EQ(SortedFileNames(Registrations()), (std::vector<std::string>{"IP-MIB.ini", "twin.ini"}));
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_EQ(PrismFindMibModule("IF-MIB"), -1);
+  EXPECT_EQ(Value("if-mib", ROSTER_ITEM_DATABASE_PATH), "/db/twin.smidb");
+  EXPECT_EQ(Value("IP-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/ip.smidb");
+}
+
 TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
   for (const char *name : {"../escape", "a/b", "a\\b", "..", "x..y"}) {
     EXPECT_EQ(PrismRegisterMibModule(name, nullptr, "/db/x.smidb", nullptr, nullptr, 1, 1), 0) << name;
