@@ -177,6 +177,14 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
       Fail(inst, thread, kErrTlsPeerUntrusted);
       return;
     case TlsStep::kClosed:
+      // What the peer sent before its close notification came in the same
+      // read (an agent that answers and closes at once): it goes up before
+      // the connection ends.
+      if (!plain.empty() && !becameReady)
+        inst.RaiseEvent(kEventData, static_cast<uint32_t>(plain.size()), plain.data(),
+                        inst.IsDatagram() ? &inst.peer : nullptr);
+      Fail(inst, thread, kErrTlsClosed);
+      return;
     case TlsStep::kFailed:
       Fail(inst, thread, kErrTlsClosed);
       return;

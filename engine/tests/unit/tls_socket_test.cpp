@@ -24,6 +24,7 @@
 #include "tls_certs.h"
 #include "transport/kxwsock.h"
 #include "transport/sock_error.h"
+#include "transport/tls_connection.h"
 #include "transport/tls_context.h"
 #include "transport/tls_link.h"
 
@@ -276,6 +277,94 @@ TEST(TlsSocket, RefusedServerIsToldByAnAlert) {
     engine.CloseInstance(h, 1);
   }
   engine.StopEngine();
+}
+
+// Moves records between fd and conn until done() holds; false after about ms.
+bool PumpSocket(int fd, ks::TlsConnection &conn, const std::function<bool()> &done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    auto out = conn.TakeOutput();
+    if (!out.empty() && ::send(fd, out.data(), out.size(), MSG_NOSIGNAL) < 0) return false;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    uint8_t area[4096];
+    ssize_t n = ::recv(fd, area, sizeof area, 0);
+    if (n <= 0) return false;
+    conn.Feed(area, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// An agent that answers and closes at once: the answer and its close
+// notification arrive in one read. The answer reaches the manager before
+// the connection ends.
+TEST(TlsSocket, AnswerFollowedByCloseNotifyInOneReadIsDelivered) {
+  ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
+  const auto &c = tlstest::Certificates();
+  ks::TlsSettings ss;
+  ss.kind = ks::kProtoTls;
+  ss.hasCertificate = true;
+  ss.certificate = c.File("server.crt");
+  ss.hasKey = true;
+  ss.key = c.File("server.key");
+  ss.hasAuthorities = true;
+  ss.authorities = c.File("ca.crt");
+  ks::Ref<ks::CKXWTlsContext> serverContext = ks::CKXWTlsContext::Create(ss);
+  ASSERT_TRUE(serverContext);
+
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+
+  ks::CKXWSockEngine engine;
+  engine.StartEngine();
+  ks::SockHandle h = Connect(engine, ClientContext(ks::kProtoTls), ks::kProtoTls, ntohs(a.sin_port));
+  ASSERT_NE(h, ks::kNoSocket);
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  int fd = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(fd, 0);
+
+  auto agent = ks::TlsConnection::Make(serverContext, true);
+  ks::TlsStep step = ks::TlsStep::kWant;
+  ASSERT_TRUE(PumpSocket(
+      fd, *agent, [&] { return (step = agent->Handshake()) != ks::TlsStep::kWant; }, 5000));
+  ASSERT_EQ(step, ks::TlsStep::kReady) << agent->LastDetail();
+  ASSERT_TRUE(WaitForSocket([&] { return SeenOf(h).handshakeDone; }, 5000));
+
+  const std::string request = "request";
+  ASSERT_EQ(engine.SendInstance(h, request.data(), static_cast<int32_t>(request.size())), 1);
+  std::vector<uint8_t> got;
+  ASSERT_TRUE(PumpSocket(
+      fd, *agent, [&] { return agent->Read(got) != ks::TlsStep::kReady || got.size() >= request.size(); },
+      5000));
+  EXPECT_EQ(std::string(got.begin(), got.end()), request);
+
+  // The answer and the close notification leave in one write.
+  const std::string answer = "answer";
+  ASSERT_TRUE(agent->Write(reinterpret_cast<const uint8_t *>(answer.data()), answer.size()));
+  agent->Shutdown();
+  auto out = agent->TakeOutput();
+  ASSERT_EQ(::send(fd, out.data(), out.size(), MSG_NOSIGNAL), static_cast<ssize_t>(out.size()));
+
+  EXPECT_TRUE(WaitForSocket(
+      [&] {
+        Seen s = SeenOf(h);
+        return s.closed || s.error != 0;
+      },
+      5000));
+  EXPECT_EQ(SeenOf(h).data, answer);
+  engine.CloseInstance(h, 1);
+  engine.StopEngine();
+  ::close(fd);
+  ::close(listener);
 }
 
 }  // namespace
