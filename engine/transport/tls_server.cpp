@@ -116,6 +116,12 @@ void ServePeer(CKXWSockInst &server, const Ref<CKXWSockInst> &peer, const uint8_
       ForgetPeer(ds, peer);
       return;
     case TlsStep::kClosed:
+      // A datagram that carries the peer's last message and its close
+      // notification delivers the message while the peer is still known.
+      if (!plain.empty() && link.up)
+        server.RaiseEvent(kEventData, static_cast<uint32_t>(plain.size()), plain.data(), &peer->peer);
+      ForgetPeer(ds, peer);
+      return;
     case TlsStep::kFailed:
       ForgetPeer(ds, peer);
       return;

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,11 +31,22 @@ namespace {
 std::atomic<int> gServerHandshakes{0};
 std::atomic<int> gClientReady{0};
 std::atomic<uint32_t> gClientError{0};
+std::mutex gServerDataLock;
+std::string gServerData;
 
-int ServerEvents(ks::SockHandle, uint32_t event, uint32_t, const void *, const ks::SockAddr *,
+int ServerEvents(ks::SockHandle, uint32_t event, uint32_t number, const void *bytes, const ks::SockAddr *,
                  const ks::SockAddr *) {
   if (event == ks::kEventHandshakeDone) ++gServerHandshakes;
+  if (event == ks::kEventData && bytes != nullptr) {
+    std::lock_guard<std::mutex> g(gServerDataLock);
+    gServerData.append(static_cast<const char *>(bytes), number);
+  }
   return 1;
+}
+
+std::string ServerData() {
+  std::lock_guard<std::mutex> g(gServerDataLock);
+  return gServerData;
 }
 
 int ClientEvents(ks::SockHandle, uint32_t event, uint32_t number, const void *, const ks::SockAddr *,
@@ -266,6 +279,31 @@ TEST_F(DtlsServerTest, IdlePeersAreClosedAndForgotten) {
   EXPECT_EQ(Peers(), 0u);
   EXPECT_EQ(gClientError.load(), ks::kErrTlsClosed);
   engine_.CloseInstance(client, 1);
+}
+
+// A client whose last message and close notification travel in one
+// datagram: the message reaches the server before the peer is forgotten.
+TEST_F(DtlsServerTest, LastMessageSentWithTheCloseNotifyIsDelivered) {
+  {
+    std::lock_guard<std::mutex> g(gServerDataLock);
+    gServerData.clear();
+  }
+  UdpSocket s;
+  auto client = ks::TlsConnection::Make(clientContext_, false);
+  ASSERT_TRUE(client && Handshake(s, port_, *client));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Peers() != 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Peers(), 1u);
+  const std::string request = "last request";
+  ASSERT_TRUE(client->Write(reinterpret_cast<const uint8_t *>(request.data()), request.size()));
+  client->Shutdown();
+  s.SendTo(port_, client->TakeOutput());
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Peers() != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Peers(), 0u);
+  EXPECT_EQ(ServerData(), request);
 }
 
 }  // namespace
