@@ -148,14 +148,18 @@ bool SlotText(const DecodeRun &run, size_t i, std::string &text, uint32_t &tag) 
 // The line of element i with the OID names and running numbers.
 std::string AnnotatedLine(std::string text, bool v1Trap, bool resolve, int &objectNumber) {
   if (!resolve) return text;
+  // The label follows "SNMP  offset:CC|MM " in its own column; the same words
+  // inside a value (a string that reads "Object ID ...") are not a label.
+  const size_t bar = text.find('|');
+  if (bar == std::string::npos || bar + 4 > text.size()) return text;
+  const size_t at = bar + 4;
+  const auto labelled = [&](const char *name) { return text.compare(at, std::strlen(name), name) == 0; };
   const char *label = "Object ID";
-  size_t at = text.find(label);
-  if (at == std::string::npos && v1Trap) {
+  if (!labelled(label)) {
     // The decoder's label of a v1 trap's enterprise field.
     label = "Enterprise OID";
-    at = text.find(label);
+    if (!v1Trap || !labelled(label)) return text;
   }
-  if (at == std::string::npos) return text;
   const std::string oid = TrimBlanks(std::string_view(text).substr(at + std::strlen(label)));
   // Without a MIB name the resolver gives the numbers back: nothing to add.
   const std::string name = ResolvedName(oid);

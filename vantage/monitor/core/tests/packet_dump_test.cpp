@@ -155,6 +155,27 @@ TEST_F(DecodedPacketTest, LinesCarryTheirElementsBytes) {
   EXPECT_EQ(numbered->text.substr(numbered->text.size() - 3), " #1");
 }
 
+// Only the lines labelled "Object ID" are numbered: a string value or a
+// community that reads "Object ID ..." is shown as it is.
+TEST_F(DecodedPacketTest, OidNumbersCountOnlyTheObjectIdLabel) {
+  const Bytes message = kxber::CommunityMessage(
+      1, "Object ID", 0xA2, 77,
+      {kxber::VarBind("1.3.6.1.2.1.1.1.0", kxber::Str("Object ID 1.3.6.1 of the box")),
+       kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("name"))});
+  std::vector<TDecodedLine> lines;
+  TDecodeOptions options{1, true};
+  ASSERT_TRUE(DumpDecodedPacket(lines, message, false, false, options));
+  std::vector<std::string> numbered;
+  for (const TDecodedLine &l : lines) {
+    if (l.text.find(" #") != std::string::npos) numbered.push_back(l.text);
+    if (l.text.find("Community") != std::string::npos || l.text.find("of the box") != std::string::npos)
+      EXPECT_EQ(l.text.substr(l.text.size() - 1), " ") << l.text;
+  }
+  ASSERT_EQ(numbered.size(), 2u);
+  EXPECT_NE(numbered[0].find("Object ID      1.3.6.1.2.1.1.1.0  #1"), std::string::npos) << numbered[0];
+  EXPECT_NE(numbered[1].find("Object ID      1.3.6.1.2.1.1.5.0  #2"), std::string::npos) << numbered[1];
+}
+
 // A v1 trap's enterprise is named like the bindings' OIDs, without their
 // running number.
 TEST_F(DecodedPacketTest, TrapEnterpriseIsNamed) {
