@@ -106,13 +106,17 @@ std::string RuntimeDir() {
   // The session's folder is used when it is this user's own and closed to
   // others: after "su" without a login, or with a folder several users
   // share, the variable names another's folder, where this user's programs
-  // could neither listen nor be found by each other. One that does not
-  // exist yet is the caller's to make.
-  struct stat session;
-  if (!dir.empty() &&
-      (lstat(dir.c_str(), &session) != 0 ||
-       (S_ISDIR(session.st_mode) && session.st_uid == geteuid() && (session.st_mode & 077) == 0)))
-    return dir;
+  // could neither listen nor be found by each other. One that is not there
+  // (removed when the user's last login ended, while a terminal multiplexer
+  // keeps the variable) is made, closed to others, where its parent allows:
+  // the sockets and files placed in it need the folder itself.
+  if (!dir.empty()) {
+    struct stat session;
+    if (lstat(dir.c_str(), &session) != 0 && errno == ENOENT) (void)mkdir(dir.c_str(), 0700);
+    if (lstat(dir.c_str(), &session) == 0 && S_ISDIR(session.st_mode) && session.st_uid == geteuid() &&
+        (session.st_mode & 077) == 0)
+      return dir;
+  }
   // Without a session runtime folder, a private one below /tmp; a folder of
   // that name owned by someone else is not used.
   dir = "/tmp/korinex-runtime-" + std::to_string(geteuid());

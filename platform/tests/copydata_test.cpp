@@ -1,6 +1,7 @@
 // WM_COPYDATA over the per-class socket.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -68,6 +69,42 @@ TEST(CopyData, RuntimeFolderTooLongForASocketHasNoListener) {
   SetLastError(0);
   EXPECT_FALSE(KxCopyDataSend("Korinex Forge Class", 0, "", 0, &result));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A session runtime folder that is not there (removed when the user's last
+// login ended, while a terminal multiplexer keeps the variable) still lets a
+// window listen and be reached: the folder is made when its parent allows,
+// else the private folder below /tmp takes its place.
+TEST(CopyData, ListensWhenTheSessionRuntimeFolderIsMissing) {
+  kxtest::TempEnvironment env;
+  const std::string fallback = "/tmp/korinex-runtime-" + std::to_string(geteuid());
+  struct Case {
+    std::string runtime, expected;
+  } cases[] = {
+      {env.Path("not-yet").string(), env.Path("not-yet").string()},
+      {env.Path("no-parent/run").string(), fallback},
+  };
+  // Unique per process: the fallback folder is shared by this user's runs.
+  const std::string windowClass = "KxRuntimeProbe-" + std::to_string(getpid());
+  for (const Case &c : cases) {
+    setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+    HWND receiver = KxCreateWindow(CopyDataProc, windowClass.c_str());
+    ASSERT_TRUE(KxCopyDataListen(windowClass.c_str(), receiver)) << c.runtime;
+    EXPECT_EQ(kx::RuntimeDir(), c.expected);
+    struct stat st;
+    ASSERT_EQ(lstat(c.expected.c_str(), &st), 0) << c.runtime;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << c.runtime;
+    std::thread sender([&] { KxCopyDataSend(windowClass.c_str(), 1, "x", 1, nullptr); });
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    sender.join();
+    EXPECT_EQ(gReceived, "x") << c.runtime;
+    gReceived.clear();
+    EXPECT_TRUE(KxCopyDataStopListening(windowClass.c_str()));
+    DestroyWindow(receiver);
+    // The shared fallback folder keeps no lock file of this run.
+    (void)unlink((c.expected + "/korinex/" + windowClass + ".lock").c_str());
+  }
 }
 
 TEST(CopyData, ClassNamesCannotLeaveTheSocketFolder) {

@@ -32,8 +32,9 @@ KX_PLATFORM_API std::string UserDataDir();
 KX_PLATFORM_API std::string UserConfigDir();
 // $XDG_DOCUMENTS_DIR, else ~/Documents.
 KX_PLATFORM_API std::string DocumentsDir();
-// $XDG_RUNTIME_DIR when it is the user's own folder closed to others (or
-// does not exist yet), else a private /tmp/korinex-runtime-UID (mode 0700).
+// $XDG_RUNTIME_DIR when it is the user's own folder closed to others (made
+// with mode 0700 when it is not there and its parent allows), else a private
+// /tmp/korinex-runtime-UID (mode 0700).
 KX_PLATFORM_API std::string RuntimeDir();
 // $TMPDIR, else /tmp.
 KX_PLATFORM_API std::string TempDir();

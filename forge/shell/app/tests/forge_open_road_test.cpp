@@ -350,8 +350,8 @@ TEST_F(ForgeOpenRoad, SaveWaitsForTheCurrentRevision) {
 }
 
 // A start whose runtime folder cannot be used (here a path below a file)
-// cannot be reached by later starts, and no other Forge is there: it runs
-// on its own (it ended with status 0, unseen, as if it had handed over).
+// takes the private one below /tmp, where no other Forge is: it runs on its
+// own (it ended with status 0, unseen, as if it had handed over).
 TEST_F(ForgeOpenRoad, AStartThatLaterStartsCannotReachRunsOnItsOwn) {
   const fs::path file = env.Path("a-file");
   std::ofstream(file) << "not a folder";
