@@ -280,12 +280,13 @@ bool ParseValueData(std::string_view text, Value &value) {
   if (kind == "qword") return value.type = 11, ParseNumber(rest, 8, value.data);
   if (kind == "hex") return value.type = 3, ParseHexBytes(rest, value.data);
   if (kind.size() > 5 && kind.substr(0, 4) == "hex(" && kind.back() == ')') {
-    unsigned long type = 0;
+    // Any 32-bit type number, up to 4294967295, reads back as written.
+    uint64_t type = 0;
     for (char c : kind.substr(4, kind.size() - 5)) {
-      if (c < '0' || c > '9' || type > 0xFFFFFFFu) return false;
-      type = type * 10 + static_cast<unsigned long>(c - '0');
+      if (c < '0' || c > '9' || type > 0xFFFFFFFFu) return false;
+      type = type * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (type > 0xFFFFFFFFul) return false;
+    if (type > 0xFFFFFFFFu) return false;
     value.type = static_cast<DWORD>(type);
     if (!ParseHexBytes(rest, value.data)) return false;
     value.data = NormalizeData(value.type, value.data);

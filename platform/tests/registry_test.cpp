@@ -61,6 +61,8 @@ TEST_F(Registry, ValuesOfEveryKindSurviveTheFile) {
       {"Empty", REG_BINARY, "", ""},
       {"None", REG_NONE, "xy", ""},
       {"OddDword", REG_DWORD, "\1\2", ""},
+      {"HighType", 0xFFFF0001u, "xy", ""},
+      {"HighestType", 0xFFFFFFFFu, "z", ""},
   };
   for (const auto &c : cases) {
     ASSERT_EQ(RegSetValueEx(key_, c.name, 0, c.type, reinterpret_cast<const BYTE *>(c.data.data()),
