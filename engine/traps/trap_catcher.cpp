@@ -192,11 +192,14 @@ int CSnmpTrapCatcher::OnThreadMessage(MSG *message) {
 }
 
 void CSnmpTrapCatcher::OnNotificationFrame(std::vector<uint8_t> frame) {
-  (void)notifications_.Add(std::move(frame));
+  const size_t bytes = frame.size();
+  // The timer thread cannot keep up: what does not fit is dropped, counted.
+  if (!notifications_.Add(std::move(frame), bytes)) EngineStatistics().Add(kStatReceiveQueueDrops);
 }
 
 void CSnmpTrapCatcher::OnMonitorFrame(std::vector<uint8_t> frame) {
-  (void)monitorFrames_.Add(std::move(frame));
+  const size_t bytes = frame.size();
+  if (!monitorFrames_.Add(std::move(frame), bytes)) EngineStatistics().Add(kStatReceiveQueueDrops);
 }
 
 void CSnmpTrapCatcher::OnServiceConnectionLost(int, int) {

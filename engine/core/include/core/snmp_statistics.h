@@ -108,7 +108,8 @@ enum StatNumber : uint32_t {
   // What the engine could not do or would not take, counted instead of lost
   // without a trace (traffic slots 57 to 62, read like the others):
   kStatAnswersNotSent = 16441,          // answers (Responses, Inform acknowledgements) not sent as built
-  kStatReceiveQueueDrops = 16442,       // messages dropped because a session's receive queue was full
+  kStatReceiveQueueDrops = 16442,       // messages dropped because a session's receive queue, or the
+                                        // queue of frames from the trap service, was full
   kStatDatagramQueueDrops = 16443,      // source-mode datagrams dropped because their queue was full
   kStatNotificationDrops = 16444,       // notifications dropped because the retry queue was full
   kStatUnmatchedAnswerDrops = 16445,    // Responses that answer no request of the session, dropped

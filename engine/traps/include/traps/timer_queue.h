@@ -2,6 +2,7 @@
 // thread message that wakes the timer thread for it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <limits>
@@ -22,16 +23,20 @@ namespace conduit {
 template <class T>
 class CTimerQueue {
  public:
-  explicit CTimerQueue(UINT message, size_t limit = std::numeric_limits<size_t>::max())
-      : message_(message), limit_(limit) {}
+  explicit CTimerQueue(UINT message, size_t limit = std::numeric_limits<size_t>::max(),
+                       size_t byteLimit = std::numeric_limits<size_t>::max())
+      : message_(message), limit_(limit), byteLimit_(byteLimit) {}
 
-  // Adds an item and wakes the timer thread when no wake is on its way;
-  // false (the item dropped) when the queue is full.
-  bool Add(T item) {
+  // Adds an item that takes `bytes` of the byte bound and wakes the timer
+  // thread when no wake is on its way; false (the item dropped) when the
+  // queue is full. An item fits an empty queue whatever its size.
+  bool Add(T item, size_t bytes = 0) {
     {
       std::lock_guard lock(lock_);
       if (items_.size() >= limit_) return false;
-      items_.push_back(std::move(item));
+      if (!items_.empty() && bytes > byteLimit_ - std::min(bytes_, byteLimit_)) return false;
+      items_.push_back({std::move(item), bytes});
+      bytes_ += bytes;
       if (wakePending_) return true;
       wakePending_ = true;
     }
@@ -49,7 +54,8 @@ class CTimerQueue {
       wakePending_ = false;
       return false;
     }
-    *item = std::move(items_.front());
+    *item = std::move(items_.front().first);
+    bytes_ -= items_.front().second;
     items_.pop_front();
     return true;
   }
@@ -57,8 +63,10 @@ class CTimerQueue {
  private:
   const UINT message_;
   const size_t limit_;
+  const size_t byteLimit_;
   std::mutex lock_;
-  std::deque<T> items_;
+  std::deque<std::pair<T, size_t>> items_;  // each with the bytes it counts
+  size_t bytes_ = 0;                        // of the items queued
   bool wakePending_ = false;
 };
 

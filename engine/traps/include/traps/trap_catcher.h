@@ -16,6 +16,7 @@
 #include "conduit/conduit.h"
 #include "core/rc_object.h"
 #include "session/pending_request.h"
+#include "session/snmp_session.h"
 #include "session/snmp_timer.h"
 #include "traps/timer_queue.h"
 #include "traps/trap_client.h"
@@ -95,8 +96,14 @@ class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
   std::atomic<bool> connected_{false};
   std::atomic<bool> delivery_{false};
 
-  CTimerQueue<std::vector<uint8_t>> notifications_{kMsgNotificationQueued};
-  CTimerQueue<std::vector<uint8_t>> monitorFrames_{kMsgMonitorQueued};
+  // Filled by the receive thread, which drains the service's connection
+  // whatever the timer thread manages: bounded like a session's receive
+  // queue, so that an application slow in its callback (which the timer
+  // thread runs) does not make them grow without end.
+  CTimerQueue<std::vector<uint8_t>> notifications_{kMsgNotificationQueued, kReceiveQueueLimit,
+                                                   kReceiveQueueByteLimit};
+  CTimerQueue<std::vector<uint8_t>> monitorFrames_{kMsgMonitorQueued, kReceiveQueueLimit,
+                                                   kReceiveQueueByteLimit};
 
   // Reconnection runs on a thread of its own, made the first time the
   // service is lost: starting the service and the tries to connect sleep,
