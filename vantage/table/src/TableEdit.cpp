@@ -162,6 +162,24 @@ bool PrepareForDoCommit(smiUINT32 syntax, const std::string &text, smiVALUE *val
   return true;
 }
 
+std::string CellEditText(const smiOID &oid, const smiVALUE &value) {
+  std::string oidText, syntax, text;
+  SnmpBindingToTexts(oid, value, &oidText, &syntax, &text);
+  // Opaque and NsapAddress values are typed as octets too: their "0x" text
+  // would otherwise be sent as its own characters.
+  const bool octets = value.syntax == SNMP_SYNTAX_OCTETS || value.syntax == SNMP_SYNTAX_OPAQUE ||
+                      value.syntax == SNMP_SYNTAX_NSAPADDR;
+  if (octets && text.find("0x") != std::string::npos) {
+    std::string hex;
+    BytesToHexText(&hex,
+                   std::vector<BYTE>(value.value.string.ptr, value.value.string.ptr + value.value.string.len),
+                   true, false, false);
+    return "# " + hex;
+  }
+  if (octets && !text.empty() && text[0] == '#') return "#" + text;
+  return text;
+}
+
 bool StoreCellNewValue(TSnmpTableEntryDescriptor &record, int columnSyntax, const smiVALUE &newValue,
                        std::string *message) {
   *message = "No error";

@@ -433,6 +433,42 @@ TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {
   EXPECT_EQ(order(), (std::vector<std::string>{"1.2", "1.3", "1.4", "1.10", "5"}));
 }
 
+// The editor's text of a cell, entered unchanged, gives the cell's octets
+// back, whatever the octet syntax: an Opaque or NsapAddress value shown as
+// "0x" numbers must not be sent as the characters of that text.
+TEST_F(TableModelTest, EditTextOfOctetCellsGivesTheSameOctetsBack) {
+  struct Case {
+    smiUINT32 syntax;
+    std::string octets;
+    std::string text;
+  } cases[] = {
+      {SNMP_SYNTAX_OCTETS, "abc", "abc"},
+      {SNMP_SYNTAX_OCTETS, std::string("\x80\x01", 2), "# 0x80 0x01"},
+      {SNMP_SYNTAX_OCTETS, "#1.2", "##1.2"},
+      {SNMP_SYNTAX_OCTETS, "0x41", "# 0x30 0x78 0x34 0x31"},
+      {SNMP_SYNTAX_OPAQUE, std::string("\x9F\x78\x04\x3F\x80\x00\x00", 7),
+       "# 0x9F 0x78 0x04 0x3F 0x80 0x00 0x00"},
+      {SNMP_SYNTAX_OPAQUE, "#7", "##7"},
+      {SNMP_SYNTAX_OPAQUE, "0x41", "# 0x30 0x78 0x34 0x31"},
+      {SNMP_SYNTAX_OPAQUE, "plain", "plain"},
+      {SNMP_SYNTAX_NSAPADDR, std::string("\x47\x00\x05", 3), "# 0x47 0x00 0x05"},
+  };
+  const Oid oid("1.3.6.1.4.1.32473.97.2.1.2.1.98");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    smiVALUE value = OctetsValue(c.octets, c.syntax);
+    const std::string text = CellEditText(oid.oid, value);
+    EXPECT_EQ(text, c.text);
+    smiVALUE back{};
+    std::string message;
+    ASSERT_TRUE(PrepareForDoCommit(c.syntax, text, &back, &message)) << message;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(back.value.string.ptr), back.value.string.len),
+              c.octets);
+    FreeSnmpValue(&back);
+    FreeSnmpValue(&value);
+  }
+}
+
 TEST_F(TableModelTest, TypedValuesAndStoring) {
   smiVALUE v{};
   std::string message;

@@ -42,23 +42,6 @@ constexpr int kListBits = 3;
 constexpr int kGlyphValueList = 15, kGlyphOidTree = 13;
 constexpr size_t kMaxPickedOctets = 1022;
 
-// A value as the editor shows it: the raw text, octets with "0x" marked as
-// hexadecimal, a text that itself begins with "#" doubled ("##") so that it
-// is read back as the same octets.
-std::string EditText(const smiOID &oid, const smiVALUE &value) {
-  std::string oidText, syntax, text;
-  SnmpBindingToTexts(oid, value, &oidText, &syntax, &text);
-  if (value.syntax == SNMP_SYNTAX_OCTETS && text.find("0x") != std::string::npos) {
-    std::string hex;
-    BytesToHexText(&hex,
-                   std::vector<BYTE>(value.value.string.ptr, value.value.string.ptr + value.value.string.len),
-                   true, false, false);
-    return "# " + hex;
-  }
-  if (value.syntax == SNMP_SYNTAX_OCTETS && !text.empty() && text[0] == '#') return "#" + text;
-  return text;
-}
-
 }  // namespace
 
 std::string TFormTableQuery::HistoryKey(const TSnmpTableEntryDescriptor &record) const {
@@ -249,7 +232,7 @@ bool TFormTableQuery::OpenCellEditor(int row, int column) {
   list_->SetPopupMenu(nullptr);
   editor->Tag = record;
   const smiVALUE &shown = record->m_bEditChanged ? record->m_EditValue : record->m_Value;
-  const std::string text = EditText(record->m_Oid, shown);
+  const std::string text = CellEditText(record->m_Oid, shown);
   record->m_EditItem = list_;
   record->m_nEditSubItem = column - 1;
   if (hasNames) {

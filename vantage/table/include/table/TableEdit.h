@@ -20,6 +20,11 @@ hVltNode CellColumnNode(const TSnmpTableEntryDescriptor &record);
 // fails without one.
 bool PrepareForDoCommit(smiUINT32 syntax, const std::string &text, smiVALUE *value, std::string *message);
 
+// A cell's value as the in-place editor shows it, so that entering the text
+// unchanged gives the same value back: octets whose text holds "0x" as
+// "# " and their hex list, a text that itself begins with "#" doubled.
+std::string CellEditText(const smiOID &oid, const smiVALUE &value);
+
 // Stores newValue as the cell's new value (copied). columnSyntax is the MIB
 // syntax of the column (0 when unknown: not checked). False with the message.
 bool StoreCellNewValue(TSnmpTableEntryDescriptor &record, int columnSyntax, const smiVALUE &newValue,
