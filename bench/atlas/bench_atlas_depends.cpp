@@ -7,7 +7,12 @@
 // before (linear growth gives 2). When the walk visited every node of every
 // loaded module for each module it searched: 0.13 / 0.50 / 2.25 s (growth
 // 3.9 and 4.5); stepping over the branches a module holds nothing of:
-// 0.017 / 0.040 / 0.109 s (growth 2.4 and 2.7), at load 40 on 8 cores.
+// 0.017 / 0.040 / 0.109 s (growth 2.4 and 2.7), at load 40 on 8 cores;
+// reading each module's own conventions and types from the database instead
+// of every loaded module's: 0.012 / 0.033 / 0.104 s before (growth 2.8 and
+// 3.2), 0.008 / 0.016 / 0.038 s after (growth 2.0 and 2.4). A chain of 300
+// modules with a dozen types each (atlas-inspect depends): 8.9 s before,
+// 0.15 s after.
 //
 //   bench_atlas_depends [benchmark flags]
 #include <benchmark/benchmark.h>

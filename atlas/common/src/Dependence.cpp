@@ -106,15 +106,23 @@ std::vector<std::pair<std::string, hVltNode>> CDependence::CollectImports() cons
     if (node.definer == moduleName && GetNodeStringText(node.own, kComposedSyntaxItem, syntax))
       ownSyntaxes.push_back(std::move(syntax));
   }
+  // The enumerations are asked for this module's entries only: the whole
+  // list holds every loaded module's, and the walk, which keeps the modules
+  // it loaded, made each search as long as all modules below it together.
+  // The entries are still checked, as the database lists every module's
+  // when no loaded module has the name.
   for (VltEnumFunction enumerate : {VltEnumTypeAssignments, VltEnumTextualConvention})
-    (void)WalkEnumeration(enumerate, [&](const std::string &entry) {
-      if (EnumEntryModule(entry) != loadName) return;
-      hVltNode node = VltMapStrToNode(entry.c_str());
-      std::string definer, syntax;
-      if (node && GetNodeStringText(node, 50, definer) && definer == moduleName &&
-          GetNodeStringText(node, kComposedSyntaxItem, syntax))
-        ownSyntaxes.push_back(std::move(syntax));
-    });
+    (void)WalkEnumeration(
+        enumerate,
+        [&](const std::string &entry) {
+          if (EnumEntryModule(entry) != loadName) return;
+          hVltNode node = VltMapStrToNode(entry.c_str());
+          std::string definer, syntax;
+          if (node && GetNodeStringText(node, 50, definer) && definer == moduleName &&
+              GetNodeStringText(node, kComposedSyntaxItem, syntax))
+            ownSyntaxes.push_back(std::move(syntax));
+        },
+        loadName);
   for (const char *smi : {"SNMPv2-SMI", "RFC1155-SMI"}) {
     const auto lends = [&](const auto &pair) { return pair.first == smi; };
     if (std::any_of(pairs.begin(), pairs.end(), lends)) continue;
@@ -126,12 +134,16 @@ std::vector<std::pair<std::string, hVltNode>> CDependence::CollectImports() cons
   }
   // Type assignments and textual conventions the module's entries name.
   auto fromEnumeration = [&](VltEnumFunction enumerate) {
-    (void)WalkEnumeration(enumerate, [&](const std::string &entry) {
-      if (EnumEntryModule(entry) != loadName) return;
-      hVltNode node = VltMapStrToNode(entry.c_str());
-      std::string definer;
-      if (node && GetNodeStringText(node, 50, definer) && definer != moduleName) pairs.emplace_back(definer, node);
-    });
+    (void)WalkEnumeration(
+        enumerate,
+        [&](const std::string &entry) {
+          if (EnumEntryModule(entry) != loadName) return;
+          hVltNode node = VltMapStrToNode(entry.c_str());
+          std::string definer;
+          if (node && GetNodeStringText(node, 50, definer) && definer != moduleName)
+            pairs.emplace_back(definer, node);
+        },
+        loadName);
   };
   fromEnumeration(VltEnumTypeAssignments);
   fromEnumeration(VltEnumTextualConvention);

@@ -533,3 +533,83 @@ TEST_F(DependenceTest, OtherLoadedModulesLeaveTheEdgesAlone) {
   for (size_t i = 0; i < alone->edges.size(); ++i)
     EXPECT_EQ(Edges(*beside->edges[i]->child), Edges(*alone->edges[i]->child)) << alone->edges[i]->moduleName;
 }
+
+namespace {
+
+std::vector<std::string> NodeNames(const CDependData &edge) {
+  std::vector<std::string> names;
+  for (hVltNode node : edge.nodes) {
+    std::string name;
+    EXPECT_TRUE(atlas::GetNodeStringText(node, VLT_ITEM_NAME, name));
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+// The conventions and types a module takes are its own entries' only, however
+// it is loaded and whatever other modules are loaded with the same names
+// taken from the same lender: each edge keeps exactly the nodes the module
+// names, once.
+TEST_F(DependenceTest, ConventionsTakenAreTheModulesOwnEntries) {
+  const fs::path folder = CompiledModules::Path("conventions");
+  const auto module = [](const std::string &name, int arc, const std::string &imports,
+                         const std::string &body) {
+    return name +
+           " DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, enterprises FROM SNMPv2-SMI\n"
+           "  TEXTUAL-CONVENTION FROM SNMPv2-TC\n" +
+           imports + ";\n" + "kxConv" + std::to_string(arc) +
+           " MODULE-IDENTITY\n  LAST-UPDATED \"202601010000Z\"\n  ORGANIZATION \"kx\"\n  CONTACT-INFO "
+           "\"kx\"\n"
+           "  DESCRIPTION \"t\"\n  ::= { enterprises " +
+           std::to_string(99940 + arc) + " }\n" + body + "END\n";
+  };
+  const auto column = [](const std::string &name, const std::string &syntax, const std::string &under) {
+    return name + " OBJECT-TYPE\n  SYNTAX " + syntax +
+           "\n  MAX-ACCESS read-only\n  STATUS current\n  DESCRIPTION \"s\"\n  ::= { " + under + " }\n";
+  };
+  const std::string level =
+      " ::= TEXTUAL-CONVENTION\n  STATUS current\n  DESCRIPTION \"l\"\n  SYNTAX INTEGER { low(1), high(2) "
+      "}\n";
+  Compile(folder, "KX-CONV-BASE-MIB",
+          module("KX-CONV-BASE-MIB", 1, "", "KxConvLevel" + level + "KxConvSpare" + level));
+  Compile(folder, "KX-CONV-SIDE-MIB",
+          module("KX-CONV-SIDE-MIB", 2, "  KxConvLevel, KxConvSpare FROM KX-CONV-BASE-MIB",
+                 "KxConvSide" + level + column("kxConvSideA", "KxConvLevel", "kxConv2 1") +
+                     column("kxConvSideB", "KxConvSpare", "kxConv2 2")));
+  Compile(folder, "KX-CONV-TOP-MIB",
+          module("KX-CONV-TOP-MIB", 3, "  KxConvLevel FROM KX-CONV-BASE-MIB",
+                 "KxConvTop" + level + column("kxConvTopA", "KxConvLevel", "kxConv3 1")));
+  const std::string topFile = (folder / "out" / "KX-CONV-TOP-MIB.smidb").string();
+  ASSERT_TRUE(fs::exists(topFile));
+
+  struct {
+    const char *label;
+    std::string input;
+    bool isFile;
+    bool sideLoaded;
+  } cases[] = {
+      {"by name", "KX-CONV-TOP-MIB", false, false},
+      {"by name, another user of the lender loaded", "KX-CONV-TOP-MIB", false, true},
+      {"by file", topFile, true, false},
+      {"by file, another user of the lender loaded", topFile, true, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.sideLoaded) ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-CONV-SIDE-MIB", false), nullptr);
+    {
+      CDependence root;
+      DependenceWalk walk;
+      ASSERT_TRUE(root.LoadDependencies(c.input, c.isFile, walk));
+      ASSERT_EQ(root.failed, 0);
+      const CDependData *base = nullptr;
+      for (const auto &edge : root.edges)
+        if (edge->moduleName == "KX-CONV-BASE-MIB") base = edge.get();
+      ASSERT_NE(base, nullptr);
+      EXPECT_EQ(NodeNames(*base), std::vector<std::string>{"KxConvLevel"});
+      for (const auto &edge : root.edges) EXPECT_NE(edge->moduleName, "KX-CONV-SIDE-MIB");
+    }
+    CVaultHlp::Instance().UnloadAll();
+  }
+}
