@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr size_t kMaxOctets = 64000;
-
 struct SyntaxName {
   smiUINT32 syntax;
   const char *name;
@@ -134,7 +132,10 @@ bool ParseSigned32(const std::string &text, int32_t &out) {
 }
 
 // Octet numbers separated by blanks or the usual separators; each "0x"
-// hexadecimal, a leading 0 octal, otherwise decimal.
+// hexadecimal, a leading 0 octal, otherwise decimal. Every number the text
+// holds is taken: the writer puts every octet of a value that is not all
+// printable in this form, and the text itself (at least two characters an
+// octet, within the file's size) bounds the result.
 bool ParseOctetNumbers(const std::string &text, std::vector<BYTE> &out) {
   out.clear();
   size_t i = 0;
@@ -158,7 +159,6 @@ bool ParseOctetNumbers(const std::string &text, std::vector<BYTE> &out) {
     errno = 0;
     unsigned long v = strtoul(token.c_str() + start, &end, base);
     if (errno || !end || *end || v > 255 || token.size() == start) return false;
-    if (out.size() >= kMaxOctets) return false;
     out.push_back(static_cast<BYTE>(v));
     i = j;
   }
@@ -191,8 +191,8 @@ bool ParseIpAddress(const std::string &text, BYTE out[4]) {
 }
 
 bool FillOctets(const std::string &text, const std::string &vformat, smiVALUE *value) {
-  // The text form holds the octets themselves, as long as the writer wrote
-  // them; only the numbers form is bounded.
+  // The text form holds the octets themselves, the numbers form one number
+  // each; both as many as the writer wrote.
   if (kx::EqualsNoCase(vformat, "asc")) {
     return SetOctets(value, reinterpret_cast<const BYTE *>(text.data()), text.size());
   }

@@ -131,6 +131,11 @@ TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
   // came back empty).
   const std::string longText(65000, 'k');
   Add(side, "1.3.6.1.2.1.99.8", SNMP_SYNTAX_OCTETS, longText.data(), longText.size());
+  // So are octets past it that are not all printable, written as numbers
+  // (they came back empty too).
+  std::string longBinary(65000, '\0');
+  for (size_t i = 0; i < longBinary.size(); ++i) longBinary[i] = static_cast<char>(i * 7);
+  Add(side, "1.3.6.1.2.1.99.9", SNMP_SYNTAX_OCTETS, longBinary.data(), longBinary.size());
   const std::string path = env_.Path("walk.asfx");
   ASSERT_TRUE(SaveAgentSnapshotXml(path, side));
   TAgentSnapshotSide back;
@@ -146,7 +151,7 @@ TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
   EXPECT_NE(xml.find("<korinex_vantage_agent_snapshot"), std::string::npos);
   EXPECT_NE(xml.find("syntax=\"octets\" vformat=\"asc\" vsize=\"6\">public</vb>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("vformat=\"hex\" vsize=\"3\">0x00 0x1A 0xFF</vb>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<number_of_objects>16</number_of_objects>"), std::string::npos);
+  EXPECT_NE(xml.find("<number_of_objects>17</number_of_objects>"), std::string::npos);
 }
 
 TEST_F(SnapshotFile, EmptySideIsNotSaved) {
