@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "ArborInternal.h"
 #include "arbor/arbor.h"
@@ -431,9 +432,20 @@ BOOL CArborView::InsertModuleInTv(CModule *module, const int &replace) {
 
 TreeItem CArborView::InsertVltNodeIntoTV(kx::qt::TreeView *, hVltNode node, TreeItem parent,
                                          TreeItem insertAfter, const char *text) {
-  char name[100] = "";
-  DWORD length = sizeof name;
-  if (!VltGetNodeString(node, VLT_ITEM_NAME, &length, name)) name[0] = '\0';
+  // The compiler accepts names longer than SMI's 64 characters: a name the
+  // first buffer cannot hold is read again at the length the database gives,
+  // instead of leaving the item without a label.
+  std::vector<char> name(100, '\0');
+  DWORD length = static_cast<DWORD>(name.size());
+  if (!VltGetNodeString(node, VLT_ITEM_NAME, &length, name.data())) {
+    name.assign(1, '\0');
+    if (VltGetLastError() == VLT_ERR_TRUNCATED && length > 0) {
+      name.assign(static_cast<size_t>(length) + 1, '\0');
+      length = static_cast<DWORD>(name.size());
+      if (!VltGetNodeString(node, VLT_ITEM_NAME, &length, name.data())) name.assign(1, '\0');
+    }
+  }
+  name.back() = '\0';
   const LONG type = NodeInt(node, VLT_ITEM_TYPE);
   Kind kind = KindOf(type);
   if (type == VLT_TYPE_OBJECT_TYPE) {
@@ -456,7 +468,7 @@ TreeItem CArborView::InsertVltNodeIntoTV(kx::qt::TreeView *, hVltNode node, Tree
     SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
   }
   TreeItemData data;
-  data.text = QString::fromUtf8(text ? text : name);
+  data.text = QString::fromUtf8(text ? text : name.data());
   data.image = kind.image;
   data.selectedImage = kind.selectedImage;
   data.data = arbor::ItemValue(type, last);

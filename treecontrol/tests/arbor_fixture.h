@@ -132,6 +132,20 @@ arborIdentity OBJECT-IDENTITY
 END
 )";
 
+// An object whose name is longer than the usual 64 characters (the
+// compiler accepts it): the tree shows it whole.
+inline const std::string kLongName = "arborLong" + std::string(111, 'N');
+inline std::string LongNameMib() {
+  return "ARBOR-LONG-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n"
+         "    MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+         "arborLongMIB MODULE-IDENTITY\n    LAST-UPDATED \"202601010000Z\"\n"
+         "    ORGANIZATION \"Korinex\"\n    CONTACT-INFO \"tests\"\n"
+         "    DESCRIPTION \"Long names.\"\n    ::= { enterprises 32474 }\n" +
+         kLongName +
+         " OBJECT-TYPE\n    SYNTAX Integer32\n    MAX-ACCESS read-only\n    STATUS current\n"
+         "    DESCRIPTION \"A long name.\"\n    ::= { arborLongMIB 1 }\nEND\n";
+}
+
 // Two SMIv1 modules with traps; both define alphaTrap.
 inline std::string TrapMib(const std::string &name, int arc, const std::vector<std::string> &traps) {
   std::string text = name +

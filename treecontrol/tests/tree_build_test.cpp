@@ -210,6 +210,22 @@ TEST(TreeBuild, ModuleItemOidsComeFromTheDatabase) {
   EXPECT_TRUE(none.isEmpty());
 }
 
+TEST(TreeBuild, ANameLongerThanTheUsualLimitIsShownWhole) {
+  const QString name = QString::fromStdString(kLongName);
+  for (int complete : {1, 0}) {
+    auto view = MakeView(complete);
+    ASSERT_TRUE(view->AddModule("ARBOR-LONG-MIB", 1, 1));
+    TreeItem item = FindItem(ModelOf(*view), name);
+    ASSERT_NE(item, kTreeNone) << "layout " << complete;
+    // Found again by its text, as the find dialog and the hosts do.
+    char text[256] = "";
+    DWORD length = sizeof text;
+    hVltNode node = view->MapTreeItemToVltNode(item, nullptr, 0);
+    ASSERT_TRUE(node && VltGetNodeString(node, VLT_ITEM_NAME, &length, text));
+    EXPECT_EQ(QString::fromLatin1(text), name);
+  }
+}
+
 TEST(TreeBuild, ImageListHoldsTheStripWithItsOverlays) {
   auto view = MakeView(1);
   const kx::qt::ImageList &images = view->GetImageList();
