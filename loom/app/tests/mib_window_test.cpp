@@ -27,6 +27,7 @@
 #include <regex>
 
 #include "dialog_driver.h"
+#include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/TaskDialog.h"
@@ -344,6 +345,43 @@ TEST_F(MibWindow, ARebuildSelectsTheSameItemWhateverTheLastSearchWas) {
     tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpFrameworkMIB"));
     ASSERT_TRUE(Frame().ExecuteCommand(kIdFindNext));
     EXPECT_EQ(CurrentText(tree).toStdString(), c.found);
+  }
+}
+
+// The search that selects the item again after a rebuild is not the user's:
+// it leaves the find history as the user's own searches made it.
+TEST_F(MibWindow, ARebuildLeavesTheFindHistoryAlone) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  window.Tabs()->setCurrentIndex(1);
+  CMyArbor &tree = *window.GetTreeView();
+  Frame().MDIActivate(&window);
+  QApplication::processEvents();
+  kxtest::WhenModalShown([&](QWidget *dialog) {
+    dialog->findChild<QComboBox *>()->setCurrentText("snmpEngineTime");
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->text() == "&Find") button->click();
+    if (dialog->isVisible()) dialog->close();
+  });
+  ASSERT_TRUE(Frame().ExecuteCommand(kx::docview::ID_EDIT_FIND));
+  ASSERT_EQ(CurrentText(tree).toStdString(), "snmpEngineTime");
+  const auto history = [] {
+    QStringList texts;
+    for (int i = 0; i < 10; ++i) {
+      const QString text =
+          kx::docview::Application::Instance()->GetProfileString("ComboBox Find", QString::number(i));
+      if (text.isEmpty()) break;
+      texts << text;
+    }
+    return texts;
+  };
+  const QStringList before = history();
+  ASSERT_EQ(before.value(0), "snmpEngineTime");
+  for (const char *selected : {"snmpEngineBoots", "snmpEngineMaxMessageSize"}) {
+    tree.GetTreeCtrl()->SelectItem(FindItem(tree, selected));
+    ASSERT_TRUE(window.Refresh(false));
+    EXPECT_EQ(CurrentText(tree).toStdString(), selected);
+    EXPECT_EQ(history().join(" | ").toStdString(), before.join(" | ").toStdString()) << selected;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "loommibview/MibFrame.h"
 
@@ -106,7 +107,11 @@ BOOL CMyArbor::UpdateTv() {
     m_bSearchName = TRUE;
     m_bSearchDescription = m_bSearchReference = FALSE;
     m_bMatchCase = m_bWholeWord = TRUE;
+    // The search puts its text into the find history: the user's own
+    // history is kept aside and comes back, as the settings do.
+    const QStringList history = FindHistory();
     (void)FindNext();
+    RestoreFindHistory(history);
     m_strFind = kept;
     m_nSearchMode = mode;
     m_bSearchName = name;
@@ -119,6 +124,36 @@ BOOL CMyArbor::UpdateTv() {
   // A tree that had the focus before its modules came shows their counts.
   if (GetTreeCtrl() && GetTreeCtrl()->hasFocus() && GetTreeCtrl()->isVisible()) ShowTreeCounts();
   return TRUE;
+}
+
+namespace {
+
+// The find dialog keeps its history in the application's profile.
+const QString kFindHistorySection = QStringLiteral("ComboBox Find");
+constexpr int kFindHistorySize = 10;
+
+}  // namespace
+
+QStringList CMyArbor::FindHistory() {
+  QStringList texts;
+  auto *app = kx::docview::Application::Instance();
+  for (int i = 0; app && i < kFindHistorySize; ++i) {
+    const QString text = app->GetProfileString(kFindHistorySection, QString::number(i));
+    if (text.isEmpty()) break;
+    texts << text;
+  }
+  return texts;
+}
+
+void CMyArbor::RestoreFindHistory(const QStringList &texts) {
+  auto *app = kx::docview::Application::Instance();
+  if (!app) return;
+  for (int i = 0; i < kFindHistorySize; ++i) {
+    const QString entry = QString::number(i);
+    const QString text = texts.value(i);
+    if (app->GetProfileString(kFindHistorySection, entry) != text)
+      (void)app->WriteProfileString(kFindHistorySection, entry, text);
+  }
 }
 
 void CMyArbor::OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) {

@@ -156,6 +156,9 @@ class CMyArbor : public CArborView {
   void MapCommands();
   // Whether the commands reach this view: it is the active tab's view.
   [[nodiscard]] bool IsCommandTarget() const;
+  // The find dialog's history in the profile, read and written back whole.
+  static QStringList FindHistory();
+  static void RestoreFindHistory(const QStringList &texts);
 };
 
 // The "Modules" tab: one row per loaded module, the file path when it was
