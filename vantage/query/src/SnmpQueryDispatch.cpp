@@ -251,6 +251,10 @@ bool TSnmpQuery::HandleReceived(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEX
   // A list taken already (walking ahead) is the PDU's own: not taken twice.
   SnmpGetPduData(pdu, &type, &requestId, &status, &index, vbl ? nullptr : &vbl);
   if (static_cast<uint32_t>(requestId) != dwRequestId) return false;
+  // Only a Response or a Report answers a request: a notification or a
+  // request that happens to carry the same identifier is dropped like a late
+  // answer, and the request still waits for its own.
+  if (type != SNMP_PDU_RESPONSE && type != SNMP_PDU_REPORT) return false;
   // From here on the request sent ahead for this answer is the one awaited.
   if (bAnswerFollowed_) dwRequestId = followUpId_;
   smiUINT32 version = 0xFFFFFFFFu, domain = 0;

@@ -283,6 +283,30 @@ TEST_F(DispatchTest, LateAnswerIsDroppedAndTheCurrentOneSucceeds) {
   EXPECT_EQ(q->nFRcvSnmpProtocolVersion, SPV_SNMPv2c);
 }
 
+// A PDU that is no answer (a notification, a request) is not taken for the
+// answer even with the request's identifier: the request waits on and its
+// Response is what the query reports.
+TEST_F(DispatchTest, OnlyAResponseOrAReportAnswersTheRequest) {
+  for (smiINT type :
+       {SNMP_PDU_TRAP, SNMP_PDU_INFORM, SNMP_PDU_GET, SNMP_PDU_GETNEXT, SNMP_PDU_SET, SNMP_PDU_GETBULK}) {
+    SCOPED_TRACE(type);
+    auto q = Sent(SPV_SNMPv2c);
+    Events e;
+    e.Attach(*q);
+    Answer(*q, type, q->dwRequestId, 0, 0, {{".1.3.6.1.2.1.1.1.0"}});
+    Notify(*q);
+    // Dropped unread: the engine then has nothing waiting, as after a late answer.
+    EXPECT_EQ(e.seen, std::vector<std::string>{"noop"});
+    EXPECT_EQ(q->nFCounterProcessedMessages, 0);
+    e.seen.clear();
+    Answer(*q, SNMP_PDU_RESPONSE, q->dwRequestId, 0, 0, {{".1.3.6.1.2.1.1.5.0"}});
+    Notify(*q);
+    EXPECT_EQ(e.seen, std::vector<std::string>{"success"});
+    ASSERT_EQ(e.bindings.size(), 1u);
+    EXPECT_EQ(e.bindings[0].name, ".1.3.6.1.2.1.1.5.0");
+  }
+}
+
 TEST_F(DispatchTest, StopConditions) {
   struct Case {
     const char *name;
