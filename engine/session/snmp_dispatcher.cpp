@@ -383,8 +383,10 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram,
     CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
-  // An answer ends the retransmission of the request it matches.
-  if (m.pduType != SNMP_PDU_V1TRAP && m.requestId != 0) {
+  // An answer ends the retransmission of the request it matches: only a
+  // Response or a Report is one (a Trap or a request with the same
+  // identifier left the request without its answer).
+  if ((m.pduType == SNMP_PDU_RESPONSE || m.pduType == SNMP_PDU_REPORT) && m.requestId != 0) {
     followUps->endsRequest = true;
     followUps->requestId = m.requestId;
   }

@@ -158,6 +158,31 @@ TEST_F(UnmatchedAnswers, OnlyTheAnswerOfAWaitingRequestWithItsCommunityIsDeliver
   }
 }
 
+// A message that is no answer (a notification, a request) but carries the
+// request's identifier leaves the request waiting: its Response that follows
+// is delivered.
+TEST_F(UnmatchedAnswers, OnlyAResponseEndsTheRequestItsIdentifierNames) {
+  for (uint8_t tag : {uint8_t{0xA7}, uint8_t{0xA6}, uint8_t{0xA0}, uint8_t{0xA3}}) {
+    SCOPED_TRACE(static_cast<int>(tag));
+    rawv3::Peer agent;
+    Manager m(Notice::kThread);
+    const smiINT32 id = SendRequest(m, agent, 2, "public");
+    ASSERT_TRUE(agent.Reply(
+        kxber::CommunityMessage(1, "public", tag, id, {kxber::VarBind(kSysDescr, kxber::Str("no answer"))})));
+    ASSERT_TRUE(agent.Reply(Response(1, "public", id)));
+    Answer answer;
+    for (int i = 0; i < 3 && answer.type != SNMP_PDU_RESPONSE; ++i) {
+      WPARAM w = 1;
+      LPARAM l = 0;
+      if (!m.WaitNotice(&w, &l, 5000)) break;
+      for (Answer a = m.Receive(); a.ok; a = m.Receive())
+        if (a.type == SNMP_PDU_RESPONSE) answer = a;
+    }
+    EXPECT_EQ(answer.type, SNMP_PDU_RESPONSE) << "the Response was dropped";
+    EXPECT_EQ(answer.requestId, id);
+  }
+}
+
 TEST_F(UnmatchedAnswers, AFloodOfMadeUpAnswersWhileARequestWaitsReachesNoOne) {
   rawv3::Peer agent;
   Manager m(Notice::kThread);
