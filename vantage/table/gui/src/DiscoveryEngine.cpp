@@ -28,6 +28,7 @@ constexpr size_t kMaxOutstanding = 256;
 constexpr int kFastAgeSeconds = 12;
 constexpr smiTIMETICKS kFastTimeout = 1000;
 constexpr int kNoSuchName = 2;
+constexpr int kResponsePdu = 0xA2;
 constexpr int kReportPdu = 0xA8;
 const smiUINT32 kSysUpTime[] = {1, 3, 6, 1, 2, 1, 1, 3};
 const smiUINT32 kUnknownEngineIds[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0};
@@ -420,7 +421,9 @@ void TDiscoveryEngine::HandleMessage(HSNMP_ENTITY src, HSNMP_ENTITY, HSNMP_CONTE
   HSNMP_VBL vbl = 0;
   if (SnmpGetPduData(pdu, &type, &requestId, &status, &index, &vbl) != SNMPAPI_SUCCESS) return;
   auto it = probes_.find(static_cast<uint32_t>(requestId));
-  if (it == probes_.end()) {
+  // Only a Response or a Report answers a probe: a notification or a request
+  // carrying the probe's identifier lists no agent, and the probe waits on.
+  if (it == probes_.end() || (type != kResponsePdu && type != kReportPdu)) {
     if (vbl) SnmpFreeVbl(vbl);
     return;  // a late or repeated answer
   }

@@ -27,7 +27,9 @@
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/DiscoveryEngine.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/snmpd.h"
+#include "testsupport/udp_socket.h"
 #include "tls_certs.h"
 #include "tsm_snmpd.h"
 
@@ -340,6 +342,39 @@ TEST_F(DiscoveryEngineTest, AgentsSharingOnePortOnFourAddressesAreFoundExactly) 
     ASSERT_TRUE(Spin([&] { return !e.Pending(); }, 60000)) << e.StatusText();
     EXPECT_EQ(e.DiscoverList().size(), c.found.size());
     EXPECT_TRUE(Logged(e, "Skipped: 127.0.0.2:" + std::to_string(port)));
+  }
+}
+
+// An agent that sends a Trap (or a request) with the probe's identifier
+// before its Response: only the Response lists it, with the Response's values.
+TEST_F(DiscoveryEngineTest, OnlyTheResponseToAProbeListsTheAgent) {
+  for (uint8_t tag : {uint8_t{0xA7}, uint8_t{0xA6}, uint8_t{0xA0}}) {
+    SCOPED_TRACE(static_cast<int>(tag));
+    kxtest::LoopbackUdpSocket agent;
+    TDiscoveryEngine e;
+    Profile(e, agent.Port(), SPV_SNMPv2c);
+    ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.1"));
+    bool answered = false;
+    ASSERT_TRUE(Spin(
+        [&] {
+          if (!answered) {
+            const kxber::Bytes request = agent.Receive(0);
+            if (!request.empty()) {
+              const int64_t id = kxber::RequestIdOf(request);
+              EXPECT_TRUE(agent.Reply(kxber::CommunityMessage(
+                  1, "public", tag, id, {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("not-an-answer"))})));
+              EXPECT_TRUE(agent.Reply(kxber::CommunityMessage(
+                  1, "public", 0xA2, id, {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Str("the-answer"))})));
+              answered = true;
+            }
+          }
+          return !e.Pending();
+        },
+        20000))
+        << e.StatusText();
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(e.DiscoverList().size(), 1u);
+    EXPECT_EQ(e.DiscoverList()[0]->sys.sysName, "the-answer");
   }
 }
 
