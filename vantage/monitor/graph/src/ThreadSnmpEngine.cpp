@@ -528,6 +528,9 @@ void TThreadSnmpEngine::TCore::OnMessageWaiting() {
   smiINT type = 0, errorStatus = 0, errorIndex = 0;
   smiINT32 requestId = 0;
   if (SnmpGetPduData(m.pdu, &type, &requestId, &errorStatus, &errorIndex, &m.vbl) != SNMPAPI_SUCCESS) return;
+  // Only a Response or a Report answers a Get: a notification or a request
+  // carrying a poll's identifier is no value of the polled object.
+  if (type != SNMP_PDU_RESPONSE && type != SNMP_PDU_REPORT) return;
   TSnmpDescriptor *d = FindByRequest(static_cast<uint32_t>(requestId));
   if (!d) return;
   d->Lock();

@@ -394,6 +394,31 @@ TEST_F(PollingThreadTest, AReportNamingThePolledObjectIsNoValue) {
   EXPECT_EQ(d.n64CurrentValue(), 0);
 }
 
+// A Trap, an Inform or a request carrying the poll's identifier is no value:
+// the series keeps waiting and takes the Response that follows.
+TEST_F(PollingThreadTest, OnlyTheResponseToAPollIsItsValue) {
+  for (uint8_t tag : {uint8_t{0xA7}, uint8_t{0xA6}, uint8_t{0xA0}}) {
+    SCOPED_TRACE(static_cast<int>(tag));
+    kxtest::LoopbackUdpSocket agent;
+    TThreadSnmpEngine thread(nullptr, 1156);
+    PolledSeries s = Series(kSysUpTime, "0", agent.Port());
+    ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
+    TSnmpDescriptor &d = s.sdd();
+    const std::vector<uint8_t> request = agent.Receive(5000);
+    ASSERT_FALSE(request.empty());
+    const int64_t id = kxber::RequestIdOf(request);
+    ASSERT_TRUE(agent.Reply(kxber::CommunityMessage(
+        1, "public", tag, id, {kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(666, 0x43))})));
+    ASSERT_TRUE(agent.Reply(kxber::CommunityMessage(
+        1, "public", 0xA2, id, {kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(1234, 0x43))})));
+    // The messages are read in order: once the Response is in, the one
+    // before it has been read too, and it counted no poll.
+    EXPECT_TRUE(kxtest::WaitFor([&] { return d.n64CurrentValue() == 1234; }, 5000)) << d.n64CurrentValue();
+    EXPECT_EQ(d.nPollCount(), 1);
+    EXPECT_EQ(d.sStatus(), "Normal");
+  }
+}
+
 TEST_F(PollingThreadTest, UsmLearnsTheEngineIdAndPolls) {
   if (!StartSnmpd()) return;
   TThreadSnmpEngine thread(nullptr, 1156);
