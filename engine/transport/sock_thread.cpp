@@ -68,7 +68,7 @@ CKXWSockThread::~CKXWSockThread() {
       Stop();
   }
   // A loop that let go of itself still polls the descriptor: it stays open.
-  if (wakeFd_ >= 0 && !IsCurrentThread()) ::close(wakeFd_);
+  if (wakeFd_ >= 0 && (!IsCurrentThread() || loopEnded_)) ::close(wakeFd_);
 }
 
 void CKXWSockThread::Wake() {
@@ -117,6 +117,10 @@ bool CKXWSockThread::Start() {
 void CKXWSockThread::Stop() {
   if (!thread_.joinable()) return;
   if (IsCurrentThread()) {
+    // Stopped from one of its own callbacks (the engine ending under it):
+    // the loop still has the rest of its pass to run, so it keeps this
+    // object alive until it has left.
+    if (!selfHold_) selfHold_ = Ref<CKXWSockThread>::TryRetain(this);
     stopping_ = true;
     return;
   }
@@ -208,6 +212,8 @@ void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
 }
 
 void CKXWSockThread::Run() {
+  // Declared first so that it goes last: it may hold the final reference.
+  Ref<CKXWSockThread> keep;
   std::vector<pollfd> fds;
   std::vector<std::pair<Ref<CKXWSockInst>, short>> pass;
   // A callback may hold back the wake-ups of the threads that it and the
@@ -270,6 +276,8 @@ void CKXWSockThread::Run() {
     ++passes_;
   }
   KxFlushQueueWakes();
+  keep = std::move(selfHold_);
+  if (keep) loopEnded_ = true;
 }
 
 bool CKXWSockThread::WaitForListsWorkedOff(int timeoutMs) {

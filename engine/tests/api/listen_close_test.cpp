@@ -1,6 +1,7 @@
 // An application that ends its own listening entity from inside its
 // notification callback, which runs on that entity's I/O thread: the call
-// returns, the callback returns and the engine cleans up. Each case runs in a
+// returns, the callback returns and the engine cleans up; stopping the whole
+// engine there leaves the I/O thread's loop nothing freed to touch. Each case runs in a
 // child process under an alarm, so that a hang fails the test instead of
 // holding up the run.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "conduit/conduit.h"
@@ -20,12 +22,32 @@ namespace {
 using nettest::Manager;
 using nettest::Notice;
 
-enum class Ending { kListenOff, kFreeAfterReceive, kFreeBeforeReceive, kCloseSession };
+enum class Ending { kListenOff, kFreeAfterReceive, kFreeBeforeReceive, kCloseSession, kCleanup };
+
+size_t ThreadCount() {
+  size_t n = 0;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// Waits (at most 10 s) until the process runs no more threads than before.
+bool ThreadsBackTo(size_t count) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ThreadCount() > count) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 // Exit codes of the child: 0 all went well, others say which step failed.
 int EndListenerInItsCallback(Ending ending) {
   alarm(20);
   kxtest::TempEnvironment env;
+  const size_t threadsBefore = ThreadCount();
   if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS) return 2;
   std::atomic<int> stage{0};
   std::atomic<SNMPAPI_STATUS> endStatus{SNMPAPI_FAILURE};
@@ -45,6 +67,9 @@ int EndListenerInItsCallback(Ending ending) {
           break;
         case Ending::kCloseSession:
           endStatus = SnmpClose(app.Session());
+          break;
+        case Ending::kCleanup:
+          endStatus = SnmpCleanup();
           break;
         default:
           endStatus = SnmpFreeEntity(listener);
@@ -78,7 +103,13 @@ int EndListenerInItsCallback(Ending ending) {
     if (stage != 2) return 6;  // the callback did not come back
     if (endStatus != SNMPAPI_SUCCESS) return 7;
   }
-  if (SnmpCleanup() != SNMPAPI_SUCCESS) return 8;
+  // The I/O thread that ran the callback ends by itself once it has left
+  // its loop: wait for that, so that anything it touched on the way out was
+  // still there.
+  if (ending == Ending::kCleanup && !ThreadsBackTo(threadsBefore)) return 9;
+  // After a stop from the callback the engine is already down.
+  const SNMPAPI_STATUS last = SnmpCleanup();
+  if (ending == Ending::kCleanup ? last != SNMPAPI_FAILURE : last != SNMPAPI_SUCCESS) return 8;
   return 0;
 }
 
@@ -92,6 +123,7 @@ TEST(ListenCloseTest, ListenerEndedFromItsOwnCallbackDoesNotWaitForItself) {
       {Ending::kFreeAfterReceive, "SnmpFreeEntity after SnmpRecvMsg"},
       {Ending::kFreeBeforeReceive, "SnmpFreeEntity before SnmpRecvMsg"},
       {Ending::kCloseSession, "SnmpClose of the listening session"},
+      {Ending::kCleanup, "SnmpCleanup of the whole engine"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

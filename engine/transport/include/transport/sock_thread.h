@@ -108,6 +108,12 @@ class CKXWSockThread : public RCObject {
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   std::thread::id id_;
+  // Set when the loop is stopped from its own thread: the loop's hold on
+  // itself, dropped as the loop returns.
+  Ref<CKXWSockThread> selfHold_;
+  // Set by the loop as it returns after such a stop: nothing polls the wake
+  // descriptor any more.
+  bool loopEnded_ = false;
 };
 
 }  // namespace korinex::kxwsock6
