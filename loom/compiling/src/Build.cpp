@@ -46,6 +46,12 @@ std::string RunningProgram() {
 std::string MakeTemporaryFolder() {
   std::string pattern = kx::TempDir() + "/Anvil-XXXXXX";
   if (!mkdtemp(pattern.data())) return {};
+  // The compiler reports each saved database under its resolved folder
+  // (links followed, "//" and "." folded): the run's folder is kept in that
+  // form too, or no database it saves would be recognised as the run's.
+  std::error_code ec;
+  const fs::path resolved = fs::canonical(pattern, ec);
+  if (!ec) pattern = resolved.string();
   // Removed also when the toolkit ends the program (its display gone).
   kx::RemoveAtExit(pattern);
   return pattern + "/";

@@ -453,6 +453,39 @@ TEST_F(RealJobs, UnknownImportAskedThenCompiled) {
   build.Jobs().EndSubJob();
 }
 
+// A temporary folder reached through a link or an unfolded path: the
+// compiler names the databases it saves by their resolved folder, and they
+// are still the run's own.
+TEST_F(RealJobs, DatabasesSavedUnderAnUnresolvedTemporaryFolderAreRecorded) {
+  fs::create_directories(env_.Path("real-tmp"));
+  fs::create_directory_symlink(env_.Path("real-tmp"), env_.Path("tmp-link"));
+  const char *before = getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  const std::string cases[] = {env_.Path("tmp-link").string(), env_.Root().string() + "//real-tmp",
+                               env_.Root().string() + "/./real-tmp"};
+  for (const std::string &tmpdir : cases) {
+    SCOPED_TRACE(tmpdir);
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    host_ = {};
+    loom::CBuild &build = NewBuild();
+    auto job = std::make_shared<loom::CFileCompile>(build);
+    job->AddFile(env_.Path("elsewhere.mib").string());
+    const bool ran = RunJob(job);
+    EXPECT_TRUE(ran);
+    const std::set<std::string> files = FilesInTemporaryFolder();
+    EXPECT_FALSE(files.empty()) << host_.output;
+    EXPECT_EQ(Recorded(), files);
+    EXPECT_NE(build.Jobs().Databases().FindByName("NOT-THERE-MIB"), nullptr) << host_.output;
+    EXPECT_EQ(host_.saveMibsOffers, 1);
+    build.RemoveTemporaryFolder();
+  }
+  if (before) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
 // Compile All: a list file of registered sources, run in one batch; an
 // empty list runs as well.
 TEST_F(RealJobs, CompileAllOverAListFile) {
