@@ -196,6 +196,11 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
   // leaves the menu as it is.
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   RestoreBars();
+  // Aliases of the default aliases file the registry refused at start.
+  if (!build_->StartAliasMessage().empty()) {
+    AppendOutput(build_->StartAliasMessage() + "\n");
+    ShowControlBar(output_, true, false);
+  }
   userManualPath_ = Q(build_->settings.userManualFile);
   SetAcceptDropFiles(true);
   MakeFolders();
@@ -215,7 +220,7 @@ CMainFrame::~CMainFrame() {
   if (build_) {
     build_->ShutDownCompiler();
     build_->RemoveTemporaryFolder();
-    build_->ModuleSources().ApplyChanges();
+    (void)build_->ModuleSources().ApplyChanges();
   }
   build_.reset();
 }
@@ -878,7 +883,13 @@ void CMainFrame::closeEvent(QCloseEvent *event) {
     return;
   }
   MdiFrame::closeEvent(event);
-  if (event->isAccepted()) SaveWindowState();
+  if (!event->isAccepted()) return;
+  SaveWindowState();
+  // The aliases added during the run (the missing-module answers among them)
+  // reach the registry now, while a refusal can still be shown.
+  const std::string message = AliasApplyMessage(build_->ModuleSources().ApplyChanges());
+  if (!message.empty())
+    kx::qt::MessageBox(this, Q(message), QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
 }
 
 // ---------------------------------------------------------------------------

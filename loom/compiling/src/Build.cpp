@@ -108,7 +108,7 @@ bool CBuild::InitPaths(const std::string &programFile) {
   (void)PrismMibInit();
   std::ifstream aliases(paths_.aliasesFile);
   if (aliases) (void)moduleSources_.ReadAliasFile(aliases);
-  moduleSources_.ApplyChanges();
+  startAliasMessage_ = AliasApplyMessage(moduleSources_.ApplyChanges());
   return true;
 }
 

@@ -19,6 +19,15 @@ std::unique_ptr<CModuleSourceEntry> NewAlias(std::string name, std::string targe
 }
 }  // namespace
 
+std::string AliasApplyMessage(const AliasApplyResult &result) {
+  std::string message;
+  for (const std::string &name : result.refused)
+    message += "The alias " + name + " could not be stored in the module registry.\n";
+  if (!result.written) message += "The module aliases could not be written to the module registry.\n";
+  if (!message.empty()) message.pop_back();
+  return message;
+}
+
 CModuleSourceEntry *CModuleSourceList::FindEntry(std::string_view name, int *index) const {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i]->name == name) {
@@ -74,7 +83,8 @@ bool CModuleSourceList::LoadRegisteredAliases() {
   return true;
 }
 
-void CModuleSourceList::ApplyChanges() {
+AliasApplyResult CModuleSourceList::ApplyChanges() {
+  AliasApplyResult result;
   // Old names of renamed aliases first, unless an alias of the list still
   // has that name (it is registered again below).
   for (const auto &held : entries_) {
@@ -93,13 +103,17 @@ void CModuleSourceList::ApplyChanges() {
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
+    if (entry.isAlias && !PrismRegisterMibModule(entry.name.c_str(), nullptr, nullptr, nullptr,
+                                                 entry.aliasTarget.c_str(), 1, 1)) {
+      result.refused.push_back(entry.name);
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     entry.committed = true;
-    if (entry.isAlias)
-      (void)PrismRegisterMibModule(entry.name.c_str(), nullptr, nullptr, nullptr, entry.aliasTarget.c_str(),
-                                   1, 1);
     ++i;
   }
-  (void)PrismWriteAliasToRegistry();
+  result.written = PrismWriteAliasToRegistry() != 0;
+  return result;
 }
 
 }  // namespace loom

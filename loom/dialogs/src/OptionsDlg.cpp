@@ -496,7 +496,15 @@ void CModuleInfoPage::OnDefault() {
 }
 
 bool CModuleInfoPage::OnApply() {
-  if (IsModified()) model_.Apply();
+  if (IsModified()) {
+    // An alias the registry refused has left the list: the rows show what
+    // is stored.
+    const std::string message = model_.Apply();
+    FillList();
+    EnableControls();
+    if (!message.empty())
+      kx::qt::MessageBox(this, Q(message), QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+  }
   return PropertyPage::OnApply();
 }
 

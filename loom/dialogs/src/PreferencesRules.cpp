@@ -156,10 +156,11 @@ AliasFileResult CModuleSourcesPageModel::ReadDefaults(std::istream &in, std::str
   return result;
 }
 
-void CModuleSourcesPageModel::Apply() {
-  store_.ApplyChanges();
+std::string CModuleSourcesPageModel::Apply() {
+  const AliasApplyResult result = store_.ApplyChanges();
   removedHere_.clear();
   editedHere_.clear();
+  return AliasApplyMessage(result);
 }
 
 void CModuleSourcesPageModel::Cancel() {

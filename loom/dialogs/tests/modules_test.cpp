@@ -164,6 +164,91 @@ TEST_F(ModuleSources, ARenamedAliasLeavesTheGlobalAliases) {
   EXPECT_EQ(AliasesIni().find("PATHED-MIB"), std::string::npos) << AliasesIni();
 }
 
+// An alias name the registry's files cannot read back is refused: the apply
+// says so and the alias leaves the list, so the page and the compiler show
+// only what a restart brings back. The aliases stored with it stay.
+TEST_F(ModuleSources, AnAliasTheRegistryRefusesIsSaidAndLeavesTheList) {
+  const char *const refused[] = {"[x]", ";c", "#c", "a=b", "a:b", " LEAD-MIB", "TRAIL-MIB ", "TWO\nLINES"};
+  // The default aliases file at start: the main window shows the message.
+  Write("bin/Aliases.txt", "[x]:SNMPv2-TC\nFILE-MIB:SNMPv2-SMI\n");
+  CBuild &build = Build();
+  EXPECT_EQ(build.StartAliasMessage(), "The alias [x] could not be stored in the module registry.");
+  EXPECT_FALSE(build.ModuleSources().FindEntry("[x]"));
+  EXPECT_EQ(RegisteredAlias("FILE-MIB"), "SNMPv2-SMI");
+  CModuleSourcesPageModel model(build.ModuleSources());
+  for (const char *name : refused) {
+    SCOPED_TRACE(name);
+    model.Open();
+    ASSERT_FALSE(model.Add(name, true, "SNMPv2-TC", ""));
+    ASSERT_FALSE(model.Add("GOOD-MIB", true, "SNMPv2-TC", "")) << "kept from the round before";
+    const std::string message = model.Apply();
+    EXPECT_NE(message.find(std::string("The alias ") + name + " could not be stored"), std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("GOOD-MIB"), std::string::npos) << message;
+    EXPECT_FALSE(build.ModuleSources().FindEntry(name));
+    EXPECT_EQ(RegisteredAlias("GOOD-MIB"), "SNMPv2-TC");
+    model.Remove(*build.ModuleSources().FindEntry("GOOD-MIB"));
+    EXPECT_EQ(model.Apply(), "");
+  }
+  model.Open();
+  ASSERT_FALSE(model.Add("GOOD-MIB", true, "SNMPv2-TC", ""));
+  EXPECT_EQ(model.Apply(), "");
+  EXPECT_NE(AliasesIni().find("GOOD-MIB"), std::string::npos) << AliasesIni();
+
+  // On the page: Apply shows the refusal and the row goes.
+  COptionsDlg sheet(build, host_);
+  sheet.show();
+  ASSERT_TRUE(sheet.SetActivePage(3));
+  QWidget *page = sheet.GetPage(3);
+  auto *list = Control<QTreeWidget>(page, 1008);
+  kxtest::WhenModalShown([](QWidget *dialog) {
+    Control<QLineEdit>(dialog, 1015)->setText("[x]");
+    Control<QCheckBox>(dialog, 1001)->click();
+    Control<QComboBox>(dialog, 1074)->setEditText("SNMPv2-TC");
+    Control<QPushButton>(dialog, kIdOk)->click();
+  });
+  const auto rows = [list] {
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+    names.sort();
+    return names.join(' ');
+  };
+  Control<QPushButton>(page, 1015)->click();
+  ASSERT_EQ(rows(), "FILE-MIB GOOD-MIB [x]");
+  auto error = std::make_shared<QString>();
+  kxtest::WhenModalShown([error](QWidget *box) {
+    *error = BoxText(box);
+    box->close();
+  });
+  sheet.Button(kx::docview::ID_APPLY_NOW)->click();
+  ASSERT_TRUE(PumpUntil([&] { return !error->isEmpty(); }, 10000));
+  EXPECT_EQ(*error, "The alias [x] could not be stored in the module registry.");
+  EXPECT_EQ(rows(), "FILE-MIB GOOD-MIB");
+  EXPECT_FALSE(build.ModuleSources().FindEntry("[x]"));
+}
+
+// An aliases file that cannot be written is said too; the aliases stay in
+// the list (the registry holds them, and the apply at exit tries again).
+TEST_F(ModuleSources, AnAliasesFileThatCannotBeWrittenIsSaid) {
+  CBuild &build = Build();
+  CModuleSourcesPageModel model(build.ModuleSources());
+  model.Open();
+  ASSERT_FALSE(model.Add("GOOD-MIB", true, "SNMPv2-TC", ""));
+  ASSERT_EQ(model.Apply(), "");
+  fs::path ini;
+  for (const auto &entry : fs::recursive_directory_iterator(env_.Root()))
+    if (entry.path().filename() == "aliases.ini") ini = entry.path();
+  ASSERT_FALSE(ini.empty());
+  // A file where the folder was: not writable even for the superuser.
+  const fs::path folder = ini.parent_path();
+  fs::remove_all(folder);
+  { std::ofstream(folder) << "not a folder"; }
+  model.Open();
+  ASSERT_FALSE(model.Add("LATER-MIB", true, "SNMPv2-TC", ""));
+  EXPECT_EQ(model.Apply(), "The module aliases could not be written to the module registry.");
+  EXPECT_TRUE(build.ModuleSources().FindEntry("LATER-MIB"));
+}
+
 TEST_F(ModuleSources, PageOptionsAddAndRemove) {
   Write("bin/Aliases.txt", "FOO-MIB:BAR-MIB\n");
   COptionsDlg sheet(Build(), host_);

@@ -72,6 +72,9 @@ class CBuild : private IRunnerClient {
   const BuildPaths &Paths() const { return paths_; }
   const CProfile &Profile() const { return profile_; }
   CModuleSourceList &ModuleSources() { return moduleSources_; }
+  // What the start's apply of the default aliases file did not store in the
+  // module registry (empty when all was stored); the main window shows it.
+  const std::string &StartAliasMessage() const { return startAliasMessage_; }
   IBuildHost &Host() { return host_; }
   // Empties and removes the temporary folder (its files only, never what
   // another program put in a folder below it).
@@ -102,6 +105,7 @@ class CBuild : private IRunnerClient {
   CProfile profile_;
   BuildPaths paths_;
   CModuleSourceList moduleSources_;
+  std::string startAliasMessage_;
   std::string outputText_;
   std::string checkText_;
   int selector_ = kOutputText;

@@ -30,6 +30,17 @@ enum class AliasFileResult {
   kStopped,    // a line with an empty name
 };
 
+// What an apply could not store in the module registry.
+struct AliasApplyResult {
+  std::vector<std::string> refused;  // aliases the registry would not register
+  bool written = true;               // the registry's aliases file was written
+  bool Ok() const { return refused.empty() && written; }
+};
+
+// The message that tells the user what an apply did not store; empty when
+// everything was stored.
+std::string AliasApplyMessage(const AliasApplyResult &result);
+
 class CModuleSourceList {
  public:
   // The first entry of exactly that name and its index (-1 when none).
@@ -50,8 +61,10 @@ class CModuleSourceList {
   bool LoadRegisteredAliases();
   // Drops the entries marked removed (unregistering their aliases) and
   // registers the other aliases with the module registry, then writes the
-  // registry's aliases file. A registry call that fails leaves the entry.
-  void ApplyChanges();
+  // registry's aliases file. An alias the registry refuses (a name its files
+  // cannot hold, a folder it cannot write) leaves the list, so neither the
+  // page nor the compiler shows an alias that a restart would not have.
+  AliasApplyResult ApplyChanges();
 
  private:
   std::vector<std::unique_ptr<CModuleSourceEntry>> entries_;

@@ -84,8 +84,9 @@ class CModuleSourcesPageModel {
   // Reads the default aliases file: the result of reading and, for a
   // corrupted file, the message shown.
   AliasFileResult ReadDefaults(std::istream &in, std::string *message);
-  // Apply: the removals leave, the aliases are registered.
-  void Apply();
+  // Apply: the removals leave, the aliases are registered; the message
+  // names what the registry did not store (empty when all was stored).
+  std::string Apply();
   // Cancel: the entries added since the last apply leave, and the removals
   // and edits of this use are taken back, so no kept alias is unregistered
   // or changed later.
