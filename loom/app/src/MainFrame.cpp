@@ -702,8 +702,16 @@ int CMainFrame::ScanDatabaseFiles(const QString &folder, bool includeSubfolders,
         ++registered;
       if (loadedHere) (void)VltUnloadModule(loadName.c_str());
     }
-    (void)PrismWriteToRegistry();
+    // Registrations that do not reach their files are gone at the next
+    // start, though the list shows them now.
+    const bool written = PrismWriteToRegistry() != 0;
     RefreshModuleList();
+    if (registered > 0 && !written) {
+      QApplication::restoreOverrideCursor();
+      kx::qt::MessageBox(this, QStringLiteral("Cannot save MIB module information to registry"),
+                         QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
   }
   SetStatusText(QStringLiteral("Ready"));
   QApplication::restoreOverrideCursor();

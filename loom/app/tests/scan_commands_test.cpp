@@ -4,7 +4,9 @@
 // files" off), and Batch Compile reads its options from the dialog.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <fstream>
 
 #include "dialog_driver.h"
 #include "loom_fixture.h"
@@ -88,6 +90,39 @@ TEST_F(LoomScanCommands, ScanForDatabaseFilesRegistersEachDatabase) {
             env_.Path("db/SNMP-TARGET-MIB.smidb").string());
   EXPECT_EQ(Frame().Build().Profile().GetString(kSettingsSection, "ScanDatabaseFilesPath", ""),
             env_.Path("db").string());
+}
+
+// Registrations that cannot be written (a file where the registrations
+// folder was: not writable even for the superuser) are said, not passed over.
+TEST_F(LoomScanCommands, ScanForDatabaseFilesSaysWhenTheRegistrationsCannotBeWritten) {
+  ASSERT_GT(kxtest::CopyMibCorpus(env_.Path("src")), 20u);
+  kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env_.Path("src"), env_.Path("db"));
+  Start({});
+  for (const auto &entry : fs::directory_iterator(env_.Path("db")))
+    if (entry.path().extension() == ".smidb")
+      (void)PrismUnregisterMibModule(entry.path().stem().string().c_str(), ROSTER_REMOVE_MODULE, nullptr);
+  ASSERT_TRUE(PrismWriteToRegistry());
+  fs::path folder;
+  for (const auto &entry : fs::recursive_directory_iterator(env_.Root()))
+    if (entry.path().filename() == "Module Registrations") folder = entry.path();
+  ASSERT_FALSE(folder.empty());
+  fs::remove_all(folder);
+  { std::ofstream(folder) << "not a folder"; }
+
+  auto error = std::make_shared<QString>();
+  kxtest::WhenModalShown([folder = env_.Path("db").string(), error](QWidget *dialog) {
+    Control<QComboBox>(dialog, 1055)->setEditText(QString::fromStdString(folder));
+    if (auto *box = Control<QCheckBox>(dialog, 1047); !box->isChecked()) box->click();
+    Control<QPushButton>(dialog, kIdOk)->click();
+    kxtest::WhenModalShown([error](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>()) *error += label->text();
+      box->close();
+    });
+  });
+  Frame().UpdateCommands();
+  ASSERT_TRUE(Frame().ExecuteCommand(ID_SCAN_DATABASES));
+  ASSERT_TRUE(PumpUntil([&] { return !error->isEmpty(); }, 60000));
+  EXPECT_EQ(*error, "Cannot save MIB module information to registry");
 }
 
 }  // namespace
