@@ -508,8 +508,8 @@ bool XmlSaveDocument(const TXmlDocument &document, const std::string &path, bool
   bool created = false;
   mode_t oldMode = 0600;
   if (ownerOnly && !PrepareOwnerOnlyFile(path, &created, &oldMode)) return false;
-  const std::u16string widePath = Wide(path);
-  const bool ok = QuillWriteW(document.Doc(), widePath.c_str()) == 1;
+  // The path goes over as its bytes: a folder name need not be UTF-8.
+  const bool ok = QuillWriteA(document.Doc(), path.c_str()) == 1;
   // A failed save leaves the old file as it was, its mode too.
   if (!ok && created) unlink(path.c_str());
   if (!ok && ownerOnly && !created) chmod(path.c_str(), oldMode);
@@ -521,8 +521,7 @@ TXmlDocument XmlLoadVantageDocument(const std::string &path, const TVantageXmlKi
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   TXmlDocument document(QuillCreateDocument());
-  const std::u16string widePath = Wide(path);
-  if (!document || QuillLoadFromFileW(document.Doc(), widePath.c_str()) != 1) return {};
+  if (!document || QuillLoadFromFileA(document.Doc(), path.c_str()) != 1) return {};
   HQUILLNODE root = document.Root();
   if (!root || XmlGetNodeName(document.Doc(), root, u"") != XmlRootName(kind) ||
       XmlReadAttribute(document.Doc(), root, u"version", u"") != acceptedVersion || !document.General())

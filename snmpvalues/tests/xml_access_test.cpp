@@ -348,6 +348,31 @@ TEST_F(XmlAccess, LongOctetStringsAndTextsRoundTrip) {
   EXPECT_EQ(XmlGetNodeText(read.Doc(), read.General(), std::string("x")).size() > 100000, true);
 }
 
+// Folder names are bytes: a home or data folder whose name is not UTF-8
+// (made under another locale) still holds the files written there.
+TEST_F(XmlAccess, FilesInFoldersWhoseNamesAreNotUtf8) {
+  KXTEST_REQUIRE_TOOL("xmllint");
+  const std::string folder = File("caf\xE9 \xFF");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (const bool ownerOnly : {false, true}) {
+    SCOPED_TRACE(ownerOnly);
+    const std::string file = folder + "/bookmarks \xE9.xml";
+    {
+      TXmlDocument document = XmlCreateVantageDocument(vantage_xml::Bookmarks);
+      ASSERT_TRUE(XmlAddNode(document.Doc(), document.General(), u"name", u"kept"));
+      ASSERT_TRUE(XmlSaveDocument(document, file, ownerOnly));
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", file}, 20000), 0);
+    TXmlDocument read = XmlLoadVantageDocument(file, vantage_xml::Bookmarks, u"1.0");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(XmlFindChild(read.Doc(), read.General(), u"name", u""), u"kept");
+    std::filesystem::remove(file);
+  }
+  // No temporary file is left behind in the folder.
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST_F(XmlAccess, OwnerOnlyFilesAreReadableByTheirOwnerAlone) {
   const std::string file = File("secret.apfx");
   TXmlDocument document = XmlCreateVantageDocument(vantage_xml::AgentProfiles);
