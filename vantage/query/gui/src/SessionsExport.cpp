@@ -250,8 +250,8 @@ void ImportElementsV2(HQUILLDOC doc, HQUILLNODE container, const std::string &fo
 TXmlDocument LoadAny(const std::string &fileName) {
   if (!IsFile(fileName)) return {};
   TXmlDocument document(QuillCreateDocument());
-  const std::u16string path = W(fileName);
-  if (!document || QuillLoadFromFileW(document.Doc(), path.c_str()) != 1) return {};
+  // The path goes over as its bytes: a folder name need not be UTF-8.
+  if (!document || QuillLoadFromFileA(document.Doc(), fileName.c_str()) != 1) return {};
   return document;
 }
 

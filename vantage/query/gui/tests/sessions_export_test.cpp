@@ -163,6 +163,31 @@ TEST_F(SessionsExport, HostileNamesStayInsideTheImportFolder) {
   EXPECT_FALSE(fs::exists(env_.Root() / "outside.apfx"));
 }
 
+// An export file kept in a folder whose name is not UTF-8 (made under
+// another locale) imports again, in both formats.
+TEST_F(SessionsExport, FilesInAFolderWhoseNameIsNotUtf8Import) {
+  MakeTree();
+  Open();
+  const std::string folder = Out("caf\xE9");
+  ASSERT_TRUE(fs::create_directory(folder));
+  for (const char *name : {"/all.apfx", "/all.apf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = folder + name;
+    const TSessionsExportResult written =
+        IsExportFormatV1(file) ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
+                               : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+    ASSERT_TRUE(written.written);
+    ExpectXmllintAccepts(file);
+    const TSessionsImportResult read =
+        IsExportFormatV1(file) ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.imported, 3);
+    TAgentProfile back;
+    ASSERT_TRUE(back.LoadAgentProfileXml3(read.folder + "/Lab/router.apfx"));
+    EXPECT_EQ(back.sFCommunity, "lab-ro");
+  }
+}
+
 // Containers nested as deep as a document may nest them are read without
 // running out of stack: a profile below 9,990 "root_folder" levels imports,
 // in both formats.
