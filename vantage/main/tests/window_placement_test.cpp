@@ -291,6 +291,35 @@ TEST(WindowPlacementGuard, AWindowThatGrowsToItsNewMinimumStaysOnTheScreen) {
   RemoveWindowPlacementGuard();
 }
 
+// A dialog the program has not placed opens over its owner, also when the
+// owner's menu bar lies where the dialog is before it centres itself: the
+// exit question over a window at the top of the screen opened at the
+// screen's left edge, just below the menu.
+TEST(WindowPlacementGuard, AnUnplacedDialogOpensOverItsOwner) {
+  QScreen *small = ScreenWith(kSmallScreen);
+  ASSERT_NE(small, nullptr);
+  InstallWindowPlacementGuard();
+  QWidget owner;
+  owner.setScreen(small);
+  auto *layout = new QVBoxLayout(&owner);
+  layout->setMenuBar(new QMenuBar(&owner));
+  static_cast<QMenuBar *>(layout->menuBar())->addMenu(QStringLiteral("&File"));
+  layout->addWidget(new QLabel(QStringLiteral("owner"), &owner));
+  owner.setGeometry(QRect(kSmallScreen.topLeft(), QSize(900, 700)));
+  owner.show();
+  QApplication::processEvents();
+  QDialog dialog(&owner);
+  (new QVBoxLayout(&dialog))->addWidget(new QLabel(QStringLiteral("Close the window?"), &dialog));
+  dialog.resize(400, 150);
+  dialog.show();
+  QApplication::processEvents();
+  const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
+  // Centred as the toolkit centres a dialog: within the frame it allows for.
+  EXPECT_LE(std::abs(offset.x()), 50) << PlacementRectText(dialog.frameGeometry());
+  EXPECT_LE(std::abs(offset.y()), 50) << PlacementRectText(dialog.frameGeometry());
+  RemoveWindowPlacementGuard();
+}
+
 // The rule itself: inside the work area, below the owner's menu bar unless
 // the user put the window there, shortened to fit below it.
 TEST(GuardedWindowPlacement, OnTheScreenAndOffTheOwnersMenu) {

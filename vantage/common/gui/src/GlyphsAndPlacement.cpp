@@ -266,6 +266,11 @@ class TWindowPlacementGuardFilter : public QObject {
     if (!widget->isWindow()) return false;
     const Qt::WindowType type = widget->windowType();
     if (type != Qt::Window && type != Qt::Dialog) return false;
+    // A dialog that has no place yet centres itself over its owner in its
+    // own show handler, after this filter has seen the Show: a move made
+    // here would leave it at the screen's corner it has not left yet. Its
+    // ShowToParent comes after that handler.
+    if (kind == QEvent::Show && type == Qt::Dialog && !widget->testAttribute(Qt::WA_Moved)) return false;
     if (kind == QEvent::Resize) {
       const QSize old = static_cast<QResizeEvent *>(event)->oldSize();
       const QSize least = widget->minimumSize();
