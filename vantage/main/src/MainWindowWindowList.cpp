@@ -276,7 +276,10 @@ void TZormVT32::ButtonRunMibCompilerClick() {
 }
 
 bool TZormVT32::FormCloseQuery() {
-  if (closeWithoutQuestion_ || IsSplashShown() || !preferences_.bExitConfirmation()) return true;
+  // Only a splash still on the screen stands for a start not yet done: once
+  // hidden it lingers for its minimum time, with the window in use.
+  const bool splashOnScreen = Splash() && Splash()->isVisible();
+  if (closeWithoutQuestion_ || splashOnScreen || !preferences_.bExitConfirmation()) return true;
   kx::qt::TaskDialogSpec spec;
   spec.title = QStringLiteral("Korinex Vantage - Exit");
   spec.icon = kx::qt::TaskIcon::Question;

@@ -123,6 +123,25 @@ TEST_F(MainWindowTest, SplashFollowsItsPreference) {
   EXPECT_TRUE(RunUntil([] { return !IsSplashShown(); }, 10000));
 }
 
+// The splash is hidden when the first show ends and lives on for its
+// minimum time: a window closed in that time still asks first (it closed
+// at once, unasked).
+TEST_F(MainWindowTest, ClosingAsksOnceTheSplashIsHidden) {
+  Vantage v({}, kx::qt::IDCANCEL, /*noSplash=*/false);
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbExitConfirmation(true);
+  // However long the start took, a splash that is hidden but not yet gone.
+  CreateSplash();
+  SplashAllowHide();
+  ASSERT_TRUE(IsSplashShown());
+  ASSERT_FALSE(Splash()->isVisible());
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(v.dialogs, std::vector<std::string>{"Close Korinex Vantage?"});
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(RunUntil([] { return !IsSplashShown(); }, 10000));
+}
+
 TEST_F(MainWindowTest, FirstUseUpdateQuestionSetsTheUpdateSettings) {
   for (int answer : {kx::qt::IDYES, kx::qt::IDNO}) {
     kxtest::TempEnvironment env;
