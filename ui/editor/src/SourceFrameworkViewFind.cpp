@@ -113,6 +113,12 @@ void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
         ShowNotFound(state.findText);
       break;
     case kFindReplace: {
+      // An empty find text has no match to replace (as Replace All finds
+      // none): it would only insert the replace text again on every press.
+      if (state.patternLength <= 0) {
+        ShowNotFound(state.findText);
+        break;
+      }
       state.start = selection ? pane_->SelectionStart() : pane_->Caret();
       if (!FindNext(state, state.findText, found)) {
         ShowNotFound(state.findText);

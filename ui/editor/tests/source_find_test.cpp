@@ -188,6 +188,27 @@ TEST_F(FindFixture, ReplaceAllFirstStaysInTheSelectionThenCoversTheDocument) {
   EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
 }
 
+// An empty find text matches nothing to replace: each Replace put the
+// replace text in front of the line instead, one more copy per click.
+TEST_F(FindFixture, ReplaceWithAnEmptyFindTextChangesNothing) {
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "with a selection" : "with the caret only");
+    CSourceViewMfc *view = OpenReplacing(selected ? "empty-sel.mib" : "empty.mib", "ABC x\r\nABC", "", "ZZ");
+    ASSERT_NE(view, nullptr);
+    MibTestDoc *doc = Doc(view);
+    if (selected) Select(view, SourcePos(0, 0), SourcePos(3, 0));
+    ui.messages.clear();
+    for (int press = 0; press < 3; ++press) Dialog()->PressReplace();
+    Dialog()->PressReplaceAll();
+    EXPECT_EQ(doc->Text(), "ABC x\nABC");
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(ui.messages.size(), 4u);
+    EXPECT_EQ(ui.messages[0], "Cannot find the string ''");
+    Dialog()->close();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(FindFixture, TheReplaceDialogOffersTheLastReplaceTextAgain) {
   CSourceViewMfc *view = OpenReplacing("again.mib", "ABC x ABC\r\nABC", "ABC", "Q");
   ASSERT_NE(view, nullptr);
