@@ -803,10 +803,7 @@ void CMainFrame::CheckOutsideChanges() {
         noToAll = answer == CMessageBoxEx::kNoToAll;
       }
       if (reload) {
-        if (doc->OnOpenDocument(path)) {
-          doc->SetModifiedFlag(false);
-          doc->UpdateAllViews(nullptr);
-        }
+        (void)doc->ReloadFile();
       } else {
         doc->SetModifiedFlag(true);
       }

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <filesystem>
+#include <vector>
 
 #include "datafolders/common_data_path.h"
 #include "kxdocview/CommandIds.h"
@@ -53,6 +54,25 @@ bool CMibSourceDoc::SaveSource(const QString &path) {
   recolorOnRename_ = true;
   RememberFileTime();
   return saved;
+}
+
+bool CMibSourceDoc::ReloadFile() {
+  // Loading replaces the lines before it can fail: without the copy a
+  // refused wrap left one empty line, a file error the lines read so far,
+  // and saving that wrote it over the file.
+  std::vector<kx::editor::CMibLine> shown = lines_;
+  const int bookmarks = bookmarkCount;
+  if (OnOpenDocument(GetPathName())) {
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr);
+    return true;
+  }
+  lines_ = std::move(shown);
+  bookmarkCount = bookmarks;
+  RelexLines(0, GetLineCount());
+  SetModifiedFlag(true);
+  UpdateAllViews(nullptr);
+  return false;
 }
 
 void CMibSourceDoc::SetColoring(bool on) {

@@ -137,6 +137,43 @@ TEST_F(SourceWindows, RealSourcesOpenEditAndSave) {
   }
 }
 
+// A file changed on disk that cannot be loaded again (its long line not
+// wrapped, a NUL byte in it) leaves the text that was shown, marked
+// modified: the reload had left one empty line or a cut-off text, which a
+// save then wrote over the file.
+TEST_F(SourceWindows, AFailedReloadKeepsTheTextShown) {
+  const struct {
+    const char *name;
+    std::string changed;
+  } cases[] = {
+      {"refused wrap", "A DEFINITIONS ::= BEGIN\n" + std::string(2000, 'x') + "\nEND\n"},
+      {"NUL byte", std::string("A DEFINITIONS ::= BEGIN\nx\0y\nEND\n", 32)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = Write("reload.mib", "A DEFINITIONS ::= BEGIN\nEND\n");
+    CMibSourceView *view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CMibSourceDoc &doc = *view->GetMibDoc();
+    view->Editor().MoveCaretTo(SourcePos(0, 1), 0);
+    view->Editor().HandleText("-- mine\n");
+    Write("reload.mib", c.changed);
+    EXPECT_FALSE(doc.ReloadFile());
+    ASSERT_EQ(doc.GetLineCount(), 4);
+    EXPECT_EQ(Line(doc, 0), "A DEFINITIONS ::= BEGIN");
+    EXPECT_EQ(Line(doc, 1), "-- mine");
+    EXPECT_EQ(Line(doc, 2), "END");
+    EXPECT_TRUE(doc.IsModified());
+    // A file that loads replaces the text and is not modified.
+    Write("reload.mib", "B DEFINITIONS ::= BEGIN\nEND\n");
+    EXPECT_TRUE(doc.ReloadFile());
+    EXPECT_EQ(Line(doc, 0), "B DEFINITIONS ::= BEGIN");
+    EXPECT_FALSE(doc.IsModified());
+    doc.OnCloseDocument();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(SourceWindows, CommentOutIsOneUndoStepPerLine) {
   std::string text;
   for (int i = 0; i < 9; ++i) text += "line" + std::to_string(i) + "\n";

@@ -27,6 +27,11 @@ class CMibSourceDoc : public kx::editor::CMibSourceDocBase {
   // then records the file's time. False when the save failed or was cancelled.
   bool SaveSource(const QString &path);
 
+  // Opens the document's file again (the file changed on disk) and updates
+  // the views. A reload that fails (a refused wrap, a file error) keeps the
+  // text shown before, marked modified, and gives false.
+  bool ReloadFile();
+
   // Switches colouring, except for the rename of a save.
   void SetColoring(bool on) override;
 
