@@ -242,9 +242,15 @@ YangType CSmidb2Yang::MapType(hVltNode node, bool noImport, const std::string &t
   return type;
 }
 
+// The conventions and the type assignments resolve together: a convention
+// may be defined on a type assignment of the module (and the other way
+// round), and such a typedef keeps the type and restrictions it derives from.
 bool CSmidb2Yang::BuildTypedefs() {
-  CollectTypedefs(VLT_TYPE_TEXTUAL_CONVENTION);
-  CollectTypedefs(VLT_TYPE_TYPE_ASSIGNMENT);
+  std::vector<std::string> entries;
+  for (atlas::VltEnumFunction enumerate : {VltEnumTextualConvention, VltEnumTypeAssignments})
+    atlas::WalkEnumeration(
+        enumerate, [&entries](const std::string &entry) { entries.push_back(entry); }, loadName_);
+  ResolveTypedefs(entries);
   return true;
 }
 
@@ -260,7 +266,11 @@ bool CSmidb2Yang::CollectTypedefs(int kind) {
   std::vector<std::string> entries;
   atlas::WalkEnumeration(
       enumerate, [&entries](const std::string &entry) { entries.push_back(entry); }, loadName_);
+  ResolveTypedefs(entries);
+  return true;
+}
 
+void CSmidb2Yang::ResolveTypedefs(const std::vector<std::string> &entries) {
   struct Pending {
     hVltNode node;
     std::string entry;
@@ -299,5 +309,4 @@ bool CSmidb2Yang::CollectTypedefs(int kind) {
     typedef_.type = MapType(item.node, typedef_.module != module.name, {}, {});
     module.typedefs.push_back(std::move(typedef_));
   }
-  return true;
 }

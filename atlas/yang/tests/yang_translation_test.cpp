@@ -450,6 +450,26 @@ TEST_F(YangTranslationTest, TypeTable) {
   translator.UnloadModule("KX-YANG-TEST-MIB");
 }
 
+// A convention defined on a type assignment derives from its typedef, so
+// the assignment's size stays a restriction of the convention.
+TEST_F(YangTranslationTest, ConventionOnATypeAssignmentKeepsItsRestriction) {
+  Translated fixture = Translate("KX-YANG-ASSIGN-MIB");
+  ASSERT_TRUE(fixture.translated);
+  const YangModule &m = fixture.model;
+  const YangTypedef *octets = FindTypedef(m, "KxOctets");
+  ASSERT_NE(octets, nullptr);
+  EXPECT_EQ(octets->type.name, "binary");
+  EXPECT_EQ(octets->type.length, "0..64");
+  const YangTypedef *name = FindTypedef(m, "KxName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->type.name, m.prefix + ":KxOctets");
+  EXPECT_EQ(name->displayHint, "255a");
+  const YangNode *leaf = Find(m.dataNodes, "kxAssignName");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->type.name, m.prefix + ":KxName");
+  EXPECT_EQ(leaf->type.length, "0..16");
+}
+
 TEST_F(YangTranslationTest, DataTreeOfTheFixture) {
   Translated fixture = Translate("KX-YANG-TEST-MIB");
   ASSERT_TRUE(fixture.translated);

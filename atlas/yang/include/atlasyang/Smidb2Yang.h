@@ -171,6 +171,7 @@ class CSmidb2Yang {
   YangType MapType(hVltNode node, bool noImport, const std::string &typeName, const std::string &path);
   bool BuildTypedefs();
   bool CollectTypedefs(int kind);
+  void ResolveTypedefs(const std::vector<std::string> &entries);
   std::string MakeRange(hVltNode node);
   bool ReadNamedNumbers(hVltNode node, std::vector<YangEnumItem> &items);
   std::string GetNodeSyntax(hVltNode node);
