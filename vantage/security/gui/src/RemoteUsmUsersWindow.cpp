@@ -81,6 +81,29 @@ bool SortsBefore(const QTreeWidgetItem *a, const QTreeWidgetItem *b, int column,
   return result < 0;
 }
 
+// The row's security name as the agent holds it: the octets of
+// usmUserSecurityName, else the user name that ends the index. The list shows
+// a name that is not printable in hex; the key check and the selection after
+// a refresh need the octets themselves.
+std::string RowSecurityName(const agentusm::TAgentUserDescriptor &row) {
+  const TKeptVarBind *name = row.Column(uucSecurityName);
+  if (name && IsOctetSyntax(name->value.syntax) && name->value.value.string.ptr)
+    return std::string(reinterpret_cast<const char *>(name->value.value.string.ptr),
+                       name->value.value.string.len);
+  const auto &i = row.oidInstance;
+  const size_t n = i.empty() ? 0 : i[0];
+  std::string text;
+  if (i.size() < n + 2) return text;
+  for (size_t k = n + 2; k < i.size(); ++k) text.push_back(char(i[k] & 0xFF));
+  return text;
+}
+
+// The selected user's name as the list shows it.
+QString ShownSecurityName(const QTreeWidget *list) {
+  const QTreeWidgetItem *item = list->currentItem();
+  return item ? item->text(1) : QString();
+}
+
 QString OperationName(int operation) {
   switch (operation) {
     case uuoClone:
@@ -449,7 +472,9 @@ bool TFormRemoteUsmUsers::BuildUsmUserList() {
 bool TFormRemoteUsmUsers::SelectUser(const std::string &securityName) {
   for (int i = 0; i < ListViewAgentUsers_->topLevelItemCount(); ++i) {
     QTreeWidgetItem *item = ListViewAgentUsers_->topLevelItem(i);
-    if (item->text(1).toStdString() == securityName) {
+    const int index = item->data(0, Qt::UserRole).toInt();
+    if (index >= 0 && size_t(index) < rows_.Rows().size() &&
+        RowSecurityName(*rows_.Rows()[size_t(index)]) == securityName) {
       ListViewAgentUsers_->setCurrentItem(item);
       return true;
     }
@@ -465,8 +490,8 @@ const agentusm::TAgentUserDescriptor *TFormRemoteUsmUsers::SelectedRow() const {
 }
 
 std::string TFormRemoteUsmUsers::SelectedSecurityName() const {
-  QTreeWidgetItem *item = ListViewAgentUsers_->currentItem();
-  return item ? item->text(1).toStdString() : std::string();
+  const agentusm::TAgentUserDescriptor *row = SelectedRow();
+  return row ? RowSecurityName(*row) : std::string();
 }
 
 bool TFormRemoteUsmUsers::NeedSelection() const {
@@ -528,9 +553,9 @@ void TFormRemoteUsmUsers::AgentPropertiesChanged(const void *sender) {
 void TFormRemoteUsmUsers::ActionCloneUserExecute() {
   if (!NeedSelection()) return;
   QString name = "New user";
-  if (!ShowInputTaskDialog(
-          "Clone user", "Clone new user from user \"" + QString::fromStdString(SelectedSecurityName()) + "\"",
-          name, this))
+  if (!ShowInputTaskDialog("Clone user",
+                           "Clone new user from user \"" + ShownSecurityName(ListViewAgentUsers_) + "\"",
+                           name, this))
     return;
   (void)CommitUsmUserChange(uuoClone, name.toStdString(), {});
 }
@@ -546,7 +571,7 @@ void TFormRemoteUsmUsers::ActionDisableUserExecute() {
 void TFormRemoteUsmUsers::ActionDeleteUserExecute() {
   if (!NeedSelection()) return;
   const int answer =
-      ShowTaskMessage("Are you sure you want to delete \"" + QString::fromStdString(SelectedSecurityName()) +
+      ShowTaskMessage("Are you sure you want to delete \"" + ShownSecurityName(ListViewAgentUsers_) +
                           "\" user from remote SNMP agent?",
                       mtConfirmation, MsgButton(mbYes) | MsgButton(mbNo), 0, QString(), QString());
   // Only an explicit Yes deletes; a dismissed box deletes nothing.

@@ -310,6 +310,69 @@ TEST_F(RemoteUsmSnmpdTest, TheNewKeyIsCheckedAsAPlainUserWhateverTheAdministrato
   WaitIdle();
 }
 
+// A security name the list shows in hex (here one with a tab) is still the
+// agent's name: the clone stays selected after the refresh, and the check of
+// its changed key speaks as that name, so a good change is not called refused.
+TEST_F(RemoteUsmSnmpdTest, AUserShownInHexKeepsItsNameForSelectionAndKeyCheck) {
+  const std::string name = "tab\tuser";
+  OpenWindow();
+  ASSERT_TRUE(window_->SelectUser("lonely"));
+  kxtest::WhenModalShown([name](QWidget *w) {
+    w->findChild<QLineEdit *>()->setText(QString::fromStdString(name));
+    QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+  });
+  window_->ActionCloneUserExecute();
+  WaitIdle();
+  ASSERT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
+  ASSERT_EQ(window_->SelectedSecurityName(), name);
+  EXPECT_NE(window_->ListViewAgentUsers()->currentItem()->text(1).toStdString(), name);
+  window_->ActionEnableUserExecute();
+  WaitIdle();
+  ASSERT_TRUE(window_->SelectUser(name));
+  EXPECT_EQ(window_->ListViewAgentUsers()->currentItem()->text(5).toStdString(), "active(1)");
+
+  // Any box that opens is answered and kept; once the change is over the
+  // watch is handed a plain window, so that it ends there and then.
+  auto box = std::make_shared<std::string>();
+  auto watching = std::make_shared<bool>(true);
+  auto ended = std::make_shared<bool>(false);
+  QWidget end;
+  QWidget *endWindow = &end;
+  AnswerPassword("lonelypassword1", [box, watching, ended, endWindow] {
+    AnswerPassword("tabpassword1", [box, watching, ended, endWindow] {
+      kxtest::WhenShown(
+          [watching, endWindow]() -> QWidget * {
+            return *watching ? QApplication::activeModalWidget() : endWindow;
+          },
+          [box, watching, ended](QWidget *w) {
+            if (!*watching) {
+              *ended = true;
+              return;
+            }
+            if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w))
+              *box = t->Spec().mainInstruction.toStdString();
+            QTest::keyClick(w, Qt::Key_Escape);
+          },
+          30000);
+    });
+  });
+  window_->ActionSetAuthPasswordExecute();
+  WaitIdle();
+  *watching = false;
+  end.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return *ended || !box->empty(); }, 10000));
+  EXPECT_EQ(*box, "");
+  EXPECT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
+  EXPECT_EQ(window_->SelectedSecurityName(), name);
+
+  kxtest::WhenModalShown([](QWidget *w) {
+    if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w)) t->Button(kx::qt::IDYES)->click();
+  });
+  window_->ActionDeleteUserExecute();
+  WaitIdle();
+  EXPECT_FALSE(window_->SelectUser(name));
+}
+
 // The walk ends cleanly at noSuchName (SNMPv1), endOfMibView and the first
 // OID past the table, also when get-bulk splits the table over many answers.
 TEST_F(RemoteUsmSnmpdTest, WalksEndCleanlyAndAssembleSplitAnswers) {
