@@ -1,7 +1,18 @@
 // The template grammar of custom reports.
 #include "MacroText.h"
 
+#include <algorithm>
+
 namespace atlas::macrotext {
+
+namespace {
+
+// A "$" of an inserted value (a database text naming "$DEFVAL" or "$TAB",
+// say) stands as this byte until ReplaceSpecialChars, so the macros
+// replaced after it and the special characters leave the value as it is.
+constexpr char kInsertedDollar = '\x1A';
+
+}  // namespace
 
 bool ReplaceMacro(std::string &text, std::string_view macro, const MacroValueFn &value) {
   bool found = false;
@@ -9,6 +20,7 @@ bool ReplaceMacro(std::string &text, std::string_view macro, const MacroValueFn 
     found = true;
     const size_t after = at + macro.size();
     MacroValue v = value(text, after);
+    std::replace(v.text.begin(), v.text.end(), '$', kInsertedDollar);
     text.replace(at, macro.size() + v.consumed, v.text);
     at += v.text.size();
   }
@@ -55,6 +67,7 @@ void ReplaceSpecialChars(std::string &text) {
     text.replace(at, 5, "\r\n");
     at += 2;
   }
+  std::replace(text.begin(), text.end(), kInsertedDollar, '$');
 }
 
 }  // namespace atlas::macrotext

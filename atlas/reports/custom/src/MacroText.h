@@ -22,8 +22,9 @@ struct MacroValue {
 using MacroValueFn = std::function<MacroValue(const std::string &text, size_t after)>;
 
 // Replaces every occurrence of MACRO (exact characters, no delimiter
-// needed) from left to right; text inserted for it is not searched again.
-// True when MACRO occurred.
+// needed) from left to right; text inserted for it is not searched again,
+// by this macro or a later one: its "$" is held back until
+// ReplaceSpecialChars. True when MACRO occurred.
 bool ReplaceMacro(std::string &text, std::string_view macro, const MacroValueFn &value);
 
 // Behind a text macro: "[$NOCRLF]" (one line) or "[]" (kept lines); how
@@ -47,7 +48,8 @@ inline constexpr std::string_view kNameListSuffixes[] = {"_FULL", "_SIMPLE"};
 inline constexpr std::string_view kComplianceSuffixes[] = {"_ALL", "_MCGROUPS", "_GROUPS", "_OBJECTS"};
 inline constexpr std::string_view kCapabilitiesSuffixes[] = {"_ALL", "_INCLUDES", "_VARIATIONS"};
 
-// Replaces every "$TAB" and "$CRLF" by a tab and a line end.
+// Replaces every "$TAB" and "$CRLF" by a tab and a line end, then gives
+// the inserted values their "$" back: the last step of every expansion.
 void ReplaceSpecialChars(std::string &text);
 
 }  // namespace atlas::macrotext

@@ -230,6 +230,15 @@ TEST_F(CustomReportTest, TemplateRules) {
        "RowStatus\r\n"
        "TA TruthValue\r\n"},
       {"KX-EXPORT-V1-MIB", {{9, "$VARIABLES_SIMPLE[$CRLF]"}}, "kxV1Count\r\nkxV1Address\r\n"},
+      // A database text that names a macro or a special character stands
+      // in the report as written: only the template's own text is expanded.
+      {"KX-CUSTOM-MACRO-TEXT-MIB",
+       {{1, "$ORGANIZATION|$CONTACT|$DESCRIPTION|$NAME$TAB$LAST_UPDATED"}},
+       "\"Costs $NAME and $OID\"|\"Columns split by $TAB, lines by $CRLF\"|\"Shows $REVISIONS_DATE and "
+       "$LAST_UPDATED.\"|kxMacroText\t1999-01-01\r\n"},
+      {"KX-CUSTOM-MACRO-TEXT-MIB",
+       {{3, "$DESCRIPTION = $DEFVAL$CRLF"}},
+       "\"Starts at $DEFVAL; see $INDEXES and $AUGMENTS.\" = 7\r\n\r\n"},
   };
   for (const Case &c : cases) EXPECT_EQ(Body(c.module, c.templates), c.body) << c.templates[0].format;
 }
