@@ -184,7 +184,7 @@ void CDefvalDlg::accept() {
         return;
       }
     }
-    text_ = empty ? std::string() : text;
+    text_ = empty ? std::string() : DefvalTextToKeep(kind, base_, text);
     kind_ = kind;
     empty_ = empty ? 1 : 0;
   }

@@ -137,6 +137,13 @@ std::string CheckDefvalText(int kind, int base, const std::string &text, bool em
   }
 }
 
+std::string DefvalTextToKeep(int kind, int base, const std::string &text) {
+  if (kind != kDefValName || base != kTypeBits) return text;
+  const QStringList names =
+      QString::fromStdString(text).split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+  return names.join(QStringLiteral(", ")).toStdString();
+}
+
 const char *TabTitle(int bit) {
   switch (bit) {
     case kTabDescriptionBit:

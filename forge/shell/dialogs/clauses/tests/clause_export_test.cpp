@@ -195,6 +195,14 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
     d.KindRadio(kDefValName)->click();
     d.EmptyBox()->click();
   });
+  // BITS names typed with a blank between them: the source takes commas only.
+  doc.EditSyntax("snmpTargetParamsSecurityModel", [](CSyntaxDlg &d) {
+    ChooseExportType(d, "BITS");
+    Entry(d, "first", "0");
+    Entry(d, "second", "1");
+  });
+  doc.EditDefval("snmpTargetParamsSecurityModel",
+                 [](CDefvalDlg &d) { Kind(d, kDefValName, "first second"); });
   // Binary and character strings.
   doc.EditDefval("snmpTargetAddrParams", [](CDefvalDlg &d) { Kind(d, kDefValBinary, "01100001"); });
   doc.EditDefval("snmpTargetAddrTagList", [](CDefvalDlg &d) { Kind(d, kDefValString, "tag"); });
@@ -210,10 +218,11 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   const fs::path file = env_->Path("out") / "SNMP-TARGET-MIB";
   fs::create_directories(file.parent_path());
   const std::string text = doc.Export(file);
-  for (const char *expected : {"Integer32 (0..5 | 10..20)", "Unsigned32 (0..100 | 3000000000..4294967295)",
-                               "OCTET STRING (SIZE (0..8 | 16))", "v1(0)", "v3(3)", "DEFVAL { {  } }",
-                               "DEFVAL { '0a0b'h }", "DEFVAL { '01100001'b }", "DEFVAL { \"tag\" }",
-                               "DEFVAL { v3 }", "DEFVAL { 3 }", "DEFVAL { snmpTargetMIB }"})
+  for (const char *expected :
+       {"Integer32 (0..5 | 10..20)", "Unsigned32 (0..100 | 3000000000..4294967295)",
+        "OCTET STRING (SIZE (0..8 | 16))", "v1(0)", "v3(3)", "DEFVAL { {  } }", "DEFVAL { '0a0b'h }",
+        "DEFVAL { '01100001'b }", "DEFVAL { \"tag\" }", "DEFVAL { v3 }", "DEFVAL { 3 }",
+        "DEFVAL { snmpTargetMIB }", "DEFVAL { { first, second } }"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(Smilint(file), "") << text;
 }

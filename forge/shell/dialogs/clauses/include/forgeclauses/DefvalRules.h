@@ -44,6 +44,12 @@ DefvalKindRule RuleOfKind(int kind, int base);
 // of a kind that allows one passes.
 std::string CheckDefvalText(int kind, int base, const std::string &text, bool empty);
 
+// The DEFVAL text of a kind as it is kept and written: the names of BITS,
+// typed with commas or blanks between them, become one comma-separated
+// list, since the module source takes no other separator. Any other text
+// is kept as typed.
+std::string DefvalTextToKeep(int kind, int base, const std::string &text);
+
 // The clause text dialog's tab mask bits.
 enum DescriptionTab : int {
   kTabDescriptionBit = 0x01,
