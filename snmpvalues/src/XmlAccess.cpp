@@ -364,6 +364,24 @@ HQUILLNODE XmlAddComment(HQUILLDOC doc, HQUILLNODE parent, const std::u16string 
   return parent ? QuillAddCommentW(doc, parent, text.c_str()) : nullptr;
 }
 
+std::u16string XmlStorableText(std::u16string_view text) {
+  std::u16string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char16_t c = out[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+      ++i;  // a surrogate pair: a character XML holds
+      continue;
+    }
+    const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    if (control || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) out[i] = u'?';
+  }
+  return out;
+}
+
+std::string XmlStorableText(std::string_view text) {
+  return kx::Utf16ToUtf8(XmlStorableText(kx::Utf8ToUtf16(text)));
+}
+
 HQUILLNODE XmlAddNode(HQUILLDOC doc, HQUILLNODE parent, const std::u16string &name,
                       const std::u16string &text) {
   if (!parent) return nullptr;

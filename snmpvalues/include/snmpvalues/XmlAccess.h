@@ -73,6 +73,14 @@ bool XmlTextToOctets(std::string_view text, std::string_view format, BYTE *buffe
 
 // ---- writers ---------------------------------------------------------------
 
+// The text with each character XML 1.0 cannot hold (C0 controls but tab,
+// line feed and carriage return, lone surrogates, U+FFFE and U+FFFF)
+// replaced by "?", for texts that come from outside (the wire) and would
+// otherwise make the document unwritable.
+std::u16string XmlStorableText(std::u16string_view text);
+// The same for UTF-8 text (bytes that are not UTF-8 become U+FFFD).
+std::string XmlStorableText(std::string_view text);
+
 bool XmlSetNodeText(HQUILLDOC doc, HQUILLNODE node, const std::u16string &text);
 bool XmlSetNodeInt64(HQUILLDOC doc, HQUILLNODE node, int64_t value);
 bool XmlFindChildSetText(HQUILLDOC doc, HQUILLNODE parent, const std::u16string &name,

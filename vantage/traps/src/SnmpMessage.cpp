@@ -754,11 +754,14 @@ int TSnmpMessage::SaveXml(HQUILLDOC hXmlDoc, HQUILLNODE hXmlRootNode) {
                      static_cast<int>(m_smiSecurityEngineId.size()));
 
   TAgentXmlSettings agent;
-  agent.sManagerAddress = m_sManagerEntity;
+  // Texts taken from the wire are written with the characters XML cannot
+  // hold replaced, so that one odd notification does not make the log
+  // unwritable.
+  agent.sManagerAddress = XmlStorableText(m_sManagerEntity);
   agent.dwManagerPort = m_wManagerPort;
-  agent.sAgentAddress = m_sAgentEntity;
+  agent.sAgentAddress = XmlStorableText(m_sAgentEntity);
   agent.dwAgentPort = m_wAgentPort;
-  agent.sCommunity = m_nProtocolVersion == 3 ? std::string() : GetCommunity();
+  agent.sCommunity = m_nProtocolVersion == 3 ? std::string() : XmlStorableText(GetCommunity());
   agent.sSetCommunity.clear();
   agent.dwTimeout = 0;
   agent.dwRetransmits = 0;
@@ -773,8 +776,9 @@ int TSnmpMessage::SaveXml(HQUILLDOC hXmlDoc, HQUILLNODE hXmlRootNode) {
     // The security parameters without keys, so that a saved log reloads them.
     agent.dwSecurityLevel = m_nSecurityLevel == 2 ? slAuth : m_nSecurityLevel == 3 ? slAuthPriv : slNone;
     user = std::make_unique<TUsmUser>();
-    user->SetUserSecurityName(std::string(m_smiSecurityName.begin(), m_smiSecurityName.end()));
-    user->SetUserContextName(std::string(m_smiContextName.begin(), m_smiContextName.end()));
+    user->SetUserSecurityName(
+        XmlStorableText(std::string(m_smiSecurityName.begin(), m_smiSecurityName.end())));
+    user->SetUserContextName(XmlStorableText(std::string(m_smiContextName.begin(), m_smiContextName.end())));
     user->m_bytesUsmUserContextEngineId = m_smiContextEngineId;
     user->m_bUsmUserContextEngineIdEnabled = !m_smiContextEngineId.empty();
     const uint32_t auth = m_nAuthProtocol & 0x7FFFFFFFu, priv = m_nPrivProtocol & 0x7FFFFFFFu;
@@ -789,7 +793,7 @@ int TSnmpMessage::SaveXml(HQUILLDOC hXmlDoc, HQUILLNODE hXmlRootNode) {
                                                                                          : SNMP_PDU_TRAP;
   pdu.nErrorStatus = static_cast<smiINT32>(m_dwErrorStatus);
   pdu.nErrorIndex = static_cast<smiINT32>(m_dwErrorIndex);
-  pdu.sAgentAddress = m_sTrapV1AgentAddress;
+  pdu.sAgentAddress = XmlStorableText(m_sTrapV1AgentAddress);
   pdu.nGenericType = GetTrapGenericId();
   pdu.nSpecificType = static_cast<int32_t>(GetTrapSpecificId());
   pdu.dwTimeStamp = GetTrapTimeStamp();

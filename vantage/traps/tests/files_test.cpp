@@ -327,6 +327,40 @@ TEST_F(Files, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(ReadAll(path), "old contents");
 }
 
+// Names taken from the wire may hold characters XML cannot: the log and the
+// operations file still save (those characters written as "?"), xmllint
+// accepts them and they load back with the rest of the text kept.
+TEST_F(Files, NamesFromTheWireThatXmlCannotHoldStillSave) {
+  const struct {
+    const char *what;
+    std::string bytes;
+    std::string readBack;
+  } cases[] = {
+      {"control", std::string("ctl\x01x\x1f"), "ctl?x?"},
+      {"non-character", "nc\xEF\xBF\xBEz", "nc?z"},
+      {"tab kept", "a\tb", "a\tb"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TSnmpMessageList saved = Received();
+    TSnmpMessage &v3 = *saved[2];
+    v3.m_smiContextName.assign(c.bytes.begin(), c.bytes.end());
+    v3.m_smiSecurityName.assign(c.bytes.begin(), c.bytes.end());
+    const fs::path log = folder_ / "wire.dvfx", ops = folder_ / "wire.mofx";
+    ASSERT_TRUE(WriteNotificationLog(log.string(), Pointers(saved)));
+    ExpectXmllintAccepts(log);
+    ASSERT_TRUE(WriteOperationsFile(ops.string(), Pointers(saved)));
+    ExpectXmllintAccepts(ops);
+    TSnmpMessageList loaded;
+    ASSERT_TRUE(LoadFileXmlDvfx(log.string(), loaded));
+    ASSERT_EQ(loaded.size(), 3u);
+    const TSnmpMessage &back = *loaded[2];
+    EXPECT_EQ(std::string(back.m_smiContextName.begin(), back.m_smiContextName.end()), c.readBack);
+    EXPECT_EQ(std::string(back.m_smiSecurityName.begin(), back.m_smiSecurityName.end()), c.readBack);
+    EXPECT_EQ(loaded[0]->GetCommunity(), "public");
+  }
+}
+
 TEST_F(Files, DamagedFilesLoadWhatIsValid) {
   TSnmpMessageList saved = Received();
   const fs::path good = folder_ / "good.dvfx";

@@ -16,6 +16,7 @@
 #include "testsupport/ber_builder.h"
 #include "testsupport/udp_socket.h"
 #include "traps/NotificationConsoleCore.h"
+#include "traps/NotifyFiles.h"
 #include "traps_test_support.h"
 
 namespace {
@@ -270,6 +271,32 @@ std::vector<uint8_t> NumberedTrap(int id) {
       1, "public", 0xA7, id,
       {kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(id, 0x43)),
        kxber::VarBind("1.3.6.1.6.3.1.1.4.1.0", kxber::Oid("1.3.6.1.6.3.1.1.5.1"))});
+}
+
+// A sender chooses the context name freely: one holding a control
+// character is listed, and the log with it still saves.
+TEST_F(Reception, AContextNameXmlCannotHoldLeavesTheLogSaveable) {
+  TDinvaleSettings settings;
+  settings.bSnmpV3UserSelected = true;
+  settings.bVerifyTrapOperation = false;
+  Console console(settings);
+  console.Start();
+  TNotificationConsoleCore &core = *console.core;
+  ASSERT_TRUE(core.Registered());
+  ASSERT_EQ(kxtest::RunCommand(V3("snmptrap", kxtest::kTrapPassword,
+                                  {"-e", kxtest::kTrapSenderEngineId, "-n", "ctx\x01", At(beacon_.Port()), "",
+                                   "1.3.6.1.6.3.1.1.5.4"}),
+                               15000),
+            0);
+  ASSERT_TRUE(trapstest::WaitForCount(core, 1));
+  TSnmpMessage &m = *core.TrapsList().front();
+  EXPECT_EQ(std::string(m.m_smiContextName.begin(), m.m_smiContextName.end()), "ctx\x01");
+  const std::string log = trapstest::TTrapsEnvironment::Path("context.dvfx").string();
+  ASSERT_TRUE(WriteNotificationLog(log, {&m}));
+  TSnmpMessageList loaded;
+  ASSERT_TRUE(LoadFileXmlDvfx(log, loaded));
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->GetUserContextName(), "ctx?");
 }
 
 TEST_F(Reception, TheLiveListKeepsItsLimitByDroppingTheOldest) {
