@@ -60,6 +60,16 @@ bool IsIndented(const TPageControlSpec &spec) {
   return other && other->kind == K::Check;
 }
 
+// The part of each port word that the settings keep: its number, transport
+// and default mark, without the status the console sets.
+std::vector<TPortWord> StoredPortWords(const std::vector<TPortWord> &ports) {
+  std::vector<TPortWord> words;
+  words.reserve(ports.size());
+  for (const TPortWord word : ports)
+    words.push_back(word & (kPortNumberMask | kPortTransportMask | kPortDefault));
+  return words;
+}
+
 bool QMessageBoxYesNo(QWidget *, const std::string &text) {
   return ShowTaskMessage(Q(text), mtWarning, MsgButton(mbYes) | MsgButton(mbNo), 0, "Warning", "") == mrYes;
 }
@@ -557,6 +567,7 @@ void TFormPreferences::FormShow() {
   ports_.Fill();
   user_.Fill();
   before_ = std::make_unique<TPreferenceFields>(store_.Fields());
+  portsBefore_ = StoredPortWords(store_.DinvalePorts());
   bInitialized = true;
   TreeViewPreferencesChange();
   RefreshControls();
@@ -575,6 +586,12 @@ void TFormPreferences::OKBtnClick() {
   if (services_.enableNotifications) services_.enableNotifications(!store_.bDinvaleDisableNotifications());
   bool allWritten = true;
   if (before_) (void)store_.WriteChangedSettings(*before_, &allWritten);
+  // The ports the page added, edited or deleted are listened on at once:
+  // they are kept now like the other changes, not only when Vantage ends.
+  if (const std::vector<TPortWord> ports = StoredPortWords(store_.DinvalePorts()); ports != portsBefore_) {
+    store_.WriteRegIniDinvalePorts();
+    portsBefore_ = ports;
+  }
   // The new values apply in any case; the user is told they are not kept.
   if (!allWritten)
     store_.Environment().ShowMessage(TMessageKind::Error,

@@ -159,6 +159,32 @@ TEST_F(DinvalePorts, AnAddedPortIsBoundAndAnOccupiedOneStaysDownAfterCancel) {
   EXPECT_EQ(Cell(3, 2), "Down");
 }
 
+// OK keeps an added port in the settings at once, as every other change: a
+// Vantage that ends without its normal exit still listens on it next time.
+// A port deleted before OK is gone from the settings as well.
+TEST_F(DinvalePorts, OkStoresThePortListAtOnce) {
+  const int kept = kxtest::FreeLoopbackPort();
+  console_.pick = std::make_pair(kept, 1);
+  Press("ButtonDinvalePortAdd");
+  const int dropped = kxtest::FreeLoopbackPort();
+  console_.pick = std::make_pair(dropped, 1);
+  Press("ButtonDinvalePortAdd");
+  ASSERT_EQ(List()->topLevelItemCount(), 4);
+  Select(3);
+  Press("ButtonDinvalePortDelete");
+  ASSERT_EQ(List()->topLevelItemCount(), 3);
+  form_->OKBtnClick();
+
+  auto ports = [this] {
+    TPreferencesDlg reader(environment_);
+    std::vector<int> numbers;
+    for (const TPortWord word : reader.DinvalePorts())
+      if (!(word & kPortDefault)) numbers.push_back(static_cast<int>(word & kPortNumberMask));
+    return numbers;
+  };
+  EXPECT_EQ(ports(), std::vector<int>{kept});
+}
+
 TEST_F(DinvalePorts, EditAndDeleteRefuseDefaultRowsAndNoSelection) {
   Press("ButtonDinvalePortEdit");
   EXPECT_EQ(LastMessage(), "Port is not selected.");

@@ -123,5 +123,7 @@ class TFormPreferences : public QDialog {
   bool bInitialized = false;
   bool refreshing_ = false;
   std::unique_ptr<TPreferenceFields> before_;
+  // The notification ports as the dialog was shown (port, transport, default).
+  std::vector<TPortWord> portsBefore_;
   std::unique_ptr<TFormUrlDownloadWindow> download_;
 };
