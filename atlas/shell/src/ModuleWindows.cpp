@@ -65,9 +65,15 @@ bool CMainFrame::AddModulesToGroupWindow(int index, const std::vector<std::strin
   const std::vector<CMibGroupDoc *> groups = CDependWindowsHost::GroupDocuments(app_);
   if (index < 0 || index >= static_cast<int>(groups.size())) return false;
   CMibGroupDoc &doc = *groups[static_cast<size_t>(index)];
-  for (const std::string &module : modules) (void)doc.AddModule(module, false, false);
+  // A module that does not load (removed by another program while the list
+  // still showed it) is named rather than left out without a word.
+  QStringList failed;
+  for (const std::string &module : modules)
+    if (!doc.AddModule(module, false, false)) failed << Q(module);
   (void)doc.RefreshModules();
   ActivateDocument(doc);
+  for (const QString &module : failed)
+    ShowError(QStringLiteral("Error loading MIB module \"%1\".").arg(module));
   return true;
 }
 

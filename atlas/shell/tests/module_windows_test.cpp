@@ -490,6 +490,19 @@ TEST_F(ModuleWindowsTest, AModuleThatDoesNotLoadOpensNoEmptyGroupWindow) {
   EXPECT_TRUE(Documents("MIB Group").empty());
 }
 
+// Modules added from the list to an open group window: one that does not
+// load (its registration removed meanwhile) is named, the others are added.
+TEST_F(ModuleWindowsTest, AModuleThatDoesNotLoadIntoAGroupWindowIsNamed) {
+  CMainFrame &frame = Start();
+  std::vector<QString> errors;
+  frame.showError = [&errors](const QString &text) { errors.push_back(text); };
+  ASSERT_TRUE(frame.OpenGroupInNewWindow(QString()));
+  ASSERT_EQ(frame.GroupWindowTitles().size(), 1);
+  ASSERT_TRUE(frame.AddModulesToGroupWindow(0, {"GONE-MIB"}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.front(), QStringLiteral("Error loading MIB module \"GONE-MIB\"."));
+}
+
 // File > New opens a new empty document of the kind chosen in its list.
 TEST_F(ModuleWindowsTest, NewOpensAnEmptyDocumentOfTheChosenKind) {
   (void)Start();
