@@ -153,8 +153,10 @@ bool CMibGroupChildFrame::OnDropFiles(const QStringList &paths) {
   if (kx::docview::MdiFrame *main = GetMDIFrame()) main->MDIActivate(this);
   auto *document = dynamic_cast<CMibGroupDoc *>(GetActiveDocument());
   if (!document) return false;
-  for (qsizetype i = 0; i < paths.size(); ++i)
-    (void)document->AddModule(paths[i].toStdString(), true, i + 1 == paths.size());
+  // One file shows at once; several are shown once after the last, which
+  // may be a file that does not load and so would show none of them.
+  for (const QString &path : paths) (void)document->AddModule(path.toStdString(), true, paths.size() == 1);
+  if (paths.size() > 1) (void)document->RefreshModules();
   return true;
 }
 

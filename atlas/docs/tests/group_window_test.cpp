@@ -489,6 +489,20 @@ TEST_F(GroupWindow, DroppedFilesJoinAsDatabases) {
   EXPECT_EQ(doc.GetModuleList()->LoadNameAt(0), "SmiFile:" + Db("SNMP-TARGET-MIB"));
 }
 
+// A dropped file that is no database, last of the files dropped, still lets
+// the window show the databases before it: their tree and the pane's list.
+TEST_F(GroupWindow, ADroppedFileThatFailsLastStillShowsTheOnesBefore) {
+  CMibGroupDoc &doc = Open({});
+  CMibGroupChildFrame &window = Window(doc);
+  const fs::path text = env_->Path("notes.txt");
+  std::ofstream(text) << "not a module\n";
+  ASSERT_TRUE(
+      window.OnDropFiles({QString::fromStdString(Db("SNMPv2-MIB")), QString::fromStdString(text.string())}));
+  EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
+  EXPECT_NE(doc.GetTreeView()->FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false), kx::qt::kTreeNone);
+  EXPECT_EQ(StatusPane(0), "Ready") << "the loading it named has ended";
+}
+
 TEST_F(GroupWindow, ListCountsDeleteAndStoreRules) {
   CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB", "SNMP-FRAMEWORK-MIB"});
   CMibGroupModuleList &list = *doc.GetModuleList();
