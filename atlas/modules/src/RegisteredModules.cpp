@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <algorithm>
+#include <numeric>
 
 #include "kxui/CommandMenu.h"
 #include "roster/roster.h"
@@ -89,11 +90,29 @@ void CRegisteredModules::SortByColumn(int column) {
     g_sortColumn = column;
   }
   const int by = g_sortColumn, direction = g_sortDirection;
-  Q_EMIT layoutAboutToBeChanged();
-  std::stable_sort(rows_.begin(), rows_.end(), [by, direction](const CMibModule &a, const CMibModule &b) {
-    return CompareRows(a, b, by) * direction < 0;
+  Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this, by, direction](size_t a, size_t b) {
+    return CompareRows(rows_[a], rows_[b], by) * direction < 0;
   });
-  Q_EMIT layoutChanged();
+  std::vector<int> newRow(rows_.size());
+  std::vector<CMibModule> sorted;
+  sorted.reserve(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    newRow[order[i]] = static_cast<int>(i);
+    sorted.push_back(std::move(rows_[order[i]]));
+  }
+  rows_ = std::move(sorted);
+  // The selection and the current row move with their modules: the
+  // commands that follow work on the modules chosen.
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex &index : before)
+    after << this->index(newRow[static_cast<size_t>(index.row())], index.column());
+  changePersistentIndexList(before, after);
+  Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 const CMibModule *CRegisteredModules::Record(int row) const {

@@ -232,6 +232,21 @@ TEST_F(ModuleBar, RootOidSortsAsTextAndRefreshGivesNameOrder) {
   EXPECT_TRUE(List().SelectedRows().empty());
 }
 
+// A sort moves the selection with its modules: the commands that follow
+// work on the modules the user chose, not on the rows now at their places.
+TEST_F(ModuleBar, SortKeepsTheSelectedModulesSelected) {
+  Register("AAA-TEN-MIB", true, true, "1.3.6.1.10");
+  Register("ZZZ-TWO-MIB", true, true, "1.3.6.1.2");
+  Run(List(), atlas::ID_MODULES_REFRESH);
+  List().setCurrentIndex(List().model()->index(RowOf("AAA-TEN-MIB"), 0));
+  List().SelectRows({RowOf("AAA-TEN-MIB")});
+  for (int column : {1, 1, 0}) {
+    List().SortByColumn(column);
+    EXPECT_EQ(List().SelectedModules(), std::vector<std::string>{"AAA-TEN-MIB"}) << column;
+    EXPECT_EQ(List().currentIndex().row(), RowOf("AAA-TEN-MIB")) << column;
+  }
+}
+
 TEST_F(ModuleBar, CommandsFollowTheSelectionAndReachTheWindows) {
   Register("NO-DB-MIB", true, false, nullptr);
   Run(List(), atlas::ID_MODULES_REFRESH);
