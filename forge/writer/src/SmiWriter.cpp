@@ -284,8 +284,8 @@ void SmiWriter::Quoted(std::string &b, const char *text, bool asComment, bool ne
   Span(b, asComment ? "SMIcomment" : "SMIstring");
   b += asComment ? "-- " : "\"";
   // The text goes out in runs between the characters that change: line ends
-  // (LF or CR LF), in a quoted text quote marks, and in the page the
-  // characters that markup escapes.
+  // (LF or CR LF, in a comment a lone CR too), in a quoted text quote marks,
+  // and in the page the characters that markup escapes.
   const char *stops = asComment ? (html_ ? "\r\n<>&" : "\r\n") : (html_ ? "\r\n\"<>&" : "\r\n\"");
   // The page is UTF-8: an 8-bit text goes out as its characters.
   const std::string page = html_ ? kx::TextForUtf8Page(text != nullptr ? text : "") : std::string();
@@ -297,13 +297,15 @@ void SmiWriter::Quoted(std::string &b, const char *text, bool asComment, bool ne
     const char c = *p;
     if (c == '\0') break;
     ++p;
-    if (c == '\n' || (c == '\r' && *p == '\n')) {
-      if (c == '\r') ++p;
+    // Compilers end a line at a lone CR as well: in a comment the rest of
+    // the text would be read as module text, so it starts a new comment line.
+    if (c == '\n' || (c == '\r' && (*p == '\n' || asComment))) {
+      if (c == '\r' && *p == '\n') ++p;
       b += kCrLf;
       if (asComment) b += "-- ";
       b += pad;
     } else if (c == '\r') {
-      b += c;  // a lone CR is no line end
+      b += c;  // a lone CR in a quoted text stays part of the text
     } else if (c == '"') {
       b += '\'';  // a quote mark would end the text early
     } else {

@@ -134,8 +134,8 @@ TEST(ExportRoad, NamesFolderCheckAndCompilerRequest) {
 
 // A DESCRIPTION (quoted, at the clause's indentation) and a comment above
 // (each line a comment) in both forms: line ends (LF, CR LF) become CR LF, a
-// lone CR stays, a quote mark in a quoted text becomes an apostrophe, and the
-// page escapes <, > and & wherever they fall between those.
+// lone CR stays in the quoted text and ends a comment line, a quote mark in a quoted text becomes an
+// apostrophe, and the page escapes <, > and & wherever they fall between those.
 TEST(HtmlPage, QuotedTextsAndCommentsInBothForms) {
   const struct {
     const char *text;
@@ -149,7 +149,7 @@ TEST(HtmlPage, QuotedTextsAndCommentsInBothForms) {
        "-- one\r\n-- two\r\n"},
       {"one\r\ntwo\n", "\"one\r\n\t\t\t\ttwo\r\n\t\t\t\t\"", "\"one\r\n\t\t\t\ttwo\r\n\t\t\t\t\"",
        "-- one\r\n-- two\r\n-- \r\n", "-- one\r\n-- two\r\n-- \r\n"},
-      {"lone\rcr", "\"lone\rcr\"", "\"lone\rcr\"", "-- lone\rcr\r\n", "-- lone\rcr\r\n"},
+      {"lone\rcr", "\"lone\rcr\"", "\"lone\rcr\"", "-- lone\r\n-- cr\r\n", "-- lone\r\n-- cr\r\n"},
       {"\"<\n&>\"", "\"'<\r\n\t\t\t\t&>'\"", "\"'&lt;\r\n\t\t\t\t&amp;&gt;'\"", "-- \"<\r\n-- &>\"\r\n",
        "-- \"&lt;\r\n-- &amp;&gt;\"\r\n"},
       // The page is UTF-8: 8-bit text becomes its characters, UTF-8 stays,

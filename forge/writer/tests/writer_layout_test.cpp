@@ -467,5 +467,26 @@ TEST(SmiLayout, QuotesAndLoneLineFeedsInTexts) {
   EXPECT_STREQ(s->GetDescription(), "He said \"no\".\nSecond line\r\nThird");
 }
 
+// A lone CR in a comment ends the comment line for compilers: what follows
+// it must not become module text.
+TEST(SmiLayout, LoneCarriageReturnsInComments) {
+  Doc d(kSmiV2);
+  auto *s = d.Scalar("v", "INTEGER", 1);
+  s->SetDescription("one\rtwo");
+  s->SetCommentAbove("first\rw OBJECT IDENTIFIER ::= { base 7 }");
+  s->SetCommentBelow("below\r\rend");
+  d.doc.GetTreeView()->GetRootComponent()->SetCommentBelow("tail\rEND");
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "-- first\r\n-- w OBJECT IDENTIFIER ::= { base 7 }\r\n")) << text;
+  EXPECT_TRUE(Has(text, "-- below\r\n-- \r\n-- end\r\n")) << text;
+  EXPECT_TRUE(Has(text, "-- tail\r\n-- END\r\n")) << text;
+  // Every CR of the module ends a line, except inside the quoted text.
+  EXPECT_TRUE(Has(text, "\"one\rtwo\"")) << text;
+  size_t loneCr = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '\r' && text[i + 1] != '\n') ++loneCr;
+  EXPECT_EQ(loneCr, 1u) << text;
+}
+
 }  // namespace
 }  // namespace forge
