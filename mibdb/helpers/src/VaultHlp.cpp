@@ -43,18 +43,27 @@ CVaultHlp &CVaultHlp::Instance() {
   return loader;
 }
 
-CVaultModule *CVaultHlp::FindLocked(std::string_view text, int *index, bool isFile) {
+CVaultModule *CVaultHlp::FindLocked(std::string_view text, int *index, bool isFile, bool *exact) {
   if (index) *index = -1;
+  if (exact) *exact = false;
   text = WithoutSmiFilePrefix(text);
   if (text.empty()) return nullptr;
-  for (size_t i = 0; i < modules_.size(); ++i) {
-    CVaultModule &module = *modules_[i];
-    // A registered module is also found by the name it was loaded with,
-    // should its database name the module otherwise.
-    if (EqualsNoCase(module.filePath, text) ||
-        (!isFile && (EqualsNoCase(module.moduleName, text) || EqualsNoCase(module.loadName, text)))) {
-      if (index) *index = static_cast<int>(i);
-      return &module;
+  // A record named with the same letter case first: two registered modules
+  // (or two files) may differ in letter case only, and each is its own.
+  for (bool withCase : {true, false}) {
+    auto same = [withCase](std::string_view a, std::string_view b) {
+      return withCase ? a == b : EqualsNoCase(a, b);
+    };
+    for (size_t i = 0; i < modules_.size(); ++i) {
+      CVaultModule &module = *modules_[i];
+      // A registered module is also found by the name it was loaded with,
+      // should its database name the module otherwise.
+      if (same(module.filePath, text) ||
+          (!isFile && (same(module.moduleName, text) || same(module.loadName, text)))) {
+        if (index) *index = static_cast<int>(i);
+        if (exact) *exact = withCase;
+        return &module;
+      }
     }
   }
   return nullptr;
@@ -68,13 +77,18 @@ CVaultModule *CVaultHlp::FindModule(std::string_view text, int *index, bool isFi
 CVaultModule *CVaultHlp::LoadModule(std::string_view text, bool isFile) {
   if (text.empty()) return nullptr;
   std::lock_guard lock(mutex_);
-  CVaultModule *held = FindLocked(text, nullptr, isFile);
+  bool exact = false;
+  CVaultModule *held = FindLocked(text, nullptr, isFile, &exact);
   // A module asked for by its registered name is not a copy loaded from
   // another file that happens to hold a module of that name (two revisions
   // compared side by side would compare one with itself): such a record is
   // shared only once the registration turns out to name that same file.
   if (held && !isFile && IsFileLoad(*held) && !EqualsNoCase(held->filePath, WithoutSmiFilePrefix(text)))
     held = nullptr;
+  // A name that matches a held record only with letter case ignored may
+  // name another module (or file) of its own: the database decides, and the
+  // record is shared below when the load gives the same database file.
+  if (held && !exact) held = nullptr;
   if (held) {
     held->AddRef();
     return held;
@@ -94,13 +108,13 @@ CVaultModule *CVaultHlp::LoadModule(std::string_view text, bool isFile) {
     if (!loadedElsewhere) (void)VltUnloadModule(loadName.c_str());
     return nullptr;
   }
-  if (!isFile)
-    for (const auto &loaded : modules_)
-      if (IsFileLoad(*loaded) && EqualsNoCase(loaded->filePath, info.path)) {
-        if (!loadedElsewhere) (void)VltUnloadModule(loadName.c_str());
-        loaded->AddRef();
-        return loaded.get();
-      }
+  for (const auto &loaded : modules_)
+    if (loaded->filePath == info.path ||
+        (!isFile && IsFileLoad(*loaded) && EqualsNoCase(loaded->filePath, info.path))) {
+      if (!loadedElsewhere) (void)VltUnloadModule(loadName.c_str());
+      loaded->AddRef();
+      return loaded.get();
+    }
   auto module = std::make_unique<CVaultModule>();
   module->moduleName = info.name;
   module->filePath = info.path;
@@ -117,11 +131,12 @@ int CVaultHlp::UnloadModule(std::string_view text) {
   // The record loaded under that very text first: a registered name is
   // released from the registered module, not from a copy of another file
   // that holds a module of that name.
-  for (size_t i = 0; i < modules_.size() && !module; ++i)
-    if (EqualsNoCase(modules_[i]->loadName, text)) {
-      module = modules_[i].get();
-      index = static_cast<int>(i);
-    }
+  for (bool withCase : {true, false})
+    for (size_t i = 0; i < modules_.size() && !module; ++i)
+      if (withCase ? modules_[i]->loadName == text : EqualsNoCase(modules_[i]->loadName, text)) {
+        module = modules_[i].get();
+        index = static_cast<int>(i);
+      }
   if (!module) module = FindLocked(text, &index, false);
   if (!module) return 0;
   if (module->Release() > 0) return 1;

@@ -130,6 +130,37 @@ TEST_F(VaultHlpTest, RegisteredNameOfADatabaseOfAnotherModuleReleasesIt) {
   fs::remove(registration);
 }
 
+// Two registrations whose names differ in letter case only are two modules:
+// each name gives its own record, and each releases its own.
+TEST_F(VaultHlpTest, NamesDifferingInCaseOnlyAreTwoModules) {
+  const fs::path copy = CompiledCorpus::Path("case") / database_.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(database_, copy, fs::copy_options::overwrite_existing);
+  const fs::path registration =
+      CompiledCorpus::Path("shared/SMI Modules/Module Registrations") / "SNMPv2-Mib.ini";
+  std::ofstream(registration) << "\r\n[Module]\r\nModule Identity=SNMPv2-Mib\r\nDatabase Path="
+                              << copy.string() << "\r\n";
+  struct Remove {
+    fs::path path;
+    ~Remove() { fs::remove(path); }
+  } removeRegistration{registration};
+  CVaultModule *registered = loader_.LoadModule("SNMPv2-MIB", false);
+  ASSERT_NE(registered, nullptr) << loader_.GetLastError();
+  CVaultModule *other = loader_.LoadModule("SNMPv2-Mib", false);
+  ASSERT_NE(other, nullptr) << loader_.GetLastError();
+  EXPECT_NE(other, registered);
+  EXPECT_EQ(other->filePath, copy.string());
+  EXPECT_EQ(registered->useCount, 1);
+  EXPECT_EQ(loader_.FindModule("SNMPv2-Mib", nullptr, false), other);
+  EXPECT_EQ(loader_.FindModule("SNMPv2-MIB", nullptr, false), registered);
+  // Released by its own name, the second goes and the first stays.
+  EXPECT_EQ(loader_.UnloadModule("SNMPv2-Mib"), 1);
+  EXPECT_EQ(loader_.Count(), 1u);
+  EXPECT_EQ(loader_.FindModule("SNMPv2-MIB", nullptr, false), registered);
+  EXPECT_EQ(DatabaseAnswer("SNMPv2-MIB"), 0u);
+  EXPECT_NE(DatabaseAnswer("SNMPv2-Mib"), 0u);
+}
+
 TEST_F(VaultHlpTest, FileFirstThenNameGivesTheSameRecord) {
   CVaultModule *byFile = loader_.LoadModule(database_.string(), true);
   ASSERT_NE(byFile, nullptr) << loader_.GetLastError();

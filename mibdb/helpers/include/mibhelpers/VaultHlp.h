@@ -51,7 +51,8 @@ class CVaultHlp {
   size_t Count();
 
  private:
-  CVaultModule *FindLocked(std::string_view text, int *index, bool isFile);
+  // EXACT, when given, tells whether the record matched with letter case.
+  CVaultModule *FindLocked(std::string_view text, int *index, bool isFile, bool *exact = nullptr);
 
   std::mutex mutex_;  // guards modules_ and lastError_
   int lastError_ = 0;
