@@ -52,6 +52,7 @@ TWalkOids::~TWalkOids() {
 TWalkRangeResult DeriveWalkRange(const TWalkRange &range, TWalkOids &oids) {
   FreeOid(oids.start);
   FreeOid(oids.stop);
+  oids.subtree = false;
   if (!TextToOid(range.bFUseStartOid ? range.sFStartOid : std::string("1"), &oids.start) ||
       oids.start.len == 0)
     return TWalkRangeResult::InvalidStart;
@@ -59,6 +60,7 @@ TWalkRangeResult DeriveWalkRange(const TWalkRange &range, TWalkOids &oids) {
   if (range.nFStopOidType == sotSubTree) {
     if (SnmpOidCopy(&oids.start, &oids.stop) != SNMPAPI_SUCCESS) return TWalkRangeResult::InvalidStop;
     oids.stop.ptr[oids.stop.len - 1] += 1;
+    oids.subtree = true;
     return TWalkRangeResult::Ok;
   }
   if (!TextToOid(range.sFStopOid, &oids.stop) || oids.stop.len == 0) {
@@ -73,6 +75,14 @@ bool WalkEndsAt(const smiOID &stop, const smiOID &oid, const smiVALUE &value) {
   if (stop.len == 0) return false;
   smiINT result = 0;
   return SnmpOidCompare(&stop, &oid, 0, &result) == SNMPAPI_SUCCESS && result == -1;
+}
+
+bool WalkEndsAt(const TWalkOids &oids, const smiOID &oid, const smiVALUE &value) {
+  if (!oids.subtree) return WalkEndsAt(oids.stop, oid, value);
+  if (value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW) return true;
+  const smiOID &start = oids.start;
+  return !oid.ptr || !start.ptr || oid.len <= start.len ||
+         !std::equal(start.ptr, start.ptr + start.len, oid.ptr);
 }
 
 TSnapshotWalk::TSnapshotWalk() : sentTimer_(std::make_unique<QTimer>()) {
@@ -227,7 +237,7 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
     smiOID oid{0, nullptr};
     smiVALUE value{};
     if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
-    if (WalkEndsAt(oids_.stop, oid, value)) {
+    if (WalkEndsAt(oids_, oid, value)) {
       FreeOidAndValue(&oid, &value);
       if (haveAsked) FreeOidAndValue(&asked, &askedValue);
       return Finish(q, End::Ready, {});

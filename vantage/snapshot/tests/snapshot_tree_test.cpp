@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "common/MibNodeHelpers.h"
 #include "snapshot/SnapshotValues.h"
@@ -219,6 +220,25 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
     smiVALUE end{};
     end.syntax = SNMP_SYNTAX_ENDOFMIBVIEW;
     EXPECT_TRUE(WalkEndsAt(smiOID{0, nullptr}, oids.start, end));
+  }
+  // A sub-tree walk records what lies below its start and nothing else: not
+  // the start's next sibling (an instance of the same column), and not what
+  // follows a start whose last arc has no next value.
+  for (const auto &[start, oid, ends] : std::vector<std::tuple<const char *, const char *, bool>>{
+           {"1.3.6.1.2.1.1.9.1.2.1", "1.3.6.1.2.1.1.9.1.2.1.0", false},
+           {"1.3.6.1.2.1.1.9.1.2.1", "1.3.6.1.2.1.1.9.1.2.2", true},
+           {"1.3.6.1.2.1.1.9.1.2.1", "1.3.6.1.2.1.1.9.1.2.2.0", true},
+           {"1.3.6.1.2.1.1.9.1.2.1", "1.3.6.1.2.1.1.9.1.3.1", true},
+           {"1.3.6.1.4.1.4294967295", "1.3.6.1.4.1.4294967295.1", false},
+           {"1.3.6.1.4.1.4294967295", "1.3.6.1.4.2.1", true},
+       }) {
+    TWalkOids oids;
+    ASSERT_EQ(DeriveWalkRange({true, start, true, sotSubTree, "2"}, oids), TWalkRangeResult::Ok) << start;
+    smiOID o{0, nullptr};
+    ASSERT_TRUE(TextToOid(oid, &o)) << oid;
+    smiVALUE value = Int(1);
+    EXPECT_EQ(WalkEndsAt(oids, o, value), ends) << start << " then " << oid;
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&o));
   }
   SnmpCleanup();
 }

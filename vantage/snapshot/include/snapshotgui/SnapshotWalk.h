@@ -22,6 +22,8 @@ class QTimer;
 struct TWalkOids {
   smiOID start{0, nullptr};
   smiOID stop{0, nullptr};
+  // A sub-tree walk: only OIDs below the start OID are recorded.
+  bool subtree = false;
   TWalkOids() = default;
   ~TWalkOids();
   TWalkOids(const TWalkOids &) = delete;
@@ -35,6 +37,9 @@ TWalkRangeResult DeriveWalkRange(const TWalkRange &range, TWalkOids &oids);
 // Whether a received binding ends the walk without being recorded: the
 // endOfMibView exception, or an OID after a non-empty stop OID.
 bool WalkEndsAt(const smiOID &stop, const smiOID &oid, const smiVALUE &value);
+// The same for a walk's range: a sub-tree walk also ends at the first OID
+// that is not below its start OID (the start's next sibling included).
+bool WalkEndsAt(const TWalkOids &oids, const smiOID &oid, const smiVALUE &value);
 
 class TSnapshotWalk {
  public:
