@@ -157,6 +157,43 @@ class RemoteUsmSnmpdTest : public securitytest::QueryWindowsTest {
       window_->ActionSetPrivPasswordExecute();
     WaitIdle();
   }
+  // Changes the selected user's authentication password from OLD to NEW:
+  // any box that opens after the two password dialogs is answered and its
+  // main instruction returned ("" when none opened). Once the change is over
+  // the watch is handed a plain window, so that it ends there and then.
+  std::string ChangeAuthPasswordWatchingForABox(const std::string &oldPassword,
+                                                const std::string &newPassword) {
+    auto box = std::make_shared<std::string>();
+    auto watching = std::make_shared<bool>(true);
+    auto ended = std::make_shared<bool>(false);
+    // Owned by the watch, which may outlast this call when no box came.
+    auto end = std::make_shared<QWidget>();
+    AnswerPassword(oldPassword, [newPassword, box, watching, ended, end] {
+      AnswerPassword(newPassword, [box, watching, ended, end] {
+        kxtest::WhenShown(
+            [watching, end]() -> QWidget * {
+              return *watching ? QApplication::activeModalWidget() : end.get();
+            },
+            [box, watching, ended](QWidget *w) {
+              if (!*watching) {
+                *ended = true;
+                return;
+              }
+              if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w))
+                *box = t->Spec().mainInstruction.toStdString();
+              QTest::keyClick(w, Qt::Key_Escape);
+            },
+            30000);
+      });
+    });
+    window_->ActionSetAuthPasswordExecute();
+    WaitIdle();
+    *watching = false;
+    end->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *ended || !box->empty(); }, 10000));
+    end->hide();
+    return *box;
+  }
   TAgentProfile ap_;
   std::unique_ptr<TFormRemoteUsmUsers> window_;
 };
@@ -266,37 +303,7 @@ TEST_F(RemoteUsmSnmpdTest, TheNewKeyIsCheckedAsAPlainUserWhateverTheAdministrato
   WaitIdle();
   ASSERT_EQ(Cell("dora", 5), "active(1)");
 
-  // Any box that opens is answered and kept. Once the change is over the
-  // watch is handed a plain window, so that it ends there and then.
-  auto box = std::make_shared<std::string>();
-  auto watching = std::make_shared<bool>(true);
-  auto ended = std::make_shared<bool>(false);
-  QWidget end;
-  QWidget *endWindow = &end;
-  AnswerPassword("shapassword1", [box, watching, ended, endWindow] {
-    AnswerPassword("dorapassword1", [box, watching, ended, endWindow] {
-      kxtest::WhenShown(
-          [watching, endWindow]() -> QWidget * {
-            return *watching ? QApplication::activeModalWidget() : endWindow;
-          },
-          [box, watching, ended](QWidget *w) {
-            if (!*watching) {
-              *ended = true;
-              return;
-            }
-            if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w))
-              *box = t->Spec().mainInstruction.toStdString();
-            QTest::keyClick(w, Qt::Key_Escape);
-          },
-          30000);
-    });
-  });
-  window_->ActionSetAuthPasswordExecute();
-  WaitIdle();
-  *watching = false;
-  end.show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return *ended || !box->empty(); }, 10000));
-  EXPECT_EQ(*box, "");
+  EXPECT_EQ(ChangeAuthPasswordWatchingForABox("shapassword1", "dorapassword1"), "");
   EXPECT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
   EXPECT_TRUE(GetAs("dora", "SHA", "dorapassword1", "AES", "aespassword1"));
 
@@ -331,37 +338,7 @@ TEST_F(RemoteUsmSnmpdTest, AUserShownInHexKeepsItsNameForSelectionAndKeyCheck) {
   ASSERT_TRUE(window_->SelectUser(name));
   EXPECT_EQ(window_->ListViewAgentUsers()->currentItem()->text(5).toStdString(), "active(1)");
 
-  // Any box that opens is answered and kept; once the change is over the
-  // watch is handed a plain window, so that it ends there and then.
-  auto box = std::make_shared<std::string>();
-  auto watching = std::make_shared<bool>(true);
-  auto ended = std::make_shared<bool>(false);
-  QWidget end;
-  QWidget *endWindow = &end;
-  AnswerPassword("lonelypassword1", [box, watching, ended, endWindow] {
-    AnswerPassword("tabpassword1", [box, watching, ended, endWindow] {
-      kxtest::WhenShown(
-          [watching, endWindow]() -> QWidget * {
-            return *watching ? QApplication::activeModalWidget() : endWindow;
-          },
-          [box, watching, ended](QWidget *w) {
-            if (!*watching) {
-              *ended = true;
-              return;
-            }
-            if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w))
-              *box = t->Spec().mainInstruction.toStdString();
-            QTest::keyClick(w, Qt::Key_Escape);
-          },
-          30000);
-    });
-  });
-  window_->ActionSetAuthPasswordExecute();
-  WaitIdle();
-  *watching = false;
-  end.show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return *ended || !box->empty(); }, 10000));
-  EXPECT_EQ(*box, "");
+  EXPECT_EQ(ChangeAuthPasswordWatchingForABox("lonelypassword1", "tabpassword1"), "");
   EXPECT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
   EXPECT_EQ(window_->SelectedSecurityName(), name);
 
