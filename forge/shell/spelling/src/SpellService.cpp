@@ -1,6 +1,7 @@
 // The process's spelling service: the engine behind the checker calls, its
 // settings in the profile and the plain text check.
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "forgespelling/Ssce.h"
@@ -15,6 +16,9 @@ struct Service {
   std::string dictionary;    // empty: the system's en_US
   std::string registryPath;  // below HKEY_CURRENT_USER; empty: nothing kept
   std::string helpFile;
+  // The lexicon as last read from or written to the profile: what this
+  // process added or removed since is told from it at the next save.
+  std::set<std::string> storedLexicon;
 };
 
 Service &TheService() {
@@ -61,20 +65,7 @@ constexpr const char *kUppercaseValue = "Ignore Capitals";
 constexpr const char *kDigitsValue = "Ignore Words With Digits";
 constexpr const char *kMixedCaseValue = "Ignore Mixed Case";
 
-void LoadSettings() {
-  Service &s = TheService();
-  if (s.registryPath.empty()) return;
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, s.registryPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    s.engine.SetAddedWords({});
-    s.engine.SetOptions({});
-    return;
-  }
-  SpellOptions options;
-  options.ignoreUppercase = ReadFlag(key, kUppercaseValue, false);
-  options.ignoreWithDigits = ReadFlag(key, kDigitsValue, false);
-  options.ignoreMixedCase = ReadFlag(key, kMixedCaseValue, false);
-  s.engine.SetOptions(options);
+std::set<std::string> ReadLexicon(HKEY key) {
   std::string lexicon;
   std::set<std::string> words;
   if (ReadString(key, kLexiconValue, &lexicon)) {
@@ -82,7 +73,26 @@ void LoadSettings() {
     for (std::string word; std::getline(in, word);)
       if (!word.empty()) words.insert(word);
   }
-  s.engine.SetAddedWords(words);
+  return words;
+}
+
+void LoadSettings() {
+  Service &s = TheService();
+  if (s.registryPath.empty()) return;
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, s.registryPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    s.engine.SetAddedWords({});
+    s.engine.SetOptions({});
+    s.storedLexicon.clear();
+    return;
+  }
+  SpellOptions options;
+  options.ignoreUppercase = ReadFlag(key, kUppercaseValue, false);
+  options.ignoreWithDigits = ReadFlag(key, kDigitsValue, false);
+  options.ignoreMixedCase = ReadFlag(key, kMixedCaseValue, false);
+  s.engine.SetOptions(options);
+  s.storedLexicon = ReadLexicon(key);
+  s.engine.SetAddedWords(s.storedLexicon);
   RegCloseKey(key);
 }
 
@@ -108,8 +118,18 @@ void SaveSettings() {
   if (RegCreateKeyEx(HKEY_CURRENT_USER, s.registryPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                      nullptr, &key, nullptr) != ERROR_SUCCESS)
     return;
+  // Another Forge may have saved its own words since this one read the
+  // lexicon: keep them, and apply only what this process added or removed.
+  std::set<std::string> words = ReadLexicon(key);
+  const std::set<std::string> &current = s.engine.AddedWords();
+  for (const std::string &word : s.storedLexicon)
+    if (current.count(word) == 0) words.erase(word);
+  for (const std::string &word : current)
+    if (s.storedLexicon.count(word) == 0) words.insert(word);
+  s.engine.SetAddedWords(words);
+  s.storedLexicon = words;
   std::string lexicon;
-  for (const std::string &word : s.engine.AddedWords()) lexicon += word + "\n";
+  for (const std::string &word : words) lexicon += word + "\n";
   RegSetValueEx(key, kLexiconValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(lexicon.c_str()),
                 static_cast<DWORD>(lexicon.size() + 1));
   const SpellOptions &options = s.engine.Options();

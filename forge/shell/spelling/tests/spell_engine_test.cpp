@@ -12,11 +12,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "forgespelling/SpellDialogs.h"
 #include "forgespelling/Ssce.h"
+#include "platform/registry.h"
 #include "testsupport/temp_env.h"
 
 namespace forge::spelling {
@@ -131,6 +133,30 @@ TEST_F(SpellEngineTest, AddedWordsAreKeptInTheProfileAndSurviveARestart) {
   // Another profile key holds no such word.
   SSCE_SetRegTreeName("Software\\Korinex\\Other\\Spelling");
   EXPECT_EQ(Check("The zorblax counter."), SSCE_MISSPELLED_WORD_RSLT);
+}
+
+TEST_F(SpellEngineTest, SavingKeepsTheWordsAnotherForgeAddedMeanwhile) {
+  const char *path = "Software\\Korinex\\Forge\\1.5\\Spelling";
+  Engine().AddWord("oldword");
+  Engine().AddWord("dropword");
+  SaveSettings();
+  SSCE_SetRegTreeName(path);
+  // A second Forge, started from the same lexicon, adds a word and saves.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  const std::string other = "dropword\notherword\noldword\n";
+  ASSERT_EQ(RegSetValueEx(key, "User Words", 0, REG_SZ, reinterpret_cast<const BYTE *>(other.c_str()),
+                          static_cast<DWORD>(other.size() + 1)),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  // This one adds and removes a word of its own and saves after it.
+  Engine().AddWord("zorblax");
+  Engine().RemoveWord("dropword");
+  SaveSettings();
+  EXPECT_EQ(Engine().AddedWords(), (std::set<std::string>{"oldword", "otherword", "zorblax"}));
+  Engine().SetAddedWords({});
+  SSCE_SetRegTreeName(path);
+  EXPECT_EQ(Engine().AddedWords(), (std::set<std::string>{"oldword", "otherword", "zorblax"}));
 }
 
 TEST_F(SpellEngineTest, WithoutADictionaryThereIsNoContext) {
