@@ -43,6 +43,13 @@ QWidget *EditOf(QWidget *control) {
   return nullptr;
 }
 
+bool IsReadOnly(QWidget *edit) {
+  if (auto *line = qobject_cast<QLineEdit *>(edit)) return line->isReadOnly();
+  if (auto *plain = qobject_cast<QPlainTextEdit *>(edit)) return plain->isReadOnly();
+  if (auto *rich = qobject_cast<QTextEdit *>(edit)) return rich->isReadOnly();
+  return false;
+}
+
 std::string TextOf(QWidget *edit) {
   if (auto *line = qobject_cast<QLineEdit *>(edit)) return line->text().toStdString();
   if (auto *plain = qobject_cast<QPlainTextEdit *>(edit)) return plain->toPlainText().toStdString();
@@ -246,6 +253,9 @@ SSCE_S16 SSCE_CheckCtrlDlgTmplt(QWidget *parent, QWidget *control, SSCE_S32, SSC
   if (SSCE_GetSid() != 0) return SSCE_BAD_SESSION_ID_ERR;
   QWidget *edit = forge::spelling::EditOf(control);
   if (edit == nullptr) return SSCE_INVALID_ARG_ERR;
+  // The text of an imported component or an older revision is shown read
+  // only: it is not the user's to correct, not even by a Change All.
+  if (forge::spelling::IsReadOnly(edit)) return 0;
   forge::spelling::SpellSession session(forge::spelling::Engine(), forge::spelling::TextOf(edit));
   if (session.Done()) {
     // Words under a "Change All" were replaced as the session opened.

@@ -259,6 +259,33 @@ TEST_F(SpellEngineTest, CheckControlCorrectsTheEditInPlaceAndReportsCancel) {
   SetCheckTarget(nullptr);
 }
 
+TEST_F(SpellEngineTest, CheckControlLeavesAReadOnlyEditAlone) {
+  QWidget window;
+  auto *plain = new QPlainTextEdit(&window);
+  auto *line = new QLineEdit(&window);
+  // A word under Change All would be replaced without a dialog, the other
+  // one offered in the dialog.
+  Engine().ChangeAlways("pakcet", "packet");
+  for (QWidget *edit : {static_cast<QWidget *>(plain), static_cast<QWidget *>(line)}) {
+    plain->setPlainText("One pakcet nubmer.");
+    line->setText("One pakcet nubmer.");
+    plain->setReadOnly(true);
+    line->setReadOnly(true);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+      if (auto *dlg = dynamic_cast<CSpellDlg *>(QApplication::activeModalWidget())) {
+        shown = true;
+        dlg->Button("Change")->click();
+      }
+    });
+    EXPECT_EQ(SSCE_CheckCtrlDlgTmplt(edit, edit), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(plain->toPlainText(), "One pakcet nubmer.");
+    EXPECT_EQ(line->text(), "One pakcet nubmer.");
+  }
+}
+
 TEST_F(SpellEngineTest, OptionsAndLexiconDialogs) {
   CSpellOptionsDlg options(SpellOptions{true, false, false});
   EXPECT_EQ(options.Options(), (SpellOptions{true, false, false}));
