@@ -203,7 +203,9 @@ bool SpellEngine::IsCorrect(std::string_view word) const {
     if (q == q.toUpper() && q != q.toLower()) return true;
   }
   if (options_.ignoreMixedCase) {
-    if (q.size() > 1 && q.mid(1) != q.mid(1).toLower()) return true;
+    // Mixed: a capital after the first letter beside small letters; a word
+    // in capitals only is the capitals option's.
+    if (q.size() > 1 && q.mid(1) != q.mid(1).toLower() && q != q.toUpper()) return true;
   }
   return hunspell_->spell(w);
 }

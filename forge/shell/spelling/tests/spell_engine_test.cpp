@@ -286,6 +286,29 @@ TEST_F(SpellEngineTest, CheckControlLeavesAReadOnlyEditAlone) {
   }
 }
 
+TEST_F(SpellEngineTest, EachOptionIgnoresOnlyItsOwnKindOfWord) {
+  struct Case {
+    SpellOptions options;
+    const char *text;
+    bool flagged;
+  };
+  const SpellOptions capitals{true, false, false}, digits{false, true, false}, mixed{false, false, true};
+  for (const Case &c : std::vector<Case>{
+           {capitals, "the IETFX count", false},
+           {capitals, "the ifInOctetz count", true},
+           {digits, "the ifInOctetz2 count", false},
+           {digits, "the IETFX count", true},
+           {mixed, "the ifInOctetz count", false},
+           {mixed, "the SNMPvx count", false},
+           {mixed, "the IETFX count", true},
+           {mixed, "the Zorblax count", true},
+       }) {
+    Engine().SetOptions(c.options);
+    EXPECT_EQ(Check(c.text), c.flagged ? SSCE_MISSPELLED_WORD_RSLT : SSCE_END_OF_BLOCK_RSLT) << c.text;
+  }
+  Engine().SetOptions({});
+}
+
 TEST_F(SpellEngineTest, OptionsAndLexiconDialogs) {
   CSpellOptionsDlg options(SpellOptions{true, false, false});
   EXPECT_EQ(options.Options(), (SpellOptions{true, false, false}));

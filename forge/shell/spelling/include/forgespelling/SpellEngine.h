@@ -39,7 +39,7 @@ std::string FitWord(std::string_view word, size_t size);
 struct SpellOptions {
   bool ignoreUppercase = false;    // words written in capitals only
   bool ignoreWithDigits = false;   // words that hold a digit
-  bool ignoreMixedCase = false;    // words with a capital after the first letter
+  bool ignoreMixedCase = false;    // words with small letters and a capital after the first
   bool operator==(const SpellOptions &) const = default;
 };
 
