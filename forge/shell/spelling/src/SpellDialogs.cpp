@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "forgespelling/Ssce.h"
 
@@ -209,7 +210,8 @@ CSpellLexDlg::CSpellLexDlg(SpellEngine &engine, QWidget *parent) : kx::docview::
   layout->addWidget(close, 4, 1, Qt::AlignBottom);
   connect(add_, &QPushButton::clicked, this, [this] {
     const QString word = word_->text().trimmed();
-    if (word.isEmpty() || word.contains(QLatin1Char(' '))) return;
+    // One word: the profile keeps the lexicon a word a line.
+    if (word.isEmpty() || std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); })) return;
     engine_.AddWord(word.toStdString());
     word_->clear();
     Refill();

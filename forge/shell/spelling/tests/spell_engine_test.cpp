@@ -330,6 +330,14 @@ TEST_F(SpellEngineTest, OptionsAndLexiconDialogs) {
   lex.findChildren<QPushButton *>()[1]->click();
   EXPECT_EQ(lex.WordList()->count(), 0);
   EXPECT_EQ(Check("run snmpwalk"), SSCE_MISSPELLED_WORD_RSLT);
+  // Text pasted over several lines or with a tab is no word: kept one word
+  // a line, it would come back from the profile as other words.
+  for (const char *pasted : {"two words", "foo\nbar", "foo\tbar", "foo\r\nbar"}) {
+    lex.WordField()->setText(QString::fromUtf8(pasted));
+    lex.findChildren<QPushButton *>()[0]->click();
+    EXPECT_EQ(lex.WordList()->count(), 0) << pasted;
+  }
+  EXPECT_TRUE(Engine().AddedWords().empty());
 }
 
 }  // namespace
