@@ -318,7 +318,8 @@ bool CMibPropText::FormatModule(const std::string &name) {
   full.dwSize = sizeof full;
   const bool withLast = VltGetModuleInfo(name.c_str(), &full);
   auto text = [](const char *field, size_t size) { return std::string(field, strnlen(field, size)); };
-  Line("Name:", text(info.name, sizeof info.name));
+  moduleName_ = text(info.name, sizeof info.name);
+  Line("Name:", moduleName_);
   Line("Root OID:", text(info.rootOid, sizeof info.rootOid));
   if (withLast) Line("Last OID:", text(full.lastOid, sizeof full.lastOid));
   Line("Module conforms to:", info.flags & 0x10   ? "SMI specification version 1"

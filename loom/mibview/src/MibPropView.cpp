@@ -147,7 +147,8 @@ void CMibPropView::ShowModule(const std::string &name) {
   definitions_.clear();
   combo_->clear();
   CMibPropText text;
-  if (text.FormatModule(name)) combo_->addItem(QString::fromStdString(name));
+  // The entry names the module, also for one that was opened from its file.
+  if (text.FormatModule(name)) combo_->addItem(QString::fromStdString(text.ModuleName()));
   UpdateComboState();
   Render(std::move(text));
 }

@@ -171,6 +171,19 @@ TEST_F(PropView, ModuleRecordWithSizeAndSourceChecksum) {
   EXPECT_EQ(view_.ModuleCombo()->count(), 0);
 }
 
+// A module opened from its database file is asked for by that file; the
+// module choice still names the module, not the internal file key.
+TEST_F(PropView, ModuleOpenedFromItsFileIsNamedInTheChoice) {
+  ASSERT_TRUE(Load("SNMPv2-SMI")) << *output_;
+  const std::string load = "SmiFile:" + env_->Path("db/PROPTEST-MIB.smidb").string();
+  ASSERT_TRUE(VltLoadModule(load.c_str()) || VltGetLastError() == VLT_ERR_ALREADY_LOADED);
+  view_.ShowModule(load);
+  EXPECT_TRUE(view_.TextView()->toPlainText().contains("Name:\tPROPTEST-MIB\n"));
+  ASSERT_EQ(view_.ModuleCombo()->count(), 1);
+  EXPECT_EQ(view_.ModuleCombo()->currentText(), "PROPTEST-MIB");
+  (void)VltUnloadModule(load.c_str());
+}
+
 // Every value of the module record starts at the first of the three stops
 // (the tab width, 1.25 and 1.5 times it) that lies past its label, so a label
 // longer than "Composed syntax:" does not push its value a whole tab width

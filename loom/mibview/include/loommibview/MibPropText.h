@@ -48,6 +48,9 @@ class CMibPropText {
   // The database record of a loaded or registered module; false when it
   // cannot be read (nothing is written then).
   bool FormatModule(const std::string &name);
+  // The name the module record of the last FormatModule holds (a module
+  // read from a file is asked for by its file).
+  [[nodiscard]] const std::string &ModuleName() const { return moduleName_; }
   // "No information." when the text holds at most one line.
   void FinishText();
 
@@ -75,6 +78,7 @@ class CMibPropText {
   void CommentBlock(hVltNode node);
 
   std::vector<PropRun> runs_;
+  std::string moduleName_;
 };
 
 }  // namespace loom
