@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,6 +62,19 @@ constexpr char kSaveFilter[] =
     "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|Multiple "
     "Operations "
     "File XML (*.mofx)|*.mofx|All Files (*.*)|*.*";
+
+// A file name on a tab or a menu item: an '&' in it is a character, not the
+// mark of a keyboard shortcut.
+QString MenuText(const std::string &text) {
+  return Q(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A file's hint as a tab's tool tip: a name that looks like markup
+// ("<b>notes.dvfx") is shown as written, not as rich text.
+QString ToolTipText(const std::string &text) {
+  const QString plain = Q(text);
+  return Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain, Qt::WhiteSpaceNormal) : plain;
+}
 
 std::string CellOf(TSnmpMessage &m, int absolute) {
   switch (absolute) {
@@ -902,8 +916,8 @@ bool TNotificationConsole::LoadFile(const std::string &fileName) {
   changingTabs_ = true;
   if (tabs_->count() == 0) tabs_->addTab("Current");
   const int index = core_->AddFileTab(MakeFileTabDescriptor(fileName, std::move(list)));
-  tabs_->addTab(Q(core_->GetTabDescriptorFromTabIndex(index)->m_sFileNameOnTab));
-  tabs_->setTabToolTip(index, Q(core_->GetTabDescriptorFromTabIndex(index)->m_sHint));
+  tabs_->addTab(MenuText(core_->GetTabDescriptorFromTabIndex(index)->m_sFileNameOnTab));
+  tabs_->setTabToolTip(index, ToolTipText(core_->GetTabDescriptorFromTabIndex(index)->m_sHint));
   tabs_->setVisible(true);
   tabs_->setCurrentIndex(index);
   changingTabs_ = false;
@@ -919,8 +933,8 @@ void TNotificationConsole::RefreshTabCaptions() {
   tabs_->setTabButton(0, QTabBar::LeftSide, nullptr);
   for (int i = 1; i < tabs_->count(); ++i) {
     if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(i)) {
-      tabs_->setTabText(i, Q(d->m_sFileNameOnTab));
-      tabs_->setTabToolTip(i, Q(d->m_sHint));
+      tabs_->setTabText(i, MenuText(d->m_sFileNameOnTab));
+      tabs_->setTabToolTip(i, ToolTipText(d->m_sHint));
       d->m_nTabIndex = i;
     }
   }
@@ -1298,7 +1312,7 @@ void TNotificationConsole::PrepareTabMenu(int tabIndex) {
   close->setEnabled(tabIndex > 0);
   if (tabIndex > 0)
     if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(tabIndex))
-      close->setText(Q("Close file: " + d->m_sFileNameOnTab));
+      close->setText(MenuText("Close file: " + d->m_sFileNameOnTab));
   tabMenuIndex_ = tabIndex;
 }
 

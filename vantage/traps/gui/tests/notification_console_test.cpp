@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -373,6 +375,46 @@ TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
   EXPECT_FALSE(console_->LoadFile((folder / "bad.dvfx").string()));
   EXPECT_EQ(errors_.back(), "Error loading file " + (folder / "bad.dvfx").string() + ".");
   EXPECT_EQ(tabs->count(), 0);
+}
+
+// A file whose name holds '&' or looks like markup keeps its name on the
+// tab, in the tab's tool tip and in the tab menu: no shortcut is made of the
+// '&', no bold of the "<b>".
+TEST_F(ConsoleWindow, FileNamesWithAmpersandOrMarkupShowAsWritten) {
+  Receive(1);
+  const fs::path folder = trapstest::TTrapsEnvironment::Path("names");
+  fs::create_directories(folder);
+  const std::string name = "R&D <b>night & day.dvfx";
+  const std::string log = (folder / name).string();
+  console_->SaveToFile(log, 1);
+  ASSERT_TRUE(errors_.empty()) << errors_[0];
+  ASSERT_TRUE(console_->LoadFile(log));
+  // What a label, a tab or a menu item shows of a text: a mnemonic '&'
+  // vanishes, a doubled one shows once; markup is rendered.
+  auto shown = [](QString text) {
+    EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
+  };
+  auto tip = [](const QString &text) {
+    QTextDocument document;
+    if (Qt::mightBeRichText(text))
+      document.setHtml(text);
+    else
+      document.setPlainText(text);
+    return document.toPlainText().toStdString();
+  };
+  QTabBar *tabs = console_->Tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(shown(tabs->tabText(1)), name);
+  EXPECT_EQ(tip(tabs->tabToolTip(1)), "File: " + log);
+  console_->PrepareTabMenu(1);
+  EXPECT_EQ(shown(console_->TabMenu()->actions().front()->text()), "Close file: " + name);
+  // Captions made again after a tab closes keep the name too.
+  ASSERT_TRUE(console_->LoadFile(log));
+  console_->CloseTab(1);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(shown(tabs->tabText(1)), name);
+  EXPECT_EQ(tip(tabs->tabToolTip(1)), "File: " + log);
 }
 
 // The console's own questions show each choice with its note (the file
