@@ -76,6 +76,15 @@ QString ToolTipText(const std::string &text) {
   return Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain, Qt::WhiteSpaceNormal) : plain;
 }
 
+// The console's messages name files: the text is shown as written, a name
+// like "<b>notes.dvfx" is not taken for markup.
+void ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const std::string &text) {
+  QMessageBox box(icon, QStringLiteral("Korinex Vantage - Notification Console"), Q(text), QMessageBox::Ok,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 std::string CellOf(TSnmpMessage &m, int absolute) {
   switch (absolute) {
     case 1:
@@ -883,7 +892,7 @@ void TNotificationConsole::ShowErrorText(const std::string &text) {
   if (showError)
     showError(text);
   else
-    QMessageBox::critical(this, "Korinex Vantage - Notification Console", Q(text));
+    ShowMessageBox(this, QMessageBox::Critical, text);
 }
 
 void TNotificationConsole::ShowInformationText(const std::string &text) {
@@ -903,7 +912,7 @@ void TNotificationConsole::ShowInformationText(const std::string &text) {
     (void)kx::qt::ShowTaskDialog(spec, this);
     return;
   }
-  QMessageBox::information(this, "Korinex Vantage - Notification Console", Q(text));
+  ShowMessageBox(this, QMessageBox::Information, text);
 }
 
 bool TNotificationConsole::LoadFile(const std::string &fileName) {

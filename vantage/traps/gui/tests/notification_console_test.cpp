@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -415,6 +416,28 @@ TEST_F(ConsoleWindow, FileNamesWithAmpersandOrMarkupShowAsWritten) {
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(shown(tabs->tabText(1)), name);
   EXPECT_EQ(tip(tabs->tabToolTip(1)), "File: " + log);
+}
+
+// The console's own message boxes show a file's name as written.
+TEST_F(ConsoleWindow, MessagesShowAFileNameThatLooksLikeMarkupAsWritten) {
+  console_->showError = nullptr;
+  const fs::path folder = trapstest::TTrapsEnvironment::Path("names");
+  fs::create_directories(folder);
+  const std::string bad = (folder / "<b>bad & worse.dvfx").string();
+  std::ofstream(bad) << "<korinex_vantage_dinvale";
+  std::string shown;
+  bool plain = false;
+  // The box is modal: it is read and closed from the event loop it runs.
+  QTimer::singleShot(0, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shown = box->text().toStdString();
+    plain = box->textFormat() == Qt::PlainText || !Qt::mightBeRichText(box->text());
+    box->accept();
+  });
+  EXPECT_FALSE(console_->LoadFile(bad));
+  EXPECT_EQ(shown, "Error loading file " + bad + ".");
+  EXPECT_TRUE(plain);
 }
 
 // The console's own questions show each choice with its note (the file
