@@ -74,9 +74,19 @@ bool DecodeUnsigned64(const Reader &c, uint64_t *out) {
   return true;
 }
 
+// The PDU's own INTEGERs (request-id and the two after it, and the generic
+// and specific trap of a Trap-PDU). An agent that sends a number of 32 bits
+// unsigned writes it in five octets: the last four count, as for a bound
+// INTEGER value, so that an enterprise trap numbered 2^31 or more arrives.
 bool ReadInt32(Reader &r, int32_t *out, int32_t *code) {
   Reader c{};
   if (!Expect(r, 0x02, &c, code)) return false;
+  if (c.Left() == 5) {
+    uint32_t low = 0;
+    for (const uint8_t *p = c.p + 1; p < c.end; ++p) low = (low << 8) | *p;
+    *out = static_cast<int32_t>(low);
+    return true;
+  }
   int64_t v;
   if (!DecodeSigned(c, &v) || v < std::numeric_limits<int32_t>::min() ||
       v > std::numeric_limits<int32_t>::max()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -283,6 +284,44 @@ TEST(CommunityMessage, UnpaddedUnsignedValuesAndEmptyIdentifiersAreRead) {
   int32_t code = 0;
   ASSERT_TRUE(conduit::DecodeCommunityMessage(trap.data(), trap.size(), 0, &t, &code));
   EXPECT_EQ(t.timeStamp, 0x9a7ec800u);
+}
+
+// The numbers of a Trap-PDU and a request as agents write them: a number of
+// 32 bits unsigned in five octets keeps its last four (an enterprise trap
+// numbered 2^31 or more is delivered, not dropped as malformed), negative
+// numbers are read as sent.
+TEST(CommunityMessage, PduNumbersOfFiveOctetsAreRead) {
+  const struct {
+    const char *what;
+    std::vector<uint8_t> generic, specific;
+    int32_t genericTrap, specificTrap;
+  } traps[] = {
+      {"specific of five octets", {6}, {0x00, 0xff, 0xff, 0xff, 0xff}, 6, -1},
+      {"specific 2^31 padded", {6}, {0x00, 0x80, 0x00, 0x00, 0x00}, 6, std::numeric_limits<int32_t>::min()},
+      {"generic of five octets", {0x00, 0x00, 0x00, 0x00, 0x03}, {0}, 3, 0},
+      {"negative specific", {6}, {0xfb}, 6, -5},
+  };
+  for (const auto &c : traps) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> trap =
+        Tlv(0x30,
+            Cat({Tlv(0x02, {0x00}), Tlv(0x04, {'p'}),
+                 Tlv(0xa4, Cat({Tlv(0x06, {0x2b, 0x06, 0x01}), Tlv(0x40, {10, 1, 2, 3}), Tlv(0x02, c.generic),
+                                Tlv(0x02, c.specific), Tlv(0x43, {0x01}), Tlv(0x30, {})}))}));
+    CommunityMessage t;
+    int32_t code = 0;
+    ASSERT_TRUE(conduit::DecodeCommunityMessage(trap.data(), trap.size(), 0, &t, &code));
+    EXPECT_EQ(t.genericTrap, c.genericTrap);
+    EXPECT_EQ(t.specificTrap, c.specificTrap);
+  }
+  const std::vector<uint8_t> get =
+      Tlv(0x30, Cat({Tlv(0x02, {0x01}), Tlv(0x04, {'p'}),
+                     Tlv(0xa0, Cat({Tlv(0x02, {0x00, 0xf0, 0x00, 0x00, 0x01}), Tlv(0x02, {0x00}),
+                                    Tlv(0x02, {0x00}), Tlv(0x30, {})}))}));
+  CommunityMessage m;
+  int32_t code = 0;
+  ASSERT_TRUE(conduit::DecodeCommunityMessage(get.data(), get.size(), 1, &m, &code));
+  EXPECT_EQ(static_cast<uint32_t>(m.requestId), 0xf0000001u);
 }
 
 TEST(CommunityMessage, EveryTruncationIsRefused) {
