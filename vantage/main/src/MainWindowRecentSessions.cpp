@@ -24,8 +24,12 @@ TRecentSessionsPlan PlanRecentSessions(
     const std::string &path = history[i];
     if (!exists(path)) continue;
     if (path.compare(0, folder.size(), folder) != 0) break;
-    const std::string name = displayName(path);
+    std::string name = displayName(path);
     if (name.empty()) continue;
+    // A '&' in a folder or file name is shown as written, not taken as the
+    // item's shortcut mark.
+    for (size_t at = name.find('&'); at != std::string::npos; at = name.find('&', at + 2))
+      name.insert(at, 1, '&');
     plan.entries.push_back({"&" + std::to_string(plan.entries.size() + 1) + " " + name, path});
     plan.kept.push_back(path);
   }

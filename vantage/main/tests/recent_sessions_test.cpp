@@ -60,6 +60,11 @@ TEST(RecentSessionsPlan, ShownAndKeptEntries) {
        {"&1 a", "&2 b"},
        {"/p/a.apfx", "/p/b.apfx"}},
       {"no display name", {"/p/.apfx", "/p/a.apfx"}, {}, {"&1 a"}, {"/p/a.apfx"}},
+      {"names with '&' and markup",
+       {"/p/R&D <b>x</b>/a&&b.apfx", "/p/&c.apfx"},
+       {},
+       {"&1 R&&D <b>x</b>/a&&&&b", "&2 &&c"},
+       {"/p/R&D <b>x</b>/a&&b.apfx", "/p/&c.apfx"}},
   };
   for (const TPlanCase &c : cases) {
     SCOPED_TRACE(c.what);
