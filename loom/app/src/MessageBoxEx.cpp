@@ -20,6 +20,9 @@ constexpr const char *kLabels[4] = {"&Yes", "&No", "Y&es to all", "N&o to all"};
 CMessageBoxEx::CMessageBoxEx(const QString &caption, const QString &text, QWidget *parent)
     : QDialog(parent), question_(new QLabel(text, this)) {
   setWindowTitle(caption);
+  // The question names files: a name that looks like markup is shown as
+  // written.
+  question_->setTextFormat(Qt::PlainText);
   question_->setWordWrap(true);
   question_->setMinimumWidth(360);
   auto *icon = new QLabel(this);

@@ -973,6 +973,15 @@ TEST_F(LoomWindow, CloseAllAsksAboutModifiedSources) {
   EXPECT_EQ(loomtest::ReadFile(b), "CB-MIB DEFINITIONS ::= BEGIN\nEND\n");
 }
 
+// The question names a file whose name looks like markup: shown as written,
+// not with the "<b>" taken for bold.
+TEST(LoomQuestionBox, AFileNameThatLooksLikeMarkupIsShownAsWritten) {
+  const QString text = QStringLiteral("File /tmp/R&D <b>src/x.mib has been changed by another application.");
+  CMessageBoxEx box(QStringLiteral("File changed"), text);
+  EXPECT_EQ(box.Question()->text(), text);
+  EXPECT_EQ(box.Question()->textFormat(), Qt::PlainText);
+}
+
 // A source changed by another program is offered on activation; No to all
 // keeps the rest and marks them modified; a deleted source answered No is
 // closed and its module, registered without a database, unregistered.
