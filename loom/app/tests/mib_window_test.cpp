@@ -501,6 +501,34 @@ TEST_F(MibWindow, PropertiesWithItsPathsEmptiedClearsThem) {
   EXPECT_EQ(record.DatabasePath(), "");
 }
 
+// A database file in a folder named with '&' and markup: its tab shows the
+// path as written, a second add finds that tab, and removing the module
+// takes the tab away.
+TEST_F(MibWindow, ATabNamedByAPathWithAnAmpersand) {
+  Frame().Build().settings.createNewTab = 1;
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  ASSERT_EQ(window.Tabs()->count(), 3);
+  const fs::path database = env_->Path("R&D <b>db/SNMPv2-MIB.smidb");
+  fs::create_directories(database.parent_path());
+  fs::copy_file(Registered("SNMPv2-MIB", false), database, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(window.AddModule("SNMPv2-MIB", database.string(), true), 1);
+  ASSERT_EQ(window.Tabs()->count(), 4);
+  // What the tab bar draws: "&&" as '&', a lone '&' marks the next letter.
+  const QString caption = window.Tabs()->tabText(3);
+  QString shown;
+  for (qsizetype i = 0; i < caption.size(); ++i)
+    if (caption[i] != '&')
+      shown += caption[i];
+    else if (i + 1 < caption.size() && caption[i + 1] == '&')
+      shown += caption[++i];
+  EXPECT_EQ(shown, QString::fromStdString(database.string()));
+  EXPECT_EQ(window.AddModule("SNMPv2-MIB", database.string(), true), 1);
+  EXPECT_EQ(window.Tabs()->count(), 4);
+  ASSERT_EQ(window.RemoveModule(database.string(), true, true, false), 1);
+  EXPECT_EQ(window.Tabs()->count(), 3);
+}
+
 TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   Frame().Build().settings.createNewTab = 1;
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));

@@ -31,6 +31,12 @@ constexpr char kGroupModuleFailedText[] =
     "The module %1 of the group %2 could not be added: it is not registered or its file is gone. "
     "The group's modules after it were not added.";
 
+// A module's tab is named by its module or file name; a '&' in it is shown
+// as written, not taken as the tab's shortcut mark.
+QString TabCaption(const std::string &name) {
+  return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -486,7 +492,7 @@ int CMibFrame::AddModule(const std::string &name, const std::string &path, bool 
       delete view;
       return 0;
     }
-    tabs_->addTab(view, QString::fromStdString(path.empty() ? name : path));
+    tabs_->addTab(view, TabCaption(path.empty() ? name : path));
     // A file added without a name gets the name of the module it holds.
     const std::string resolved = moduleName ? moduleName : name;
     moduleName = name.c_str();
@@ -619,7 +625,7 @@ CLoadedModule *CMibFrame::GetLoadedModule(int index) const {
 
 bool CMibFrame::FindModuleTab(const std::string &name, int *index, CMyArbor **view) const {
   if (name.empty() || !tabs_ || tabs_->count() < 3) return false;
-  const QString label = QString::fromStdString(name);
+  const QString label = TabCaption(name);
   for (int i = 2; i < tabs_->count(); ++i)
     if (tabs_->tabText(i) == label) {
       if (index) *index = i;
