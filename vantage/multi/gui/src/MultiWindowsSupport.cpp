@@ -27,6 +27,13 @@ class TDoubleClickOpener : public QObject {
 
 }  // namespace
 
+QMessageBox::StandardButton PlainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                            const QString &text, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, title, text, buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void OpenOnDoubleClick(QWidget *panel, std::function<void()> open) {
   auto *opener = new TDoubleClickOpener(panel, std::move(open));
   panel->installEventFilter(opener);

@@ -68,9 +68,12 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     : QWidget(parent, Qt::Window), Agent(this), model_(std::make_unique<TMultiQueryModel>()) {
   setAttribute(Qt::WA_DeleteOnClose);
   resize(640, 420);
-  ShowError = [this](const QString &t) { QMessageBox::critical(this, "Multiple Variable Bindings", t); };
+  ShowError = [this](const QString &t) {
+    PlainMessageBox(this, QMessageBox::Critical, "Multiple Variable Bindings", t);
+  };
   AskYesNo = [this](const QString &t) {
-    return QMessageBox::question(this, "Multiple Variable Bindings", t) == QMessageBox::Yes;
+    return PlainMessageBox(this, QMessageBox::Question, "Multiple Variable Bindings", t,
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   auto *layout = new QVBoxLayout(this);
   auto *bar = new QHBoxLayout;
@@ -186,7 +189,8 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   model_->OnChanged = [this] { Refresh(); };
   model_->OnAskPort = [this](const std::string &q) { return AskYesNo(QString::fromStdString(q)); };
   model_->OnRefused = [this](const std::string &i, const std::string &t) {
-    QMessageBox::information(this, "Multiple Variable Bindings", QString::fromStdString(i + "\n\n" + t));
+    PlainMessageBox(this, QMessageBox::Information, "Multiple Variable Bindings",
+                    QString::fromStdString(i + "\n\n" + t));
   };
   model_->OnSecurity = [this] {
     StatusBar1->Security().SetAllAndUpdateEx(model_->sq.nFSnmpProtocolVersion,

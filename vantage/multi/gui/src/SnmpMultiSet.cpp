@@ -85,13 +85,15 @@ void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bin
 TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Window), Agent(this) {
   setAttribute(Qt::WA_DeleteOnClose);
   resize(860, 480);
-  ShowError = [this](const QString &t) { QMessageBox::critical(this, "Multiple Operations", t); };
+  ShowError = [this](const QString &t) {
+    PlainMessageBox(this, QMessageBox::Critical, "Multiple Operations", t);
+  };
   RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) {
     return kx::qt::ShowTaskDialog(spec, this).button;
   };
   AskSave = [this](const QString &t) {
-    return static_cast<int>(QMessageBox::question(this, "SNMP Multiple Operations", t,
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+    return static_cast<int>(PlainMessageBox(this, QMessageBox::Question, "SNMP Multiple Operations", t,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
   };
   run_ = std::make_unique<TMultiSetRun>(SetsList, sq, ap);
   auto *layout = new QVBoxLayout(this);

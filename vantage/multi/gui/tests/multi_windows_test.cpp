@@ -613,6 +613,46 @@ TEST_F(MultiWindowsTest, BindingsWindowRefusesTheOldBinaryForm) {
   delete window;
 }
 
+// The windows' own boxes name files and nodes: a name that looks like
+// markup is shown as written, and the answer pressed is the one returned.
+TEST_F(MultiWindowsTest, MessagesShowFileNamesThatLookLikeMarkupAsWritten) {
+  auto *bindings = new TFormSnmpMultiQuery();
+  auto *operations = new TFormSnmpMultiSet();
+  const QString text = "Error loading file /tmp/R&D <b>bad.vbx.";
+  struct Case {
+    const char *what;
+    std::function<void()> show;
+    QMessageBox::StandardButton press;
+  };
+  bool yes = false;
+  int saved = 0;
+  const std::vector<Case> cases = {
+      {"bindings error", [&] { bindings->ShowError(text); }, QMessageBox::Ok},
+      {"bindings question", [&] { yes = bindings->AskYesNo(text); }, QMessageBox::Yes},
+      {"operations error", [&] { operations->ShowError(text); }, QMessageBox::Ok},
+      {"operations save question", [&] { saved = operations->AskSave(text); }, QMessageBox::No},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    kxtest::WhenModalShown([&](QWidget *w) {
+      auto *box = qobject_cast<QMessageBox *>(w);
+      if (!box) return w->close(), void();
+      shown = box->text();
+      format = box->textFormat();
+      box->button(c.press)->click();
+    });
+    c.show();
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(format, Qt::PlainText);
+  }
+  EXPECT_TRUE(yes);
+  EXPECT_EQ(saved, static_cast<int>(QMessageBox::No));
+  delete bindings;
+  delete operations;
+}
+
 // A bindings window for ADDRESS and PORT (SNMPv2c, a 30 s time-out, no
 // retries), not shown yet.
 TFormSnmpMultiQuery *BindingsWindowFor(const char *address, int port) {

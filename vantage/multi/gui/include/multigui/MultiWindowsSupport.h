@@ -3,6 +3,7 @@
 // selection dialog, and the tool-bar buttons of every Vantage window.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -26,6 +27,13 @@ enum class TOidPick { ObjectInstance, Enterprise, TrapNumber };
 // agent and the box's text; the text for the box, or false on Cancel.
 bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QString &current, TOidPick pick,
                         QString *chosen);
+
+// A message box over parent whose text is shown as written: the windows'
+// messages name files, nodes and agents' answers, and a name like
+// "<b>x.vbx" is not taken for markup. The button pressed.
+QMessageBox::StandardButton PlainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                            const QString &text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 // A double click on the panel or on any of its labels runs open (the
 // SNMPv1 trap panels open their trap parameters so).
