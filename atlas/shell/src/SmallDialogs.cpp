@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "kxqt/IconSet.h"
+#include "kxqt/QtText.h"
 
 namespace atlas {
 
@@ -119,7 +120,7 @@ CDroppedFilesDlg::CDroppedFilesDlg(QWidget *parent) : kx::docview::CDialogBase(p
 bool CDroppedFilesDlg::AddFile(const QString &path) {
   files_.append(path);
   auto *item = new QTreeWidgetItem(list_, {path});
-  item->setToolTip(0, path);
+  item->setToolTip(0, kx::qt::PlainToolTip(path));
   // Files are compared in pairs.
   compare_->setEnabled(files_.size() % 2 == 0);
   return true;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -168,6 +169,23 @@ TEST(AtlasSmallWindows, DroppedFilesCompareOnlyInPairs) {
       [](QWidget *window) { static_cast<atlas::CDroppedFilesDlg *>(window)->ViewButton()->click(); });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_EQ(dialog.Choice(), atlas::CDroppedFilesDlg::kView);
+}
+
+// A dropped file's row tells its path in its tool tip as written, a folder
+// named like markup included.
+TEST(AtlasSmallWindows, DroppedFileToolTipShowsThePathAsWritten) {
+  for (const QString path : {QStringLiteral("/d/a.smidb"), QStringLiteral("/d/R&D <b>src/a.mib")}) {
+    atlas::CDroppedFilesDlg dialog;
+    ASSERT_TRUE(dialog.AddFile(path));
+    const QString tip = dialog.List()->topLevelItem(0)->toolTip(0);
+    // As the tip shows it: rich text when it looks like markup.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+      shown.setHtml(tip);
+    else
+      shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText(), path);
+  }
 }
 
 TEST(AtlasSmallWindows, NewOpensTheSelectedKindAndNothingWithoutARow) {

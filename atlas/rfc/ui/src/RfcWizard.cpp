@@ -27,6 +27,7 @@
 #include "kxdocview/Profile.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/QtText.h"
 #include "kxui/Dpi.h"
 #include "kxui/FolderDialog.h"
 #include "kxui/StaticInfo.h"
@@ -200,7 +201,7 @@ bool CRFCWizStep0Dlg::OnSetActive() {
 
 void CRFCWizStep0Dlg::Append(const QString &path) {
   auto *item = new QTreeWidgetItem(list_, {path});
-  item->setToolTip(0, path);
+  item->setToolTip(0, kx::qt::PlainToolTip(path));
 }
 
 QStringList CRFCWizStep0Dlg::Files() const {

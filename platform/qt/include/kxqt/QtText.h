@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextDocument>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ inline std::string ModuleBytes(const QString &edited, std::string_view shown) {
 }
 inline std::string ModuleBytes(const QString &edited, const char *shown) {
   return ModuleBytes(edited, std::string_view(shown != nullptr ? shown : ""));
+}
+
+// Outside text (a file's path, a module's name) as a tool tip: the tip
+// takes a text that looks like markup ("R&D <b>x.mib") for rich text, so
+// such a text is given as escaped plain text and shows as written.
+inline QString PlainToolTip(const QString &text) {
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 }  // namespace kx::qt
