@@ -75,6 +75,9 @@ int MessageBoxQuestions::Ask(const Question &question) {
   QWidget *owner = kx::qt::DialogOwner();
   QMessageBox box(icon, QString::fromStdString(question.caption), QString::fromStdString(question.text),
                   buttons, owner);
+  // The texts name files and carry typed clause values: a text that looks
+  // like markup is shown as written.
+  box.setTextFormat(Qt::PlainText);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return kAnswerYes;

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
@@ -627,6 +628,25 @@ TEST(ForgeCommandLine, KindsAndFiles) {
 
 // A file that is no compiled module leaves no document behind; -o opens a
 // saved document and no arguments make a new SMIv2 one.
+// Without an answerer the question is a message box over the frame; a
+// file name in it that looks like markup is shown as written.
+TEST_F(ForgeShell, AMessageNamingAFileLikeMarkupShowsItAsWritten) {
+  const std::string text = "Could not load Vault database file '/tmp/R&D <b>db/M.smidb'.";
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    if (!box) return w->close(), void();
+    shown = box->text();
+    format = box->textFormat();
+    box->button(QMessageBox::Ok)->click();
+  });
+  MessageBoxQuestions questions;
+  EXPECT_EQ(questions.Ask(Question{text, "Error", QuestionIcon::kError, QuestionButtons::kOk}), kAnswerOk);
+  EXPECT_EQ(shown, QString::fromStdString(text));
+  EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST_F(ForgeShell, CommandLineOpensOrMakesTheDocument) {
   const QString missing = QString::fromStdString((env.Path("missing") / "M.smidb").string());
   PolicyQuestions told;
