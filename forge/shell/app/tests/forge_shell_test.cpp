@@ -626,8 +626,6 @@ TEST(ForgeCommandLine, KindsAndFiles) {
   }
 }
 
-// A file that is no compiled module leaves no document behind; -o opens a
-// saved document and no arguments make a new SMIv2 one.
 // Without an answerer the question is a message box over the frame; a
 // file name in it that looks like markup is shown as written.
 TEST_F(ForgeShell, AMessageNamingAFileLikeMarkupShowsItAsWritten) {
@@ -647,6 +645,8 @@ TEST_F(ForgeShell, AMessageNamingAFileLikeMarkupShowsItAsWritten) {
   EXPECT_EQ(format, Qt::PlainText);
 }
 
+// A file that is no compiled module leaves no document behind; -o opens a
+// saved document and no arguments make a new SMIv2 one.
 TEST_F(ForgeShell, CommandLineOpensOrMakesTheDocument) {
   const QString missing = QString::fromStdString((env.Path("missing") / "M.smidb").string());
   PolicyQuestions told;
