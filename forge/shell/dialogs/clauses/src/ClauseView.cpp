@@ -14,6 +14,9 @@ int Say(const ClauseView *view, QWidget *parent, const std::string &text, const 
     if (ForgeQuestions *questions = view->editor->Document().Questions()) return questions->Ask(question);
   QMessageBox box(parent);
   box.setWindowTitle(QString::fromUtf8(caption));
+  // The texts carry typed clause values and names: a text that looks like
+  // markup is shown as written.
+  box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(text));
   switch (icon) {
     case QuestionIcon::kInformation:

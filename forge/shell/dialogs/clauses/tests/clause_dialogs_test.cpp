@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_driver.h"
 #include "forgeclauses/ClauseDialogs.h"
 #include "forgeclauses/DefvalDlg.h"
 #include "forgeclauses/DescriptionDlg.h"
@@ -663,6 +665,24 @@ TEST(DescriptionDialog, SpellingFlagsWhatHunspellLists) {
   d.SpellingButton()->click();
   EXPECT_EQ(flagged, expected);
   EXPECT_EQ(d.Edit(0x01)->toPlainText().toStdString(), text);
+}
+
+// Without an editor to ask, a clause dialog's message is a box of its own;
+// a typed value in it that looks like markup is shown as written.
+TEST(ClauseMessages, AMessageWithoutAnEditorShowsATextLikeMarkupAsWritten) {
+  const std::string text = "The value 'R&D <b>x' is no valid name.";
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    if (!box) return w->close(), void();
+    shown = box->text();
+    format = box->textFormat();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(Say(nullptr, nullptr, text, "Error", QuestionIcon::kError, QuestionButtons::kOk), kAnswerOk);
+  EXPECT_EQ(shown, QString::fromStdString(text));
+  EXPECT_EQ(format, Qt::PlainText);
 }
 
 }  // namespace
