@@ -17,6 +17,7 @@
 
 #include "MainImages.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/QtText.h"
 #include "main/PrintSetupDlg.h"
 #include "monitor/MonitorViewRules.h"
 #include "vantagegui/DpiScaling.h"
@@ -375,7 +376,7 @@ void TFormVantagePrintSetupDlg::UpdateCaptions() {
   const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
   if (toFile) {
     LabelPrinterNameValue->setText(QStringLiteral("Print to File (PDF): ") + printer_.outputFileName());
-    LabelPrinterNameValue->setToolTip(printer_.outputFileName());
+    LabelPrinterNameValue->setToolTip(kx::qt::PlainToolTip(printer_.outputFileName()));
   }
   if (toFile || (printerSelected && printerSelected(printer_))) {
     if (!toFile && !printer_.printerName().isEmpty()) LabelPrinterNameValue->setText(printer_.printerName());

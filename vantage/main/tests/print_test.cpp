@@ -216,6 +216,24 @@ TEST(PrintSetupTest, PaperAndOrientationOfTheSelectedPrinter) {
   d.reject();
 }
 
+// The label shows the PDF file's path; its tool tip shows a path that looks
+// like markup as written.
+TEST(PrintSetupTest, APdfPathLikeMarkupShowsAsWrittenInTheToolTip) {
+  for (const QString file : {QStringLiteral("/tmp/out.pdf"), QStringLiteral("/tmp/R&D <b>x/out.pdf")}) {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    TFormVantagePrintSetupDlg d(printer);
+    d.UpdateCaptions();
+    QTextDocument tip;
+    tip.setHtml(d.LabelPrinterNameValue->toolTip());
+    EXPECT_EQ(Qt::mightBeRichText(d.LabelPrinterNameValue->toolTip()) ? tip.toPlainText()
+                                                                      : d.LabelPrinterNameValue->toolTip(),
+              file);
+    d.reject();
+  }
+}
+
 // ---- the print command -------------------------------------------------------
 
 class MainPrintTest : public ::testing::Test {
