@@ -551,9 +551,14 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   CMibModuleList &list = *window.GetModuleList();
   ASSERT_EQ(list.count(), 2);
   EXPECT_FALSE(list.CanStoreToGroup(false));
-  // One row per module, whatever the letter case.
-  (void)list.AddModuleRow("snmp-target-mib", {});
+  // One row per module; a name differing only in letter case is another module.
+  (void)list.AddModuleRow("SNMP-TARGET-MIB", {});
   EXPECT_EQ(list.count(), 2);
+  (void)list.AddModuleRow("snmp-target-mib", {});
+  EXPECT_EQ(list.count(), 3);
+  list.RemoveModuleRow("snmp-target-mib");
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_FALSE(list.findItems("SNMP-TARGET-MIB", Qt::MatchExactly).isEmpty());
 
   // A node of a per-module view has that module's definition only.
   auto *perModule = dynamic_cast<CMyArbor *>(window.Tabs()->widget(2));
@@ -572,6 +577,46 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   EXPECT_EQ(window.Tabs()->count(), 3);
   EXPECT_EQ(list.count(), 1);
   EXPECT_TRUE(list.CanStoreToGroup(false));
+}
+
+// Two database files whose paths differ only in letter case are two modules:
+// each keeps its row and tab, and removing one takes away its own row, tab
+// and tree branch only.
+TEST_F(MibWindow, DatabaseFilesDifferingOnlyInCaseKeepTheirOwnRows) {
+  Frame().Build().settings.createNewTab = 1;
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  ASSERT_EQ(window.Tabs()->count(), 3);
+  const fs::path upper = env_->Path("case/X.smidb");
+  const fs::path lower = env_->Path("case/x.smidb");
+  fs::create_directories(upper.parent_path());
+  fs::copy_file(Registered("SNMPv2-MIB", false), upper, fs::copy_options::overwrite_existing);
+  fs::copy_file(Registered("SNMP-FRAMEWORK-MIB", false), lower, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(window.AddModule("SNMPv2-MIB", upper.string(), true), 1);
+  ASSERT_EQ(window.AddModule("SNMP-FRAMEWORK-MIB", lower.string(), true), 1);
+  ASSERT_TRUE(window.Refresh(false));
+  CMibModuleList &list = *window.GetModuleList();
+  ASSERT_EQ(window.Tabs()->count(), 5);
+  ASSERT_EQ(list.count(), 3);
+  ASSERT_EQ(list.findItems(QString::fromStdString(upper.string()), Qt::MatchExactly).size(), 1);
+  ASSERT_EQ(list.findItems(QString::fromStdString(lower.string()), Qt::MatchExactly).size(), 1);
+
+  ASSERT_EQ(window.RemoveModule(lower.string(), true, true, false), 1);
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(list.findItems(QString::fromStdString(upper.string()), Qt::MatchExactly).size(), 1);
+  EXPECT_TRUE(list.findItems(QString::fromStdString(lower.string()), Qt::MatchExactly).isEmpty());
+  ASSERT_TRUE(window.Refresh(false));
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(window.Tabs()->count(), 4);
+  EXPECT_EQ(window.Tabs()->tabText(3), QString::fromStdString(upper.string()));
+  EXPECT_NE(window.FindLoadedModule(upper.string()), nullptr);
+  EXPECT_EQ(window.FindLoadedModule(lower.string()), nullptr);
+  auto *remaining = dynamic_cast<CMyArbor *>(window.Tabs()->widget(3));
+  ASSERT_NE(remaining, nullptr);
+  EXPECT_NE(FindItem(*remaining, "sysDescr"), kx::qt::kTreeNone);
+  auto *all = dynamic_cast<CMyArbor *>(window.Tabs()->widget(1));
+  ASSERT_NE(all, nullptr);
+  EXPECT_NE(FindItem(*all, "sysDescr"), kx::qt::kTreeNone);
 }
 
 // A later start's "-v" that comes before the frame is made (a second start

@@ -75,10 +75,12 @@ CMibModuleList::CMibModuleList(QWidget *parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
 }
 
+// Rows match their loaded-module records exactly: module names and file
+// paths that differ only in letter case are two modules with two rows.
 bool CMibModuleList::AddModuleRow(const QString &name, const QString &file) {
   const QString text = file.isEmpty() ? name : file;
   for (int row = 0; row < count(); ++row)
-    if (item(row)->text().compare(text, Qt::CaseInsensitive) == 0) return true;
+    if (item(row)->text() == text) return true;
   auto *row = new QListWidgetItem(text);
   row->setData(Qt::UserRole, file);
   addItem(row);
@@ -87,7 +89,7 @@ bool CMibModuleList::AddModuleRow(const QString &name, const QString &file) {
 
 void CMibModuleList::RemoveModuleRow(const QString &text) {
   for (int row = 0; row < count(); ++row)
-    if (item(row)->text().compare(text, Qt::CaseInsensitive) == 0) {
+    if (item(row)->text() == text) {
       delete takeItem(row);
       break;
     }
