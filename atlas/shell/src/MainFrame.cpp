@@ -477,8 +477,10 @@ bool CMainFrame::SaveLayout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {
-  // A running query holds modules under live nodes: closing waits for it.
+  // A running query holds modules under live nodes: the close waits for it
+  // and is done when it ends.
   if (queryWindows_ && queryWindows_->IsRunning()) {
+    queryWindows_->CloseFrameAfterRun();
     event->ignore();
     return;
   }

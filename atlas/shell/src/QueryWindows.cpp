@@ -1,6 +1,7 @@
 // The query windows' host in the program.
 #include "atlasshell/QueryWindows.h"
 
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "atlasdetails/DetailsBar.h"
@@ -136,6 +137,13 @@ CMibQueryDlg *CQueryWindows::Show(const std::vector<std::string> *modules) {
   if (!dialog_) {
     dialog_ = new CMibQueryDlg(&frame_);
     dialog_->setWindowFlag(Qt::Window);
+    // A close asked for during the run is done now; from the event loop,
+    // as closing the frame may free the dialog that is still returning.
+    dialog_->onRunEnded = [this] {
+      if (!closeAfterRun_) return;
+      closeAfterRun_ = false;
+      QTimer::singleShot(0, &frame_, [frame = &frame_] { (void)frame->close(); });
+    };
     dialog_->adjustSize();
     dialog_->move(frame_.geometry().center() - dialog_->rect().center());
   }

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolBar>
 #include <cstdlib>
 #include <fstream>
@@ -408,6 +409,32 @@ TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {
   ASSERT_TRUE(page1->hasFocus());
   ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
   EXPECT_EQ(page1->SelectedRows().size(), 2u);
+}
+
+// Closing the frame while a query runs waits for the query (it holds live
+// nodes), and the close is done once the query has ended: the user does not
+// have to close again.
+TEST_F(AtlasShellTest, CloseDuringAQueryIsDoneWhenTheQueryEnds) {
+  CMainFrame &frame = Start();
+  frame.show();
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_MIB_QUERY));
+  atlas::CMibQueryDlg *dialog = frame.QueryWindows().Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->messageBox = [](const QString &, unsigned) { return 1; };
+  QTest::mouseClick(static_cast<QPushButton *>(dialog->Control(atlas::CMibQueryDlg::kAddId)), Qt::LeftButton);
+  bool closeAsked = false, closedDuringRun = false;
+  dialog->onProgress = [&](const QString &, int) {
+    if (closeAsked) return;
+    closeAsked = true;
+    EXPECT_FALSE(frame.close());
+    closedDuringRun = !frame.isVisible();
+  };
+  QTest::mouseClick(static_cast<QPushButton *>(dialog->Control(atlas::CMibQueryDlg::kQueryId)),
+                    Qt::LeftButton);
+  ASSERT_TRUE(closeAsked);
+  EXPECT_FALSE(closedDuringRun);
+  EXPECT_FALSE(dialog->IsRunning());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 5000));
 }
 
 // Ctrl+A and Ctrl+C in a focused documentation pane select and copy its

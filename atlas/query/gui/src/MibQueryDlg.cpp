@@ -987,6 +987,7 @@ void CMibQueryDlg::OnQuery() {
   QApplication::restoreOverrideCursor();
   running_ = false;
   for (const std::string &error : result.loadErrors) ShowMessage(Q(error), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+  if (onRunEnded) onRunEnded();
 }
 
 }  // namespace atlas

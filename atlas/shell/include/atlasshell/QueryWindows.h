@@ -36,6 +36,8 @@ class CQueryWindows {
   CMibQueryDlg *Dialog() const { return dialog_; }
   // Whether a query is running (closing waits for it).
   bool IsRunning() const;
+  // Closes the frame once the running query has ended.
+  void CloseFrameAfterRun() { closeAfterRun_ = true; }
 
  private:
   QueryGroupId IdOf(CMibGroupDoc *document);
@@ -48,6 +50,7 @@ class CQueryWindows {
   // (a closed document's pointer turns null).
   std::map<QueryGroupId, QPointer<kx::docview::Document>> groups_;
   QueryGroupId lastId_ = 0;
+  bool closeAfterRun_ = false;
 };
 
 }  // namespace atlas

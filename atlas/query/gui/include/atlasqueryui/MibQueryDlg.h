@@ -109,6 +109,8 @@ class CMibQueryDlg : public CMibQueryDlgBase {
   std::function<int(CMibQueryFixedIntDlg &dialog)> runValuesDialog;
   // Called after each progress step of a run (tests cancel from here).
   std::function<void(const QString &text, int position)> onProgress;
+  // Called when a run has ended, after its messages were shown.
+  std::function<void()> onRunEnded;
 
   void reject() override;
 
