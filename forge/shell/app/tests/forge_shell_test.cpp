@@ -630,19 +630,11 @@ TEST(ForgeCommandLine, KindsAndFiles) {
 // file name in it that looks like markup is shown as written.
 TEST_F(ForgeShell, AMessageNamingAFileLikeMarkupShowsItAsWritten) {
   const std::string text = "Could not load Vault database file '/tmp/R&D <b>db/M.smidb'.";
-  QString shown;
-  Qt::TextFormat format = Qt::AutoText;
-  kxtest::WhenModalShown([&](QWidget *w) {
-    auto *box = qobject_cast<QMessageBox *>(w);
-    if (!box) return w->close(), void();
-    shown = box->text();
-    format = box->textFormat();
-    box->button(QMessageBox::Ok)->click();
-  });
+  const auto shown = kxtest::WhenMessageBoxShown(QMessageBox::Ok);
   MessageBoxQuestions questions;
   EXPECT_EQ(questions.Ask(Question{text, "Error", QuestionIcon::kError, QuestionButtons::kOk}), kAnswerOk);
-  EXPECT_EQ(shown, QString::fromStdString(text));
-  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown->text, QString::fromStdString(text));
+  EXPECT_EQ(shown->format, Qt::PlainText);
 }
 
 // A file that is no compiled module leaves no document behind; -o opens a

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -44,6 +46,26 @@ inline void WhenModalShown(std::function<void(QWidget *)> act, int timeoutMs = 1
         return modal != except ? modal : nullptr;
       },
       std::move(act), timeoutMs);
+}
+
+// What the next message box showed: its text and the format it was given.
+struct ShownMessage {
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+};
+
+// Keeps the text and format of the next message box and presses BUTTON on
+// it; another modal window that comes first is closed.
+inline std::shared_ptr<ShownMessage> WhenMessageBoxShown(QMessageBox::StandardButton button) {
+  auto shown = std::make_shared<ShownMessage>();
+  WhenModalShown([shown, button](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    if (!box) return w->close(), void();
+    shown->text = box->text();
+    shown->format = box->textFormat();
+    box->button(button)->click();
+  });
+  return shown;
 }
 
 // A popup window.

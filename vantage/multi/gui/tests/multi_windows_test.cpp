@@ -634,18 +634,10 @@ TEST_F(MultiWindowsTest, MessagesShowFileNamesThatLookLikeMarkupAsWritten) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    QString shown;
-    Qt::TextFormat format = Qt::AutoText;
-    kxtest::WhenModalShown([&](QWidget *w) {
-      auto *box = qobject_cast<QMessageBox *>(w);
-      if (!box) return w->close(), void();
-      shown = box->text();
-      format = box->textFormat();
-      box->button(c.press)->click();
-    });
+    const auto shown = kxtest::WhenMessageBoxShown(c.press);
     c.show();
-    EXPECT_EQ(shown, text);
-    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown->text, text);
+    EXPECT_EQ(shown->format, Qt::PlainText);
   }
   EXPECT_TRUE(yes);
   EXPECT_EQ(saved, static_cast<int>(QMessageBox::No));

@@ -671,18 +671,10 @@ TEST(DescriptionDialog, SpellingFlagsWhatHunspellLists) {
 // a typed value in it that looks like markup is shown as written.
 TEST(ClauseMessages, AMessageWithoutAnEditorShowsATextLikeMarkupAsWritten) {
   const std::string text = "The value 'R&D <b>x' is no valid name.";
-  QString shown;
-  Qt::TextFormat format = Qt::AutoText;
-  kxtest::WhenModalShown([&](QWidget *w) {
-    auto *box = qobject_cast<QMessageBox *>(w);
-    if (!box) return w->close(), void();
-    shown = box->text();
-    format = box->textFormat();
-    box->button(QMessageBox::Ok)->click();
-  });
+  const auto shown = kxtest::WhenMessageBoxShown(QMessageBox::Ok);
   EXPECT_EQ(Say(nullptr, nullptr, text, "Error", QuestionIcon::kError, QuestionButtons::kOk), kAnswerOk);
-  EXPECT_EQ(shown, QString::fromStdString(text));
-  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown->text, QString::fromStdString(text));
+  EXPECT_EQ(shown->format, Qt::PlainText);
 }
 
 }  // namespace
