@@ -107,6 +107,16 @@ class MibWindow : public testing::Test {
     EXPECT_EQ(windows.size(), 1u);
     return *windows.front();
   }
+  // The only MIB window, opened on MODULE with its tree tab shown and made
+  // the active window.
+  CMibFrame &OnlyWindowOnItsTree(const std::string &module) {
+    EXPECT_TRUE(Frame().OpenModulesInNewWindow({module}));
+    CMibFrame &window = OnlyWindow();
+    window.Tabs()->setCurrentIndex(1);
+    Frame().MDIActivate(&window);
+    QApplication::processEvents();
+    return window;
+  }
   // The item of VIEW's tree whose text is TEXT, searched in pre-order.
   static kx::qt::TreeItem FindItem(CArborView &view, const QString &text) {
     auto *model = dynamic_cast<kx::qt::TreeModel *>(view.GetTreeCtrl()->model());
@@ -306,12 +316,8 @@ TEST_F(MibWindow, ClosingTheLastWindowGivesTheStatusBarBackToTheFrame) {
 }
 
 TEST_F(MibWindow, ARebuildSelectsTheSameItemWhateverTheLastSearchWas) {
-  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
-  CMibFrame &window = OnlyWindow();
-  window.Tabs()->setCurrentIndex(1);
+  CMibFrame &window = OnlyWindowOnItsTree("SNMP-FRAMEWORK-MIB");
   CMyArbor &tree = *window.GetTreeView();
-  Frame().MDIActivate(&window);
-  QApplication::processEvents();
   const struct {
     const char *search;
     bool byOid;
@@ -351,12 +357,8 @@ TEST_F(MibWindow, ARebuildSelectsTheSameItemWhateverTheLastSearchWas) {
 // The search that selects the item again after a rebuild is not the user's:
 // it leaves the find history as the user's own searches made it.
 TEST_F(MibWindow, ARebuildLeavesTheFindHistoryAlone) {
-  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
-  CMibFrame &window = OnlyWindow();
-  window.Tabs()->setCurrentIndex(1);
+  CMibFrame &window = OnlyWindowOnItsTree("SNMP-FRAMEWORK-MIB");
   CMyArbor &tree = *window.GetTreeView();
-  Frame().MDIActivate(&window);
-  QApplication::processEvents();
   kxtest::WhenModalShown([&](QWidget *dialog) {
     dialog->findChild<QComboBox *>()->setCurrentText("snmpEngineTime");
     for (QPushButton *button : dialog->findChildren<QPushButton *>())
@@ -1133,12 +1135,8 @@ TEST_F(MibWindow, ModuleListTakesDropsAndRemovesStoresAndShowsItsModules) {
 }
 
 TEST_F(MibWindow, TreeMenuExpandCollapseFindAndMultipleNodes) {
-  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
-  CMibFrame &window = OnlyWindow();
-  window.Tabs()->setCurrentIndex(1);
+  CMibFrame &window = OnlyWindowOnItsTree("SNMP-FRAMEWORK-MIB");
   CMyArbor &tree = *window.GetTreeView();
-  Frame().MDIActivate(&window);
-  QApplication::processEvents();
 
   // Without an item: the menu's last four.
   tree.GetTreeCtrl()->SelectItem(kx::qt::kTreeNone);
