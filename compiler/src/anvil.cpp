@@ -31,6 +31,15 @@ bool IsDecimal(const char *s) {
   return true;
 }
 
+int32_t DecimalLimit(const char *digits) {
+  int64_t value = 0;
+  for (; *digits; ++digits) {
+    value = value * 10 + (*digits - '0');
+    if (value > INT32_MAX) return INT32_MAX;
+  }
+  return static_cast<int32_t>(value);
+}
+
 bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
   char letter = static_cast<char>(kx::AsciiToUpper(static_cast<unsigned char>(arg[1])));
   const char *rest = arg[1] ? arg + 2 : arg + 1;
@@ -71,7 +80,10 @@ bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
       if (*rest == 0) {
         Messages().errorLimit = 100;
       } else {
-        Messages().errorLimit = IsDecimal(rest) ? atoi(rest) : 0;
+        // A count beyond the 32-bit limit asks for more errors than any
+        // run can report: it is held at the largest limit, not wrapped to a
+        // small or negative one that would stop at the first error.
+        Messages().errorLimit = IsDecimal(rest) ? DecimalLimit(rest) : 0;
       }
       return true;
     case 'F':

@@ -152,6 +152,28 @@ TEST(AnvilCommandLine, OptionsAreCaseInsensitiveAndAccumulate) {
   EXPECT_EQ(anvil::Messages().errorLimit, 100);
 }
 
+TEST(AnvilCommandLine, ErrorLimitBeyondThirtyTwoBitsIsHeldAtTheLargest) {
+  // A count too large for the limit must not wrap to a small one that stops
+  // the compilation at its first error.
+  const struct {
+    const char *option;
+    int32_t limit;
+  } cases[] = {
+      {"-E5", 5},
+      {"-E2147483647", INT32_MAX},
+      {"-E2147483648", INT32_MAX},
+      {"-E4294967297", INT32_MAX},
+      {"-E99999999999999999999", INT32_MAX},
+  };
+  for (const auto &c : cases) {
+    anvil::CStartupOptions o;
+    const char *args[] = {"anvil", "x.mib", c.option};
+    EXPECT_TRUE(anvil::ParseCommandLine(o, 3, args)) << c.option;
+    EXPECT_EQ(anvil::Messages().errorLimit, c.limit) << c.option;
+  }
+  anvil::Messages().errorLimit = 100;
+}
+
 const char *kGoodModule =
     "GOOD-MIB DEFINITIONS ::= BEGIN\n"
     "good OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\n"
