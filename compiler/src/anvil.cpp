@@ -344,6 +344,10 @@ bool CAnvil::CompileFile(const std::string &path) {
 bool CAnvil::ReadFileList(const std::string &path) {
   std::ifstream in(path);
   if (!in) return false;
+  // A folder opens as a stream but gives no text: it is no list, not an
+  // empty one.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
   files_.clear();
   std::string line;
   while (std::getline(in, line)) {
@@ -351,7 +355,8 @@ bool CAnvil::ReadFileList(const std::string &path) {
     if (line.size() > 1023) continue;  // an overlong line is skipped
     if (!line.empty()) files_.push_back(line);
   }
-  return true;
+  // A read that failed before the end is no list either.
+  return !in.bad();
 }
 
 namespace {

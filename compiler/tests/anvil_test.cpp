@@ -641,6 +641,19 @@ TEST(AnvilRun, DeepImportChainIsRefusedWithError26) {
 }
 
 // Scan and batch runs fail when any file failed, not only when the last one did.
+TEST(AnvilRun, ABatchListThatCannotBeReadFailsTheRun) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/good.mib"), kGoodModule);
+  WriteFile(env.Path("list.txt"), env.Path("src/good.mib").string() + "\n");
+  fs::create_directories(env.Path("folder"));
+  EXPECT_EQ(RunArgs({env.Path("list.txt").string(), "-B", "-F"}).exitCode, 1);
+  for (const char *name : {"folder", "missing.txt"}) {
+    RunResult r = RunArgs({env.Path(name).string(), "-B", "-F"});
+    EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.output;
+    EXPECT_NE(r.output.find("Error 15 : Cannot open file"), std::string::npos) << name << "\n" << r.output;
+  }
+}
+
 TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   kxtest::TempEnvironment env;
   WriteFile(env.Path("src/a-bad.mib"), "BAD-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM NO-SUCH-MIB;\nEND\n");
