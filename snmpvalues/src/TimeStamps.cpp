@@ -253,13 +253,19 @@ std::string TimeToTextMs(double dateTime) {
   std::string time = Format(FormatSettings().LongTimeFormat, tm);
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".%03d", ms);
-  size_t at = time.find(" AM");
-  if (at == std::string::npos) at = time.find(" PM");
-  if (at == std::string::npos)
-    time += suffix;
-  else
-    time.insert(at, suffix);
+  time.insert(MillisecondsPosition(time), suffix);
   return time;
+}
+
+size_t MillisecondsPosition(const std::string &time) {
+  // A Turkish "ÖS" or a British "pm" is no " PM": the fraction went after it.
+  for (const char *designator : {static_cast<const char *>(nl_langinfo(AM_STR)),
+                                 static_cast<const char *>(nl_langinfo(PM_STR)), "AM", "PM"}) {
+    if (!designator || !*designator) continue;
+    const size_t at = time.find(std::string(" ") + designator);
+    if (at != std::string::npos) return at;
+  }
+  return time.size();
 }
 
 std::string DateTimeToTextMs(double dateTime) {

@@ -143,9 +143,9 @@ TEST(TimeStamps, PreferenceNotationAsStrftimePatterns) {
   for (const auto &c : cases) EXPECT_EQ(DateTimePatternToStrftime(c.notation), c.pattern) << c.notation;
 }
 
-// The 12-hour clock of "AMPM" with the locale's designator; a locale that
-// has none keeps the 24-hour clock, so an afternoon's time never reads as
-// the morning's.
+// The 12-hour clock of "AMPM" with the locale's designator, the milliseconds
+// before it; a locale that has none keeps the 24-hour clock, so an
+// afternoon's time never reads as the morning's.
 TEST(TimeStamps, TwelveHourClockOnlyWhereTheLocaleHasADesignator) {
   KXTEST_REQUIRE_TOOL("localedef");
   const double afternoon = DateTime(2024, 5, 17, 14, 5, 7, 42);
@@ -155,6 +155,9 @@ TEST(TimeStamps, TwelveHourClockOnlyWhereTheLocaleHasADesignator) {
       {"en_US.UTF-8", "%I:%M:%S %p", "02:05:07.042 PM"},
       {"de_DE.UTF-8", "%H:%M:%S", "14:05:07.042"},
       {"fr_FR.UTF-8", "%H:%M:%S", "14:05:07.042"},
+      // The milliseconds stay after the seconds whatever the designator reads.
+      {"tr_TR.UTF-8", "%I:%M:%S %p", "02:05:07.042 \u00D6S"},
+      {"en_GB.UTF-8", "%I:%M:%S %p", "02:05:07.042 pm"},
   };
   const std::string before = std::setlocale(LC_ALL, nullptr);
   for (const auto &c : cases) {

@@ -51,9 +51,13 @@ std::string RegionalDecimalSeparator();
 
 // The date text, a blank and the time text in the program's formats.
 std::string DateTimeToText(double dateTime);
-// The same with the milliseconds (".042") after the seconds: before " AM" or
-// " PM" in a 12-hour format, else at the end.
+// The same with the milliseconds (".042") after the seconds: before the
+// AM/PM designator in a 12-hour format, else at the end.
 std::string DateTimeToTextMs(double dateTime);
 // Its two parts: the date text, and the time text with the milliseconds.
 std::string DateToText(double dateTime);
 std::string TimeToTextMs(double dateTime);
+// Where the milliseconds go in a time text: before the blank and the AM/PM
+// designator that follow the seconds (the locale's own, as %p writes them,
+// or "AM"/"PM"), else at the end.
+size_t MillisecondsPosition(const std::string &time);

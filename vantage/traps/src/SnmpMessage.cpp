@@ -396,12 +396,7 @@ std::string TSnmpMessage::GetMessageTime() const {
   std::string time = FormatTm(FormatSettings().LongTimeFormat, tm);
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".%03d", ms);
-  size_t at = time.find(" AM");
-  if (at == std::string::npos) at = time.find(" PM");
-  if (at == std::string::npos)
-    time += suffix;
-  else
-    time.insert(at, suffix);
+  time.insert(MillisecondsPosition(time), suffix);
   return time;
 }
 

@@ -111,7 +111,7 @@ void MonitorDateTimeTexts(uint32_t dateTime, int32_t reserved1, std::string &dat
     uint32_t seconds = 0;
     TFormatSettings formats;
     std::string date, time;
-    size_t fractionAt = 0;  // before " AM" or " PM" in a 12-hour format, else at the end
+    size_t fractionAt = 0;  // before the AM/PM designator in a 12-hour format, else at the end
   };
   thread_local TSecondTexts last;
   const TFormatSettings formats = FormatSettings();
@@ -123,14 +123,7 @@ void MonitorDateTimeTexts(uint32_t dateTime, int32_t reserved1, std::string &dat
     gmtime_r(&seconds, &tm);
     last.date = FormatTime(formats.ShortDateFormat.empty() ? "%x" : formats.ShortDateFormat.c_str(), tm);
     last.time = FormatTime(formats.LongTimeFormat.empty() ? "%X" : formats.LongTimeFormat.c_str(), tm);
-    last.fractionAt = last.time.size();
-    for (const char *marker : {" AM", " PM"}) {
-      const size_t at = last.time.find(marker);
-      if (at != std::string::npos) {
-        last.fractionAt = at;
-        break;
-      }
-    }
+    last.fractionAt = MillisecondsPosition(last.time);
     last.formats = formats;
     last.seconds = dateTime;
   }

@@ -108,7 +108,7 @@ std::string LocalNetworkAddress(const std::string &local, int last) {
 
 // The time of a log entry in the program's date and time formats, as its
 // other time texts: short date, two blanks, long time with the milliseconds
-// before " AM" or " PM" (else at the end).
+// before the AM/PM designator (else at the end).
 QString LogTimeText(const QDateTime &time) {
   if (!time.isValid()) return {};
   const QDateTime local = time.toLocalTime();
