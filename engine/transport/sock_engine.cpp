@@ -274,6 +274,15 @@ void CKXWSockEngineLocal::AssignThread(const Ref<CKXWSockInst> &inst, bool regis
       }
     }
     if (!chosen) {
+      // A thread that served its last instance a moment ago is still
+      // running and waits for the clean-up: it takes the instance.
+      if (Ref<CKXWSockThread> t = cleanup_.TakeBack()) {
+        t->IncrementCount();
+        threads_[t.get()] = t;
+        chosen = t;
+      }
+    }
+    if (!chosen) {
       Ref<CKXWSockThread> t = MakeRef<CKXWSockThread>();
       if (!t->Start()) return;
       t->IncrementCount();

@@ -545,6 +545,17 @@ void CKXWSockCleanup::HandOver(Ref<CKXWSockThread> thread) {
   wake_.notify_all();
 }
 
+Ref<CKXWSockThread> CKXWSockCleanup::TakeBack() {
+  std::lock_guard<std::mutex> g(lock_);
+  for (auto it = release_.begin(); it != release_.end(); ++it) {
+    if (!it->second->IsRunning()) continue;
+    Ref<CKXWSockThread> thread = std::move(it->second);
+    release_.erase(it);
+    return thread;
+  }
+  return {};
+}
+
 void CKXWSockCleanup::ReleaseThreads() {
   std::map<CKXWSockThread *, Ref<CKXWSockThread>> threads;
   {

@@ -469,6 +469,40 @@ TEST_F(SockEngineTest, SixtyFifthInstanceGetsASecondThread) {
   EXPECT_EQ(engine_.Local()->ThreadCount(), 1u);
 }
 
+int CountThreads() {
+  int n = 0;
+  DIR *d = opendir("/proc/self/task");
+  while (d && readdir(d)) ++n;
+  if (d) closedir(d);
+  return n;
+}
+
+// Sessions opened and closed one after the other: the instance opened after
+// the last one closed is served by the I/O thread that one left, so neither
+// threads nor their wake descriptors pile up while the clean-up waits.
+TEST_F(SockEngineTest, InstancesOpenedAndClosedInTurnReuseOneThread) {
+  engine_.Local()->Cleanup().releasePeriodMs = 600000;
+  auto first = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  ASSERT_NE(first, ks::kNoSocket);
+  const ks::CKXWSockThread *thread = engine_.Local()->Find(first)->thread.get();
+  ASSERT_EQ(engine_.CloseInstance(first, 1), 1);
+  const int threads = CountThreads();
+  const int fds = CountFds();
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    auto h = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+    ASSERT_NE(h, ks::kNoSocket);
+    ASSERT_EQ(engine_.Local()->Find(h)->thread.get(), thread);
+    ASSERT_EQ(engine_.CloseInstance(h, 1), 1);
+  }
+  EXPECT_EQ(engine_.Local()->ThreadCount(), 0u);
+  // The clean-up's own thread may start with the first hand-over.
+  EXPECT_LE(CountThreads(), threads + 1);
+  // The loop shuts the last socket down on its next pass.
+  EXPECT_TRUE(WaitFor([&] { return CountFds() <= fds; }))
+      << CountFds() << " descriptors, " << fds << " before";
+}
+
 TEST_F(SockEngineTest, UnknownHandlesAndLocalAddress) {
   EXPECT_EQ(engine_.CloseInstance(999999, 1), 0);
   int v = 0;

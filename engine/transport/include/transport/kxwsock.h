@@ -164,6 +164,10 @@ class CKXWSockCleanup {
   // afterwards wait for the next Close.
   void Close();
   void HandOver(Ref<CKXWSockThread> thread);
+  // A thread handed over and still running, taken back to serve new
+  // instances; null when none waits. Reusing it keeps sessions opened and
+  // closed in quick succession from leaving a thread each for the period.
+  Ref<CKXWSockThread> TakeBack();
   // The period in milliseconds (replaceable for tests).
   uint32_t releasePeriodMs = 10000;
 
