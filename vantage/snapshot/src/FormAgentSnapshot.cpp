@@ -464,6 +464,9 @@ void TFormAgentSnapshot::AbortSide(TCompareSideId id, bool fromControl) {
 void TFormAgentSnapshot::SpeedButtonAbortClick() {
   sides_[csLeft].walk.Abort();
   sides_[csRight].walk.Abort();
+  // A side's walk clears the tree when it starts: what the sides recorded up
+  // to the stop is shown again, as the abort of one side does.
+  if (!sides_[csLeft].data.list.empty() || !sides_[csRight].data.list.empty()) UpdateVisualData();
   OperationBoth("Operation aborted.");
   SetAgentSnapshotState(ASS_IDLE);
 }

@@ -335,6 +335,31 @@ TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {
   EXPECT_TRUE(w.GetSide(csRight).address->isEnabled());
 }
 
+// A walk started on one side clears the tree; "Abort (both sides)" shows
+// again the records the other side holds.
+TEST_F(SnapshotCompareTest, AbortOfBothSidesShowsTheRecordsTheyHold) {
+  const std::string file = env_.Path("left.asfx").string();
+  ASSERT_TRUE(mimicgui::WriteSnapshot(file, mimicgui::NumberedObjects(3)));
+  TFormAgentSnapshot w;
+  w.show();
+  w.SwitchBar(csLeft, true);
+  files = {file};
+  w.LoadSide(csLeft);
+  ASSERT_EQ(ShownObjects(w).size(), 3u);
+  // A port nobody answers keeps the right walk waiting.
+  UseAgent(w, csRight, kxtest::FreeLoopbackPort());
+  w.GetSide(csRight).ap.dwFTimeout = 5;
+  w.RefreshSide(csRight);
+  ASSERT_TRUE(w.GetSide(csRight).walk.Running());
+  EXPECT_TRUE(ShownObjects(w).empty());
+  w.SpeedButtonAbortClick();
+  EXPECT_FALSE(w.GetSide(csRight).walk.Running());
+  EXPECT_EQ(w.State(), ASS_IDLE);
+  EXPECT_EQ(ShownObjects(w).size(), 3u);
+  EXPECT_EQ(w.PanelText(1), "Left: 3");
+  EXPECT_EQ(w.PanelText(5), "Operation aborted.");
+}
+
 TEST_F(SnapshotCompareTest, SessionsRoundTripThroughTheRegistry) {
   std::vector<QString> names;
   SnapshotWindowServices().inputBox = [&](const QString &caption, const QString &instruction, QString &text,
