@@ -456,7 +456,10 @@ void TFormAgentSnapshot::WalkEnded(TCompareSideId id, TSnapshotWalk::End end, co
 void TFormAgentSnapshot::AbortSide(TCompareSideId id, bool fromControl) {
   Side &s = sides_[id];
   s.walk.Abort();
-  if (fromControl && !s.data.list.empty()) UpdateVisualData();
+  // The walk cleared the tree when it started: what either side holds is
+  // shown again.
+  if (fromControl && (!sides_[csLeft].data.list.empty() || !sides_[csRight].data.list.empty()))
+    UpdateVisualData();
   Operation(id, "Operation aborted.");
   SetAgentSnapshotState(ASS_IDLE);
 }

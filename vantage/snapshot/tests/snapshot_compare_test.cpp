@@ -335,29 +335,36 @@ TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {
   EXPECT_TRUE(w.GetSide(csRight).address->isEnabled());
 }
 
-// A walk started on one side clears the tree; "Abort (both sides)" shows
-// again the records the other side holds.
-TEST_F(SnapshotCompareTest, AbortOfBothSidesShowsTheRecordsTheyHold) {
+// A walk started on one side clears the tree; stopping it, with "Abort (both
+// sides)" or with that side's own abort, shows again the records the other
+// side holds.
+TEST_F(SnapshotCompareTest, AbortShowsTheRecordsTheSidesHold) {
   const std::string file = env_.Path("left.asfx").string();
   ASSERT_TRUE(mimicgui::WriteSnapshot(file, mimicgui::NumberedObjects(3)));
-  TFormAgentSnapshot w;
-  w.show();
-  w.SwitchBar(csLeft, true);
-  files = {file};
-  w.LoadSide(csLeft);
-  ASSERT_EQ(ShownObjects(w).size(), 3u);
-  // A port nobody answers keeps the right walk waiting.
-  UseAgent(w, csRight, kxtest::FreeLoopbackPort());
-  w.GetSide(csRight).ap.dwFTimeout = 5;
-  w.RefreshSide(csRight);
-  ASSERT_TRUE(w.GetSide(csRight).walk.Running());
-  EXPECT_TRUE(ShownObjects(w).empty());
-  w.SpeedButtonAbortClick();
-  EXPECT_FALSE(w.GetSide(csRight).walk.Running());
-  EXPECT_EQ(w.State(), ASS_IDLE);
-  EXPECT_EQ(ShownObjects(w).size(), 3u);
-  EXPECT_EQ(w.PanelText(1), "Left: 3");
-  EXPECT_EQ(w.PanelText(5), "Operation aborted.");
+  for (bool bothSides : {true, false}) {
+    SCOPED_TRACE(bothSides ? "both sides" : "right side");
+    TFormAgentSnapshot w;
+    w.show();
+    w.SwitchBar(csLeft, true);
+    files = {file};
+    w.LoadSide(csLeft);
+    ASSERT_EQ(ShownObjects(w).size(), 3u);
+    // A port nobody answers keeps the right walk waiting.
+    UseAgent(w, csRight, kxtest::FreeLoopbackPort());
+    w.GetSide(csRight).ap.dwFTimeout = 5;
+    w.RefreshSide(csRight);
+    ASSERT_TRUE(w.GetSide(csRight).walk.Running());
+    EXPECT_TRUE(ShownObjects(w).empty());
+    if (bothSides)
+      w.SpeedButtonAbortClick();
+    else
+      w.AbortSide(csRight, true);
+    EXPECT_FALSE(w.GetSide(csRight).walk.Running());
+    EXPECT_EQ(w.State(), ASS_IDLE);
+    EXPECT_EQ(ShownObjects(w).size(), 3u);
+    EXPECT_EQ(w.PanelText(1), "Left: 3");
+    if (bothSides) EXPECT_EQ(w.PanelText(5), "Operation aborted.");
+  }
 }
 
 TEST_F(SnapshotCompareTest, SessionsRoundTripThroughTheRegistry) {
