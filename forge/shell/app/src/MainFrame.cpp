@@ -142,6 +142,22 @@ std::optional<QRect> RecordRect(const QByteArray &record) {
   return frameRect;
 }
 
+// Where a document frame's record is placed in the document area: where it
+// was while its top left corner is inside the area, which keeps a frame that
+// reaches past the area's edges as the user left it. A frame recorded in a
+// larger area (another screen, a bigger main window) whose corner lies
+// outside this one would open out of sight: it is moved in, keeping its size,
+// as far as the area allows.
+QRect FrameRectInArea(const QRect &rect, const QWidget *area) {
+  if (area == nullptr || area->width() <= 0 || area->height() <= 0) return rect;
+  const QRect bounds = area->rect();
+  if (bounds.contains(rect.topLeft())) return rect;
+  QRect placed = rect;
+  placed.moveTo(std::clamp(rect.x(), 0, std::max(0, bounds.width() - rect.width())),
+                std::clamp(rect.y(), 0, std::max(0, bounds.height() - rect.height())));
+  return placed;
+}
+
 }  // namespace
 
 void RegisterForgeClasses() {
@@ -805,7 +821,7 @@ int CForgeApp::RestoreWindowPlacement(QWidget *window, const QString &name) cons
   if (!window->isWindow()) {
     const std::optional<QRect> rect = RecordRect(found->second);
     if (!rect) return -1;
-    window->setGeometry(*rect);
+    window->setGeometry(FrameRectInArea(*rect, window->parentWidget()));
     return 1;
   }
   (void)window->restoreGeometry(found->second);

@@ -420,6 +420,41 @@ TEST_F(ForgeShell, DocumentFramePlacementIsKeptAtTheAreaEdges) {
   }
 }
 
+// A frame recorded where this run's document area does not reach (a larger
+// screen or main window, or dragged above its top) opens inside the area,
+// at its old size, instead of out of sight behind the scroll bars.
+TEST_F(ForgeShell, DocumentFrameRecordedOutsideTheAreaOpensInsideIt) {
+  ForgeView *first = NewView(ID_NEW_SMIV2);
+  ASSERT_NE(first, nullptr);
+  const QSize area = first->GetParentFrame()->parentWidget()->size();
+  first->GetParentFrame()->close();
+  FlushEvents();
+  ASSERT_GT(area.width(), 320);
+  ASSERT_GT(area.height(), 220);
+  const QSize size(300, 200);
+  const QPoint cases[] = {{area.width() + 700, 30},
+                          {40, area.height() + 500},
+                          {area.width() + 10, area.height() + 10},
+                          {-60, -40}};
+  for (const QPoint &corner : cases) {
+    ForgeView *view = NewView(ID_NEW_SMIV2);
+    ASSERT_NE(view, nullptr);
+    auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+    child->showNormal();
+    child->setGeometry(QRect(corner, size));
+    ASSERT_EQ(child->pos(), corner);
+    Restart();
+    view = NewView(ID_NEW_SMIV2);
+    child = static_cast<ForgeFrame *>(view->GetParentFrame());
+    const QRect shown = child->geometry();
+    EXPECT_TRUE(QRect(QPoint(), child->parentWidget()->size()).contains(shown))
+        << corner.x() << "," << corner.y() << " -> " << shown.x() << "," << shown.y();
+    EXPECT_EQ(shown.size(), size);
+    child->close();
+    FlushEvents();
+  }
+}
+
 // Close All asks once per modified document: Yes saves it and closes it,
 // No closes it unsaved, Cancel keeps it open; an unmodified document closes
 // without a question.
