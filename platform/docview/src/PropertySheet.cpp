@@ -3,15 +3,19 @@
 #include "kxdocview/PropertySheet.h"
 
 #include <QFrame>
-#include <algorithm>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kxdocview/CommandIds.h"
 #include "kxqt/TaskDialog.h"
@@ -387,8 +391,50 @@ void PropertySheet::UpdateApplyButton() {
   apply_->setEnabled(any);
 }
 
+namespace {
+
+// The box layout, at any depth under the root, that holds the widget.
+QBoxLayout *BoxHolding(QLayout *root, QWidget *widget) {
+  auto *box = qobject_cast<QBoxLayout *>(root);
+  if (box && box->indexOf(widget) >= 0) return box;
+  for (int i = 0; root && i < root->count(); ++i)
+    if (QBoxLayout *inner = BoxHolding(root->itemAt(i)->layout(), widget)) return inner;
+  return nullptr;
+}
+
+}  // namespace
+
+void PropertySheet::FitToScreen() {
+  // Pages taller or wider than the screen (large fonts, a small screen)
+  // would push OK and Cancel out of reach: the pages then scroll inside a
+  // sheet no larger than the screen.
+  QWidget *body = tabs_ ? static_cast<QWidget *>(tabs_) : stack_;
+  QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (pagesScroll_ || !body || !target) return;
+  const QSize available = target->availableGeometry().size();
+  const QSize needed = minimumSizeHint();
+  if (needed.width() <= available.width() && needed.height() <= available.height()) return;
+  QBoxLayout *box = BoxHolding(layout(), body);
+  if (!box) return;
+  // Room for the vertical scroll bar, so that the pages keep their width.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const QSize wanted = sizeHint().expandedTo(needed) + QSize(bar, 0);
+  const int index = box->indexOf(body);
+  const int stretch = box->stretch(index);
+  box->removeWidget(body);
+  pagesScroll_ = new QScrollArea(this);
+  pagesScroll_->setFrameShape(QFrame::NoFrame);
+  pagesScroll_->setWidgetResizable(true);
+  pagesScroll_->setWidget(body);
+  box->insertWidget(index, pagesScroll_, stretch);
+  resize(wanted.boundedTo(available));
+}
+
 void PropertySheet::setVisible(bool visible) {
-  if (visible) Build();
+  if (visible) {
+    Build();
+    FitToScreen();
+  }
   CDialogBase::setVisible(visible);
 }
 

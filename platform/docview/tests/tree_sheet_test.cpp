@@ -3,8 +3,11 @@
 // were never shown left out of Apply, pages added and removed while open.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
+#include <memory>
 
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/PropertySheet.h"
@@ -90,6 +93,31 @@ TEST(TreePropSheet, RefusedApplyKeepsTheSheetOpen) {
   sheet.Button(kx::qt::IDOK)->click();
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_EQ(sheet.result(), kx::qt::IDOK);
+}
+
+// A page taller than the screen (large fonts, a small screen) leaves the
+// sheet no larger than the screen, with OK on it; the page scrolls.
+TEST(TreePropSheet, PagesTallerThanTheScreenKeepOkOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (bool tree : {false, true}) {
+    PropertyPage page(tree ? QStringLiteral("Large::Page") : QStringLiteral("Large"));
+    page.setMinimumSize(screen.width() / 2, screen.height() + 400);
+    std::unique_ptr<PropertySheet> sheet;
+    if (tree)
+      sheet = std::make_unique<CTreePropSheet>(QStringLiteral("Preferences"));
+    else
+      sheet = std::make_unique<PropertySheet>(QStringLiteral("Preferences"));
+    sheet->AddPage(&page);
+    sheet->show();
+    EXPECT_LE(sheet->height(), screen.height()) << "tree " << tree;
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : sheet->findChildren<QPushButton *>())
+      if (button->text() == QStringLiteral("OK")) ok = button;
+    ASSERT_NE(ok, nullptr);
+    const QRect okOnScreen(ok->mapToGlobal(QPoint()), ok->size());
+    EXPECT_TRUE(screen.contains(okOnScreen)) << "tree " << tree;
+    sheet->hide();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
@@ -140,6 +141,7 @@ class KXDV_API PropertySheet : public CDialogBase {
 
  private:
   void Build();
+  void FitToScreen();
   void OnTabChanged(int index);
   void WizardStep(bool forward);
   void WizardFinish();
@@ -158,6 +160,7 @@ class KXDV_API PropertySheet : public CDialogBase {
   DWORD wizardButtons_ = PSWIZB_BACK | PSWIZB_NEXT;
   QTabWidget *tabs_ = nullptr;
   QStackedWidget *stack_ = nullptr;
+  QScrollArea *pagesScroll_ = nullptr;
   QPushButton *ok_ = nullptr, *cancel_ = nullptr, *apply_ = nullptr, *help_ = nullptr;
   QPushButton *back_ = nullptr, *next_ = nullptr, *finish_ = nullptr;
   QString finishText_ = QStringLiteral("Finish");
