@@ -59,6 +59,8 @@ bool DecodeBerOid(const uint8_t *content, size_t n, std::vector<uint32_t> &arcs)
     while (more) {
       if (i >= n) return false;  // the last sub-identifier is cut short
       uint8_t c = content[i++];
+      // A sub-identifier is at most 32 bits; more would come out as a wrong arc.
+      if (v > (UINT32_MAX >> 7)) return false;
       v = (v << 7) | (c & 0x7F);
       more = (c & 0x80) != 0;
     }

@@ -28,7 +28,8 @@ struct BerLength {
 [[nodiscard]] int64_t DecodeBerSignedInteger(const uint8_t *content, size_t n);
 
 // Up to 128 arcs (127 encoded sub-identifiers, the first split in two).
-// False when there are more sub-identifiers or the last one is cut short.
+// False when there are more sub-identifiers, one is wider than 32 bits or the
+// last one is cut short.
 [[nodiscard]] bool DecodeBerOid(const uint8_t *content, size_t n, std::vector<uint32_t> &arcs);
 
 // A position in the packet as the decoder's records give it.

@@ -90,6 +90,10 @@ TEST(BerOid, SplitsTheFirstSubIdentifierAndLimitsTheCount) {
       {{}, true, "0"},
       {{0x2B, 0x86, 0x8D, 0x20}, true, "1.3.100000"},
       {{0x2B, 0x86}, false, ""},  // last sub-identifier cut short
+      {{0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, true, "1.3.4294967295"},
+      {{0x2B, 0x90, 0x80, 0x80, 0x80, 0x00}, false, ""},            // 2^32 does not fit an arc
+      {{0x2B, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, true, "1.3.1"},  // leading zero groups
+      {{0x90, 0x80, 0x80, 0x80, 0x50}, false, ""},                  // first sub-identifier too wide
   };
   for (const Case &c : cases) {
     std::vector<uint32_t> arcs;
