@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -190,6 +191,19 @@ SingleInstance::StartResult SingleInstance::Start(const QStringList &arguments) 
   // stays its own, and the arguments wait for it there.
   bool connected = false;
   if (SendToRunning(arguments, 3000, &connected) || connected) return StartResult::kForwarded;
+  // Finding none, the starts take turns to look again and listen: two
+  // starts at the same moment (a file manager opening several files, each
+  // in a start of its own) would both find none, and the later one's
+  // socket would take the earlier one's place, leaving two first
+  // instances. The turn is an flock, which goes with its holder even when
+  // that is killed.
+  const QByteArray turnPath = QFile::encodeName(SocketPath() + QStringLiteral(".lock"));
+  kx::UniqueFd turn(open(turnPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (turn.get() >= 0) {
+    while (flock(turn.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (SendToRunning(arguments, 3000, &connected) || connected) return StartResult::kForwarded;
+  }
   return Listen() ? StartResult::kFirst : StartResult::kAlone;
 }
 

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "kxdocview/SingleInstance.h"
 #include "notes_fixture.h"
@@ -133,6 +135,44 @@ TEST(SingleInstance, ALaterStartLeavesABusyInstanceItsSocket) {
   ASSERT_EQ(::stat(file.constData(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   ::close(busy);
+}
+
+// Starts at the same moment (a file manager opening several files with the
+// program, each in a start of its own) make one first instance, and every
+// other start hands its arguments to it. The starts are let go together a
+// few times over: each time, two of them finding no instance and both
+// listening would leave two first instances.
+TEST(SingleInstance, StartsAtTheSameMomentMakeOneFirstInstance) {
+  kxtest::TempEnvironment env;
+  constexpr int kStarts = 8;
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < kStarts; ++i) {
+      auto process = std::make_unique<QProcess>();
+      process->start(Helper(), {"--together", "NotesTest", QStringLiteral("/tmp/file%1.txt").arg(i)});
+      ASSERT_TRUE(process->waitForStarted(10000));
+      starts.push_back(std::move(process));
+    }
+    for (auto &process : starts) process->write("g", 1);
+    for (auto &process : starts) ASSERT_TRUE(process->waitForBytesWritten(10000));
+    int firsts = 0;
+    int forwarded = 0;
+    for (auto &process : starts) {
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return process->canReadLine() || process->waitForReadyRead(10); }, 20000))
+          << "a start that never said how it began";
+      const QByteArray line = process->readLine().trimmed();
+      if (line == "1") ++firsts;
+      if (line == "0") ++forwarded;
+    }
+    for (auto &process : starts) {
+      process->closeWriteChannel();
+      if (!process->waitForFinished(20000)) process->kill();
+      process->waitForFinished();
+    }
+    EXPECT_EQ(firsts, 1) << "round " << round;
+    EXPECT_EQ(forwarded, kStarts - 1) << "round " << round;
+  }
 }
 
 TEST(SingleInstance, AFolderThatIsNotAFolderMakesTheProgramRunAlone) {
