@@ -218,6 +218,7 @@ bool MarkCellModified(TSnmpTableEntryDescriptor &record) {
   FreeSnmpValue(&record.m_EditValue);
   if (!SnmpValueCopy(&record.m_Value, &record.m_EditValue)) return false;
   record.m_bEditChanged = true;
+  record.m_bCommitSuccess = false;  // marked by hand: sent again
   return true;
 }
 
@@ -383,9 +384,12 @@ bool TTableCommit::Prepare(TTableCells &cells) {
   failed_ = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     TSnmpTableEntryDescriptor *r = cells[i];
-    r->m_bCheckedForCommit = r->m_bEditChanged;
+    // A cell the agent confirmed in a commit before (one that failed in
+    // part) is not sent again: a row made with createAndGo would be refused
+    // as it exists now. Typing a new value into the cell clears the mark.
+    r->m_bCheckedForCommit = r->m_bEditChanged && !r->m_bCommitSuccess;
     r->m_bCommitStarted = false;
-    if (r->m_bEditChanged) list_.push_back(r);
+    if (r->m_bCheckedForCommit) list_.push_back(r);
   }
   return !list_.empty();
 }

@@ -625,3 +625,59 @@ TEST_F(TableModelTest, CommitRequestsAndSummary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A commit that failed in part leaves the confirmed cells out of the next
+// one: a row made by createAndGo, sent again, would be refused as existing.
+// A cell the user sets again (new value, or marked by hand) goes again.
+TEST_F(TableModelTest, ASecondCommitSendsOnlyWhatWasNotConfirmed) {
+  TTableLayout layout = Layout("kxTblTable");
+  TTableCells cells;
+  Add(cells, "1.3.6.1.4.1.32473.97.1.1.4.1", IntValue(1));
+  ASSERT_TRUE(AddTableRowCells(layout, "2", 1, false, cells));
+  ASSERT_TRUE(MarkCellModified(*cells[0]));
+  TSnmpTableEntryDescriptor *refused = cells[0];
+  auto run = [&](int32_t refuseStatus) {
+    TTableCommit commit;
+    std::vector<size_t> sizes;
+    if (!commit.Prepare(cells)) return sizes;
+    for (auto r = commit.NextRequest(); !r.empty(); r = commit.NextRequest()) {
+      sizes.push_back(r.size());
+      std::vector<std::pair<smiOID, smiVALUE>> answered;
+      for (auto *record : r) answered.push_back({record->m_Oid, record->m_EditValue});
+      commit.ApplyAnswer(answered, r[0] == refused ? refuseStatus : 0, 1);
+    }
+    return sizes;
+  };
+  // The lone cell refused, the new row (three cells in one Set) made.
+  EXPECT_EQ(run(12), (std::vector<size_t>{1, 3}));
+  EXPECT_EQ(refused->m_nCommitError, 12);
+  // Again: only the refused cell; then nothing is left to send.
+  EXPECT_EQ(run(0), (std::vector<size_t>{1}));
+  EXPECT_TRUE(run(0).empty());
+
+  struct Case {
+    const char *how;
+    bool (*touch)(TSnmpTableEntryDescriptor &);
+  };
+  const Case cases[] = {
+      {"new value",
+       [](TSnmpTableEntryDescriptor &r) {
+         std::string message;
+         return StoreCellNewValue(r, SNMP_SYNTAX_INT, IntValue(2), &message);
+       }},
+      {"undone and marked",
+       [](TSnmpTableEntryDescriptor &r) {
+         UndoCellValue(r);
+         return MarkCellModified(r);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(c.touch(*refused));
+    EXPECT_EQ(run(0), (std::vector<size_t>{1}));
+  }
+}
+
+}  // namespace

@@ -883,6 +883,49 @@ TEST_F(TableWindowTest, AnAddedRowStaysWhileItsCommitRuns) {
       0);
 }
 
+// A commit that snmpd refuses in part, mended and committed again, ends in
+// success: the row its first part made is not sent with createAndGo again.
+TEST_F(TableWindowTest, ACommitMendedAfterARefusalDoesNotRemakeTheNewRow) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  const std::string agent = "127.0.0.1:" + std::to_string(port);
+  const std::string existing = ".1.3.6.1.6.3.13.1.1.1.5.109.99";  // "mc"
+  const std::string made = ".1.3.6.1.6.3.13.1.1.1.5.109.100";     // "md"
+  ASSERT_EQ(kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", "-r1", "-t3", agent,
+                                ".1.3.6.1.6.3.13.1.1.1.2.109.99", "s", "kxtag", existing, "i", "4"},
+                               10000),
+            0);
+  auto w = Open("1.3.6.1.6.3.13.1.1", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  w->SpeedButtonEditClick();
+  const int row = w->Grid().FindInstance("109.99");
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(w->OpenCellEditor(row, 3));  // snmpNotifyType
+  ASSERT_TRUE(w->EditorEnter("9"));
+  nextInstance = "109.100";
+  w->PopupMenuAddRowClick();
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_EDIT; }, 20000));
+  EXPECT_TRUE(w->PanelText(4).startsWith("Commit failed. 1 OID failed")) << w->PanelText(4).toStdString();
+  EXPECT_EQ(NotifyTable(port)[made], "I:1");
+  // The refused cell mended: this commit sends it alone and succeeds.
+  ASSERT_TRUE(w->OpenCellEditor(w->Grid().FindInstance("109.99"), 3));
+  ASSERT_TRUE(w->EditorEnter("2"));
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000)) << w->PanelText(4).toStdString();
+  EXPECT_FALSE(w->EditMode()) << w->PanelText(4).toStdString();
+  Cells table = NotifyTable(port);
+  EXPECT_EQ(table[".1.3.6.1.6.3.13.1.1.1.3.109.99"], "I:2");
+  EXPECT_EQ(table[made], "I:1");
+  for (const std::string &status : {existing, made})
+    ASSERT_EQ(kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", "-r1", "-t3", agent, status, "i", "6"},
+                                 10000),
+              0);
+}
+
 // Mirrored, a row that comes or goes on the agent adds or removes its
 // column; the widths of the other columns stay as the user set them.
 TEST_F(TableWindowTest, MirroredColumnsKeepTheirWidthsWhenARowComesOrGoes) {
