@@ -211,8 +211,12 @@ bool TFormMibSetEx::ButtonSetClick() {
   std::vector<std::unique_ptr<TSetInput>> inputs;
   for (size_t i = 0; i < columns_.size(); ++i) {
     const TRowColumn &c = columns_[i];
-    const std::string typed =
-        ListViewColumns->topLevelItem(static_cast<int>(i))->text(kColumnValue).trimmed().toStdString();
+    // Blanks around a number are dropped; the octets of a string are sent
+    // as typed, blanks included.
+    const QString cell = ListViewColumns->topLevelItem(static_cast<int>(i))->text(kColumnValue);
+    const bool octets =
+        c.syntax == SNMP_SYNTAX_OCTETS || c.syntax == SNMP_SYNTAX_OPAQUE || c.syntax == SNMP_SYNTAX_NSAPADDR;
+    const std::string typed = (octets ? cell : cell.trimmed()).toStdString();
     // An enumeration's "label(n)" stands for its number; other syntaxes take the text as typed.
     const std::string text = c.IsRowStatus()               ? rowStatus
                              : c.syntax == SNMP_SYNTAX_INT ? ValueText(typed)

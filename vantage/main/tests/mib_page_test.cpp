@@ -567,6 +567,8 @@ TEST_F(MibPageTest, AddRowCreatesTheRowOnTheAgent) {
       {kRowStatusCreateAndGo, "kxgo", "kxgroup", "Success.", " 1"},
       // A text column's value that looks like an enumeration's label goes as typed.
       {kRowStatusCreateAndWait, "kxwait", "kxgroup(1)", "Success.", " 2"},
+      // Blanks of a text column are part of its value.
+      {kRowStatusCreateAndGo, "kxblank", " kx group ", "Success.", " 1"},
       {kRowStatusCreateAndGo, "kxnogroup", "", "Error: ", "No Such Instance"},
   };
   for (const Case &c : cases) {
