@@ -106,7 +106,11 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
   OnCommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowItems - 1, [this](int id) {
     auto frames = ChildFrames();
     size_t index = static_cast<size_t>(id - AFX_IDM_FIRST_MDICHILD);
-    if (index < frames.size()) MDIActivate(frames[index]);
+    if (index >= frames.size()) return;
+    // The keyboard goes to the chosen window's view, also when that window
+    // was already the active one.
+    MDIActivate(frames[index]);
+    if (View *view = frames[index]->GetActiveView()) view->setFocus();
   });
   OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar_->setVisible(!statusBar_->isVisible()); });
   OnUpdateCommand(ID_VIEW_STATUS_BAR,

@@ -1,0 +1,87 @@
+// Keyboard focus in the main window after the commands that make or pick a
+// document: a Window menu item puts the focus into its document's tree even
+// when that window is the only one and already active.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+
+#include "forge_files_test_util.h"
+#include "forge_program_fixture.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeFrame.h"
+#include "forgeshell/ForgeView.h"
+#include "forgewizards/NewModuleWizard.h"
+#include "kxdocview/CommandIds.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+#include "vault/vault.h"
+
+namespace forge::shell {
+namespace {
+
+class KeyboardFocus : public forgetest::ForgeProgramTest {
+ protected:
+  // The wizard's preview draws the module the new one registers under.
+  static void SetUpTestSuite() {
+    suite_ = new kxtest::TempEnvironment;
+    const std::filesystem::path src = suite_->Path("src");
+    forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
+    compiled_ = new std::string(
+        kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, suite_->Path("db")));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete compiled_;
+    delete suite_;
+  }
+  void SetUp() override {
+    StartProgram();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  }
+  void TearDown() override { StopProgram(); }
+
+  ForgeFrame *ActiveChild() const { return dynamic_cast<ForgeFrame *>(frame->MDIGetActive()); }
+  // Whether the keyboard focus is in the tree of the active document.
+  bool FocusInActiveTree() const {
+    ForgeFrame *child = ActiveChild();
+    QWidget *focus = QApplication::focusWidget();
+    return child != nullptr && child->TreeView() != nullptr && focus != nullptr &&
+           (focus == child->TreeView() || child->TreeView()->isAncestorOf(focus));
+  }
+
+  static kxtest::TempEnvironment *suite_;
+  static std::string *compiled_;
+};
+
+kxtest::TempEnvironment *KeyboardFocus::suite_ = nullptr;
+std::string *KeyboardFocus::compiled_ = nullptr;
+
+// The only window's item in the Window menu, chosen while the focus is
+// outside the document, brings the focus back into its tree.
+TEST_F(KeyboardFocus, TheWindowMenuItemFocusesTheOnlyDocument) {
+  ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_SMIV2));
+  ASSERT_NE(ActiveChild(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FocusInActiveTree(); }, 5000));
+  // The focus elsewhere in the main window: a field of its own.
+  auto *outside = new QLineEdit(frame);
+  outside->show();
+  outside->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == outside; }, 5000));
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::AFX_IDM_FIRST_MDICHILD));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FocusInActiveTree(); }, 5000));
+  delete outside;
+}
+
+}  // namespace
+}  // namespace forge::shell
