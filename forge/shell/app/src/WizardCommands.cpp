@@ -1,6 +1,7 @@
 #include "forgeshell/WizardCommands.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentTree.h"
@@ -34,11 +35,13 @@ void AfterRepair(ForgeView &view) {
   view.RepaintTree();
 }
 
-// Makes the new document and fills it with the chosen skeleton.
-bool CreateNewModule(CMainFrame &frame, const SkeletonChoice &choice) {
+// Makes the new document and fills it with the chosen skeleton; made is its
+// window.
+bool CreateNewModule(CMainFrame &frame, const SkeletonChoice &choice, QPointer<ForgeFrame> &made) {
   ForgeDocument *doc = frame.NewDocument(kSmiV2);
   ForgeView *view = ActiveTreeView(frame);
   if (doc == nullptr || view == nullptr || view->Editor() == nullptr) return false;
+  made = dynamic_cast<ForgeFrame *>(frame.MDIGetActive());
   std::string error;
   ItemId shown = CreateSkeletonDocument(*view->Editor(), choice, &error);
   doc->SetTitle(QString::fromStdString(choice.moduleName));
@@ -54,18 +57,26 @@ bool CreateNewModule(CMainFrame &frame, const SkeletonChoice &choice) {
 void RegisterWizardCommands(CMainFrame &frame) {
   frame.OnCommand(ID_NEW_WIZARD, [&frame] {
     ForgeOptions &options = frame.Options();
+    QPointer<ForgeFrame> made;
     CNewMibModuleWizard wizard(
         &frame, &frame.App().GetProfile(), options.runWizardAtStartup != 0,
         [&frame](bool run) {
           frame.Options().runWizardAtStartup = run ? 1 : 0;
           (void)frame.SaveOptionPage(kForgePage);
         },
-        [&frame](const SkeletonChoice &choice) { return CreateNewModule(frame, choice); },
+        [&frame, &made](const SkeletonChoice &choice) { return CreateNewModule(frame, choice, made); },
         IanaVendorList::Instance());
     // Help only while the manual can be shown.
     if (frame.CanShowManual(QStringLiteral(".pdf")))
       wizard.SetManualHelp([&frame](const QString &topic) { frame.ShowManualTopic(topic); });
     (void)wizard.DoModal();
+    // The module was made while the wizard held the keyboard: the main window
+    // takes it back and the new module's tree has the focus.
+    if (made != nullptr) {
+      frame.activateWindow();
+      frame.MDIActivate(made);
+      if (ForgeView *view = made->TreeView()) view->setFocus();
+    }
   });
   frame.OnCommand(ID_CONSISTENCY_WIZARD, [&frame] {
     ForgeView *view = ActiveTreeView(frame);

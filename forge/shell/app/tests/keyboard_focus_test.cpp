@@ -1,6 +1,7 @@
 // Keyboard focus in the main window after the commands that make or pick a
-// document: a Window menu item puts the focus into its document's tree even
-// when that window is the only one and already active.
+// document: the new module's tree has the focus once the new-module wizard
+// closes, and a Window menu item puts the focus into its document's tree
+// even when that window is the only one and already active.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -66,6 +67,49 @@ class KeyboardFocus : public forgetest::ForgeProgramTest {
 
 kxtest::TempEnvironment *KeyboardFocus::suite_ = nullptr;
 std::string *KeyboardFocus::compiled_ = nullptr;
+
+// The wizard finished as a user finishes it, Next on each page and Finish on
+// the last, message boxes answered with their first button.
+TEST_F(KeyboardFocus, TheNewModulesTreeHasTheFocusWhenTheWizardCloses) {
+  const QDeadlineTimer deadline(20000);
+  bool finished = false;
+  QTimer driver;
+  driver.setInterval(10);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      if (!box->buttons().isEmpty()) box->buttons().front()->click();
+      return;
+    }
+    auto *wizard = dynamic_cast<CNewMibModuleWizard *>(modal);
+    if (wizard == nullptr || !wizard->isVisible()) return;
+    if (deadline.hasExpired()) {
+      wizard->reject();
+      return;
+    }
+    if (wizard->step2->isVisible() && wizard->step2->VendorName()->text().isEmpty())
+      wizard->step2->VendorName()->setText(QStringLiteral("Not Listed"));
+    QPushButton *finish = wizard->Button(kx::docview::ID_WIZFINISH);
+    QPushButton *next = wizard->Button(kx::docview::ID_WIZNEXT);
+    // Pressed from the event loop: a page's message box is answered on a
+    // later turn of this driver.
+    if (finish != nullptr && finish->isVisible() && finish->isEnabled()) {
+      finished = true;
+      QTimer::singleShot(0, finish, &QPushButton::click);
+    } else if (next != nullptr && next->isVisible() && next->isEnabled()) {
+      QTimer::singleShot(0, next, &QPushButton::click);
+    }
+  });
+  driver.start();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_WIZARD));
+  driver.stop();
+  ASSERT_TRUE(finished) << "the wizard did not reach Finish\n" << *compiled_;
+  ASSERT_EQ(Documents().size(), 1u);
+  ASSERT_NE(ActiveChild(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FocusInActiveTree(); }, 5000))
+      << "focus: "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+}
 
 // The only window's item in the Window menu, chosen while the focus is
 // outside the document, brings the focus back into its tree.
