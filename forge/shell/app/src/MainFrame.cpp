@@ -356,7 +356,7 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
   file->addAction(CreateAction(ID_FILE_SAVE_AS, Tr("Save &As..."), file));
   file->addSeparator();
   file->addAction(CreateAction(ID_EXPORT, Tr("&Export...\tCtrl+E"), file, QKeySequence(Tr("Ctrl+E"))));
-  file->addAction(CreateAction(ID_EXPORT_PREVIEW, Tr("Export Previe&w\tCtrl+Shitf+E"), file,
+  file->addAction(CreateAction(ID_EXPORT_PREVIEW, Tr("Export Previe&w\tCtrl+Shift+E"), file,
                                QKeySequence(Tr("Ctrl+Shift+E"))));
   // The HTML page of the module: the document's command without a key.
   file->addAction(CreateAction(ID_EXPORT_HTML, Tr("Export to &HTML..."), file));

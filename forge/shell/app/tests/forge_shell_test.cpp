@@ -1023,7 +1023,7 @@ TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
       {"&Import...\tCtrl+I", "Ctrl+I"},
       {"&Save\tCtrl+S", "Ctrl+S"},
       {"&Export...\tCtrl+E", "Ctrl+E"},
-      {"Export Previe&w\tCtrl+Shitf+E", "Ctrl+Shift+E"},
+      {"Export Previe&w\tCtrl+Shift+E", "Ctrl+Shift+E"},
       {"&MIB Module Wizard...\tCtrl+Shift+N", "Ctrl+Shift+N"},
       {"Cu&t\tCtrl+X", "Ctrl+X"},
       {"&Copy\tCtrl+C", "Ctrl+C"},
