@@ -50,6 +50,41 @@ std::string CommentLineText(const std::string &name) {
   }
   return text;
 }
+// A comment's own text: a "--" in it ends the comment where comments end at
+// it (strict comments, and other compilers), and what follows on the line
+// would be read as module text. Such a "--" is split; one at the line's end,
+// or followed only by blanks and another "--" (separator lines of dashes),
+// leaves the rest a comment and stays as typed.
+std::string CommentText(const char *text) {
+  std::string out;
+  bool inComment = true;
+  for (const char *p = text != nullptr ? text : ""; *p != '\0';) {
+    if (*p == '\r' || *p == '\n') {
+      inComment = true;  // every line of the text starts a comment of its own
+      out += *p++;
+      continue;
+    }
+    if (p[0] != '-' || p[1] != '-') {
+      out += *p++;
+      continue;
+    }
+    if (inComment) {
+      const char *next = p + 2;
+      while (*next == ' ' || *next == '\t') ++next;
+      const bool restIsComment =
+          *next == '\0' || *next == '\r' || *next == '\n' || (next[0] == '-' && next[1] == '-');
+      if (!restIsComment) {
+        out += "- ";  // a blank after each such hyphen, so no new "--" forms
+        ++p;
+        continue;
+      }
+    }
+    out += "--";
+    p += 2;
+    inComment = !inComment;
+  }
+  return out;
+}
 std::string Str(const char *text) {
   return text != nullptr ? text : "";
 }
@@ -287,6 +322,8 @@ void SmiWriter::Quoted(std::string &b, const char *text, bool asComment, bool ne
   // (LF or CR LF, in a comment a lone CR too), in a quoted text quote marks,
   // and in the page the characters that markup escapes.
   const char *stops = asComment ? (html_ ? "\r\n<>&" : "\r\n") : (html_ ? "\r\n\"<>&" : "\r\n\"");
+  const std::string comment = asComment ? CommentText(text) : std::string();
+  if (asComment) text = comment.c_str();
   // The page is UTF-8: an 8-bit text goes out as its characters.
   const std::string page = html_ ? kx::TextForUtf8Page(text != nullptr ? text : "") : std::string();
   if (html_) text = page.c_str();

@@ -211,7 +211,9 @@ TEST(HtmlPage, AnchorsLinksAndEscaping) {
               std::string::npos);
   EXPECT_TRUE(page.find("::= { <a href=\"#IMPORTS\">enterprises</a> ") != std::string::npos);
   EXPECT_TRUE(page.find("x &lt; y &amp; z &gt; w") != std::string::npos);
-  EXPECT_TRUE(page.find("-- &lt;!-- &amp; --&gt;") != std::string::npos);
+  // Escaped for the page, and its hyphens split so that no "--" ends the
+  // comment before the rest of its line.
+  EXPECT_TRUE(page.find("-- &lt;!- - &amp; - -&gt;") != std::string::npos) << page;
   EXPECT_TRUE(page.find("<title> A&lt;B&amp;C-MIB MIB Module Source File</title>") != std::string::npos);
   EXPECT_TRUE(page.find("charset=UTF-8") != std::string::npos);
   EXPECT_TRUE(page.find("-- a&amp;b.html") != std::string::npos);

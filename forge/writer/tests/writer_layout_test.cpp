@@ -488,5 +488,28 @@ TEST(SmiLayout, LoneCarriageReturnsInComments) {
   EXPECT_EQ(loneCr, 1u) << text;
 }
 
+// A "--" inside a comment's text would end the comment where comments end
+// at it, and the rest of the line would be read as module text: it is split,
+// while a comment of dashes or one ended by its own "--" stays as typed.
+TEST(SmiLayout, ADoubleHyphenInsideACommentLeavesTheRestAComment) {
+  const struct {
+    const char *typed;
+    const char *written;
+  } cases[] = {
+      {"see -- note here", "-- see - - note here\r\n"},
+      {"a --- b", "-- a - - - b\r\n"},
+      {"------", "-- ------\r\n"},
+      {"==== --", "-- ==== --\r\n"},
+      {"x -- -- y", "-- x -- -- y\r\n"},
+      {"one -- two\nthree -- four", "-- one - - two\r\n-- three - - four\r\n"},
+  };
+  for (const auto &c : cases) {
+    Doc d(kSmiV2);
+    d.Scalar("v", "INTEGER", 1)->SetCommentAbove(c.typed);
+    const std::string text = Generate(d.doc, ForgeOptions());
+    EXPECT_TRUE(Has(text, c.written)) << c.typed << "\n" << text;
+  }
+}
+
 }  // namespace
 }  // namespace forge
