@@ -393,7 +393,9 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram,
   followUps->response = m.pduType == SNMP_PDU_RESPONSE;
   followUps->community = m.community;
   CountReceived(m.pduType, version, m.second);
-  followUps->acknowledgeInform = m.pduType == SNMP_PDU_INFORM;
+  // SNMPv1 has no InformRequest: one in a version-1 message is not
+  // acknowledged (no such Response exists in that version).
+  followUps->acknowledgeInform = m.pduType == SNMP_PDU_INFORM && version != 0;
   uint32_t normalised = version == 1 ? 2 : 1;
   followUps->protocolVersion = normalised;
   source->SetProtocolVersion(normalised);

@@ -505,6 +505,40 @@ TEST_F(MimicAgent, AnswersCarryTheRequestIdentifier) {
   close(s);
 }
 
+// SNMPv1 has no GetBulk and no InformRequest: a version-1 message carrying
+// either is not answered, while the Get that follows it is (its answer, with
+// its own request identifier, is the first datagram to come back).
+TEST_F(MimicAgent, SnmpV1MessagesWithoutAVersion1PduGetNoAnswer) {
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady());
+  const sockaddr_in to = Loopback(port);
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+  const std::vector<uint8_t> sysName = Tlv(0x30, Tlv(0x30, {6, 8, 0x2b, 6, 1, 2, 1, 1, 5, 0, 5, 0}));
+  auto v1 = [&](uint8_t type, uint8_t id) {
+    return Tlv(0x30, Cat({{2, 1, 0},
+                          Tlv(4, {'p', 'u', 'b', 'l', 'i', 'c'}),
+                          Tlv(type, Cat({{2, 1, id, 2, 1, 0, 2, 1, 0}, sysName}))}));
+  };
+  for (uint8_t type : {uint8_t{0xA6}, uint8_t{0xA5}}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const std::vector<uint8_t> refused = v1(type, 5), get = v1(0xA0, 7);
+    ASSERT_EQ(send(s, refused.data(), refused.size(), 0), static_cast<ssize_t>(refused.size()));
+    ASSERT_EQ(send(s, get.data(), get.size(), 0), static_cast<ssize_t>(get.size()));
+    std::vector<uint8_t> answer;
+    const ssize_t n = Receive(s, &answer, 10000);
+    ASSERT_GT(n, 0);
+    answer.resize(static_cast<size_t>(n));
+    const auto pdu = std::find(answer.begin(), answer.end(), 0xA2);
+    ASSERT_LT(pdu + 5, answer.end());
+    EXPECT_EQ(std::vector<uint8_t>(pdu + 2, pdu + 5), (std::vector<uint8_t>{2, 1, 7}));
+  }
+  close(s);
+}
+
 // A refused Set is answered with its bindings as they came: an IpAddress of
 // the wrong length is not padded or cut to four octets on its way back.
 TEST_F(MimicAgent, ARefusedSetIsAnsweredWithTheBindingsAsSent) {
