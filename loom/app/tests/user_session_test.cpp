@@ -333,6 +333,11 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
        "/s/T.mib(2) : Info 0 : Importing \"SNMPv2-SMI\"\nCompiling \"/s/U.txt\".\n\n"
        "Saving \"/o/T-MIB.smidb\"\nSaved OK.\n",
        3, 2},
+      // A file without a module compiled nothing: it fails; the same warning
+      // about another file read on the way is not this file's.
+      {"Compiling \"/b/empty.mib\".\n/b/empty.mib(1) : Warning 22 : No MIB modules found\n"
+       "Compiling \"/b/A.mib\".\n/b/A.mib(3) : Warning 21 : x\n/r/E.mib(1) : Warning 22 : y\nCompiled OK.\n",
+       2, 1},
   };
   for (const Case &c : cases) {
     const CBatchCompile::FileResults results = CBatchCompile::CountFileResults(c.output);

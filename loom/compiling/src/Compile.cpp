@@ -308,6 +308,18 @@ bool CBatchCompile::Prepare() {
   return true;
 }
 
+namespace {
+
+// The compiler's warning that a file holds no module: such a file compiled
+// nothing and the compiler fails it, though its output mask hides the
+// failure line and no error follows.
+bool NamesNoModuleIn(std::string_view line, std::string_view file) {
+  return !file.empty() && line.size() > file.size() && line.starts_with(file) && line[file.size()] == '(' &&
+         line.find(") : Warning 22 : ", file.size()) != std::string_view::npos;
+}
+
+}  // namespace
+
 CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view output) {
   FileResults results;
   // Files an error message named: one that failed while another imported
@@ -352,7 +364,8 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
       current = name;
       readInTurn = false;
       ++results.compiled;
-    } else if (inFile && (error != std::string_view::npos || line == "Compilation failed.")) {
+    } else if (inFile && (error != std::string_view::npos || line == "Compilation failed." ||
+                          NamesNoModuleIn(line, current))) {
       failed = true;
     } else if (inFile && (line == "Compiled OK." || (readInTurn && line.rfind("Saving \"", 0) == 0))) {
       presumed = false;
