@@ -300,6 +300,32 @@ TEST_F(LoomSession, BatchCompileSaysHowManyModulesFailed) {
   }
 }
 
+// Without the compiler's batch mode a file whose scan fails (no module
+// definition in it) ends the batch: the closing count says how many files
+// were left, and the compiler's own batch mode goes on past it.
+TEST_F(LoomSession, BatchCompileSaysFilesLeftWhenAScanEndsIt) {
+  InstallModules();
+  Write("batch/0-JUNK.mib", "this is not a module at all\n\x01\x02\x03\n");
+  for (const char *name : {"SNMPv2-MIB.mib", "SNMP-TARGET-MIB.mib"})
+    fs::copy_file(env_.Path("src") / name, env_.Path("batch") / name);
+  Start({});
+  for (const bool compilerMode : {false, true}) {
+    SCOPED_TRACE(compilerMode);
+    ASSERT_TRUE(Frame().BatchCompile(QString::fromStdString(env_.Path("batch").string()), false, compilerMode,
+                                     false, false));
+    ASSERT_TRUE(WaitReady());
+    const QStringList lines = OutputText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    const std::string last = lines.back().toStdString(), before = lines[lines.size() - 2].toStdString();
+    if (compilerMode) {
+      EXPECT_EQ(last, "1 of 3 MIB modules failed to compile.") << OutputText().toStdString();
+    } else {
+      EXPECT_EQ(before, "1 of 1 MIB modules failed to compile.") << OutputText().toStdString();
+      EXPECT_EQ(last, "Batch compilation stopped: 2 of 3 files were not compiled.");
+    }
+  }
+}
+
 // The counts from the compiler's own lines: a file fails by an error message
 // or its failure line, before the next file starts, or by an error in it
 // met earlier, while it was imported.

@@ -99,6 +99,12 @@ bool CCompile::HasFile(std::string_view path) const {
   return false;
 }
 
+int CCompile::FilesLeft() const {
+  std::lock_guard lock(filesMutex_);
+  const int size = static_cast<int>(files_.size());
+  return fileIndex_ + 1 >= size ? 0 : size - fileIndex_ - 1;
+}
+
 int CCompile::FileCount() const {
   std::lock_guard lock(filesMutex_);
   return static_cast<int>(files_.size());
@@ -645,6 +651,11 @@ void CBatchCompile::Finish() {
   // closes the output.
   Host().AppendOutput("\r\n" + std::to_string(results_.failed) + " of " + std::to_string(results_.compiled) +
                       " MIB modules failed to compile.\r\n");
+  // A failed or cancelled scan ends the job early: the count above covers
+  // only the files it reached.
+  if (const int left = batch_ ? 0 : FilesLeft(); left > 0)
+    Host().AppendOutput("Batch compilation stopped: " + std::to_string(left) + " of " +
+                        std::to_string(FileCount()) + " files were not compiled.\r\n");
   if (showResults_ && produced_.GetCount() > 0) ShowResults();
   Host().RefreshMibWindows(true);
   Host().RefreshModuleList();

@@ -122,6 +122,9 @@ class CCompile {
   int operation_ = kOperationNone;
   COutputParser parser_;
 
+  // The files after the current one that the job has not started.
+  [[nodiscard]] int FilesLeft() const;
+
  private:
   mutable std::mutex filesMutex_;
   std::vector<std::string> files_;
