@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <filesystem>
 #include <sstream>
 
 #include "framework_fixture.h"
@@ -253,6 +254,56 @@ TEST_F(PrintFixture, PagesThreeToFourAloneCarryTheTextOfTheFullPrintout) {
   EXPECT_EQ(pages[0], full[2]);
   EXPECT_EQ(pages[1], full[3]);
   EXPECT_EQ(PdfPages(part), 2);
+}
+
+// Prints pages from..to through the PDF export; answers whether it wrote the file.
+bool PrintRangeToPdf(CSourceViewMfc *view, const std::string &path, int from, int to) {
+  class RangeClient : public Client {
+   public:
+    RangeClient(CSourceViewMfc &view, int from, int to) : Client(view), from_(from), to_(to) {}
+    bool OnPreparePrinting(kx::qt::PrintJob &job) override {
+      job.Info().fromPage = from_;
+      job.Info().toPage = to_;
+      return Client::OnPreparePrinting(job);
+    }
+
+   private:
+    int from_, to_;
+  } client(*view, from, to);
+  return kx::qt::PrintToPdf(client, QString::fromStdString(path), Layout());
+}
+
+// A page range the document does not reach prints none of its text: not page
+// one again under another number, nor a blank PDF reported as written.
+TEST_F(PrintFixture, APageRangePastTheLastPagePrintsNothing) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  std::vector<std::string> full = Pages(Print(view, "full.pdf"));
+  ASSERT_GE(full.size(), 2u);
+  const int last = static_cast<int>(full.size());
+  struct Case {
+    int from, to;
+    size_t pages;  // pages written, 0 for no file
+  };
+  for (const Case &c : {Case{last - 1, last + 5, 2}, Case{last + 1, last + 3, 0}, Case{50, 52, 0}}) {
+    const std::string part = env.Path("part-" + std::to_string(c.from) + ".pdf").string();
+    Client client(*view);
+    QPdfWriter writer(QString::fromStdString(part));
+    ASSERT_TRUE(writer.setPageLayout(Layout()));
+    kx::qt::PrintJob job(client, writer, kx::qt::PrintJob::Target::kPdf);
+    job.Info().fromPage = c.from;
+    job.Info().toPage = c.to;
+    (void)job.Run();
+    EXPECT_EQ(job.Info().pagesPrinted, static_cast<int>(c.pages)) << c.from << "-" << c.to;
+    const std::string written = env.Path("written-" + std::to_string(c.from) + ".pdf").string();
+    EXPECT_EQ(PrintRangeToPdf(view, written, c.from, c.to), c.pages > 0) << c.from;
+    EXPECT_EQ(std::filesystem::exists(written), c.pages > 0) << c.from;
+    if (c.pages == 0) continue;
+    std::vector<std::string> pages = Pages(part);
+    ASSERT_EQ(pages.size(), c.pages) << c.from;
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i], full[c.from - 1 + i]) << c.from;
+  }
 }
 
 TEST_F(PrintFixture, AFormFeedStartsAPage) {

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <algorithm>
 
 #include "kxqt/PrintJob.h"
 #include "platform/folders.h"
@@ -63,7 +64,9 @@ bool PrintJob::Run() {
 void PrintJob::PrintPages(QPainter &painter) {
   int first = info_.fromPage > 0 ? info_.fromPage : info_.minPage;
   int last = info_.toPage > 0 ? info_.toPage : info_.maxPage;
-  last = std::min(last, static_cast<int>(PrintInfo::kUnknownPageCount));
+  // A range asked for in the print dialog may go past the pages the client
+  // found; those pages do not exist and are not printed.
+  last = std::min({last, info_.maxPage, static_cast<int>(PrintInfo::kUnknownPageCount)});
   for (int page = first; page <= last; ++page) {
     info_.currentPage = page;
     info_.continuePrinting = info_.maxPage != PrintInfo::kUnknownPageCount || page == first;
@@ -101,7 +104,8 @@ bool PrintToPdf(PrintJobClient &client, const QString &path, const QPageLayout &
     QPdfWriter writer(&bytes);
     if (!writer.setPageLayout(layout)) return false;
     PrintJob job(client, writer, PrintJob::Target::kPdf);
-    if (!job.Run()) return false;
+    // A range without a page of the document gives no file, not a blank page.
+    if (!job.Run() || job.Info().pagesPrinted == 0) return false;
   }
   const QByteArray &pdf = bytes.data();
   // A file that is replaced keeps its permissions (a private temporary stays private).
