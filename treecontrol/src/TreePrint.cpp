@@ -31,8 +31,8 @@ void CArborView::OnBeginPrinting(QPainter &, kx::qt::PrintInfo &) {
   m_print->BeginPrinting();
 }
 
-void CArborView::OnPrepareDC(QPainter &, kx::qt::PrintInfo *info) {
-  if (m_print) m_print->PrepareDC(info);
+void CArborView::OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) {
+  if (m_print) m_print->PrepareDC(painter, info);
 }
 
 void CArborView::OnPrint(QPainter &painter, kx::qt::PrintInfo &info) {

@@ -33,7 +33,7 @@ void CPrintableTreeView::OnBeginPrinting(QPainter &, kx::qt::PrintInfo &) {
 
 void CPrintableTreeView::OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) {
   View::OnPrepareDC(painter, info);
-  printer_->PrepareDC(info);
+  printer_->PrepareDC(painter, info);
 }
 
 void CPrintableTreeView::OnPrint(QPainter &painter, kx::qt::PrintInfo &info) {

@@ -160,9 +160,26 @@ void CTreePrinter::DeleteDibArrays() {
   expandedBitmap_ = QImage();
 }
 
-void CTreePrinter::PrepareDC(kx::qt::PrintInfo *info) {
+void CTreePrinter::PrepareDC(QPainter &painter, kx::qt::PrintInfo *info) {
+  if (!info) return;
+  // The pages are cut before the first page is started, so that a job whose
+  // range begins past the last page starts none.
+  if (needsPaging_) {
+    painter.save();
+    MapToPage(painter, *info);
+    MakePaging(painter, *info);
+    painter.restore();
+    info->maxPage = static_cast<int>(pages_.size());
+    needsPaging_ = false;
+  }
   // The preview runs the same page loop, so the flag ends it there too.
-  if (info) info->continuePrinting = morePages_;
+  info->continuePrinting =
+      morePages_ && info->currentPage >= 1 && info->currentPage <= static_cast<int>(pages_.size());
+}
+
+void CTreePrinter::MapToPage(QPainter &painter, const kx::qt::PrintInfo &info) const {
+  kx::docview::View::MapScreenToPrinter(painter, info, kx::qt::LogicalScreenDpi(&tree_, Qt::Horizontal),
+                                        kx::qt::LogicalScreenDpi(&tree_, Qt::Vertical));
 }
 
 void CTreePrinter::EndPrinting() {
@@ -203,8 +220,7 @@ void CTreePrinter::MakePaging(const QPainter &painter, const kx::qt::PrintInfo &
 }
 
 void CTreePrinter::Print(QPainter &painter, kx::qt::PrintInfo &info) {
-  kx::docview::View::MapScreenToPrinter(painter, info, kx::qt::LogicalScreenDpi(&tree_, Qt::Horizontal),
-                                        kx::qt::LogicalScreenDpi(&tree_, Qt::Vertical));
+  MapToPage(painter, info);
   if (needsPaging_) {
     MakePaging(painter, info);
     info.maxPage = static_cast<int>(pages_.size());

@@ -163,6 +163,28 @@ TEST(PrintableTree, CollapsedTopLevelItemsPrintOneRowEach) {
   EXPECT_EQ(f.recorder->rows, (PrintedPages{{"Alpha", "Beta", "Gamma"}}));
 }
 
+// A job that starts at a page of the print dialog's range (three rows a
+// page: three pages) prints from there to the last page; one that starts
+// past the last page prints no page, not a run of blank ones.
+TEST(PrintableTree, AJobFromAPageOfTheRangePrintsOnlyTheTreesPagesFromThere) {
+  struct Case {
+    int first;
+    PrintedPages expected;
+  } cases[] = {
+      {2, {{"a3", "a3x", "Beta"}, {"Gamma"}}},
+      {3, {{"Gamma"}}},
+      {4, {}},
+      {9, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first);
+    Fixture f;
+    f.Run(3, c.first);
+    EXPECT_EQ(f.recorder->rows, c.expected);
+    EXPECT_EQ(f.maxPage, 3);
+  }
+}
+
 TEST(PrintableTree, APageAfterTheLastDrawsNothing) {
   Fixture f;
   kx::qt::PrintInfo info;

@@ -530,7 +530,7 @@ void ForgeView::OnBeginPrinting(QPainter &, kx::qt::PrintInfo &) {
 
 void ForgeView::OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) {
   View::OnPrepareDC(painter, info);
-  printer_->PrepareDC(info);
+  printer_->PrepareDC(painter, info);
 }
 
 void ForgeView::OnPrint(QPainter &painter, kx::qt::PrintInfo &info) {

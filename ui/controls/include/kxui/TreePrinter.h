@@ -57,7 +57,7 @@ class KXUI_API CTreePrinter {
 
   // The print job's steps, called by the view's hooks.
   void BeginPrinting();
-  void PrepareDC(kx::qt::PrintInfo *info);
+  void PrepareDC(QPainter &painter, kx::qt::PrintInfo *info);
   void Print(QPainter &painter, kx::qt::PrintInfo &info);
   void EndPrinting();
 
@@ -87,6 +87,8 @@ class KXUI_API CTreePrinter {
   bool CreateDibArrays();
   void DeleteDibArrays();
   void MakePaging(const QPainter &painter, const kx::qt::PrintInfo &info);
+  // The tree's pixels mapped onto the page.
+  void MapToPage(QPainter &painter, const kx::qt::PrintInfo &info) const;
   void StartPaging(kx::qt::TreeItem item, int top);
   void EndPaging(int count);
   void DrawTreeCtrl(QPainter &painter);
