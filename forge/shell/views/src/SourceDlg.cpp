@@ -131,7 +131,10 @@ bool CSourceDlg::PrintTo(QPrinter &printer) {
   printer.setCreator(QStringLiteral("Forge"));
   kx::docview::ViewPrintClient client(*view_);
   kx::qt::PrintJob job(client, printer, kx::qt::PrintJob::Target::kPdf);
-  // The print dialog has been answered already: the job prints the pages chosen there.
+  // The print dialog has been answered already: the job prints what was
+  // chosen there, the whole text unless the selection was asked for.
+  job.Info().direct = true;
+  job.Info().printSelection = printer.printRange() == QPrinter::Selection;
   if (printer.printRange() == QPrinter::PageRange) {
     job.Info().fromPage = printer.fromPage();
     job.Info().toPage = printer.toPage();

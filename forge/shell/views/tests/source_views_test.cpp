@@ -255,6 +255,35 @@ TEST(SourceDlg, PrintingToAFileGivesThePdfOfTheSource) {
   EXPECT_GT(lines, 100u);
 }
 
+// The print dialog offers no selection: with lines selected in the source,
+// the whole module still prints.
+TEST(SourceDlg, PrintingWithASelectionPrintsTheWholeSource) {
+  const std::string text = ModuleText();
+  ASSERT_FALSE(text.empty()) << "the MIB corpus is needed";
+  kxtest::TempEnvironment env;
+  CSourceDlg dlg(text, QStringLiteral("SNMPv2-MIB"));
+  const auto print = [&](const std::string &name) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string pdf = env.Path(name).string();
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    EXPECT_TRUE(dlg.PrintTo(printer));
+    return kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}).text;
+  };
+  const std::string all = print("all.pdf");
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  auto &editor = dlg.SourceView()->Editor();
+  editor.setFocus();
+  QTest::keyClick(&editor, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&editor, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_TRUE(dlg.SourceView()->HasSelection());
+  const std::string selected = print("selected.pdf");
+  EXPECT_EQ(selected, all);
+  EXPECT_NE(selected.find("END"), std::string::npos);
+}
+
 TEST(SourceDlg, PrintingAPageRangePrintsOnlyThosePages) {
   const std::string text = ModuleText();
   ASSERT_FALSE(text.empty()) << "the MIB corpus is needed";
