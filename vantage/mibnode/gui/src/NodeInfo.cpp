@@ -354,15 +354,12 @@ void TFormNodeInfo::SpeedButtonPrintClick() {
 
 void TFormNodeInfo::Print(QPrinter &printer) {
   printer.setDocName("Korinex Vantage MIB Document");
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
   // The painter works in the printable area; a tenth of an inch more on each side.
   const int marginX = printer.resolution() / 10, marginY = printer.resolution() / 10;
   const int pageWidth = printer.width(), pageHeight = printer.height();
   QFont decoration = QApplication::font();
   decoration.setPointSize(8);
-  painter.setFont(decoration);
-  const int h = painter.fontMetrics().height();
+  const int h = QFontMetrics(decoration, &printer).height();
   const QRect body(marginX, marginY + 2 * h, pageWidth - 2 * marginX, pageHeight - 2 * marginY - 4 * h);
   std::unique_ptr<QTextDocument> document(MibProp1->document()->clone());
   document->documentLayout()->setPaintDevice(&printer);
@@ -382,6 +379,10 @@ void TFormNodeInfo::Print(QPrinter &printer) {
     first = printer.fromPage();
     last = std::min(pages, std::max(first, printer.toPage()));
   }
+  // A range past the last page prints nothing: no job, no blank page.
+  if (first > last) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
   for (int number = first; number <= last; ++number) {
     if (number > first) printer.newPage();
     painter.save();

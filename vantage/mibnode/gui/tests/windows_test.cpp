@@ -448,6 +448,12 @@ TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   EXPECT_NE(page.find("Page 2"), std::string::npos) << page;
   EXPECT_NE(kxtest::RunProgram({"/usr/bin/pdfinfo", second.string()}).text.find("Pages:           1\n"),
             std::string::npos);
+  // A range past the last page gives no file rather than a blank page.
+  const fs::path past = mibtest::TMibEnvironment::Path("node-page50.pdf");
+  printer.setOutputFileName(QString::fromStdString(past.string()));
+  printer.setFromTo(50, 52);
+  info->Print(printer);
+  EXPECT_FALSE(fs::exists(past));
   info->hide();
 }
 
