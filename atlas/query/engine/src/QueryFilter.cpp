@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "atlascommon/ExportHelpers.h"
@@ -113,6 +115,13 @@ std::string RenameReferences(const std::string &expression, const std::string &o
   }
   out.append(expression, at, std::string::npos);
   return out;
+}
+
+uint32_t QueryNumberValue(const std::string &text) {
+  const long long read = std::strtoll(text.c_str(), nullptr, 10);
+  if (read > static_cast<long long>(UINT32_MAX)) return UINT32_MAX;
+  if (read < static_cast<long long>(INT32_MIN)) return static_cast<uint32_t>(INT32_MIN);
+  return static_cast<uint32_t>(read);
 }
 
 int ReadElementText(hVltNode node, hVltList element, uint32_t code, std::string &text) {

@@ -287,4 +287,26 @@ TEST(FilterNames, RenameReplacesWholeReferencesOnly) {
   for (const Case &c : cases) EXPECT_EQ(atlas::RenameReferences(c.expression, c.from, c.to), c.want) << c.expression;
 }
 
+TEST(FilterNumbers, TypedNumbersBeyondThirtyTwoBitsAreHeldAtTheEnd) {
+  struct Case {
+    const char *typed;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"255", 255u},
+      {"  42abc", 42u},
+      {"abc", 0u},
+      {"", 0u},
+      {"-1", 0xFFFFFFFFu},
+      {"4294967295", 0xFFFFFFFFu},
+      {"3000000000", 3000000000u},
+      {"4294967296", 0xFFFFFFFFu},
+      {"5000000000", 0xFFFFFFFFu},
+      {"99999999999999999999999", 0xFFFFFFFFu},
+      {"-2147483648", 0x80000000u},
+      {"-5000000000", 0x80000000u},
+  };
+  for (const Case &c : cases) EXPECT_EQ(atlas::QueryNumberValue(c.typed), c.want) << c.typed;
+}
+
 }  // namespace

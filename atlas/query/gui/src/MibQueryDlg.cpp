@@ -571,7 +571,7 @@ void CMibQueryDlg::ApplyTo(CMibQueryFilter &filter) {
         return;
       case kValueNumber:
         element->text = value_->text().toStdString();
-        element->values = {static_cast<uint32_t>(static_cast<int32_t>(std::strtol(element->text.c_str(), nullptr, 10)))};
+        element->values = {QueryNumberValue(element->text)};
         element->op = static_cast<int32_t>(operator_->currentData().toLongLong());
         return;
       case kValueSet: {

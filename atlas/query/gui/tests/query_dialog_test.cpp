@@ -295,6 +295,11 @@ TEST_F(QueryDialogTest, ValueControlsFollowTheChosenAttribute) {
   EXPECT_EQ(filter->Element(2)->values, std::vector<uint32_t>{0xFFFFFFFFu});
   EXPECT_EQ(filter->Element(2)->op, atlas::kOpLess);
   EXPECT_EQ(filter->Element(2)->text, "-1");
+  // A number past 32 bits is held at the end, not wrapped to a small one.
+  Child<QLineEdit>(&dialog, CMibQueryDlg::kValueEditId)->clear();
+  QTest::keyClicks(Child<QLineEdit>(&dialog, CMibQueryDlg::kValueEditId), "5000000000");
+  Click(CMibQueryDlg::kApplyId);
+  EXPECT_EQ(dialog.FilterOfRow(0)->Element(2)->values, std::vector<uint32_t>{0xFFFFFFFFu});
 
   // "Status": the value list and its button, emptied; Apply stores no values.
   Choose(CMibQueryDlg::kSearchInId, "Status");

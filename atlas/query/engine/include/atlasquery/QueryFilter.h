@@ -63,6 +63,11 @@ int NodeImageIndex(hVltNode node);
 std::string RenameReferences(const std::string &expression, const std::string &oldName,
                              const std::string &newName);
 
+// The number a Number condition compares, read from the typed TEXT as
+// leading digits with an optional sign (0 when there are none). A negative
+// number stands for 2^32 plus it; a number beyond the 32-bit range is held
+// at its end rather than wrapped, so "> 5000000000" finds nothing.
+uint32_t QueryNumberValue(const std::string &text);
 
 // One element of a condition's chain.
 class CMibQueryFilterData {
