@@ -2,6 +2,7 @@
 #include "forgeshell/ForgeDocument.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -198,6 +199,13 @@ QString ForgeDocument::AskSavePath() const {
 }
 
 bool ForgeDocument::OnSaveDocument(const QString &path) {
+  if (askBeforeReplacing_ && path == GetPathName() && QFileInfo::exists(path)) {
+    CMainFrame *frame = ApplicationMainFrame();
+    if ((frame == nullptr || frame->Options().warnOverwrite == 1) &&
+        TellUser(QFile::encodeName(path).toStdString() + " already exists.\nDo you want to replace it?",
+                 "Save As", QuestionIcon::kWarning, QuestionButtons::kYesNo) != kAnswerYes)
+      return false;
+  }
   CommitFormEdits();
   // An older revision shown has taken the newer components out of the tree
   // the file is written from: the current state comes back for the save (the
@@ -217,6 +225,7 @@ bool ForgeDocument::OnSaveDocument(const QString &path) {
   if (older) (void)revisions->Commands().SwitchTo(current);
   const bool saved = Document::OnSaveDocument(path);
   if (older) (void)revisions->Commands().SwitchTo(shown);
+  if (saved) askBeforeReplacing_ = false;
   return saved;
 }
 

@@ -161,6 +161,7 @@ ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
     return nullptr;
   }
   doc->SetPathName(xmlPath, false);
+  doc->AskBeforeReplacing(QFileInfo::exists(xmlPath));
   doc->SetModifiedFlag(false);
   doc->UpdateAllViews(nullptr, kHintSmiVersion);
   return doc;

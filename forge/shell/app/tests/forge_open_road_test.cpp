@@ -273,6 +273,49 @@ TEST_F(ForgeOpenRoad, AFileOpenAlreadyIsBroughtForward) {
   EXPECT_EQ(told.Asked().back().icon, QuestionIcon::kWarning);
 }
 
+// A binary document takes the ".frgx" name beside it. A file of that name
+// that is there already is another document (or an earlier conversion,
+// edited since): the first save asks before replacing it, and No keeps it.
+TEST_F(ForgeOpenRoad, AConvertedDocumentAsksBeforeReplacingAFileOfItsName) {
+  CForgeDoc source;
+  forgetest::Add<CComponentNode>(source, source.GetTreeView()->GetRootItem(), kKindOidNode, "legacyNode");
+  std::string bytes;
+  ASSERT_EQ(WriteLegacyDocumentBytes(source, &bytes), 1);
+  const fs::path taken = env.Path("taken.frg"), takenXml = env.Path("taken.frgx"),
+                 free = env.Path("free.frg");
+  forgetest::WriteFile(taken, bytes);
+  forgetest::WriteFile(free, bytes);
+  const std::string other = "<other>work of another document</other>";
+  forgetest::WriteFile(takenXml, other);
+  auto *doc = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(taken)));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetPathName(), QPath(takenXml));
+
+  told.Forget();
+  told.SetPolicy(AlwaysAnswer(kAnswerNo));
+  EXPECT_FALSE(doc->DoFileSave());
+  ASSERT_EQ(told.Asked().size(), 1u);
+  EXPECT_EQ(told.Asked().front().text, takenXml.string() + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(told.Asked().front().buttons, QuestionButtons::kYesNo);
+  EXPECT_EQ(forgetest::ReadFile(takenXml), other);
+
+  told.SetPolicy(AlwaysAnswer(kAnswerYes));
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_NE(forgetest::ReadFile(takenXml).find("legacyNode"), std::string::npos);
+  // The file is the document's own now: later saves ask nothing.
+  told.Forget();
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_TRUE(told.Asked().empty());
+
+  // No file of the new name: nothing to ask.
+  auto *freeDoc = dynamic_cast<ForgeDocument *>(app->OpenDocumentFile(QPath(free)));
+  ASSERT_NE(freeDoc, nullptr);
+  EXPECT_TRUE(freeDoc->DoFileSave());
+  EXPECT_TRUE(told.Asked().empty());
+  EXPECT_TRUE(fs::exists(env.Path("free.frgx")));
+  told.SetPolicy(nullptr);
+}
+
 TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
   const QString compiledFolder = app->InitialFolder(kOpenFolderSetting);
   EXPECT_TRUE(compiledFolder.endsWith(QStringLiteral("SMI Modules/MIB Modules/SMIDB"))) << compiledFolder.toStdString();

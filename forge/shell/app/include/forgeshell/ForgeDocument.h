@@ -61,6 +61,10 @@ class ForgeDocument : public kx::docview::Document {
   // With "Warn Not Saved" off, a modified document closes unasked.
   bool SaveModified() override;
   bool OnSaveDocument(const QString &path) override;
+  // A converted binary document takes the ".frgx" name beside its file; when
+  // a file of that name is there already (another document, or an earlier
+  // conversion edited since), its first save asks before replacing it.
+  void AskBeforeReplacing(bool ask) { askBeforeReplacing_ = ask; }
   // Save As: a Forge file named after the title, in "Save Path" for a
   // document that has no file yet (then remembered there), asking before
   // replacing a file when "Warn Overwrite" is on.
@@ -78,6 +82,7 @@ class ForgeDocument : public kx::docview::Document {
   std::unique_ptr<CheckDriver> checkDriver_;
   std::unique_ptr<CForgeChecker> checker_;
   QPointer<CPreviewBar> reportBar_;
+  bool askBeforeReplacing_ = false;
 };
 
 // What a document tells its views when its SMI version changed.
