@@ -66,6 +66,7 @@ bool TGraphLineDescriptor::InitializeValues() {
   ResetStatistics();
   doubleFPrevVal = 0;
   dw64FPrevVal = 0;
+  dwFPrevSyntax = 0;
   bFirstRun = true;
   nFLastPollCount = 0;
   dwLastCalculateValueTime = 0;
@@ -150,10 +151,14 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
     if (nNormalize == GPS_NORM_NONE && n > 0) sample = v;
   } else {
     const bool twoValues = n > 1 && nGetValueCount > 1;
-    if (nNormalize != GPS_NORM_NONE && twoValues && CounterRestarted(bits, nActualSyntax)) {
+    if (nNormalize != GPS_NORM_NONE && twoValues &&
+        (nActualSyntax != dwFPrevSyntax || CounterRestarted(bits, nActualSyntax))) {
       // A counter (or an uptime) that fell by more than half its range did
-      // not wrap: the agent restarted (or the counter was reset). Its change is unknown,
-      // so there is no sample; the next one is taken from this value.
+      // not wrap: the agent restarted (or the counter was reset). A value
+      // whose type changed (an agent that now serves the object otherwise)
+      // is no change of the last one either. Its change is unknown, so there
+      // is no sample; the next one is taken from this value.
+      dwFPrevSyntax = nActualSyntax;
       doubleFPrevVal = v;
       dw64FPrevVal = bits;
       nFLastPollCount = n;
@@ -186,6 +191,7 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
   if (n > 0) {
     doubleFPrevVal = v;
     dw64FPrevVal = bits;
+    dwFPrevSyntax = nActualSyntax;
     ++nGetValueCount;
   }
   nFLastPollCount = n;

@@ -123,6 +123,8 @@ class TGraphLineDescriptor {
   int32_t nFOrderAdded = 0;
   double doubleFPrevVal = 0;
   uint64_t dw64FPrevVal = 0;
+  // Syntax of the value behind doubleFPrevVal; 0 before the first.
+  uint32_t dwFPrevSyntax = 0;
   double doubleFAverageSum = 0;
   double doubleFAverageCount = 0;
   int32_t nFLastPollCount = 0;
