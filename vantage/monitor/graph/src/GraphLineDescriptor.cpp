@@ -181,12 +181,16 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
       sample = Delta(v, bits, nActualSyntax);
       if (d != 0) sample = sample * 1000 / static_cast<double>(d);
     }
-    doubleLast = sample;
-    doubleFAverageSum += sample;
-    doubleFAverageCount += 1;
-    doubleAverage = std::trunc(doubleFAverageSum / doubleFAverageCount);
-    if (sample < doubleMin) doubleMin = sample;
-    if (sample > doubleMax) doubleMax = sample;
+    // A change needs two readings: the 0 before them is no change of the
+    // object and stays out of the statistics.
+    if (nNormalize == GPS_NORM_NONE || twoValues) {
+      doubleLast = sample;
+      doubleFAverageSum += sample;
+      doubleFAverageCount += 1;
+      doubleAverage = std::trunc(doubleFAverageSum / doubleFAverageCount);
+      if (sample < doubleMin) doubleMin = sample;
+      if (sample > doubleMax) doubleMax = sample;
+    }
   }
   if (n > 0) {
     doubleFPrevVal = v;

@@ -300,6 +300,26 @@ TEST_F(GraphSeriesTest, StatisticsSkipTheFirstSampleAndTruncateTheAverage) {
   EXPECT_EQ(negative.doubleMin, -4);
 }
 
+// A change needs two readings: the zero shown before the second one is no
+// change of the counter and stays out of Last, Average, Min and Max (a steady
+// 1000 per second showed a minimum of 0 and a lower average).
+TEST_F(GraphSeriesTest, DeltaStatisticsStartWithTheFirstChange) {
+  for (const TNormalizes normalize : {GPS_NORM_DELTA, GPS_NORM_DELTA_DIV_SECOND}) {
+    SCOPED_TRACE(normalize);
+    TGraphLineDescriptor series;
+    series.nNormalize = normalize;
+    const uint64_t values[] = {5000, 6000, 7000, 9000};
+    for (size_t i = 0; i < 4; ++i) {
+      Poll(series, SNMP_SYNTAX_CNTR32, values[i], 1000 * (i + 1));
+      Sample(series);
+    }
+    EXPECT_EQ(series.doubleMin, 1000);
+    EXPECT_EQ(series.doubleMax, 2000);
+    EXPECT_EQ(series.doubleAverage, 1500);
+    EXPECT_EQ(series.doubleLast, 2000);
+  }
+}
+
 TEST_F(GraphSeriesTest, InitializeValuesStartsAfresh) {
   TGraphLineDescriptor series;
   series.nNormalize = GPS_NORM_DELTA;
