@@ -137,7 +137,9 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
   const bool exception = nActualSyntax == SNMP_SYNTAX_NOSUCHOBJECT ||
                          nActualSyntax == SNMP_SYNTAX_NOSUCHINSTANCE ||
                          nActualSyntax == SNMP_SYNTAX_ENDOFMIBVIEW;
-  if ((timedOut || exception) && nNormalize != GPS_NORM_NONE && !bFirstRun) {
+  // A raw-value series draws such a poll as 0, and it stays out of the
+  // statistics too (a gauge that never read 0 showed a minimum of 0).
+  if ((timedOut || exception) && !bFirstRun) {
     // A time-out leaves the value 0 with the poll counted. A change per poll
     // has no sample then, and the next answer is taken against the last one
     // answered, over the time between them (a difference with that 0 drew

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "graph/GraphFifo.h"
@@ -167,6 +168,32 @@ TEST_F(GraphSeriesTest, ATimeOutIsNoChangeOfACounter) {
   raw.Descriptor()->SetPollingState(PS_DOWN);
   Poll(raw, SNMP_SYNTAX_GAUGE32, 0, 4000);
   EXPECT_EQ(Sample(raw), 0);
+}
+
+// A time-out or an exception answer is drawn as 0 on a raw-value series, but
+// it is no reading of the object: Last, Average, Min and Max keep to the
+// values read (a gauge between 60 and 90 showed a minimum of 0).
+TEST_F(GraphSeriesTest, ARawSeriesKeepsItsStatisticsToTheValuesRead) {
+  struct Reading {
+    bool down;
+    uint32_t syntax;
+    uint64_t value;
+    double sample;
+  };
+  const Reading polls[] = {{false, SNMP_SYNTAX_GAUGE32, 70, 70},      {false, SNMP_SYNTAX_GAUGE32, 80, 80},
+                           {true, SNMP_SYNTAX_GAUGE32, 0, 0},         {false, SNMP_SYNTAX_GAUGE32, 90, 90},
+                           {false, SNMP_SYNTAX_NOSUCHINSTANCE, 0, 0}, {false, SNMP_SYNTAX_GAUGE32, 60, 60}};
+  TGraphLineDescriptor series;
+  for (size_t i = 0; i < std::size(polls); ++i) {
+    series.Descriptor()->SetPollingState(polls[i].down ? PS_DOWN : PS_UP);
+    Poll(series, polls[i].syntax, polls[i].value, 2000 * (i + 1));
+    EXPECT_DOUBLE_EQ(Sample(series), polls[i].sample) << "sample " << i;
+  }
+  // The first sample stays out, as ever: 80, 90 and 60 count.
+  EXPECT_EQ(series.doubleMin, 60);
+  EXPECT_EQ(series.doubleMax, 90);
+  EXPECT_EQ(series.doubleAverage, 76);
+  EXPECT_EQ(series.doubleLast, 60);
 }
 
 // An agent's restart sets its counters back: a fall by more than half the
