@@ -120,5 +120,15 @@ std::string DiscoveredProfileName(const std::string &sysName, const std::string 
         c == '<' || c == '>' || c == '|')
       ch = '_';
   }
+  // A file name takes at most 255 bytes, and the profile's file adds a
+  // number and the extension (" (1000).apfx") to this name: a longer remote
+  // name is cut, at a character boundary, so that the agent is still saved.
+  constexpr size_t kMostNameBytes = 240;
+  const size_t room = kMostNameBytes > address.size() + 3 ? kMostNameBytes - address.size() - 3 : 0;
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   return name + " - " + address;
 }

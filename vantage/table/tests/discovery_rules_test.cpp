@@ -3,6 +3,8 @@
 // of profiles built from remote sysName values.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "table/DiscoveryRules.h"
@@ -86,6 +88,31 @@ TEST(DiscoveryRulesTest, ProfileNamesFromRemoteNamesAreMadeSafe) {
                {"what?", "what_ - 127.0.0.2"},
                {"sw1:stack2", "sw1_stack2 - 127.0.0.2"}};
   for (const auto &c : cases) EXPECT_EQ(DiscoveredProfileName(c.sysName, "127.0.0.2"), c.want) << c.sysName;
+}
+
+// A remote name may be up to 255 bytes, and more once shown as hex: the
+// profile's file, with its number and extension, must still be one the file
+// system takes, and a cut name keeps whole characters and the address.
+TEST(DiscoveryRulesTest, LongRemoteNamesStillGiveASavableFileName) {
+  const std::string folder = std::string(::testing::TempDir()) + "/kx-discovery-long-names";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::string accented;
+  for (int i = 0; i < 150; ++i) accented += "\xC3\xA9";
+  const std::string cases[] = {std::string(255, 'N'), accented, std::string(760, 'A')};
+  for (const std::string &sysName : cases) {
+    const std::string address = "255.255.255.254";
+    const std::string name = DiscoveredProfileName(sysName, address);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(name.ends_with(" - " + address));
+    const std::string kept = name.substr(0, name.size() - address.size() - 3);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_TRUE(sysName.starts_with(kept));
+    EXPECT_NE(static_cast<unsigned char>(sysName[kept.size()]) & 0xC0, 0x80) << "a character was split";
+    const std::string file = folder + "/" + name + " (1000).apfx";
+    EXPECT_TRUE(std::ofstream(file).good());
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -676,7 +676,10 @@ int TDiscoveryEngine::AddToAgentProfiles(const std::vector<int> &rows, const std
     const std::string profileName = DiscoveredProfileName(entry.sys.sysName, entry.profile.sFAgentAddress);
     if (profileName.empty()) continue;
     fs::path file = folder / (profileName + kAgentProfileExtension);
-    for (int k = 0; k <= 1000 && fs::exists(file); ++k)
+    // A name the file system refuses is no reason to end the program: the
+    // save below fails and the agent is not counted.
+    std::error_code missing;
+    for (int k = 0; k <= 1000 && fs::exists(file, missing); ++k)
       file = folder / (profileName + " (" + std::to_string(k) + ")" + kAgentProfileExtension);
     TAgentProfile profile;
     (void)profile.Copy(entry.profile);

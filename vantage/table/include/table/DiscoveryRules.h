@@ -44,5 +44,5 @@ std::string MaskedCommunity(const std::string &community);
 // The name a profile of a discovered agent gets: sysName + " - " + address,
 // or the address alone when the name is empty; a path separator, a control
 // character or a character not allowed in file names in the remote name is
-// written as "_".
+// written as "_", and a name too long for a file name is cut.
 std::string DiscoveredProfileName(const std::string &sysName, const std::string &address);
