@@ -955,6 +955,11 @@ void CMibQueryDlg::OnQuery() {
   if (!view) return;
 
   running_ = true;
+  // The keyboard comes back here after the run when it was here before it:
+  // the progress window belongs to the main window, which takes the
+  // activation when the progress goes, and Escape, Enter and the dialog's
+  // hot keys went to the main window.
+  const bool hadKeyboard = isActiveWindow();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The page is emptied first, so the no-results text never paints over
   // old rows.
@@ -983,6 +988,14 @@ void CMibQueryDlg::OnQuery() {
 
   progress.ShowCancelButton(0);
   progress.hide();
+  // After the event loop has run on: the hiding hands the activation to
+  // the progress window's owner first.
+  if (hadKeyboard)
+    QTimer::singleShot(0, this, [this] {
+      if (!isVisible()) return;
+      raise();
+      activateWindow();
+    });
   view->SetResults(std::move(result.rows));
   QApplication::restoreOverrideCursor();
   running_ = false;

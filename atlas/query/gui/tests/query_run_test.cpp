@@ -3,6 +3,7 @@
 // both, the no-results text, the group windows and the CSV file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "atlasqueryui/QueryHost.h"
 #include "compiled_modules.h"
 #include "kxdocview/Application.h"
+#include "kxqt/WindowActivation.h"
 #include "kxui/ProgressDlg.h"
 #include "mibhelpers/VaultHlp.h"
 #include "query_ui_support.h"
@@ -172,6 +174,25 @@ TEST_F(QueryRunTest, CustomScopeWithAFileEntry) {
     return atlas::CompareRows(a, b, 0) < 0;
   }));
   EXPECT_TRUE(messages.texts.empty());
+}
+
+// A run started from the dialog leaves the keyboard in the dialog: the
+// progress window belongs to the main window, and when it went the main
+// window took the activation, so Escape and the dialog's hot keys reached
+// the main window instead.
+TEST_F(QueryRunTest, AfterARunTheDialogHasTheKeyboardAgain) {
+  kx::qt::ReturnActivationToOwners();
+  AddFilter();
+  ASSERT_EQ(dialog->UseListedModules({"KX-QUERY-TEST-MIB"}), 1);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog; }, 5000));
+  Query();
+  ASSERT_FALSE(page1->Rows().empty());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog; }, 5000));
+  // And it stays there once what the run left queued has been handled.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), dialog);
 }
 
 TEST_F(QueryRunTest, RegisteredScopeFindsTheCorpusTraps) {
