@@ -61,6 +61,26 @@ std::vector<char *> Argv(const std::vector<std::string> &words) {
   return argv;
 }
 
+// A tool that gave the terminal to a process group of its own (a shell with
+// job control, or a job it ran) and ended without giving it back leaves this
+// process in the background: the shell to come could not read the terminal,
+// would end at once and close the window with the tool's output. The
+// terminal is taken back, as a shell does when a job ends; changing it from
+// the background raises SIGTTOU, ignored for the call.
+void TakeBackTerminal() {
+  if (!isatty(STDIN_FILENO)) return;
+  const pid_t own = getpgrp();
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (foreground < 0 || foreground == own) return;
+  struct sigaction ignore = {};
+  struct sigaction old = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  (void)sigaction(SIGTTOU, &ignore, &old);
+  (void)tcsetpgrp(STDIN_FILENO, own);
+  (void)sigaction(SIGTTOU, &old, nullptr);
+}
+
 }  // namespace
 
 std::vector<std::string> SplitParameters(const std::string &text) {
@@ -188,6 +208,7 @@ int RunHold(const std::vector<std::string> &words) {
         // children too): all of it goes on.
         (void)kill(0, SIGCONT);
       }
+      TakeBackTerminal();
       int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       std::printf("\n[%s ended with exit code %d]\n", words[0].c_str(), code);
     }

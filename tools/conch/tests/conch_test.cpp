@@ -1,9 +1,12 @@
 // Conch: the parameters' words, the terminal's argument vector through a
 // recording terminal, the hold mode run by the real program with a recording
 // shell, the failure message, Cancel and the About box.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -349,6 +352,82 @@ TEST_F(ConchTest, ACtrlZInHoldModeLeavesTheToolRunning) {
   ASSERT_TRUE(ended);
   EXPECT_EQ(ReadFile(output), "done\n\n[sh ended with exit code 0]\n");
   EXPECT_TRUE(WaitForFile(shellLog));
+}
+
+// A tool that ran a job of its own in the foreground and was killed before
+// the job gave the terminal back: hold mode takes the terminal back, so the
+// shell that follows reads what is typed instead of failing and closing the
+// window. Hold mode runs as a terminal starts it: leading its own session on
+// a pseudo terminal.
+TEST_F(ConchTest, AToolThatEndsWithTheTerminalTakenGivesItBack) {
+  const fs::path conch = ProgramFolder() / "conch";
+  const fs::path shellLog = folder_ / "shell.log", started = folder_ / "started";
+  const fs::path shell = folder_ / "shell", tool = folder_ / "tool";
+  {
+    std::ofstream out(shell);
+    out << "#!/bin/sh\nif read line; then echo \"got [$line]\"; else echo \"read failed\"; fi > '"
+        << shellLog.string() << "'\n";
+  }
+  {
+    // With job control on, the inner shell is a job in a process group of
+    // its own that holds the terminal while it kills the tool.
+    std::ofstream out(tool);
+    out << "#!/bin/sh\ntouch '" << started.string() << "'\nset -m\nsh -c 'kill -9 $PPID; sleep 0.2'\n";
+  }
+  fs::permissions(shell, fs::perms::owner_all);
+  fs::permissions(tool, fs::perms::owner_all);
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const std::string shellVariable = "SHELL=" + shell.string();
+  const std::string conchPath = conch.string(), toolPath = tool.string();
+  std::vector<char *> argv = {const_cast<char *>(conchPath.c_str()), const_cast<char *>("--hold"),
+                              const_cast<char *>(toolPath.c_str()), nullptr};
+  std::vector<char *> envp = {const_cast<char *>(shellVariable.c_str()),
+                              const_cast<char *>("PATH=/usr/bin:/bin"), nullptr};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Only calls safe after a fork: the first terminal a session leader opens
+    // becomes its controlling terminal.
+    (void)close(master);
+    if (setsid() < 0) _exit(126);
+    const int fd = open(slave.c_str(), O_RDWR);
+    if (fd < 0) _exit(126);
+    (void)dup2(fd, 0);
+    (void)dup2(fd, 1);
+    (void)dup2(fd, 2);
+    if (fd > 2) (void)close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitForFile(started));
+  ASSERT_EQ(write(master, "hello\n", 6), 6);
+  // Read what the terminal shows until the session ends (the terminal hangs
+  // up), so nothing it writes can block.
+  std::string shown;
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 3000 && !ended; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+      char buffer[512];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) shown.append(buffer, static_cast<size_t>(n));
+    }
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!ended) {
+    (void)kill(pid, SIGKILL);
+    (void)waitpid(pid, &status, 0);
+  }
+  close(master);
+  ASSERT_TRUE(ended) << shown;
+  EXPECT_NE(shown.find("ended with exit code 137]"), std::string::npos) << shown;
+  EXPECT_EQ(ReadFile(shellLog), "got [hello]\n");
 }
 
 // The tool's words reach the dialog as given, even those the windowing
