@@ -226,10 +226,12 @@ void CSnmpTrapClient::SetSink(CTrapFrameSink *sink) {
 
 bool CSnmpTrapClient::Request(CIdPacket &packet, int32_t *result) {
   uint32_t id = packet.requestId;
+  uint64_t connection = 0;
   {
     std::lock_guard lock(lock_);
     waiting_.insert(id);
     responses_.erase(id);
+    connection = closedConnections_;
   }
   if (!SendPacket(packet)) {
     std::lock_guard lock(lock_);
@@ -237,11 +239,13 @@ bool CSnmpTrapClient::Request(CIdPacket &packet, int32_t *result) {
     *result = kRequestSendFailed;
     return false;
   }
+  // A connection that ends before the answer came never brings it: the
+  // request gives up then, instead of holding its caller for the whole wait.
   std::unique_lock lock(lock_);
-  bool answered = arrived_.wait_for(lock, std::chrono::milliseconds(kResponseWaitMs),
-                                    [&] { return responses_.count(id) != 0; });
+  arrived_.wait_for(lock, std::chrono::milliseconds(kResponseWaitMs),
+                    [&] { return responses_.count(id) != 0 || closedConnections_ != connection; });
   waiting_.erase(id);
-  if (!answered) {
+  if (responses_.count(id) == 0) {
     *result = kRequestNoResponse;
     return false;
   }
@@ -295,6 +299,8 @@ bool CSnmpTrapClient::OnFrame(std::vector<uint8_t> &frame) {
 
 void CSnmpTrapClient::OnClosed(int result, int error) {
   std::lock_guard lock(lock_);
+  ++closedConnections_;
+  arrived_.notify_all();
   if (sink_ != nullptr) sink_->OnServiceConnectionLost(result, error);
 }
 

@@ -348,6 +348,33 @@ TEST_F(TrapConnection, NoAnswerGivesUpAfterThreeSecondsAndLateAnswersAreDropped)
   EXPECT_TRUE(client_.Connected());
 }
 
+// A service that goes away (stopped, or killed) while a request waits never
+// answers it: the request fails as soon as the connection ends, rather than
+// holding its caller (an application's window among them) for the whole
+// time-out.
+TEST_F(TrapConnection, RequestGivesUpWhenTheConnectionEnds) {
+  traptest::FakeTrapService service;
+  service.answer = false;
+  ASSERT_TRUE(client_.Connect());
+  ASSERT_TRUE(service.WaitClient());
+  CTrapSessionPacket open(NextRequestId(RequestSpace::kSession), kSessionOpen, 0);
+  int32_t result = 0;
+  std::atomic<bool> done{false};
+  std::thread requester([&] {
+    EXPECT_FALSE(client_.Request(open, &result));
+    done = true;
+  });
+  ASSERT_TRUE(service.WaitFrames(1));
+  service.CloseClient();
+  ASSERT_TRUE(sink_.WaitLost());
+  // Well inside the 3000 ms that an unanswered request waits on a live
+  // connection.
+  for (int i = 0; i < 150 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(done) << "the request waited on after its connection ended";
+  requester.join();
+  EXPECT_EQ(result, 108);
+}
+
 TEST_F(TrapConnection, NotificationAndMonitorFramesGoToTheSink) {
   traptest::FakeTrapService service;
   ASSERT_TRUE(client_.Connect());

@@ -99,8 +99,9 @@ class CSnmpTrapClient : public CClient {
   ~CSnmpTrapClient() override;
 
   void SetSink(CTrapFrameSink *sink);
-  // Sends the packet and waits up to 3000 ms for its response. On failure
-  // the result is 104 (not sent) or 108 (no response).
+  // Sends the packet and waits up to 3000 ms for its response, or until the
+  // connection ends. On failure the result is 104 (not sent) or 108 (no
+  // response).
   bool Request(CIdPacket &packet, int32_t *result);
   // Responses kept for requests that still wait (for tests).
   [[nodiscard]] size_t PendingResponses();
@@ -114,6 +115,7 @@ class CSnmpTrapClient : public CClient {
   std::condition_variable arrived_;
   std::set<uint32_t> waiting_;
   std::map<uint32_t, int32_t> responses_;
+  uint64_t closedConnections_ = 0;  // connections whose receive thread ended
   CTrapFrameSink *sink_ = nullptr;
 };
 
