@@ -37,12 +37,20 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// Whether standard input is a terminal that this process may read and set:
+// a job started in the background of a shell is stopped by the terminal
+// (SIGTTOU, SIGTTIN) when it does, and a stopped service serves no client
+// and leaves a stop signal pending.
+bool OwnsTerminal() {
+  return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 // Puts a terminal on standard input into single-key mode for the console
-// loop and restores it afterwards.
+// loop and restores it afterwards; a terminal of another job is left alone.
 class SingleKeyInput {
  public:
   SingleKeyInput() {
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (OwnsTerminal() && tcgetattr(STDIN_FILENO, &saved_) == 0) {
       termios raw = saved_;
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
       raw.c_cc[VMIN] = 1;
@@ -51,7 +59,7 @@ class SingleKeyInput {
     }
   }
   ~SingleKeyInput() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    if (active_ && OwnsTerminal()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
   SingleKeyInput(const SingleKeyInput &) = delete;
   SingleKeyInput &operator=(const SingleKeyInput &) = delete;
@@ -84,13 +92,18 @@ class ConsoleKeys {
 
  private:
   void Run() {
+    const bool terminal = isatty(STDIN_FILENO) != 0;
     for (;;) {
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {endFd_, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0) {
+      // In the background of a shell the keys are the shell's: the watch
+      // looks again now and then, for a job brought to the foreground.
+      const bool background = terminal && !OwnsTerminal();
+      pollfd fds[2] = {{background ? -1 : STDIN_FILENO, POLLIN, 0}, {endFd_, POLLIN, 0}};
+      if (poll(fds, 2, background ? kBackgroundLookMs : -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (fds[1].revents != 0) return;
+      if (fds[0].revents == 0) continue;
       char key = 0;
       if (read(STDIN_FILENO, &key, 1) <= 0) return;
       if (key == 'x' || key == 'X') {
@@ -100,6 +113,7 @@ class ConsoleKeys {
     }
   }
 
+  static constexpr int kBackgroundLookMs = 1000;
   std::function<void()> onExitKey_;
   int endFd_;
   std::thread thread_;

@@ -1,7 +1,12 @@
 // The command line: keyword matching as whole words, splitting, and the
 // program's install, uninstall, usage and single-instance behaviour.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -149,6 +154,71 @@ TEST_F(BeaconProgram, ServiceModeUnderSystemdStopsOnSigterm) {
   ASSERT_TRUE(service.Kill(SIGTERM));
   EXPECT_TRUE(service.Wait(10000));
   EXPECT_EQ(service.ExitCode(), 0);
+}
+
+// "beacon c &" from a shell: the console service runs as a background job of
+// a terminal. It must not touch that terminal (the terminal would stop it,
+// and a stopped service serves no client and ignores SIGTERM), so it
+// serves, and ends on SIGTERM.
+TEST_F(BeaconProgram, ConsoleModeInTheBackgroundOfATerminalEndsOnSigterm) {
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  // The shell: a session leader that owns the terminal and keeps it in the
+  // foreground, with the service in a process group of its own.
+  const pid_t shell = fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      dup2(slave, STDIN_FILENO);
+      dup2(slave, STDOUT_FILENO);
+      dup2(slave, STDERR_FILENO);
+      execl(program_.c_str(), program_.c_str(), "c", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    (void)!write(ready[1], &job, sizeof job);
+    int status = 0;
+    waitpid(job, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  close(slave);
+  close(ready[1]);
+  pid_t job = 0;
+  ASSERT_EQ(read(ready[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+  close(ready[0]);
+  // The console banner ends with the exit hint; the service then waits.
+  std::string text;
+  for (int i = 0; i < 200 && text.find("Press x to exit.") == std::string::npos; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char chunk[256];
+    const ssize_t n = read(master, chunk, sizeof chunk);
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  EXPECT_NE(text.find("Press x to exit."), std::string::npos) << text;
+  kill(job, SIGTERM);
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 1000 && ended == 0; ++i) {
+    ended = waitpid(shell, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    kill(job, SIGKILL);
+    kill(job, SIGCONT);
+    waitpid(shell, &status, 0);
+  }
+  EXPECT_NE(ended, 0) << "the background service did not end on SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(master);
+  unsetenv("KORINEX_TRAP_PORT");
 }
 
 }  // namespace
