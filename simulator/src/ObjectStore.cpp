@@ -41,10 +41,14 @@ int HexDigit(char c) {
 }
 
 // "0x41 0x42": groups of five characters, "0x", two digits and a separator;
-// reading stops at the first group that does not convert.
+// reading stops at the first group that does not convert. Blanks and line
+// breaks before the first group (a document laid out by hand or by a
+// formatter) are not part of the value, as around the other kinds of value.
 std::vector<uint8_t> ParseHexGroups(const std::string &text) {
   std::vector<uint8_t> out;
-  for (size_t pos = 0; pos + 2 < text.size() && out.size() < kMaxOctets; pos += 5) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return out;
+  for (size_t pos = first; pos + 2 < text.size() && out.size() < kMaxOctets; pos += 5) {
     if (text[pos] != '0' || (text[pos + 1] != 'x' && text[pos + 1] != 'X')) break;
     int hi = HexDigit(text[pos + 2]);
     if (hi < 0) break;
