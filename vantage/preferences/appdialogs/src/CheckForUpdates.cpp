@@ -288,6 +288,9 @@ int TCheckForUpdates::CheckForUpdates() {
     }
     ui_.ProcessMessages();
   }
+  // The answer may have come while the last messages ran, and with them the
+  // user's Cancel or the end of the program: the answer is then not shown.
+  if (!cancelled) cancelled = ui_.ProgressCancelled();
   ui_.CloseProgress();
   if (!cancelled) {
     const TThreadCheckForUpdates::TShared &answer = worker->Result();

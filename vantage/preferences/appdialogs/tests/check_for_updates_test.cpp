@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -49,7 +50,8 @@ struct FakeUi : ICheckForUpdatesUi {
   }
   bool ProgressCancelled() override { return cancel(); }
   void CloseProgress() override { closed = true; }
-  void ProcessMessages() override {}
+  std::function<void()> processMessages = [] {};
+  void ProcessMessages() override { processMessages(); }
   void ShowMessage(const TUpdateMessage &m) override { messages.push_back(m); }
   bool AskDownload(const TUpdateMessage &q) override {
     questions.push_back(q);
@@ -200,6 +202,37 @@ TEST_F(CheckForUpdatesTest, CancelShowsNothingEvenWhenTheAnswerComesLater) {
     EXPECT_EQ(checker.CheckForUpdates(), 1);
     EXPECT_TRUE(ui_.closed);
   }  // the worker still in its call is let go; its late answer is dropped
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(ui_.opened.empty());
+}
+
+TEST_F(CheckForUpdatesTest, CancelOrExitWhileTheAnswerArrivesShowsNothing) {
+  // The user cancels, or exits the program, inside the messages that run
+  // while the answer arrives (the exit question stays open until then).
+  server_.Answer(kScript, "NO_UPDATES");
+  std::atomic<bool> answered{false};
+  const TUpdateCheckCall herald = HeraldUpdateCheckCall();
+  TUpdateCheckCall call = [&](UpdateCheckRecordW *record, int *code) {
+    const int result = herald(record, code);
+    answered = true;
+    return result;
+  };
+  bool ownerClosed = false;
+  ui_.cancel = [&] { return ownerClosed; };
+  int runs = 0;
+  ui_.processMessages = [&] {
+    if (++runs == 1) return;  // before the worker starts
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!answered && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ownerClosed = true;
+  };
+  TCheckForUpdates checker(*settings_, ui_,
+                           TUpdateCheckTexts{"Korinex Vantage 2016", "support@korinex.example", "Korinex"},
+                           ReadProgramVersion, call);
+  EXPECT_EQ(checker.CheckForUpdates(), 1);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(ui_.closed);
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_TRUE(ui_.opened.empty());
 }
