@@ -12,6 +12,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "platform/folders.h"
 #include "quill/quill.h"
@@ -24,6 +25,10 @@ std::atomic<int> gXmlInitCount{0};
 // Entity expansions allowed in one document before the load is refused, so
 // that nested internal entities cannot blow up into gigabytes of text.
 constexpr XMLSize_t kEntityExpansionLimit = 1000;
+// Characters one internal entity may stand for. With the expansion limit it
+// bounds the text a small file can expand into: without it one entity of
+// 300 KB referenced 999 times needs gigabytes.
+constexpr XMLSize_t kEntityTextLimit = 16 * 1024;
 
 // Answers every request for an outside resource (external DTD subset,
 // external entity, schema) with "not available": a document is read from
@@ -37,6 +42,10 @@ class NoOutsideResources : public xml::DOMLSResourceResolver {
 };
 
 NoOutsideResources gNoOutsideResources;
+
+// Thrown from inside the parse at an internal entity longer than
+// kEntityTextLimit, before any reference to it is expanded.
+struct EntityTooLong {};
 
 // Thrown from inside the parse when an element nests too deep: it leaves the
 // library's scanner at once, before it reads (and walks its element stack)
@@ -63,6 +72,10 @@ class DepthLimitedParser : public xml::DOMLSParserImpl {
                   const XMLCh *const prefix) override {
     --depth_;
     DOMLSParserImpl::endElement(decl, urlId, isRoot, prefix);
+  }
+  void entityDecl(const xml::DTDEntityDecl &decl, const bool isPEDecl, const bool isIgnored) override {
+    if (decl.getValueLen() > kEntityTextLimit) throw EntityTooLong{};
+    DOMLSParserImpl::entityDecl(decl, isPEDecl, isIgnored);
   }
 
  private:

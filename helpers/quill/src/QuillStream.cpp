@@ -32,6 +32,8 @@ namespace xml = XERCES_CPP_NAMESPACE;
 
 // Entity expansions allowed in one document, as for a document load.
 constexpr XMLSize_t kEntityExpansionLimit = 1000;
+// Characters one internal entity may stand for, as for a document load.
+constexpr XMLSize_t kEntityTextLimit = 16 * 1024;
 
 // The bytes of an open file, read as the parser asks for them. A read error
 // ends the stream and is remembered, so that a document cut short by it is
@@ -86,6 +88,10 @@ class Attributes : public CQuillStreamAttributes {
   const xml::Attributes &attributes_;
 };
 
+// Thrown from inside the parse at an internal entity longer than
+// kEntityTextLimit, before any reference to it is expanded.
+struct EntityTooLong {};
+
 // Thrown from inside the parse at an element nested too deep: it leaves the
 // library's scanner at once, before it reads any further.
 struct NestedTooDeep {};
@@ -122,6 +128,12 @@ class Events : public xml::DefaultHandler {
   }
   void processingInstruction(const XMLCh *const target, const XMLCh *const data) override {
     reader_.ProcessingInstruction(kx::Utf16ToUtf8(target), data ? kx::Utf16ToUtf8(data) : std::string());
+  }
+  void internalEntityDecl(const XMLCh *const, const XMLCh *const value) override {
+    if (value && xml::XMLString::stringLen(value) > kEntityTextLimit) {
+      failed_ = true;
+      throw EntityTooLong{};
+    }
   }
   void startEntity(const XMLCh *const name) override { reader_.StartEntity(kx::Utf16ToUtf8(name)); }
   void endEntity(const XMLCh *const) override { reader_.EndEntity(); }
@@ -191,6 +203,7 @@ bool Stream(const xml::InputSource &source, CQuillStreamReader &reader, std::str
     parser->setEntityResolver(&events);
     parser->setContentHandler(&events);
     parser->setLexicalHandler(&events);
+    parser->setDeclarationHandler(&events);
     parser->setErrorHandler(&events);
     parser->installAdvDocHandler(&declaration);
     parser->parse(source);

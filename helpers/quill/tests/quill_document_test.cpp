@@ -284,6 +284,31 @@ TEST_F(QuillDocumentTest, RefusesRunawayEntityExpansion) {
   EXPECT_EQ(TextOf(doc, QuillGetRootNode(doc)).size(), 15000u);
 }
 
+// A short file cannot expand into a huge text through a few long entities
+// referenced many times, in content or in an attribute; a long parameter
+// entity is refused as well. An entity of 16 Ki characters is still taken.
+TEST_F(QuillDocumentTest, RefusesLongEntitiesBeforeExpandingThem) {
+  auto refs = [](const std::string &ref, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += ref;
+    return out;
+  };
+  const std::string longText(20000, 'x');
+  const std::string refused[] = {
+      "<!DOCTYPE r [<!ENTITY a \"" + longText + "\">]><r>" + refs("&a;", 100) + "</r>",
+      "<!DOCTYPE r [<!ENTITY a \"" + longText + "\">]><r v=\"" + refs("&a;", 100) + "\"/>",
+      "<!DOCTYPE r [<!ENTITY % p \"" + longText + "\">]><r/>",
+  };
+  HQUILLDOC doc = Empty();
+  for (const std::string &xml : refused)
+    EXPECT_EQ(QuillLoadFromBufA(doc, xml.data(), static_cast<DWORD>(xml.size())), 0) << xml.substr(0, 60);
+
+  const std::string taken =
+      "<!DOCTYPE r [<!ENTITY a \"" + std::string(16 * 1024, 'y') + "\">]><r v=\"&a;\">&a;&a;</r>";
+  ASSERT_EQ(QuillLoadFromBufA(doc, taken.data(), static_cast<DWORD>(taken.size())), 1);
+  EXPECT_EQ(TextOf(doc, QuillGetRootNode(doc)).size(), 2u * 16 * 1024);
+}
+
 // Elements nest QUILL_MAX_DEPTH levels and no deeper, however the levels
 // come: written out, closed or not, or brought in by entity references (600
 // references of 20 levels each). A refused load leaves the handle without

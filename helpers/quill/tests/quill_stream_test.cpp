@@ -78,6 +78,22 @@ TEST_F(QuillStreamTest, RefusesWhatADocumentLoadRefuses) {
     Recorder r;
     EXPECT_FALSE(quill::QuillStreamBuffer(xml, r)) << xml;
   }
+  // Nor a long entity, which a few references would blow up into a huge
+  // text; one of 16 Ki characters is still taken.
+  const std::string longText(20000, 'x');
+  std::string manyRefs;
+  for (int i = 0; i < 100; ++i) manyRefs += "&a;";
+  for (const std::string &xml : {"<!DOCTYPE r [<!ENTITY a \"" + longText + "\">]><r>" + manyRefs + "</r>",
+                                 "<!DOCTYPE r [<!ENTITY a \"" + longText + "\">]><r v=\"" + manyRefs + "\"/>",
+                                 "<!DOCTYPE r [<!ENTITY % p \"" + longText + "\">]><r/>"}) {
+    Recorder r;
+    EXPECT_FALSE(quill::QuillStreamBuffer(xml, r)) << xml.substr(0, 60);
+  }
+  {
+    Recorder r;
+    EXPECT_TRUE(quill::QuillStreamBuffer(
+        "<!DOCTYPE r [<!ENTITY a \"" + std::string(16 * 1024, 'y') + "\">]><r>&a;&a;</r>", r));
+  }
   // The two versions a document load takes.
   for (const char *version : {"1.0", "1.1"}) {
     Recorder r;
