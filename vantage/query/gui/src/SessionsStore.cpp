@@ -282,8 +282,10 @@ bool TSessionsStore::HasForbiddenChar(const std::string &name) {
 }
 
 std::string TSessionsStore::WithoutExtension(const std::string &name) {
+  // A leading dot starts the name, not an extension: ".old" stays ".old"
+  // rather than showing (and exporting) as an empty name.
   const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string TSessionsStore::BaseName(const std::string &path) {

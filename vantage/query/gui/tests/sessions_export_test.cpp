@@ -116,6 +116,33 @@ TEST_F(SessionsExport, BothFormatsRoundTripThroughImportFolders) {
   EXPECT_FALSE(v2.bFUseGetBulk);
 }
 
+// A name that begins with a dot has no extension to drop: the folder shows
+// its name, and an export and import keep it and the profiles inside it.
+TEST_F(SessionsExport, FoldersNamedWithALeadingDotShowAndRoundTrip) {
+  Profile(".old/router.apfx", "router");
+  Profile(".old/.hidden.apfx", ".hidden");
+  Open();
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> want = {"SNMP Agent Profiles", "  .old", "    .hidden", "    router"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(texts, want);
+  for (const char *name : {"dots.apfx", "dots.apf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Out(name);
+    const bool v1 = IsExportFormatV1(file);
+    const TSessionsExportResult written =
+        v1 ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
+           : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+    ASSERT_TRUE(written.written);
+    const TSessionsImportResult back =
+        v1 ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.imported, 2);
+    EXPECT_EQ(Files(back.folder), (std::vector<std::string>{".old/.hidden.apfx", ".old/router.apfx"}));
+  }
+}
+
 TEST_F(SessionsExport, SelectedWritesOnlyTheSelectedProfile) {
   MakeTree();
   Open();
