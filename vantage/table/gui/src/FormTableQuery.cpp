@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -452,9 +453,46 @@ void TFormTableQuery::ShowGrid() {
   list_->Model().SetRowCount(static_cast<int>(grid_.Rows().size()));
 }
 
+TFormTableQuery::TCurrentCell TFormTableQuery::CurrentCell() const {
+  TCurrentCell cell;
+  const QModelIndex current = list_->currentIndex();
+  if (!current.isValid()) return cell;
+  const int row = current.row();
+  if (row >= static_cast<int>(grid_.Rows().size())) return cell;
+  if (grid_.Direction() == tvdEntryColumn) {
+    if (row >= static_cast<int>(grid_.Instances().size())) return cell;
+    cell.instance = grid_.Instances()[row].sInstance;
+  }
+  cell.direction = grid_.Direction();
+  cell.row = row;
+  cell.column = current.column();
+  cell.selected = list_->selectionModel()->isRowSelected(row, QModelIndex());
+  return cell;
+}
+
+void TFormTableQuery::RestoreCurrentCell(const TCurrentCell &cell) {
+  if (cell.direction == tvdEntryNone || cell.direction != grid_.Direction()) return;
+  const int row = cell.direction == tvdEntryColumn ? grid_.FindInstance(cell.instance) : cell.row;
+  const int rows = static_cast<int>(grid_.Rows().size());
+  const QModelIndex at = list_->Model().index(row, std::min(cell.column, list_->Model().columnCount() - 1));
+  if (row < 0 || row >= rows || !at.isValid()) {
+    list_->selectionModel()->clear();
+    return;
+  }
+  // Selecting again does not scroll: the user keeps the part of the
+  // table in view that they scrolled to.
+  const bool autoScroll = list_->hasAutoScroll();
+  list_->setAutoScroll(false);
+  list_->selectionModel()->setCurrentIndex(
+      at, cell.selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                        : QItemSelectionModel::Clear);
+  list_->setAutoScroll(autoScroll);
+}
+
 bool TFormTableQuery::RenderTable() {
   SetStatus("Updating ...");
   statusBar_->SetPanelText(2, QString());
+  const TCurrentCell current = CurrentCell();
   UpdateTableLayout();
   if (!layout_.Valid()) return false;
   grid_.Render(layout_, FList, DisplayOptions(), bFEditMode);
@@ -462,6 +500,7 @@ bool TFormTableQuery::RenderTable() {
       grid_.Direction() == tvdEntryColumn)
     SortTableGrid(grid_, sortedColumn_, sortAscending_, sortInstanceAsText_);
   ShowGrid();
+  RestoreCurrentCell(current);
   if (!columnsFitted_ && !grid_.Rows().empty()) {
     WidenColumnsToTheirTexts();
     columnsFitted_ = true;
@@ -689,8 +728,10 @@ void TFormTableQuery::ColumnClick(int column) {
 
 void TFormTableQuery::SortColumnIndex(int nColumnIndex) {
   sortInstanceAsText_ = bFTablePrintInstanceAsText;
+  const TCurrentCell current = CurrentCell();
   SortTableGrid(grid_, nColumnIndex, sortAscending_, sortInstanceAsText_);
   list_->Model().RefreshRows(0, static_cast<int>(grid_.Rows().size()) - 1);
+  RestoreCurrentCell(current);
 }
 
 // The whole grid as the text table every list copies: padded columns under

@@ -971,6 +971,78 @@ TEST_F(TableWindowTest, MirroredColumnsKeepTheirWidthsWhenARowComesOrGoes) {
   ASSERT_EQ(row("109.97", "6"), 0);
 }
 
+// The selected row stays on its instance while the table is polled,
+// sorted, and rows before it come and go; a row the agent no longer has
+// leaves no selection behind.
+TEST_F(TableWindowTest, TheSelectedRowFollowsItsInstanceThroughRefreshAndSort) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  auto row = [port](const std::string &instance, bool make) {
+    std::vector<std::string> args = {
+        "snmpset", "-v2c", "-c", "private", "-r1", "-t3", "127.0.0.1:" + std::to_string(port)};
+    if (make) args.insert(args.end(), {".1.3.6.1.6.3.13.1.1.1.2." + instance, "s", "kxsel"});
+    args.insert(args.end(), {".1.3.6.1.6.3.13.1.1.1.5." + instance, "i", make ? "4" : "6"});
+    return kxtest::RunCommand(args, 10000);
+  };
+  const std::string sa = "115.97", sb = "115.98", sc = "115.99";  // "sa", "sb", "sc"
+  for (const std::string &i : {sa, sb, sc}) ASSERT_EQ(row(i, true), 0);
+  auto w = Open("1.3.6.1.6.3.13.1.1", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  QAbstractItemView *list = w->ListViewTable();
+  auto selected = [&]() -> std::string {
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.size() != 1 || list->currentIndex().row() != rows.front().row())
+      return "(" + std::to_string(rows.size()) + ")";
+    const int r = rows.front().row();
+    return r < static_cast<int>(w->Grid().Instances().size()) ? w->Grid().Instances()[r].sInstance : "(out)";
+  };
+  const int sbRow = w->Grid().FindInstance(sb);
+  ASSERT_GE(sbRow, 0);
+  list->selectionModel()->setCurrentIndex(list->model()->index(sbRow, 1),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(selected(), sb);
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    std::string expected;
+  };
+  const std::vector<Step> steps = {
+      {"refreshed", [&] { w->SpeedButtonRefreshClick(); }, sb},
+      {"sorted by instance, descending",
+       [&] {
+         w->ColumnClick(0);
+         w->ColumnClick(0);
+       },
+       sb},
+      {"a row after it destroyed",
+       [&] {
+         ASSERT_EQ(row(sc, false), 0);
+         w->SpeedButtonRefreshClick();
+       },
+       sb},
+      {"a row before it made",
+       [&] {
+         ASSERT_EQ(row(sc, true), 0);
+         w->SpeedButtonRefreshClick();
+       },
+       sb},
+      {"its own row destroyed",
+       [&] {
+         ASSERT_EQ(row(sb, false), 0);
+         w->SpeedButtonRefreshClick();
+       },
+       "(0)"},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    ASSERT_TRUE(Ended(*w));
+    EXPECT_EQ(selected(), step.expected);
+  }
+  for (const std::string &i : {sa, sc}) EXPECT_EQ(row(i, false), 0);
+}
+
 // The agents stop when the program ends (ctest waits for their output otherwise).
 }  // namespace
 

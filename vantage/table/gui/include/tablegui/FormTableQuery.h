@@ -181,6 +181,18 @@ class TFormTableQuery : public QWidget {
   void FindNodesAgainAfterUnload();
   bool RenderTable();
   void ShowGrid();
+  // The current row and column of the list, told by its instance in the
+  // column arrangement (a row per MIB column when mirrored), so that a
+  // render or a sort that moves rows leaves the user on the same row.
+  struct TCurrentCell {
+    TTableVisualisationDirection direction = tvdEntryNone;
+    std::string instance;
+    int row = -1;
+    int column = 0;
+    bool selected = false;
+  };
+  [[nodiscard]] TCurrentCell CurrentCell() const;
+  void RestoreCurrentCell(const TCurrentCell &cell);
   void UpdateCaption(const std::string &address);
   void SetStatus(const std::string &text);
   bool StartTableQuery(uint32_t operation);
