@@ -282,6 +282,16 @@ sockaddr_in Loopback(uint16_t port) {
   return a;
 }
 
+// A datagram socket connected to the loopback port, or -1.
+int ConnectedSocket(uint16_t port) {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return -1;
+  const sockaddr_in to = Loopback(port);
+  if (connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0) return s;
+  close(s);
+  return -1;
+}
+
 void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
   int s = socket(AF_INET, SOCK_DGRAM, 0);
   ASSERT_GE(s, 0);
@@ -483,10 +493,8 @@ TEST_F(MimicAgent, AnswersCarryTheRequestIdentifier) {
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
   ASSERT_TRUE(m.WaitReady());
-  const sockaddr_in to = Loopback(port);
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  int s = ConnectedSocket(port);
   ASSERT_GE(s, 0);
-  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
   for (const std::vector<uint8_t> &id :
        {std::vector<uint8_t>{0x00}, {0x07}, {0xff}, {0x80, 0x00, 0x00, 0x00}}) {
     SCOPED_TRACE(static_cast<int>(id[0]));
@@ -513,10 +521,8 @@ TEST_F(MimicAgent, SnmpV1MessagesWithoutAVersion1PduGetNoAnswer) {
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
   ASSERT_TRUE(m.WaitReady());
-  const sockaddr_in to = Loopback(port);
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  int s = ConnectedSocket(port);
   ASSERT_GE(s, 0);
-  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
   const std::vector<uint8_t> sysName = Tlv(0x30, Tlv(0x30, {6, 8, 0x2b, 6, 1, 2, 1, 1, 5, 0, 5, 0}));
   auto v1 = [&](uint8_t type, uint8_t id) {
     return Tlv(0x30, Cat({{2, 1, 0},
@@ -546,10 +552,8 @@ TEST_F(MimicAgent, ARefusedSetIsAnsweredWithTheBindingsAsSent) {
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-CW1public", "-CW2cpublic"}));
   ASSERT_TRUE(m.WaitReady());
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  int s = ConnectedSocket(port);
   ASSERT_GE(s, 0);
-  const sockaddr_in to = Loopback(port);
-  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
   // ipAdEntAddr.127.0.0.1 of the built-in sample.
   const std::vector<uint8_t> name = {6, 13, 0x2b, 6, 1, 2, 1, 4, 20, 1, 1, 127, 0, 0, 1};
   struct Case {
@@ -584,9 +588,8 @@ TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   const sockaddr_in to = Loopback(port);
   const std::vector<uint8_t> bulk = CostliestGetBulk();
   ASSERT_LT(bulk.size(), 65507u);
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  int s = ConnectedSocket(port);
   ASSERT_GE(s, 0);
-  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
   std::vector<uint8_t> answer;
   ASSERT_EQ(send(s, bulk.data(), bulk.size(), 0), static_cast<ssize_t>(bulk.size()));
   const ssize_t n = Receive(s, &answer, 30000);
@@ -640,11 +643,9 @@ TEST_F(MimicAgent, MemoryAfterAFloodOfWideGetBulksReturnsToIdle) {
     unsetenv("ASAN_OPTIONS");
   ASSERT_TRUE(started);
   ASSERT_TRUE(m.WaitReady());
-  const sockaddr_in to = Loopback(port);
   const std::vector<uint8_t> bulk = WideGetBulk();
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  int s = ConnectedSocket(port);
   ASSERT_GE(s, 0);
-  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
   std::vector<uint8_t> answer;
   ASSERT_EQ(send(s, bulk.data(), bulk.size(), 0), static_cast<ssize_t>(bulk.size()));
   ASSERT_GT(Receive(s, &answer, 30000), 60000) << "a wide GetBulk gets a full answer";
