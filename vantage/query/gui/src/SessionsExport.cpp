@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,10 +108,45 @@ bool MakeImportFolder(const std::string &root, TSessionsImportResult &result) {
   return mkdir(result.folder.c_str(), 0700) == 0;
 }
 
+// The folder's own name for the file: the tree's text drops what follows
+// the last dot, so "a.b" and "a.c" would both read "a".
+std::string FolderName(const TSessionsStore &store, TreeItem item, const TSessionDescriptor &d) {
+  if (d.nNodeType == sntRoot) return ItemText(store, item);
+  std::string path = d.sFileOrDirPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.empty() ? ItemText(store, item) : name;
+}
+
+bool IsRealFolder(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes the folder an imported folder goes to; one of the same name that
+// this import already made receives its contents too.
+bool MakeOrMergeFolder(const std::string &path) {
+  return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsRealFolder(path));
+}
+
+// The path a profile is saved under: its name, else the first free
+// "name (n)" as a paste names it, so that two profiles of one stored name
+// both arrive. Empty when all up to 100 are taken.
+std::string FreeProfilePath(const std::string &folder, const std::string &name) {
+  const std::string first = folder + "/" + name + kAgentProfileExtension;
+  if (!TAgentProfile::SessionOrFolderExists(first)) return first;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string path = folder + "/" + name + " (" + std::to_string(n) + ")" + kAgentProfileExtension;
+    if (!TAgentProfile::SessionOrFolderExists(path)) return path;
+  }
+  return {};
+}
+
 bool SaveImported(TAgentProfile &ap, const std::string &folder, const std::string &name,
                   TSessionsImportResult &result) {
-  const std::string path = folder + "/" + name + kAgentProfileExtension;
-  if (TAgentProfile::SessionOrFolderExists(path) || !ap.SaveAgentProfileXml3(path)) {
+  const std::string path = FreeProfilePath(folder, name);
+  if (path.empty() || !ap.SaveAgentProfileXml3(path)) {
     ++result.skipped;
     return false;
   }
@@ -211,7 +247,7 @@ void ImportElementsV1(HQUILLDOC doc, HQUILLNODE container, const std::string &fo
     const std::string name = Child(doc, element, "name");
     if (name.empty()) return {};
     const std::string path = here + "/" + name;
-    if (!AcceptableName(name) || mkdir(path.c_str(), 0700) != 0) {
+    if (!AcceptableName(name) || !MakeOrMergeFolder(path)) {
       ++result.skipped;
       return {};
     }
@@ -239,7 +275,7 @@ void ImportElementsV2(HQUILLDOC doc, HQUILLNODE container, const std::string &fo
       return {};
     }
     const std::string path = here + "/" + name;
-    if (mkdir(path.c_str(), 0700) != 0) {
+    if (!MakeOrMergeFolder(path)) {
       ++result.skipped;
       return {std::nullopt, true};
     }
@@ -293,7 +329,7 @@ TSessionsExportResult ExportAgentProfilesV2(const TSessionsStore &store, TreeIte
     }
     Comment(doc, receiver, " Folder: [" + CommentPath(store, item, false) + "] ");
     HQUILLNODE element = Add(doc, receiver, d->nNodeType == sntRoot ? "root_folder" : "folder");
-    Add(doc, element, "name", ItemText(store, item));
+    Add(doc, element, "name", FolderName(store, item, *d));
     AddInt(doc, element, "idx", d->nNodeType == sntRoot ? 0 : d->nNodePosition);
     return element;
   });
@@ -333,7 +369,7 @@ TSessionsExportResult ExportAgentProfilesV1(const TSessionsStore &store, TreeIte
     }
     Comment(doc, receiver, " Folder: " + CommentPath(store, item, false) + " ");
     HQUILLNODE element = Add(doc, receiver, d->nNodeType == sntRoot ? "root_folder" : "folder");
-    Add(doc, element, "name", ItemText(store, item));
+    Add(doc, element, "name", FolderName(store, item, *d));
     return element;
   });
   result.written = XmlSaveDocument(document, fileName, true);

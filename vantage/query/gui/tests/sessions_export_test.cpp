@@ -143,6 +143,56 @@ TEST_F(SessionsExport, FoldersNamedWithALeadingDotShowAndRoundTrip) {
   }
 }
 
+// The tree shows "a.b", "a.c" and "lab.old" as "a", "a" and "lab"; the
+// export keeps the folders' own names, and two profiles that hold one
+// stored name (a file copied by hand) both come back.
+TEST_F(SessionsExport, DottedFolderNamesAndSharedProfileNamesRoundTrip) {
+  Profile("a.b/p.apfx", "p");
+  Profile("a.c/q.apfx", "q");
+  Profile("lab.old/x.apfx", "dup");
+  Profile("lab.old/x copy.apfx", "dup");
+  Open();
+  for (const char *name : {"dotted.apfx", "dotted.apf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Out(name);
+    const bool v1 = IsExportFormatV1(file);
+    const TSessionsExportResult written =
+        v1 ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
+           : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+    ASSERT_TRUE(written.written);
+    EXPECT_EQ(written.count, 4);
+    const TSessionsImportResult back =
+        v1 ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.imported, 4);
+    EXPECT_EQ(back.skipped, 0);
+    EXPECT_EQ(Files(back.folder), (std::vector<std::string>{"a.b/p.apfx", "a.c/q.apfx",
+                                                            "lab.old/dup (1).apfx", "lab.old/dup.apfx"}));
+  }
+}
+
+// Files written before folders kept their own names may hold two sibling
+// folders of one name: the second merges into the first.
+TEST_F(SessionsExport, SiblingFoldersOfOneNameMergeOnImport) {
+  const std::string folders =
+      "<folder><name>a</name><profile><name>p</name><protocol><access/></protocol></profile>"
+      "</folder><folder><name>a</name><profile><name>q</name><protocol><access/>"
+      "</protocol></profile></folder>";
+  const std::string v2 = Out("twice.apfx"), v1 = Out("twice.apf");
+  std::ofstream(v2) << "<korinex_vantage_agent_profiles version=\"2.0\"><general/><profiles><root_folder>"
+                    << folders << "</root_folder></profiles></korinex_vantage_agent_profiles>";
+  std::ofstream(v1) << "<korinex_vantage_agent_profiles version=\"1.0\"><root_folder>" << folders
+                    << "</root_folder></korinex_vantage_agent_profiles>";
+  for (const std::string &file : {v2, v1}) {
+    SCOPED_TRACE(file);
+    const TSessionsImportResult result =
+        file == v2 ? ImportAgentProfilesV2(file, root_) : ImportAgentProfilesV1(file, root_);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(Files(result.folder), (std::vector<std::string>{"a/p.apfx", "a/q.apfx"}));
+  }
+}
+
 TEST_F(SessionsExport, SelectedWritesOnlyTheSelectedProfile) {
   MakeTree();
   Open();
@@ -184,9 +234,9 @@ TEST_F(SessionsExport, HostileNamesStayInsideTheImportFolder) {
                          "</root_folder></profiles></korinex_vantage_agent_profiles>";
   const TSessionsImportResult result = ImportAgentProfilesV2(file, root_);
   ASSERT_TRUE(result.ok);
-  EXPECT_EQ(result.imported, 1);
-  EXPECT_EQ(result.skipped, 3);
-  EXPECT_EQ(Files(root_), std::vector<std::string>{"Imported/ok.apfx"});
+  EXPECT_EQ(result.imported, 2);
+  EXPECT_EQ(result.skipped, 2);
+  EXPECT_EQ(Files(root_), (std::vector<std::string>{"Imported/ok (1).apfx", "Imported/ok.apfx"}));
   EXPECT_FALSE(fs::exists(env_.Root() / "outside.apfx"));
 }
 

@@ -26,7 +26,9 @@ struct TSessionsImportResult {
   bool badVersion = false;
   int imported = 0;
   // Profiles and folders passed over for a name that is empty, "." or
-  // "..", holds a forbidden character, or is taken.
+  // "..", or holds a forbidden character. A folder whose name this import
+  // already made merges into it; a profile whose name is taken is saved
+  // as "name (n)".
   int skipped = 0;
   // The import folder made (full path), empty when none.
   std::string folder;
