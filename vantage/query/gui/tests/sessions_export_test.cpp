@@ -34,6 +34,14 @@ class SessionsExport : public SessionsTest {
     });
   }
   std::string Out(const std::string &name) const { return (env_.Root() / name).string(); }
+  // The whole tree exported, and a file imported, in the form its name asks for.
+  TSessionsExportResult ExportAll(const std::string &file) const {
+    return IsExportFormatV1(file) ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
+                                  : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+  }
+  TSessionsImportResult Import(const std::string &file) const {
+    return IsExportFormatV1(file) ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+  }
   static std::string ReadText(const std::string &path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -63,9 +71,7 @@ TEST_F(SessionsExport, BothFormatsRoundTripThroughImportFolders) {
     SCOPED_TRACE(name);
     const std::string file = Out(name);
     const bool v1 = IsExportFormatV1(file);
-    const TSessionsExportResult written =
-        v1 ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
-           : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+    const TSessionsExportResult written = ExportAll(file);
     ASSERT_TRUE(written.written);
     EXPECT_EQ(written.count, 3);
     ExpectXmllintAccepts(file);
@@ -130,13 +136,9 @@ TEST_F(SessionsExport, FoldersNamedWithALeadingDotShowAndRoundTrip) {
   for (const char *name : {"dots.apfx", "dots.apf"}) {
     SCOPED_TRACE(name);
     const std::string file = Out(name);
-    const bool v1 = IsExportFormatV1(file);
-    const TSessionsExportResult written =
-        v1 ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
-           : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+    const TSessionsExportResult written = ExportAll(file);
     ASSERT_TRUE(written.written);
-    const TSessionsImportResult back =
-        v1 ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+    const TSessionsImportResult back = Import(file);
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.imported, 2);
     EXPECT_EQ(Files(back.folder), (std::vector<std::string>{".old/.hidden.apfx", ".old/router.apfx"}));
@@ -155,14 +157,10 @@ TEST_F(SessionsExport, DottedFolderNamesAndSharedProfileNamesRoundTrip) {
   for (const char *name : {"dotted.apfx", "dotted.apf"}) {
     SCOPED_TRACE(name);
     const std::string file = Out(name);
-    const bool v1 = IsExportFormatV1(file);
-    const TSessionsExportResult written =
-        v1 ? ExportAgentProfilesV1(window_->Store(), kx::qt::kTreeNone, file, true)
-           : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
+    const TSessionsExportResult written = ExportAll(file);
     ASSERT_TRUE(written.written);
     EXPECT_EQ(written.count, 4);
-    const TSessionsImportResult back =
-        v1 ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+    const TSessionsImportResult back = Import(file);
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.imported, 4);
     EXPECT_EQ(back.skipped, 0);
@@ -255,8 +253,7 @@ TEST_F(SessionsExport, FilesInAFolderWhoseNameIsNotUtf8Import) {
                                : ExportAgentProfilesV2(window_->Store(), kx::qt::kTreeNone, file, true);
     ASSERT_TRUE(written.written);
     ExpectXmllintAccepts(file);
-    const TSessionsImportResult read =
-        IsExportFormatV1(file) ? ImportAgentProfilesV1(file, root_) : ImportAgentProfilesV2(file, root_);
+    const TSessionsImportResult read = Import(file);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.imported, 3);
     TAgentProfile back;
