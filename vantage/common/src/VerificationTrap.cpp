@@ -66,15 +66,17 @@ SNMPAPI_STATUS CALLBACK IgnoreNotification(HSNMP_SESSION, HWND, UINT, WPARAM, LP
 
 }  // namespace
 
+int VerificationTrapPort(int port) {
+  return port == 162 ? kx::StandardTrapPort() : port;
+}
+
 bool SendVerificationTrap(const std::string &address, int port) {
   HSNMP_SESSION session = SnmpCreateSessionEx(0, 0, 0, &IgnoreNotification, nullptr);
   if (!session) return true;
   HSNMP_ENTITY agent = CreateAgentEntity(session, address, kSnmpVersionCodeV2c);
   smiUINT16 transport = 0;
   if (agent) {
-    // The standard port is where the machine's trap endpoints are, which a
-    // set-up may have moved.
-    (void)SnmpSetPort(agent, static_cast<UINT>(port == 162 ? kx::StandardTrapPort() : port));
+    (void)SnmpSetPort(agent, static_cast<UINT>(VerificationTrapPort(port)));
     (void)SnmpSetRetry(agent, 0);
     (void)SnmpSetTimeout(agent, kTimeoutHundredths);
     (void)SnmpGetTransport(agent, &transport);

@@ -368,9 +368,11 @@ bool TNotificationConsoleCore::TimerDefaultPortVerification(bool splashShown) {
     const uint32_t word = DefaultPortWord(transport);
     if (word & (kTrapPortReady | kTrapPortNotInstalled)) continue;
     if (host_.writeStartupError) {
-      host_.writeStartupError("Failed to register trap reception on default port " +
-                                  std::to_string(word & kTrapPortNumberMask) + ", transport " +
-                                  TransportText(transport),
+      // Name the port the check was sent to, so that the user looks at the
+      // port that failed and not at 162 when the notification port was moved.
+      const int port = VerificationTrapPort(static_cast<int>(word & kTrapPortNumberMask));
+      host_.writeStartupError("Failed to register trap reception on default port " + std::to_string(port) +
+                                  ", transport " + TransportText(transport),
                               !bVerificationErrorWritten);
     }
     bVerificationErrorWritten = true;

@@ -472,6 +472,25 @@ TEST_F(Reception, PortHeldByAnotherProgramAndStartupErrors) {
   close(fd);
 }
 
+// The notification port was moved (the trap service and the check use the
+// moved port): when the check of the default port 162 does not come back,
+// the error names the port that was checked, not 162.
+TEST_F(Reception, UnverifiedDefaultPortNamesTheMovedPort) {
+  TDinvaleSettings settings;
+  settings.bVerifyTrapOperation = true;
+  settings.nDefaultPortDataIp = 0x050000A2u;  // default, UDP over IPv4, 162
+  std::vector<std::pair<std::string, bool>> errors;
+  TNotificationConsoleHost host;
+  host.isTransportAvailable = [](int t) { return t == 1; };
+  host.writeStartupError = [&](const std::string &text, bool first) { errors.emplace_back(text, first); };
+  Console console(settings, host);  // the check is not sent: it never comes back
+  console.Start();
+  EXPECT_TRUE(console.core->TimerDefaultPortVerification(false));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].first, "Failed to register trap reception on default port " +
+                                 std::to_string(beacon_.Port()) + ", transport IP/UDP");
+}
+
 TEST(ReceptionRules, StartupStatusWhenTheServiceIsNotReachable) {
   TNotificationConsoleCore core({}, {});
   std::string text;

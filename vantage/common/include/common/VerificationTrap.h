@@ -19,6 +19,11 @@ inline constexpr smiUINT32 kVerificationNoteOid[] = {1, 3, 6, 1, 4, 1, kKorinexE
 inline constexpr char kVerificationTitle[] = "Korinex Vantage Default Trap Port Verification Trap";
 inline constexpr char kVerificationNote[] = "Verification trap can be disabled in Preferences/Dinvale tab.";
 
+// The port a verification trap for `port` really goes to: the standard
+// port 162 is where the machine's trap endpoints are, which a set-up may
+// have moved; any other port stands as it is.
+int VerificationTrapPort(int port);
+
 // Sends one SNMPv2c trap (community "public") with the five bindings
 // sysUpTime.0, snmpTrapOID.0 = E.78.1.1.0, the two texts and
 // snmpTrapEnterprise.0 = E to the address and port. True once the trap was
