@@ -81,9 +81,14 @@ bool TSessionsStore::ReadEntry(const std::string &folder, const std::string &nam
       cache_.AddAgentProfilesFolderCacheEntry(e.path, true, 0, 0, true);
     return true;
   }
+  // An unchanged cached profile shows the name stored in its file, as the
+  // cache recorded it when the file was last read: the same text as a fresh
+  // read gives, without opening the file.
   std::string cachedName;
-  if (cache_.FindAgentProfileNameFromAgentProfilesCacheEntry(e.path, cachedName, true, e.position))
+  if (cache_.FindAgentProfileNameFromAgentProfilesCacheEntry(e.path, cachedName, true, e.position)) {
+    if (!cachedName.empty()) e.text = cachedName;
     return true;
+  }
   std::string stored;
   TAgentProfile reader;
   if (!reader.ReadAgentProfileNameXml3(e.path, stored)) return false;

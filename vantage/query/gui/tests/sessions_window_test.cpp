@@ -67,11 +67,15 @@ TEST_F(SessionsWindow, CachedUnchangedProfileIsNotParsedAndAnEditedOneShowsItsSt
   const std::string edited = Profile("edited.apfx", "Stored edited");
   Open();
   // First read: names from the files.
-  EXPECT_NE(Item("kept.apfx"), kx::qt::kTreeNone);
-  Reopen();  // the cache file is written when the window goes
   std::vector<std::string> texts = Texts();
   std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{"  edited", "  kept", "SNMP Agent Profiles"}));
+  const std::vector<std::string> stored = {"  Stored edited", "  Stored kept", "SNMP Agent Profiles"};
+  EXPECT_EQ(texts, stored);
+  // Read from the cache the items keep the same texts.
+  Reopen();  // the cache file is written when the window goes
+  texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, stored);
   window_.reset();
   // Damage the cached profile but keep its time: it is not opened.
   struct stat st {};
@@ -89,7 +93,40 @@ TEST_F(SessionsWindow, CachedUnchangedProfileIsNotParsedAndAnEditedOneShowsItsSt
   Open();
   texts = Texts();
   std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{"  Renamed elsewhere", "  kept", "SNMP Agent Profiles"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"  Renamed elsewhere", "  Stored kept", "SNMP Agent Profiles"}));
+}
+
+// Copies made outside the window keep the stored name of their original:
+// every opening shows that name, and a rename shows the new one from then on.
+TEST_F(SessionsWindow, ProfileTextsAreTheSameOnEveryOpening) {
+  Profile("x.apfx", "New agent profile");
+  Profile("x copy.apfx", "New agent profile");
+  Open();
+  const std::vector<std::string> copies = {"  New agent profile", "  New agent profile",
+                                           "SNMP Agent Profiles"};
+  auto sorted = [this] {
+    std::vector<std::string> texts = Texts();
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  EXPECT_EQ(sorted(), copies);
+  Reopen();
+  EXPECT_EQ(sorted(), copies);
+  Reopen();
+  EXPECT_EQ(sorted(), copies);
+
+  Select("x copy.apfx");
+  window_->ActionRenameExecute();
+  QLineEdit *editor = window_->Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "edge");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(PumpUntil([this] { return Item("edge.apfx") != kx::qt::kTreeNone; }, 5000));
+  const std::vector<std::string> renamed = {"  New agent profile", "  edge", "SNMP Agent Profiles"};
+  EXPECT_EQ(sorted(), renamed);
+  Reopen();
+  EXPECT_EQ(sorted(), renamed);
 }
 
 TEST_F(SessionsWindow, UserArrangedOrderSurvivesReopening) {
