@@ -386,8 +386,11 @@ TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   const auto &c = tlstest::Certificates();
   HSNMP_ENTITY agent = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port_), 3, 4);
   // The refusal ends the request as soon as the handshake has shown the
-  // chain; the time-out only bounds a loaded machine's slow handshake.
-  SnmpSetTimeout(agent, 1000);
+  // chain; the time-out only bounds a loaded machine's slow handshake (a
+  // two-core machine running other builds took more than 10 s for it), so
+  // it is generous: two tries of 30 s, well inside the wait below.
+  SnmpSetTimeout(agent, 3000);
+  SnmpSetRetry(agent, 1);
   ASSERT_EQ(KxSnmpSetTlsData(agent, 4, c.File("client.crt").c_str(), nullptr, 1, c.File("client.key").c_str(),
                              1, c.File("otherca.crt").c_str(), 1, nullptr),
             SNMPAPI_SUCCESS);
