@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <ctime>
 
 #include "common/LayoutHistory.h"
 #include "kxqt/Colors.h"
@@ -574,6 +575,9 @@ std::vector<TMimicReportRow> TFormMimic::StatusReportRows() const {
   in.ip6Installed = preferences_.ip6Installed;
   in.ip6Available = preferences_.ip6Available;
   in.now = NowDateTime();
+  timespec realtime{};
+  clock_gettime(CLOCK_REALTIME, &realtime);
+  in.nowUnixUtc = static_cast<double>(realtime.tv_sec) + realtime.tv_nsec / 1e9;
   return MimicStatusReportRows(display_.Fields(), in);
 }
 

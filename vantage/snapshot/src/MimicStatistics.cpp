@@ -30,6 +30,7 @@ std::string DateTimeTextOfUnix(int64_t seconds) {
 void ReadGeneral(HQUILLDOC d, HQUILLNODE n, TMimicStatisticsDocument &doc) {
   doc.processId = static_cast<int32_t>(xmln::ChildInt(d, n, "process_id", 0));
   doc.timeUnix = xmln::ChildInt(d, n, "time_unix", 0);
+  doc.timeUnixUtc = xmln::ChildInt(d, n, "time_unix_utc", 0);
   doc.interval = xmln::Child(d, n, "interval");
   doc.number = static_cast<int32_t>(xmln::ChildInt(d, n, "number", 0));
   doc.agentAddress = xmln::Child(d, n, "agent_address", "any");
@@ -195,6 +196,7 @@ std::string MimicGraphHint(TMimicGraph graph) {
 
 void TMimicStatusFields::ResetForIdle() {
   nFMimicStartupTime = 0;
+  nFMimicStartupUnixUtc = 0;
   bFGeneralAgentStatus = false;
   bFTransportStatus = {false, false, false};
   nFTransportPort = {0, 0, 0};
@@ -231,6 +233,7 @@ std::vector<TMimicGraphPoint> TMimicStatisticsDisplay::Apply(const TMimicStatist
   } else {
     panel5_ = "Mimic started succesfully.";
     fields_.nFMimicStartupTime = time;
+    fields_.nFMimicStartupUnixUtc = doc.timeUnixUtc;
   }
   if (doc.agentPort != 0) {
     panel1_ = std::to_string(doc.agentPort);
@@ -356,8 +359,15 @@ std::vector<TMimicReportRow> MimicStatusReportRows(const TMimicStatusFields &f, 
   rows.push_back(Row({}));
   const bool started = f.nFMimicStartupTime != 0;
   rows.push_back(WithAction(Row("Started at", started ? DateTimeToText(f.nFMimicStartupTime) : ""), 67));
-  rows.push_back(
-      WithAction(Row("Up time", started ? MimicUpTimeText(f.nFMimicStartupTime, in.now) : ""), 67));
+  // Both wall clocks are local, but the simulator's keeps the offset of its
+  // start: across a change of daylight time they differ by an hour, so the
+  // true times count when both are known.
+  std::string upTime;
+  if (started && f.nFMimicStartupUnixUtc != 0 && in.nowUnixUtc > 0)
+    upTime = MimicUpTimeText(static_cast<double>(f.nFMimicStartupUnixUtc) / 86400.0, in.nowUnixUtc / 86400.0);
+  else if (started)
+    upTime = MimicUpTimeText(f.nFMimicStartupTime, in.now);
+  rows.push_back(WithAction(Row("Up time", upTime), 67));
   rows.push_back(Row({}));
   rows.push_back(Row("Transport status:"));
   const bool ip = f.bFTransportStatus[0], ip6 = f.bFTransportStatus[1];

@@ -291,6 +291,34 @@ TEST(MimicStatusReport, RowsInBothStates) {
   EXPECT_EQ(byName["IPv4"].comment, "Port: 1161");
 }
 
+// The simulator writes its wall clock with the offset of its start; after a
+// change of daylight time this machine's clock is an hour away from it, and
+// the up time must still be the time that really passed.
+TEST_F(MimicStatisticsTest, UpTimeCountsTrueTimeAcrossADaylightChange) {
+  TMimicStatisticsDocument doc;
+  std::string xml = Document(0, AllCounters(0));
+  const std::string local = "<time_unix>86400</time_unix>";
+  xml.replace(xml.find(local), local.size(), local + "<time_unix_utc>90000</time_unix_utc>");
+  ASSERT_TRUE(ParseMimicStatisticsDocument(xml, doc));
+  TMimicStatisticsDisplay display;
+  display.Apply(doc);
+  TMimicReportInput in;
+  in.state = MCS_READY;
+  const double tenMinutes = 600.0;
+  struct Case {
+    const char *name;
+    double localShift;  // this machine's offset now less the one at the start
+  } cases[] = {{"same offset", 0}, {"clocks went back", -3600}, {"clocks went forward", 3600}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    in.now = UnixToDateTime(86400) + (tenMinutes + c.localShift) / 86400.0;
+    in.nowUnixUtc = 90000 + tenMinutes;
+    std::map<std::string, TMimicReportRow> byName;
+    for (const auto &r : MimicStatusReportRows(display.Fields(), in)) byName[r.name] = r;
+    EXPECT_EQ(byName["Up time"].value, "0h:10m:00s.000ms");
+  }
+}
+
 TEST(MimicTransportPanel, ImagesByState) {
   EXPECT_EQ(MimicTransportImage(0, MCS_READY, true, true), msiUp);
   EXPECT_EQ(MimicTransportImage(0, MCS_READY, false, true), msiDown);

@@ -46,7 +46,8 @@ struct TMimicStatLine {
 struct TMimicStatisticsDocument {
   int parts = 0;
   int32_t processId = 0;
-  int64_t timeUnix = 0;  // local wall-clock seconds since 1970
+  int64_t timeUnix = 0;     // local wall-clock seconds since 1970
+  int64_t timeUnixUtc = 0;  // true seconds since 1970, 0 when absent
   std::string interval;
   int32_t number = 0;
   std::string agentAddress = "any";
@@ -99,6 +100,10 @@ struct TMimicGraphPoint {
 struct TMimicStatusFields {
   int32_t nFMimicProcessId = 0;
   double nFMimicStartupTime = 0;  // date-time, 0 none
+  // The start as true seconds since 1970, 0 when the document had none: the
+  // up time counts from it, so a change of daylight time since the start
+  // does not shift it by an hour.
+  int64_t nFMimicStartupUnixUtc = 0;
   bool bFGeneralAgentStatus = false;
   std::array<bool, 3> bFTransportStatus{false, false, false};
   std::array<int32_t, 3> nFTransportPort{0, 0, 0};
@@ -166,7 +171,8 @@ struct TMimicReportInput {
   std::string snapshotFile;
   bool ip6Installed = true;
   bool ip6Available = true;
-  double now = 0;  // date-time
+  double now = 0;         // date-time
+  double nowUnixUtc = 0;  // true seconds since 1970, 0 unknown
 };
 [[nodiscard]] std::vector<TMimicReportRow> MimicStatusReportRows(const TMimicStatusFields &fields,
                                                                  const TMimicReportInput &input);
