@@ -18,7 +18,9 @@
 namespace {
 
 const Oid kSysUpTime = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-constexpr size_t kMaxOctets = 10240;
+// The largest OCTET STRING there is: a hexadecimal value that a snapshot
+// recorded whole is served whole, not cut at some smaller buffer.
+constexpr size_t kMaxOctets = 65535;
 constexpr size_t kNameBuffer = 10240;
 
 bool IsOctets(uint32_t syntax) {
@@ -213,8 +215,8 @@ ObjectValue ParseSnapshotValue(const std::string &oidText, const std::string &sy
     }
   } else if (syntaxName == "octets" || syntaxName == "opaque" || syntaxName == "nsapaddr") {
     // All three are served as OCTET STRING: NsapAddress has no tag in
-    // SNMPv2 and managers refuse it. Plain characters are taken whole; only
-    // the hexadecimal form has a limit.
+    // SNMPv2 and managers refuse it. Plain characters are taken whole, the
+    // hexadecimal form up to the largest OCTET STRING.
     v.syntax = SNMP_SYNTAX_OCTETS;
     if (ascii)
       v.bytes.assign(valueText.begin(), valueText.end());

@@ -98,12 +98,21 @@ TEST_F(MimicSnapshotValue, SyntaxNamesAndTexts) {
     EXPECT_EQ(v.bytes, r.bytes);
     EXPECT_EQ(v.number, r.number);
   }
-  // Plain characters are taken whole, beyond the hexadecimal form's 10240 octets.
+  // Plain characters are taken whole, and so is a hexadecimal value that a
+  // snapshot window recorded from a large binary object (up to the largest
+  // OCTET STRING, 65535 octets).
   const std::string longText(20000, 'x');
   EXPECT_EQ(ParseSnapshotValue("1.1", "octets", longText, true).bytes.size(), longText.size());
-  std::string longHex;
-  for (int i = 0; i < 10300; ++i) longHex += "0x41 ";
-  EXPECT_EQ(ParseSnapshotValue("1.1", "octets", longHex, false).bytes.size(), 10240u);
+  for (const size_t octets : {size_t{10241}, size_t{20000}, size_t{65535}}) {
+    std::string longHex;
+    for (size_t i = 0; i < octets; ++i) longHex += i + 1 == octets ? "0x42" : "0x41 ";
+    const ObjectValue v = ParseSnapshotValue("1.1", "octets", longHex, false);
+    ASSERT_EQ(v.bytes.size(), octets);
+    EXPECT_EQ(v.bytes.back(), 0x42);
+  }
+  std::string tooLong;
+  for (int i = 0; i < 65600; ++i) tooLong += "0x41 ";
+  EXPECT_EQ(ParseSnapshotValue("1.1", "octets", tooLong, false).bytes.size(), 65535u);
   ObjectValue c64 = ParseSnapshotValue("1.1", "cntr64", "18446744073709551615", false);
   EXPECT_EQ(c64.syntax, SNMP_SYNTAX_CNTR64);
   EXPECT_EQ(c64.high, 0xffffffffu);
