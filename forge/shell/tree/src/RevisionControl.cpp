@@ -196,8 +196,37 @@ void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
   // an older revision hides comes back before the revisions go; with it,
   // what revision n did not have is deleted.
   SwitchToRevision(revert ? n : GetNextRevisionNumber());
-  if (revert) removed_.clear();
+  if (revert) {
+    removed_.clear();
+    TakeBackStatesOf(n);
+  }
   DropRevisionsFrom(n);
+}
+
+void RevisionControl::TakeBackStatesOf(uint16_t n) {
+  // Each component changed since revision n holds its state at n in a
+  // saved copy (the one filed under n, or under the next revision after it
+  // when it changed only later); that state becomes its own again before
+  // the copies go with the revisions. Name and OID of a stamped component
+  // are locked; should a copy differ in them, the tree's name index follows
+  // and the OID (the item's place) stays.
+  if (n == 0 || GetShownRevision() != n || ShowsCurrentState()) return;
+  ComponentTree &tree = Tree();
+  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem;
+       item = tree.GetNextTreeItemPreorder(item, false)) {
+    CComponentNode *component = tree.GetTreeItemComponent(item);
+    const CComponentNode *copy = tree.GetComponentAtRevision(component, false);
+    if (copy == nullptr || copy == component) continue;
+    const std::string before = component->GetName();
+    const std::string name = copy->GetName();
+    CComponentNode::OidState place = component->SaveOidState();
+    if (copy->CopyTo(*component) == 0) continue;
+    component->RestoreOidState(std::move(place));
+    if (name != before) {
+      component->SetName(before.c_str());
+      tree.RenameItem(item, name.c_str());
+    }
+  }
 }
 
 void RevisionControl::DropRevisionsFrom(uint16_t n) {

@@ -239,6 +239,52 @@ TEST(RevisionControl, RemovingRevisionTwoOfThree) {
   EXPECT_EQ(doc.Stamp("a"), 0);
 }
 
+// Removing with revert gives the components changed since the removed
+// revision their state at it back, whether the change came before the next
+// revision or only after it; keeping the current state keeps the change.
+TEST(RevisionControl, RemovingWithRevertTakesBackWhatWasChangedLater) {
+  struct Case {
+    const char *trace;
+    bool third;  // a third revision comes before the change
+    bool revert;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"changed after revision 2, revert", false, true, "at revision 2"},
+      {"changed after revision 3, revert", true, true, "at revision 2"},
+      {"changed after revision 2, keep", false, false, "changed later"},
+      {"changed after revision 3, keep", true, false, "changed later"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.trace);
+    ThreeStates doc;
+    // The comments as they stood at revision 2 (set on the state the
+    // revision froze, as the document would have held them).
+    for (const char *name : {"a", "c", "b"})
+      ASSERT_EQ(doc.Component(name)->SetCommentAbove("at revision 2"), 1);
+    if (c.third) {
+      doc.tree().SetModifiedAfterRevision(true);
+      ASSERT_EQ(doc.Add("third"), 3);
+    }
+    // The form files the state before the first change after the last
+    // revision, then changes a (of revision 1) and c (of revision 2).
+    const uint16_t last = c.third ? 3 : 2;
+    for (const char *name : {"a", "c"}) {
+      ASSERT_EQ(doc.Component(name)->SaveRevision(last), 1);
+      ASSERT_EQ(doc.Component(name)->SetCommentAbove("changed later"), 1);
+    }
+    doc.revisions.RemoveRevision(2, c.revert);
+    EXPECT_STREQ(doc.Component("a")->GetCommentAbove(), c.expected);
+    EXPECT_STREQ(doc.Component("c")->GetCommentAbove(), c.expected);
+    EXPECT_STREQ(doc.Component("b")->GetCommentAbove(), "at revision 2");
+    EXPECT_EQ(doc.Component("a")->GetRevision(2), nullptr);
+    EXPECT_EQ(doc.Component("a")->GetRevision(3), nullptr);
+    EXPECT_EQ(doc.Stamp("a"), 1);
+    EXPECT_EQ(doc.Stamp("c"), 0);
+    EXPECT_NE(doc.tree().FindItemByName("a"), kNoItem);
+  }
+}
+
 // Adding or removing a revision while an older one is shown works on the
 // current state: nothing that view hides is lost, and a new revision stamps
 // what came after the last one.

@@ -67,9 +67,12 @@ class RevisionControl {
   void HideNewerComponents(uint16_t a);
   void RestoreComponents(uint16_t a);
   // Removes revision n and those after it; with revert the tree first goes
-  // back to revision n and what was added later is deleted.
+  // back to revision n: what was added later is deleted and what was
+  // changed later gets its state at n back.
   void RemoveRevision(uint16_t n, bool revert);
   void DropRevisionsFrom(uint16_t n);
+  // While revision n is shown: every component's state at n becomes its own.
+  void TakeBackStatesOf(uint16_t n);
 
   // Compare: an older revision than the one shown; 0 ends comparing.
   bool SetCompareRevision(uint16_t c);
