@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cstdio>
 
 #include "kxqt/AccessibilityBridge.h"
 #include "kxqt/FontList.h"
@@ -13,9 +14,14 @@
 #include "kxqt/WindowActivation.h"
 #include "loomapp/AnvilApp.h"
 #include "platform/desktop_menu.h"
+#include "platform/display.h"
 #include "platform/font_warmup.h"
 
 int main(int argc, char **argv) {
+  if (!kx::DisplayNamed(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kx::NoDisplayMessage("loom").c_str());
+    return 1;
+  }
   // Fontconfig reads its configuration, and the session bus is asked for a
   // desktop menu bar, while the display is opened; the frame waits for both
   // (CAnvilGUIApp::InitInstance).

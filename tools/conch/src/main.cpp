@@ -2,6 +2,7 @@
 // with parameters asked for in a one-line dialog. Inside that terminal it
 // runs again in hold mode to keep the window open after the tool ends.
 #include <QApplication>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/WindowActivation.h"
+#include "platform/display.h"
 
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold") == 0)
@@ -19,6 +21,10 @@ int main(int argc, char **argv) {
   // taken before the windowing library sees the command line, which would
   // take words such as "-display" or "--name" as its own options.
   std::vector<std::string> tool(argv + 1, argv + argc);
+  if (!kx::DisplayNamed(0, nullptr)) {
+    std::fprintf(stderr, "%s\n", kx::NoDisplayMessage("conch").c_str());
+    return 1;
+  }
   int qtArgc = 1;
   char *qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);

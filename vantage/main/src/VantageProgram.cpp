@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "main/Vantage.h"
 #include "platform/ascii_case.h"
 #include "platform/desktop_menu.h"
+#include "platform/display.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
@@ -191,6 +193,10 @@ bool IsCommunitySwitch(const char *arg) {
 }  // namespace
 
 int RunVantage(int argc, char **argv) {
+  if (!kx::DisplayNamed(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kx::NoDisplayMessage("vantage").c_str());
+    return 1;
+  }
   // The program reads a copy of its arguments: the community given on the
   // command line is overwritten in the process's own argument memory at
   // once, as other users read a program's command line ("ps").

@@ -1,6 +1,7 @@
 // forge: the MIB module editor.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 #include "conduit/conduit.h"
 #include "forgeimport/CompilerRun.h"
@@ -20,9 +21,14 @@
 #include "kxqt/TerminationSignals.h"
 #include "kxqt/WindowActivation.h"
 #include "platform/desktop_menu.h"
+#include "platform/display.h"
 #include "platform/font_warmup.h"
 
 int main(int argc, char **argv) {
+  if (!kx::DisplayNamed(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kx::NoDisplayMessage("forge").c_str());
+    return 1;
+  }
   // What the first paint needs, made beside the main thread as it builds
   // the main window: fontconfig's configuration while the display opens.
   kx::StartFontConfigWarmUp();
