@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kxqt/AccessibilityBridge.h"
+#include "kxqt/DisplayOpen.h"
 #include "kxqt/FontList.h"
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/MessagePump.h"
@@ -27,7 +28,9 @@ int main(int argc, char **argv) {
   // (CAnvilGUIApp::InitInstance).
   kx::StartFontConfigWarmUp();
   kx::StartDesktopMenuQuestion();
+  kx::qt::DisplayOpenGuard opening("loom", 1);
   QApplication qtApp(argc, argv);
+  opening.End();
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   kx::qt::BuildFontListBeside();
   QApplication::setApplicationName(QStringLiteral("Loom"));

@@ -9,6 +9,7 @@
 
 #include "conch/ConchDlg.h"
 #include "conch/ConchLaunch.h"
+#include "kxqt/DisplayOpen.h"
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/OneLineEdits.h"
 #include "kxqt/WindowActivation.h"
@@ -27,7 +28,9 @@ int main(int argc, char **argv) {
   }
   int qtArgc = 1;
   char *qtArgv[] = {argv[0], nullptr};
+  kx::qt::DisplayOpenGuard opening("conch", 1);
   QApplication app(qtArgc, qtArgv);
+  opening.End();
   QApplication::setApplicationName(QStringLiteral("Conch"));
   kx::qt::KeepLineEditsToOneLine();
   kx::qt::OpenContextMenusOnShiftF10();

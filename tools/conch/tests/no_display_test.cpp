@@ -1,12 +1,14 @@
 // The windowed programs started where there is no display (cron, a plain ssh
-// session, a container): each ends at once with one line on standard error
-// and status 1, never with the toolkit's abort.
+// session, a container) or where the display named cannot be reached (one
+// left over from an ended session): each ends at once with one line on
+// standard error and status 1, never with the toolkit's abort.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,9 +29,10 @@ struct Ended {
   std::string errors;
 };
 
-// Runs program without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM, its
-// standard error into a file of folder.
-Ended RunWithoutDisplay(const fs::path &program, const fs::path &folder) {
+// Runs program without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM, or with
+// DISPLAY set to display when one is given, its standard error into a file of
+// folder.
+Ended RunWithoutDisplay(const fs::path &program, const fs::path &folder, const std::string &display = {}) {
   std::vector<std::string> env;
   for (char **e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -38,6 +41,7 @@ Ended RunWithoutDisplay(const fs::path &program, const fs::path &folder) {
       continue;
     env.push_back(entry);
   }
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
   std::vector<char *> envp;
   for (std::string &e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -75,6 +79,19 @@ TEST(WindowedProgramsWithoutDisplay, EndWithAMessageAndStatusOne) {
                                 ": no display to show the windows on (set DISPLAY, WAYLAND_DISPLAY or "
                                 "QT_QPA_PLATFORM)\n")
         << name;
+  }
+}
+
+TEST(WindowedProgramsWithoutDisplay, AnUnreachableDisplayEndsWithAMessageAndStatusOne) {
+  kxtest::TempEnvironment env;
+  // A display name no server can answer to: the connection fails at once.
+  const std::string display = (env.Root() / "no-server").string() + ":7";
+  for (const char *name : {"conch", "loom", "forge", "vantage"}) {
+    const Ended ended = RunWithoutDisplay(kxtest::BinaryDir() / name, env.Root(), display);
+    EXPECT_TRUE(ended.exited) << name << " ended by signal " << ended.status;
+    EXPECT_EQ(ended.status, 1) << name;
+    EXPECT_EQ(ended.errors.rfind(std::string(name) + ": cannot show the windows: ", 0), 0u) << ended.errors;
+    EXPECT_EQ(std::count(ended.errors.begin(), ended.errors.end(), '\n'), 1) << ended.errors;
   }
 }
 

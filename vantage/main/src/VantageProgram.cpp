@@ -12,6 +12,7 @@
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
 #include "conduit/conduit.h"
+#include "kxqt/DisplayOpen.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/MenuBars.h"
@@ -212,7 +213,9 @@ int RunVantage(int argc, char **argv) {
   // The session bus is asked whether the desktop shows the menus itself
   // while the display is opened.
   kx::StartDesktopMenuQuestion();
+  kx::qt::DisplayOpenGuard opening("vantage", 1);
   QApplication app(count, arguments);
+  opening.End();
   QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
   // The tool windows outlive a closed main window only until its run ends.
   QApplication::setQuitOnLastWindowClosed(false);

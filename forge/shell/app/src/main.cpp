@@ -12,6 +12,7 @@
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
 #include "kxqt/AccessibilityBridge.h"
+#include "kxqt/DisplayOpen.h"
 #include "kxqt/FontList.h"
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/MenuBars.h"
@@ -34,7 +35,9 @@ int main(int argc, char **argv) {
   kx::StartFontConfigWarmUp();
   // And the session bus asked whether the desktop shows the menus itself.
   kx::StartDesktopMenuQuestion();
+  kx::qt::DisplayOpenGuard opening("forge", 1);
   QApplication qapp(argc, argv);
+  opening.End();
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   kx::qt::BuildFontListBeside();
   kx::qt::StartAccessibilityBridge();
