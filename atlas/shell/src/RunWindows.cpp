@@ -1,6 +1,4 @@
 // The windowed run of Atlas, which the program opens from libatlasui.so.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include "atlasbatch/BatchExport.h"
 #include "atlasshell/AtlasApp.h"
 #include "kxqt/AccessibilityBridge.h"
+#include "kxqt/DisplayOpen.h"
 #include "kxqt/FontList.h"
 #include "kxqt/KeyboardMenus.h"
 #include "kxqt/MenuBars.h"
@@ -20,25 +19,12 @@
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
 
-namespace {
-
-// While the window system is being opened: a display that cannot be reached
-// ends the start with one line and status 7, not with Qt's abort; Qt's own
-// remarks on the way there are not shown.
-void EndOnFatal(QtMsgType type, const QMessageLogContext &, const QString &message) {
-  if (type != QtFatalMsg) return;
-  std::fprintf(stderr, "atlas: cannot show the windows: %s\n",
-               qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
-  std::fflush(stderr);
-  _exit(atlas::kStartFailed);
-}
-
-}  // namespace
-
 extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, char **argv) {
-  QtMessageHandler previous = qInstallMessageHandler(EndOnFatal);
+  // A display that cannot be reached ends the start with one line and
+  // status 7, not with the toolkit's abort.
+  kx::qt::DisplayOpenGuard opening("atlas", atlas::kStartFailed);
   QApplication qtApp(argc, argv);
-  qInstallMessageHandler(previous);
+  opening.End();
   const kx::FontConfigWarmUpEnd warmUpEndsBeforeTheToolkit;
   kx::qt::BuildFontListBeside();
   QApplication::setApplicationName(QStringLiteral("Atlas"));

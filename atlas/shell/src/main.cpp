@@ -19,6 +19,7 @@
 #include "atlasxsd/Smidb2Schema.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "platform/desktop_menu.h"
+#include "platform/display.h"
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
 
@@ -29,14 +30,11 @@ int StartFailed(const std::string &why) {
   return atlas::kStartFailed;
 }
 
-bool Set(const char *name) {
-  const char *value = std::getenv(name);
-  return value && *value;
-}
-
 int RunWindows(int argc, char **argv) {
-  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM"))
-    return StartFailed("no display to show the windows on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
+  if (!kx::DisplayNamed(argc, argv)) {
+    std::fprintf(stderr, "%s\n", kx::NoDisplayMessage("atlas").c_str());
+    return atlas::kStartFailed;
+  }
   const std::string library = kx::ExecutableDir() + "/libatlasui.so";
   // Bound lazily: the program calls a small part of the library and of Qt
   // before its first paint, and binding all of them at once cost some 10
