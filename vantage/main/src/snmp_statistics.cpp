@@ -57,8 +57,12 @@ QString TimeText(std::chrono::system_clock::time_point t) {
   return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), QLocale::ShortFormat);
 }
 
+// A rate as a fixed-point number: the locale's decimal point, one decimal
+// and no digit grouping, so it reads like the counts beside it.
 QString Fixed(double value) {
-  return QLocale().toString(value, 'f', 1);
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'f', 1);
 }
 
 }  // namespace

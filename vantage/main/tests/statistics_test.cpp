@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLocale>
 #include <QTimer>
 #include <QTreeWidget>
 #include <array>
@@ -204,6 +205,44 @@ TEST_F(StatisticsWindowTest, OneWindowIntervalAndCopy) {
   ASSERT_TRUE(w.Commands().Execute(cmSnmpStatistics));
   ASSERT_NE(w.StatisticsForm(), nullptr);
   EXPECT_EQ(w.StatisticsForm()->RefreshInterval(), 3);
+}
+
+// The Average/s columns are fixed-point numbers: the locale's decimal point
+// and no digit grouping, like the other columns of the row. The window
+// here reads tables the test fills, in a locale that groups digits.
+TEST_F(StatisticsWindowTest, RatesAreFixedPointWithoutDigitGrouping) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  const QLocale before;
+  struct RestoreLocale {
+    QLocale locale;
+    ~RestoreLocale() { QLocale::setDefault(locale); }
+  } restore{before};
+  std::array<uint8_t, 29 * 20> general{};
+  std::array<uint64_t, 81> counters{};
+  auto now = Clock::time_point(std::chrono::seconds(1700000000));
+  TSnmpStatisticsData data(nullptr, {general.data(), 29, counters.data(), 81}, [&] { return now; });
+  const struct {
+    const char *locale;
+    const char *rate;
+  } cases[] = {{"en_US", "1609.5"}, {"de_DE", "1609,5"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    TSnmpStatisticsDlg window(
+        data, v.Window().Preferences(), [] {}, nullptr);
+    window.show();        // restarts the samples
+    counters[1] += 3219;  // snmpOutPduOctets, over two seconds
+    now += std::chrono::seconds(2);
+    window.TimerSnmpStatisticsTimer();
+    QTreeWidgetItem *octets = window.List()->topLevelItem(0);
+    ASSERT_NE(octets, nullptr);
+    EXPECT_EQ(octets->text(0).toStdString(), "snmpOutPduOctets");
+    EXPECT_EQ(octets->text(2).toStdString(), "3219");
+    EXPECT_EQ(octets->text(3).toStdString(), c.rate);
+    EXPECT_EQ(octets->text(6).toStdString(), c.rate);
+    window.hide();
+  }
 }
 
 }  // namespace
