@@ -132,6 +132,14 @@ std::vector<std::string> TerminalArguments(const std::string &conchPath, const s
 
 namespace {
 
+// A Ctrl+Z reached this process with the tool's whole group: everything it
+// stopped goes on. Waiting for the tool to report a stop is not enough: a
+// tool stopped in the middle of starting a child (its child stopped before
+// running its program) never stops itself and never reports.
+void ContinueTheGroup(int) {
+  (void)kill(0, SIGCONT);
+}
+
 std::string TerminalName() {
   const char *chosen = std::getenv("KORINEX_TERMINAL");
   return chosen && *chosen ? chosen : "x-terminal-emulator";
@@ -169,10 +177,11 @@ int RunHold(const std::vector<std::string> &words) {
     // group: it ends the tool, while this process lives on to keep the
     // window and its output (as a command interpreter does). A Ctrl+Z would
     // stop this process and the tool alike, leaving a window where nothing
-    // answers and no shell ever comes: this process ignores it, and a tool
-    // that the key stopped is continued at once. The tool gets the signals'
-    // default handling back.
+    // answers and no shell ever comes: this process continues the group at
+    // once, and a tool that reports a stop is continued too. The tool gets
+    // the signals' default handling back.
     struct sigaction ignore = {};
+    struct sigaction carryOn = {};
     struct sigaction oldInt = {};
     struct sigaction oldQuit = {};
     struct sigaction oldStop = {};
@@ -180,7 +189,10 @@ int RunHold(const std::vector<std::string> &words) {
     sigemptyset(&ignore.sa_mask);
     (void)sigaction(SIGINT, &ignore, &oldInt);
     (void)sigaction(SIGQUIT, &ignore, &oldQuit);
-    (void)sigaction(SIGTSTP, &ignore, &oldStop);
+    carryOn.sa_handler = ContinueTheGroup;
+    sigemptyset(&carryOn.sa_mask);
+    carryOn.sa_flags = SA_RESTART;
+    (void)sigaction(SIGTSTP, &carryOn, &oldStop);
     posix_spawnattr_t attributes;
     (void)posix_spawnattr_init(&attributes);
     sigset_t defaults;

@@ -326,32 +326,46 @@ TEST_F(ConchTest, ACtrlCInHoldModeEndsTheToolOnly) {
 
 // A Ctrl+Z typed in the terminal (SIGTSTP to its foreground group) stops
 // neither hold mode nor, for good, the tool and its children: the tool goes
-// on to its end, and the end line and the shell follow.
+// on to its end, and the end line and the shell follow. That holds too when
+// the key stops only the tool's children and the tool itself never reports
+// a stop (a tool caught starting a child, or one that ignores the key).
 TEST_F(ConchTest, ACtrlZInHoldModeLeavesTheToolRunning) {
-  const fs::path conch = ProgramFolder() / "conch";
-  const fs::path shellLog = folder_ / "shell.log", output = folder_ / "out.txt", tool = folder_ / "tool.pid",
-                 go = folder_ / "go";
-  const fs::path shell = Recorder("shell", shellLog);
-  kx::ProcessOptions options;
-  options.newProcessGroup = true;
-  kx::Process process;
   // The tool waits for GO in a loop of child processes (each "sleep" is
   // stopped by the key too).
-  ASSERT_TRUE(process.Start(
-      "/bin/sh",
-      {"-c",
-       "SHELL='" + shell.string() + "' exec '" + conch.string() +
-           "' --hold sh -c 'echo $$ > \"$0\"; while [ ! -e \"$1\" ]; do sleep 0.01; done; echo done' '" +
-           tool.string() + "' '" + go.string() + "' > '" + output.string() + "'"},
-      options));
-  ASSERT_TRUE(WaitForFile(tool));
-  ASSERT_TRUE(process.KillGroup(SIGTSTP));
-  std::ofstream(go).close();
-  const bool ended = process.Wait(30000);
-  if (!ended) (void)process.KillGroup(SIGKILL);
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(ReadFile(output), "done\n\n[sh ended with exit code 0]\n");
-  EXPECT_TRUE(WaitForFile(shellLog));
+  const std::string loop = "echo $$ > \"$0\"; while [ ! -e \"$1\" ]; do sleep 0.01; done; echo done";
+  const struct {
+    const char *trace;
+    const char *folder;
+    std::string script;
+  } tools[] = {
+      {"the tool stops", "stops", loop},
+      {"only the tool's children stop", "children", "trap \"\" TSTP; (trap - TSTP; " + loop + ")"},
+  };
+  const fs::path conch = ProgramFolder() / "conch";
+  for (const auto &t : tools) {
+    SCOPED_TRACE(t.trace);
+    const fs::path run = folder_ / t.folder;
+    fs::create_directories(run);
+    const fs::path shellLog = run / "shell.log", output = run / "out.txt", tool = run / "tool.pid",
+                   go = run / "go";
+    const fs::path shell = Recorder("shell", shellLog);
+    kx::ProcessOptions options;
+    options.newProcessGroup = true;
+    kx::Process process;
+    ASSERT_TRUE(process.Start(
+        "/bin/sh",
+        {"-c", "SHELL='" + shell.string() + "' exec '" + conch.string() + "' --hold sh -c '" + t.script +
+                   "' '" + tool.string() + "' '" + go.string() + "' > '" + output.string() + "'"},
+        options));
+    ASSERT_TRUE(WaitForFile(tool));
+    ASSERT_TRUE(process.KillGroup(SIGTSTP));
+    std::ofstream(go).close();
+    const bool ended = process.Wait(30000);
+    if (!ended) (void)process.KillGroup(SIGKILL);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ReadFile(output), "done\n\n[sh ended with exit code 0]\n");
+    EXPECT_TRUE(WaitForFile(shellLog));
+  }
 }
 
 // A tool that ran a job of its own in the foreground and was killed before
