@@ -1,6 +1,9 @@
 // Atlas's MIB source lexer, document, frame and view.
 #include "atlasmodules/MibSource.h"
 
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
@@ -86,6 +89,46 @@ CMibSourceDoc::CMibSourceDoc() {
 void CMibSourceDoc::SetPathName(const QString &path, bool addToRecentFiles) {
   CMibSourceDocBase::SetPathName(path, addToRecentFiles);
   SetColoring(HasMibExtension(path));
+}
+
+namespace {
+
+// The file's last-modification time in nanoseconds; 0 when there is no
+// file of that name to read it from.
+int64_t FileTime(const char *path) {
+  struct stat st;
+  if (!path || !*path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool CMibSourceDoc::OnOpenDocument(const char *path) {
+  if (!CMibSourceDocBase::OnOpenDocument(path)) return false;
+  fileTime_ = FileTime(path);
+  return true;
+}
+
+bool CMibSourceDoc::OnSaveDocument(const char *path) {
+  // Atlas does not watch its files: a save over the opened file checks that
+  // nobody else wrote it meanwhile ("Edit with Anvil" hands it to Loom).
+  const int64_t now = FileTime(path);
+  if (fileTime_ != 0 && now != 0 && now != fileTime_ && GetPathName() == QString::fromUtf8(path)) {
+    const QString file = QString::fromUtf8(path);
+    const bool overwrite =
+        confirmOverwrite
+            ? confirmOverwrite(file)
+            : kx::qt::MessageBox(QApplication::activeWindow(),
+                                 QStringLiteral("File %1 has been changed by another application "
+                                                "since it was opened. Do you want to overwrite it?")
+                                     .arg(file),
+                                 QStringLiteral("File changed"),
+                                 kx::qt::MB_YESNO | kx::qt::MB_ICONWARNING) == kx::qt::IDYES;
+    if (!overwrite) return false;
+  }
+  if (!CMibSourceDocBase::OnSaveDocument(path)) return false;
+  fileTime_ = FileTime(path);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -250,6 +251,47 @@ TEST_F(AtlasSourceWindows, EditWithAnvilSavesFirstAndStartsTheProgramWithArgumen
   // A missing "Anvil Path" falls back to loom beside the program.
   SetSetting(atlas::kAnvilPathValue, QString::fromStdString(env_.Path("missing").string()));
   EXPECT_EQ(CMibSourceView::AnvilProgram(), QCoreApplication::applicationDirPath() + "/loom");
+}
+
+TEST_F(AtlasSourceWindows, SaveAsksBeforeWritingOverAnotherProgramsChanges) {
+  const fs::path source = Write("module.mib", kModule);
+  CMibSourceView *view = Open(source);
+  ASSERT_NE(view, nullptr);
+  CMibSourceDoc &doc = *view->GetMibDoc();
+  QStringList asked;
+  bool allow = false;
+  doc.confirmOverwrite = [&](const QString &path) {
+    asked << path;
+    return allow;
+  };
+  ASSERT_TRUE(kx::docview::ExecuteRouted(*view, atlas::ID_SOURCE_READ_ONLY));
+  view->Editor().setFocus();
+  QTest::keyClicks(&view->Editor(), "x");
+  ASSERT_TRUE(doc.IsModified());
+
+  // Another program (Loom after "Edit with Anvil") writes the file; the
+  // time is set apart from the opening's so that the test does not hang on
+  // the file system's clock resolution.
+  const std::string theirs = "THEIRS DEFINITIONS ::= BEGIN\r\nEND\r\n";
+  std::ofstream(source, std::ios::binary | std::ios::trunc) << theirs;
+  fs::last_write_time(source, fs::last_write_time(source) + std::chrono::seconds(5));
+
+  // Refused: the other program's text stays and the document stays modified.
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(asked, QStringList{QString::fromStdString(source.string())});
+  EXPECT_EQ(ReadFile(source), theirs);
+  EXPECT_TRUE(doc.IsModified());
+
+  // Allowed: the save goes ahead, and the next one does not ask again.
+  allow = true;
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(ReadFile(source).substr(0, 1), "x");
+  EXPECT_FALSE(doc.IsModified());
+  QTest::keyClicks(&view->Editor(), "y");
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(asked.size(), 2) << "a save of its own is no outside change";
+  EXPECT_EQ(ReadFile(source).substr(0, 2), "xy");
 }
 
 TEST_F(AtlasSourceWindows, ViewsKeepTheWindowColourRightOfTheText) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 #include "atlassettings/AtlasSettings.h"
@@ -53,9 +54,25 @@ class CMibSourceDoc : public kx::editor::CMibSourceDocBase {
   CMibSourceDoc();
   // Colouring follows the extension of every new path.
   void SetPathName(const QString &path, bool addToRecentFiles = true) override;
+  // Opening and saving remember the file's modification time; a save over
+  // the same file that another program changed since then asks first, so
+  // that its changes are not written over unseen.
+  bool OnOpenDocument(const char *path) override;
+  bool OnSaveDocument(const char *path) override;
+  using CMibSourceDocBase::OnOpenDocument;
+  using CMibSourceDocBase::OnSaveDocument;
+
+  // Asks whether the changed file may be overwritten (the path); a message
+  // box unless set.
+  std::function<bool(const QString &path)> confirmOverwrite;
 
  protected:
   kx::editor::CSourceLex &Lexer() override { return GetAtlasMibLexer(); }
+
+ private:
+  // The file's last-modification time in nanoseconds when it was opened or
+  // last saved; 0 when unknown.
+  int64_t fileTime_ = 0;
 };
 
 class CMibSourceView;
