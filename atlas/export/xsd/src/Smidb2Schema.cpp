@@ -137,7 +137,10 @@ Facet FacetOf(const std::string &base, bool named) {
   Facet facet = Facet::kNone;
   if (base.find("Integer") != std::string::npos || (!named && base.find("INTEGER") != std::string::npos))
     facet = Facet::kInclusive;
-  if (base.find("Unsigned") != std::string::npos) facet = Facet::kInclusive;
+  // Gauge32 (and SMIv1's Gauge) take ranges like Unsigned32, whose named
+  // type they restrict.
+  if (base.find("Unsigned") != std::string::npos || base.find("Gauge") != std::string::npos)
+    facet = Facet::kInclusive;
   if (base.find("OctetString") != std::string::npos || (!named && base.find("OCTET STRING") != std::string::npos))
     facet = Facet::kLength;
   if (base.find("xsd:string") != std::string::npos) facet = Facet::kPattern;

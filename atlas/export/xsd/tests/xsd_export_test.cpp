@@ -266,6 +266,33 @@ TEST_F(XsdExportTest, SchemaValidatesDataOffline) {
 // A BITS index column is declared in its own row and again in every row
 // that augments it; its named type is still written once, so the schema
 // compiles and a row of each kind validates.
+// Gauge32 ranges bound the values, on an object and on a convention.
+TEST_F(XsdExportTest, GaugeRangesBoundTheData) {
+  const fs::path folder = CompiledModules::Path("gauges");
+  const std::string catalog = ExportWithCatalog(
+      folder, {"KX-XSD-TEST-MIB", "KX-EXPORT-TEST-MIB", "SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF"});
+  const std::string ns = std::string(atlas::kSchemaNamespaceBase) + "KX-XSD-TEST-MIB";
+  const std::string schema = Quote((folder / "KX-XSD-TEST-MIB.xsd").string());
+  struct Case {
+    const char *element, *value;
+    bool valid;
+  } cases[] = {{"kxXsdGauge", "0", true},         {"kxXsdGauge", "1000", true},
+               {"kxXsdGauge", "1001", false},     {"kxXsdLoad", "100", true},
+               {"kxXsdLoad", "150", false},       {"kxXsdLoad", "200", true},
+               {"kxXsdLoad", "4294967295", true}, {"kxXsdLoad", "4294967296", false}};
+  for (const Case &c : cases) {
+    const fs::path document = folder / "gauge.xml";
+    std::ofstream(document) << "<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"" << ns
+                            << "\">\n  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\""
+                               " time=\"2016-01-15T12:00:00Z\">\n    <kxXsdTest><"
+                            << c.element << ">" << c.value << "</" << c.element
+                            << "></kxXsdTest>\n  </context>\n</snmp-data>\n";
+    const std::string result = Lint(catalog, "--schema " + schema + " " + Quote(document.string()));
+    EXPECT_EQ(result.find(" validates") != std::string::npos, c.valid) << c.element << " " << c.value << "\n"
+                                                                       << result;
+  }
+}
+
 TEST_F(XsdExportTest, BitsIndexOfAnAugmentedRowIsNamedOnce) {
   const fs::path folder = CompiledModules::Path("bits-schemas");
   const std::string catalog = ExportWithCatalog(folder, {"KX-XSD-BITS-MIB", "SNMPv2-SMI"});
