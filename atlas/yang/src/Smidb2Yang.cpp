@@ -185,7 +185,8 @@ std::string CSmidb2Yang::GetNodeLastUpdated(hVltNode node) {
   return text.empty() ? text : yangdb::YangDate(text);
 }
 
-std::string CSmidb2Yang::GetNodeDefVal(hVltNode node) {
+std::string CSmidb2Yang::GetNodeDefVal(hVltNode node, bool *found) {
+  if (found) *found = false;
   hVltList element = yangdb::FirstElement(node, VLT_LIST_DEFVAL);
   LONG kind = 0;
   if (!element || !yangdb::ReadElementInt(element, VLT_ELEM_KIND, kind) || kind != 33) return {};
@@ -195,6 +196,7 @@ std::string CSmidb2Yang::GetNodeDefVal(hVltNode node) {
     std::string text = yangdb::ReadElementString(element, VLT_ELEM_NAME, 1024, &ok);
     if (!ok) break;
     value = std::move(text);
+    if (found) *found = true;  // also for an empty value, such as ''H
   }
   return value;
 }

@@ -269,7 +269,7 @@ bool CSmidb2Yang::AddNode(hVltNode node, std::vector<YangNode> &list, const std:
     x.oid = GetNodeOid(node);
     AddImport("ietf-yang-smiv2", 0);
     if (keyword == "leaf") x.maxAccess = GetNodeMaxAccess(node);
-    if (kind != VLT_TYPE_NOTIFICATION_TYPE) x.defval = GetNodeDefVal(node);
+    if (kind != VLT_TYPE_NOTIFICATION_TYPE) x.defval = GetNodeDefVal(node, &x.hasDefval);
   }
   list.push_back(std::move(x));
   return true;

@@ -162,7 +162,7 @@ std::string YangNode::Write(int level) {
     for (const std::string &name : implied) joined += (joined.empty() ? "" : " ") + name;
     body += inner + "smiv2:implied " + Quoted(joined) + ";\n";
   }
-  if (!defval.empty()) body += inner + "smiv2:defval " + Quoted(defval) + ";\n";
+  if (!defval.empty() || hasDefval) body += inner + "smiv2:defval " + Quoted(defval) + ";\n";
   if (!maxAccess.empty()) body += inner + "smiv2:max-access " + Quoted(maxAccess) + ";\n";
   if (!oid.empty()) body += inner + "smiv2:oid " + Quoted(oid) + ";\n";
   for (YangNode &child : children) body += child.Write(level + 1);

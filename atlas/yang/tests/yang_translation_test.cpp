@@ -538,6 +538,28 @@ TEST_F(YangTranslationTest, DataTreeOfTheFixture) {
   EXPECT_TRUE(v1.model.revisions.empty());
 }
 
+// A DEFVAL of an empty value is a default all the same: written as the
+// empty text, where an object without DEFVAL gets no default at all.
+TEST_F(YangTranslationTest, EmptyDefaultValuesAreKept) {
+  Translated fixture = Translate("KX-YANG-DEFVAL-MIB");
+  ASSERT_TRUE(fixture.translated);
+  struct Case {
+    const char *leaf;
+    const char *defval;  // null: no default
+  } cases[] = {{"kxDvEmptyHex", ""}, {"kxDvEmptyText", ""}, {"kxDvHex", "0A0B"}, {"kxDvNone", nullptr}};
+  for (const Case &c : cases) {
+    const YangNode *leaf = Find(fixture.model.dataNodes, c.leaf);
+    ASSERT_NE(leaf, nullptr) << c.leaf;
+    YangNode copy = *leaf;
+    const std::string text = copy.Write(0);
+    if (c.defval)
+      EXPECT_NE(text.find(std::string("    smiv2:defval \"") + c.defval + "\";\n"), std::string::npos)
+          << text;
+    else
+      EXPECT_EQ(text.find("smiv2:defval"), std::string::npos) << text;
+  }
+}
+
 TEST_F(YangTranslationTest, DataTreeOfCorpusModules) {
   Translated target = Translate("SNMP-TARGET-MIB");
   ASSERT_TRUE(target.translated);

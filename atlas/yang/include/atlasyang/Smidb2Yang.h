@@ -83,6 +83,7 @@ class YangNode {
   YangType type;
   std::vector<YangNode> children;
   std::string defval;
+  bool hasDefval = false;  // a DEFVAL was read: an empty defval is then the empty value
   std::string maxAccess;
   std::string oid;
 
@@ -145,7 +146,7 @@ class CSmidb2Yang {
   static std::string GetNodeUnits(hVltNode node);
   static std::string GetNodeDisplayHint(hVltNode node);
   static std::string GetNodeLastUpdated(hVltNode node);
-  static std::string GetNodeDefVal(hVltNode node);
+  static std::string GetNodeDefVal(hVltNode node, bool *found = nullptr);
   static std::string GetNodeStatus(hVltNode node);
   static std::string GetNodeMaxAccess(hVltNode node);
 
