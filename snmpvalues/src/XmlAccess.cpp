@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/text.h"
 #include "snmpvalues/TimeStamps.h"
 
@@ -128,24 +130,37 @@ HQUILLNODE FindChildElement(HQUILLDOC doc, HQUILLNODE parent, const std::u16stri
   return parent ? QuillFindChildW(doc, parent, name.c_str()) : nullptr;
 }
 
-// Makes sure the file exists with owner-only access before Quill replaces
-// it (the replacement keeps the mode of the file it replaces). True when
-// the file was created here.
-// *oldMode is the mode an existing file had, for a save that fails to put back.
-bool PrepareOwnerOnlyFile(const std::string &path, bool *created, mode_t *oldMode) {
-  *created = false;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    *created = true;
-  } else {
-    fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) == 0) *oldMode = st.st_mode & 07777;
-  }
+// Closes an existing file to all but its owner before Quill replaces it (the
+// replacement keeps the mode of the file it replaces). *oldMode is the mode
+// it had, for a save that fails to put back; *exists tells whether there was
+// one. A missing file is not made here: an empty file at the name would be
+// what a writer killed before the document is whole leaves behind.
+bool PrepareOwnerOnlyFile(const std::string &path, bool *exists, mode_t *oldMode) {
+  *exists = false;
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT;
+  *exists = true;
+  struct stat st;
+  if (fstat(fd, &st) == 0) *oldMode = st.st_mode & 07777;
   const bool ok = fchmod(fd, 0600) == 0;
   close(fd);
   return ok;
+}
+
+// Writes a new owner-only file: the document goes into a temporary of the
+// target's (owner-only from the start, removed as stale by the next writer
+// should this one die) and is renamed to the name only once it is whole.
+bool SaveNewOwnerOnlyFile(HQUILLDOC doc, const std::string &path) {
+  kx::RemoveStaleTemporaries(path);
+  std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool made = fchmod(fd, 0600) == 0;
+  close(fd);
+  if (made && QuillWriteA(doc, temporary.c_str()) == 1 && rename(temporary.c_str(), path.c_str()) == 0)
+    return true;
+  unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace
@@ -523,14 +538,14 @@ HQUILLNODE XmlAddItem(HQUILLDOC doc, HQUILLNODE section, const std::u16string &t
 
 bool XmlSaveDocument(const TXmlDocument &document, const std::string &path, bool ownerOnly) {
   if (!document || path.empty()) return false;
-  bool created = false;
+  bool exists = false;
   mode_t oldMode = 0600;
-  if (ownerOnly && !PrepareOwnerOnlyFile(path, &created, &oldMode)) return false;
+  if (ownerOnly && !PrepareOwnerOnlyFile(path, &exists, &oldMode)) return false;
+  if (ownerOnly && !exists) return SaveNewOwnerOnlyFile(document.Doc(), path);
   // The path goes over as its bytes: a folder name need not be UTF-8.
   const bool ok = QuillWriteA(document.Doc(), path.c_str()) == 1;
   // A failed save leaves the old file as it was, its mode too.
-  if (!ok && created) unlink(path.c_str());
-  if (!ok && ownerOnly && !created) chmod(path.c_str(), oldMode);
+  if (!ok && ownerOnly) chmod(path.c_str(), oldMode);
   return ok;
 }
 

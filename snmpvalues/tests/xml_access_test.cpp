@@ -2,6 +2,10 @@
 // xmllint and read back through Quill), the documents readers refuse, the
 // value forms, octet-string elements and texts of any length.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -394,6 +398,40 @@ TEST_F(XmlAccess, OwnerOnlyFilesAreReadableByTheirOwnerAlone) {
   EXPECT_EQ(kxtest::ReadFileText(file), before);
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
             std::filesystem::perms(0644));
+}
+
+// A writer killed while it saves a new owner-only file (an agent profile, a
+// USM user) leaves no file at the name or the whole one, never an empty one
+// that the next start would read as a broken document; the temporary it left
+// goes with the next save.
+TEST_F(XmlAccess, AWriterKilledSavingANewOwnerOnlyFileLeavesNoEmptyFile) {
+  const std::string folder = File("profiles");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string file = folder + "/killed.apfx", whole = File("whole.apfx");
+  TXmlDocument document = XmlCreateVantageDocument(vantage_xml::AgentProfiles);
+  for (int i = 0; i < 50000; ++i)
+    ASSERT_TRUE(XmlAddNode(document.Doc(), document.General(), u"filler", std::u16string(64, u'x')));
+  ASSERT_TRUE(XmlSaveDocument(document, whole, true));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(XmlSaveDocument(document, file, true) ? 0 : 1);
+  // The writer is killed the moment the name appears (or, had it finished
+  // before the name was seen, found done).
+  struct stat st {};
+  int status = 0;
+  bool reaped = false;
+  while (stat(file.c_str(), &st) != 0 && !reaped) reaped = waitpid(child, &status, WNOHANG) == child;
+  if (!reaped) {
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  const std::string left = kxtest::ReadFileText(file), expected = kxtest::ReadFileText(whole);
+  EXPECT_EQ(left.size(), expected.size());
+  EXPECT_TRUE(left == expected);
+  ASSERT_TRUE(XmlSaveDocument(document, file, true));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace
