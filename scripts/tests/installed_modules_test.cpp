@@ -243,4 +243,44 @@ TEST_F(InstalledModulesTest, ACopyCutShortIsCopiedWholeByTheNextRun) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+// A run killed while anvil works (here: once the sources are registered,
+// before any is compiled) leaves them registered without databases, as
+// modules that did not compile look: the next run compiles them all the same.
+TEST_F(InstalledModulesTest, ARunKilledWhileCompilingIsFinishedByTheNextRun) {
+  std::vector<std::string> compiled;
+  for (const auto &entry : fs::directory_iterator(Registrations()))
+    if (Registration(entry.path()).count("Database Path"))
+      compiled.push_back(entry.path().filename().string());
+  ASSERT_FALSE(compiled.empty());
+  for (const fs::path &folder : {Registrations(), Modules() / "MIB Modules" / "SMIDB"})
+    for (const auto &entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+  // The sources are older than the registrations the run makes (a source
+  // changed since would be compiled again anyway).
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto &entry : fs::directory_iterator(Modules() / "MIB Modules" / "SMI"))
+    fs::last_write_time(entry.path(), past);
+
+  // An anvil that registers the sources as the real one does and ends the
+  // script by SIGKILL when it is asked to compile them.
+  const fs::path shims = env_->Path("killed-compile");
+  fs::create_directories(shims);
+  const fs::path anvil = shims / "anvil";
+  std::ofstream(anvil) << "#!/bin/sh\n"
+                          "for a in \"$@\"; do [ \"$a\" = -B ] && { kill -KILL $PPID; exit 1; }; done\n"
+                          "exec \""
+                       << (kxtest::BinaryDir() / "anvil").string() << "\" \"$@\"\n";
+  fs::permissions(anvil, fs::perms::owner_all);
+  const kxtest::ProgramOutput killed = kxtest::RunProgram(
+      {"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(), shims.string()});
+  EXPECT_NE(killed.exitCode, 0) << killed.text;
+
+  const kxtest::ProgramOutput again = Install();
+  EXPECT_EQ(again.exitCode, 0) << again.text;
+  for (const std::string &name : compiled) {
+    const auto values = Registration(Registrations() / name);
+    ASSERT_EQ(values.count("Database Path"), 1u) << name << "\n" << again.text;
+    EXPECT_TRUE(fs::exists(values.at("Database Path"))) << name;
+  }
+}
+
 }  // namespace
