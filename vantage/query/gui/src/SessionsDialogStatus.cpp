@@ -78,6 +78,14 @@ void TFormSessionsDlg::ActionRefreshStatusSingleExecute() {
     if (!p || p->nNodeType != sntProfile) return;
     Store().Model().SetStateImage(item, asContacting);
     ForgetAgentStatus(p->sFileOrDirPath);
+    // A question still running was put with the settings the profile had
+    // before (an address or port since mended): its outcome would stand for
+    // the new settings, so it is dropped and the next tick asks again.
+    auto pending = PendingIdList.find(p->sFileOrDirPath);
+    if (pending != PendingIdList.end()) {
+      SnmpInfoQueryList.erase(pending->second);
+      PendingIdList.erase(pending);
+    }
   };
   if (d->nNodeType == sntProfile) {
     mark(selected);

@@ -182,6 +182,26 @@ TEST_F(SessionsStatus, PropertiesOkAsksTheAgentAgain) {
   EXPECT_FALSE(LookupAgentStatus(Path("a.apfx"), &value));
 }
 
+// A profile mended while its question to the old address still waits: the
+// state shown is the answer of the agent the profile now names, not the
+// old address's time-out.
+TEST_F(SessionsStatus, RefreshWhileTheOldAddressIsStillAskedAsksTheNewOne) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  const int port = StartMimic();
+  const int silent = kxtest::FreeLoopbackPort();
+  Profile("a.apfx", "a", [silent](TAgentProfile &ap) {
+    At(silent)(ap);
+    ap.dwFTimeout = 120;  // the old question outlives the wait below
+  });
+  preferences_.retrieveStatus = true;
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return window_->PendingCount() == 1u; }, 10000));
+  Profile("a.apfx", "a", At(port));
+  Select("a.apfx");
+  window_->ActionRefreshStatusSingleExecute();
+  EXPECT_TRUE(PumpUntil([&] { return State("a.apfx") == asAnswered; }, 20000)) << State("a.apfx");
+}
+
 TEST_F(SessionsStatus, AQueryEndingWithoutAFinalMessageCountsAsNoAnswerAtTheNextTick) {
   double now = 1000.0;
   SetAgentStatusClock([&] { return now; });
