@@ -800,11 +800,22 @@ void TFormTableQuery::AdjustAsDefault() {
   list_->header()->resizeSection(0, first);
 }
 
+void TFormTableQuery::ForgetOtherAgentsRows() {
+  // The rows shown came from the agent the window asked before: under
+  // another agent they would pass for its values (a first retrieval that
+  // times out keeps what the grid shows), so they go.
+  if (bFEditMode) return;
+  FList.Clear();
+  shownCells_.Clear();
+  (void)RenderTable();
+}
+
 void TFormTableQuery::AddressChanging() {
   if (agentBox_->currentText().toStdString() == ap_->sFAgentAddress) return;
   FreePendingQuery(PendingQuery);
   FreePendingQuery(PendingSetCommitQuery);
   SetTableQueryState(TQS_IDLE);
+  ForgetOtherAgentsRows();
   SetStatus({});
   UpdateCaption(agentBox_->currentText().toStdString());
 }
@@ -819,9 +830,16 @@ void TFormTableQuery::AddressChanged() {
 }
 
 void TFormTableQuery::AgentPropertiesChanged(const void *sender) {
+  const std::string oldAddress = ap_->sFAgentAddress;
+  const uint32_t oldPort = ap_->dwFAgentSnmpPort;
+  const auto oldTransport = ap_->dwFSnmpProtocolTransport;
   ap_->Copy(*Agent);
   const bool fromProfiles = sender == profiles_;
   if (fromProfiles) agentBox_->setEditText(Q(Agent->sFAgentAddress));
+  // Another address, port or transport is another agent.
+  if (ap_->sFAgentAddress != oldAddress || ap_->dwFAgentSnmpPort != oldPort ||
+      ap_->dwFSnmpProtocolTransport != oldTransport)
+    ForgetOtherAgentsRows();
   secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport,
                                 ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
   AddressChanging();

@@ -286,6 +286,27 @@ TEST_F(TableWindowTest, ARetrievalThatTimesOutKeepsTheRowsForEditing) {
   w->SpeedButtonEditCancelClick();
 }
 
+// Another agent typed into the window's agent box: when it does not
+// answer, the grid shows none of the rows of the agent asked before.
+TEST_F(TableWindowTest, AnotherAgentThatDoesNotAnswerShowsNoRowsOfTheOneBefore) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_EQ(w->State(), TQS_READY);
+  ASSERT_GT(w->Grid().Rows().size(), 0u);
+  w->AgentProfile().dwFTimeout = 1;
+  w->AgentProfile().dwFRetransmits = 0;
+  auto *box = w->findChild<QComboBox *>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->lineEdit(), nullptr);
+  // snmpd listens on 127.0.0.1 only: this address has no agent.
+  box->setEditText("127.0.0.3");
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_ERROR; }, 30000)) << w->State();
+  EXPECT_TRUE(WindowCells(*w).empty());
+}
+
 TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(Agents::Snmpd(), nullptr);

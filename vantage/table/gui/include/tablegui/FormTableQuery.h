@@ -202,6 +202,7 @@ class TFormTableQuery : public QWidget {
   void RetrievalFailed(TSnmpQuery *q, const std::string &text, bool render);
   void ReportText(HSNMP_VBL vbl, const std::string &prefix);
   void FreePendingQuery(TSnmpQuery *&q);
+  void ForgetOtherAgentsRows();
   void AddressChanging();
   void AddressChanged();
   void AgentPropertiesChanged(const void *sender);
