@@ -364,9 +364,11 @@ bool RegisterGeneral(CSnmpSession *session, uint32_t state, int32_t *code) {
       registration.trapSessionId = static_cast<uint32_t>(result);
     }
     registration.registered = true;
+    registration.general = true;
     return true;
   }
   registration.registered = false;
+  registration.general = false;
   if (!client) return true;
   CTrapSessionPacket close(NextRequestId(RequestSpace::kSession), kSessionClose, registration.trapSessionId);
   int32_t result = 0;
@@ -402,6 +404,8 @@ bool RegisterSession(CSnmpSession *session, CSnmpEntity *source, CSnmpEntity *de
   if (found == filters.end()) return true;
   bool ok = (*found)->Remove(destination, code);
   filters.erase(found);
+  // With its last registration taken back the session receives nothing more.
+  if (filters.empty() && !registration.general) registration.registered = false;
   return ok;
 }
 

@@ -219,6 +219,49 @@ TEST_F(Registration, NotificationsReachExactlyTheRegisteredSessions) {
   EXPECT_EQ(CountEvents(other, 0, 0), 0u);
 }
 
+// A session registered only by filters stops receiving once the last of them
+// is taken back; one that also registered in general keeps receiving.
+TEST_F(Registration, WithdrawingTheLastFilterStopsDelivery) {
+  HSNMP_SESSION general = Open();
+  HSNMP_SESSION filtered = Open();
+  ASSERT_EQ(SnmpRegister(general, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  std::vector<smiUINT32> arcs{1, 3, 6, 1, 6, 3, 1, 1, 5, 1};
+  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  HSNMP_ENTITY source = Entity(filtered, "192.0.2.7", 1025);
+  HSNMP_ENTITY generalSource = Entity(general, "192.0.2.7", 1025);
+  ASSERT_EQ(SnmpRegister(filtered, source, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(filtered, 0, 0, 0, &oid, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(general, generalSource, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  service_->Send(TrapFrame(general, 1));
+  ASSERT_TRUE(WaitEvents(filtered, 0, 0, 1, 3000));
+  ASSERT_TRUE(WaitEvents(general, 0, 0, 1, 3000));
+  // One filter of two taken back: still registered.
+  ASSERT_EQ(SnmpRegister(filtered, source, 0, 0, nullptr, 0), SNMPAPI_SUCCESS);
+  service_->Send(TrapFrame(general, 2));
+  ASSERT_TRUE(WaitEvents(filtered, 0, 0, 2, 3000));
+  ASSERT_TRUE(WaitEvents(general, 0, 0, 2, 3000));
+  // The last filter taken back, and the general session's only filter too.
+  ASSERT_EQ(SnmpRegister(filtered, 0, 0, 0, &oid, 0), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(general, generalSource, 0, 0, nullptr, 0), SNMPAPI_SUCCESS);
+  service_->Send(TrapFrame(general, 3));
+  ASSERT_TRUE(WaitEvents(general, 0, 0, 3, 3000));
+  // Frames are handed out one after the other: once the fourth reached the
+  // general session, the third was queued wherever it was going to go.
+  service_->Send(TrapFrame(general, 4));
+  ASSERT_TRUE(WaitEvents(general, 0, 0, 4, 3000));
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU pdu;
+  std::vector<smiINT32> ids;
+  while (SnmpRecvMsg(filtered, &src, &dst, &ctx, &pdu) == SNMPAPI_SUCCESS) {
+    smiINT type;
+    smiINT32 id;
+    ASSERT_EQ(SnmpGetPduData(pdu, &type, &id, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    ids.push_back(id);
+  }
+  EXPECT_EQ(ids, (std::vector<smiINT32>{1, 2}));
+}
+
 // Takes the timer thread's messages in the catcher's place and notes the
 // wake of a queued notification, which is then lost.
 class SwallowingHook : public CMessageHook {

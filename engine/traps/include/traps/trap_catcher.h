@@ -42,6 +42,9 @@ constexpr uint32_t kReconnectDelayMs = 5000;
 struct SessionRegistration {
   std::recursive_mutex lock;
   std::atomic<bool> registered{false};
+  // A general registration holds: withdrawing the last filter then leaves
+  // the session registered.
+  bool general = false;
   uint32_t trapSessionId = 0;
   std::vector<std::unique_ptr<CSnmpTrapFilter>> filters;
   SessionRegistration();
