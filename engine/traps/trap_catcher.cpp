@@ -2,6 +2,7 @@
 // repair, the notifications it forwards and the registrations of sessions.
 #include "traps/trap_catcher.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 
 #include "core/engine_state.h"
 #include "core/monitor_entry.h"
@@ -73,13 +76,39 @@ void PostToTimer(UINT message) {
 
 }  // namespace
 
+namespace {
+
+bool IsProgram(const std::string &path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The absolute folder of the file this engine was loaded from: the
+// installation an application that lives elsewhere linked against.
+std::string EngineFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void *>(&TrapServiceProgram), &info) == 0 || info.dli_fname == nullptr)
+    return {};
+  char resolved[PATH_MAX];
+  if (realpath(info.dli_fname, resolved) == nullptr) return {};
+  std::string path(resolved);
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
 std::string TrapServiceProgram() {
   std::string sibling = kx::FindSiblingProgram("beacon");
   if (!sibling.empty()) return sibling;
   std::string installed = kx::InstallLibDir() + "/../bin/beacon";
-  struct stat info {};
-  if (stat(installed.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(installed.c_str(), X_OK) == 0)
-    return installed;
+  if (IsProgram(installed)) return installed;
+  // An application outside the installation: the service beside the
+  // engine's library, or in the bin folder of the library's installation.
+  const std::string engine = EngineFolder();
+  if (engine.empty()) return {};
+  for (const std::string &candidate : {engine + "/beacon", engine + "/../bin/beacon"})
+    if (IsProgram(candidate)) return candidate;
   return {};
 }
 

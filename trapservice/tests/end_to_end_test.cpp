@@ -220,6 +220,37 @@ TEST(BeaconStartedByAClient, HoldsNoneOfTheClientsStreams) {
   unsetenv("KORINEX_TRAP_PORT");
 }
 
+// An application installed apart from the suite, which finds the engine's
+// library by its search path, starts the service that lies beside it.
+TEST(BeaconStartedByAClient, AnApplicationOutsideTheInstallationStartsIt) {
+  kxtest::TempEnvironment env;
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  const std::filesystem::path folder = env.Root() / "application" / "bin";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = folder / "client";
+  std::filesystem::copy_file(kxtest::TestHelper("beacon_test_client"), program);
+  kx::ProcessOptions options;
+  options.pipeStdin = true;
+  options.pipeStdout = true;
+  for (char **variable = environ; *variable != nullptr; ++variable)
+    if (std::string(*variable).rfind("LD_LIBRARY_PATH=", 0) != 0) options.environment.emplace_back(*variable);
+  options.environment.push_back("LD_LIBRARY_PATH=" + kxtest::BinaryDir().string());
+  kx::Process client;
+  ASSERT_TRUE(client.Start(program.string(), {"all"}, options));
+  const std::string ready = ReadLine(client.StdoutFd(), 20000);
+  const pid_t service = LaunchedService(env.Root().string());
+  EXPECT_EQ(ready.rfind("ready", 0), 0u) << ready;
+  EXPECT_NE(service, 0) << "no service was started";
+  client.CloseStdin();
+  EXPECT_TRUE(client.Wait(10000));
+  if (service != 0) {
+    kill(service, SIGTERM);
+    for (int i = 0; i < 100 && kill(service, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  unsetenv("KORINEX_TRAP_PORT");
+}
+
 // What the threads of a process have done so far: their wake-ups (the
 // times one went to sleep of its own accord) and their CPU time, and each
 // thread's wake-ups by its name.
