@@ -148,17 +148,15 @@ bool FillList(HSNMP_VBL vbl, const std::vector<VarBind> &bindings) {
 // when this process tries it too.
 std::string BindFailureReason(const std::string &address, int port, bool ipv6) {
   // The engine takes numeric addresses only: a host name is never looked up.
-  in6_addr numeric{};
-  if (inet_pton(ipv6 ? AF_INET6 : AF_INET, address.c_str(), &numeric) != 1)
-    return "'" + address + (ipv6 ? "' is no IPv6 address" : "' is no IPv4 address");
+  // An IPv6 address may carry a scope ("fe80::1%eth0"), as the engine reads it.
   addrinfo hints{};
   hints.ai_family = ipv6 ? AF_INET6 : AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
-  hints.ai_flags = AI_PASSIVE;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST;
   addrinfo *found = nullptr;
   const std::string service = std::to_string(port);
   if (getaddrinfo(address.c_str(), service.c_str(), &hints, &found) != 0 || !found)
-    return "not an address of this machine";
+    return "'" + address + (ipv6 ? "' is no IPv6 address" : "' is no IPv4 address");
   std::string reason = "the engine could not open it";
   const int s = socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) {

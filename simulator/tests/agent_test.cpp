@@ -434,6 +434,8 @@ TEST_F(MimicAgent, UnusableBindingAddressEndsWith102AndSaysWhy) {
       {"192.0.2.77", "\nCannot listen on 192.0.2.77 port " + p + " (IPv4): Cannot assign requested address."},
       {"2001:db8::5",
        "\nCannot listen on 2001:db8::5 port " + p + " (IPv6): Cannot assign requested address."},
+      // A scoped address is an address, just not one of this interface.
+      {"fe80::1%lo", "\nCannot listen on fe80::1%lo port " + p + " (IPv6): Cannot assign requested address."},
       {"nonsense", "\nCannot listen: 'nonsense' is no IPv4 or IPv6 address."},
       // A host name is not looked up.
       {"localhost", "\nCannot listen on localhost port " + p + " (IPv4): 'localhost' is no IPv4 address."},
