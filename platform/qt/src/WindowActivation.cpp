@@ -13,8 +13,14 @@ class OwnerActivation : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() != QEvent::WindowDeactivate || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
     auto *window = static_cast<QWidget *>(watched);
+    // A modal window hidden before the window manager made it active (a
+    // progress window whose work ended at once) brings no deactivation, yet
+    // its showing may have left no window of the program active while the
+    // display still gives the keys to the owner.
+    const bool closedUnseen = event->type() == QEvent::Hide && window->isModal();
+    if (event->type() != QEvent::WindowDeactivate && !closedUnseen) return false;
     // Only a window being hidden: one left for another program's window
     // keeps its owner as it is.
     if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Hidden) ||

@@ -56,4 +56,28 @@ TEST(WindowActivation, AClosedDialogHandsTheActivationBackToItsOwner) {
   EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
+// A progress window that ends before the window manager activates it:
+// its showing took the activation from the main window, and no other window
+// got it. Closing it gives the main window the activation and the focus.
+TEST(WindowActivation, ADialogClosedBeforeItWasActiveHandsTheActivationBack) {
+  kx::qt::ReturnActivationToOwners();
+  QMainWindow main;
+  auto *edit = new QLineEdit(&main);
+  main.setCentralWidget(edit);
+  main.show();
+  main.activateWindow();
+  edit->setFocus();
+  ASSERT_TRUE(BecomesActive(&main));
+
+  QDialog progress(&main);
+  progress.setAttribute(Qt::WA_ShowWithoutActivating);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.show();
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_TRUE(BecomesActive(nullptr));
+  progress.hide();
+  EXPECT_TRUE(BecomesActive(&main));
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 // disabled until the user clicked into the window again.
 //
 // Architecture: an event filter on the application sees the deactivation
-// that the hiding of an owned window brings and, once the event loop has run
+// that the hiding of an owned window brings (or the hiding of an owned modal
+// window that was never made active) and, once the event loop has run
 // on, activates the owner's window when no window of the program is active
 // (under a window manager the manager has done so already, and the call
 // changes nothing). The owner's window gives the focus back to the control
