@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QStyle>
 
 namespace forge::forms {
 
@@ -219,9 +221,45 @@ void CNumEditCtrl::Paste() {
   const QString text = clipboard != nullptr ? clipboard->text() : QString();
   if (text.isEmpty()) return;
   const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-  for (int i = 0; i < text.size(); ++i)
-    if (!IsCharAllowed(text.at(i), start + i)) return;
+  if (!IsTextAllowed(text, start)) return;
   paste();
+}
+
+bool CNumEditCtrl::IsTextAllowed(const QString &text, int start) const {
+  for (int i = 0; i < text.size(); ++i)
+    if (!IsCharAllowed(text.at(i), start + i)) return false;
+  return true;
+}
+
+bool CNumEditCtrl::IsDropAllowed(const QDropEvent &event) {
+  if (mode_ == kFree) return true;
+  const QMimeData *data = event.mimeData();
+  const QString text = data != nullptr ? data->text() : QString();
+  return IsTextAllowed(text, cursorPositionAt(event.position().toPoint()));
+}
+
+void CNumEditCtrl::RefuseDrop(QDropEvent *event) {
+  event->ignore();
+  QDragLeaveEvent leave;
+  QLineEdit::dragLeaveEvent(&leave);
+}
+
+void CNumEditCtrl::dragMoveEvent(QDragMoveEvent *event) {
+  if (!IsDropAllowed(*event)) {
+    RefuseDrop(event);
+    return;
+  }
+  QLineEdit::dragMoveEvent(event);
+}
+
+void CNumEditCtrl::dropEvent(QDropEvent *event) {
+  // Dropped text goes in where it is dropped and must pass the same filter
+  // as pasted text; a refused drop leaves the text unchanged.
+  if (!IsDropAllowed(*event)) {
+    RefuseDrop(event);
+    return;
+  }
+  QLineEdit::dropEvent(event);
 }
 
 void CNumEditCtrl::keyPressEvent(QKeyEvent *event) {

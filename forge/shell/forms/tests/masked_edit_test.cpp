@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -293,6 +294,41 @@ TEST(NumEditCtrl, ModesMinusAndPaste) {
   decimal.clear();
   decimal.Paste();
   EXPECT_EQ(decimal.text(), QString());
+}
+
+// Text dropped on a filtering edit passes the same test as pasted text: a
+// refused drop leaves the text as it was.
+TEST(NumEditCtrl, DroppedTextIsFilteredAsPastedText) {
+  const struct {
+    int mode;
+    QString start, dropped, expected;
+  } cases[] = {
+      {CNumEditCtrl::kDecimal, "", "12a", ""},
+      {CNumEditCtrl::kDecimal, "", "-42", "-42"},
+      {CNumEditCtrl::kHexadecimal, "", "0x1F", ""},
+      {CNumEditCtrl::kBinary, "10", "12", "10"},
+      {CNumEditCtrl::kOctal, "", "17", "17"},
+      {CNumEditCtrl::kBinary, "10", "01", "1001"},
+      {CNumEditCtrl::kFree, "", "any text", "any text"},
+  };
+  for (const auto &c : cases) {
+    CNumEditCtrl edit;
+    edit.SetMode(c.mode);
+    edit.setText(c.start);
+    edit.resize(200, 30);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    QMimeData data;
+    data.setText(c.dropped);
+    const QPointF at(edit.width() - 5, edit.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &drop);
+    EXPECT_EQ(edit.text(), c.expected) << c.mode << " " << c.dropped.toStdString();
+  }
 }
 
 }  // namespace

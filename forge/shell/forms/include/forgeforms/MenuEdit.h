@@ -108,12 +108,21 @@ class CNumEditCtrl : public QLineEdit {
   bool IsCharAllowed(QChar c, int position) const;
   // Pastes the clipboard's text when every character of it is allowed.
   void Paste();
+  // Whether every character of text is allowed when inserted at start.
+  bool IsTextAllowed(const QString &text, int start) const;
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
  private:
+  // Whether the text a drag carries may go in at the point under the mouse.
+  bool IsDropAllowed(const QDropEvent &event);
+  // Hides the drop caret of a refused drag.
+  void RefuseDrop(QDropEvent *event);
+
   int mode_ = kFree;
   bool allowMinus_ = true;
 };
