@@ -166,6 +166,22 @@ void COXMaskedEdit::keyPressEvent(QKeyEvent *event) {
   CMenuEdit::keyPressEvent(event);
 }
 
+void COXMaskedEdit::RunMenuCommand(int command) {
+  const bool masked = engine_.HasMask() && !isReadOnly();
+  if (masked && command == kMenuPaste) {
+    PasteMasked();
+    return;
+  }
+  if (masked && (command == kMenuCut || command == kMenuClear)) {
+    const int s = engine_.MaskPosition(hasSelectedText() ? selectionStart() : cursorPosition());
+    const int e = engine_.MaskPosition(
+        hasSelectedText() ? selectionStart() + static_cast<int>(selectedText().size()) : cursorPosition());
+    if (engine_.DeleteRange(s, e) > 0) Refresh(engine_.NextInput(s));
+    return;
+  }
+  CMenuEdit::RunMenuCommand(command);
+}
+
 void COXMaskedEdit::PasteMasked() {
   const int start = engine_.MaskPosition(hasSelectedText() ? selectionStart() : cursorPosition());
   paste();

@@ -21,10 +21,10 @@ SpellCheckHandler &SpellHandler() {
 }
 
 constexpr int kCommandUndo = 199;
-constexpr int kCommandCut = 768;
+constexpr int kCommandCut = CMenuEdit::kMenuCut;
 constexpr int kCommandCopy = 769;
-constexpr int kCommandPaste = 770;
-constexpr int kCommandClear = 771;
+constexpr int kCommandPaste = CMenuEdit::kMenuPaste;
+constexpr int kCommandClear = CMenuEdit::kMenuClear;
 }  // namespace
 
 void SetSpellCheckHandler(SpellCheckHandler handler) { SpellHandler() = std::move(handler); }

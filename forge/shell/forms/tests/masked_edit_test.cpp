@@ -203,6 +203,41 @@ TEST(MaskedEdit, TheHintShowsUnderTheEditAndHides) {
   EXPECT_EQ(hint->TextRect().top(), bottomLeft.y());
 }
 
+// The context menu's Paste goes through the mask as Ctrl+V does: the field
+// keeps its fixed text and the input it reports is the text it shows.
+TEST(MaskedEdit, MenuPasteKeepsTheMaskAsCtrlVDoes) {
+  for (const QString &clip : {QStringLiteral("42"), QStringLiteral("abc"), QStringLiteral("7.8")}) {
+    CountingEdit keys, menu;
+    for (CountingEdit *edit : {&keys, &menu}) {
+      edit->show();
+      edit->setFocus();
+      edit->SetWindowText(QStringLiteral("1.3.6.1.4.1.9"));
+      edit->setCursorPosition(13);
+    }
+    QApplication::clipboard()->setText(clip);
+    QTest::keyClick(&keys, Qt::Key_V, Qt::ControlModifier);
+    std::unique_ptr<QMenu> popup(menu.BuildContextMenu());
+    QAction *paste = nullptr;
+    for (QAction *action : popup->actions())
+      if (action->text() == QStringLiteral("&Paste")) paste = action;
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(menu.text(), keys.text()) << clip.toStdString();
+    EXPECT_TRUE(menu.text().startsWith(QStringLiteral("1.3.6.1.4.1."))) << menu.text().toStdString();
+    EXPECT_EQ(QStringLiteral("1.3.6.1.4.1.") + menu.GetInputData().trimmed(), menu.text())
+        << clip.toStdString();
+  }
+  // Delete on the whole text takes the digits and keeps the fixed text.
+  CountingEdit edit;
+  edit.show();
+  edit.SetWindowText(QStringLiteral("1.3.6.1.4.1.95"));
+  edit.selectAll();
+  edit.RunMenuCommand(CMenuEdit::kMenuClear);
+  EXPECT_EQ(edit.text(), QStringLiteral("1.3.6.1.4.1.")) << edit.text().toStdString();
+  EXPECT_TRUE(edit.GetInputData().trimmed().isEmpty());
+}
+
 TEST(InfoWnd, PlacementShowOnceAndNothingWithoutAnActiveWindow) {
   QWidget window;
   auto *owner = new QLineEdit(&window);

@@ -45,6 +45,9 @@ class COXMaskedEdit : public CMenuEdit {
   };
   std::function<void(KillFocusCheck &)> onKillFocus;
 
+  // Paste, Cut and Delete of the context menu keep the mask as their keys do.
+  void RunMenuCommand(int command) override;
+
   virtual void ValidationError();
   virtual bool IsInputValid() { return true; }
 

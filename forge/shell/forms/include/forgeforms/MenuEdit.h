@@ -60,13 +60,15 @@ void ExecEditContextMenu(QWidget &edit, QContextMenuEvent *event, QMenu *menu);
 class CMenuEdit : public QLineEdit {
  public:
   explicit CMenuEdit(bool spellCheck, QWidget *parent = nullptr);
+  // The edit commands of the context menu.
+  static constexpr int kMenuCut = 768, kMenuPaste = 770, kMenuClear = 771;
   bool SpellCheckOffered() const { return (flags_ & 1) != 0; }
   bool SpellCheckRunning() const { return (flags_ & 2) != 0; }
   EditMenuState MenuState() const;
   // The menu the context-menu key or the right button opens.
   QMenu *BuildContextMenu();
   // Runs a menu command on the edit (the menu's commands by id).
-  void RunMenuCommand(int command);
+  virtual void RunMenuCommand(int command);
   void SpellCheck();
 
  protected:
