@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTimer>
@@ -185,6 +186,20 @@ void COXMaskedEdit::RunMenuCommand(int command) {
 void COXMaskedEdit::PasteMasked() {
   const int start = engine_.MaskPosition(hasSelectedText() ? selectionStart() : cursorPosition());
   paste();
+  ApplyMask(start);
+}
+
+void COXMaskedEdit::dropEvent(QDropEvent *event) {
+  if (!engine_.HasMask() || isReadOnly()) {
+    CMenuEdit::dropEvent(event);
+    return;
+  }
+  const int start = engine_.MaskPosition(cursorPositionAt(event->position().toPoint()));
+  CMenuEdit::dropEvent(event);
+  ApplyMask(start);
+}
+
+void COXMaskedEdit::ApplyMask(int start) {
   engine_.SetInputData(text().toStdString(), 0, false);
   int at = engine_.NextInput(start);
   while (at < engine_.Size() && engine_.Entries()[static_cast<size_t>(at)].ch != engine_.Prompt())

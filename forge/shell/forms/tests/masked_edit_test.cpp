@@ -238,6 +238,33 @@ TEST(MaskedEdit, MenuPasteKeepsTheMaskAsCtrlVDoes) {
   EXPECT_TRUE(edit.GetInputData().trimmed().isEmpty());
 }
 
+// Text dropped on the field goes through the mask as pasted text does.
+TEST(MaskedEdit, DroppedTextKeepsTheMask) {
+  for (const QString &dropped : {QStringLiteral("42"), QStringLiteral("abc")}) {
+    CountingEdit keys, dropTarget;
+    for (CountingEdit *edit : {&keys, &dropTarget}) {
+      edit->resize(300, 30);
+      edit->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+      edit->SetWindowText(QStringLiteral("1.3.6.1.4.1.9"));
+    }
+    keys.setCursorPosition(13);
+    QApplication::clipboard()->setText(dropped);
+    QTest::keyClick(&keys, Qt::Key_V, Qt::ControlModifier);
+    QMimeData data;
+    data.setText(dropped);
+    const QPoint at(dropTarget.width() - 5, dropTarget.height() / 2);  // after the last digit
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dropTarget, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dropTarget, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dropTarget, &drop);
+    EXPECT_EQ(dropTarget.text(), keys.text()) << dropped.toStdString();
+    EXPECT_EQ(QStringLiteral("1.3.6.1.4.1.") + dropTarget.GetInputData().trimmed(), dropTarget.text());
+  }
+}
+
 TEST(InfoWnd, PlacementShowOnceAndNothingWithoutAnActiveWindow) {
   QWidget window;
   auto *owner = new QLineEdit(&window);

@@ -61,10 +61,14 @@ class COXMaskedEdit : public CMenuEdit {
   void mouseMoveEvent(QMouseEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
  private:
   void Refresh(int caret);
   void PasteMasked();
+  // Gives the edit's text, just changed by a paste or a drop at the mask
+  // position start, back to the mask.
+  void ApplyMask(int start);
 
   MaskEngine engine_;
   CInfoWnd *hint_;
