@@ -978,8 +978,8 @@ CMibFrame *CMainFrame::NewMibWindow() {
       (void)kx::qt::MessageBox(this, text, caption, kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
     };
     mibHost_.detectSourceChanges = [this] { return build_->settings.detectSmidbChange != 0; };
-    mibHost_.sourceInJobs = [this](const std::string &source) {
-      return build_->Jobs().IsSourceKnown(source);
+    mibHost_.sourceInJobs = [this](const std::string &source, uint32_t checksum) {
+      return build_->Jobs().IsSourceKnown(source, checksum);
     };
     mibHost_.askSourceChanged = [this](const QString &source) {
       CMessageBoxEx box(QString::fromLatin1(kSourceChangedCaption),

@@ -961,6 +961,53 @@ TEST_F(MibWindow, ARecompileAcceptedDuringACompileKeepsItsOutput) {
   std::ofstream(a, std::ios::binary) << original;
 }
 
+// A recompile vouches for the source as it was compiled, not for later
+// edits: a source changed again after its recompile is asked about again.
+TEST_F(MibWindow, ASourceChangedAgainAfterItsRecompileIsAskedAgain) {
+  const fs::path a = Registered("CHECK-A-MIB", true), database = Registered("CHECK-A-MIB", false);
+  ASSERT_FALSE(a.empty());
+  const std::string original = loomtest::ReadFile(a), originalDatabase = loomtest::ReadFile(database);
+  CMibFrame *opened = nullptr;
+  {
+    BoxAnswers declined({});
+    ASSERT_TRUE(Frame().OpenModulesInNewWindow({"CHECK-A-MIB"}));
+    opened = &OnlyWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !opened->IsSourceCheckPending(); }));
+  }
+  CMibFrame &window = *opened;
+
+  std::ofstream(a, std::ios::binary) << original << "\n";
+  {
+    BoxAnswers boxes({CMessageBoxEx::kYes});
+    EXPECT_EQ(window.CheckSources(), std::vector<std::string>{a.string()});
+    ASSERT_TRUE(PumpUntil([&] { return Frame().IsReady() && !Frame().Build().Jobs().IsRunning(); }, 120000));
+    EXPECT_NE(Frame().OutputView().toPlainText().indexOf("Compiled OK."), -1);
+    // Saved as the save dialog saves it; the window shows the new database.
+    const loom::COutputDatabase *compiled = Frame().Build().Jobs().Databases().FindByName("CHECK-A-MIB");
+    ASSERT_TRUE(compiled && compiled->Path());
+    Frame().RemoveFromMibWindows("CHECK-A-MIB");
+    ASSERT_EQ(Frame().SaveModuleDatabase("CHECK-A-MIB", *compiled->Path(), database.string()), 0);
+    Frame().ForgetCompiledDatabaseInMibWindows("CHECK-A-MIB", *compiled->Path());
+    Frame().RefreshMibWindows(false);
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsSourceCheckPending(); }));
+    EXPECT_EQ(static_cast<uLong>(static_cast<uint32_t>(StoredCrc("CHECK-A-MIB"))), ZlibCrc(a));
+    // Compiled from the source as it is: not asked again.
+    EXPECT_TRUE(window.CheckSources().empty());
+    EXPECT_EQ(boxes.asked.size(), 1u);
+  }
+
+  std::ofstream(a, std::ios::binary) << original << "\n\n";
+  BoxAnswers boxes({CMessageBoxEx::kNo});
+  EXPECT_TRUE(window.CheckSources().empty());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_TRUE(boxes.asked[0].contains(QString::fromStdString(a.string())));
+  // The source and its database as they were, for the tests that follow.
+  Frame().RemoveFromMibWindows("CHECK-A-MIB");
+  std::ofstream(a, std::ios::binary) << original;
+  std::ofstream(database, std::ios::binary) << originalDatabase;
+  Frame().RefreshMibWindows(false);
+}
+
 TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
   const fs::path b = Registered("CHECK-B-MIB", true), c = Registered("CHECK-C-MIB", true);
   ASSERT_FALSE(b.empty());

@@ -89,12 +89,19 @@ void CCompileList::Clear() {
   index_ = -1;
 }
 
-bool CCompileList::IsSourceKnown(std::string_view path) const {
-  if (databases_.FindBySource(path)) return true;
+bool CCompileList::IsSourceKnown(std::string_view path, std::optional<uint32_t> checksum) const {
+  int index = -1;
+  for (const COutputDatabase *record = databases_.FindBySource(path, &index); record;
+       record = databases_.FindBySource(path, &index, index + 1)) {
+    if (!checksum) return true;
+    if (record->Path() && StoredSourceChecksum(*record->Path()) == checksum) return true;
+  }
   std::lock_guard lock(mutex_);
   if (current_ && current_->HasFile(path)) return true;
-  for (const auto &job : jobs_) {
-    if (job->HasFile(path)) return true;
+  if (saved_ && saved_->HasFile(path)) return true;
+  // The jobs still waiting; those that ran are over and vouch for nothing.
+  for (size_t i = index_ < 0 ? 0 : static_cast<size_t>(index_) + 1; i < jobs_.size(); ++i) {
+    if (jobs_[i]->HasFile(path)) return true;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 #include "loomcompiling/OutputDatabases.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace loom {
@@ -113,6 +114,22 @@ std::string CanonicalSourcePath(std::string_view path) {
   fs::path canonical = fs::weakly_canonical(absolute, ec);
   if (ec) canonical = absolute.lexically_normal();
   return canonical.string();
+}
+
+std::optional<uint32_t> StoredSourceChecksum(const std::string &path) {
+  // Record header (u32 magic, u32 kind and class, u64 next), then the module
+  // header's fields; the checksum is the u32 at offset 72, little-endian.
+  constexpr uint32_t kMagic = 0x20586B20, kModuleHeaderKind = 1;
+  constexpr size_t kChecksumOffset = 72;
+  unsigned char bytes[kChecksumOffset + 4];
+  std::ifstream file(path, std::ios::binary);
+  if (!file.read(reinterpret_cast<char *>(bytes), sizeof bytes)) return std::nullopt;
+  const auto u32 = [&bytes](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  };
+  if (u32(0) != kMagic || (u32(4) & 0xFF) != kModuleHeaderKind) return std::nullopt;
+  return u32(kChecksumOffset);
 }
 
 }  // namespace loom

@@ -687,7 +687,7 @@ std::vector<std::string> CMibFrame::CheckSources() {
     reportedUnreadable_.erase(source);
     if (crc == static_cast<uint32_t>(stored)) continue;
     if (std::find(accepted.begin(), accepted.end(), source) != accepted.end()) continue;
-    if (host_->sourceInJobs && host_->sourceInJobs(source)) continue;
+    if (host_->sourceInJobs && host_->sourceInJobs(source, crc)) continue;
     if (!yesToAll) {
       const int answer =
           host_->askSourceChanged ? host_->askSourceChanged(QString::fromStdString(source)) : kSourceNo;

@@ -2,8 +2,10 @@
 // record of every database the program's compile runs produced.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +41,10 @@ class CCompileList {
   bool IsRunning() const { return running_; }
 
   // A source whose databases this run produced, or a file of a queued job.
-  bool IsSourceKnown(std::string_view path) const;
+  // Given the source's checksum as it is now, a produced database counts
+  // only when it was compiled from that very text: a source edited after
+  // its compile is not known.
+  bool IsSourceKnown(std::string_view path, std::optional<uint32_t> checksum = std::nullopt) const;
   void RemoveDatabasesOfSource(std::string_view path) { databases_.RemoveBySource(path); }
   CListOfOutputDatabases &Databases() { return databases_; }
 

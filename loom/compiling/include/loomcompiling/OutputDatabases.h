@@ -2,6 +2,7 @@
 // temporary folder: module name, file, source and whether it was saved since.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,5 +61,10 @@ class CListOfOutputDatabases {
 // The canonical form of a file path by which sources are compared: symbolic
 // links resolved where the file exists, "." and ".." folded in any case.
 std::string CanonicalSourcePath(std::string_view path);
+
+// The source checksum (CRC-32 of the source file) that the compiled database
+// at path keeps in its module header; none when the file cannot be read or
+// does not begin with a module header.
+std::optional<uint32_t> StoredSourceChecksum(const std::string &path);
 
 }  // namespace loom

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -62,10 +63,11 @@ struct MibWindowHost {
   std::function<void(const QStringList &panes)> panes;
   std::function<void(const QString &text, const QString &caption)> warn;
   // The source-change check: whether it is switched on, whether the job
-  // list already compiles (or compiled) a source, the question about one
+  // list already compiles a source (or compiled it from the text whose
+  // checksum is given), the question about one
   // changed source, and the recompiling of the accepted sources.
   std::function<bool()> detectSourceChanges;
-  std::function<bool(const std::string &source)> sourceInJobs;
+  std::function<bool(const std::string &source, uint32_t checksum)> sourceInJobs;
   std::function<int(const QString &source)> askSourceChanged;
   std::function<bool(const std::vector<std::string> &sources)> recompile;
   // What a drop onto the window names: the module at a row of the
