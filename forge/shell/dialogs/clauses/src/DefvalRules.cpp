@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <cstdint>
 
 #include "forgemodel/ComponentKinds.h"
 #include "forgemodel/TypeList.h"
@@ -13,6 +14,20 @@ namespace {
 constexpr int kNumbers = KindBit(kDefValBinary) | KindBit(kDefValHex) | KindBit(kDefValInteger);
 // Modes of the numeric edit.
 constexpr int kEditFree = 0, kEditDecimal = 1, kEditBinary = 2, kEditHex = 4;
+
+// The integer types, whose values hold 32 bits.
+bool IsIntegerBase(int base) {
+  return base == kTypeInteger || base == kTypeInteger32 || base == kTypeGauge || base == kTypeTimeTicks ||
+         base == kTypeUnsigned32 || base == kTypeGauge32;
+}
+
+// Whether a binary or hexadecimal string of an integer type has more
+// significant digits than 32 bits hold (leading zeros do not count).
+bool WiderThan32Bits(const std::string &digits, int bitsPerDigit) {
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return false;
+  return (digits.size() - first) * bitsPerDigit > 32;
+}
 }  // namespace
 
 DefvalClass ClassifyDefval(int base, int refinement) {
@@ -95,10 +110,12 @@ std::string CheckDefvalText(int kind, int base, const std::string &text, bool em
     case kDefValBinary:
       if (!AllOf(text, "01")) return "A binary string holds only the digits 0 and 1.";
       if (text.size() % 8 != 0) return "A binary string needs its digits in groups of eight.";
+      if (IsIntegerBase(base) && WiderThan32Bits(text, 1)) return "The value must fit into 32 bits.";
       return {};
     case kDefValHex:
       if (!AllOf(text, "0123456789abcdefABCDEF")) return "A hexadecimal string holds only hexadecimal digits.";
       if (text.size() % 2 != 0) return "A hexadecimal string needs its digits in pairs.";
+      if (IsIntegerBase(base) && WiderThan32Bits(text, 4)) return "The value must fit into 32 bits.";
       return {};
     case kDefValString:
       if (text.find('"') != std::string::npos) return "A character string cannot hold a double quote.";
@@ -118,8 +135,24 @@ std::string CheckDefvalText(int kind, int base, const std::string &text, bool em
     }
     case kDefValInteger: {
       bool ok = false;
-      (void)value.toLongLong(&ok);
+      const qlonglong number = value.toLongLong(&ok);
       if (!ok) return "An integer needs a decimal number.";
+      // The integer types hold 32 bits; a larger value cannot be written.
+      switch (base) {
+        case kTypeInteger:
+        case kTypeInteger32:
+          if (number < INT32_MIN || number > INT32_MAX)
+            return "The value must lie between -2147483648 and 2147483647.";
+          break;
+        case kTypeGauge:
+        case kTypeTimeTicks:
+        case kTypeUnsigned32:
+        case kTypeGauge32:
+          if (number < 0 || number > UINT32_MAX) return "The value must lie between 0 and 4294967295.";
+          break;
+        default:
+          break;
+      }
       return {};
     }
     case kDefValName: {
