@@ -112,11 +112,18 @@ std::vector<BYTE> AsfClosingRecord() {
 
 namespace {
 
+// The largest ".asf" file read: far above any walk, and a bound on what a
+// damaged or endless source may cost.
+constexpr size_t kMaxAsfFileBytes = size_t{1} << 30;
+
+// Only a regular file is read, opened without blocking: a FIFO or a device
+// such as /dev/zero is refused at once instead of holding the reader or
+// filling its memory.
 bool ReadWholeFile(const std::string &name, std::vector<BYTE> &out) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string bytes;
+  if (!kx::ReadRegularFile(name, kMaxAsfFileBytes, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 std::string LocalTimeText(double dateTime) {

@@ -1,11 +1,16 @@
 // Agent snapshot files: binary and XML round trips, the specified refusals of
 // damaged files, and the octets text of the XML form.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
@@ -206,6 +211,56 @@ TEST_F(SnapshotFile, DamagedBinaryFilesAreRefused) {
     EXPECT_EQ(r.kind, TSnapshotFileResult::Error) << c.what;
     EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
     EXPECT_NE(r.message.find(path), std::string::npos) << c.what;
+  }
+}
+
+// A snapshot named on a command line or in a dialog may be a FIFO or a
+// device: it is refused at once, neither waited on nor read without end.
+TEST_F(SnapshotFile, BinaryLoadRefusesWhatIsNoRegularFile) {
+  TAgentSnapshotSide side;
+  FillSample(side);
+  const std::string good = env_.Path("good.asf");
+  ASSERT_TRUE(SaveFileBinary(good, side).ok);
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_LT(bytes.size(), 4096u);  // fits in a pipe's buffer: no write waits on a reader
+
+  // A FIFO fed a whole good snapshot: a reader that took what comes through
+  // it would load it; a reader that waited on an idle one would never return.
+  const std::string fifo = env_.Path("fed.asf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A load that opens and drops the FIFO may leave the writer with no
+  // reader: its write then fails instead of ending the process.
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+  });
+  TAgentSnapshotSide fromFifo;
+  const TSnapshotFileResult r = LoadFileBinary(fifo, fromFifo);
+  // Lets the writer finish whether or not the load opened the FIFO.
+  const int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (holder >= 0) close(holder);
+  sigaction(SIGPIPE, &before, nullptr);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.kind, TSnapshotFileResult::Error);
+  EXPECT_TRUE(fromFifo.list.empty());
+
+  for (const std::string path : {std::string("/dev/zero"), env_.Path("").string()}) {
+    TAgentSnapshotSide back;
+    const TSnapshotFileResult other = LoadFileBinary(path, back);
+    EXPECT_FALSE(other.ok) << path;
+    EXPECT_EQ(other.message, "Can not open file " + path + ".");
   }
 }
 
