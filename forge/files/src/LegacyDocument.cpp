@@ -402,8 +402,12 @@ int ReadLegacyDocumentBytes(CForgeDoc &document, const std::string &bytes, const
 }
 
 int LoadLegacyDocument(CForgeDoc &document, const std::string &path, std::string *message) {
+  // A regular file of bounded size only, opened without waiting: a FIFO
+  // would hold the program for ever and a device such as /dev/zero fill
+  // its memory.
+  constexpr size_t kMaxLegacyDocumentBytes = 256u << 20;
   std::string bytes;
-  if (!kx::ReadFileBytes(path, bytes)) {
+  if (!kx::ReadRegularFile(path, kMaxLegacyDocumentBytes, bytes)) {
     *message = "Could not properly load Forge document file '" + path + "'.";
     return 0;
   }
