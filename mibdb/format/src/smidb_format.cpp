@@ -217,7 +217,9 @@ bool ChainReader::Next(RecordView *record) {
 }
 
 std::optional<ChainFault> CheckDatabaseFile(const std::string &path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a named pipe with no writer would hold the
+  // open for ever; it is then refused below as no regular file.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ChainFault{0, 0, 0, "the file " + path + " cannot be opened: " + std::strerror(errno)};
   struct stat st;
   std::optional<ChainFault> fault;

@@ -1,10 +1,14 @@
 // The checked walk of a record chain: a good chain reads to its end, and each
 // kind of damage stops the walk at the damaged record with words for it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,27 @@ TEST(ChainReader, FilesThatCannotBeReadAreDescribed) {
   ASSERT_TRUE(fault.has_value());
   EXPECT_NE(smidb::Describe(*fault).find("is 9 bytes long"), std::string::npos) << smidb::Describe(*fault);
   unlink(tiny.c_str());
+  rmdir(dir);
+}
+
+// A module database named by the user may be a FIFO no one writes to: the
+// check says what it is instead of waiting for a writer.
+TEST(ChainReader, FifoIsDescribedWithoutWaitingForAWriter) {
+  char dir[] = "/tmp/chain-reader-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo.smidb";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto check = std::async(std::launch::async, [&] { return smidb::CheckDatabaseFile(fifo); });
+  if (check.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the check waits on a FIFO with no writer";
+    // A writer that comes and goes lets the waiting open return.
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) close(writer);
+  }
+  const std::optional<smidb::ChainFault> fault = check.get();
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_NE(smidb::Describe(*fault).find("is no regular file"), std::string::npos) << smidb::Describe(*fault);
+  unlink(fifo.c_str());
   rmdir(dir);
 }
 
