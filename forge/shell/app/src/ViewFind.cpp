@@ -39,16 +39,9 @@ class ViewFindHost : public select::FindHost {
                                                     : nullptr;
     forms::CDescriptionBar *bar = frame != nullptr ? frame->AdditionalBar() : nullptr;
     if (bar == nullptr || page < 0 || position < 0) return;
-    forms::CDescriptionEditCtrl *edit = bar->ActivateTab(page);
-    if (edit == nullptr) return;
-    const std::string &text = dialog != nullptr ? dialog->searchText : std::string();
-    QTextCursor cursor = edit->textCursor();
-    const QString whole = edit->toPlainText();
-    const int start = QString::fromUtf8(whole.toUtf8().left(position)).size();
-    cursor.setPosition(start);
-    cursor.setPosition(start + static_cast<int>(QString::fromStdString(text).size()), QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-    edit->ensureCursorVisible();
+    // The match is as long as the search text in the clause's bytes.
+    const size_t length = dialog != nullptr ? dialog->searchText.size() : 0;
+    (void)bar->SelectShownBytes(page, static_cast<size_t>(position), length);
   }
   ForgeQuestions *FindQuestions() override { return view_.Doc() != nullptr ? view_.Doc()->Model().Questions() : nullptr; }
   const select::CArborFindDlg *dialog = nullptr;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
 
 #include "forgeforms/FormModel.h"
 #include "forgeforms/FormViews.h"
@@ -242,6 +244,27 @@ CDescriptionEditCtrl *CDescriptionBar::ActivateTab(int index) {
   if (index < 0 || index >= kTabCount || (mask_ & TabBit(index)) == 0) return nullptr;
   CDescriptionEditCtrl *edit = MakeEdit(index);
   tabs_->SetActiveTabByWindow(edit);
+  return edit;
+}
+
+CDescriptionEditCtrl *CDescriptionBar::SelectShownBytes(int index, size_t offset, size_t length) {
+  CDescriptionEditCtrl *edit = ActivateTab(index);
+  if (edit == nullptr) return nullptr;
+  // The edit holds the bytes read as UTF-8 or Windows-1252, and its lines
+  // end in one character where the clause has CR LF: a byte offset counts
+  // differently there.
+  const std::string_view shown = shown_[static_cast<size_t>(index)];
+  offset = std::min(offset, shown.size());
+  length = std::min(length, shown.size() - offset);
+  const auto shownLength = [](std::string_view bytes) {
+    const QString text = kx::qt::QModuleText(bytes);
+    return static_cast<int>(text.size() - text.count(QStringLiteral("\r\n")));
+  };
+  QTextCursor cursor = edit->textCursor();
+  cursor.setPosition(shownLength(shown.substr(0, offset)));
+  cursor.setPosition(shownLength(shown.substr(0, offset + length)), QTextCursor::KeepAnchor);
+  edit->setTextCursor(cursor);
+  edit->ensureCursorVisible();
   return edit;
 }
 

@@ -104,6 +104,36 @@ TEST(DescriptionBar, TabsWithoutTheirEditsYetAnswerEmpty) {
   EXPECT_TRUE(h.bar.Edit(kTabReference)->isReadOnly()) << "an edit made late takes the bar's state";
 }
 
+// A find hit is a byte offset in the clause; the edit shows the clause's CR
+// LF line ends as one character each and its 8-bit bytes as characters.
+TEST(DescriptionBar, SelectShownBytesMarksTheMatchedText) {
+  struct Case {
+    const char *clause, *match;
+  };
+  const Case cases[] = {
+      {"in the sysORTable.", "sysORTable"},
+      {"The auxiliary variable used for identifying instances\r\nof the columnar objects in the sysORTable.",
+       "sysORTable"},
+      {"one\r\ntwo\r\n\r\nthree\r\n  four sysORTable", "sysORTable"},
+      {"lone\rbreak and\nline sysORTable", "sysORTable"},
+      {"Caf\xE9 \xABquoted\xBB\r\nthe sysORTable", "sysORTable"},
+      {"UTF-8 caf\xC3\xA9\r\nthe sysORTable", "sysORTable"},
+  };
+  Host h(kSmiV2);
+  V2Module m(h);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.clause);
+    h.As<CObjectTypeComponent>(m.first)->SetDescription(c.clause);
+    auto form = h.Form(m.first);
+    const std::string clause = c.clause;
+    CDescriptionEditCtrl *edit =
+        h.bar.SelectShownBytes(kTabDescription, clause.find(c.match), strlen(c.match));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->textCursor().selectedText(), QString::fromLatin1(c.match));
+  }
+  EXPECT_EQ(h.bar.SelectShownBytes(kTabDisplayHint, 0, 1), nullptr) << "a tab the kind does not show";
+}
+
 TEST(DescriptionBar, ImportedAndOlderTextsAreReadOnly) {
   Host h(kSmiV2);
   ItemId other = h.Put(h.root(), kKindOidNode, "other", "1.3.6.1.4.1.8888", kCreationImported);

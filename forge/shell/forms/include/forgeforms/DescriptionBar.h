@@ -69,6 +69,10 @@ class CDescriptionBar : public kx::ui::CKXSCBar, public BarTexts {
   void SetTabs(int mask);
   int GetTabMask() const { return mask_; }
   CDescriptionEditCtrl *ActivateTab(int index);
+  // Activates the tab and selects, scrolled into view, the characters that
+  // the bytes from offset for length of its shown clause text became in the
+  // edit; null when the tab is not shown.
+  CDescriptionEditCtrl *SelectShownBytes(int index, size_t offset, size_t length);
   bool GetTabText(int index, std::string *text) const;
   bool SetTabText(int index, const std::string &text);
   // A text the user typed and has not applied yet, put back into its tab:
