@@ -61,6 +61,8 @@ class SByteValue {
   explicit SByteValue(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   const uint8_t *Data() const { return bytes_.data(); }
   size_t Size() const { return bytes_.size(); }
+  // Bytes allocated for the block, which may exceed its size.
+  size_t Capacity() const { return bytes_.capacity(); }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -185,6 +185,9 @@ bool StorePacket(CKxSerializable &packet, std::vector<uint8_t> *frame) {
 SByteValuePtr StoreFrame(CKxSerializable &packet) {
   std::vector<uint8_t> frame;
   if (!StorePacket(packet, &frame)) return nullptr;
+  // The archive grows in large steps; a frame that waits in send queues
+  // keeps only its own bytes.
+  frame.shrink_to_fit();
   return std::make_shared<const SByteValue>(std::move(frame));
 }
 

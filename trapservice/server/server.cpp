@@ -41,6 +41,13 @@ FrameHeader ReadFrameHeader(const uint8_t *data, size_t available, uint32_t *bod
   return available - kFrameHeaderSize < length ? FrameHeader::kIncomplete : FrameHeader::kWhole;
 }
 
+size_t QueuedCost(const SByteValue &block) {
+  // A deque slot, the shared block with its control block and the heap
+  // headers of both allocations, rounded up.
+  constexpr size_t kEntryOverhead = 128;
+  return block.Capacity() + kEntryOverhead;
+}
+
 bool PublishPort(uint16_t port) {
   HKEY key = nullptr;
   if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -333,8 +340,9 @@ bool CServer::Send(ClientRecord &record, const SByteValuePtr &frame) {
   std::lock_guard lock(clientLock_);
   if (clients_.find(record.socket) == clients_.end()) return false;
   if (record.overflowed) return false;
+  const size_t cost = QueuedCost(*frame);
   if (!record.queue.empty()) {
-    if (record.queuedBytes + frame->Size() > kMaxQueuedBytes) {
+    if (record.queuedBytes + cost > kMaxQueuedBytes) {
       // The server thread sees the hang-up and drops the client; the
       // record may be in use by the caller, so it stays until then.
       record.overflowed = true;
@@ -345,7 +353,7 @@ bool CServer::Send(ClientRecord &record, const SByteValuePtr &frame) {
       return false;
     }
     record.queue.push_back({frame, 0});
-    record.queuedBytes += frame->Size();
+    record.queuedBytes += cost;
     return true;
   }
   ssize_t sent = send(record.socket, frame->Data(), frame->Size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -353,7 +361,7 @@ bool CServer::Send(ClientRecord &record, const SByteValuePtr &frame) {
   if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
   size_t done = sent < 0 ? 0 : static_cast<size_t>(sent);
   record.queue.push_back({frame, done});
-  record.queuedBytes += frame->Size() - done;
+  record.queuedBytes += cost;
   Wake();  // the server thread starts watching the socket for room at once
   return true;
 }
@@ -366,8 +374,8 @@ int CServer::FlushPending(ClientRecord &record) {
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     if (sent <= 0) return -1;
     head.position += static_cast<size_t>(sent);
-    record.queuedBytes -= static_cast<size_t>(sent);
     if (static_cast<size_t>(sent) < left) return 0;
+    record.queuedBytes -= QueuedCost(*head.block);
     record.queue.pop_front();
   }
   return 1;

@@ -30,6 +30,13 @@ struct PendingSend {
   size_t position = 0;  // next byte to send
 };
 
+// What a frame in a send queue holds of the service's memory: the block it
+// shares (as allocated, not only the bytes in use) and the bookkeeping of
+// its queue entry and shared block. The queue bound counts this, so that a
+// client that sends many small requests and reads none of the answers is
+// held to it as firmly as one that stops reading notifications.
+[[nodiscard]] size_t QueuedCost(const SByteValue &block);
+
 struct ClientRecord {
   int socket = -1;
   // Never reused, unlike socket numbers: work handed to another thread names
@@ -37,14 +44,14 @@ struct ClientRecord {
   uint64_t serial = 0;
   std::unique_ptr<ClientData> userData;
   std::deque<PendingSend> queue;
-  size_t queuedBytes = 0;
+  size_t queuedBytes = 0;      // QueuedCost of every frame in the queue
   bool overflowed = false;     // its queue ran full: the connection is ending
   std::vector<uint8_t> input;  // bytes of a frame not yet complete
 };
 
 // Largest frame body accepted from a client; a longer length word drops it.
 constexpr uint32_t kMaxFrameBody = 1u << 20;
-// Bytes a client's send queue may hold. A client that reads nothing while
+// Bytes a client's send queue may hold (see QueuedCost). A client that reads nothing while
 // more piles up loses its connection rather than frames from the middle of
 // the stream: its engine sees the end, reconnects and tells the program.
 constexpr size_t kMaxQueuedBytes = 32u << 20;

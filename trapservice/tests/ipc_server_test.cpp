@@ -395,6 +395,49 @@ TEST_F(BeaconService, AClientWhoseQueueOverflowsIsDisconnected) {
   EXPECT_GT(reader.Request(SessionFrame(78, 1, 0), 78), 0);
 }
 
+// Many small answers that are never read cost the service far more than
+// their bytes on the wire; the bound on a client's queue counts what they
+// hold, so such a client is cut off long before it has the service hold
+// hundreds of megabytes.
+TEST_F(BeaconService, AClientThatReadsNoAnswersIsDisconnected) {
+  Client stalled(port_, 4096);
+  ASSERT_TRUE(stalled.Connected());
+  // 600,000 requests whose 21-byte answers come to some 12 MB, well under
+  // the queue's bound in bytes sent.
+  constexpr int kBatches = 600, kPerBatch = 1000;
+  Bytes batch;
+  for (int i = 0; i < kPerBatch; ++i) {
+    Bytes close = SessionFrame(static_cast<uint32_t>(i), 2, 0);  // no such session: answered -1
+    batch.insert(batch.end(), close.begin(), close.end());
+  }
+  for (int b = 0; b < kBatches; ++b) {
+    size_t at = 0;
+    while (at < batch.size()) {
+      ssize_t sent = send(stalled.Fd(), batch.data() + at, batch.size() - at, MSG_NOSIGNAL);
+      if (sent <= 0) break;
+      at += static_cast<size_t>(sent);
+    }
+    if (at < batch.size()) break;  // the service has already cut the client off
+  }
+  // What reached the client's socket is there to read, then the end.
+  bool ended = false;
+  size_t answered = 0;
+  std::vector<uint8_t> buffer(1 << 16);
+  for (;;) {
+    pollfd p{stalled.Fd(), POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    ssize_t got = recv(stalled.Fd(), buffer.data(), buffer.size(), 0);
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    answered += static_cast<size_t>(got);
+  }
+  EXPECT_TRUE(ended) << "still connected after " << answered << " bytes of answers";
+  Client other(port_);
+  EXPECT_GT(other.Request(SessionFrame(5, 1, 0), 5), 0);
+}
+
 TEST_F(BeaconService, ClosedClientFreesItsRegistrations) {
   int listenPort = kxtest::FreeLoopbackPort();
   {
