@@ -1,13 +1,16 @@
 #include "traps/SnmpMessage.h"
 
 #include <arpa/inet.h>
+#include <locale.h>
 #include <netdb.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <cwctype>
 
 #include "common/KxString.h"
 #include "common/StaticFunctions.h"
@@ -140,8 +143,14 @@ std::u32string Utf32(const std::string &text) {
   return out;
 }
 
+// Case folding for the case-insensitive search: ASCII directly, every other
+// letter through the Unicode case tables of the C.UTF-8 locale, so that
+// Cyrillic, Greek and the other scripts compare without regard to case
+// whatever locale the program runs in.
 char32_t FoldChar(char32_t c) {
   if (c < 128) return static_cast<char32_t>(kx::AsciiToLower(static_cast<int>(c)));
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (unicode && c <= 0x10FFFF) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), unicode));
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   return c;
 }
@@ -811,16 +820,20 @@ int TSnmpMessage::SaveXml(HQUILLDOC hXmlDoc, HQUILLNODE hXmlRootNode) {
 bool TSnmpMessage::MatchText(const std::string &pattern, const std::string &text, bool caseSensitive,
                              bool wholeWord) {
   if (pattern.empty()) return false;
-  std::u32string p = Utf32(pattern), t = Utf32(text);
+  std::u32string p = Utf32(pattern);
+  const std::u32string original = Utf32(text);
+  std::u32string t = original;
   if (!caseSensitive) {
     for (char32_t &c : p) c = FoldChar(c);
     for (char32_t &c : t) c = FoldChar(c);
   }
   if (!wholeWord) return t.find(p) != std::u32string::npos;
+  // Folding maps one code point to one, so the word boundaries are taken
+  // from the text as received.
   for (size_t at = t.find(p); at != std::u32string::npos; at = t.find(p, at + 1)) {
-    const bool left = at == 0 || IsDelimiter(t[at - 1]);
+    const bool left = at == 0 || IsDelimiter(original[at - 1]);
     const size_t end = at + p.size();
-    const bool right = end >= t.size() || IsDelimiter(t[end]);
+    const bool right = end >= t.size() || IsDelimiter(original[end]);
     if (left && right) return true;
   }
   return false;

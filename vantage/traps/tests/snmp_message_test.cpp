@@ -282,6 +282,12 @@ TEST(SnmpMessage, WholeWordAndCaseRules) {
       {"162", "1162", false, true, false},
       {"162", "port 162.", false, true, true},
       {"ünïcode", "ÜNÏCODE text", false, false, true},
+      // Letters beyond Latin-1 compare without regard to case too.
+      {"ошибка", "Ошибка линии", false, false, true},
+      {"ОШИБКА", "ошибка линии", false, true, true},
+      {"ошибка", "Ошибка линии", true, false, false},
+      {"σφάλμα", "ΣΦΆΛΜΑ", false, false, true},
+      {"ŁÓDŹ", "city łódź", false, true, true},
       {"", "anything", false, false, false},
   };
   for (const auto &c : cases)
