@@ -69,6 +69,33 @@ const QString kRecentSection = QStringLiteral("Recent File List");
 QString RecentEntry(int index) {
   return QStringLiteral("File%1").arg(index + 1);
 }
+
+// A menu item shows at most this many characters of a path, so that one long
+// name does not stretch the menu past the screen and hide its shortcuts.
+constexpr int kShownPathLength = 30;
+
+// Keeps the root and as many of the last components as fit, the folders in
+// between replaced by "...": "/home/user/.../docs/notes.txt". A file name
+// that alone is too long keeps its beginning and its end around "...".
+QString ShortenedPath(const QString &path) {
+  if (path.size() <= kShownPathLength) return path;
+  const QString ellipsis = QStringLiteral("...");
+  const QString root = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  if (slash > 0 && root.size() + ellipsis.size() + path.size() - slash <= kShownPathLength) {
+    qsizetype from = slash;
+    for (;;) {
+      const qsizetype before = path.lastIndexOf(QLatin1Char('/'), from - 1);
+      if (before <= 0 || root.size() + ellipsis.size() + path.size() - before > kShownPathLength) break;
+      from = before;
+    }
+    return root + ellipsis + path.mid(from);
+  }
+  if (name.size() <= kShownPathLength) return name;
+  const qsizetype kept = kShownPathLength - ellipsis.size();
+  return name.left(kept - kept / 2) + ellipsis + name.right(kept / 2);
+}
 }  // namespace
 
 RecentFileList::RecentFileList(const Profile &profile, int size)
@@ -89,7 +116,8 @@ void RecentFileList::Remove(int index) {
 QString RecentFileList::MenuText(int index) const {
   if (index < 0 || index >= entries_.size()) return {};
   QFileInfo info(entries_[index]);
-  QString shown = info.absolutePath() == QDir::currentPath() ? info.fileName() : entries_[index];
+  QString shown =
+      ShortenedPath(info.absolutePath() == QDir::currentPath() ? info.fileName() : entries_[index]);
   shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
   return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }

@@ -55,6 +55,31 @@ TEST(RecentFileList, LastUsedFirstNoDuplicatesAtMostTheSize) {
   EXPECT_EQ(profile.GetString("Recent File List", "File3", "gone"), "gone");
 }
 
+TEST(RecentFileList, MenuTextShortensLongPathsAndShowsAmpersands) {
+  kxtest::TempEnvironment env;
+  Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Notes"));
+  const QString here = QDir::currentPath() + QLatin1Char('/');
+  const QString longName = QStringLiteral("verylongname").repeated(12) + QStringLiteral(".frgx");
+  struct Case {
+    QString path;
+    QString shown;
+  } cases[] = {
+      {"/tmp/h/home/docs/R & D.frgx", "&1 /tmp/h/home/docs/R && D.frgx"},
+      {"/home/someone/projects/mibs/notes.txt", "&1 /.../projects/mibs/notes.txt"},
+      {QStringLiteral("/srv/Grüße/ünïcødé/каталог/файл данных.mib"),
+       QStringLiteral("&1 /.../каталог/файл данных.mib")},
+      {"/a/" + longName, "&1 verylongnameve...longname.frgx"},
+      {"/home/someone/projects/a very long & odd name.mib", "&1 a very long && odd name.mib"},
+      {here + longName, "&1 verylongnameve...longname.frgx"},
+  };
+  for (const Case &c : cases) {
+    RecentFileList list(profile, 4);
+    list.Add(c.path);
+    EXPECT_EQ(list.MenuText(0).toStdString(), c.shown.toStdString());
+    EXPECT_EQ(list.Entries().value(0), c.path) << "the list keeps the full path";
+  }
+}
+
 TEST(CommandLine, FileAndSwitches) {
   kxtest::TempEnvironment env;
   const QString existing = QDir::tempPath();  // an absolute path that exists

@@ -57,7 +57,8 @@ class KXDV_API RecentFileList {
   void Add(const QString &path);
   void Remove(int index);
   // The text a menu item shows for entry index: "&1 name" with the path
-  // shortened to its file name when it lies in the current folder.
+  // shortened to its file name when it lies in the current folder, a long
+  // one cut to 30 characters around "...", and '&' shown as written.
   QString MenuText(int index) const;
 
   void ReadList();
