@@ -1,6 +1,7 @@
 // Copying and moving subtrees within and between documents, the drop rules
 // of a drag over the tree and the clipboard record of Copy, Cut and Paste.
 #include <cstdio>
+#include <vector>
 
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
@@ -164,10 +165,26 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
 
 ItemId TreeEditor::CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after, bool move,
                                std::string *failed) {
-  ItemId item = CopyItem(source, sourceItem, parent, after, move);
-  if (item == kNoItem) return kNoItem;
+  ItemId top = CopyItem(source, sourceItem, parent, after, move);
+  if (top == kNoItem) return kNoItem;
   const ComponentTree &from = source.Tree();
-  for (ItemId child = from.GetFirstChild(sourceItem); child != kNoItem; child = from.GetNextSibling(child)) {
+  // Depth first without recursion: a document's tree may nest deeper than
+  // the stack could follow. Each level holds the source child to copy next
+  // and the copy it goes under; a child that cannot be copied is left out
+  // with its subtree.
+  struct Level {
+    ItemId next;
+    ItemId copy;
+  };
+  std::vector<Level> levels{{from.GetFirstChild(sourceItem), top}};
+  while (!levels.empty()) {
+    const ItemId child = levels.back().next;
+    if (child == kNoItem) {
+      levels.pop_back();
+      continue;
+    }
+    levels.back().next = from.GetNextSibling(child);
+    const ItemId under = levels.back().copy;
     const CComponentNode *component = from.GetTreeItemComponent(child);
     if (component == nullptr) continue;
     if (!IsKindAllowed(Tree().GetSmiVersion(), component->GetKind())) {
@@ -177,11 +194,14 @@ ItemId TreeEditor::CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId par
       Say(text, "Error", QuestionIcon::kWarning);
       continue;
     }
-    if (CopySubtree(source, child, item, kInsertLast, move, failed) == kNoItem && failed != nullptr &&
-        failed->empty())
-      *failed = component->GetName();
+    const ItemId item = CopyItem(source, child, under, kInsertLast, move);
+    if (item == kNoItem) {
+      if (failed != nullptr && failed->empty()) *failed = component->GetName();
+      continue;
+    }
+    levels.push_back({from.GetFirstChild(child), item});
   }
-  return item;
+  return top;
 }
 
 bool TreeEditor::FollowedByModuleIdentity(ItemId item) const {

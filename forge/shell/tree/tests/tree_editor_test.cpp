@@ -489,6 +489,27 @@ TEST(CopyBetweenDocuments, SubtreesOfEverySizeArriveWhole) {
   }
 }
 
+// A document holds a tree of any depth (a file gives each component its
+// level), so a copy of a chain far deeper than a call stack could follow
+// arrives whole, every node under the copy of the one above it.
+TEST(CopyBetweenDocuments, AChainDeeperThanTheStackArrivesWhole) {
+  const int depth = 25000;
+  EditorDoc source(kSmiV2), target(kSmiV2);
+  ItemId top = source.Put(source.root(), kKindOidNode, "chain0", "1.3.6.1.4.1.9999");
+  ItemId at = top;
+  for (int i = 1; i < depth; ++i) at = source.Put(at, kKindOidNode, ("chain" + std::to_string(i)).c_str());
+  ItemId copy = target.editor.DropTreeItems(source.editor, top, target.root(), kDropInto, kEffectCopy);
+  ASSERT_NE(copy, kNoItem) << (target.Texts().empty() ? std::string("(nothing said)")
+                                                      : target.Texts().back());
+  int copied = 0;
+  for (ItemId node = copy; node != kNoItem; node = target.tree().GetFirstChild(node)) {
+    ASSERT_EQ(target.Name(node), "chain" + std::to_string(copied));
+    ASSERT_EQ(target.tree().GetNextSibling(node), kNoItem);
+    ++copied;
+  }
+  EXPECT_EQ(copied, depth);
+}
+
 // A copy that cannot be made says why and changes nothing: a numbering
 // that fails without a refusal of its own (the sibling before the drop
 // position has no OID), and a child whose copy name would be too long.
