@@ -341,4 +341,11 @@ bool StartDetachedProcess(const std::string &program, const std::vector<std::str
   return true;
 }
 
+void FailWritesPastTheFileSizeLimit() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace kx

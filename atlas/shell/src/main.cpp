@@ -22,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/folders.h"
 #include "platform/font_warmup.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int RunWindows(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kx::FailWritesPastTheFileSizeLimit();
   std::vector<std::string> args(argv + 1, argv + argc);
   atlas::CAtlasCommandLineInfo info = atlas::ParseAtlasCommandLine(args);
   if (!info.IsBatch()) return RunWindows(argc, argv);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,9 +40,11 @@ struct ProgramRun {
 };
 
 // Runs PROGRAM with ARGS in FOLDER, with no display and no Qt platform in
-// its environment, recording what the loader opens.
+// its environment, recording what the loader opens. A FILE_SIZE_LIMIT other
+// than 0 starts it as a shell does after "ulimit -f": files limited to that
+// many bytes, with SIGXFSZ at its default action.
 ProgramRun RunAtlas(const std::string &program, const std::vector<std::string> &args, const fs::path &folder,
-                    const std::vector<std::string> &extraEnv = {}) {
+                    const std::vector<std::string> &extraEnv = {}, rlim_t fileSizeLimit = 0) {
   const fs::path errors = folder / "stderr.txt", ldLog = folder / "ld";
   std::vector<std::string> env;
   for (char **e = environ; *e; ++e) {
@@ -51,8 +54,11 @@ ProgramRun RunAtlas(const std::string &program, const std::vector<std::string> &
       continue;
     env.push_back(entry);
   }
-  env.push_back("LD_DEBUG=files");
-  env.push_back("LD_DEBUG_OUTPUT=" + ldLog.string());
+  // The loader's record is a file too, which the limit would stop.
+  if (!fileSizeLimit) {
+    env.push_back("LD_DEBUG=files");
+    env.push_back("LD_DEBUG_OUTPUT=" + ldLog.string());
+  }
   for (const std::string &e : extraEnv) env.push_back(e);
   std::vector<char *> envp, argv;
   for (std::string &e : env) envp.push_back(e.data());
@@ -68,10 +74,26 @@ ProgramRun RunAtlas(const std::string &program, const std::vector<std::string> &
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::string cwd = fs::current_path().string();
   fs::current_path(folder);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  if (fileSizeLimit) {
+    rlimit small = was;
+    small.rlim_cur = fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
   pid_t pid = 0;
   ProgramRun run;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  setrlimit(RLIMIT_FSIZE, &was);
   fs::current_path(cwd);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return run;
   int status = 0;
@@ -169,6 +191,42 @@ TEST_F(AtlasProgramTest, AnExportBesideTheSourceLeavesTheSource) {
                  run_);
   EXPECT_EQ(run.status, 1) << run.errors;
   EXPECT_NE(Read(out_ / "BESIDE-MIB.txt").find("beside"), std::string::npos);
+}
+
+// Under a file-size limit smaller than the export (ulimit -f), every format
+// fails the run with its message, leaves no part of the new export and keeps
+// the earlier export whole.
+TEST_F(AtlasProgramTest, AnExportPastTheFileSizeLimitFailsWithSixAndKeepsTheEarlierFile) {
+  const fs::path source = env_.Path("src/LIMIT-MIB.txt");
+  fs::create_directories(source.parent_path());
+  std::string text = "LIMIT-MIB DEFINITIONS ::= BEGIN\n";
+  for (int i = 1; i <= 40; ++i)
+    text += "limitNode" + std::to_string(i) + " OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99992 " +
+            std::to_string(i) + " }\n";
+  std::ofstream(source, std::ios::binary) << text << "END\n";
+  kxtest::ProgramOutput compiled =
+      kxtest::RunProgram({(kxtest::BinaryDir() / "anvil").string(), source.string(), "-Ss"});
+  const fs::path db = env_.Path("src/LIMIT-MIB.smidb");
+  ASSERT_TRUE(fs::exists(db)) << compiled.text;
+  const std::string earlier = "an earlier export";
+  for (const char *format : {"xml", "html", "dhtml", "mosy", "pdf", "txt", "yang", "xsd"}) {
+    SCOPED_TRACE(format);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    for (const char *name : {"LIMIT-MIB.xml", "LIMIT-MIB.html", "LIMIT-MIB-mosy.txt", "LIMIT-MIB.pdf",
+                             "LIMIT-MIB.txt", "LIMIT-MIB.yang", "LIMIT-MIB.xsd"})
+      std::ofstream(out_ / name) << earlier;
+    ProgramRun run = RunAtlas(
+        Program(), {"-f:" + db.string(), std::string("-e:") + format, "-o:" + out_.string()}, run_, {}, 64);
+    EXPECT_EQ(run.status, 6) << run.errors;
+    EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
+    for (const auto &entry : fs::directory_iterator(out_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;  // no part of the new export is left
+      if (entry.is_regular_file() && name.rfind("LIMIT-MIB", 0) == 0)
+        EXPECT_EQ(Read(entry.path()), earlier) << name;
+    }
+  }
 }
 
 TEST_F(AtlasProgramTest, WindowsWithoutADisplayEndWithSeven) {

@@ -113,4 +113,10 @@ class KX_PLATFORM_API Process {
 // when there is no executable file of that name.
 KX_PLATFORM_API std::string FindSiblingProgram(std::string_view name);
 
+// A write past the file-size limit (ulimit -f) fails with EFBIG, which the
+// program reports as a failed save, instead of raising SIGXFSZ, which ends
+// the program without a word and leaves its temporary file behind. Called
+// once at the start of a program.
+KX_PLATFORM_API void FailWritesPastTheFileSizeLimit();
+
 }  // namespace kx
