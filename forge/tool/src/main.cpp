@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "ForgeTool.h"
+#include "platform/process.h"
 
 int main(int argc, char **argv) {
+  kx::FailWritesPastTheFileSizeLimit();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   int code = !args.empty() && args[0] == "open"

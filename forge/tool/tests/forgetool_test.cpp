@@ -51,6 +51,15 @@ kxtest::ProgramOutput ToolOnSmallStack(const std::vector<std::string> &args) {
   return kxtest::RunProgram(argv);
 }
 
+// The same with files limited to 8 blocks (ulimit -f), SIGXFSZ left at the
+// action the shell gives it.
+kxtest::ProgramOutput ToolWithSmallFileSizeLimit(const std::vector<std::string> &args) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "ulimit -f 8 && exec \"$0\" \"$@\" 2>&1",
+                                   (kxtest::BinaryDir() / "forgetool").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return kxtest::RunProgram(argv);
+}
+
 // One component_node element of a saved document.
 std::string DeepToolNode(int indent, const std::string &name, const char *module, const char *oid, int kind,
                          int formView, int creation, int subId, const std::string &inner = "") {
@@ -589,6 +598,40 @@ fs::path SaveSingleScalarDocument(const fs::path &path, int version) {
 
 // An output that is the input file (by its name or a link to it) is refused
 // on every road before anything is written: the input stays as it was.
+// A file larger than the file-size limit fails its command with one line,
+// leaves no part of the new file and keeps the earlier one whole.
+TEST_F(ForgeToolTest, AFilePastTheFileSizeLimitFailsAndKeepsTheEarlierFile) {
+  const fs::path folder = env_->Path("limited");
+  const fs::path database = env_->Path("db") / "SNMP-TARGET-MIB.smidb";
+  ASSERT_TRUE(fs::exists(database));
+  struct Case {
+    std::vector<std::string> args;
+    const char *output;
+  } cases[] = {
+      {{"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB"}, "target.my"},
+      {{"html", "SNMP-TARGET-MIB"}, "target.html"},
+      {{"save", "SNMP-TARGET-MIB"}, "target.frgx"},
+      {{"open", database.string()}, "opened.frgx"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path output = folder / c.output;
+    forgetest::WriteFile(output, "an earlier file");
+    std::vector<std::string> args = c.args;
+    args.push_back(output.string());
+    kxtest::ProgramOutput r = ToolWithSmallFileSizeLimit(args);
+    EXPECT_TRUE(r.exitCode == 1 || r.exitCode == 2) << r.exitCode << " " << r.text;
+    EXPECT_NE(r.text.find("forgetool: "), std::string::npos) << r.text;
+    EXPECT_EQ(forgetest::ReadFile(output), "an earlier file");
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{c.output});
+  }
+}
+
 TEST_F(ForgeToolTest, AnOutputThatIsTheInputIsRefused) {
   const fs::path doc = SaveSingleScalarDocument(env_->Path("same.frgx"), forge::kSmiV2);
   const std::string before = forgetest::ReadFile(doc);
