@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +24,36 @@ namespace {
 
 std::string Helper() {
   return kxtest::TestHelper("platform_test_helper");
+}
+
+// Past the file-size limit a write fails with EFBIG and the program goes
+// on, where SIGXFSZ would have ended it; a program it starts gets the
+// signal's default action back.
+TEST(FileSizeLimit, AWritePastTheLimitFailsAndTheProgramGoesOn) {
+  kxtest::TempEnvironment env;
+  const std::string path = env.Path("limited.txt").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    kx::FailWritesPastTheFileSizeLimit();
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char block[64] = {};
+    if (fd < 0 || write(fd, block, sizeof block) != 16) _exit(2);
+    if (write(fd, block, sizeof block) != -1 || errno != EFBIG) _exit(3);
+    close(fd);
+    // A child started from here is ended by the signal, as from a shell.
+    kx::Process child;
+    if (!child.Start("/bin/sh", {"-c", "ulimit -f 1; head -c 4096 /dev/zero > \"$0\"", path})) _exit(4);
+    if (!child.Wait(30000)) _exit(5);
+    _exit(child.ExitCode() == 128 + SIGXFSZ ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Process, PipesAndExitCode) {

@@ -17,8 +17,10 @@
 #include "platform/desktop_menu.h"
 #include "platform/display.h"
 #include "platform/font_warmup.h"
+#include "platform/process.h"
 
 int main(int argc, char **argv) {
+  kx::FailWritesPastTheFileSizeLimit();
   if (!kx::DisplayNamed(argc, argv)) {
     std::fprintf(stderr, "%s\n", kx::NoDisplayMessage("loom").c_str());
     return 1;
