@@ -52,12 +52,11 @@ BOOL CLockFile::Wait(bool exclusive, DWORD waitMs, DWORD retries) {
   for (;;) {
     if (Lock(exclusive)) return TRUE;
     // Only another holder is worth waiting for: a lock file that cannot be
-    // opened (no folder, no rights) stays so.
-    if (path_.empty() || ::access(path_.c_str(), R_OK) != 0) {
-      const int fd = path_.empty() ? -1 : open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0664);
-      if (fd < 0) return FALSE;
-      close(fd);
-    }
+    // opened (no folder, no rights, no descriptor left to this process)
+    // stays so.
+    const int fd = path_.empty() ? -1 : open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0664);
+    if (fd < 0) return FALSE;
+    close(fd);
     if (retries == 0) return FALSE;
     --retries;
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));

@@ -2,6 +2,7 @@
 #include "datafolders/lock_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,32 @@ TEST(LockFile, MissingFolderCannotLock) {
   EXPECT_FALSE(lock.LockForRead());
   kx::CLockFile none;
   EXPECT_FALSE(none.LockForWrite());
+}
+
+// A process with no descriptor left (ulimit -n) cannot open the lock file
+// however long it waits: the wait gives up at once instead of sleeping
+// through its retries.
+TEST(LockFile, NoDescriptorLeftFailsWithoutWaiting) {
+  kxtest::TempEnvironment env;
+  const std::string folder = env.Root().string();
+  ASSERT_TRUE(kx::CLockFile(folder).LockForRead());  // the lock file exists
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kx::CLockFile lock(folder);
+    const int next = dup(0);
+    if (next < 0) _exit(2);
+    close(next);
+    const rlimit none{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+    setrlimit(RLIMIT_NOFILE, &none);
+    const auto start = Clock::now();
+    const bool locked = lock.WaitForRead(60000, 1);
+    _exit(locked ? 3 : ElapsedMs(start) < 30000 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Starts a child process that holds the writer lock for HOLD_MS, and returns
