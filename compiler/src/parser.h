@@ -178,6 +178,9 @@ class CParser : public CMessageSink {
   int32_t code_ = 0;
   bool pushback_ = false;
   int typeAssignmentMode_ = 1;
+  // Set while a base type's own definition is read (Counter64 ::= ... INTEGER
+  // (0..18446744073709551615)): only there may an INTEGER range pass 32 bits.
+  bool baseTypeDefinition_ = false;
   bool topLevel_ = false;
   static constexpr size_t kMaxIdentifier = 1023;
   static constexpr int kMaxImportDepth = 100;

@@ -164,15 +164,21 @@ namespace {
 // The bounds a range or size of a type can hold: sizes and the unsigned
 // 32-bit types from 0 to 2^32-1, Integer32 from -2^31 to 2^31-1 (the database
 // keeps a bound's low 32 bits, so a wider one would be stored as another
-// number), Counter64 from 0 to 2^64-1; INTEGER and the rest anything of 64
-// bits, as the base modules define Counter64 as INTEGER (0..18446744073709551615).
-void BoundLimits(bool size, int32_t base, int64_t &min, uint64_t &max) {
+// number), Counter64 from 0 to 2^64-1; INTEGER from -2^31 to 2^32-1, the
+// widest that 32 bits keep as signed or as unsigned, except in the definition
+// of a base type, as the base modules define Counter64 as
+// INTEGER (0..18446744073709551615); the rest anything of 64 bits.
+void BoundLimits(bool size, int32_t base, bool baseTypeDefinition, int64_t &min, uint64_t &max) {
   min = 0;
   max = UINT32_MAX;
   if (size) return;
   switch (base) {
     case kKwCounter64:
       max = UINT64_MAX;
+      return;
+    case kKwINTEGER:
+      if (baseTypeDefinition) break;
+      min = INT32_MIN;
       return;
     case kKwInteger32:
       min = INT32_MIN;
@@ -187,10 +193,10 @@ void BoundLimits(bool size, int32_t base, int64_t &min, uint64_t &max) {
     case kKwTimeTicks:
       return;
     default:
-      min = INT64_MIN;
-      max = UINT64_MAX;
-      return;
+      break;
   }
+  min = INT64_MIN;
+  max = UINT64_MAX;
 }
 
 }  // namespace
@@ -217,7 +223,7 @@ bool CParser::ParseConstraint(CSyntax &syntax, int mode, int32_t base) {
   }
   int64_t min = 0;
   uint64_t max = 0;
-  BoundLimits(size || mode == 1, base, min, max);
+  BoundLimits(size || mode == 1, base, baseTypeDefinition_, min, max);
   // A bound that is no number counts as 0.
   auto bound = [&](int64_t &value) {
     CNumber number;
@@ -452,6 +458,11 @@ bool CParser::ParseBaseTypeDefinition(int32_t keyword) {
   int32_t line = Line();
   std::string text = TokText();
   int status = 0;
+  struct Scope {
+    bool &flag;
+    explicit Scope(bool &f) : flag(f) { flag = true; }
+    ~Scope() { flag = false; }
+  } scope(baseTypeDefinition_);
   Advance();
   if (code_ != kTokAssign && !Error(20, Line(), "::=", TokText().c_str())) return false;
   Advance();

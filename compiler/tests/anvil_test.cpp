@@ -462,6 +462,20 @@ TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
              objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
        {},
        {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"range of INTEGER above 2^32-1",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX INTEGER (0..4294967296)\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"range of a type on INTEGER below -2^31",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nT ::= INTEGER\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX T (-2147483649..0)\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(5) : Error 11 : Integer literal out of range"}},
       {"size beyond 32 bits",
        {{"a.mib",
          "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
@@ -526,6 +540,22 @@ TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
     EXPECT_FALSE(fs::exists(Registration(env, "A-MIB")));
     EXPECT_EQ(r.output.substr(r.output.size() - 11), "\n\nFinished.");
   }
+}
+
+// INTEGER keeps every bound that 32 bits hold as signed or as unsigned, and a
+// base type's own definition keeps its 64-bit range.
+TEST(AnvilRun, IntegerRangesThat32BitsHoldCompile) {
+  kxtest::TempEnvironment env;
+  fs::path src = env.Path("src/a.mib");
+  WriteFile(src,
+            "A-MIB DEFINITIONS ::= BEGIN\n"
+            "Counter64 ::= [APPLICATION 6] IMPLICIT INTEGER (0..18446744073709551615)\n"
+            "t OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+            "    SYNTAX INTEGER (-2147483648..-1 | 0..4294967295)\n"
+            "    ACCESS read-only\n    STATUS mandatory\n    ::= { t 1 }\nEND\n");
+  RunResult r = RunArgs({src.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
 }
 
 TEST(AnvilRun, DuplicateNamesAreWarnedAndStillCompile) {
