@@ -767,8 +767,14 @@ int CMainFrame::OpenMessageSource(const QString &file, int line) {
     if (auto *view = dynamic_cast<CMibSourceView *>(child->GetActiveView())) view->ClearErrorMarker();
   if (!app_.OpenSourceDocument(file, 0)) return 2;
   ChildFrame *top = MDIGetActive();
-  if (auto *view = top ? dynamic_cast<CMibSourceView *>(top->GetActiveView()) : nullptr)
-    view->MarkErrorLine(line - 1);
+  if (auto *view = top ? dynamic_cast<CMibSourceView *>(top->GetActiveView()) : nullptr) {
+    // The compiler counts the lines of the file; a long line the document
+    // wrapped at opening is several lines here. Once the text was changed
+    // the file's lines are no guide any more and the number is taken as is.
+    CMibSourceDoc *doc = view->GetMibDoc();
+    const int fileLine = line - 1;
+    view->MarkErrorLine(doc && doc->IsAtSavedPos() ? doc->DocumentLineOfFileLine(fileLine) : fileLine);
+  }
   return 1;
 }
 

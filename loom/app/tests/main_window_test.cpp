@@ -251,6 +251,38 @@ TEST_F(LoomWindow, StrayByteInAMessageKeepsItsUtf8FileName) {
   EXPECT_EQ(edit.CurrentMessageLine(), 0);
 }
 
+// A message about a line below a line longer than the editor's limit: the
+// window wraps the long line onto several of its own lines when it opens
+// the file, and the marker still goes to the line the compiler means, also
+// after the window was opened and the message walked to once more.
+TEST_F(LoomWindow, MessageBelowAWrappedLongLineMarksTheReportedLine) {
+  const std::string longLine = "-- " + std::string(5000, 'x');
+  const path source = Write("long (1).mib", "LONG-MIB DEFINITIONS ::= BEGIN\r\n" + longLine +
+                                                "\r\nbad OBJECT IDENTIFIER ::= { nowhere 1 }\r\nEND\r\n");
+  Start({});
+  Run(ID_VIEW_OUTPUT);
+  CBuildRichEdit &edit = Frame().OutputView();
+  edit.AppendOutput(source.string() + "(3) : Error 23 : Item \"nowhere\" is not defined or imported\n" +
+                    source.string() + "(4) : Warning 2 : Something at the end\n");
+  kxtest::WhenModalShown([](QWidget *box) {
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) return button->click();
+    box->close();
+  });
+  Run(ID_NEXT_MESSAGE);
+  ASSERT_NE(ActiveSource(), nullptr);
+  CMibSourceDoc *doc = ActiveSource()->GetMibDoc();
+  ASSERT_GT(doc->GetLineCount(), 6);
+  const auto lineText = [doc](int line) { return std::string(doc->GetLine(line), doc->GetLineLength(line)); };
+  ASSERT_EQ(lineText(6), "bad OBJECT IDENTIFIER ::= { nowhere 1 }");
+  EXPECT_EQ(ActiveSource()->MarkedLine(), 6);
+  EXPECT_EQ(CaretLine(), 6);
+  Run(ID_NEXT_MESSAGE);
+  EXPECT_EQ(lineText(ActiveSource()->MarkedLine()), "END");
+  Run(ID_PREV_MESSAGE);
+  EXPECT_EQ(ActiveSource()->MarkedLine(), 6);
+}
+
 // The menu, its prompts and tooltips, the keys and tool bar 128.
 TEST_F(LoomWindow, MenuKeysAndToolBar) {
   Start({});

@@ -92,6 +92,7 @@ int CSourceDoc::Load(const char *path) {
     return 0;
   }
   ResetContents();
+  fileLineStarts_.clear();
   savedPos_ = kUnreachable;
   SetModifiedFlag(1);
 
@@ -119,11 +120,13 @@ int CSourceDoc::Load(const char *path) {
       if (!ConfirmWrapLongLines()) {
         stream.reset();
         ResetContents();
+        fileLineStarts_.clear();
         lastError = SRCERR_WRAP_REFUSED;
         return 0;
       }
       lastError = SRCERR_WRAPPED;
     }
+    fileLineStarts_.push_back(line);
     do {
       int piece = static_cast<int>(std::min(length, static_cast<size_t>(maxLineLength)));
       // A cut inside a UTF-8 character moves back to its first byte: the
@@ -143,6 +146,9 @@ int CSourceDoc::Load(const char *path) {
     if (brk && *brk == '\r' && p < end && *p == '\n') ++p;
   }
   if (endedWithBreak) InsertLine(line);
+  // And where the file's end falls, for the lines past it.
+  fileLineStarts_.push_back(line);
+  if (lastError != SRCERR_WRAPPED) fileLineStarts_.clear();
   if (!CloseStream(stream)) throw CSrcFileException();
   savedPos_ = currentPos_;
   SetModifiedFlag(0);
@@ -179,7 +185,16 @@ int CSourceDoc::Save(const char *path) {
   }
   savedPos_ = currentPos_;
   SetModifiedFlag(0);
+  // The file now holds the lines as they stand.
+  fileLineStarts_.clear();
   return 1;
+}
+
+int CSourceDoc::DocumentLineOfFileLine(int fileLine) const {
+  if (fileLineStarts_.empty() || fileLine < 0) return fileLine;
+  const auto known = static_cast<int>(fileLineStarts_.size());
+  if (fileLine < known) return fileLineStarts_[static_cast<size_t>(fileLine)];
+  return fileLineStarts_.back() + (fileLine - (known - 1));
 }
 
 void CSourceDoc::WriteLines(FILE *stream) {

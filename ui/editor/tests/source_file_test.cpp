@@ -147,6 +147,25 @@ TEST_F(SourceFile, LongLinesWrapWhenTheUserAgrees) {
   EXPECT_EQ(LineLengths(doc), (std::vector<int>{1024, 476, 1024, 476}));
 }
 
+// The file's line numbers (the compiler's) lead to the document lines where
+// those lines start after wrapping, and past the file's end they go on one
+// for one; once saved, the file holds the wrapped lines and the numbers agree.
+TEST_F(SourceFile, FileLinesLeadToTheirWrappedDocumentLines) {
+  fs::path path = Put("lines.txt", "a\n" + std::string(2500, 'q') + "\nb\n" + std::string(1500, 'r') + "\nc");
+  MibTestDoc doc;
+  EXPECT_EQ(doc.Load(path.c_str()), 0);
+  ASSERT_EQ(LineLengths(doc), (std::vector<int>{1, 1024, 1024, 452, 1, 1024, 476, 1}));
+  const int expected[][2] = {{0, 0}, {1, 1}, {2, 4}, {3, 5}, {4, 7}, {5, 8}, {9, 12}, {-1, -1}};
+  for (const auto &c : expected) EXPECT_EQ(doc.DocumentLineOfFileLine(c[0]), c[1]) << c[0];
+  ASSERT_EQ(doc.Save(path.c_str()), 1);
+  for (int line : {0, 2, 4, 7, 9}) EXPECT_EQ(doc.DocumentLineOfFileLine(line), line);
+  // A file without long lines: the same numbers.
+  path = Put("short.txt", "a\nb\n");
+  MibTestDoc plain;
+  EXPECT_EQ(plain.Load(path.c_str()), 1);
+  for (int line : {0, 1, 5}) EXPECT_EQ(plain.DocumentLineOfFileLine(line), line);
+}
+
 TEST_F(SourceFile, RefusedWrapLeavesOneEmptyLine) {
   fs::path path = Put("long.txt", "first\n" + std::string(2500, 'q'));
   ui_.answer = false;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/Export.h"
 #include "editor/SourceTypes.h"
@@ -75,6 +76,11 @@ class KXUI_API CSourceDoc {
   // --- Files (file errors are thrown as CSrcFileException) ---
   int Load(const char *path);
   int Save(const char *path);
+  // The document line where a line of the file as last loaded starts. A long
+  // line wrapped at loading takes more than one document line, so a line
+  // number the compiler reports for the file lies further down here. For a
+  // file loaded without wrapping, and from the next save on, the two agree.
+  [[nodiscard]] int DocumentLineOfFileLine(int fileLine) const;
 
   // --- Undo history ---
   void Undo();
@@ -120,6 +126,9 @@ class KXUI_API CSourceDoc {
   void WriteLines(FILE *stream);
 
   std::deque<std::unique_ptr<CSourceOp>> undoHistory_;
+  // The document line of each file line after a load that wrapped lines;
+  // empty when every file line is one document line.
+  std::vector<int> fileLineStarts_;
   int64_t firstSerial_ = 1;
   int64_t currentPos_ = 0;
   int64_t savedPos_ = 0;
