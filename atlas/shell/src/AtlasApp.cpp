@@ -269,13 +269,13 @@ bool CAtlasApp::OpenSource(const QString &path, int line) {
     if (!open->Views().empty() && open->Views().front()->GetParentFrame())
       open->Views().front()->GetParentFrame()->ActivateFrame();
     if (line > 0 && !open->Views().empty())
-      if (auto *view = dynamic_cast<CMibSourceView *>(open->Views().front())) view->GoToLine(line - 1);
+      if (auto *view = dynamic_cast<CMibSourceView *>(open->Views().front())) view->GoToFileLine(line - 1);
     return true;
   }
   Document *doc = docTemplate->OpenDocumentFile(path);
   if (!doc) return false;
   if (line > 0 && !doc->Views().empty())
-    if (auto *view = dynamic_cast<CMibSourceView *>(doc->Views().front())) view->GoToLine(line - 1);
+    if (auto *view = dynamic_cast<CMibSourceView *>(doc->Views().front())) view->GoToFileLine(line - 1);
   // Asked for from a context menu, the window whose menu it was takes the
   // focus back as the menu closes, and with it the activation: over a
   // maximized window the source would stay out of sight. Once that is done

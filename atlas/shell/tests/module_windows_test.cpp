@@ -343,6 +343,13 @@ TEST_F(ModuleWindowsTest, SourceWindowsAskToWrapLongLinesAndReportAFailedSave) {
   auto *doc = dynamic_cast<kx::editor::CSourceDocMfc *>(Documents(atlas::kSourceDocName).front());
   ASSERT_NE(doc, nullptr);
   EXPECT_GT(doc->GetLineCount(), 3);
+  // Go To Source with the file's line of a definition below the wrapped
+  // line reaches that definition, not a piece of the long line.
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(longSource.string()), 3));
+  auto *view = dynamic_cast<atlas::CMibSourceView *>(doc->Views().front());
+  ASSERT_NE(view, nullptr);
+  const int caret = view->Editor().Caret().line;
+  EXPECT_EQ(std::string(doc->GetLine(caret), doc->GetLineLength(caret)), "END");
 
   // The file's place taken by a folder: the save fails, and the user is told.
   fs::remove(longSource);

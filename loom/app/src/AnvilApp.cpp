@@ -271,7 +271,7 @@ bool CAnvilGUIApp::OpenSourceDocument(const QString &path, int line) {
   if (line > 0) {
     ChildFrame *child = frame_->MDIGetActive();
     if (auto *view = child ? dynamic_cast<CMibSourceView *>(child->GetActiveView()) : nullptr)
-      view->GoToLine(line - 1);
+      view->GoToFileLine(line - 1);
   }
   return true;
 }

@@ -283,6 +283,31 @@ TEST_F(LoomWindow, MessageBelowAWrappedLongLineMarksTheReportedLine) {
   EXPECT_EQ(ActiveSource()->MarkedLine(), 6);
 }
 
+// Go To Source with a line the module database holds for a definition: the
+// same file line, below a wrapped long line, whether the window was open
+// already or opens now.
+TEST_F(LoomWindow, GoToSourceBelowAWrappedLongLineReachesTheDefinition) {
+  const path source = Write("long.mib", "LONG-MIB DEFINITIONS ::= BEGIN\n-- " + std::string(3000, 'y') +
+                                            "\ndef OBJECT IDENTIFIER ::= { nowhere 1 }\nEND\n");
+  Start({});
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open);
+    if (open == 0)
+      kxtest::WhenModalShown([](QWidget *box) {
+        for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+          if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) return button->click();
+        box->close();
+      });
+    ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(source.string()), 3));
+    ASSERT_NE(ActiveSource(), nullptr);
+    CMibSourceDoc *doc = ActiveSource()->GetMibDoc();
+    ASSERT_GE(CaretLine(), 0);
+    EXPECT_EQ(std::string(doc->GetLine(CaretLine()), doc->GetLineLength(CaretLine())),
+              "def OBJECT IDENTIFIER ::= { nowhere 1 }");
+    ActiveSource()->GoToLine(0);
+  }
+}
+
 // The menu, its prompts and tooltips, the keys and tool bar 128.
 TEST_F(LoomWindow, MenuKeysAndToolBar) {
   Start({});

@@ -141,6 +141,11 @@ void CMibSourceViewBase::GoToLine(int line) {
   Editor().MoveCaretTo(SourcePos(0, std::clamp(line, 0, last)), 1);
 }
 
+void CMibSourceViewBase::GoToFileLine(int fileLine) {
+  CMibSourceDocBase *doc = GetMibSourceDoc();
+  GoToLine(doc && doc->IsAtSavedPos() ? doc->DocumentLineOfFileLine(fileLine) : fileLine);
+}
+
 void CMibSourceViewBase::GoToLineNumber(int number) {
   GoToLine(number <= 0 ? 0 : number - 1);
 }

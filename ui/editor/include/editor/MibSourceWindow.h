@@ -78,6 +78,10 @@ class KXUI_API CMibSourceViewBase : public CSourceViewMfc {
   void GoToLine(int line);
   // A line number from 1 (0 or less counts as 1).
   void GoToLineNumber(int number);
+  // Caret to a line of the file as the compiler and the databases count it
+  // (from 0): a long line wrapped at opening is several lines here. Once
+  // the text was changed the number is taken as a line of the text.
+  void GoToFileLine(int fileLine);
   [[nodiscard]] bool HasSourceFocus() const { return hasFocus_; }
 
   // The pop-up menu; the caller owns it.
