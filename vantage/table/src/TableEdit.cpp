@@ -318,13 +318,22 @@ std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &gr
   const smiUINT32 length = relative.len;
   FreeOid(&relative);
   if (!parsed) return "Invalid instance. Instance should be in integer or OID format";
+  // The entry's INDEX clause, which may name an object of another table
+  // (no column of this one); the index columns when it cannot be read.
   int indexes = 0;
   int indexSyntax = 0;
-  for (const TTableColumnRecord &c : layout.columns)
-    if (c.bIndex) {
-      ++indexes;
-      indexSyntax = MibNodeSyntax(c.hNode);
-    }
+  TStringList indexNodes;
+  int implied = -1;
+  if (GetTableIndexNodes(layout.hEntry, indexNodes, &implied)) {
+    indexes = indexNodes.Count();
+    if (indexes == 1) indexSyntax = MibNodeSyntax(static_cast<hVltNode>(indexNodes.Objects(0)));
+  } else {
+    for (const TTableColumnRecord &c : layout.columns)
+      if (c.bIndex) {
+        ++indexes;
+        indexSyntax = MibNodeSyntax(c.hNode);
+      }
+  }
   if (indexes == 1 && IsIntegerIndexSyntax(indexSyntax) && length != 1)
     return "Invalid instance. Instance \"" + instance + "\" for " + caption +
            " should be an integer type instance not an OID type instance.";

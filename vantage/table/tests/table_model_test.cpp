@@ -532,6 +532,23 @@ TEST_F(TableModelTest, OidValuesCompareArcByArcAndEmptyOnesFirst) {
   EXPECT_TRUE(cells[0]->m_bEditChanged);
 }
 
+// A row indexed by another table's integer object has no index column of
+// its own; its instance is still that one integer.
+TEST_F(TableModelTest, NewRowOfForeignIntegerIndexTakesOneNumber) {
+  TTableLayout layout = Layout("kxExtTable");
+  TTableGrid grid;
+  grid.Build(layout, tvdEntryColumn);
+  const std::string caption = "127.0.0.1:kxExtTable";
+  EXPECT_EQ(
+      CheckNewRowInstance(layout, grid, "1.2", caption),
+      "Invalid instance. Instance \"1.2\" for 127.0.0.1:kxExtTable should be an integer type instance not "
+      "an OID type instance.");
+  EXPECT_EQ(CheckNewRowInstance(layout, grid, "12", caption), "");
+  // A string index takes its length and octets.
+  TTableLayout strings = Layout("kxStrTable");
+  EXPECT_EQ(CheckNewRowInstance(strings, grid, "2.65.66", caption), "");
+}
+
 TEST_F(TableModelTest, NewRowsDefaultsAndInstanceChecks) {
   TTableLayout layout = Layout("kxTblTable");
   TTableGrid grid;
