@@ -795,7 +795,10 @@ void CMainFrame::CheckOutsideChanges() {
     const QString path = doc->GetPathName();
     const int64_t now = CMibSourceDoc::ReadFileTime(path);
     if (now != 0) {
-      if (doc->FileTime() >= now) continue;
+      // Any other time is another program's change: a file put back from a
+      // backup or moved over this one can carry an older time than the one
+      // read at opening, and saving over it unasked would lose that file.
+      if (doc->FileTime() == now) continue;
       bool reload = yesToAll;
       if (!yesToAll && !noToAll) {
         CMessageBoxEx box(

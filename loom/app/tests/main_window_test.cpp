@@ -1117,6 +1117,33 @@ TEST_F(LoomWindow, OutsideChanges) {
   EXPECT_EQ(iniFiles(), 0);
 }
 
+// A source replaced by a file with an older time (put back from a backup,
+// moved over it) is another program's change too: offered like a newer one.
+TEST_F(LoomWindow, OutsideChangeWithAnOlderTimeIsOffered) {
+  const path a = Write("OLD1-MIB.mib", "OLD1-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  Start({});
+  ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(a.string()), 0));
+  ASSERT_EQ(app_->AllDocuments().size(), 1u);
+  auto *doc = dynamic_cast<CMibSourceDoc *>(app_->AllDocuments().front());
+  ASSERT_NE(doc, nullptr);
+  const auto opened = std::filesystem::last_write_time(a);
+  Write("OLD1-MIB.mib", "OLD1-MIB DEFINITIONS ::= BEGIN\n-- restored\nEND\n");
+  std::filesystem::last_write_time(a, opened - std::chrono::hours(24));
+  auto asked = std::make_shared<int>(0);
+  kxtest::WhenModalShown([asked](QWidget *box) {
+    auto *four = dynamic_cast<CMessageBoxEx *>(box);
+    if (!four) return box->close(), void();
+    ++*asked;
+    four->Button(CMessageBoxEx::kYes)->click();
+  });
+  Frame().CheckOutsideChanges();
+  EXPECT_EQ(*asked, 1);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetLineCount(), 4);  // the restored file's lines and the empty last
+  // Taken in: the time now held is the file's, so it is not offered again.
+  EXPECT_EQ(doc->FileTime(), CMibSourceDoc::ReadFileTime(QString::fromStdString(a.string())));
+}
+
 // Closing with compiled but unsaved databases asks once; Cancel keeps Loom
 // running, and so does Yes when nothing was saved after all; the run's
 // temporary folder is gone after the exit.
