@@ -52,6 +52,15 @@ class InstalledModulesTest : public ::testing::Test {
         {"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(), kxtest::BinaryDir().string()});
   }
   static fs::path Modules() { return env_->Path("shared") / "SMI Modules"; }
+  // A program of the given name and script in a folder of its own, to come
+  // first on PATH or stand in for the suite's folder.
+  static fs::path Shim(const std::string &folder, const std::string &name, const std::string &script) {
+    const fs::path shims = env_->Path(folder);
+    fs::create_directories(shims);
+    std::ofstream(shims / name) << script;
+    fs::permissions(shims / name, fs::perms::owner_all);
+    return shims;
+  }
   static fs::path Registrations() { return Modules() / "Module Registrations"; }
 
   // Every file below the registrations and databases with its time of change.
@@ -218,15 +227,12 @@ TEST_F(InstalledModulesTest, ACopyCutShortIsCopiedWholeByTheNextRun) {
   ASSERT_GT(whole.size(), 100u);
   ASSERT_TRUE(fs::remove(source));
 
-  const fs::path shims = env_->Path("cut-copy");
-  fs::create_directories(shims);
-  const fs::path cp = shims / "cp";
-  std::ofstream(cp) << "#!/bin/sh\n"
-                       "to=$3; [ -d \"$to\" ] && to=$to/${2##*/}\n"
-                       "head -c 100 \"$2\" >\"$to\"\n"
-                       "kill -TERM $PPID\n"
-                       "exit 1\n";
-  fs::permissions(cp, fs::perms::owner_all);
+  const fs::path shims = Shim("cut-copy", "cp",
+                              "#!/bin/sh\n"
+                              "to=$3; [ -d \"$to\" ] && to=$to/${2##*/}\n"
+                              "head -c 100 \"$2\" >\"$to\"\n"
+                              "kill -TERM $PPID\n"
+                              "exit 1\n");
   const char *path = std::getenv("PATH");
   const kxtest::ProgramOutput cut = kxtest::RunProgram(
       {"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(), kxtest::BinaryDir().string()},
@@ -262,14 +268,11 @@ TEST_F(InstalledModulesTest, ARunKilledWhileCompilingIsFinishedByTheNextRun) {
 
   // An anvil that registers the sources as the real one does and ends the
   // script by SIGKILL when it is asked to compile them.
-  const fs::path shims = env_->Path("killed-compile");
-  fs::create_directories(shims);
-  const fs::path anvil = shims / "anvil";
-  std::ofstream(anvil) << "#!/bin/sh\n"
-                          "for a in \"$@\"; do [ \"$a\" = -B ] && { kill -KILL $PPID; exit 1; }; done\n"
-                          "exec \""
-                       << (kxtest::BinaryDir() / "anvil").string() << "\" \"$@\"\n";
-  fs::permissions(anvil, fs::perms::owner_all);
+  const fs::path shims = Shim("killed-compile", "anvil",
+                              "#!/bin/sh\n"
+                              "for a in \"$@\"; do [ \"$a\" = -B ] && { kill -KILL $PPID; exit 1; }; done\n"
+                              "exec \"" +
+                                  (kxtest::BinaryDir() / "anvil").string() + "\" \"$@\"\n");
   const kxtest::ProgramOutput killed = kxtest::RunProgram(
       {"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(), shims.string()});
   EXPECT_NE(killed.exitCode, 0) << killed.text;

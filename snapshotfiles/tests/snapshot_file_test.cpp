@@ -1,20 +1,16 @@
 // Agent snapshot files: binary and XML round trips, the specified refusals of
 // damaged files, and the octets text of the XML form.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "snapshot/SnapshotValues.h"
+#include "testsupport/fed_fifo.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -70,6 +66,16 @@ class SnapshotFile : public ::testing::Test {
     Add(side, "1.3.6.1.2.1.99.3", SNMP_SYNTAX_GAUGE32, nullptr, 0, 4000000000u);
     Add(side, "1.3.6.1.2.1.99.4", SNMP_SYNTAX_NULL);
     Add(side, "1.3.6.1.2.1.99.5", SNMP_SYNTAX_NOSUCHINSTANCE);
+  }
+
+  // The bytes of the sample saved as a binary file.
+  std::string GoodBinaryBytes() {
+    TAgentSnapshotSide side;
+    FillSample(side);
+    const std::string good = env_.Path("good.asf");
+    EXPECT_TRUE(SaveFileBinary(good, side).ok);
+    std::ifstream in(good, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
   static void ExpectSameBindings(const TAgentSnapshotSide &a, const TAgentSnapshotSide &b) {
@@ -169,12 +175,8 @@ TEST_F(SnapshotFile, EmptySideIsNotSaved) {
 
 // Damaged binary files, each made from a good one with one change.
 TEST_F(SnapshotFile, DamagedBinaryFilesAreRefused) {
-  TAgentSnapshotSide side;
-  FillSample(side);
-  const std::string good = env_.Path("good.asf");
-  ASSERT_TRUE(SaveFileBinary(good, side).ok);
-  std::ifstream in(good, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = GoodBinaryBytes();
+  ASSERT_FALSE(bytes.empty());
   auto put32 = [](std::string &b, size_t at, uint32_t v) { memcpy(&b[at], &v, 4); };
   const size_t firstRecord = kAsfHeaderSize;
   struct Case {
@@ -217,41 +219,19 @@ TEST_F(SnapshotFile, DamagedBinaryFilesAreRefused) {
 // A snapshot named on a command line or in a dialog may be a FIFO or a
 // device: it is refused at once, neither waited on nor read without end.
 TEST_F(SnapshotFile, BinaryLoadRefusesWhatIsNoRegularFile) {
-  TAgentSnapshotSide side;
-  FillSample(side);
-  const std::string good = env_.Path("good.asf");
-  ASSERT_TRUE(SaveFileBinary(good, side).ok);
-  std::ifstream in(good, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = GoodBinaryBytes();
+  ASSERT_FALSE(bytes.empty());
   ASSERT_LT(bytes.size(), 4096u);  // fits in a pipe's buffer: no write waits on a reader
 
-  // A FIFO fed a whole good snapshot: a reader that took what comes through
-  // it would load it; a reader that waited on an idle one would never return.
+  // A FIFO fed a whole good snapshot.
   const std::string fifo = env_.Path("fed.asf");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // A load that opens and drops the FIFO may leave the writer with no
-  // reader: its write then fails instead of ending the process.
-  struct sigaction ignore {
-  }, before{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &before);
-  std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-  });
+  TSnapshotFileResult r;
   TAgentSnapshotSide fromFifo;
-  const TSnapshotFileResult r = LoadFileBinary(fifo, fromFifo);
-  // Lets the writer finish whether or not the load opened the FIFO.
-  const int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  writer.join();
-  if (holder >= 0) close(holder);
-  sigaction(SIGPIPE, &before, nullptr);
+  {
+    kxtest::FedFifo fed(fifo, bytes);
+    ASSERT_TRUE(fed.Made());
+    r = LoadFileBinary(fifo, fromFifo);
+  }
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.kind, TSnapshotFileResult::Error);
   EXPECT_TRUE(fromFifo.list.empty());

@@ -68,6 +68,20 @@ bool UdpPortFree(int port) {
   return free;
 }
 
+// Reads what reached a client's socket until the service ends the
+// connection: true when it did within 10 s of silence; *bytes counts what
+// was read.
+bool ReadsToTheEnd(int fd, size_t *bytes = nullptr) {
+  std::vector<uint8_t> buffer(1 << 16);
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return false;
+    ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
+    if (got <= 0) return true;
+    if (bytes) *bytes += static_cast<size_t>(got);
+  }
+}
+
 class BeaconService : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -379,17 +393,7 @@ TEST_F(BeaconService, AClientWhoseQueueOverflowsIsDisconnected) {
   EXPECT_EQ(received.load(), kTraps);
   // What reached the stalled client's socket is still there to read, then
   // the end of the connection.
-  bool ended = false;
-  std::vector<uint8_t> buffer(1 << 16);
-  for (;;) {
-    pollfd p{stalled.Fd(), POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) break;
-    ssize_t got = recv(stalled.Fd(), buffer.data(), buffer.size(), 0);
-    if (got <= 0) {
-      ended = true;
-      break;
-    }
-  }
+  const bool ended = ReadsToTheEnd(stalled.Fd());
   EXPECT_TRUE(ended) << "the stalled client is still connected";
   // The service goes on serving the reader.
   EXPECT_GT(reader.Request(SessionFrame(78, 1, 0), 78), 0);
@@ -420,19 +424,8 @@ TEST_F(BeaconService, AClientThatReadsNoAnswersIsDisconnected) {
     if (at < batch.size()) break;  // the service has already cut the client off
   }
   // What reached the client's socket is there to read, then the end.
-  bool ended = false;
   size_t answered = 0;
-  std::vector<uint8_t> buffer(1 << 16);
-  for (;;) {
-    pollfd p{stalled.Fd(), POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) break;
-    ssize_t got = recv(stalled.Fd(), buffer.data(), buffer.size(), 0);
-    if (got <= 0) {
-      ended = true;
-      break;
-    }
-    answered += static_cast<size_t>(got);
-  }
+  const bool ended = ReadsToTheEnd(stalled.Fd(), &answered);
   EXPECT_TRUE(ended) << "still connected after " << answered << " bytes of answers";
   Client other(port_);
   EXPECT_GT(other.Request(SessionFrame(5, 1, 0), 5), 0);

@@ -2,16 +2,11 @@
 // string form, the wide marker, dates, the broken-module object and the end
 // marker; versions out of range, truncated and lying records; placement and
 // counts after a load; the stored form read back; the names of the save road.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "forge_files_test_util.h"
 #include "forgefiles/LegacyDocument.h"
@@ -24,6 +19,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "forgewriter/SmiWriter.h"
+#include "testsupport/fed_fifo.h"
 #include "testsupport/temp_env.h"
 
 namespace forge {
@@ -296,36 +292,16 @@ TEST(LegacyDocument, LoadRefusesWhatIsNoRegularFile) {
   kxtest::TempEnvironment env;
   const std::string bytes = LegacyFile(8);
 
-  // A FIFO fed a whole good document: a reader that took what comes through
-  // it would load it; one that waited on an idle FIFO would never return.
+  // A FIFO fed a whole good document.
   const std::string fifo = env.Path("fed.frg").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // A load that opens and drops the FIFO may leave the writer with no
-  // reader: its write then fails instead of ending the process.
-  struct sigaction ignore {
-  }, before{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &before);
-  std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Room for the whole document, so that no write waits on a reader.
-    (void)fcntl(fd, F_SETPIPE_SZ, 1 << 20);
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-  });
   CForgeDoc fromFifo;
   std::string message;
-  const int loaded = LoadLegacyDocument(fromFifo, fifo, &message);
-  // Lets the writer finish whether or not the load opened the FIFO.
-  const int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  writer.join();
-  if (holder >= 0) close(holder);
-  sigaction(SIGPIPE, &before, nullptr);
+  int loaded = -1;
+  {
+    kxtest::FedFifo fed(fifo, bytes);
+    ASSERT_TRUE(fed.Made());
+    loaded = LoadLegacyDocument(fromFifo, fifo, &message);
+  }
   EXPECT_EQ(loaded, 0);
   EXPECT_EQ(message, "Could not properly load Forge document file '" + fifo + "'.");
 

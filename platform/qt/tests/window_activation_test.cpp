@@ -26,14 +26,21 @@ void ShowModal(QDialog &dialog) {
   dialog.activateWindow();
 }
 
-TEST(WindowActivation, AClosedDialogHandsTheActivationBackToItsOwner) {
+// A main window with an edit box, shown, active and focused, the filter
+// that hands the activation back installed.
+QLineEdit *ShowMainWithAnEdit(QMainWindow &main) {
   kx::qt::ReturnActivationToOwners();
-  QMainWindow main;
   auto *edit = new QLineEdit(&main);
   main.setCentralWidget(edit);
   main.show();
   main.activateWindow();
   edit->setFocus();
+  return edit;
+}
+
+TEST(WindowActivation, AClosedDialogHandsTheActivationBackToItsOwner) {
+  QMainWindow main;
+  QLineEdit *edit = ShowMainWithAnEdit(main);
   ASSERT_TRUE(BecomesActive(&main));
   ASSERT_EQ(QApplication::focusWidget(), edit);
 
@@ -60,13 +67,8 @@ TEST(WindowActivation, AClosedDialogHandsTheActivationBackToItsOwner) {
 // its showing took the activation from the main window, and no other window
 // got it. Closing it gives the main window the activation and the focus.
 TEST(WindowActivation, ADialogClosedBeforeItWasActiveHandsTheActivationBack) {
-  kx::qt::ReturnActivationToOwners();
   QMainWindow main;
-  auto *edit = new QLineEdit(&main);
-  main.setCentralWidget(edit);
-  main.show();
-  main.activateWindow();
-  edit->setFocus();
+  QLineEdit *edit = ShowMainWithAnEdit(main);
   ASSERT_TRUE(BecomesActive(&main));
 
   QDialog progress(&main);
