@@ -804,6 +804,9 @@ void TPingRunner::TraceRoute(const std::string &hostText, const TPingSettings &s
     std::string addressText = "\t";
     std::string name;
     bool reported = false;
+    // An echo reply: the destination itself answered, maybe from another of
+    // its addresses (a host with several, or 0.0.0.0 answered by loopback).
+    bool reachedHost = false;
     std::string reportedText;
     std::string errorText;
     std::string columns[3] = {" ", " ", " "};
@@ -843,6 +846,7 @@ void TPingRunner::TraceRoute(const std::string &hostText, const TPingSettings &s
       replied = true;
       hopAddress = r.source;
       addressText = AddressText(r.source);
+      if (r.status == 0) reachedHost = true;
       if (r.status != 0 && r.status != kTtlExpired) {
         reported = true;
         reportedText = StatusTextOr(r.status);
@@ -860,7 +864,7 @@ void TPingRunner::TraceRoute(const std::string &hostText, const TPingSettings &s
       line += "\t" + errorText;
     page_.write(line);
     page_.writeLn("");
-    if ((replied && SameAddress(hopAddress, address)) || reported) break;
+    if ((replied && SameAddress(hopAddress, address)) || reachedHost || reported) break;
     if (PumpAndStopped()) break;
   }
   EndRun();

@@ -234,6 +234,22 @@ TEST_F(PingFakeTest, TraceMarksReportsAndTheEnd) {
   for (size_t i = 0; i < sent_.size(); ++i) EXPECT_EQ(sent_[i].options.ttl, i / 3 + 1);
 }
 
+// The destination answers an echo from another of its addresses (0.0.0.0
+// is answered by loopback): the trace ends there instead of listing the
+// same answer for every hop up to 255.
+TEST_F(PingFakeTest, TraceEndsWhenTheHostAnswersFromAnotherAddress) {
+  answers_ = {TScriptedIcmp::Reply("10.0.0.1", 11013, 2), TScriptedIcmp::Reply("10.0.0.1", 11013, 2),
+              TScriptedIcmp::Reply("10.0.0.1", 11013, 2)};
+  page_->EditPingHost->setEditText("0.0.0.0");
+  page_->ButtonTraceRouteClick();
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 6u) << page_->ResultsText();
+  EXPECT_EQ(lines[2], "1: \t2 ms\t2 ms\t2 ms\t10.0.0.1");
+  EXPECT_EQ(lines[3], "2: \t<10 ms\t<10 ms\t<10 ms\t127.0.0.1");
+  EXPECT_EQ(lines[5], "Trace complete.");
+  EXPECT_EQ(sent_.size(), 6u);
+}
+
 TEST_F(PingFakeTest, OutputKeepsAtMost501LinesAndUnder29000Characters) {
   for (int i = 0; i < 600; ++i) page_->PingWriteLn("line " + std::to_string(i));
   EXPECT_EQ(page_->MemoPingResults->document()->blockCount(), 501);
