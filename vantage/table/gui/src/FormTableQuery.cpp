@@ -781,10 +781,14 @@ void TFormTableQuery::WidenColumnsToTheirTexts() {
   // A long text (a description) keeps a column no wider than this; the cell
   // shows the rest as an ellipsis.
   const int limit = ScaleForDpi(400);
+  // The texts of the rows at the top decide: measuring every cell of a table
+  // of many thousand rows held the window for seconds after the retrieval.
+  constexpr int kRowsMeasured = 1000;
+  const int rows = std::min(static_cast<int>(grid_.Rows().size()), kRowsMeasured);
   for (size_t c = 0; c < grid_.Headers().size(); ++c) {
     const int column = static_cast<int>(c);
     int width = fm.horizontalAdvance(Q(grid_.Headers()[c]) + "AA");
-    for (int r = 0; r < static_cast<int>(grid_.Rows().size()); ++r)
+    for (int r = 0; r < rows; ++r)
       width = std::max(width, fm.horizontalAdvance(Q(grid_.TextAt(r, column)) + (c ? "AA" : "AAAA")));
     width = std::min(width, limit);
     if (list_->header()->sectionSize(column) < width) list_->header()->resizeSection(column, width);

@@ -15,10 +15,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -248,6 +250,48 @@ TEST_F(TableWindowTest, ColumnsShowTheirTextsAfterTheFirstRetrieval) {
   w->SpeedButtonRefreshClick();
   ASSERT_TRUE(Ended(*w));
   EXPECT_EQ(header->sectionSize(3), 30);
+}
+
+// A table of many rows fits its columns to the rows at its top after the
+// first retrieval: measuring every cell of some hundred thousand rows held
+// the window for seconds. A long text far down leaves its column as it is.
+TEST_F(TableWindowTest, ALongTableFitsItsColumnsToTheRowsAtItsTop) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // Mimic names each object it loads on its output, which nobody reads here:
+  // one column of a few more rows than are measured keeps within the pipe.
+  const int rows = 1500;
+  const std::string wide(30, 'W');
+  std::string doc =
+      "<?xml version=\"1.0\"?><korinex_vantage_agent_snapshot version=\"1.0\"><general/><objects>"
+      "<object><vb oid=\"1.3.6.1.2.1.1.3.0\" syntax=\"timeticks\">5</vb></object>";
+  for (int i = 1; i <= rows; ++i)
+    doc += "<object><vb oid=\"1.3.6.1.2.1.2.2.1.2." + std::to_string(i) +
+           "\" syntax=\"octets\" vformat=\"asc\">" + (i < rows ? "if" + std::to_string(i) : wide) +
+           "</vb></object>";
+  doc += "</objects></korinex_vantage_agent_snapshot>";
+  const std::string path = dir.filePath(QStringLiteral("long.asfx")).toStdString();
+  {
+    std::ofstream out(path);
+    out << doc;
+  }
+  kx::Process mimic;
+  const int port = kxtest::StartMimicSample(mimic, {path});
+  ASSERT_NE(port, 0) << "mimic did not start";
+  auto w = Open("1.3.6.1.2.1.2.2", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_EQ(w->State(), TQS_READY) << w->PanelText(4).toStdString();
+  const TTableGrid &grid = w->Grid();
+  ASSERT_EQ(grid.Rows().size(), static_cast<size_t>(rows));
+  int descr = -1;
+  for (int c = 0; c < static_cast<int>(grid.Headers().size()); ++c)
+    if (grid.Headers()[c].rfind("ifDescr", 0) == 0) descr = c;
+  ASSERT_GE(descr, 0);
+  ASSERT_EQ(grid.TextAt(rows - 1, descr), wide);
+  const QFontMetrics metrics(w->ListViewTable()->font());
+  const int section = w->ListViewTable()->header()->sectionSize(descr);
+  EXPECT_GE(section, metrics.horizontalAdvance(QString::fromStdString(grid.TextAt(0, descr))));
+  EXPECT_LT(section, metrics.horizontalAdvance(QString::fromStdString(wide)));
 }
 
 // A retrieval that times out leaves the rows shown, and they stay when
