@@ -1,15 +1,18 @@
 // The run of the multiple-operations window.
 #include "multi/MultiSetRun.h"
 
+#include "platform/trap_port.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
 
 namespace {
-uint32_t gNotificationPort = 162;
-}
+// 0: the machine's notification port (162, or where KORINEX_TRAP_PORT moved
+// it, so that traps and informs reach the trap service listening there).
+uint32_t gNotificationPort = 0;
+}  // namespace
 
 uint32_t NotificationPort() {
-  return gNotificationPort;
+  return gNotificationPort != 0 ? gNotificationPort : kx::StandardTrapPort();
 }
 void SetNotificationPort(uint32_t port) {
   gNotificationPort = port;

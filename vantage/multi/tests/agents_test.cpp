@@ -59,7 +59,7 @@ class MultiAgentTest : public ::testing::Test {
   }
   void TearDown() override {
     receiver_.reset();
-    SetNotificationPort(162);
+    SetNotificationPort(0);
     SetQueryMainWindow(nullptr);
   }
 
@@ -430,6 +430,25 @@ TEST_F(MultiRunTest, AllKindsWithAnSnmpV2cAndAnSnmpV1Profile) {
       EXPECT_NE(line.find("|10.1.2.3|.1.3.6.1.4.1.32473.109|6|.17|555|"), std::string::npos) << line;
     }
   }
+}
+
+// With the machine's notification port moved (KORINEX_TRAP_PORT), a run's
+// trap and inform go where the trap service listens, not to port 162.
+TEST_F(MultiRunTest, NotificationsFollowTheMovedTrapPort) {
+  if (!SuiteAgent::Require()) return;
+  StartReceiver();
+  SetNotificationPort(0);
+  setenv("KORINEX_TRAP_PORT", std::to_string(receiver_->Port()).c_str(), 1);
+  std::vector<smiUINT32> cold = {1, 3, 6, 1, 6, 3, 1, 1, 5, 1};
+  Add(SMSO_OPERATION_TRAP, {Bind(".1.3.6.1.2.1.1.3.0", Int(SNMP_SYNTAX_TIMETICKS, 7)),
+                            Bind(".1.3.6.1.6.3.1.1.4.1.0", multitest::OidValue(cold))});
+  Add(SMSO_OPERATION_INFORM, {Bind(".1.3.6.1.2.1.1.3.0", Int(SNMP_SYNTAX_TIMETICKS, 8)),
+                              Bind(".1.3.6.1.6.3.1.1.4.1.0", multitest::OidValue(cold))});
+  Run(SPV_SNMPv2c);
+  unsetenv("KORINEX_TRAP_PORT");
+  EXPECT_EQ(run_->State(), MSS_READY) << status_;
+  EXPECT_EQ(list_[1]->nSetStatus, SMSS_SET_FINISHED_SUCCESS) << list_[1]->sError;
+  EXPECT_TRUE(receiver_->WaitForLine(".1.3.6.1.6.3.1.1.5.1", 10000));
 }
 
 TEST_F(MultiRunTest, TimeoutMidRunLeavesTheRestIdle) {

@@ -1572,7 +1572,7 @@ TEST_F(MultiWindowsTest, AbortActsBetweenTheTrapsOfARun) {
   EXPECT_EQ(window->SetsList[0]->nSetStatus, SMSS_SET_FINISHED_SUCCESS);
   EXPECT_EQ(window->SetsList[1]->nSetStatus, SMSS_SET_IDLE);
   EXPECT_EQ(window->SetsList[2]->nSetStatus, SMSS_SET_IDLE);
-  SetNotificationPort(162);
+  SetNotificationPort(0);
   window->SetModified(false);
   EXPECT_TRUE(window->close());
 }

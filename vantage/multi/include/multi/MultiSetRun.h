@@ -16,8 +16,9 @@ class TSnmpQuery;
 
 enum TMultiSetState { MSS_IDLE = 0, MSS_WORKING = 1, MSS_READY = 2, MSS_ERROR = 3 };
 
-// The port traps and informs of a run and of the bindings window go to (the
-// default trap port, 162); tests point it at their receiver.
+// The port traps and informs of a run and of the bindings window go to: the
+// machine's notification port (162, or KORINEX_TRAP_PORT) unless a port was
+// set; tests point it at their receiver, 0 goes back to the machine's port.
 uint32_t NotificationPort();
 void SetNotificationPort(uint32_t port);
 
