@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -62,6 +64,10 @@ TFormPasswordKeyDlg::TFormPasswordKeyDlg(QWidget *owner) : QDialog(owner) {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString("EditKey%1").arg(i + 1));
     edit->setMaxLength(2);
+    // Ctrl+V and the framework's own paste bypass the key filter: the
+    // validator keeps anything but hex digits out of the box, so OK never
+    // reads a pasted "zz" as the octet 0.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,2}"), edit));
     edit->setFixedWidth(fontMetrics().horizontalAdvance("WWW") + 6);
     edit->setAlignment(Qt::AlignHCenter);
     edit->setProperty("tag", i);

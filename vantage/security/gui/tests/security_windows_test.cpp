@@ -164,6 +164,16 @@ TEST_F(SecurityWindowsTest, KeyDialogPastesAndTypesAKey) {
     QTest::keyClicks(keys->KeyEdits()[1], "A");
     EXPECT_EQ(keys->KeyEdits()[1]->text(), "A");
     EXPECT_TRUE(keys->LabelCaption()->text().isEmpty());
+    // Ctrl+V goes past the key filter: a pasted text that is no hex octet
+    // must not reach the box, where OK would read it as 0.
+    keys->KeyEdits()[2]->clear();
+    keys->KeyEdits()[2]->setFocus();
+    QApplication::clipboard()->setText("zz");
+    QTest::keyClick(keys->KeyEdits()[2], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(keys->KeyEdits()[2]->text(), "");
+    QApplication::clipboard()->setText("7f");
+    QTest::keyClick(keys->KeyEdits()[2], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(keys->KeyEdits()[2]->text(), "7f");
     checked = true;
     keys->ButtonOk()->click();
   });
@@ -179,6 +189,7 @@ TEST_F(SecurityWindowsTest, KeyDialogPastesAndTypesAKey) {
   ASSERT_EQ(key.size(), 16u);
   EXPECT_EQ(key[0], 0x20);
   EXPECT_EQ(key[1], 0x0A);
+  EXPECT_EQ(key[2], 0x7F);
   EXPECT_EQ(key[15], 0x35);
 }
 
