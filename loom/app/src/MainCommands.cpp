@@ -52,7 +52,7 @@ const std::vector<CommandText> &CommandTexts() {
       {33055, "&Previous Message\tShift+F4", "Goto previous message", "Previous Message"},
       {33056, "Next &Warning\tF11", "Goto next warning or error", "Next Warning"},
       {33057, "Previous W&arning\tShift+F11", "", ""},
-      {34013, "Save &MIBs\tCtrl+Shit+S", "Save compiled MIB Modules", "Save MIBs"},
+      {34013, "Save &MIBs\tCtrl+Shift+S", "Save compiled MIB Modules", "Save MIBs"},
       {34014, "&Batch Compile", "Batch compile selected MIB modules", "Batch compile selected MIB modules"},
       {34015, "", "View SMI definition of selected node", "Go To Source"},
       {34016, "&User manual", "Display User manual", "User manual"},

@@ -342,7 +342,7 @@ TEST_F(LoomWindow, MenuKeysAndToolBar) {
     }
   }
   EXPECT_NE(FindCommandText(ID_SAVE_MIBS), nullptr);
-  EXPECT_STREQ(FindCommandText(ID_SAVE_MIBS)->menu, "Save &MIBs\tCtrl+Shit+S");
+  EXPECT_STREQ(FindCommandText(ID_SAVE_MIBS)->menu, "Save &MIBs\tCtrl+Shift+S");
   EXPECT_STREQ(FindCommandText(33042)->prompt, "Clears the selectin on not compiled items");
   EXPECT_STREQ(FindCommandText(33057)->prompt, "");
 
