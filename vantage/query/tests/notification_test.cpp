@@ -132,6 +132,83 @@ TEST_F(NotificationTest, SnmpV3TrapUnderTheLocalEngineIdentifier) {
   EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
 }
 
+// An SNMPv3 inform learns the receiver's engine identifier first (the
+// receiver knows the user under its own), is then taken and acknowledged;
+// with a wrong password the receiver drops it and the query times out
+// instead of reporting success.
+TEST_F(NotificationTest, SnmpV3InformDiscoversTheReceiverAndIsAcknowledged) {
+  struct Case {
+    const char *password;
+    bool acknowledged;
+  };
+  for (const Case &c : {Case{kxtest::kInformPassword, true}, Case{"wrongpassword9", false}}) {
+    SCOPED_TRACE(c.password);
+    TAgentProfile ap;
+    LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv3);
+    // Time enough for a loaded machine where the inform is taken; a short
+    // wait where the receiver drops it.
+    ap.dwFTimeout = c.acknowledged ? 5 : 1;
+    ap.dwFRetransmits = 1;
+    UsmUser(ap, kxtest::kInformUser, apHmacSha, c.password, ppCfbAes128, c.password);
+    auto inform = Notification(ap, SNMP_PDU_INFORM);
+    AddV2Bindings(*inform);
+    bool acknowledged = false, timedOut = false;
+    int synchronizations = 0;
+    inform->FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                 HSNMP_PDU, HSNMP_VBL) { acknowledged = true; };
+    inform->FOnSnmpSynchronize = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                     HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { ++synchronizations; };
+    inform->FOnSnmpTimeout = [&](TSnmpQuery *) { timedOut = true; };
+    inform->FOnSnmpError = [&](TSnmpQuery *) { timedOut = true; };
+    inform->FOnSnmpProtocolReport = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,
+                                        HSNMP_CONTEXT, HSNMP_PDU, HSNMP_VBL, int32_t,
+                                        int32_t) { timedOut = true; };
+    ASSERT_TRUE(inform->DoQuery(false, false));
+    ASSERT_TRUE(RunUntil([&] { return acknowledged || timedOut; }, 30000));
+    EXPECT_EQ(acknowledged, c.acknowledged);
+    EXPECT_EQ(synchronizations, 1);
+    if (c.acknowledged) {
+      std::string line;
+      ASSERT_TRUE(receiver_->WaitForLine(kxtest::kInformUser, 10000, &line))
+          << ::testing::PrintToString(receiver_->Lines());
+      EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
+    }
+  }
+}
+
+// A query that has learnt the receiver's engine identifier (an inform, or a
+// contact, went there first) still sends its SNMPv3 trap under the local
+// engine identifier: the receiver knows the trap user only there.
+TEST_F(NotificationTest, SnmpV3TrapAfterDiscoveryKeepsTheLocalEngineIdentifier) {
+  TrapPreferences preferences;
+  SetVantagePreferences(&preferences);
+  TAgentProfile ap;
+  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv3);
+  UsmUser(ap, kxtest::kTrapUser, apHmacSha, kxtest::kTrapPassword, ppCfbAes128, kxtest::kTrapPassword);
+  auto q = Notification(ap, SNMP_PDU_INFORM);
+  AddV2Bindings(*q);
+  bool answered = false;
+  auto done = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                  HSNMP_VBL, int32_t, int32_t) { answered = true; };
+  q->FOnSnmpProtocolReport = done;
+  q->FOnSnmpProtocolError = done;
+  q->FOnSnmpTimeout = [&](TSnmpQuery *) { answered = true; };
+  q->FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                          HSNMP_VBL) { answered = true; };
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return answered; }, 15000));
+  ASSERT_TRUE(q->bEngineIdValid);
+
+  q->nFSnmpOperation = SNMP_PDU_TRAP;
+  q->ClearBindings();
+  AddV2Bindings(*q);
+  ASSERT_TRUE(q->DoQuery(false, false));
+  std::string line;
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line))
+      << ::testing::PrintToString(receiver_->Lines());
+  EXPECT_NE(line.find(kxtest::kTrapUser), std::string::npos) << line;
+}
+
 // An SNMPv1 trap whose enterprise text is not an OID the engine takes (a
 // letter among the arcs, more than 128 arcs) is refused before it is sent:
 // it does not go out with an empty enterprise in its place.
