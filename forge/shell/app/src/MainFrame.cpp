@@ -705,6 +705,9 @@ CForgeApp::CForgeApp()
   RegisterForgeClasses();
   // The profile name carries the version; the messages read "Forge".
   SetAppTitle(QStringLiteral("Forge"));
+  // So do the message boxes the shared editor and tip windows title with the
+  // toolkit's program name, and the window class the taskbar groups by.
+  QCoreApplication::setApplicationName(QStringLiteral("Forge"));
   OnCommand(ID_FILE_IMPORT, [this] { OnFileImport(); });
   AddDocTemplate(std::make_unique<DocTemplate>(
       QStringLiteral("\nForge\nForge\nForge Files (*.frgx)\n.frgx\nForge.Document\nForge Document"),

@@ -95,6 +95,12 @@ TEST_F(StartupSteps, WithoutATipsFileOnlyABeep) {
   EXPECT_FALSE(dialog.NextButton()->isEnabled());
 }
 
+TEST_F(StartupSteps, MessagesAndTheWindowClassNameTheProgramForge) {
+  // The shared editor's and the tip window's message boxes take this caption.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Forge"));
+  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Forge"));
+}
+
 TEST(ForgeTips, TheTipsFileLiesBesideTheProgramAndHoldsTips) {
   const fs::path tips = kxtest::BinaryDir() / "forge.tip";
   ASSERT_TRUE(fs::exists(kxtest::BinaryDir() / "forge"));
