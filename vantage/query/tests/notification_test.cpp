@@ -53,6 +53,23 @@ class NotificationTest : public QueryTest {
     q.AddBinding(b, id);
   }
 
+  // A profile of the SNMPv3 trap user to the receiver, the local
+  // notification engine's ID configured.
+  void V3TrapProfile(TAgentProfile &ap) {
+    SetVantagePreferences(&trapPreferences_);
+    LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv3);
+    UsmUser(ap, kxtest::kTrapUser, apHmacSha, kxtest::kTrapPassword, ppCfbAes128, kxtest::kTrapPassword);
+  }
+  // The receiver logged an SNMPv3 coldStart trap of the trap user.
+  void ExpectV3TrapLine() {
+    std::string line;
+    ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line))
+        << ::testing::PrintToString(receiver_->Lines());
+    EXPECT_NE(line.find(kxtest::kTrapUser), std::string::npos) << line;
+    EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
+  }
+
+  TrapPreferences trapPreferences_;
   std::unique_ptr<kxtest::Snmptrapd> receiver_;
 };
 
@@ -117,19 +134,12 @@ TEST_F(NotificationTest, SnmpV2cTrapAndAcknowledgedInform) {
 }
 
 TEST_F(NotificationTest, SnmpV3TrapUnderTheLocalEngineIdentifier) {
-  TrapPreferences preferences;
-  SetVantagePreferences(&preferences);
   TAgentProfile ap;
-  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv3);
-  UsmUser(ap, kxtest::kTrapUser, apHmacSha, kxtest::kTrapPassword, ppCfbAes128, kxtest::kTrapPassword);
+  V3TrapProfile(ap);
   auto trap = Notification(ap, SNMP_PDU_TRAP);
   AddV2Bindings(*trap);
   ASSERT_TRUE(trap->DoQuery(false, false));
-  std::string line;
-  ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line))
-      << ::testing::PrintToString(receiver_->Lines());
-  EXPECT_NE(line.find(kxtest::kTrapUser), std::string::npos) << line;
-  EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
+  ExpectV3TrapLine();
 }
 
 // An SNMPv3 inform learns the receiver's engine identifier first (the
@@ -180,11 +190,8 @@ TEST_F(NotificationTest, SnmpV3InformDiscoversTheReceiverAndIsAcknowledged) {
 // contact, went there first) still sends its SNMPv3 trap under the local
 // engine identifier: the receiver knows the trap user only there.
 TEST_F(NotificationTest, SnmpV3TrapAfterDiscoveryKeepsTheLocalEngineIdentifier) {
-  TrapPreferences preferences;
-  SetVantagePreferences(&preferences);
   TAgentProfile ap;
-  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv3);
-  UsmUser(ap, kxtest::kTrapUser, apHmacSha, kxtest::kTrapPassword, ppCfbAes128, kxtest::kTrapPassword);
+  V3TrapProfile(ap);
   auto q = Notification(ap, SNMP_PDU_INFORM);
   AddV2Bindings(*q);
   bool answered = false;
@@ -203,10 +210,7 @@ TEST_F(NotificationTest, SnmpV3TrapAfterDiscoveryKeepsTheLocalEngineIdentifier) 
   q->ClearBindings();
   AddV2Bindings(*q);
   ASSERT_TRUE(q->DoQuery(false, false));
-  std::string line;
-  ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line))
-      << ::testing::PrintToString(receiver_->Lines());
-  EXPECT_NE(line.find(kxtest::kTrapUser), std::string::npos) << line;
+  ExpectV3TrapLine();
 }
 
 // An SNMPv1 trap whose enterprise text is not an OID the engine takes (a
