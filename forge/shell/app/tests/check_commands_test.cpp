@@ -184,8 +184,8 @@ ModalAnswers::Answer Continue(bool go) {
 class CheckCommands : public forgetest::ForgeProgramTest {
  protected:
   static void SetUpTestSuite() {
-    suite_ = new kxtest::TempEnvironment;
-    const fs::path src = suite_->Path("src");
+    suite_ = std::make_unique<forgetest::SuiteModules>();
+    const fs::path src = suite_->Src();
     forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "RFC1155-SMI.mib",
                                        "RFC-1212.mib", "RFC-1215.mib", "RFC1213-MIB.mib", "STANDARD-MIB.mib"});
     forgetest::WriteFile(src / "HA-CLEAN-MIB.mib", kCleanModule);
@@ -203,14 +203,9 @@ class CheckCommands : public forgetest::ForgeProgramTest {
     info = Replaced(info, "enterprises 99991", "enterprises 99990");
     info = Replaced(info, "DESCRIPTION \"A count.\"", "DESCRIPTION \"\"");
     forgetest::WriteFile(src / "HA-INFO-MIB.mib", info);
-    compiled_ = new std::string(
-        kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, suite_->Path("db")));
+    suite_->Compile();
   }
-  static void TearDownTestSuite() {
-    VltUnloadAllModules();
-    delete compiled_;
-    delete suite_;
-  }
+  static void TearDownTestSuite() { suite_.reset(); }
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -223,8 +218,8 @@ class CheckCommands : public forgetest::ForgeProgramTest {
   }
   // The compiled module as a new, active document.
   ForgeDocument *Open(const std::string &module) {
-    const fs::path database = suite_->Path("db") / (module + ".smidb");
-    EXPECT_TRUE(fs::exists(database)) << *compiled_;
+    const fs::path database = suite_->Db() / (module + ".smidb");
+    EXPECT_TRUE(fs::exists(database)) << suite_->Output();
     ForgeDocument *doc = app->OpenCompiledModule(Q(database));
     EXPECT_NE(doc, nullptr) << (told.Asked().empty() ? std::string() : told.Asked().back().text);
     Flush();
@@ -266,19 +261,17 @@ class CheckCommands : public forgetest::ForgeProgramTest {
   std::string ExportAndLint(ForgeDocument &doc, const std::string &name) {
     ForgeOptions options;
     options.performCheck = 0;
-    const fs::path out = suite_->Path("src") / (name + ".mib");
+    const fs::path out = suite_->Src() / (name + ".mib");
     ExportOutcome outcome = ExportToFile(doc.Model(), options, out.string(), false);
     EXPECT_EQ(outcome.result, 1) << outcome.message;
-    return Lint(out, suite_->Path("src"));
+    return Lint(out, suite_->Src());
   }
 
   kxtest::TempEnvironment env;
   PolicyQuestions told;
-  static kxtest::TempEnvironment *suite_;
-  static std::string *compiled_;
+  static std::unique_ptr<forgetest::SuiteModules> suite_;
 };
-kxtest::TempEnvironment *CheckCommands::suite_ = nullptr;
-std::string *CheckCommands::compiled_ = nullptr;
+std::unique_ptr<forgetest::SuiteModules> CheckCommands::suite_;
 
 // A module without findings: the summary names the suppressed kinds, no
 // dialog comes up and the report list is emptied.

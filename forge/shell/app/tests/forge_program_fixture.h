@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+#include "vault/vault.h"
 
 namespace forgetest {
 
@@ -28,6 +33,29 @@ inline void FlushForgeEvents() {
     QApplication::processEvents();
   }
 }
+
+// The modules a whole test suite compiles once: the sources it puts in Src()
+// become databases in Db(); the loaded modules go with it.
+class SuiteModules {
+ public:
+  SuiteModules() = default;
+  ~SuiteModules() { VltUnloadAllModules(); }
+  SuiteModules(const SuiteModules &) = delete;
+  SuiteModules &operator=(const SuiteModules &) = delete;
+
+  std::filesystem::path Path(const std::string &relative) const { return env_.Path(relative); }
+  std::filesystem::path Src() const { return env_.Path("src"); }
+  std::filesystem::path Db() const { return env_.Path("db"); }
+  // Runs anvil over Src(); what it printed stays in Output().
+  void Compile() {
+    output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), Src(), Db());
+  }
+  const std::string &Output() const { return output_; }
+
+ private:
+  kxtest::TempEnvironment env_;
+  std::string output_;
+};
 
 class ForgeProgramTest : public testing::Test {
  protected:

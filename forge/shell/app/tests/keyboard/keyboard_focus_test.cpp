@@ -32,17 +32,11 @@ class KeyboardFocus : public forgetest::ForgeProgramTest {
  protected:
   // The wizard's preview draws the module the new one registers under.
   static void SetUpTestSuite() {
-    suite_ = new kxtest::TempEnvironment;
-    const std::filesystem::path src = suite_->Path("src");
-    forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
-    compiled_ = new std::string(
-        kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, suite_->Path("db")));
+    suite_ = std::make_unique<forgetest::SuiteModules>();
+    forgetest::CopyCorpusModules(suite_->Src(), {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
+    suite_->Compile();
   }
-  static void TearDownTestSuite() {
-    VltUnloadAllModules();
-    delete compiled_;
-    delete suite_;
-  }
+  static void TearDownTestSuite() { suite_.reset(); }
   void SetUp() override {
     StartProgram();
     ASSERT_NE(frame, nullptr);
@@ -61,12 +55,10 @@ class KeyboardFocus : public forgetest::ForgeProgramTest {
            (focus == child->TreeView() || child->TreeView()->isAncestorOf(focus));
   }
 
-  static kxtest::TempEnvironment *suite_;
-  static std::string *compiled_;
+  static std::unique_ptr<forgetest::SuiteModules> suite_;
 };
 
-kxtest::TempEnvironment *KeyboardFocus::suite_ = nullptr;
-std::string *KeyboardFocus::compiled_ = nullptr;
+std::unique_ptr<forgetest::SuiteModules> KeyboardFocus::suite_;
 
 // The wizard finished as a user finishes it, Next on each page and Finish on
 // the last, message boxes answered with their first button.
@@ -103,7 +95,7 @@ TEST_F(KeyboardFocus, TheNewModulesTreeHasTheFocusWhenTheWizardCloses) {
   driver.start();
   ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_WIZARD));
   driver.stop();
-  ASSERT_TRUE(finished) << "the wizard did not reach Finish\n" << *compiled_;
+  ASSERT_TRUE(finished) << "the wizard did not reach Finish\n" << suite_->Output();
   ASSERT_EQ(Documents().size(), 1u);
   ASSERT_NE(ActiveChild(), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return FocusInActiveTree(); }, 5000))
