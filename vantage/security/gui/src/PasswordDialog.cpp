@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "kxqt/KeyLocks.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -296,6 +297,11 @@ TFormPasswordDlg::TFormPasswordDlg(QWidget *owner) : QDialog(owner) {
   connect(ButtonKey_, &QPushButton::clicked, this, [this] { ButtonKeyClick(); });
   connect(ButtonOk_, &QPushButton::clicked, this, [this] { Accept(); });
   connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
+  // A key released in any control may be Caps Lock itself.
+  for (QWidget *control :
+       std::initializer_list<QWidget *>{EditPassword_, EditPasswordConfirmation_, CheckBoxHideTyping_,
+                                        ButtonKey_, ButtonOk_, ButtonCancel_})
+    control->installEventFilter(this);
 }
 
 TFormPasswordDlg::~TFormPasswordDlg() {
@@ -314,9 +320,24 @@ bool TFormPasswordDlg::SetAuthProtocol(int nAuthProtocol) {
   return true;
 }
 
+void TFormPasswordDlg::UpdateCapsLockNote() {
+  LabelCapsLock_->setText(kx::qt::CapsLockOn()
+                              ? QStringLiteral("Note: Caps Lock is active. Passwords are case-sensitive.")
+                              : QString());
+}
+
+bool TFormPasswordDlg::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::KeyRelease) UpdateCapsLockNote();
+  return QDialog::event(event);
+}
+
+bool TFormPasswordDlg::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyRelease) UpdateCapsLockNote();
+  return QDialog::eventFilter(watched, event);
+}
+
 void TFormPasswordDlg::showEvent(QShowEvent *event) {
-  // The windowing system does not tell the Caps Lock state here: no note.
-  LabelCapsLock_->clear();
+  UpdateCapsLockNote();
   const bool editing = SecurityWindowPreferences().bEnableAuthPrivKeyEditing;
   ButtonKey_->setVisible(editing);
   ButtonKey_->setEnabled(editing);

@@ -23,6 +23,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "dialog_driver.h"
+#include "kxqt/KeyLocks.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
 #include "query/AgentProfile.h"
@@ -128,6 +129,45 @@ TEST_F(SecurityWindowsTest, PasswordDialogTypedPasswordsAndMismatch) {
   EXPECT_EQ(Bytes(hex, hex + len), (Bytes{1, 2}));
   dialog.CheckBoxHideTyping()->click();
   EXPECT_EQ(dialog.EditPassword()->echoMode(), QLineEdit::Normal);
+}
+
+// The Caps Lock note follows the lock on showing, on activation and after a
+// key released in any control of the dialog or in the dialog itself.
+TEST_F(SecurityWindowsTest, PasswordDialogCapsLockNoteFollowsTheLock) {
+  bool capsLock = true;
+  kx::qt::SetCapsLockProbe([&capsLock] { return capsLock; });
+  struct ProbeReset {
+    ~ProbeReset() { kx::qt::SetCapsLockProbe(nullptr); }
+  } reset;
+  const QString note = "Note: Caps Lock is active. Passwords are case-sensitive.";
+  TFormPasswordDlg dialog;
+  dialog.SetCaption("Password For Authentication Protocol", true);
+  dialog.show();
+  EXPECT_EQ(dialog.LabelCapsLock()->text(), note) << "on showing";
+
+  struct Step {
+    const char *where;
+    QWidget *receiver;
+    bool lockOn;
+  };
+  const Step steps[] = {
+      {"password box", dialog.EditPassword(), false},
+      {"confirmation box", dialog.EditPasswordConfirmation(), true},
+      {"hide typing box", dialog.CheckBoxHideTyping(), false},
+      {"OK button", dialog.ButtonOk(), true},
+      {"the dialog itself", &dialog, false},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.where);
+    capsLock = step.lockOn;
+    QTest::keyRelease(step.receiver, Qt::Key_CapsLock);
+    EXPECT_EQ(dialog.LabelCapsLock()->text(), step.lockOn ? note : QString());
+  }
+
+  capsLock = true;
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&dialog, &activate);
+  EXPECT_EQ(dialog.LabelCapsLock()->text(), note) << "on activation";
 }
 
 TEST_F(SecurityWindowsTest, KeyDialogPastesAndTypesAKey) {

@@ -91,6 +91,9 @@ class TFormPasswordDlg : public QDialog {
   [[nodiscard]] QLineEdit *EditPasswordConfirmation() const { return EditPasswordConfirmation_; }
   [[nodiscard]] QCheckBox *CheckBoxHideTyping() const { return CheckBoxHideTyping_; }
   [[nodiscard]] QLabel *LabelKeySource() const { return LabelKeySource_; }
+  // "Note: Caps Lock is active. Passwords are case-sensitive." while Caps
+  // Lock is on; followed on showing, activation and every key release.
+  [[nodiscard]] QLabel *LabelCapsLock() const { return LabelCapsLock_; }
   [[nodiscard]] QPushButton *ButtonKey() const { return ButtonKey_; }
   [[nodiscard]] QPushButton *ButtonOk() const { return ButtonOk_; }
   void ButtonKeyClick();
@@ -99,10 +102,13 @@ class TFormPasswordDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void Accept();
   void TextChanged();
+  void UpdateCapsLockNote();
 
   QLineEdit *EditPassword_;
   QLineEdit *EditPasswordConfirmation_;
