@@ -26,6 +26,7 @@
 #include "kxdocview/Document.h"
 #include "kxdocview/StatusBar.h"
 #include "kxdocview/View.h"
+#include "kxqt/KeyLocks.h"
 
 namespace kx::docview {
 
@@ -116,7 +117,21 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
   OnUpdateCommand(ID_VIEW_STATUS_BAR,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(statusBar_->isVisible()); });
   for (int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
-    OnUpdateCommand(id, [this, id](kx::qt::CommandUi &ui) { ui.Enable(keyLockProbe_ && keyLockProbe_(id)); });
+    OnUpdateCommand(id, [this, id](kx::qt::CommandUi &ui) { ui.Enable(KeyLockOn(id)); });
+  }
+}
+
+bool MdiFrame::KeyLockOn(int indicatorId) const {
+  if (keyLockProbe_) return keyLockProbe_(indicatorId);
+  switch (indicatorId) {
+    case ID_INDICATOR_CAPS:
+      return kx::qt::KeyLockOn(kx::qt::KeyLock::Caps);
+    case ID_INDICATOR_NUM:
+      return kx::qt::KeyLockOn(kx::qt::KeyLock::Num);
+    case ID_INDICATOR_SCRL:
+      return kx::qt::KeyLockOn(kx::qt::KeyLock::Scroll);
+    default:
+      return false;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "kxdocview/ControlBar.h"
 #include "kxdocview/Notify.h"
 #include "kxdocview/StatusBar.h"
+#include "kxqt/KeyLocks.h"
 #include "notes_fixture.h"
 
 namespace {
@@ -216,6 +217,22 @@ TEST_F(Routing, IndicatorsShowTheirTextWhileEnabled) {
   EXPECT_EQ(status->GetPaneText(1), "");
   EXPECT_EQ(status->GetPaneText(2), "OVR") << "the view's update comes before the frame's";
   EXPECT_FALSE(frame->SetStatusIndicators({}));
+}
+
+// Without a probe of its own the frame asks the display, so a program's
+// status bar lights "CAP" while Caps Lock is on.
+TEST_F(Routing, IndicatorsFollowTheDisplaysLockKeysByDefault) {
+  ASSERT_TRUE(frame->SetStatusIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM}));
+  StatusBar *status = frame->GetStatusBar();
+  bool caps = true;
+  kx::qt::SetCapsLockProbe([&] { return caps; });
+  frame->UpdateCommands();
+  EXPECT_EQ(status->GetPaneText(1), "CAP");
+  EXPECT_EQ(status->GetPaneText(2), "") << "the offscreen display tells no Num Lock";
+  caps = false;
+  frame->UpdateCommands();
+  EXPECT_EQ(status->GetPaneText(1), "");
+  kx::qt::SetCapsLockProbe({});
 }
 
 TEST_F(Routing, MenuPromptsShowInTheMessagePane) {

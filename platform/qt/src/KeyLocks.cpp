@@ -17,12 +17,28 @@ std::function<bool()> &Probe() {
   return probe;
 }
 
-bool DisplayCapsLock() {
+xcb_connection_t *DisplayConnection() {
 #ifdef KX_HAVE_XCB
   auto *app = qGuiApp;
   auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+bool DisplayKeyLock(KeyLock key) {
+#ifdef KX_HAVE_XCB
+  xcb_connection_t *connection = DisplayConnection();
   if (!connection) return false;
+  if (key == KeyLock::Scroll) {
+    xcb_get_keyboard_control_reply_t *reply =
+        xcb_get_keyboard_control_reply(connection, xcb_get_keyboard_control(connection), nullptr);
+    if (!reply) return false;
+    const bool lit = (reply->led_mask & 0x4u) != 0;
+    std::free(reply);
+    return lit;
+  }
   const xcb_setup_t *setup = xcb_get_setup(connection);
   if (!setup) return false;
   const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
@@ -30,18 +46,21 @@ bool DisplayCapsLock() {
   xcb_query_pointer_reply_t *reply =
       xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screens.data->root), nullptr);
   if (!reply) return false;
-  const bool locked = (reply->mask & XCB_MOD_MASK_LOCK) != 0;
+  const uint16_t mask = key == KeyLock::Caps ? XCB_MOD_MASK_LOCK : XCB_MOD_MASK_2;
+  const bool locked = (reply->mask & mask) != 0;
   std::free(reply);
   return locked;
 #else
+  (void)key;
   return false;
 #endif
 }
 
 }  // namespace
 
-bool CapsLockOn() {
-  return Probe() ? Probe()() : DisplayCapsLock();
+bool KeyLockOn(KeyLock key) {
+  if (key == KeyLock::Caps && Probe()) return Probe()();
+  return DisplayKeyLock(key);
 }
 
 void SetCapsLockProbe(std::function<bool()> probe) {

@@ -94,7 +94,8 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   // The text of the message pane; the idle text is "Ready".
   void SetMessageText(const QString &text);
   void SetIdleMessage(const QString &text) { idleMessage_ = text; }
-  // Whether a lock key is on (Caps, Num, Scroll); none is known by default.
+  // Whether a lock key is on (Caps, Num, Scroll); by default the display
+  // tells (kxqt/KeyLocks.h), a probe set here answers in its place.
   void SetKeyLockProbe(std::function<bool(int indicatorId)> probe) { keyLockProbe_ = std::move(probe); }
 
   // Control bars.
@@ -142,6 +143,7 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   NotifyMap notifications_;
   QString idleMessage_ = QStringLiteral("Ready");
   std::function<bool(int)> keyLockProbe_;
+  bool KeyLockOn(int indicatorId) const;
   std::function<void(QMenuBar *)> defaultMenu_;
   const void *menuOwner_ = nullptr;
   bool menuBuilt_ = false;
