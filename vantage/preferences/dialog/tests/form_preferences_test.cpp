@@ -4,6 +4,7 @@
 // number checks through the edits, and the notification user page.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -173,6 +174,29 @@ TEST_F(FormPreferencesTest, EveryControlShowsTheStoredValue) {
       default:
         break;
     }
+  }
+}
+
+// The words on the pages, as the user reads them: a check box's own text, or
+// the label beside a box or list on the same page.
+TEST_F(FormPreferencesTest, ControlsCarryTheirCaptions) {
+  TFormPreferences &form = Open();
+  const struct {
+    const char *id;
+    const char *caption;
+  } cases[] = {
+      {"nFFormatOpaqueSingleStyle", "Single float format"},
+      {"nFFormatOpaqueDoubleStyle", "Double float format"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    QWidget *widget = form.Control(c.id);
+    ASSERT_NE(widget, nullptr);
+    QStringList shown;
+    if (auto *box = qobject_cast<QAbstractButton *>(widget)) shown << box->text();
+    for (QLabel *label : widget->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+      shown << label->text();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.caption))) << shown.join('|').toStdString();
   }
 }
 
