@@ -271,8 +271,8 @@ TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatu
     ASSERT_NE(edit, nullptr);
     QStringList edits;
     for (QAction *item : edit->actions()) edits << item->text();
-    for (const char *text :
-         {"&Undo\tCtrl+Z", "&Find...\tCtrl+F", "&Go To...\tCtrl+G", "&Toggle Bookmark\tF9"})
+    for (const char *text : {"&Undo\tCtrl+Z", "&Find...\tCtrl+F", "&Go To...\tCtrl+G", "&Toggle bookmark\tF9",
+                             "&Next bookmark\tF10", "&Previous bookmark\tF8", "&Clear bookmarks"})
       EXPECT_TRUE(edits.contains(QString::fromLatin1(text))) << text;
     QStringList files;
     for (QAction *item : frame.menuBar()->actions().front()->menu()->actions()) files << item->text();
