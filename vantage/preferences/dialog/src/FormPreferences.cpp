@@ -307,6 +307,21 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
         }
         auto *label = new QLabel(caption, content);
         binding->widget = label;
+        if (id == "NodeInfoVariableFont" || id == "NodeInfoFixedFont") {
+          // "Variable font:" / "Fixed font:", the font's name in that font and
+          // its own Font... button on one line, so each button sits by its font.
+          const bool fixed = id == "NodeInfoFixedFont";
+          auto *title = new QLabel(caption, content);
+          title->setObjectName(Q(id + "Caption"));
+          title->setMinimumWidth(90);
+          row->addWidget(title);
+          row->addWidget(label, 1);
+          auto *choose = new QPushButton("&Font...", content);
+          choose->setObjectName(fixed ? "BitBtnMibNodeInfoFixedFont" : "BitBtnMibNodeInfoVariableFont");
+          connect(choose, &QPushButton::clicked, this, [this, fixed] { model_.SelectNodeInfoFont(fixed); });
+          row->addWidget(choose);
+          break;
+        }
         row->addWidget(label, 1);
         break;
       }
@@ -353,11 +368,6 @@ void TFormPreferences::AddPageExtras(const std::string &tab, QVBoxLayout *layout
   } else if (tab == "DateTime") {
     row->addWidget(button("&Refresh", "ButtonGeneralDateTimeRefreshPreview",
                           [this] { model_.RefreshDateTimePreview(); }));
-  } else if (tab == "Node Info") {
-    row->addWidget(
-        button("&Font...", "BitBtnMibNodeInfoVariableFont", [this] { model_.SelectNodeInfoFont(false); }));
-    row->addWidget(
-        button("&Font...", "BitBtnMibNodeInfoFixedFont", [this] { model_.SelectNodeInfoFont(true); }));
   } else if (tab == "IEEE") {
     row->addWidget(
         button("Update OUI", "ButtonIeeeAssignedNumbersOui24Update", [this] { UpdateList(L::IeeeOui24); }));
@@ -683,9 +693,23 @@ void TFormPreferences::RefreshControls() {
         static_cast<TKxColorButton *>(widget)->SetColor(
             static_cast<COLORREF>(store_.ColorToRgb(state.number)));
         break;
-      case K::Label:
-        static_cast<QLabel *>(widget)->setText(state.text.empty() ? Q(spec.caption) : Q(state.text));
+      case K::Label: {
+        auto *label = static_cast<QLabel *>(widget);
+        label->setText(state.text.empty() ? Q(spec.caption) : Q(state.text));
+        const std::string id = spec.id;
+        if (id == "NodeInfoVariableFont" || id == "NodeInfoFixedFont") {
+          const TPreferenceFields &f = store_.EditFields();
+          const TPreferenceFont &font =
+              id == "NodeInfoFixedFont" ? f.FTmpMibNodeInfoFixedFont : f.FTmpMibNodeInfoVariableFont;
+          QFont shown = label->font();
+          if (!font.Name.empty()) shown.setFamily(Q(font.Name));
+          if (font.Size != 0) shown.setPointSize(font.Size < 0 ? -font.Size : font.Size);
+          label->setFont(shown);
+          if (auto *title = findChild<QLabel *>(Q(id + "Caption")))
+            title->setEnabled(model_.Enabled(spec.id));
+        }
         break;
+      }
     }
     widget->setEnabled(model_.Enabled(spec.id));
   }

@@ -337,6 +337,47 @@ TEST_F(FormPreferencesTest, ClearAllAsksFirst) {
   EXPECT_EQ(host_.historiesCleared, 0);
 }
 
+// Each font of the Node Info page: its caption, its name shown in that font
+// and its own Font... button on one line; the button changes only its font.
+TEST_F(FormPreferencesTest, NodeInfoFontsShowCaptionNameAndTheirOwnButton) {
+  TFormPreferences &form = Open();
+  Click("Node Info");
+  form.Model().Host().chooseFont = [](TPreferenceFont &font) {
+    font.Name = "Chosen Face";
+    font.Size = 14;
+    return true;
+  };
+  struct Case {
+    const char *label, *caption, *button, *other;
+  };
+  const Case cases[] = {
+      {"NodeInfoVariableFont", "Variable font:", "BitBtnMibNodeInfoVariableFont", "NodeInfoFixedFont"},
+      {"NodeInfoFixedFont", "Fixed font:", "BitBtnMibNodeInfoFixedFont", "NodeInfoVariableFont"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    auto *name = qobject_cast<QLabel *>(form.Control(c.label));
+    auto *caption = form.findChild<QLabel *>(QString(c.label) + "Caption");
+    QPushButton *button = form.Button(c.button);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(caption->text(), c.caption);
+    EXPECT_TRUE(caption->isVisible());
+    const QString before = name->text();
+    EXPECT_NE(before, c.caption) << "the name label shows the font, the caption stays beside it";
+    auto middle = [&form](QWidget *w) { return w->mapTo(&form, w->rect().center()).y(); };
+    EXPECT_LE(std::abs(middle(caption) - middle(name)), name->height() / 2);
+    EXPECT_LE(std::abs(middle(button) - middle(name)), button->height() / 2);
+    const QString other = qobject_cast<QLabel *>(form.Control(c.other))->text();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(name->text(), "Chosen Face, 14");
+    EXPECT_EQ(name->font().family(), "Chosen Face");
+    EXPECT_EQ(name->font().pointSize(), 14);
+    EXPECT_EQ(qobject_cast<QLabel *>(form.Control(c.other))->text(), other);
+  }
+}
+
 TEST_F(FormPreferencesTest, StartupOidPickerGivesADottedOidWithoutInstance) {
   TFormPreferences &form = Open();
   Click("MIB");
