@@ -258,11 +258,14 @@ CPrefTab1Dlg::CPrefTab1Dlg(PreferencesContext &context, QWidget *parent)
     }
     layout->addWidget(box, 0, group);
   }
-  traps_ = new QCheckBox(QStringLiteral("Export Traps as Notifications"), this);
+  auto *mosyBox = new QGroupBox(QStringLiteral("MOSY Output"), this);
+  auto *mosyLayout = new QVBoxLayout(mosyBox);
+  traps_ = new QCheckBox(QStringLiteral("Export Traps as Notifications"), mosyBox);
   traps_->setObjectName(QStringLiteral("Check1115"));
+  mosyLayout->addWidget(traps_);
   comments_ = new QCheckBox(QStringLiteral("Include Comments in Exports"), this);
   comments_->setObjectName(QStringLiteral("Check1151"));
-  layout->addWidget(traps_, 1, 0, 1, 2);
+  layout->addWidget(mosyBox, 1, 0, 1, 2);
   layout->addWidget(comments_, 2, 0, 1, 2);
   auto *titleBox = new QGroupBox(QStringLiteral("Report Wizard Title (index.html)"), this);
   auto *titleLayout = new QVBoxLayout(titleBox);

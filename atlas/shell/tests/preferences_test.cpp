@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +227,22 @@ TEST_F(PreferencesTest, ExportsPageColoursAndPaperSizeReachTheExporters) {
   for (size_t i = 0; i < kExportColours.size(); ++i) EXPECT_EQ(page.Colour(int(i)), kExportColours[i].defaultColour);
   EXPECT_FALSE(page.CommentsCheck()->isChecked());
   EXPECT_EQ(page.FormatList()->currentIndex(), 0);
+}
+
+TEST_F(PreferencesTest, ExportsPageControlsSitInTheirCaptionedGroups) {
+  CPrefTab1Dlg page(context_);
+  const auto groupOf = [](QWidget *control) {
+    for (QWidget *w = control->parentWidget(); w != nullptr; w = w->parentWidget())
+      if (auto *box = qobject_cast<QGroupBox *>(w)) return box->title();
+    return QString();
+  };
+  const std::vector<std::pair<QWidget *, QString>> cases = {
+      {page.SelectButton(0), "HTML"},         {page.SelectButton(4), "PDF"},
+      {page.TrapsCheck(), "MOSY Output"},     {page.TitleEdit(), "Report Wizard Title (index.html)"},
+      {page.FormatList(), "PDF Page Format"},
+  };
+  for (const auto &[control, group] : cases)
+    EXPECT_EQ(groupOf(control).toStdString(), group.toStdString()) << control->objectName().toStdString();
 }
 
 TEST_F(PreferencesTest, ExportPathsDefaultToTheExportsFolderAndFeedTheExportDialogs) {
