@@ -76,6 +76,21 @@ QString Tr(const char *text) {
   return QString::fromUtf8(text);
 }
 
+// The status-bar prompts of the export commands; the toolbar buttons'
+// tooltips are their texts ("Export", "Export Preview").
+QString ExportPrompt(int id) {
+  switch (id) {
+    case ID_EXPORT:
+      return Tr("Create source file");
+    case ID_EXPORT_PREVIEW:
+      return Tr("Preview source file");
+    case ID_EXPORT_HTML:
+      return Tr("Create HTML source file");
+    default:
+      return {};
+  }
+}
+
 constexpr const char *kForgeTemplate = "Software\\Korinex\\InstallTemplate\\Forge";
 constexpr const char *kCompilerSettings = "Software\\Korinex\\Anvil\\7.0\\Settings";
 constexpr const char *kCompilerTemplate = "Software\\Korinex\\InstallTemplate\\Anvil\\7.0\\Settings";
@@ -355,11 +370,13 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
   file->addAction(CreateAction(ID_FILE_SAVE, Tr("&Save\tCtrl+S"), file, QKeySequence(Tr("Ctrl+S"))));
   file->addAction(CreateAction(ID_FILE_SAVE_AS, Tr("Save &As..."), file));
   file->addSeparator();
-  file->addAction(CreateAction(ID_EXPORT, Tr("&Export...\tCtrl+E"), file, QKeySequence(Tr("Ctrl+E"))));
+  file->addAction(CreateAction(ID_EXPORT, Tr("&Export...\tCtrl+E"), file, QKeySequence(Tr("Ctrl+E")),
+                               ExportPrompt(ID_EXPORT)));
   file->addAction(CreateAction(ID_EXPORT_PREVIEW, Tr("Export Previe&w\tCtrl+Shift+E"), file,
-                               QKeySequence(Tr("Ctrl+Shift+E"))));
+                               QKeySequence(Tr("Ctrl+Shift+E")), ExportPrompt(ID_EXPORT_PREVIEW)));
   // The HTML page of the module: the document's command without a key.
-  file->addAction(CreateAction(ID_EXPORT_HTML, Tr("Export to &HTML..."), file));
+  file->addAction(
+      CreateAction(ID_EXPORT_HTML, Tr("Export to &HTML..."), file, {}, ExportPrompt(ID_EXPORT_HTML)));
   file->addSeparator();
   file->addAction(CreateAction(ID_FILE_PRINT, Tr("&Print...\tCtrl+P"), file, QKeySequence(Tr("Ctrl+P"))));
   file->addAction(CreateAction(ID_FILE_PRINT_PREVIEW, Tr("Print Pre&view"), file));
@@ -501,7 +518,7 @@ void CMainFrame::BuildToolBar() {
       });
       continue;
     }
-    QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
+    QAction *action = CreateAction(b.id, Tr(b.text), toolbar_, {}, ExportPrompt(b.id));
     auto icon = icons.constFind(b.icon);
     if (icon == icons.constEnd()) icon = icons.insert(b.icon, StandardIconReadWhenPainted(*style(), b.icon));
     action->setIcon(*icon);

@@ -1074,6 +1074,42 @@ TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
                 "Additional Properties,Node Preview,|,Run Korinex Anvil,Help Topics"));
 }
 
+// Pointing at an export command, in the File menu or on the toolbar, says
+// what it does in the status bar; the toolbar button's tooltip names it.
+TEST_F(ForgeShell, ExportCommandsShowTheirPromptsInTheStatusBar) {
+  const struct {
+    int id;
+    const char *prompt;
+    const char *tooltip;  // nullptr: no toolbar button
+  } rows[] = {
+      {ID_EXPORT, "Create source file", "Export"},
+      {ID_EXPORT_PREVIEW, "Preview source file", "Export Preview"},
+      {ID_EXPORT_HTML, "Create HTML source file", nullptr},
+  };
+  for (const auto &row : rows) {
+    const std::vector<QAction *> actions = frame->Commands().Actions(row.id);
+    ASSERT_FALSE(actions.empty()) << row.prompt;
+    bool onToolbar = false;
+    bool inMenu = false;
+    for (QAction *action : actions) {
+      QWidget *shownIn = frame->ToolBar()->widgetForAction(action);
+      if (shownIn != nullptr) {
+        onToolbar = true;
+        EXPECT_EQ(shownIn->toolTip().toStdString(), row.tooltip);
+      }
+      // A menu tells the bar it was opened from, as when the mouse is on the item.
+      for (QObject *object : action->associatedObjects())
+        if (qobject_cast<QMenu *>(object) != nullptr) shownIn = frame->menuBar(), inMenu = true;
+      if (shownIn == nullptr) continue;  // a key of the frame only
+      frame->SetMessageText(QStringLiteral("Ready"));
+      ASSERT_TRUE(action->showStatusText(shownIn)) << row.prompt;
+      EXPECT_EQ(frame->GetStatusBar()->GetPaneText(0).toStdString(), row.prompt);
+    }
+    EXPECT_TRUE(inMenu) << row.prompt;
+    EXPECT_EQ(onToolbar, row.tooltip != nullptr) << row.prompt;
+  }
+}
+
 TEST_F(ForgeShell, BarsAreDockedAndTheirTogglesFollow) {
   EXPECT_EQ(frame->dockWidgetArea(frame->ComponentBar()), Qt::RightDockWidgetArea);
   EXPECT_EQ(frame->dockWidgetArea(frame->NodePreviewBar()), Qt::BottomDockWidgetArea);
