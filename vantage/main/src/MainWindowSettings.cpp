@@ -32,6 +32,7 @@
 #include "kxqt/StatusPanels.h"
 #include "main/BookmarksData.h"
 #include "main/MainMibParts.h"
+#include "main/MibPage.h"
 #include "main/PingPage.h"
 #include "main/ResultsView.h"
 #include "main/Splash.h"
@@ -229,6 +230,10 @@ constexpr char kLayout[] = "Layouts\\Vantage";
 constexpr char kPing[] = "Preferences\\Ping";
 constexpr char kModules[] = "HistoryLists\\MIB Modules";
 constexpr char kPlacementKey[] = "SOFTWARE\\Korinex\\Vantage\\2.0\\Layouts\\Vantage";
+// The values of the module lists' column widths in "Layouts\Vantage": the
+// loaded list's five, the registered list's one and the group list's two.
+constexpr std::array<const char *, 8> kModuleColumnValues = {"LMCOL_0", "LMCOL_1", "LMCOL_2", "LMCOL_3",
+                                                             "LMCOL_4", "RMCOL_0", "RGCOL_0", "RGCOL_1"};
 
 TRegistryIniFile Ini() {
   return TRegistryIniFile::VantageSettings();
@@ -269,6 +274,9 @@ void TZormVT32::ReadRegIniFormCreate() {
   const int width = ini.ReadInteger(kLayout, "Width", Scale(800));
   const int height = ini.ReadInteger(kLayout, "Height", Scale(600));
   resize(BoundedToScreen(width, height, QPoint(left, top)));
+  // A width never stored (or not positive) keeps the list's own width.
+  for (size_t i = 0; i < kModuleColumnValues.size(); ++i)
+    storedModuleColumnWidths_[i] = std::max(0, ini.ReadInteger(kLayout, kModuleColumnValues[i], 0));
   if (top > 0 && left > 0) {
     move(left, top);
   } else if (!ini.ValueExists(kLayout, "Top") && QGuiApplication::primaryScreen()) {
@@ -511,6 +519,18 @@ void TZormVT32::WriteRegIniFormHide() {
   }
 }
 
+std::vector<TZormVT32::ModuleListColumn> TZormVT32::ModuleListColumns() const {
+  std::vector<ModuleListColumn> columns;
+  const std::array<TMibModuleListView *, 8> lists = {
+      ListViewLoadedMibModules,    ListViewLoadedMibModules,   ListViewLoadedMibModules,
+      ListViewLoadedMibModules,    ListViewLoadedMibModules,   ListViewRegisteredMibModules,
+      ListViewRegisteredMibGroups, ListViewRegisteredMibGroups};
+  const std::array<int, 8> indexes = {0, 1, 2, 3, 4, 0, 0, 1};
+  for (size_t i = 0; i < lists.size(); ++i)
+    if (lists[i]) columns.push_back({lists[i], indexes[i], kModuleColumnValues[i]});
+  return columns;
+}
+
 void TZormVT32::WriteRegIni() {
   WriteRegIniFormHide();
   const TRegistryIniFile ini = Ini();
@@ -518,6 +538,8 @@ void TZormVT32::WriteRegIni() {
   (void)ini.WriteInteger(kLayout, "Left", x());
   (void)ini.WriteInteger(kLayout, "Width", width());
   (void)ini.WriteInteger(kLayout, "Height", height());
+  for (const auto &[list, column, value] : ModuleListColumns())
+    (void)ini.WriteInteger(kLayout, value, list->columnWidth(column));
   (void)ini.WriteInteger(kLayout, "Query horizontal splitter", ArborHigherFor_);
   (void)ini.WriteInteger(kLayout, "Query vertical splitter", ArborWidherFor_);
   (void)ini.WriteInteger(kLayout, "Vertical split", VerticalSplitBox->isChecked() ? 1 : 0);
@@ -617,6 +639,13 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   if (seams_.refreshModuleLists) seams_.refreshModuleLists();
   SplashSetStatusAndPause("Loading MIB modules...");
   mibParts_->StartUpLoad(ReadRegIniModules(), IsSplashShown());
+  // The module lists' stored column widths, over the widths the start-up
+  // refresh fitted to the lists' texts.
+  {
+    size_t i = 0;
+    for (const auto &[list, column, value] : ModuleListColumns())
+      if (const int width = storedModuleColumnWidths_[i++]; width > 0) list->setColumnWidth(column, width);
+  }
   SplashSetStatusAndPause("");
   if (preferences_.bArborOpenAtOid() && seams_.openTreeAtOid) {
     ArborView->clearSelection();

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <chrono>
 #include <csignal>
@@ -205,6 +206,62 @@ TEST_F(MainWindowTest, LayoutPingAndAgentHistorySurviveARestart) {
   ASSERT_GE(w.AgentHistory().Count(), 2);
   EXPECT_EQ(w.AgentHistory().Item(0), "192.0.2.8");
   EXPECT_EQ(w.AgentHistory().Item(1), "192.0.2.7");
+}
+
+// The column widths of the MIB page's three module lists are written under
+// their values of "Layouts\Vantage" and come back at the next start, over
+// the widths the lists fit to their texts.
+TEST_F(MainWindowTest, ModuleListColumnWidthsSurviveARestart) {
+  struct Column {
+    const char *list;
+    int column;
+    const char *value;
+    bool restored;  // false: the list's last column, which takes the rest
+  };
+  const Column columns[] = {
+      {"ListViewLoadedMibModules", 0, "LMCOL_0", true},
+      {"ListViewLoadedMibModules", 1, "LMCOL_1", true},
+      {"ListViewLoadedMibModules", 2, "LMCOL_2", true},
+      {"ListViewLoadedMibModules", 3, "LMCOL_3", true},
+      {"ListViewLoadedMibModules", 4, "LMCOL_4", false},
+      {"ListViewRegisteredMibModules", 0, "RMCOL_0", false},
+      {"ListViewRegisteredMibGroups", 0, "RGCOL_0", true},
+      {"ListViewRegisteredMibGroups", 1, "RGCOL_1", true},
+  };
+  auto list = [](TZormVT32 &w, const char *name) {
+    return w.findChild<QTreeView *>(QString::fromUtf8(name));
+  };
+  std::vector<int> widths;
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    for (const Column &c : columns) {
+      QTreeView *view = list(w, c.list);
+      ASSERT_NE(view, nullptr) << c.list;
+      // Wider than the list made it, so no fitting at the next start widens it further.
+      if (c.restored) view->setColumnWidth(c.column, view->columnWidth(c.column) + 37 + 11 * c.column);
+      widths.push_back(view->columnWidth(c.column));
+    }
+    (void)v.Program().ShutDown();
+  }
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  for (size_t i = 0; i < std::size(columns); ++i) {
+    const int stored = settings.ReadInteger("Layouts\\Vantage", columns[i].value, -1);
+    if (columns[i].restored) {
+      EXPECT_EQ(stored, widths[i]) << columns[i].value;
+    } else {
+      EXPECT_GT(stored, 0) << columns[i].value;
+    }
+  }
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  for (size_t i = 0; i < std::size(columns); ++i) {
+    if (columns[i].restored) {
+      EXPECT_EQ(list(v.Window(), columns[i].list)->columnWidth(columns[i].column), widths[i])
+          << columns[i].value;
+    }
+  }
 }
 
 // View > Toolbar and View > Status Line hide and show their bars from the

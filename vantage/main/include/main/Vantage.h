@@ -734,6 +734,15 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   int32_t ArborHigherFor_ = 0;
   int32_t ArborWidherFor_ = 0;
   int32_t MIBSplitterTop_ = 150;
+  // The module lists' column widths read at creation and applied at the
+  // first show (0: none stored); the lists and their value names.
+  std::array<int, 8> storedModuleColumnWidths_{};
+  struct ModuleListColumn {
+    TMibModuleListView *list;
+    int column;
+    const char *value;
+  };
+  [[nodiscard]] std::vector<ModuleListColumn> ModuleListColumns() const;
   int32_t TabSheetSplitterStartDragY_ = 0;
   bool TabSheetSplitterDragging_ = false;
   TAlarmStates AlarmState_ = TAS_NORMAL;
