@@ -90,7 +90,7 @@ TFormInfoProperties::TFormInfoProperties(QWidget *owner)
   };
   ChooseLogFile = [this](const std::string &current) {
     return QFileDialog::getSaveFileName(this, "Log file", QString::fromStdString(current),
-                                        "Comma Sepatrated Values (*.CSV);;All files (*)")
+                                        "Comma Separated Values (*.csv *.CSV);;All files (*)")
         .toStdString();
   };
   AskSave = [this] {
