@@ -65,7 +65,11 @@ class ViewFindDlg : public select::CArborFindDlg {
 };
 
 ViewFindDlg *FindDialogOf(ForgeView &view) {
-  if (auto *dialog = view.findChild<ViewFindDlg *>(QString(), Qt::FindDirectChildrenOnly)) return dialog;
+  // Looked up by its C++ type: these classes carry no meta-object of their
+  // own, so a Qt cast would take any dialog child of the view (the balloon
+  // beside "Invalid or missing items") for the Find dialog.
+  for (QObject *child : view.children())
+    if (auto *dialog = dynamic_cast<ViewFindDlg *>(child)) return dialog;
   const kx::docview::Profile *profile =
       kx::docview::Application::Instance() != nullptr ? &kx::docview::Application::Instance()->GetProfile() : nullptr;
   return new ViewFindDlg(view, new ViewFindHost(view), profile);

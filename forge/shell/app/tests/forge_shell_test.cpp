@@ -2370,5 +2370,21 @@ TEST_F(ForgeShell, TheInvalidFolderGetsItsBalloonOnce) {
   EXPECT_TRUE(quiet->findChildren<forms::CBalloonDlg *>().isEmpty());
 }
 
+// Find and Find Next open the view's Find dialog while the balloon beside
+// "Invalid or missing items" is still up: the balloon, another dialog child
+// of the view, is not taken for the Find dialog.
+TEST_F(ForgeShell, FindOpensItsDialogWhileTheInvalidItemsBalloonIsShown) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  view->Editor()->Tree().CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_EQ(view->findChildren<forms::CBalloonDlg *>().size(), 1);
+  kxtest::ShowAndCancelDialogHost host;
+  kx::docview::ScopedDialogHost scope(host);
+  ASSERT_TRUE(frame->ExecuteCommand(kx::docview::ID_EDIT_FIND));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FIND_NEXT));
+  EXPECT_EQ(host.titles, (QStringList{"Find", "Find"}));
+}
+
 }  // namespace
 }  // namespace forge::shell
