@@ -698,7 +698,7 @@ int FormModel::ChangeLastSubId(uint32_t arc) {
         std::snprintf(text, sizeof text, "%s%u", dotted.empty() ? "" : ".", a);
         dotted += text;
       }
-      Say(Format("Node with OID %s is already in the tree.", dotted), "Error", QuestionIcon::kError);
+      Say(Format("Node with OID %s is already in the tree.", dotted), "Error", QuestionIcon::kWarning);
       fields.subId = oldArc;
       return 0;
     }

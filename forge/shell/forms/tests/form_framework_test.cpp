@@ -162,6 +162,23 @@ TEST(FormFramework, CreationTypeOfASubtree) {
   EXPECT_EQ(h.Asked(), std::vector<std::string>{"Enter the MIB module name this node is imported from."});
 }
 
+// The refused arc is told as the tree tells it: caption "Error", warning icon.
+TEST(FormFramework, AHeldLastArcIsAWarning) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  auto form = h.Form(m.first);
+  form->show();
+  TypeArc(*form, QStringLiteral("5"));
+  EXPECT_TRUE(form->OnFormKey(kFormKeyApply));
+  ASSERT_EQ(h.questions.Asked().size(), 1u);
+  const Question &asked = h.questions.Asked().front();
+  EXPECT_EQ(asked.text, "Node with OID 1.3.6.1.4.1.9999.5 is already in the tree.");
+  EXPECT_EQ(asked.caption, "Error");
+  EXPECT_EQ(asked.icon, QuestionIcon::kWarning);
+  EXPECT_EQ(asked.buttons, QuestionButtons::kOk);
+  EXPECT_STREQ(h.C(m.first)->GetOidString(), "1.3.6.1.4.1.9999.1");
+}
+
 TEST(FormFramework, TheLastArcCollidesOrMovesTheItem) {
   Host h(kSmiV2);
   V2Module m(h);

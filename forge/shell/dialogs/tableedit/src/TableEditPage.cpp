@@ -586,7 +586,7 @@ bool CTableViewTableEditPP::CheckAll(CObjectTypeComponent &table) {
     if (table.GetOid().Count() == c->GetOid().Count()) {
       std::string oid = table.GetOidString() != nullptr ? table.GetOidString() : "";
       oid = oid.substr(0, oid.rfind('.') + 1) + std::to_string(arc);
-      (void)Say("Node with OID " + oid + " is already in the tree.", "Error", QuestionIcon::kError);
+      (void)Say("Node with OID " + oid + " is already in the tree.", "Error", QuestionIcon::kWarning);
       FocusControl(oid_);
       return false;
     }
@@ -624,7 +624,7 @@ bool CTableViewTableEditPP::CheckAll(CObjectTypeComponent &table) {
     if (held) {
       std::string oid = tree.GetTreeItemComponent(page->Item())->GetOidString();
       oid = oid.substr(0, oid.rfind('.') + 1) + std::to_string(columnArc);
-      (void)Say("Node with OID " + oid + " is already in the tree.", "Error", QuestionIcon::kError);
+      (void)Say("Node with OID " + oid + " is already in the tree.", "Error", QuestionIcon::kWarning);
       page->ShowAndFocus(page->OidEdit());
       return false;
     }

@@ -427,6 +427,45 @@ TEST_F(TableEditTest, AColumnMayTakeTheArcAnEarlierOneLeaves) {
   EXPECT_STREQ(h.C(h.tree().FindItemByName("fooName"))->GetOidString(), "1.3.6.1.4.1.9999.7.1.1");
 }
 
+// An arc that another item holds is refused with the tree's own notice:
+// caption "Error" over a warning icon, for the table's arc as for a column's.
+TEST_F(TableEditTest, AnArcHeldElsewhereIsAWarning) {
+  struct Case {
+    const char *what;
+    bool column;
+    const char *arc;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"table arc held by a sibling", false, "5", "Node with OID 1.3.6.1.4.1.9999.5 is already in the tree."},
+      {"column arc held by another column", true, "2",
+       "Node with OID 1.3.6.1.4.1.9999.7.1.2 is already in the tree."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    h.questions.Forget();
+    Open(m.table);
+    forms::COXMaskedEdit *edit = Page().OidEdit();
+    if (c.column) {
+      CTableViewColumnPP *page = Page().GetColumnData(0);
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(page)));
+      edit = page->OidEdit();
+    }
+    SetArc(edit, c.arc);
+    EXPECT_FALSE(Ok());
+    ASSERT_FALSE(h.questions.Asked().empty());
+    const Question &asked = h.questions.Asked().back();
+    EXPECT_EQ(asked.text, c.text);
+    EXPECT_EQ(asked.caption, "Error");
+    EXPECT_EQ(asked.icon, QuestionIcon::kWarning);
+    EXPECT_EQ(asked.buttons, QuestionButtons::kOk);
+    Cancel();
+    m.table = Page().EditedItem();
+    m.row = h.tree().GetFirstChild(m.table);
+  }
+}
+
 // Apply rebinds the column pages to their columns; a page keeps showing its
 // column's arc, so a later Apply or OK does not read an empty arc from it.
 TEST_F(TableEditTest, ANewColumnRenamedAndAppliedKeepsItsArc) {
