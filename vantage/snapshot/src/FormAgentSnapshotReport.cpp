@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "snapshotgui/SnapshotServices.h"
 #include "snmpvalues/TimeStamps.h"
@@ -28,7 +29,8 @@
 namespace {
 
 constexpr char kReportPreferences[] = "Preferences\\AgentSnapshotReport";
-constexpr char kReportLayout[] = "Layouts\\AgentSnapshotReport";
+// The layout name below "Layouts\": position and size together.
+constexpr char kReportLayout[] = "AgentSnapshotReport";
 const QStringList kCaptions = {"Compare", "Left side", "Right side"};
 
 QString TimeText(double t) {
@@ -76,14 +78,16 @@ TFormAgentSnapshotReport::TFormAgentSnapshotReport(QWidget *owner) : QDialog(own
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   bottom->addWidget(ok);
   layout->addLayout(bottom);
-  const auto ini = TRegistryIniFile::VantageSettings();
-  resize(ini.ReadInteger(kReportLayout, "Width", 532), ini.ReadInteger(kReportLayout, "Height", 282));
+  // A report never placed opens centred on the screen with its designed size.
+  int32_t top = 0, left = 0, height = 282, width = 532;
+  ReadFormLayout(kReportLayout, &top, &left, &height, &width);
+  SetUserPlaced(*this, FormPositionSaved(kReportLayout));
+  move(left, top);
+  resize(width, height);
 }
 
 TFormAgentSnapshotReport::~TFormAgentSnapshotReport() {
-  const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kReportLayout, "Width", width());
-  ini.WriteInteger(kReportLayout, "Height", height());
+  WriteFormLayout(kReportLayout, y(), x(), height(), width());
 }
 
 void TFormAgentSnapshotReport::FillList() {

@@ -497,6 +497,29 @@ TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
   EXPECT_NE(info.find("1191 x 842 pts (A3)"), std::string::npos) << info;
 }
 
+// The report comes back where it was left, at the size it had: its layout
+// holds the position beside the size.
+TEST_F(SnapshotCompareTest, TheReportKeepsItsPlaceAndSize) {
+  {
+    TFormAgentSnapshotReport report;
+    report.show();
+    report.move(71, 53);
+    report.resize(600, 330);
+    report.hide();
+  }
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const char *layout = "Layouts\\AgentSnapshotReport";
+  EXPECT_EQ(ini.ReadInteger(layout, "Left", 0), 71);
+  EXPECT_EQ(ini.ReadInteger(layout, "Top", 0), 53);
+  EXPECT_EQ(ini.ReadInteger(layout, "Width", 0), 600);
+  EXPECT_EQ(ini.ReadInteger(layout, "Height", 0), 330);
+  TFormAgentSnapshotReport report;
+  report.show();
+  EXPECT_EQ(report.pos(), QPoint(71, 53));
+  EXPECT_EQ(report.size(), QSize(600, 330));
+  report.hide();
+}
+
 TEST_F(SnapshotCompareTest, AddressBarsFollowTheColumns) {
   TFormAgentSnapshot w;
   w.show();
