@@ -184,7 +184,7 @@ int CDocWizard::CollectModuleNames(CDocWizardTemplate &report, int &error) {
   return m_arrReportModules.empty() ? 0 : 1;
 }
 
-int CDocWizard::WriteFileConfirmed(const std::string &path, const std::string &text) {
+int CDocWizard::WriteFileConfirmed(const std::string &path, const std::string &text, bool nameAtOnce) {
   std::error_code ec;
   if (m_bYesToAll != 1 && std::filesystem::exists(path, ec) && hooks.askOverwrite) {
     switch (hooks.askOverwrite("File \"" + path + "\" already exists. Do you want to overwrite it? ")) {
@@ -199,7 +199,10 @@ int CDocWizard::WriteFileConfirmed(const std::string &path, const std::string &t
     }
   }
   if (!WriteTextFile(path, text)) {
-    failed_.push_back(path);
+    if (!nameAtOnce)
+      failed_.push_back(path);
+    else if (hooks.showMessage)
+      hooks.showMessage("Cannot open file \"" + path + "\" for writing.", true);
     return 0;
   }
   MarkWritten(path);
@@ -282,7 +285,8 @@ int CDocWizard::ExportPdf(CDocWizardTemplate &report, const std::string &path) {
   exporter.ClearExportState();
   const std::string bytes(document, length);
   PdfFreeBuffer(&document);
-  return WriteFileConfirmed(path, bytes);
+  // The PDF producer says at once which file it could not open.
+  return WriteFileConfirmed(path, bytes, /*nameAtOnce=*/true);
 }
 
 int CDocWizard::ExportYang(CDocWizardTemplate &report, const std::string &path) {

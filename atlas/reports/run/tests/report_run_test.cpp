@@ -340,6 +340,29 @@ TEST(ReportRun, UnloadableModulesAreSkippedAndUnwritableFilesListedOnce) {
   ExpectLinksResolve(run.folder);
 }
 
+TEST(ReportRun, PdfFileThatCannotBeOpenedIsNamedAtOnceAsAnError) {
+  ReportRunFixture run({"SNMP-TARGET-MIB"});
+  std::vector<bool> errors;
+  run.hooks.showMessage = [&run, &errors](const std::string &text, bool error) {
+    run.messages.push_back(text);
+    errors.push_back(error);
+  };
+  run.report.m_nFormatMode = 1;
+  run.report.m_bText = run.report.m_bPdf = 1;
+  // Folders where both files should go; each question is answered "replace".
+  fs::create_directories(run.folder / "SNMP-TARGET-MIB.pdf");
+  fs::create_directories(run.folder / "SNMP-TARGET-MIB.txt");
+  run.answers = {1, 1};
+  ASSERT_EQ(run.Go(), 1);
+  ASSERT_EQ(run.messages.size(), 2u);
+  EXPECT_EQ(run.messages[0],
+            "Cannot open file \"" + (run.folder / "SNMP-TARGET-MIB.pdf").string() + "\" for writing.");
+  // The other formats' files are still listed together at the end.
+  EXPECT_EQ(run.messages[1],
+            "The following files could not be written:\n" + (run.folder / "SNMP-TARGET-MIB.txt").string());
+  EXPECT_EQ(errors, (std::vector<bool>{true, true}));
+}
+
 TEST(ReportRun, DatabaseTextsAreEscapedOnThePage) {
   ReportRunFixture run({"INET-ADDRESS-MIB"});
   run.report.m_nFormatMode = 1;

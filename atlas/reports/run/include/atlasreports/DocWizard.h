@@ -106,8 +106,9 @@ class CDocWizard {
   int IsReportModule(const std::string &name) const;
 
   // Writes TEXT to PATH, asking before an existing file is replaced; 1 when
-  // written. A file that could not be written joins FailedFiles().
-  int WriteFileConfirmed(const std::string &path, const std::string &text);
+  // written. A file that could not be written joins FailedFiles(), or, with
+  // NAMEATONCE, is named at once in a message of its own.
+  int WriteFileConfirmed(const std::string &path, const std::string &text, bool nameAtOnce = false);
 
   // The producers: the text of the current module, 1 when built.
   int ExportHtml(CDocWizardTemplate &report, std::string &text);
