@@ -129,6 +129,7 @@ bool CRfcExtractRun::Begin() {
   scheme_ = atlas::ExportProfileInt(atlas::settings::kRfcExtractFileNames);
   next_ = 0;
   saved_ = 0;
+  found_ = 0;
   return true;
 }
 
@@ -145,6 +146,7 @@ bool CRfcExtractRun::Step() {
   extractor.SetFileNameMode(scheme_);
   if (extractor.Extract(file) == 1) {
     for (const std::string &problem : extractor.Problems()) log_ += problem + "\r\n";
+    found_ += static_cast<int>(extractor.Modules().size());
     // Modules of this RFC that are named alike (one file per RFC) go into
     // the one file, one after the other, rather than replacing each other.
     // A file the user chose to keep (or that could not be written) is not
@@ -182,7 +184,9 @@ bool CRfcExtractRun::Step() {
 
 void CRfcExtractRun::Complete() {
   status_ = "MIB extraction complete.";
-  if (saved_ == 0) {
+  // Modules found but all kept as they were (or not writable) are no
+  // "nothing found": the count of files extracted says it.
+  if (saved_ == 0 && found_ == 0) {
     log_ += "No MIB definitions found.\r\n";
   } else {
     log_ += "\r\nCompleted.\r\n";

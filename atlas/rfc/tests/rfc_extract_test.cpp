@@ -387,10 +387,18 @@ TEST_F(RfcExtractTest, RunAsksBeforeReplacingAndLogs) {
   EXPECT_TRUE(again.OverwriteAll());
   EXPECT_EQ(again.SavedCount(), 4);
 
-  // Closing the question skips the file like No.
+  // Closing the question skips the file like No; the modules were found
+  // all the same, none of them was extracted.
   CRfcExtractRun closed(&wizard, [](const std::string &) { return int(kOverwriteClosed); });
   ASSERT_EQ(closed.RunExtraction(), 1);
-  EXPECT_EQ(closed.Log(), "No MIB definitions found.\r\n");
+  EXPECT_EQ(closed.Log(), "\r\nCompleted.\r\n0 file(s) extracted.\r\n");
+
+  // Only a text without any module is said to hold none.
+  CRFCWizardTemplate empty = wizard;
+  empty.m_files = {Write("in/rfc9998.txt", "No module in this text.\n").string()};
+  CRfcExtractRun none(&empty, nullptr);
+  ASSERT_EQ(none.RunExtraction(), 1);
+  EXPECT_EQ(none.Log(), "No MIB definitions found.\r\n");
 
   EXPECT_EQ(CRfcExtractRun(nullptr, nullptr).RunExtraction(), 0);
 }
@@ -463,7 +471,9 @@ TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
   chmod(env_.Path("out").c_str(), 0700);
   EXPECT_NE(failing.Log().find("Cannot write " + wizard.m_strDestination + "/C_D.my: "), std::string::npos)
       << failing.Log();
-  EXPECT_NE(failing.Log().find("No MIB definitions found.\r\n"), std::string::npos);
+  EXPECT_NE(failing.Log().find("\r\nCompleted.\r\n0 file(s) extracted.\r\n"), std::string::npos)
+      << failing.Log();
+  EXPECT_EQ(failing.Log().find("No MIB definitions found."), std::string::npos) << failing.Log();
   EXPECT_EQ(failing.SavedCount(), 0);
 }
 

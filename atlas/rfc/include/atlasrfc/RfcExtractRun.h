@@ -72,6 +72,7 @@ class CRfcExtractRun {
   size_t next_ = 0;
   int scheme_ = 0;
   int saved_ = 0;
+  int found_ = 0;  // modules the extractor found, saved or not
   bool overwriteAll_ = false;
   std::string log_, status_;
 };
