@@ -996,7 +996,7 @@ void CMibQueryDlg::OnQuery() {
       raise();
       activateWindow();
     });
-  view->SetResults(std::move(result.rows));
+  view->SetResults(std::move(result.rows), !result.cancelled);
   QApplication::restoreOverrideCursor();
   running_ = false;
   for (const std::string &error : result.loadErrors) ShowMessage(Q(error), kx::qt::MB_OK | kx::qt::MB_ICONERROR);

@@ -107,11 +107,13 @@ void CMibQueryResultsView::DeleteResults() {
   viewport()->update();
 }
 
-void CMibQueryResultsView::SetResults(std::vector<QueryRow> rows) {
+void CMibQueryResultsView::SetResults(std::vector<QueryRow> rows, bool complete) {
   if (images_.Count() == 0) LoadQueryNodeImages(images_);
   rows_ = std::move(rows);
   count_ = static_cast<int>(rows_.size());
-  nothingFound_ = rows_.empty();
+  // A cancelled search is no complete one: the page stays empty rather
+  // than saying the search found nothing.
+  nothingFound_ = complete && rows_.empty();
   model_->SetRowCount(count_);
   Sort(-1);
   ShowFoundCount();

@@ -306,6 +306,30 @@ TEST_F(QueryRunTest, NoResultsTextAfterAnEmptyRun) {
   EXPECT_FALSE(HasRed(*page1));
 }
 
+// A search cancelled with nothing found is not said to be complete.
+TEST_F(QueryRunTest, CancelledRunWithoutRowsDoesNotSayTheSearchIsComplete) {
+  AddFilter([](atlas::CMibQueryFilter &filter) { filter.Element(1)->text = "no-such-definition-anywhere"; });
+  dialog->UseListedModules({"KX-QUERY-TEST-MIB"});
+  for (const char *phase : {"Loading MIBs...", "Searching nodes..."}) {
+    SCOPED_TRACE(phase);
+    shell.status.clear();
+    bool clicked = false;
+    whileRunning = [&](const QString &text, int) {
+      if (clicked || text != QLatin1String(phase)) return;
+      clicked = true;
+      QTest::mouseClick(dialog->Progress().CancelButton(), Qt::LeftButton);
+    };
+    Query();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Enumerating and evaluating traps...")),
+              0);
+    EXPECT_TRUE(page1->Rows().empty());
+    EXPECT_FALSE(page1->NothingFound());
+    EXPECT_FALSE(HasRed(*page1));
+    EXPECT_EQ(shell.status, std::vector<std::string>{"Found: 0"});
+  }
+}
+
 TEST_F(QueryRunTest, AModuleThatFailsToLoadIsNamedAndSkipped) {
   AddFilter();
   dialog->UseListedModules({"SmiFile:/no/such/file.smidb", "KX-QUERY-TEST-MIB"});

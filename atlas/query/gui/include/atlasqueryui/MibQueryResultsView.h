@@ -40,9 +40,10 @@ class CMibQueryResultsView : public kx::qt::OwnerDataListView {
 
   // Empties the page for a new run: no rows, no count, no red text.
   void DeleteResults();
-  // The run's rows, the nothing-found flag (set when ROWS is empty) and
-  // the count; then sorted by the remembered column and the count shown.
-  void SetResults(std::vector<QueryRow> rows);
+  // The run's rows, the nothing-found flag (set when ROWS is empty and the
+  // search COMPLETE, not cancelled) and the count; then sorted by the
+  // remembered column and the count shown.
+  void SetResults(std::vector<QueryRow> rows, bool complete = true);
   const std::vector<QueryRow> &Rows() const { return rows_; }
   int ResultCount() const { return count_; }
   bool NothingFound() const { return nothingFound_; }
