@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -126,15 +125,6 @@ bool ReadWholeFile(const std::string &name, std::vector<BYTE> &out) {
   return true;
 }
 
-std::string LocalTimeText(double dateTime) {
-  time_t t = static_cast<time_t>(DateTimeToUnixLocal(dateTime));
-  struct tm tm {};
-  gmtime_r(&t, &tm);  // the value already is local wall-clock time
-  char text[64];
-  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
-}
-
 }  // namespace
 
 TSnapshotFileResult SaveFileBinary(const std::string &sFileName, TAgentSnapshotSide &side) {
@@ -196,8 +186,9 @@ bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide
   ok = general != nullptr;
   const std::pair<const char *, std::string> fields[] = {
       {"agent_address", side.agentAddress},
-      {"start_time", LocalTimeText(side.startTime)},
-      {"end_time", LocalTimeText(side.endTime)},
+      // In the user's date and time formats, as every file's times are.
+      {"start_time", DateTimeToText(side.startTime)},
+      {"end_time", DateTimeToText(side.endTime)},
       {"start_time_unix", std::to_string(DateTimeToUnixLocal(side.startTime))},
       {"start_time_unix_utc", std::to_string(DateTimeToUnixUtc(side.startTime))},
       {"end_time_unix", std::to_string(DateTimeToUnixLocal(side.endTime))},

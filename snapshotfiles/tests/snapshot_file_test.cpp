@@ -165,6 +165,30 @@ TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
   EXPECT_NE(xml.find("<number_of_objects>17</number_of_objects>"), std::string::npos);
 }
 
+// The walk's start and end are written as the program's other files write
+// their times, in the user's date and time formats, with the Unix seconds
+// of each beside them.
+TEST_F(SnapshotFile, XmlWalkTimesFollowTheProgramsDateAndTimeFormats) {
+  const TFormatSettings saved = FormatSettings();
+  SetFormatSettings({"%d.%m.%Y", "%H.%M.%S"});
+  TAgentSnapshotSide side;
+  FillSample(side);
+  side.startTime = UnixToDateTime(1772632987);  // 2026-03-04 14:03:07
+  side.endTime = UnixToDateTime(1772633050);    // 2026-03-04 14:04:10
+  const std::string path = env_.Path("times.asfx");
+  const bool written = SaveAgentSnapshotXml(path, side);
+  SetFormatSettings(saved);
+  ASSERT_TRUE(written);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  EXPECT_NE(xml.find("<start_time>04.03.2026 14.03.07</start_time>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<end_time>04.03.2026 14.04.10</end_time>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<start_time_unix>1772632987</start_time_unix>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<end_time_unix>1772633050</end_time_unix>"), std::string::npos) << xml;
+}
+
 TEST_F(SnapshotFile, EmptySideIsNotSaved) {
   TAgentSnapshotSide side;
   auto r = SaveFileBinary(env_.Path("x.asf"), side);
