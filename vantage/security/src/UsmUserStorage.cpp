@@ -90,6 +90,16 @@ HQUILLNODE AddOctetElement(HQUILLDOC doc, HQUILLNODE parent, const char16_t *nam
   return node;
 }
 
+// The text form a name element is written with: its text, or "#" (its
+// octets in hex) when the text does not give its octets. A name read from
+// hex content has the text "# " and the hex: written as that text it would
+// come back with the text's own octets, not the name the agent knows.
+std::string NameTextForm(const std::string &text, const std::vector<BYTE> &octets) {
+  std::vector<BYTE> plain;
+  StorageAnsiBytes(plain, text);
+  return plain == octets ? text : "#";
+}
+
 // The older form's writer: printable octets as their characters, others in
 // hex with format="hex", none as an empty element.
 HQUILLNODE AddOlderOctetElement(HQUILLDOC doc, HQUILLNODE parent, const char16_t *name,
@@ -238,8 +248,11 @@ std::string UsmUserFolder(bool bTrap) {
 // ---- XML user elements ----
 
 bool TUsmUser::WriteUserToXmlProfile3(HQUILLDOC doc, HQUILLNODE parent, const std::string &) const {
-  AddOctetElement(doc, parent, u"user_security_name", m_sUsmUserSecurityName, m_bytesUsmUserSecurityName);
-  AddOctetElement(doc, parent, u"user_context_name", m_sUsmUserContextName, m_bytesUsmUserContextName);
+  AddOctetElement(doc, parent, u"user_security_name",
+                  NameTextForm(m_sUsmUserSecurityName, m_bytesUsmUserSecurityName),
+                  m_bytesUsmUserSecurityName);
+  AddOctetElement(doc, parent, u"user_context_name",
+                  NameTextForm(m_sUsmUserContextName, m_bytesUsmUserContextName), m_bytesUsmUserContextName);
   HQUILLNODE engineId =
       AddOctetElement(doc, parent, u"user_context_engine_id", "#", m_bytesUsmUserContextEngineId);
   if (engineId)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +141,52 @@ TEST_F(UsmStorageTest, HexNamesReadBackAsTheirText) {
   EXPECT_EQ(read.m_sUsmUserSecurityName, "# 0x01 0x02");
   EXPECT_EQ(read.m_bytesUsmUserSecurityName,
             Bytes(user.m_sUsmUserSecurityName.begin(), user.m_sUsmUserSecurityName.end()));
+}
+
+// A name whose octets are not its text (read from hex content, another
+// build's file or the older registry values, or the one-character name "#",
+// which is written in hex) keeps its octets over every later save: they are
+// the name the agent knows.
+TEST_F(UsmStorageTest, NamesKeepTheirOctetsOverRepeatedSaves) {
+  struct Case {
+    const char *what;
+    std::function<void(TUsmUser &)> make;
+    Bytes octets;
+  };
+  const Case cases[] = {
+      {"hex content",
+       [](TUsmUser &user) {
+         TXmlDocument doc = XmlCreateVantageDocument(vantage_xml::AgentProfiles);
+         HQUILLNODE parent = XmlAddNode(doc.Doc(), doc.Root(), u"user", u"");
+         for (const char16_t *name : {u"user_security_name", u"user_context_name"}) {
+           HQUILLNODE node = XmlAddNode(doc.Doc(), parent, name, u"0x01 0xFF 0x41");
+           XmlAddAttributeString(doc.Doc(), node, u"format", u"hex");
+         }
+         ASSERT_TRUE(user.ReadUserFromXmlProfile3(doc.Doc(), parent, ""));
+       },
+       Bytes{0x01, 0xFF, 0x41}},
+      {"the name #",
+       [](TUsmUser &user) {
+         user.SetUserSecurityName("#");
+         user.SetUserContextName("#");
+       },
+       Text("#")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto user = std::make_unique<TUsmUser>();
+    c.make(*user);
+    ASSERT_EQ(user->m_bytesUsmUserSecurityName, c.octets);
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(user->WriteUser("binary", false));
+      auto read = std::make_unique<TUsmUser>();
+      ASSERT_TRUE(read->ReadUser("binary", false));
+      EXPECT_EQ(read->m_bytesUsmUserSecurityName, c.octets);
+      EXPECT_EQ(read->m_bytesUsmUserContextName, c.octets);
+      user = std::move(read);
+    }
+  }
 }
 
 TEST_F(UsmStorageTest, FilesAreFoundByTheirUserName) {
