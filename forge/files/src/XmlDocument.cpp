@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Placement.h"
 #include "XmlNodes.h"
@@ -245,12 +246,16 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
   ComponentTree &tree = *document.GetTreeView();
   ItemId current = kNoItem;
   bool unlinkedPlaced = false;
+  // The defined types are added once the components are placed: the root
+  // component sets the SMI version, which starts the type list afresh, and
+  // a file may list its sections in any order.
+  std::vector<HQUILLNODE> typeSections;
   for (HQUILLNODE e : Elements(doc, root)) {
     std::string name = ElementName(doc, e);
     if (name == "broken_mib_info") {
       if (!ReadBroken(doc, e, document)) return 0;
     } else if (name == "syntaxes") {
-      if (!ReadTypes(doc, e, document)) return 0;
+      typeSections.push_back(e);
     } else if (name == "revision_control") {
       if (!ReadRevisionControl(doc, e, tree)) return 0;
     } else if (name == "component_node") {
@@ -262,6 +267,8 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
         return 0;
     }
   }
+  for (HQUILLNODE e : typeSections)
+    if (!ReadTypes(doc, e, document)) return 0;
   FinishLoadedCounts(document);
   document.SetTitle(tree.GetRootComponent() != nullptr ? tree.GetRootComponent()->GetModuleName() : "");
   document.SetModifiedFlag(false);

@@ -108,6 +108,43 @@ void EditFile(const std::filesystem::path &path, const std::string &from, const 
   WriteFile(path, bytes);
 }
 
+// The reader takes the document's sections in any order: the types the
+// module defines come back also from a file that lists them before the
+// components, the root among them, whose SMI version starts the type list.
+TEST(DocumentXml, TypesListedBeforeTheComponentsComeBack) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  ComponentTree &tree = *doc.GetTreeView();
+  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a");
+  tree.AddTypeEntry("Flags", 11);  // BITS
+  tree.AddTypeEntry("MoreFlags", FindTypeIndex(doc.GetTypeList(), "Flags"));
+  std::filesystem::path path = env.Path("types.frgx");
+  ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  const std::string written = ReadFile(path);
+  const size_t begin = written.find("  <syntaxes>");
+  const size_t end = written.find("</syntaxes>\n", begin);
+  const size_t first = written.find("  <component_node");
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_LT(first, begin);
+  const std::string section = written.substr(begin, end + 12 - begin);
+  std::string moved = written;
+  moved.erase(begin, section.size());
+  moved.insert(first, section + "\n");
+  WriteFile(path, moved);
+  CForgeDoc loaded;
+  ASSERT_EQ(LoadDocumentXml(loaded, path.string()), 1);
+  ASSERT_EQ(loaded.GetTypeList().size(), doc.GetTypeList().size());
+  for (size_t i = 0; i < doc.GetTypeList().size(); ++i) {
+    EXPECT_EQ(loaded.GetTypeList()[i].name, doc.GetTypeList()[i].name) << i;
+    EXPECT_EQ(loaded.GetTypeList()[i].number, doc.GetTypeList()[i].number) << i;
+  }
+  std::filesystem::path again = env.Path("again.frgx");
+  ASSERT_EQ(SaveDocumentXml(loaded, again.string()), 1);
+  EXPECT_EQ(ReadFile(again), written);
+}
+
 TEST(DocumentXml, TrapsLandInTheirFolderWhateverTheirIndent) {
   kxtest::TempEnvironment env;
   CForgeDoc doc;
