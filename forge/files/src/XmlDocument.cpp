@@ -246,15 +246,16 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
   ComponentTree &tree = *document.GetTreeView();
   ItemId current = kNoItem;
   bool unlinkedPlaced = false;
-  // The defined types are added once the components are placed: the root
-  // component sets the SMI version, which starts the type list afresh, and
-  // a file may list its sections in any order.
+  // A file may list its sections in any order. The broken-module record
+  // comes first: it makes the folders its components are placed in. The
+  // defined types are added once the components are placed: the root
+  // component sets the SMI version, which starts the type list afresh.
+  for (HQUILLNODE e : Elements(doc, root))
+    if (ElementName(doc, e) == "broken_mib_info" && !ReadBroken(doc, e, document)) return 0;
   std::vector<HQUILLNODE> typeSections;
   for (HQUILLNODE e : Elements(doc, root)) {
     std::string name = ElementName(doc, e);
-    if (name == "broken_mib_info") {
-      if (!ReadBroken(doc, e, document)) return 0;
-    } else if (name == "syntaxes") {
+    if (name == "syntaxes") {
       typeSections.push_back(e);
     } else if (name == "revision_control") {
       if (!ReadRevisionControl(doc, e, tree)) return 0;

@@ -145,6 +145,44 @@ TEST(DocumentXml, TypesListedBeforeTheComponentsComeBack) {
   EXPECT_EQ(ReadFile(again), written);
 }
 
+// So does a file that lists the broken-module record after the components:
+// the broken type and the unlinked node come back in their folders.
+TEST(DocumentXml, BrokenRecordListedAfterTheComponentsKeepsItsFolders) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
+  doc.SetBrokenInfo(std::move(broken));
+  ComponentTree &tree = *doc.GetTreeView();
+  tree.CreateInvalidFolders(true);
+  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a");
+  Add<CTypeAssignmentComponent>(doc, tree.GetInvalidTypeFolder(), kKindInvalidType, "LostType")
+      ->SetSyntax(std::make_unique<CSyntax>());
+  Add<CComponentNode>(doc, tree.GetUnlinkedFolder(), kKindOidNode, "stray")->SetUnlinked(true);
+  std::filesystem::path path = env.Path("late.frgx");
+  ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  const std::string written = ReadFile(path);
+  const size_t begin = written.find("  <broken_mib_info>");
+  const size_t end = written.find("</broken_mib_info>\n", begin);
+  const size_t last = written.find("  <syntaxes");
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_LT(begin, last);
+  const std::string section = written.substr(begin, end + 19 - begin);
+  std::string moved = written;
+  moved.insert(last, section + "\n");
+  moved.erase(begin, section.size());
+  WriteFile(path, moved);
+  CForgeDoc loaded;
+  ASSERT_EQ(LoadDocumentXml(loaded, path.string()), 1);
+  const ComponentTree &lt = *loaded.GetTreeView();
+  ASSERT_NE(lt.GetInvalidFolder(), kNoItem);
+  EXPECT_EQ(lt.GetParent(lt.FindItemByName("LostType")), lt.GetInvalidTypeFolder());
+  EXPECT_EQ(lt.GetParent(lt.FindItemByName("stray")), lt.GetUnlinkedFolder());
+  EXPECT_EQ(lt.GetParent(lt.FindItemByName("a")), lt.GetRootItem());
+}
+
 TEST(DocumentXml, TrapsLandInTheirFolderWhateverTheirIndent) {
   kxtest::TempEnvironment env;
   CForgeDoc doc;
