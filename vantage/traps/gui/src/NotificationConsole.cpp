@@ -1192,8 +1192,11 @@ void TNotificationConsole::ReadRegIni() {
   const auto settings = TRegistryIniFile::VantageSettings();
   for (int c = 0; c < kNotifyColumnCount; ++c) {
     const auto i = static_cast<size_t>(c);
-    columns_.widths[i] =
+    // A width that is not positive (a hand edit, another program) would hide
+    // a shown column with no caption left to drag: it takes the default.
+    const int width =
         settings.ReadInteger(kLayoutSection, std::string(kColumnKeys[c]) + "Width", ScaleForDpi(50));
+    columns_.widths[i] = width > 0 ? width : ScaleForDpi(50);
     // "ShowNo" is only written: the No column is shown after every start.
     columns_.shown[i] = c == 0 || settings.ReadInteger(kPreferencesSection, kColumnKeys[c],
                                                        kColumnShownByDefault[c] ? 1 : 0) != 0;

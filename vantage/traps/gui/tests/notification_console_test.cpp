@@ -510,6 +510,22 @@ TEST_F(ConsoleWindow, ColumnsPanelAndLastFileSurviveARestart) {
   EXPECT_EQ(console_->List()->Model().columnCount(), 3);
 }
 
+// A stored column width that would hide a shown column (zero, negative)
+// opens at the default width; a positive one is taken as it is.
+TEST_F(ConsoleWindow, AColumnStoredWithoutWidthShowsAtTheDefault) {
+  const struct { int stored, shown; } kCases[] = {{0, 50}, {-30, 50}, {260, 260}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.stored);
+    console_->hide();
+    console_.reset();
+    TRegistryIniFile::VantageSettings().WriteInteger("Layouts\\Dinvale", "ShowTimeWidth", c.stored);
+    Open();
+    EXPECT_EQ(console_->Columns().widths[2], c.shown);
+    // Time is the second visible column.
+    EXPECT_EQ(console_->List()->columnWidth(1), c.shown);
+  }
+}
+
 // The details panel's divider stays where it was left over openings.
 TEST_F(ConsoleWindow, TheDetailsDividerKeepsItsPlaceOverOpenings) {
   ASSERT_TRUE(console_->Details()->isVisible());
