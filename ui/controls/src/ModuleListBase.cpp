@@ -157,6 +157,9 @@ std::vector<int> CModuleListBase::SavedColumnWidths() const {
     uint32_t width = 0;
     if (saved->size() < static_cast<int>((column + 1) * sizeof width)) break;
     std::memcpy(&width, saved->constData() + column * sizeof width, sizeof width);
+    // A width of 0 would hide the column and its caption: from there on the
+    // columns count as never saved and get the list's own widths.
+    if ((width & 0xFFFFu) == 0) break;
     widths.push_back(static_cast<int>(width & 0xFFFFu));
   }
   return widths;

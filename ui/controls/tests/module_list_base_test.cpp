@@ -175,6 +175,31 @@ TEST_F(ModuleListBase, ColumnWidthsGoToTheSetUpProfileEntryAndComeBackAsFarAsSav
   EXPECT_EQ(list.SavedColumnWidths(), (std::vector<int>{0x2345}));
 }
 
+// A saved width of 0 (a hand edit, a list closed while collapsed) would
+// hide its column: the saved widths end before it, so the list gives that
+// column and the ones after it its own widths.
+TEST_F(ModuleListBase, AZeroWidthEndsTheSavedWidths) {
+  kx::ui::ModuleListSetup kept;
+  kept.widthsSection = "Layout";
+  kept.widthsKey = "Columns";
+  const struct {
+    std::vector<uint32_t> stored;
+    std::vector<int> saved;
+  } kCases[] = {
+      {{0, 0}, {}},           {{0, 80}, {}},
+      {{140, 0}, {140}},      {{0x10000u, 90}, {}},  // only the low 16 bits count: 0
+      {{140, 80}, {140, 80}},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.stored));
+    QByteArray bytes;
+    for (uint32_t width : c.stored) bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
+    ASSERT_TRUE(app.WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes));
+    TestModuleList list(kept, kListRows);
+    EXPECT_EQ(list.SavedColumnWidths(), c.saved);
+  }
+}
+
 TEST_F(ModuleListBase, WithoutAProfileEntryTheWidthsAreNotKept) {
   ASSERT_TRUE(
       app.WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), QByteArray(8, '\x10')));
