@@ -338,9 +338,12 @@ void TFormTableIndex::ReadRegIni() {
   const std::string layout = LayoutKeyPath(kIndexLayoutName);
   ReadFormPlacement(*this, ini, layout, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()),
                     QSize(ScaleForDpi(150), ScaleForDpi(150)));
-  for (int c = 0; c < 5; ++c)
-    list_->setColumnWidth(
-        c, std::max(0, ini.ReadInteger(layout, "C" + std::to_string(c), ScaleForDpi(kDesignedWidths[c]))));
+  // A width that is not positive would hide its column: it takes the designed one.
+  for (int c = 0; c < 5; ++c) {
+    const int designed = ScaleForDpi(kDesignedWidths[c]);
+    const int width = ini.ReadInteger(layout, "C" + std::to_string(c), designed);
+    list_->setColumnWidth(c, width > 0 ? width : designed);
+  }
   if (search_) (void)search_->ReadRegIni(kTableIndexPreferencesSection);
 }
 

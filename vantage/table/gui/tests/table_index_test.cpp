@@ -219,6 +219,23 @@ TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
   EXPECT_TRUE(again->TableIndexLiveSearch()->GetSearchFilterOption(4));
 }
 
+// A stored column width that would hide its column (zero, negative) opens
+// at the designed width; a positive one as stored.
+TEST_F(TableIndexTest, AColumnStoredWithoutWidthOpensAtItsDesignedWidth) {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  (void)ini.EraseSection("Layouts\\Table Index");
+  ASSERT_TRUE(ini.WriteInteger("Layouts\\Table Index", "C1", 0));
+  ASSERT_TRUE(ini.WriteInteger("Layouts\\Table Index", "C2", -12));
+  ASSERT_TRUE(ini.WriteInteger("Layouts\\Table Index", "C3", 64));
+  {
+    auto w = Window("1.3.6.1.2.1.2.2.1.2", 1, false);
+    EXPECT_EQ(w->ListView()->columnWidth(1), ScaleForDpi(100));
+    EXPECT_EQ(w->ListView()->columnWidth(2), ScaleForDpi(100));
+    EXPECT_EQ(w->ListView()->columnWidth(3), 64);
+  }
+  (void)ini.EraseSection("Layouts\\Table Index");
+}
+
 // An answer whose last binding cannot be read does not stall the discovery:
 // the next request continues from the binding before it.
 // An agent that answers with the OID it was asked for: the discovery ends
