@@ -1107,17 +1107,25 @@ void TZormVT32::LayoutQueryPanel() {
   if (!Podloga0) return;
   const int w = Podloga0->width(), h = Podloga0->height();
   const bool vertical = VerticalSplitBox->isChecked();
+  // The divider's offset from the middle as a drag could leave it, with
+  // each pane at least the margin wide: an offset stored on a larger window
+  // or edited by hand would otherwise push a pane out of sight.
+  const int margin = Scale(60);
+  auto bounded = [margin](int offset, int size) {
+    const int limit = std::max(0, size / 2 - margin);
+    return std::clamp(offset, -limit, limit);
+  };
   if (MainFormSizeState_ == QSS_ARBOR_FULL) {
     GroupBoxArborView->setGeometry(0, 0, w, h);
   } else if (MainFormSizeState_ == QSS_RESULTS_FULL) {
     GroupBoxResults->setGeometry(0, 0, w, h);
   } else if (vertical) {
-    const int tree = std::max(0, w / 2 + ArborWidherFor_);
+    const int tree = std::max(0, w / 2 + bounded(ArborWidherFor_, w));
     GroupBoxArborView->setGeometry(0, 0, tree, h);
     VerticalSplitBar->setGeometry(tree, 0, 6, h);
     GroupBoxResults->setGeometry(tree + 6, 0, std::max(0, w - tree - 6), h);
   } else {
-    const int tree = std::max(0, h / 2 + ArborHigherFor_);
+    const int tree = std::max(0, h / 2 + bounded(ArborHigherFor_, h));
     GroupBoxArborView->setGeometry(0, 0, w, tree);
     GroupBoxResults->setGeometry(0, tree, w, std::max(0, h - tree));
   }

@@ -1140,6 +1140,43 @@ TEST_F(MainWindowTest, CtrlShiftF2WorksWithoutAnItem) {
   EXPECT_TRUE(w.Commands().Execute(cmActionWindowToggle));
 }
 
+// A divider offset stored on a larger window or edited by hand leaves both
+// panes of the query page in sight, at least the drag's margin wide, in
+// either split; the stored offset itself is kept.
+TEST_F(MainWindowTest, AStoredDividerOffsetLeavesBothPanesInSight) {
+  const TRegistryIniFile &ini = TRegistryIniFile::VantageSettings();
+  const struct {
+    const char *name;
+    int vertical;
+    int offset;
+  } kCases[] = {
+      {"side by side, tree pushed out", 1, -100000},
+      {"side by side, results pushed out", 1, 100000},
+      {"one above the other, tree pushed out", 0, -100000},
+      {"one above the other, results pushed out", 0, 100000},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ini.WriteInteger("Layouts\\Vantage", "Vertical split", c.vertical));
+    ASSERT_TRUE(ini.WriteInteger(
+        "Layouts\\Vantage", c.vertical ? "Query vertical splitter" : "Query horizontal splitter", c.offset));
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    w.resize(800, 600);
+    ASSERT_TRUE(
+        RunUntil([&] { return w.QueryPanel()->width() > 400 && w.QueryPanel()->height() > 200; }, 5000));
+    const QRect tree = w.TreeGroup()->geometry(), results = w.ResultsGroup()->geometry();
+    // The margin of a drag, less the divider bar beside the results.
+    EXPECT_GE(c.vertical ? tree.width() : tree.height(), 60 - 6);
+    EXPECT_GE(c.vertical ? results.width() : results.height(), 60 - 6);
+    EXPECT_EQ(c.vertical ? w.ArborWidherFor() : w.ArborHigherFor(), c.offset);
+    (void)v.Program().ShutDown();
+  }
+  for (const char *value : {"Vertical split", "Query vertical splitter", "Query horizontal splitter"})
+    (void)ini.DeleteKey("Layouts\\Vantage", value);
+}
+
 TEST_F(MainWindowTest, SizeButtonsAndDividerKeepTheirFloors) {
   Vantage v;
   ASSERT_TRUE(v.Started());
