@@ -37,9 +37,12 @@ std::string TMimicSettings::UserProfilePath(int profile) {
 void TMimicSettings::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string s = kMimicPreferencesSection;
-  for (size_t i = 0; i < columnWidths.size(); ++i)
-    columnWidths[i] =
+  // A width that is not positive would hide its column: it takes the default.
+  for (size_t i = 0; i < columnWidths.size(); ++i) {
+    const int32_t width =
         ini.ReadInteger(kMimicLayoutSection, "Col" + std::to_string(i), kDefaultColumnWidths[i]);
+    columnWidths[i] = width > 0 ? width : kDefaultColumnWidths[i];
+  }
   run.nFRefreshInterval = ini.ReadInteger(s, "RefreshInterval", 10);
   // Only an absolute path names another simulator.
   const std::string exe = ini.ReadString(s, "MimicExeFile", "");

@@ -93,6 +93,21 @@ TEST_F(MimicSettingsTest, DefaultsAndStoredValuesRoundTrip) {
   EXPECT_EQ(t.run.sFSimulatorExeFile, "");
 }
 
+// Stored column widths come back as stored; one that would hide its column
+// (zero, negative) gives the default.
+TEST_F(MimicSettingsTest, AColumnStoredWithoutWidthGetsTheDefault) {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  ASSERT_TRUE(ini.WriteInteger(kMimicLayoutSection, "Col0", 0));
+  ASSERT_TRUE(ini.WriteInteger(kMimicLayoutSection, "Col1", -25));
+  ASSERT_TRUE(ini.WriteInteger(kMimicLayoutSection, "Col2", 140));
+  TMimicSettings s;
+  s.ReadRegIni();
+  EXPECT_EQ(s.columnWidths[0], TMimicSettings::kDefaultColumnWidths[0]);
+  EXPECT_EQ(s.columnWidths[1], TMimicSettings::kDefaultColumnWidths[1]);
+  EXPECT_EQ(s.columnWidths[2], 140);
+  EXPECT_EQ(s.columnWidths[3], TMimicSettings::kDefaultColumnWidths[3]);
+}
+
 TEST(MimicPortChecks, LeavingThePortBox) {
   struct Case {
     const char *text;
