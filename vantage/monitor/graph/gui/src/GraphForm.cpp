@@ -365,8 +365,10 @@ void TGraphForm::ReadRegIni() {
       std::max(ini.ReadInteger(kLayoutSection, "LegendHeight", ScaleForDpi(50)), ScaleForDpi(50));
   Splitter1->setSizes({std::max(height - legendHeight, ScaleForDpi(50)), legendHeight});
   for (int c = 0; c < kColumnCount; ++c) {
+    // A width that is not positive would hide its column: it takes the default.
     const int def = ScaleForDpi(kColumnWidths[c]);
-    ListViewLegend->setColumnWidth(c, ini.ReadInteger(kLayoutSection, "C" + std::to_string(c), def));
+    const int width = ini.ReadInteger(kLayoutSection, "C" + std::to_string(c), def);
+    ListViewLegend->setColumnWidth(c, width > 0 ? width : def);
   }
   EditPollingInterval->setText(
       QString::fromStdString(ini.ReadString(kPreferencesSection, "Polling Interval", "5")));

@@ -294,6 +294,19 @@ TEST_F(GraphFormTest, FirstStartShowsTheWholeToolBarTheChartAndTheLegend) {
   EXPECT_GE(w.ListViewLegend->height(), ScaleForDpi(40));
 }
 
+// A stored legend column width that would hide its column (zero, negative)
+// opens at the default width; a positive one as stored.
+TEST_F(GraphFormTest, ALegendColumnStoredWithoutWidthOpensAtTheDefault) {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  ASSERT_TRUE(ini.WriteInteger("Layouts\\Graph Console", "C3", 0));
+  ASSERT_TRUE(ini.WriteInteger("Layouts\\Graph Console", "C4", -40));
+  ASSERT_TRUE(ini.WriteInteger("Layouts\\Graph Console", "C5", 77));
+  TGraphForm &w = Window();
+  EXPECT_EQ(w.ListViewLegend->columnWidth(3), ScaleForDpi(200));
+  EXPECT_EQ(w.ListViewLegend->columnWidth(4), ScaleForDpi(100));
+  EXPECT_EQ(w.ListViewLegend->columnWidth(5), 77);
+}
+
 // The series dialog shows centred on the graph window.
 TEST_F(GraphFormTest, TheSeriesDialogShowsCentredOnTheGraphWindow) {
   // The program's own dialog runner, not the fixture's.
