@@ -197,9 +197,14 @@ void TFormUsmUsersDlg::ReadSettings() {
   else
     resize(600, 400);
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  UsersListViewColumnsWidth = ini.ReadInteger(kPreferences, "NameWidth", 170);
-  securityNameWidth_ = ini.ReadInteger(kPreferences, "SecurityEngineIdWidth", 150);
-  securityWidth_ = ini.ReadInteger(kPreferences, "SecurityWidth", 150);
+  // A width that is not positive would hide its column: it takes the default.
+  auto width = [&ini](const char *name, int fallback) {
+    const int stored = ini.ReadInteger(kPreferences, name, fallback);
+    return stored > 0 ? stored : fallback;
+  };
+  UsersListViewColumnsWidth = width("NameWidth", 170);
+  securityNameWidth_ = width("SecurityEngineIdWidth", 150);
+  securityWidth_ = width("SecurityWidth", 150);
 }
 
 void TFormUsmUsersDlg::WriteSettings() const {

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "common/QueryMainWindow.h"
+#include "common/RegistryIniFile.h"
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "dialog_driver.h"
@@ -408,6 +409,24 @@ TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollow
   EXPECT_EQ(column(2).front(), "Authentication");
   Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(2);
   EXPECT_EQ(column(2).front(), "No security");
+}
+
+// Stored column widths that would hide their columns (zero, negative) open
+// at the defaults.
+TEST_F(SecurityWindowsTest, UsersDialogColumnsStoredWithoutWidthOpenAtTheDefaults) {
+  WriteUser("alpha", "alice", 1, 0);
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  ASSERT_TRUE(ini.WriteInteger("Preferences\\UsmUsers", "NameWidth", 0));
+  ASSERT_TRUE(ini.WriteInteger("Preferences\\UsmUsers", "SecurityEngineIdWidth", -20));
+  {
+    TFormUsmUsersDlg dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.ListViewUsers()->columnWidth(0), 170);
+    EXPECT_EQ(dialog.ListViewUsers()->columnWidth(1), 150);
+    EXPECT_GT(dialog.ListViewUsers()->columnWidth(2), 0);
+  }
+  (void)ini.DeleteKey("Preferences\\UsmUsers", "NameWidth");
+  (void)ini.DeleteKey("Preferences\\UsmUsers", "SecurityEngineIdWidth");
 }
 
 TEST_F(SecurityWindowsTest, UsersDialogRenamesByCaptionAndSelects) {
