@@ -77,7 +77,7 @@ const std::vector<CommandText> &CommandTexts() {
       {57649, "&Arrange Icons", "Arrange icons at the bottom of the window", "Arrange Icons"},
       {57650, "&Cascade", "Arrange windows so they overlap", "Cascade Windows"},
       {57651, "&Tile", "Arrange windows as non-overlapping tiles", "Tile Windows"},
-      {57664, "&About...", "", ""},
+      {57664, "&About...", "Display program information, version number and copyright", "About"},
       {57665, "E&xit", "Quit Anvil; prompt to save unsaved documents", "Exit"},
       {57670, "&Help Topics\tF1", "Display Help file", "Display Help file"},
       {57681, "", "Switch back to the previous window pane", "Previous Pane"},

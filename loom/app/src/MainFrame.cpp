@@ -304,6 +304,7 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
         // The existing groups, filled by the module groups when they are loaded.
         QMenu *groups = menu->addMenu(text);
         groups->setEnabled(false);
+        if (texts) groups->menuAction()->setStatusTip(QString::fromLatin1(texts->prompt));
         continue;
       }
       QAction *action = CreateAction(id, text, menu, kx::ui::FirstAccelerator(MainAccelerators(), id),

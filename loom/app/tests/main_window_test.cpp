@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -306,6 +307,138 @@ TEST_F(LoomWindow, GoToSourceBelowAWrappedLongLineReachesTheDefinition) {
               "def OBJECT IDENTIFIER ::= { nowhere 1 }");
     ActiveSource()->GoToLine(0);
   }
+}
+
+// Every command of the menu and of tool bar 128 as the user meets it: the
+// menu item's prompt in status pane 0 while it is highlighted, "Ready" again
+// once the highlight leaves it, and the button's tooltip.
+TEST_F(LoomWindow, MenuItemsPromptAndToolBarButtonsTip) {
+  const struct {
+    int id;
+    const char *prompt;
+    const char *tooltip;  // nullptr: not on the tool bar
+  } rows[] = {
+      {32921, "Compile MIB file", "Compile MIB file"},
+      {57601, "Open an existing document", "Open"},
+      {57602, "Close the active Database window", nullptr},
+      {57603, "Save the active document", "Save"},
+      {57604, "Save the active document with a new name", nullptr},
+      {34013, "Save compiled MIB Modules", "Save MIBs"},
+      {57607, "Print MIB tree or source file", "Print"},
+      {57609, "Print Preview", "Print Preview"},
+      {57606, "Change the printer and printing options", nullptr},
+      {57665, "Quit Anvil; prompt to save unsaved documents", nullptr},
+      {57643, "Undo the last action", "Undo"},
+      {57644, "Redo the previously undone action", "Redo"},
+      {57642, "Select All", nullptr},
+      {57635, "Cut the selection and put it on the Clipboard", "Cut"},
+      {57634, "Copy selection to the Clipboard", "Copy"},
+      {57637, "Insert Clipboard contents", "Paste"},
+      {57636, "Find the specified text", "Find"},
+      {32785, "Find the next occurrence of the specified text", "Find next"},
+      {57641, "Replace specific text with different text", nullptr},
+      {33019, "Expand  MIB tree from the selected node", "Expand  MIB tree"},
+      {33020, "Collapse  MIB tree from selected node", "Collapse MIB tree"},
+      {33015, "Goto line", nullptr},
+      {33054, "Goto next message", nullptr},
+      {33055, "Goto previous message", nullptr},
+      {33056, "Goto next warning or error", nullptr},
+      {33057, "", nullptr},
+      {33016, "Goto next error", nullptr},
+      {33017, "Goto previous error", nullptr},
+      {32996, "Toggle bookmark", nullptr},
+      {32997, "Go to next bookmark", nullptr},
+      {32998, "Go to previous bookmark", nullptr},
+      {32999, "Clear all bookmarks", nullptr},
+      {59392, "Show or hide Toolbar", nullptr},
+      {59393, "Show or hide Status bar", nullptr},
+      {32771, "Show or hide Modules window", "Show or hide Modules window"},
+      {32772, "Show or hide Output window", "Show or hide Output window"},
+      {32776, "Show or hide MIB node properties panel", "Show or hide MIB node properties panel"},
+      {32926, "Show Anvil Preferences window", "Show Anvil Preferences window"},
+      {32788, "Create new group window", nullptr},
+      {32918, "Delete selected MIB databases and registry entries", nullptr},
+      {33010, "New module", nullptr},
+      {32991, "Edit MIB source file", nullptr},
+      {32972, "Scan selected MIB modules", nullptr},
+      {32934, "Compile selected MIB modules", nullptr},
+      {32935, "Compile all MIB modules", nullptr},
+      {34014, "Batch compile selected MIB modules", nullptr},
+      {32956, "Select compiled MIB modules", nullptr},
+      {33042, "Clears the selectin on not compiled items", nullptr},
+      {32959, "Invert selection", nullptr},
+      {32925, "Refresh the contents of Modules window", nullptr},
+      {32786, "Display MIB module properties", "Display MIB module properties"},
+      {32995, "Compile", "Compile Active Source"},
+      {32929, "Scan files on folder for MIB module definitions and imports",
+       "Scan files on folder for MIB module definitions and imports"},
+      {33028, "Scan files on folder for MIB module database files",
+       "Scan files on folder for MIB module database files"},
+      {33029, "Compile multiple MIB files on folder", "Compile multiple MIB files"},
+      {33021, "Stop compilation or scanning", "Stop compilation or scanning"},
+      {57648, "Open new Database window", nullptr},
+      {57650, "Arrange windows so they overlap", nullptr},
+      {57651, "Arrange windows as non-overlapping tiles", nullptr},
+      {57649, "Arrange icons at the bottom of the window", nullptr},
+      {32979, "Close all windows", nullptr},
+      {57670, "Display Help file", "Display Help file"},
+      {34016, "Display User manual", nullptr},
+      {33044, "Tip Of The Day", nullptr},
+      {57664, "Display program information, version number and copyright", nullptr},
+  };
+  // The command an item or button shows (0 for a sub-menu of its own).
+  const auto CommandIdOf = [](const QAction *action) { return action->property("kxCommandId").toInt(); };
+  Start({});
+  Frame().UpdateCommands();
+  const auto pane0 = [this] { return Frame().GetStatusBar()->GetPaneText(0).toStdString(); };
+  std::set<int> inMenus;
+  std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+    for (QAction *action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const int id = CommandIdOf(action);
+      if (action->menu() == nullptr) inMenus.insert(id);
+      // The menu's own highlight road: the item tells the bar it was opened from.
+      ASSERT_TRUE(action->showStatusText(Frame().menuBar())) << action->text().toStdString();
+      const std::string prompt = pane0();
+      bool listed = false;
+      for (const auto &row : rows)
+        if (row.id == id) {
+          listed = true;
+          EXPECT_EQ(prompt, *row.prompt ? row.prompt : "Ready") << action->text().toStdString();
+        }
+      if (!listed && action->menu() == nullptr)
+        ADD_FAILURE() << "not in the table: " << action->text().toStdString();
+      // The highlight leaves the item.
+      QStatusTipEvent leave{QString()};
+      QCoreApplication::sendEvent(Frame().menuBar(), &leave);
+      EXPECT_EQ(pane0(), "Ready");
+      if (action->menu()) {
+        if (action->text() == "&Add Module") EXPECT_EQ(prompt, "Add to existing group");
+        walk(action->menu());
+      }
+    }
+  };
+  for (QAction *top : Frame().menuBar()->actions())
+    if (top->menu()) walk(top->menu());
+  for (const auto &row : rows) EXPECT_TRUE(inMenus.count(row.id)) << row.id;
+
+  // Tool bar 128: the tooltip over each button and the prompt while pointed at.
+  std::set<int> onBar;
+  for (QAction *action : Frame().ToolBar()->actions()) {
+    if (action->isSeparator()) continue;
+    const int id = CommandIdOf(action);
+    onBar.insert(id);
+    QWidget *button = Frame().ToolBar()->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    for (const auto &row : rows)
+      if (row.id == id) {
+        ASSERT_NE(row.tooltip, nullptr) << id;
+        EXPECT_EQ(button->toolTip().toStdString(), row.tooltip);
+        ASSERT_TRUE(action->showStatusText(button));
+        EXPECT_EQ(pane0(), row.prompt);
+      }
+  }
+  for (const auto &row : rows) EXPECT_EQ(onBar.count(row.id) == 1, row.tooltip != nullptr) << row.id;
 }
 
 // The menu, its prompts and tooltips, the keys and tool bar 128.
