@@ -416,6 +416,9 @@ void CMainFrame::MapCommands() {
     app_.pendingMode = 0;
     app_.OnFileNew();
   });
+  // Not the framework's new window on the active document: this one opens a
+  // new document, so it is there also when no window is open.
+  OnUpdateCommand(ID_WINDOW_NEW_DOCUMENT, [](kx::qt::CommandUi &ui) { ui.Enable(true); });
   OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
   OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(); });
   OnCommand(ID_WINDOW_ARRANGE, [this] { MDIIconArrange(); });

@@ -1134,6 +1134,20 @@ TEST_F(LoomWindow, OpeningSources) {
   EXPECT_EQ(Frame().ChildFrames().size(), 2u);
 }
 
+// Window > New... opens a new database window also when no window is open:
+// the item is there to be chosen on an empty frame.
+TEST_F(LoomWindow, WindowNewOpensADatabaseWindowOnAnEmptyFrame) {
+  Start({});
+  ASSERT_TRUE(Frame().ChildFrames().empty());
+  Frame().UpdateCommands();
+  const std::vector<QAction *> actions = Frame().Commands().Actions(ID_WINDOW_NEW_DOCUMENT);
+  ASSERT_FALSE(actions.empty());
+  for (QAction *action : actions) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+  Run(ID_WINDOW_NEW_DOCUMENT);
+  PumpUntil([this] { return !Frame().ChildFrames().empty(); }, 5000);
+  EXPECT_FALSE(Frame().ChildFrames().empty());
+}
+
 // Close All asks about every modified source; Cancel stops it.
 TEST_F(LoomWindow, CloseAllAsksAboutModifiedSources) {
   const path a = Write("CA-MIB.mib", "CA-MIB DEFINITIONS ::= BEGIN\nEND\n");
