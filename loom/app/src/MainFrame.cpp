@@ -256,6 +256,11 @@ void CMainFrame::FocusModuleList() {
   moduleBar_->ModuleList().TakeFocusFlag();
 }
 
+QString CMainFrame::CommandPrompt(int id) {
+  if (const CommandText *texts = FindCommandText(id)) return QString::fromLatin1(texts->prompt);
+  return MdiFrame::CommandPrompt(id);
+}
+
 bool CMainFrame::OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) {
   // The usual routing asks only the bar that holds the keyboard focus, which
   // the menu bar takes while its menus are worked by keys.

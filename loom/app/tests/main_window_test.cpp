@@ -441,6 +441,65 @@ TEST_F(LoomWindow, MenuItemsPromptAndToolBarButtonsTip) {
   for (const auto &row : rows) EXPECT_EQ(onBar.count(row.id) == 1, row.tooltip != nullptr) << row.id;
 }
 
+// The pop-up menus of the module list, the Output window and a source
+// window: a highlighted item's prompt in status pane 0, as in the menu bar,
+// and "Ready" again when the menu closes.
+TEST_F(LoomWindow, PopUpMenuItemsPromptInTheStatusBar) {
+  RegisterCorpus();
+  const path source = Write("PP-MIB.mib", "PP-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  Start({});
+  ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(source.string()), 0));
+  ASSERT_NE(ActiveSource(), nullptr);
+  CModuleList &list = Frame().ModuleBar().ModuleList();
+  list.SelectRows({0});
+  ASSERT_FALSE(list.SelectedRows().empty());
+  const auto pane0 = [this] { return Frame().GetStatusBar()->GetPaneText(0).toStdString(); };
+  const struct {
+    const char *where;
+    std::function<QMenu *()> open;
+    const char *item;
+    const char *prompt;
+  } rows[] = {
+      {"module list", [&] { return list.MakeContextMenu().release(); }, "&Add Module",
+       "Add to existing group"},
+      {"module list", [&] { return list.MakeContextMenu().release(); }, "&Compile",
+       "Compile selected MIB modules"},
+      {"module list", [&] { return list.MakeContextMenu().release(); }, "&Delete...",
+       "Delete selected MIB databases and registry entries"},
+      {"module list", [&] { return list.MakeContextMenu().release(); }, "&Properties...",
+       "Display MIB module properties"},
+      {"module list", [&] { return list.MakeContextMenu().release(); }, "&Refresh",
+       "Refresh the contents of Modules window"},
+      {"Output window", [&] { return Frame().OutputView().CreateContextMenu(); }, "&Find...",
+       "Find the specified text"},
+      {"source window", [&] { return ActiveSource()->CreateContextMenu(); }, "&Find...",
+       "Find the specified text"},
+      {"source window", [&] { return ActiveSource()->CreateContextMenu(); }, "&Select All", "Select All"},
+      {"source window", [&] { return ActiveSource()->CreateContextMenu(); }, "R&eplace...",
+       "Replace specific text with different text"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::string(row.where) + ": " + row.item);
+    std::unique_ptr<QMenu> menu(row.open());
+    ASSERT_NE(menu, nullptr);
+    // As the views do before they show their menus.
+    Frame().UpdateCommands();
+    QAction *item = nullptr;
+    for (QAction *action : menu->actions())
+      if (action->text().section('\t', 0, 0) == row.item) item = action;
+    ASSERT_NE(item, nullptr);
+    // Disabled items take no highlight.
+    ASSERT_TRUE(item->isEnabled());
+    menu->popup(Frame().mapToGlobal(QPoint(60, 60)));
+    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 5000));
+    menu->setActiveAction(item);
+    EXPECT_EQ(pane0(), row.prompt);
+    menu->close();
+    PumpUntil([&] { return !menu->isVisible(); }, 5000);
+    EXPECT_EQ(pane0(), "Ready");
+  }
+}
+
 // The menu, its prompts and tooltips, the keys and tool bar 128.
 TEST_F(LoomWindow, MenuKeysAndToolBar) {
   Start({});

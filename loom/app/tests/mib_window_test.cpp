@@ -1181,6 +1181,49 @@ TEST_F(MibWindow, ModuleListTakesDropsAndRemovesStoresAndShowsItsModules) {
   EXPECT_EQ(MenuItems(*list.MakeContextMenu()).front(), "-Store &All To Group");
 }
 
+// The pop-up menus of a MIB tree window say what their items do in status
+// pane 0 while highlighted, also those only these menus carry (Go To
+// Source, Mark multiple nodes), and "Ready" again once closed.
+TEST_F(MibWindow, TreeAndModuleListMenusPromptInTheStatusBar) {
+  CMibFrame &window = OnlyWindowOnItsTree("SNMP-FRAMEWORK-MIB");
+  CMyArbor &tree = *window.GetTreeView();
+  CMibModuleList &list = *window.GetModuleList();
+  tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpEngineID"));
+  list.item(0)->setSelected(true);
+  const struct {
+    const char *where;
+    std::function<std::unique_ptr<QMenu>()> open;
+    const char *item;
+    const char *prompt;
+  } rows[] = {
+      {"tree", [&] { return tree.MakeContextMenu(); }, "&Go To Source",
+       "View SMI definition of selected node"},
+      {"tree", [&] { return tree.MakeContextMenu(); }, "&Mark multiple nodes",
+       "Marks the nodes that are defined in more than one loaded MIB modules"},
+      {"tree", [&] { return tree.MakeContextMenu(); }, "&Find...", "Find the specified text"},
+      {"tree", [&] { return tree.MakeContextMenu(); }, "Mib Node &Properties",
+       "Show or hide MIB node properties panel"},
+      {"module list", [&] { return list.MakeContextMenu(); }, "&Select All", "Select All"},
+      {"module list", [&] { return list.MakeContextMenu(); }, "Mib &Node Properties",
+       "Show or hide MIB node properties panel"},
+  };
+  const auto pane0 = [this] { return Frame().GetStatusBar()->GetPaneText(0).toStdString(); };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::string(row.where) + ": " + row.item);
+    std::unique_ptr<QMenu> menu = row.open();
+    QAction *item = MenuItem(*menu, row.item);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    menu->popup(Frame().mapToGlobal(QPoint(60, 60)));
+    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 5000));
+    menu->setActiveAction(item);
+    EXPECT_EQ(pane0(), row.prompt);
+    menu->close();
+    PumpUntil([&] { return !menu->isVisible(); }, 5000);
+    EXPECT_EQ(pane0(), "Ready");
+  }
+}
+
 TEST_F(MibWindow, TreeMenuExpandCollapseFindAndMultipleNodes) {
   CMibFrame &window = OnlyWindowOnItsTree("SNMP-FRAMEWORK-MIB");
   CMyArbor &tree = *window.GetTreeView();

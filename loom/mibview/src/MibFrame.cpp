@@ -210,21 +210,25 @@ void CMibModuleList::OnSelectAll() {
 std::unique_ptr<QMenu> CMibModuleList::MakeContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
   const int selected = static_cast<int>(selectedItems().size());
-  const auto add = [&](const QString &text, bool enabled, const std::function<void()> &run) {
+  // Each item with the prompt of the command it stands for.
+  const auto add = [&](int id, const QString &text, bool enabled, const std::function<void()> &run) {
     QAction *action = menu->addAction(text);
+    kx::ui::SetCommandPrompt(action, id);
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, run);
   };
   if (selected > 0) {
-    add(QStringLiteral("&Remove module"), true, [this] { OnRemove(); });
-    add(QStringLiteral("Store S&elected To Group"), CanStoreToGroup(true), [this] { OnStoreToGroup(false); });
+    add(32919, QStringLiteral("&Remove module"), true, [this] { OnRemove(); });
+    add(33032, QStringLiteral("Store S&elected To Group"), CanStoreToGroup(true),
+        [this] { OnStoreToGroup(false); });
   }
-  add(QStringLiteral("Store &All To Group"), count() > 0 && CanStoreToGroup(false),
+  add(33033, QStringLiteral("Store &All To Group"), count() > 0 && CanStoreToGroup(false),
       [this] { OnStoreToGroup(true); });
-  add(QStringLiteral("&Select All"), count() > 0, [this] { OnSelectAll(); });
-  if (selected > 0) add(QStringLiteral("&Properties..."), selected == 1, [this] { OnProperties(); });
+  add(57642, QStringLiteral("&Select All"), count() > 0, [this] { OnSelectAll(); });
+  if (selected > 0) add(32920, QStringLiteral("&Properties..."), selected == 1, [this] { OnProperties(); });
   menu->addSeparator();
-  add(selected > 0 ? QStringLiteral("Mib &Node Properties") : QStringLiteral("Mib &Node Properties..."), true,
+  add(32776,
+      selected > 0 ? QStringLiteral("Mib &Node Properties") : QStringLiteral("Mib &Node Properties..."), true,
       [this] {
         if (CMibFrame *frame = Frame()) {
           if (frame->IsPropertyPanelVisible())

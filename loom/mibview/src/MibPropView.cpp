@@ -24,6 +24,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandTarget.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxui/CommandMenu.h"
 #include "loommibview/MibFrame.h"
 
 namespace loom {
@@ -222,12 +223,15 @@ std::unique_ptr<QMenu> CMibPropView::MakeContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
   QAction *copy = menu->addAction(QStringLiteral("&Copy"), text_, &QTextEdit::copy);
   copy->setEnabled(text_->textCursor().hasSelection());
-  menu->addAction(QStringLiteral("Select &All"), text_, &QTextEdit::selectAll);
-  menu->addAction(QStringLiteral("&Print"), this, [this] { OnPrint(); });
+  kx::ui::SetCommandPrompt(copy, 57634);
+  kx::ui::SetCommandPrompt(menu->addAction(QStringLiteral("Select &All"), text_, &QTextEdit::selectAll),
+                           57642);
+  kx::ui::SetCommandPrompt(menu->addAction(QStringLiteral("&Print"), this, [this] { OnPrint(); }), 57607);
   QAction *properties = menu->addAction(QStringLiteral("&Mib Node Properties"), this, [this] {
     if (onNodeProperties) onNodeProperties();
   });
   properties->setEnabled(static_cast<bool>(onNodeProperties));
+  kx::ui::SetCommandPrompt(properties, 32776);
   return menu;
 }
 

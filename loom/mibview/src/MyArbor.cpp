@@ -11,6 +11,7 @@
 
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
+#include "kxui/CommandMenu.h"
 #include "loommibview/MibFrame.h"
 
 namespace loom {
@@ -296,26 +297,28 @@ std::unique_ptr<QMenu> CMyArbor::MakeContextMenu() {
   const MibWindowHost *host = frame ? frame->Host() : nullptr;
   const bool ready = !host || !host->ready || host->ready();
   const bool hasItem = GetTreeCtrl() && GetTreeCtrl()->CurrentItem() != kx::qt::kTreeNone;
-  const auto add = [&](const QString &text, bool enabled, const std::function<void()> &run) {
+  // Each item with the prompt of the command it stands for.
+  const auto add = [&](int id, const QString &text, bool enabled, const std::function<void()> &run) {
     QAction *action = menu->addAction(text);
+    kx::ui::SetCommandPrompt(action, id);
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, run);
     return action;
   };
   if (hasItem) {
-    (void)add(QStringLiteral("&Expand"), CanExpand(), [this] { OnExpand(); });
-    (void)add(QStringLiteral("&Collapse"), CanCollapse(), [this] { OnCollapse(); });
+    (void)add(33019, QStringLiteral("&Expand"), CanExpand(), [this] { OnExpand(); });
+    (void)add(33020, QStringLiteral("&Collapse"), CanCollapse(), [this] { OnCollapse(); });
     menu->addSeparator();
-    (void)add(QStringLiteral("&Go To Source"), !SourceModule().empty(), [this] { GoToSource(); });
+    (void)add(34015, QStringLiteral("&Go To Source"), !SourceModule().empty(), [this] { GoToSource(); });
     menu->addSeparator();
   }
-  (void)add(QStringLiteral("&Find..."), ready, [this] { (void)Find(); });
-  (void)add(QStringLiteral("Find &Next"), ready, [this] { OnFindNext(); });
+  (void)add(57636, QStringLiteral("&Find..."), ready, [this] { (void)Find(); });
+  (void)add(32785, QStringLiteral("Find &Next"), ready, [this] { OnFindNext(); });
   menu->addSeparator();
-  QAction *mark = add(QStringLiteral("&Mark multiple nodes"), true, [this] { OnMarkMultipleNodes(); });
+  QAction *mark = add(34017, QStringLiteral("&Mark multiple nodes"), true, [this] { OnMarkMultipleNodes(); });
   mark->setCheckable(true);
   mark->setChecked(IsMultiNodeDisplayed() != 0);
-  QAction *properties = add(QStringLiteral("Mib Node &Properties"), frame != nullptr, [frame] {
+  QAction *properties = add(32776, QStringLiteral("Mib Node &Properties"), frame != nullptr, [frame] {
     if (frame->IsPropertyPanelVisible())
       frame->HidePropertyPanel();
     else

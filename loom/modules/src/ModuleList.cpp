@@ -368,6 +368,7 @@ std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
     return menu;
   }
   QMenu *addModule = menu->addMenu(QStringLiteral("&Add Module"));
+  kx::ui::SetCommandPrompt(addModule->menuAction(), ID_ADD_TO_MIB_FIRST);
   add(addModule, ID_NEW_MIB_GROUP, QStringLiteral("New MIB Group"));
   const QStringList windows = host_.MibWindowTitles();
   if (!windows.isEmpty()) addModule->addSeparator();

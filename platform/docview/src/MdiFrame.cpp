@@ -83,6 +83,7 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
   setWindowTitle(baseTitle_);
   (void)SetStatusIndicators({ID_SEPARATOR});
   SetMessageText(idleMessage_);
+  qApp->installEventFilter(this);
 
   connect(mdiArea_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow *window) { OnActiveChildChanged(dynamic_cast<ChildFrame *>(window)); });
@@ -147,9 +148,16 @@ MdiFrame::~MdiFrame() {
 QAction *MdiFrame::CreateAction(int id, const QString &text, QObject *parent, const QKeySequence &shortcut,
                                 const QString &prompt) {
   AddRoutedCommand(id);
+  const QString shown = prompt.isEmpty() ? CommandPrompt(id) : prompt;
   QAction *action = commands_.CreateAction(id, text, parent, shortcut);
-  if (!prompt.isEmpty()) action->setStatusTip(prompt);
+  if (!shown.isEmpty()) action->setStatusTip(shown);
   return action;
+}
+
+QString MdiFrame::CommandPrompt(int id) {
+  for (QAction *action : commands_.Actions(id))
+    if (!action->statusTip().isEmpty()) return action->statusTip();
+  return {};
 }
 
 void MdiFrame::AddRoutedCommand(int id) {
@@ -433,6 +441,25 @@ bool MdiFrame::event(QEvent *event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+bool MdiFrame::eventFilter(QObject *watched, QEvent *event) {
+  // A pop-up menu tells its items' prompts to itself, a window of its own
+  // that no bar listens to; the prompts of those opened over this frame's
+  // windows (and of their sub-menus) go to the frame's message pane, as
+  // those of the menu bar do.
+  if (event->type() == QEvent::StatusTip) {
+    if (auto *menu = qobject_cast<QMenu *>(watched)) {
+      QWidget *owner = menu;
+      while (qobject_cast<QMenu *>(owner) != nullptr) owner = owner->parentWidget();
+      if (owner != nullptr && owner->window() == this) {
+        QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        SetMessageText(tip.isEmpty() ? idleMessage_ : tip);
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MdiFrame::AddControlBar(ControlBar *bar, Qt::DockWidgetArea area) {

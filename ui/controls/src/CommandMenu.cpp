@@ -4,11 +4,13 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QPainter>
 #include <QPen>
+#include <QUrl>
 #include <algorithm>
 
+#include "kxdocview/Application.h"
+#include "kxdocview/MdiFrame.h"
 #include "kxui/DragObject.h"
 
 namespace kx::ui {
@@ -18,9 +20,18 @@ QAction *AddCommandItem(QMenu *menu, kx::docview::CommandTarget &target, int id,
   kx::qt::CommandUi ui(id);
   kx::docview::UpdateRouted(target, id, ui);
   action->setEnabled(ui.Enabled().value_or(true));
+  SetCommandPrompt(action, id);
   QObject::connect(action, &QAction::triggered, menu,
                    [&target, id] { (void)kx::docview::ExecuteRouted(target, id); });
   return action;
+}
+
+void SetCommandPrompt(QAction *action, int id) {
+  kx::docview::Application *app = kx::docview::Application::Instance();
+  kx::docview::MdiFrame *frame = app != nullptr ? app->GetMainFrame() : nullptr;
+  if (frame == nullptr) return;
+  const QString prompt = frame->CommandPrompt(id);
+  if (!prompt.isEmpty()) action->setStatusTip(prompt);
 }
 
 QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<QIcon, QString>> &items) {

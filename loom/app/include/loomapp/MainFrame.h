@@ -82,6 +82,9 @@ class CMainFrame : public kx::docview::MdiFrame,
   // The Modules window is offered every command before the usual routing;
   // it answers by the focus flags of its list and group view.
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
+  // The prompt of every command from the program's own texts, also of those
+  // that only pop-up menus carry.
+  QString CommandPrompt(int id) override;
 
   // --- Status bar ---
   void SetStatusText(const QString &text) override;

@@ -41,9 +41,12 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   kx::qt::CommandTable &Commands() { return commands_; }
 
   // An action showing a routed command; prompt is what the message pane
-  // shows while the action is highlighted.
+  // shows while the action is highlighted (without one, the command's own).
   QAction *CreateAction(int id, const QString &text, QObject *parent, const QKeySequence &shortcut = {},
                         const QString &prompt = {});
+  // The prompt of a command, shown by every item of it, pop-up menus' too:
+  // by default that of the first of its items that has one.
+  virtual QString CommandPrompt(int id);
   // Makes a command id known to the command table, routed as above.
   void AddRoutedCommand(int id);
   // Runs a command the way a menu does: updated first, run only when enabled.
@@ -125,6 +128,8 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   bool event(QEvent *event) override;
+  // The prompts of the pop-up menus opened over the frame's windows.
+  bool eventFilter(QObject *watched, QEvent *event) override;
   // The active child frame changed: the menu follows its document kind and
   // the caption names the document.
   virtual void OnActiveChildChanged(ChildFrame *frame);

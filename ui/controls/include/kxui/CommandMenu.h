@@ -20,8 +20,13 @@ class QDropEvent;
 
 namespace kx::ui {
 
-// Adds an item that runs ID through TARGET, enabled as TARGET's update says.
+// Adds an item that runs ID through TARGET, enabled as TARGET's update says,
+// with the command's prompt.
 KXUI_API QAction *AddCommandItem(QMenu *menu, kx::docview::CommandTarget &target, int id, const QString &text);
+// Gives a pop-up menu's item the prompt of command ID, as the program's
+// main frame knows it; the message pane shows it while the item is
+// highlighted.
+KXUI_API void SetCommandPrompt(QAction *action, int id);
 // The picture that follows the pointer during a drag: each item's image
 // and label, one below the other, in SOURCE's font.
 KXUI_API QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<QIcon, QString>> &items);
