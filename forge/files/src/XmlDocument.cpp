@@ -249,16 +249,18 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
   // A file may list its sections in any order. The broken-module record
   // comes first: it makes the folders its components are placed in. The
   // defined types are added once the components are placed: the root
-  // component sets the SMI version, which starts the type list afresh.
+  // component sets the SMI version, which starts the type list afresh. The
+  // revision control comes last: each component placed marks the document
+  // changed after its last revision.
   for (HQUILLNODE e : Elements(doc, root))
     if (ElementName(doc, e) == "broken_mib_info" && !ReadBroken(doc, e, document)) return 0;
-  std::vector<HQUILLNODE> typeSections;
+  std::vector<HQUILLNODE> typeSections, revisionSections;
   for (HQUILLNODE e : Elements(doc, root)) {
     std::string name = ElementName(doc, e);
     if (name == "syntaxes") {
       typeSections.push_back(e);
     } else if (name == "revision_control") {
-      if (!ReadRevisionControl(doc, e, tree)) return 0;
+      revisionSections.push_back(e);
     } else if (name == "component_node") {
       std::unique_ptr<CComponentNode> component = ReadComponentXml(doc, e);
       if (!component) continue;
@@ -270,6 +272,8 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
   }
   for (HQUILLNODE e : typeSections)
     if (!ReadTypes(doc, e, document)) return 0;
+  for (HQUILLNODE e : revisionSections)
+    if (!ReadRevisionControl(doc, e, tree)) return 0;
   FinishLoadedCounts(document);
   document.SetTitle(tree.GetRootComponent() != nullptr ? tree.GetRootComponent()->GetModuleName() : "");
   document.SetModifiedFlag(false);

@@ -4,6 +4,7 @@
 // that need escaping or are long, dates, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +182,80 @@ TEST(DocumentXml, BrokenRecordListedAfterTheComponentsKeepsItsFolders) {
   EXPECT_EQ(lt.GetParent(lt.FindItemByName("LostType")), lt.GetInvalidTypeFolder());
   EXPECT_EQ(lt.GetParent(lt.FindItemByName("stray")), lt.GetUnlinkedFolder());
   EXPECT_EQ(lt.GetParent(lt.FindItemByName("a")), lt.GetRootItem());
+}
+
+// The document's top-level sections in the order a file lists them: the
+// broken-module record, the component nodes (kept in their own order), the
+// defined types and the revision control. Every order opens as the same
+// document, which saves again as the suite writes it.
+TEST(DocumentXml, EveryOrderOfTheSectionsOpensTheSameDocument) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
+  doc.SetBrokenInfo(std::move(broken));
+  ComponentTree &tree = *doc.GetTreeView();
+  tree.CreateInvalidFolders(true);
+  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a");
+  Add<CTypeAssignmentComponent>(doc, tree.GetInvalidTypeFolder(), kKindInvalidType, "LostType")
+      ->SetSyntax(std::make_unique<CSyntax>());
+  Add<CComponentNode>(doc, tree.GetUnlinkedFolder(), kKindOidNode, "stray")->SetUnlinked(true);
+  tree.AddTypeEntry("Flags", 11);  // BITS
+  for (uint16_t number : {2, 5}) {
+    auto record = std::make_unique<CRevisionControlItem>();
+    record->SetDate(COleDateTime(2020, 1, number, 10, 0, 0));
+    record->SetDescription("revision");
+    record->SetName(("r" + std::to_string(number)).c_str());
+    record->SetNumber(number);
+    tree.AddRevisionRecord(std::move(record));
+  }
+  tree.SetRevisionNumbers(6, 6);
+  tree.SetModifiedAfterRevision(false);
+  std::filesystem::path path = env.Path("order.frgx");
+  ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  const std::string written = ReadFile(path);
+
+  // The file cut into its head, its sections (each with the blank line
+  // before it) and its tail.
+  const std::string top = "\n\n  <";
+  const size_t head = written.find(top);
+  const size_t tail = written.rfind("\n\n</forge_doc>");
+  ASSERT_NE(head, std::string::npos);
+  ASSERT_NE(tail, std::string::npos);
+  enum Section { kBroken, kComponents, kTypes, kRevisions };
+  std::string sections[4];
+  for (size_t at = head; at < tail;) {
+    size_t next = written.find(top, at + 1);
+    if (next == std::string::npos || next > tail) next = tail;
+    const std::string part = written.substr(at, next - at);
+    const Section kind = part.compare(0, 20, "\n\n  <broken_mib_info") == 0    ? kBroken
+                         : part.compare(0, 13, "\n\n  <syntaxes") == 0         ? kTypes
+                         : part.compare(0, 21, "\n\n  <revision_control") == 0 ? kRevisions
+                                                                               : kComponents;
+    sections[kind] += part;
+    at = next;
+  }
+  for (const std::string &section : sections) ASSERT_FALSE(section.empty());
+
+  Section order[] = {kBroken, kComponents, kTypes, kRevisions};
+  do {
+    std::string listed = written.substr(0, head);
+    std::string trace;
+    for (Section s : order) {
+      listed += sections[s];
+      trace += std::to_string(s);
+    }
+    listed += written.substr(tail);
+    SCOPED_TRACE(trace);
+    WriteFile(path, listed);
+    CForgeDoc loaded;
+    ASSERT_EQ(LoadDocumentXml(loaded, path.string()), 1);
+    EXPECT_FALSE(loaded.GetTreeView()->GetModifiedAfterRevision());
+    std::filesystem::path again = env.Path("again.frgx");
+    ASSERT_EQ(SaveDocumentXml(loaded, again.string()), 1);
+    EXPECT_EQ(ReadFile(again), written);
+  } while (std::next_permutation(std::begin(order), std::end(order)));
 }
 
 TEST(DocumentXml, TrapsLandInTheirFolderWhateverTheirIndent) {
