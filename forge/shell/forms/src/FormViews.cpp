@@ -27,6 +27,14 @@ namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
+// A read-only field too narrow for its text shows the text's start, where
+// a SYNTAX or a list of names begins; the line edit's own setText leaves the
+// cursor at the end and shows the tail.
+void ShowFromStart(QLineEdit *edit, const QString &text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
 COleDateTime FromPickers(const QDate &date, const QTime &time) {
   if (!date.isValid() || !time.isValid()) {
     COleDateTime invalid;
@@ -412,21 +420,21 @@ void CMibFormBaseView::WriteControls() {
     defval_->setVisible(c.defvalVisible);
     defvalButton_->setVisible(c.defvalVisible);
   }
-  if (defval_ != nullptr) defval_->setText(kx::qt::QModuleText(f.defvalText));
+  if (defval_ != nullptr) ShowFromStart(defval_, kx::qt::QModuleText(f.defvalText));
   if (units_ != nullptr) {
     units_->setText(kx::qt::QModuleText(f.units));
     units_->setVisible(c.unitsVisible);
     unitsLabel_->setVisible(c.unitsVisible);
     units_->setEnabled(c.unitsEnabled);
   }
-  if (syntax_ != nullptr) syntax_->setText(Q(f.syntaxText));
-  if (list_ != nullptr) list_->setText(Q(f.listText));
-  if (enterprise_ != nullptr) enterprise_->setText(Q(f.enterprise));
+  if (syntax_ != nullptr) ShowFromStart(syntax_, Q(f.syntaxText));
+  if (list_ != nullptr) ShowFromStart(list_, Q(f.listText));
+  if (enterprise_ != nullptr) ShowFromStart(enterprise_, Q(f.enterprise));
   if (organization_ != nullptr) {
     organization_->setText(kx::qt::QModuleText(f.organization));
     organization_->setEnabled(c.clausesEnabled);
   }
-  if (revision_ != nullptr) revision_->setText(kx::qt::QModuleText(f.revisionText));
+  if (revision_ != nullptr) ShowFromStart(revision_, kx::qt::QModuleText(f.revisionText));
   if (date_ != nullptr) {
     if (f.date.IsValid()) date_->setDate(QDate(f.date.GetYear(), f.date.GetMonth(), f.date.GetDay()));
     if (f.time.IsValid()) time_->setTime(QTime(f.time.GetHour(), f.time.GetMinute(), f.time.GetSecond()));

@@ -248,6 +248,39 @@ TEST(ObjectTypeForm, TableNameStatusAndSyntax) {
   EXPECT_EQ(scalar->DefvalEdit()->text(), QStringLiteral("'00'H"));
 }
 
+// A read-only field too narrow for its text shows the text's start: the
+// start of a SYNTAX or of a list of names is what tells the item.
+TEST(Forms, ReadOnlyFieldsShowTheStartOfTheirText) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  h.As<CObjectTypeComponent>(m.row)->InsertIndex("fooName", -1);
+  ItemId group = h.Put(m.acme, kKindObjectGroup, "fooGroup", "1.3.6.1.4.1.9999.20");
+  for (const char *name : {"firstValue", "secondValue", "fifthValue"})
+    h.As<CObjectGroupComponent>(group)->AddObject(name);
+  struct Case {
+    ItemId item;
+    QLineEdit *(CMibFormBaseView::*field)() const;
+    const char *text;
+  };
+  const Case cases[] = {
+      {m.first, &CMibFormBaseView::SyntaxEdit, "Integer32"},
+      {m.row, &CMibFormBaseView::DefvalEdit, "fooIndex, fooName"},
+      {group, &CMibFormBaseView::ListEdit, "firstValue, secondValue, fifthValue"},
+  };
+  for (const Case &c : cases) {
+    auto form = h.Form(c.item);
+    QLineEdit *edit = (form.get()->*c.field)();
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(edit->cursorPosition(), 0) << c.text;
+  }
+  // A list the dialog chose is shown from its start as well.
+  auto form = h.Form(group);
+  h.dialogs.names = {"secondValue", "firstValue"};
+  ASSERT_TRUE(form->Model().OnListButton());
+  EXPECT_EQ(form->ListEdit()->text(), QStringLiteral("secondValue, firstValue"));
+  EXPECT_EQ(form->ListEdit()->cursorPosition(), 0);
+}
+
 TEST(TypeForms, RenameRetypeAndDuplicates) {
   Host h(kSmiV2);
   V2Module m(h);
