@@ -63,12 +63,14 @@ CACVariationDlg::CACVariationDlg(const ClauseContext &context, bool readOnly,
   defval_ = defval.edit;
   defvalButton_ = defval.dots;
 
-  creation_->setText(QString::fromStdString(JoinNames(NamesOf(
-      *item_, &CACVariationItem::GetCreationRequirementCount, &CACVariationItem::GetCreationRequirement))));
+  detail::ShowFromStart(
+      creation_,
+      QString::fromStdString(JoinNames(NamesOf(*item_, &CACVariationItem::GetCreationRequirementCount,
+                                               &CACVariationItem::GetCreationRequirement))));
   defvalText_ = item_->GetDefVal() != nullptr ? item_->GetDefVal() : "";
   defvalType_ = item_->GetDefValType();
   defvalEmpty_ = item_->GetDefValEmpty();
-  defval_->setText(QString::fromStdString(defvalText_));
+  detail::ShowFromStart(defval_, QString::fromStdString(defvalText_));
   detail::FillAccess(access_, VariationAccess(), item_->GetAccess());
 
   name_->setEnabled(!readOnly_);
@@ -111,8 +113,10 @@ void CACVariationDlg::OnCreationRequires() {
   if (!context_.SelectNodes(kSelectCreationRequires, readOnly_, current, &chosen) || readOnly_) return;
   item_->RemoveAllCreationRequirements();
   for (const std::string &name : chosen) item_->AddCreationRequirement(name.c_str());
-  creation_->setText(QString::fromStdString(JoinNames(NamesOf(
-      *item_, &CACVariationItem::GetCreationRequirementCount, &CACVariationItem::GetCreationRequirement))));
+  detail::ShowFromStart(
+      creation_,
+      QString::fromStdString(JoinNames(NamesOf(*item_, &CACVariationItem::GetCreationRequirementCount,
+                                               &CACVariationItem::GetCreationRequirement))));
 }
 
 void CACVariationDlg::OnDefval() {
@@ -123,7 +127,7 @@ void CACVariationDlg::OnDefval() {
   defvalText_ = text;
   defvalType_ = type;
   defvalEmpty_ = empty;
-  defval_->setText(QString::fromStdString(text));
+  detail::ShowFromStart(defval_, QString::fromStdString(text));
 }
 
 void CACVariationDlg::accept() {

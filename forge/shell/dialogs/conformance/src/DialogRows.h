@@ -102,4 +102,12 @@ inline QString Q(const char *text) {
   return text != nullptr ? QString::fromUtf8(text) : QString();
 }
 
+// A read-only field too narrow for its text shows the text's start, where
+// a SYNTAX or a list of names begins; the line edit's own setText leaves the
+// cursor at the end and shows the tail.
+inline void ShowFromStart(QLineEdit *edit, const QString &text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
 }  // namespace forge::conformance::detail

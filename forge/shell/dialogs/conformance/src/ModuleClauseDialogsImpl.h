@@ -116,8 +116,7 @@ void ModuleDetailsDialog<Module, Clause, ClauseDlg>::EnsureItem() {
 
 template <class Module, class Clause, class ClauseDlg>
 void ModuleDetailsDialog<Module, Clause, ClauseDlg>::ShowNames() {
-  names_->setText(QString::fromStdString(JoinNames(item_->ListedNames())));
-  names_->setCursorPosition(0);
+  detail::ShowFromStart(names_, QString::fromStdString(JoinNames(item_->ListedNames())));
 }
 
 template <class Module, class Clause, class ClauseDlg>
@@ -209,8 +208,8 @@ QGridLayout *RefinedClauseDialog<Clause>::AddClauseRows(const QString &nameLabel
   writeSyntaxButton_ = write.dots;
   writeSyntaxRemove_ = write.remove;
   name_->setText(detail::Q(item_->GetName()));
-  syntax_->setText(RefinementTypeName(item_->GetSyntax()));
-  writeSyntax_->setText(RefinementTypeName(item_->GetWriteSyntax()));
+  detail::ShowFromStart(syntax_, RefinementTypeName(item_->GetSyntax()));
+  detail::ShowFromStart(writeSyntax_, RefinementTypeName(item_->GetWriteSyntax()));
   return grid;
 }
 
@@ -247,7 +246,7 @@ void RefinedClauseDialog<Clause>::OnSyntax(bool write) {
   std::unique_ptr<CSyntax> made;
   std::string typeName;
   if (!context_.EditSyntax(old, readOnly_, &made, &typeName) || readOnly_ || !made) return;
-  (write ? writeSyntax_ : syntax_)->setText(QString::fromStdString(typeName));
+  detail::ShowFromStart(write ? writeSyntax_ : syntax_, QString::fromStdString(typeName));
   if (write) {
     item_->SetWriteSyntax(std::move(made));
     return;

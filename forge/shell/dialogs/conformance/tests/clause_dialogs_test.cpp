@@ -381,6 +381,33 @@ TEST_F(ClauseDialogs, VariationButtonsEditTheirClausesAndCancelKeepsTheEntry) {
   EXPECT_EQ(edited->GetSyntax(), nullptr);
 }
 
+// A read-only field too narrow for its text shows the text's start, on
+// opening and after its "..." dialog.
+TEST_F(ClauseDialogs, VariationFieldsShowTheStartOfTheirText) {
+  CACModuleDetailsDlg details(f.Context(), false, f.ac()->GetModule(0));
+  SelectRow(details.List(), 0);
+  NextDialog<CACVariationDlg>(
+      [this](CACVariationDlg &v) {
+        auto expectStart = [&v](const char *when) {
+          for (QLineEdit *edit :
+               {v.SyntaxEdit(), v.WriteSyntaxEdit(), v.CreationRequiresEdit(), v.DefvalEdit()})
+            EXPECT_EQ(edit->cursorPosition(), 0) << when << ": " << edit->text().toStdString();
+        };
+        ASSERT_FALSE(v.SyntaxEdit()->text().isEmpty());
+        ASSERT_FALSE(v.CreationRequiresEdit()->text().isEmpty());
+        expectStart("opened");
+        h.dialogs.names = {"ifIndex", "ifType", "ifDescr"};
+        v.CreationButton()->click();
+        h.dialogs.defval = "testing";
+        v.DefvalButton()->click();
+        ASSERT_EQ(v.CreationRequiresEdit()->text(), QStringLiteral("ifIndex, ifType, ifDescr"));
+        ASSERT_EQ(v.DefvalEdit()->text(), QStringLiteral("testing"));
+        expectStart("chosen");
+      },
+      false);
+  details.EditButton()->click();
+}
+
 TEST_F(ClauseDialogs, GroupOrObjectKeepsItsRefinementsHiddenAsAGroup) {
   CMCGroupDlg dialog(f.Context(), false, f.mc()->GetModule(0)->GetGroupItem(0)->CopyToNew());
   EXPECT_EQ(dialog.NameLabel()->text(), QStringLiteral("O&bject:"));
