@@ -184,6 +184,10 @@ void CTableViewColumnPP::LoadControls() {
   name_->setText(name);
   syntax_->setText(syntax);
   defvalEdit_->setText(defval);
+  // The two read-only fields show the start of a text too wide for them, as
+  // setText leaves the cursor, and the view, at its end.
+  syntax_->setCursorPosition(0);
+  defvalEdit_->setCursorPosition(0);
   SelectByText(access_, access);
   SelectByText(status_, status);
   oid_->SetInputData(subId, 0, true);

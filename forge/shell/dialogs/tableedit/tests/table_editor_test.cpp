@@ -329,6 +329,28 @@ TEST_F(TableEditTest, ColumnPageSyntaxDefvalAndCaption) {
   EXPECT_STREQ(column->GetDescription(), "The label.");
 }
 
+// The column page's read-only SYNTAX and DEFVAL fields show the start of a
+// text too wide for them, on opening and after the SYNTAX dialog.
+TEST_F(TableEditTest, ColumnPageReadOnlyFieldsShowTheStartOfTheirText) {
+  Open(m.table);
+  CTableViewColumnPP *page = Page().GetColumnData(1);
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(page)));
+  ASSERT_EQ(page->DefvalEdit()->text(), QStringLiteral("abc"));
+  EXPECT_EQ(page->SyntaxEdit()->cursorPosition(), 0) << page->SyntaxEdit()->text().toStdString();
+  EXPECT_EQ(page->DefvalEdit()->cursorPosition(), 0);
+  EditorDialogs().editSyntax = [&](const CSyntax &, int *position, std::unique_ptr<CSyntax> *result) {
+    *result = std::make_unique<CSyntax>();
+    (*result)->SetBaseType(kTypeOctetString, kSyntaxRange, h.tree().GetTypeList());
+    (*result)->AddRange(0, 32);
+    *position = (*result)->GetBaseType();
+    return true;
+  };
+  page->SyntaxButton()->click();
+  ASSERT_FALSE(page->SyntaxEdit()->text().isEmpty());
+  EXPECT_EQ(page->SyntaxEdit()->cursorPosition(), 0) << page->SyntaxEdit()->text().toStdString();
+  EXPECT_EQ(page->DefvalEdit()->cursorPosition(), 0);
+}
+
 TEST_F(TableEditTest, NameTypedIntoTheListReachesAColumnWhosePageWasNeverShown) {
   Open(m.table);
   Page().ColumnList()->SetCellText(0, 0, QStringLiteral("fooKey"));
