@@ -301,6 +301,9 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
 }
 
 bool CSnmpEndpoint::OpenSocket() {
+  // A send on another thread may find the socket gone at the same moment:
+  // one of them opens it, and none opens it once Close has begun.
+  std::lock_guard<std::mutex> open(openLock_);
   if (HasSocket()) return true;
   if (!params_.callback) return false;
   kx::CKXWSockEngine *engine = GetSocketEngine();
@@ -340,6 +343,14 @@ void CSnmpEndpoint::CloseSocket() {
 }
 
 void CSnmpEndpoint::Close() {
+  // Cleared first, under the lock that opening takes, so that a send racing
+  // this close cannot open a socket again once it is closed.
+  {
+    std::lock_guard<std::mutex> open(openLock_);
+    params_.callback = nullptr;
+    params_.localAddress.clear();
+    params_.hasLocalAddress = false;
+  }
   CloseSocket();
   // Connections accepted on this endpoint go with it, so that none of their
   // descriptors outlives the endpoint and none of their events finds it gone.
@@ -352,9 +363,6 @@ void CSnmpEndpoint::Close() {
     ForgetConnection(h);
     if (gEngine) GetSocketEngine()->CloseInstance(h, 1);
   }
-  params_.callback = nullptr;
-  params_.localAddress.clear();
-  params_.hasLocalAddress = false;
   DiscardPending();
 }
 

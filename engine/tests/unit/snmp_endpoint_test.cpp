@@ -132,6 +132,36 @@ TEST_F(EndpointTest, DatagramsReachTheOwner) {
   EXPECT_EQ(owner.kinds[0], conduit::kDomainUdp);
 }
 
+// A session closed on one thread while another sends on it: the send that
+// finds the socket just closed must not open it again behind the close.
+TEST_F(EndpointTest, ASendRacingACloseOpensNoSocketBehindIt) {
+  RecordingOwner owner;
+  CSnmpEndpoint rx;
+  rx.SetOwner(&owner);
+  ASSERT_TRUE(rx.Open("udp", nullptr, "127.0.0.1", false));
+  const uint32_t port = PortOf(rx);
+  const auto m = Message(20, 1);
+  for (int round = 0; round < 50; ++round) {
+    CSnmpEndpoint tx;
+    ASSERT_TRUE(tx.Open("udp", nullptr, "127.0.0.1", false));
+    std::atomic<bool> stop{false};
+    std::atomic<int> tries{0};
+    std::thread sender([&] {
+      while (!stop) {
+        (void)tx.Send(m.data(), static_cast<uint32_t>(m.size()), "127.0.0.1", port, 1);
+        ++tries;
+      }
+    });
+    ASSERT_TRUE(WaitFor([&] { return tries.load() > 0; }));
+    tx.Close();
+    const int atClose = tries.load();
+    EXPECT_TRUE(WaitFor([&] { return tries.load() > atClose + 1; }));
+    stop = true;
+    sender.join();
+    EXPECT_FALSE(tx.HasSocket()) << "round " << round;
+  }
+}
+
 TEST_F(EndpointTest, Ipv6DatagramsReachTheOwner) {
   RecordingOwner owner;
   CSnmpEndpoint rx, tx;

@@ -237,6 +237,9 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
     int64_t time = 0;
     uint32_t port = 0;
   } sendingCache_;
+  // Taken while the main socket opens and while Close takes its parameters
+  // away: sends on several threads may each find the socket missing.
+  std::mutex openLock_;
   korinex::kxwsock6::SocketParams params_;
   std::atomic<SockHandle> main_{korinex::kxwsock6::kNoSocket};
   bool ipv6_ = false;
