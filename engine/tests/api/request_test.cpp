@@ -299,6 +299,39 @@ TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
   EXPECT_EQ(peer.Drain(0).size(), 1u);
 }
 
+// The application changes and reads a destination's time-out and retries on
+// its own thread while another thread sends to it and the I/O thread records
+// what each answer used; every request is answered all the same.
+TEST_F(AgentTest, PoliciesChangeWhileAnotherThreadSendsToTheEntity) {
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", suite_.agent->Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  constexpr int kRequests = 40;
+  std::atomic<int> sent{0};
+  std::thread sender([&] {
+    for (int i = 0; i < kRequests; ++i)
+      if (m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}) == SNMPAPI_SUCCESS) ++sent;
+  });
+  int answers = 0;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0; answers < kRequests && std::chrono::steady_clock::now() < end; ++i) {
+    EXPECT_EQ(SnmpSetTimeout(agent, 100 + i % 3), SNMPAPI_SUCCESS);
+    EXPECT_EQ(SnmpSetRetry(agent, 2 + i % 2), SNMPAPI_SUCCESS);
+    smiTIMETICKS policy = 0, actual = 0;
+    smiUINT32 retry = 0, actualRetry = 0;
+    EXPECT_EQ(SnmpGetTimeout(agent, &policy, &actual), SNMPAPI_SUCCESS);
+    EXPECT_EQ(SnmpGetRetry(agent, &retry, &actualRetry), SNMPAPI_SUCCESS);
+    WPARAM w;
+    LPARAM l;
+    if (m.WaitNotice(&w, &l, 20))
+      while (m.Receive().ok) ++answers;
+  }
+  sender.join();
+  EXPECT_EQ(sent.load(), kRequests);
+  EXPECT_EQ(answers, kRequests);
+}
+
 TEST_F(AgentTest, BurstOfAnswersGivesOneNotice) {
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);

@@ -95,11 +95,13 @@ class CSnmpEntity : public CSnmpObject {
   [[nodiscard]] uint32_t TransportDomain() const { return domain_; }
   void SetTransportDomain(uint32_t domain) { domain_ = domain; }
 
-  // Time-out (milliseconds) and retry policy, and the values last used.
-  uint32_t timeout = 5000;
-  uint32_t actualTimeout = 5000;
-  uint32_t retry = 4;
-  uint32_t actualRetry = 4;
+  // Time-out (milliseconds) and retry policy, and the values last used. The
+  // application sets and reads them while a request to the entity is sent
+  // on another thread and the I/O thread records what its answer used.
+  std::atomic<uint32_t> timeout{5000};
+  std::atomic<uint32_t> actualTimeout{5000};
+  std::atomic<uint32_t> retry{4};
+  std::atomic<uint32_t> actualRetry{4};
   // SNMPv3 engine boots and time base of the engine's own listening entity.
   uint32_t engineBoots = 0;
   uint32_t engineTimeBase = 0;
