@@ -48,7 +48,9 @@ KX_EXPORT SNMPAPI_STATUS SnmpStartup(smiLPUINT32 nMajorVersion, smiLPUINT32 nMin
                                      smiLPUINT32 nTranslateMode, smiLPUINT32 nRetransmitMode) {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   EngineState &engine = Engine();
-  { std::lock_guard lock(engine.startupLock); }
+  // Two parts of a program may start (or one start while another ends) the
+  // engine at once: one of them starts it, the other finds it started.
+  std::lock_guard lock(engine.startupLock);
   if (nMajorVersion != nullptr) *nMajorVersion = engine.majorVersion;
   if (nMinorVersion != nullptr) *nMinorVersion = engine.minorVersion;
   if (nLevel != nullptr) *nLevel = engine.level;
@@ -66,9 +68,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpStartup(smiLPUINT32 nMajorVersion, smiLPUINT32 nMin
 KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   EngineState &engine = Engine();
-  if (engine.started) {
-    engine.started = false;
+  // One caller stops the engine; the sessions close outside the start-up
+  // lock, since a callback they wait for may itself start or end the engine.
+  if (engine.started.exchange(false)) {
     CloseAllSnmpSessions();
+    std::lock_guard lock(engine.startupLock);
     ReleaseSocketEngine();
     DestroyTrapCatcher();
     StopSnmpTimer();

@@ -203,4 +203,28 @@ TEST(Races, TwoThreadsNeverDrawTheSameSalt) {
   EXPECT_EQ(std::adjacent_find(aes.begin(), aes.end()), aes.end()) << "an AES salt was drawn twice";
 }
 
+// Two parts of one program start the engine at the same moment, and one
+// ends it while the other starts it again: one start does the work, and
+// each caller finds the engine started after its own SnmpStartup.
+TEST(Races, TwoThreadsStartAndEndTheEngineAtOnce) {
+  std::atomic<int> ready{0};
+  std::atomic<int> failures{0};
+  auto user = [&](bool ends) {
+    ++ready;
+    while (ready < 2) {
+    }
+    for (int round = 0; round < 20; ++round) {
+      if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS) ++failures;
+      if (ends) (void)SnmpCleanup();
+    }
+  };
+  std::thread other(user, true);
+  user(false);
+  other.join();
+  EXPECT_EQ(failures.load(), 0);
+  // Whatever the order, the engine ends once more and then reports itself ended.
+  (void)SnmpCleanup();
+  EXPECT_EQ(SnmpCleanup(), SNMPAPI_FAILURE);
+}
+
 }  // namespace
