@@ -306,10 +306,15 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
       const CommandText *texts = FindCommandText(id);
       const QString text = texts ? QString::fromLatin1(texts->menu) : QString();
       if (id == 32789) {
-        // The existing groups, filled by the module groups when they are loaded.
-        QMenu *groups = menu->addMenu(text);
-        groups->setEnabled(false);
-        if (texts) groups->menuAction()->setStatusTip(QString::fromLatin1(texts->prompt));
+        // The open MIB tree windows the selected modules can go to, the same
+        // items as the module list's pop-up, made again each time the menu
+        // around them opens (the sub-menu itself cannot open while disabled).
+        QMenu *windows = menu->addMenu(text);
+        windows->setEnabled(false);
+        if (texts) windows->menuAction()->setStatusTip(QString::fromLatin1(texts->prompt));
+        connect(menu, &QMenu::aboutToShow, windows, [this, windows] {
+          if (moduleBar_) moduleBar_->ModuleList().FillAddModuleMenu(windows);
+        });
         continue;
       }
       QAction *action = CreateAction(id, text, menu, kx::ui::FirstAccelerator(MainAccelerators(), id),

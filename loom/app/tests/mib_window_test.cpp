@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPushButton>
@@ -1222,6 +1223,68 @@ TEST_F(MibWindow, TreeAndModuleListMenusPromptInTheStatusBar) {
     PumpUntil([&] { return !menu->isVisible(); }, 5000);
     EXPECT_EQ(pane0(), "Ready");
   }
+}
+
+// The menu bar's Modules > Add Module offers what the module list's pop-up
+// offers: one item per open MIB tree window, front-most first, enabled while
+// modules are selected; choosing one adds them to that window.
+TEST_F(MibWindow, MenuBarAddModuleListsTheOpenWindowsAndAddsTheSelection) {
+  QMenu *modules = nullptr;
+  for (QAction *top : Frame().menuBar()->actions())
+    if (top->text() == "&Modules") modules = top->menu();
+  ASSERT_NE(modules, nullptr);
+  QAction *addModule = MenuItem(*modules, "&Add Module");
+  ASSERT_NE(addModule, nullptr);
+  ASSERT_NE(addModule->menu(), nullptr);
+  // Opens the Modules menu as the menu bar does and closes it again.
+  const auto openModules = [&] {
+    modules->popup(Frame().mapToGlobal(QPoint(60, 60)));
+    ASSERT_TRUE(PumpUntil([&] { return modules->isVisible(); }, 5000));
+    modules->close();
+    ASSERT_TRUE(PumpUntil([&] { return !modules->isVisible(); }, 5000));
+  };
+  CModuleList &registered = Frame().ModuleBar().ModuleList();
+  const auto select = [&](const QString &name) {
+    const int row = registered.Rows().RowOf(name, Qt::CaseSensitive);
+    ASSERT_GE(row, 0) << name.toStdString();
+    registered.SelectRows({row});
+  };
+
+  // Nothing to add to yet.
+  select("SNMP-TARGET-MIB");
+  openModules();
+  EXPECT_FALSE(addModule->isEnabled());
+  EXPECT_TRUE(addModule->menu()->actions().isEmpty());
+
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  const std::vector<CMibFrame *> windows = Frame().MibWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  const QStringList titles = Frame().MibWindowTitles();
+  ASSERT_EQ(titles.size(), 2);
+
+  // No module selected: the windows are there but nothing would go to them.
+  registered.SelectRows({});
+  openModules();
+  EXPECT_FALSE(addModule->isEnabled());
+
+  select("SNMP-TARGET-MIB");
+  openModules();
+  ASSERT_TRUE(addModule->isEnabled());
+  EXPECT_EQ(MenuItems(*addModule->menu()), titles);
+  // The same window items as the pop-up's, after its "New MIB Group".
+  QStringList popUp = MenuItems(*MenuItem(*registered.MakeContextMenu(), "&Add Module")->menu());
+  ASSERT_FALSE(popUp.isEmpty());
+  EXPECT_EQ(popUp.takeFirst(), "New MIB Group");
+  EXPECT_EQ(popUp, titles);
+
+  // The second item is the window opened first.
+  CMibFrame *older = windows.back();
+  ASSERT_EQ(older->GetModuleList()->count(), 1);
+  MenuItem(*addModule->menu(), titles[1])->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return older->GetModuleList()->count() == 2; }, 5000));
+  EXPECT_EQ(older->GetModuleList()->findItems("SNMP-TARGET-MIB", Qt::MatchExactly).size(), 1);
+  EXPECT_EQ(windows.front()->GetModuleList()->count(), 1);
 }
 
 TEST_F(MibWindow, TreeMenuExpandCollapseFindAndMultipleNodes) {

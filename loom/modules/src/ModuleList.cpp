@@ -370,10 +370,8 @@ std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
   QMenu *addModule = menu->addMenu(QStringLiteral("&Add Module"));
   kx::ui::SetCommandPrompt(addModule->menuAction(), ID_ADD_TO_MIB_FIRST);
   add(addModule, ID_NEW_MIB_GROUP, QStringLiteral("New MIB Group"));
-  const QStringList windows = host_.MibWindowTitles();
-  if (!windows.isEmpty()) addModule->addSeparator();
-  for (int i = 0; i < windows.size() && i < kMostMenuWindows; ++i)
-    add(addModule, ID_ADD_TO_MIB_FIRST + i, windows[i]);
+  if (!host_.MibWindowTitles().isEmpty()) addModule->addSeparator();
+  (void)AddWindowItems(addModule);
   menu->addSeparator();
   add(menu.get(), ID_MODULE_EDIT, QStringLiteral("&Edit"));
   add(menu.get(), ID_MODULE_SCAN, QStringLiteral("Sca&n"));
@@ -392,6 +390,20 @@ std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
   menu->addSeparator();
   add(menu.get(), ID_MODULE_PROPERTIES, QStringLiteral("&Properties..."));
   return menu;
+}
+
+int CModuleList::AddWindowItems(QMenu *menu) {
+  const QStringList windows = host_.MibWindowTitles();
+  int added = 0;
+  for (; added < windows.size() && added < kMostMenuWindows; ++added)
+    (void)AddCommandItem(menu, *this, ID_ADD_TO_MIB_FIRST + added, windows[added]);
+  return added;
+}
+
+void CModuleList::FillAddModuleMenu(QMenu *menu) {
+  menu->clear();
+  const int windows = AddWindowItems(menu);
+  menu->setEnabled(windows > 0 && !SelectedRows().empty());
 }
 
 std::unique_ptr<QMimeData> CModuleList::MakeDragData() const {

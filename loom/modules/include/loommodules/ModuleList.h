@@ -43,6 +43,13 @@ class CModuleList : public kx::ui::CModuleListBase {
   void TakeFocusFlag();
   // The menu of a right click (offered windows up to kMostMenuWindows).
   [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu() override;
+  // One item per open MIB tree window (front-most first, up to
+  // kMostMenuWindows), each adding the selected modules to its window, as
+  // the pop-up's "&Add Module" lists them; returns how many were added.
+  int AddWindowItems(QMenu *menu);
+  // The main menu's "&Add Module": the window items above, enabled while
+  // modules are selected and a window is open to take them.
+  void FillAddModuleMenu(QMenu *menu);
   // The drag data of the selection: kind 1, one item per row; null unless
   // every selected module is compiled.
   [[nodiscard]] std::unique_ptr<QMimeData> MakeDragData() const;
