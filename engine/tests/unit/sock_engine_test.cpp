@@ -37,7 +37,26 @@ struct SockEvent {
 
 std::mutex gSockLock;
 std::vector<SockEvent> gSockEvents;
-std::function<int(ks::SockHandle, uint32_t, uint32_t, const void *)> gHook;
+// The test's hook, called on the engine's I/O threads; the lock makes the
+// hook's removal wait for a call in flight.
+using SockHook = std::function<int(ks::SockHandle, uint32_t, uint32_t, const void *)>;
+std::recursive_mutex gHookLock;
+SockHook gHook;
+
+void SetHook(SockHook hook) {
+  std::lock_guard<std::recursive_mutex> g(gHookLock);
+  gHook = std::move(hook);
+}
+
+// A hook for the rest of a test body: declared after the locals it refers
+// to, it is removed before they go, and no I/O thread calls it after.
+class HookScope {
+ public:
+  explicit HookScope(SockHook hook) { SetHook(std::move(hook)); }
+  ~HookScope() { SetHook(nullptr); }
+  HookScope(const HookScope &) = delete;
+  HookScope &operator=(const HookScope &) = delete;
+};
 
 int RecordSockEvent(ks::SockHandle h, uint32_t event, uint32_t number, const void *bytes,
                     const ks::SockAddr *peer, const ks::SockAddr *local) {
@@ -50,6 +69,7 @@ int RecordSockEvent(ks::SockHandle h, uint32_t event, uint32_t number, const voi
     std::lock_guard<std::mutex> g(gSockLock);
     gSockEvents.push_back(e);
   }
+  std::lock_guard<std::recursive_mutex> g(gHookLock);
   if (gHook) return gHook(h, event, number, bytes);
   return 1;
 }
@@ -100,25 +120,26 @@ class SockEngineTest : public ::testing::Test {
       std::lock_guard<std::mutex> g(gSockLock);
       gSockEvents.clear();
     }
-    gHook = nullptr;
+    SetHook(nullptr);
     engine_.StartEngine();
   }
   void TearDown() override {
-    gHook = nullptr;
     engine_.StopEngine();
+    SetHook(nullptr);
   }
-  // A TCP listener whose callback keeps each accepted socket in kept and
+  // A TCP listener whose callback keeps each accepted socket in kept_ and
   // never reads it (the test closes it).
-  ks::SockHandle ListenKeepingAccepted(std::atomic<int> &kept) {
+  ks::SockHandle ListenKeepingAccepted() {
     auto l = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
     EXPECT_EQ(engine_.ListenInstance(l), 1);
-    gHook = [&kept, l](ks::SockHandle h, uint32_t event, uint32_t number, const void *) {
-      if (h == l && event == ks::kEventAccept) kept = static_cast<int>(number);
+    SetHook([this, l](ks::SockHandle h, uint32_t event, uint32_t number, const void *) {
+      if (h == l && event == ks::kEventAccept) kept_ = static_cast<int>(number);
       return 1;
-    };
+    });
     return l;
   }
   ks::CKXWSockEngine engine_;
+  std::atomic<int> kept_{-1};
 };
 
 TEST_F(SockEngineTest, OpenWithoutCallbackOrWithSecureProtocolFails) {
@@ -259,13 +280,13 @@ TEST_F(SockEngineTest, TcpConnectSendReceiveAndPeerClose) {
   auto l = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ListenInstance(l), 1);
   std::atomic<ks::SockHandle> accepted{ks::kNoSocket};
-  gHook = [&](ks::SockHandle h, uint32_t event, uint32_t number, const void *) {
+  HookScope hook([&](ks::SockHandle h, uint32_t event, uint32_t number, const void *) {
     if (h == l && event == ks::kEventAccept) {
       accepted = engine_.AcceptInstance(l, static_cast<int>(number));
       return accepted != ks::kNoSocket ? 1 : 0;
     }
     return 1;
-  };
+  });
   auto c = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
   ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, ks::kEventConnected).empty(); }));
@@ -293,9 +314,9 @@ TEST_F(SockEngineTest, RefusedConnectRaisesErrorEvent) {
 TEST_F(SockEngineTest, RefusedAcceptedSocketIsClosed) {
   auto l = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ListenInstance(l), 1);
-  gHook = [&](ks::SockHandle, uint32_t event, uint32_t, const void *) {
+  HookScope hook([&](ks::SockHandle, uint32_t event, uint32_t, const void *) {
     return event == ks::kEventAccept ? 0 : 1;
-  };
+  });
   uint16_t port = LocalPort(engine_, l);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   int before = CountFds();
@@ -317,8 +338,8 @@ TEST_F(SockEngineTest, RefusedAcceptedSocketIsClosed) {
 
 TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
   // The accepted socket is never read, so the sender's buffers fill up.
-  std::atomic<int> kept{-1};
-  auto l = ListenKeepingAccepted(kept);
+  std::atomic<int> &kept = kept_;
+  auto l = ListenKeepingAccepted();
   auto p = Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp);
   p.outputLimit = 2;
   auto c = engine_.OpenInstance(p);
@@ -350,8 +371,8 @@ TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
 // in the queue, and the loop flushes it once the socket is writable again,
 // every byte in order.
 TEST_F(SockEngineTest, QueuedStreamIsFlushedOnceThePeerReads) {
-  std::atomic<int> kept{-1};
-  auto l = ListenKeepingAccepted(kept);
+  std::atomic<int> &kept = kept_;
+  auto l = ListenKeepingAccepted();
   auto c = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_STREAM, ks::kProtoTcp));
   ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
   ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, ks::kEventConnected).empty() && kept.load() >= 0; }));
@@ -429,10 +450,10 @@ TEST_F(SockEngineTest, CloseFromOwnCallbackDoesNotWaitAndStopsEvents) {
   auto a = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   auto b = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   std::atomic<int> closes{0};
-  gHook = [&](ks::SockHandle h, uint32_t event, uint32_t, const void *) {
+  HookScope hook([&](ks::SockHandle h, uint32_t event, uint32_t, const void *) {
     if (h == b && event == ks::kEventData) closes += engine_.CloseInstance(b, 1);
     return 1;
-  };
+  });
   uint16_t pb = LocalPort(engine_, b);
   for (int i = 0; i < 5; ++i) engine_.SendInstanceTo(a, "x", 1, "127.0.0.1", pb);
   ASSERT_TRUE(WaitFor([&] { return closes.load() == 1; }));
@@ -445,14 +466,14 @@ TEST_F(SockEngineTest, CloseFromAnotherThreadWaitsForRunningCallback) {
   auto a = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   auto b = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
   std::atomic<bool> inside{false}, done{false};
-  gHook = [&](ks::SockHandle h, uint32_t event, uint32_t, const void *) {
+  HookScope hook([&](ks::SockHandle h, uint32_t event, uint32_t, const void *) {
     if (h == b && event == ks::kEventData) {
       inside = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       done = true;
     }
     return 1;
-  };
+  });
   engine_.SendInstanceTo(a, "x", 1, "127.0.0.1", LocalPort(engine_, b));
   ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
   EXPECT_EQ(engine_.CloseInstance(b, 1), 1);
