@@ -46,8 +46,10 @@
 
 namespace {
 
-constexpr int kImageStart = 57, kImageRefresh = 11, kImageClear = 35, kImageAbort = 2, kImagePreferences = 34,
-              kImageGoto = 63;
+constexpr int kImageStart = 57, kImageRefresh = 11, kImageClear = 35, kImageAbort = 2, kImagePreferences = 34;
+// The go-to-main picture of the shared button images, as the other tool
+// windows show it.
+constexpr int kButtonImageGoto = 7;
 const char *const kColumnCaptions[] = {"No",
                                        "System Name",
                                        "System Address",
@@ -200,7 +202,9 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   fast_->setChecked(true);
   report_ = ToolButton(bar, QStringLiteral("Discovery log"), actionImages_, aiLog);
   print_ = ToolButton(bar, QStringLiteral("Print..."), actionImages_, aiPrint);
-  gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), actionImages_, kImageGoto);
+  kx::qt::ImageList buttonImages;
+  (void)LoadImageListFromResource(buttonImages, "BUTTONS_IMAGE_LIST_MODERN", 0x808080);
+  gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), buttonImages, kButtonImageGoto);
   for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, abort_, first_, last_, prefs_,
                                                      report_, print_})
     row->addWidget(w);

@@ -42,6 +42,8 @@
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
 #include "vantagegui/DpiScaling.h"
+#include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -741,6 +743,14 @@ TEST_F(DiscoveryActionsTest, GoToMainButtonAndMinimumSize) {
   }
   ASSERT_TRUE(start && print);
   EXPECT_EQ(gotoMain->toolTip(), "Go to Korinex Vantage");
+  // It shows the go-to-main picture of the other tool windows, not the
+  // agent profiles picture: this window has no agent profiles button.
+  kx::qt::ImageList buttons, actions;
+  ASSERT_TRUE(LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0x808080));
+  ASSERT_TRUE(LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x808080));
+  const QImage shown = gotoMain->icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(shown, buttons.Icon(7).pixmap(16, 16).toImage());
+  EXPECT_NE(shown, actions.Icon(aiAgentProfiles).pixmap(16, 16).toImage());
   const int limit = print->geometry().right() + 1 + ScaleForDpi(4);
   EXPECT_EQ(w.GotoMainLeftLimit(), limit);
   EXPECT_GE(w.MinimumTrackingWidth(), limit + gotoMain->width());
