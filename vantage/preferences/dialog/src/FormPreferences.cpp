@@ -192,6 +192,10 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
   auto *content = new QWidget(scroll);
   auto *layout = new QVBoxLayout(content);
   const std::string tab = page.TabSheetCaption;
+  // The group box of the controls that name a frame; the next control that
+  // names another one (or none) ends it.
+  QVBoxLayout *frame = nullptr;
+  std::string frameCaption;
   for (const TPageControlSpec &spec : PreferenceControls()) {
     if (tab != spec.page) continue;
     auto binding = std::make_unique<TBinding>();
@@ -199,7 +203,7 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
     const std::string id = spec.id;
     const QString caption = Q(spec.caption);
     auto *row = new QHBoxLayout;
-    if (IsIndented(spec)) row->addSpacing(20);
+    if (IsIndented(spec) && !spec.frame) row->addSpacing(20);
     switch (spec.kind) {
       case K::Check: {
         auto *box = new QCheckBox(caption, content);
@@ -329,7 +333,16 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
     binding->widget->setObjectName(Q(id));
     if (spec.kind != K::Label && id == "bFAgentProfilesSaveVantage2010CompatibleFormat")
       binding->widget->setVisible(false);
-    layout->addLayout(row);
+    if (!spec.frame) {
+      frame = nullptr;
+    } else if (!frame || frameCaption != spec.frame) {
+      frameCaption = spec.frame;
+      auto *box = new QGroupBox(Q(frameCaption).trimmed(), content);
+      box->setObjectName(Q("Frame" + id));
+      frame = new QVBoxLayout(box);
+      layout->addWidget(box);
+    }
+    (frame ? frame : layout)->addLayout(row);
     bindings_.push_back(std::move(binding));
   }
   AddPageExtras(tab, layout, content);

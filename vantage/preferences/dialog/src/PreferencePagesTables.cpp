@@ -127,6 +127,12 @@ constexpr TPageControlSpec Label(const char *id, const char *page, const char *g
   s.enabledIf[0] = c1;
   return s;
 }
+// Sits, with the controls next to it that name the same caption, in one
+// group box of that caption.
+constexpr TPageControlSpec InFrame(TPageControlSpec s, const char *caption) {
+  s.frame = caption;
+  return s;
+}
 constexpr TPageControlSpec Also(TPageControlSpec s, const char *group) {
   s.alsoGroup = group;
   return s;
@@ -169,6 +175,8 @@ struct kDinvaleColors {
                           SnmpV2cInforms = 0x7FAAFF, SnmpV3Informs = clMaroon, InvalidFormat = clRed;
 };
 
+constexpr const char *kDateTimePreviewFrame = " Date and Time Format Preview ";
+
 const TPageControlSpec kControls[] = {
     // ---- General ----
     Check("bFExitConfirmation", "General", "General", "Confirmation before exit", true),
@@ -200,14 +208,18 @@ const TPageControlSpec kControls[] = {
          On("bFGeneralDateTimeEnableCustomFormat")),
     Text("sFGeneralDateTimeLongTimeFormat", "DateTime", "DateTime", "Long time format", "hh:nn:ss AMPM",
          On("bFGeneralDateTimeEnableCustomFormat")),
-    Label("PreviewShortDate", "DateTime", "DateTime",
-          "Short date format: ", On("bFGeneralDateTimeEnableCustomFormat")),
-    Label("PreviewLongDate", "DateTime", "DateTime",
-          "Long date format: ", On("bFGeneralDateTimeEnableCustomFormat")),
-    Label("PreviewShortTime", "DateTime", "DateTime",
-          "Short time format: ", On("bFGeneralDateTimeEnableCustomFormat")),
-    Label("PreviewLongTime", "DateTime", "DateTime",
-          "Long time format: ", On("bFGeneralDateTimeEnableCustomFormat")),
+    InFrame(Label("PreviewShortDate", "DateTime", "DateTime",
+                  "Short date format: ", On("bFGeneralDateTimeEnableCustomFormat")),
+            kDateTimePreviewFrame),
+    InFrame(Label("PreviewLongDate", "DateTime", "DateTime",
+                  "Long date format: ", On("bFGeneralDateTimeEnableCustomFormat")),
+            kDateTimePreviewFrame),
+    InFrame(Label("PreviewShortTime", "DateTime", "DateTime",
+                  "Short time format: ", On("bFGeneralDateTimeEnableCustomFormat")),
+            kDateTimePreviewFrame),
+    InFrame(Label("PreviewLongTime", "DateTime", "DateTime",
+                  "Long time format: ", On("bFGeneralDateTimeEnableCustomFormat")),
+            kDateTimePreviewFrame),
     // ---- Updates ----
     Radio("UpdatesMode", "Updates", "CheckForUpdates", "Check for updates", kUpdateModes, 0),
     Spin("nFGeneralCheckForUpdatesCheckEveryNDays", "Updates", "CheckForUpdates", "days", 7, 1, 365,
@@ -391,8 +403,9 @@ const TPageControlSpec kControls[] = {
         "% of mem usage"),
     Spin("nFDinvaleMaxNotifications", "Dinvale", "Dinvale", "Most notifications kept (oldest dropped)", 20000,
          100, 10000000),
-    Check("bFDinvaleMonitorStartRecordingAtStartup", "Dinvale", "Dinvale", "Start recording at startup",
-          true),
+    InFrame(Check("bFDinvaleMonitorStartRecordingAtStartup", "Dinvale", "Dinvale",
+                  "Start recording at startup", true),
+            " Generic SNMP trace preferences (Dinvale window) "),
     DINVALE_COLOR("SNMPv1 Traps", SnmpV1Traps),
     DINVALE_COLOR("SNMPv2c Traps", SnmpV2cTraps),
     DINVALE_COLOR("SNMPv3 Traps", SnmpV3Traps),

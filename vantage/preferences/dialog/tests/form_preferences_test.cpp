@@ -200,6 +200,34 @@ TEST_F(FormPreferencesTest, ControlsCarryTheirCaptions) {
   }
 }
 
+// Controls that the pages put in a captioned group sit in that group; the
+// plain controls beside them sit in none.
+TEST_F(FormPreferencesTest, ControlsSitInTheirCaptionedGroups) {
+  TFormPreferences &form = Open();
+  const auto groupOf = [](QWidget *control) {
+    for (QWidget *w = control->parentWidget(); w != nullptr; w = w->parentWidget())
+      if (auto *box = qobject_cast<QGroupBox *>(w)) return box->title().toStdString();
+    return std::string();
+  };
+  const struct {
+    const char *id;
+    const char *group;
+  } cases[] = {
+      {"bFDinvaleMonitorStartRecordingAtStartup", "Generic SNMP trace preferences (Dinvale window)"},
+      {"bFDinvaleStopRecordingOnLowMemory", ""},
+      {"bFDinvaleColorSnmpV1Traps", ""},
+      {"PreviewShortDate", "Date and Time Format Preview"},
+      {"PreviewLongTime", "Date and Time Format Preview"},
+      {"sFGeneralDateTimeShortDateFormat", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    QWidget *control = form.Control(c.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(groupOf(control), c.group);
+  }
+}
+
 TEST_F(FormPreferencesTest, DefaultThenCancelChangesNothingOnEveryPage) {
   pdtest::SeedFixtureStore();
   TFormPreferences &form = Open();

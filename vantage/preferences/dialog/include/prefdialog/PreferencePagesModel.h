@@ -73,6 +73,7 @@ struct TPageControlSpec {
   const char *alsoGroup = nullptr;         // a second group that fills, applies and resets it
   const char *alsoDefaultGroup = nullptr;  // a group whose "&Default" also resets it
   const char *suffix = nullptr;            // Spin: the text after the number box
+  const char *frame = nullptr;             // caption of the group box it sits in on its page
 };
 [[nodiscard]] std::span<const TPageControlSpec> PreferenceControls();
 [[nodiscard]] const TPageControlSpec *PreferenceControl(const std::string &id);
