@@ -25,6 +25,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
 #include "prefdialog/FormUrlDownloadWindow.h"
 #include "prefdialog/QueryResultsColorsPage.h"
@@ -82,6 +83,7 @@ struct TFormPreferences::TBinding {
   QWidget *widget = nullptr;  // the control, or the group box of radio buttons
   QButtonGroup *radios = nullptr;
   QLabel *light = nullptr;
+  std::map<int32_t, QHBoxLayout *> choiceRows;  // radio group: the line of each choice, by its code
 };
 
 TFormPreferences::TFormPreferences(TPreferencesDlg &store, TPreferencesDialogServices services,
@@ -244,6 +246,17 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
           if (!refreshing_) model_.SetNumber(id, value);
         });
         binding->widget = spin;
+        // A number that only one choice of a radio group uses sits on that
+        // choice's line, its caption after it ("Every" 7 "days").
+        if (QHBoxLayout *choice = spec.onChoiceLine ? ChoiceRow(spec.enabledIf[0]) : nullptr) {
+          const int at = choice->count() - 1;  // before the line's stretch
+          choice->insertWidget(at, spin);
+          choice->insertWidget(at + 1, new QLabel(caption, content));
+          spin->setObjectName(Q(id));
+          bindings_.push_back(std::move(binding));
+          delete row;
+          continue;
+        }
         row->addWidget(new QLabel(caption, content));
         row->addWidget(spin);
         if (spec.suffix) row->addWidget(new QLabel(QString::fromUtf8(spec.suffix), content));
@@ -257,7 +270,11 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
         for (const TChoice &choice : spec.choices) {
           auto *radio = new QRadioButton(Q(choice.caption), group);
           binding->radios->addButton(radio, choice.code);
-          inner->addWidget(radio);
+          auto *line = new QHBoxLayout;
+          line->addWidget(radio);
+          line->addStretch();
+          inner->addLayout(line);
+          binding->choiceRows[choice.code] = line;
         }
         connect(binding->radios, &QButtonGroup::idClicked, this, [this, id](int code) {
           if (!refreshing_) model_.SetNumber(id, code);
@@ -349,6 +366,16 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
   layout->addStretch();
   scroll->setWidget(content);
   return scroll;
+}
+
+QHBoxLayout *TFormPreferences::ChoiceRow(const TCondition &condition) const {
+  if (!condition.id) return nullptr;
+  for (const auto &binding : bindings_)
+    if (binding->radios && std::strcmp(binding->spec->id, condition.id) == 0) {
+      const auto it = binding->choiceRows.find(condition.value);
+      return it == binding->choiceRows.end() ? nullptr : it->second;
+    }
+  return nullptr;
 }
 
 void TFormPreferences::AddPageExtras(const std::string &tab, QVBoxLayout *layout, QWidget *page) {

@@ -99,6 +99,12 @@ constexpr TPageControlSpec WithSuffix(TPageControlSpec s, const char *suffix) {
   s.suffix = suffix;
   return s;
 }
+// A number that one radio choice uses, on that choice's line with its
+// caption after it as its unit ("Every" 7 "days").
+constexpr TPageControlSpec OnChoiceLine(TPageControlSpec s) {
+  s.onChoiceLine = true;
+  return s;
+}
 constexpr TPageControlSpec Radio(const char *id, const char *page, const char *group, const char *caption,
                                  std::span<const TChoice> choices, int32_t def, TCondition c1 = {}) {
   TPageControlSpec s{id, page, group, K::Radio, caption, static_cast<double>(def)};
@@ -222,8 +228,8 @@ const TPageControlSpec kControls[] = {
             kDateTimePreviewFrame),
     // ---- Updates ----
     Radio("UpdatesMode", "Updates", "CheckForUpdates", "Check for updates", kUpdateModes, 0),
-    Spin("nFGeneralCheckForUpdatesCheckEveryNDays", "Updates", "CheckForUpdates", "days", 7, 1, 365,
-         Is("UpdatesMode", 2)),
+    OnChoiceLine(Spin("nFGeneralCheckForUpdatesCheckEveryNDays", "Updates", "CheckForUpdates", "days", 7, 1,
+                      365, Is("UpdatesMode", 2))),
     Label("LastCheck", "Updates", "CheckForUpdates", "Last check:"),
     // ---- Themes ----
     Radio("VisualTheme", "Theme", "VisualThemes", "Visual theme", kThemes, 1),

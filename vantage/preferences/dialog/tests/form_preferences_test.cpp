@@ -228,6 +228,29 @@ TEST_F(FormPreferencesTest, ControlsSitInTheirCaptionedGroups) {
   }
 }
 
+// The update interval sits in the radio group on the line of the choice
+// that uses it, its unit after it: "Every" 7 "days".
+TEST_F(FormPreferencesTest, UpdateIntervalSitsBesideEvery) {
+  TFormPreferences &form = Open();
+  Click("Updates");
+  QWidget *spin = form.Control("nFGeneralCheckForUpdatesCheckEveryNDays");
+  QWidget *group = form.Control("UpdatesMode");
+  ASSERT_NE(spin, nullptr);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isAncestorOf(spin));
+  QRadioButton *every = group->findChildren<QRadioButton *>()[2];
+  ASSERT_EQ(every->text(), "Every");
+  QLabel *unit = nullptr;
+  for (QLabel *label : group->findChildren<QLabel *>())
+    if (label->text() == "days") unit = label;
+  ASSERT_NE(unit, nullptr);
+  auto middle = [&form](QWidget *w) { return w->mapTo(&form, w->rect().center()); };
+  EXPECT_LE(std::abs(middle(spin).y() - middle(every).y()), every->height() / 2);
+  EXPECT_LE(std::abs(middle(unit).y() - middle(spin).y()), spin->height() / 2);
+  EXPECT_GT(spin->mapTo(&form, QPoint(0, 0)).x(), every->mapTo(&form, QPoint(every->width(), 0)).x() - 1);
+  EXPECT_GT(unit->mapTo(&form, QPoint(0, 0)).x(), spin->mapTo(&form, QPoint(spin->width(), 0)).x() - 1);
+}
+
 TEST_F(FormPreferencesTest, DefaultThenCancelChangesNothingOnEveryPage) {
   pdtest::SeedFixtureStore();
   TFormPreferences &form = Open();

@@ -94,6 +94,8 @@ class TFormPreferences : public QDialog {
   void BuildPages();
   QWidget *BuildGenericPage(const TTabSheetRecord &page);
   void AddPageExtras(const std::string &tab, class QVBoxLayout *layout, QWidget *page);
+  // The line of the radio choice a condition names, on the page being built.
+  class QHBoxLayout *ChoiceRow(const TCondition &condition) const;
   QWidget *BuildPortsPage();
   QWidget *BuildUsersPage();
   QWidget *BuildColorsPage();

@@ -74,6 +74,7 @@ struct TPageControlSpec {
   const char *alsoDefaultGroup = nullptr;  // a group whose "&Default" also resets it
   const char *suffix = nullptr;            // Spin: the text after the number box
   const char *frame = nullptr;             // caption of the group box it sits in on its page
+  bool onChoiceLine = false;               // Spin: sits on the line of the radio choice enabledIf[0] names
 };
 [[nodiscard]] std::span<const TPageControlSpec> PreferenceControls();
 [[nodiscard]] const TPageControlSpec *PreferenceControl(const std::string &id);
