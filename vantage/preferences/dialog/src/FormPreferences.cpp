@@ -237,6 +237,31 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
           connect(select, &QPushButton::clicked, this, [this, tag] { model_.SelectOid(tag); });
           row->addWidget(select);
         }
+        // Each assigned-numbers address has its Update button beside it:
+        // the button downloads the list from that address.
+        using L = TPreferencesDlg::TAssignedNumbersList;
+        const struct {
+          const char *edit, *caption, *button;
+          L list;
+        } updates[] = {
+            {"sFUrlIeeeAssignedNumbersOui24", "Update OUI", "ButtonIeeeAssignedNumbersOui24Update",
+             L::IeeeOui24},
+            {"sFUrlIeeeAssignedNumbersOui36", "Update OUI-36", "ButtonIeeeAssignedNumbersOui36Update",
+             L::IeeeOui36},
+            {"sFUrlIeeeAssignedNumbersIab36", "Update IAB", "ButtonIeeeAssignedNumbersIab36Update",
+             L::IeeeIab36},
+            {"sFUrlIanaAssignedNumbersSmiPrivateEnterprideNumbers", "Update",
+             "ButtonIanaAssignedNumbersSnmpEnterpriseUpdate", L::IanaSmiPen},
+        };
+        for (const auto &u : updates)
+          if (id == u.edit) {
+            auto *update = new QPushButton(u.caption, content);
+            update->setObjectName(u.button);
+            // One width for the three of the IEEE page, so their edits line up.
+            update->setMinimumWidth(update->fontMetrics().horizontalAdvance("Update OUI-36") + 24);
+            connect(update, &QPushButton::clicked, this, [this, list = u.list] { UpdateList(list); });
+            row->addWidget(update);
+          }
         break;
       }
       case K::Spin: {
@@ -386,7 +411,6 @@ void TFormPreferences::AddPageExtras(const std::string &tab, QVBoxLayout *layout
     return b;
   };
   auto *row = new QHBoxLayout;
-  using L = TPreferencesDlg::TAssignedNumbersList;
   if (tab == "Theme") {
     // The toolbar images as each theme shows them.
     for (const bool classic : {false, true}) {
@@ -409,16 +433,8 @@ void TFormPreferences::AddPageExtras(const std::string &tab, QVBoxLayout *layout
     row->addWidget(button("&Refresh", "ButtonGeneralDateTimeRefreshPreview",
                           [this] { model_.RefreshDateTimePreview(); }));
   } else if (tab == "IEEE") {
-    row->addWidget(
-        button("Update OUI", "ButtonIeeeAssignedNumbersOui24Update", [this] { UpdateList(L::IeeeOui24); }));
-    row->addWidget(button("Update OUI-36", "ButtonIeeeAssignedNumbersOui36Update",
-                          [this] { UpdateList(L::IeeeOui36); }));
-    row->addWidget(
-        button("Update IAB", "ButtonIeeeAssignedNumbersIab36Update", [this] { UpdateList(L::IeeeIab36); }));
     row->addWidget(button("View", "ButtonIeeeAssignedNumbersHwAddressesView", [this] { ViewList(true); }));
   } else if (tab == "IANA") {
-    row->addWidget(button("Update", "ButtonIanaAssignedNumbersSnmpEnterpriseUpdate",
-                          [this] { UpdateList(L::IanaSmiPen); }));
     row->addWidget(button("View", "ButtonIanaAssignedNumbersPenNumbersView", [this] { ViewList(false); }));
   }
   row->addStretch();

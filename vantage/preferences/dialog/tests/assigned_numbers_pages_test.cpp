@@ -111,6 +111,34 @@ TEST_F(AssignedNumberPages, UpdateDownloadsMergesAndCounts) {
   EXPECT_EQ(static_cast<QLineEdit *>(form.Control("sFUrlIeeeAssignedNumbersOui24"))->text(), url);
 }
 
+// Each address edit has its own Update button on its line, so the user sees
+// which list each address feeds.
+TEST_F(AssignedNumberPages, EachUpdateButtonSitsBesideItsAddress) {
+  TFormPreferences &form = Open(environment_);
+  const struct {
+    const char *page, *edit, *button;
+  } cases[] = {
+      {"IEEE", "sFUrlIeeeAssignedNumbersOui24", "ButtonIeeeAssignedNumbersOui24Update"},
+      {"IEEE", "sFUrlIeeeAssignedNumbersOui36", "ButtonIeeeAssignedNumbersOui36Update"},
+      {"IEEE", "sFUrlIeeeAssignedNumbersIab36", "ButtonIeeeAssignedNumbersIab36Update"},
+      {"IANA", "sFUrlIanaAssignedNumbersSmiPrivateEnterprideNumbers",
+       "ButtonIanaAssignedNumbersSnmpEnterpriseUpdate"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.button);
+    form.SelectPage(c.page);
+    QWidget *edit = form.Control(c.edit);
+    QPushButton *button = form.Button(c.button);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const QPoint e = edit->mapTo(&form, edit->rect().center());
+    const QPoint b = button->mapTo(&form, button->rect().center());
+    EXPECT_LE(std::abs(b.y() - e.y()), edit->height() / 2);
+    EXPECT_GT(b.x(), e.x());
+  }
+}
+
 TEST_F(AssignedNumberPages, AbortEndsTheStalledTransferAndKeepsThePreviousList) {
   server_.Silent("/stall");
   TFormPreferences &form = Open(environment_);
