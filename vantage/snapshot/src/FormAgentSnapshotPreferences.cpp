@@ -23,6 +23,8 @@ namespace {
 
 const QString kStartCaption = QStringLiteral(" Start OID ");
 const QString kStopCaption = QStringLiteral(" Stop OID ");
+// The select-OID picture of the shared button images, as the Set dialog shows it.
+constexpr int kButtonImageSelectOid = 13;
 
 }  // namespace
 
@@ -49,7 +51,7 @@ TFormAgentSnapshotPreferencesDlg::TFormAgentSnapshotPreferencesDlg(QWidget *owne
   auto pickButton = [&](QLineEdit *edit) {
     auto *button = new QToolButton(this);
     button->setToolTip(QStringLiteral("Select OID from MIB Tree"));
-    button->setIcon(buttons.Icon(0));
+    button->setIcon(buttons.Icon(kButtonImageSelectOid));
     button->setEnabled(canPick);
     connect(button, &QToolButton::clicked, this, [this, edit] { PickOid(edit); });
     return button;
