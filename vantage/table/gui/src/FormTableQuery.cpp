@@ -45,6 +45,7 @@ namespace {
 constexpr char kLayoutSection[] = "Layouts\\Table";
 constexpr int kDefaultPollingInterval = 60;
 enum TableImage { tiRefresh = 0, tiStop = 1, tiTable = 2, tiDelete = 6, tiPencil = 7, tiSave = 8 };
+constexpr int kTableGotoMainImage = 7;
 constexpr int kActionProtocolPreferences = 34;
 constexpr int kActionAgentProfiles = 63;
 
@@ -200,7 +201,11 @@ void TFormTableQuery::BuildToolBar(QVBoxLayout *layout) {
   edit_->setCheckable(true);
   cancelEdit_ = ToolButton(bar, QStringLiteral("Cancel editing"), tableImages_, tiDelete);
   commitButton_ = ToolButton(bar, QStringLiteral("Commit"), tableImages_, tiSave);
-  gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), tableImages_, tiTable);
+  // The go-to-main picture of the shared button images, as the other tool
+  // windows show it (the table images have none).
+  kx::qt::ImageList buttonImages;
+  (void)LoadImageListFromResource(buttonImages, "BUTTONS_IMAGE_LIST_MODERN", 0x808080);
+  gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), buttonImages, kTableGotoMainImage);
   for (QWidget *w : std::initializer_list<QWidget *>{refresh_, abort_, agentBox_, prefsButton_, profiles_})
     row->addWidget(w);
   row->addSpacing(6);

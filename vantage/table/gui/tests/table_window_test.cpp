@@ -41,6 +41,7 @@
 #include "tablegui/KxEditListView.h"
 #include "testsupport/snmpd.h"
 #include "vantagegui/DpiScaling.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 
 namespace {
 
@@ -646,6 +647,20 @@ QAction *PopupAction(QWidget &w, const QString &text) {
     for (QAction *a : menu->actions())
       if (a->text() == text) return a;
   return nullptr;
+}
+
+// "Go to Korinex Vantage" shows the go-to-main picture of the other tool
+// windows, not the table picture of the main window's table command.
+TEST_F(TableWindowTest, GoToMainButtonShowsTheGoToMainPicture) {
+  TFormTableQuery w(nullptr, services, {});
+  QToolButton *gotoMain = ToolButtonOf(w, "Go to Korinex Vantage");
+  ASSERT_NE(gotoMain, nullptr);
+  kx::qt::ImageList buttons, table;
+  ASSERT_TRUE(LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0x808080));
+  ASSERT_TRUE(LoadImageListFromResource(table, "TABLE_IMAGE_LIST_MODERN", 0x808080));
+  const QImage shown = gotoMain->icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(shown, buttons.Icon(7).pixmap(16, 16).toImage());
+  EXPECT_NE(shown, table.Icon(2).pixmap(16, 16).toImage());
 }
 
 // Editing ifAdminStatus of mimic as a user does: the pencil, then a click
