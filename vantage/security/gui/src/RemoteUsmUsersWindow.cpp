@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
+#include <QPainter>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -23,13 +23,17 @@
 #include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "kxqt/StatusPanels.h"
 #include "mibnode/SnmpValueToText.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
+#include "querygui/SecureBar.h"
 #include "security/AgentVacm.h"
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
+#include "vantagecontrols/Semaph.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -189,17 +193,18 @@ TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std
   connect(ListViewAgentUsers_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { PopupMenu_->popup(ListViewAgentUsers_->viewport()->mapToGlobal(p)); });
 
-  auto *status = new QStatusBar(this);
-  const int panelWidths[] = {56, 35, 90, 75};
-  for (int i = 0; i < 4; ++i) {
-    panels_[i] = new QLabel(this);
-    panels_[i]->setMinimumWidth(panelWidths[i]);
-    if (i < 3)
-      status->addWidget(panels_[i]);
-    else
-      status->addWidget(panels_[i], 1);
-  }
-  layout->addWidget(status);
+  // Panel 0 the status light, 1 the row count, 2 the protocol and security
+  // indicator, 3 the message.
+  status_ = new kx::qt::StatusPanels(this);
+  status_->SetPanels({ScaleForDpi(56), ScaleForDpi(35), ScaleForDpi(90), -1});
+  light_ = std::make_unique<TSemaphore>(status_);
+  light_->SetSemaphoreState(SEM_IDLE);
+  secure_ = std::make_unique<TSecureBar>(status_);
+  (void)secure_->ApplyDpiScalingStyle();
+  secure_->SetBackgroundColor(palette().color(QPalette::Window));
+  status_->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { light_->Update(p, r); });
+  status_->SetPanelDrawer(2, [this](QPainter &p, const QRect &r) { secure_->SecurityUpdate(p, r); });
+  layout->addWidget(status_);
   resize(642, 374);
   SetAgentUsmUsersState(AUUS_IDLE);
 }
@@ -211,11 +216,24 @@ TFormRemoteUsmUsers::~TFormRemoteUsmUsers() {
 }
 
 QString TFormRemoteUsmUsers::PanelText(int panel) const {
-  return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString();
+  return panel >= 0 && panel < 4 ? status_->PanelText(panel) : QString();
+}
+
+const TSemaphore &TFormRemoteUsmUsers::StatusLight() const {
+  return *light_;
+}
+
+const TSecureBar &TFormRemoteUsmUsers::SecurityIndicator() const {
+  return *secure_;
 }
 
 void TFormRemoteUsmUsers::SetPanel(int panel, const QString &text) {
-  panels_[panel]->setText(text);
+  status_->SetPanelText(panel, text);
+}
+
+void TFormRemoteUsmUsers::ShowProfileSecurity() {
+  secure_->SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport, ap.dwFSecurityModel,
+                             ap.dwFSecurityLevel, status_);
 }
 
 void TFormRemoteUsmUsers::showEvent(QShowEvent *event) {
@@ -230,7 +248,7 @@ void TFormRemoteUsmUsers::showEvent(QShowEvent *event) {
       QString::fromStdString(ap.sFAgentAddress.empty() ? "0.0.0.0" : ap.sFAgentAddress));
   (void)Agent->Copy(ap);
   Agent->sFPrevAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
-  SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
+  ShowProfileSecurity();
   StartUsmUserTableWalk();
 }
 
@@ -309,8 +327,10 @@ void TFormRemoteUsmUsers::SetAgentUsmUsersState(TAgentUsmUsersState state) {
   // The row operations wait while a walk or a SET runs, so that every SET's
   // answer is shown and followed by its own refresh.
   for (QAction *a : rowActions_) a->setEnabled(!busy);
-  static const char *const kLights[] = {"Idle", "Working", "Ready", "Error", "Working", "Working"};
-  SetPanel(0, kLights[state]);
+  static const TSemaphoreState kLights[] = {SEM_IDLE,  SEM_WORKING, SEM_GO,
+                                            SEM_ERROR, SEM_WORKING, SEM_WORKING};
+  light_->SetSemaphoreState(kLights[state]);
+  status_->update(status_->PanelRect(0));
   AgentUsmUsersState = state;
 }
 
@@ -545,7 +565,7 @@ void TFormRemoteUsmUsers::AgentPropertiesChanged(const void *sender) {
   (void)ap.Copy(*Agent);
   const bool fromProfiles = sender == SpeedButtonSessions;
   if (fromProfiles) ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent->sFAgentAddress));
-  SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
+  ShowProfileSecurity();
   AgentAddressChanging();
   if (fromProfiles) AgentAddressChanged();
 }

@@ -12,8 +12,10 @@
 
 #include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
+#include "kxqt/StatusPanels.h"
 #include "kxqt/TaskDialog.h"
 #include "query_windows_support.h"
+#include "querygui/SecureBar.h"
 #include "security/AgentUsmUsers.h"
 #include "security/UsmKeyChange.h"
 #include "securitygui/PasswordDialog.h"
@@ -21,6 +23,7 @@
 #include "testsupport/endless_agent.h"
 #include "testsupport/snmpd.h"
 #include "testsupport/tshark.h"
+#include "vantagecontrols/Semaph.h"
 
 namespace {
 
@@ -276,6 +279,29 @@ TEST_P(RemoteUsmRoad, CloneChangeKeysEnableDisableDelete) {
 // The check under the new key speaks as the changed user alone: an
 // administrator profile whose keys are entered already localized ("do not
 // localize") must not make a good change look refused.
+// The status bar shows the status light in panel 0 and the protocol and
+// security indicator in panel 2, as the other agent windows do, not words.
+TEST_F(RemoteUsmSnmpdTest, StatusBarShowsTheLightAndTheSecurityIndicator) {
+  const struct {
+    TSnmpProtocolVersion version;
+    const char *versionText;
+    int securityIcon;
+  } cases[] = {
+      {SPV_SNMPv2c, "SNMPv2c", TSecureBar::kIconNone},
+      {SPV_SNMPv3, "SNMPv3", TSecureBar::kIconAuthPriv},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.versionText);
+    OpenWindow(c.version);
+    EXPECT_EQ(window_->StatusLight().SemaphoreState(), SEM_GO);
+    EXPECT_EQ(window_->SecurityIndicator().sProtocolVersion(), c.versionText);
+    EXPECT_EQ(window_->SecurityIndicator().SecurityIconIndex(), c.securityIcon);
+    EXPECT_EQ(window_->PanelText(0), "");
+    EXPECT_EQ(window_->PanelText(2), "");
+    EXPECT_EQ(window_->PanelText(1), QString::number(window_->ListViewAgentUsers()->topLevelItemCount()));
+  }
+}
+
 TEST_F(RemoteUsmSnmpdTest, TheNewKeyIsCheckedAsAPlainUserWhateverTheAdministratorProfile) {
   OpenWindow();
   ASSERT_FALSE(window_->Rows().Rows().empty());

@@ -22,6 +22,11 @@ class QMenu;
 class QToolButton;
 class QTreeWidget;
 class TSnmpQuery;
+class TSemaphore;
+class TSecureBar;
+namespace kx::qt {
+class StatusPanels;
+}
 
 enum TAgentUsmUsersState { AUUS_IDLE, AUUS_WORKING, AUUS_READY, AUUS_ERROR, AUUS_EDIT_COMMIT, AUUS_VERIFY };
 
@@ -52,6 +57,10 @@ class TFormRemoteUsmUsers : public QWidget {
   [[nodiscard]] QAbstractButton *SessionsButton() const;
   [[nodiscard]] QTreeWidget *ListViewAgentUsers() const { return ListViewAgentUsers_; }
   [[nodiscard]] QString PanelText(int panel) const;
+  // Panel 0's status light and panel 2's protocol and security indicator.
+  [[nodiscard]] const TSemaphore &StatusLight() const;
+  [[nodiscard]] const TSecureBar &SecurityIndicator() const;
+  [[nodiscard]] kx::qt::StatusPanels *StatusBar() const { return status_; }
   [[nodiscard]] QMenu *PopupMenu() const { return PopupMenu_; }
   [[nodiscard]] const TAgentUsmUserRows &Rows() const { return rows_; }
   // Selects the row with this security name; false when there is none.
@@ -90,6 +99,8 @@ class TFormRemoteUsmUsers : public QWidget {
   [[nodiscard]] const agentusm::TAgentUserDescriptor *SelectedRow() const;
   [[nodiscard]] bool NeedSelection() const;
   void SetPanel(int panel, const QString &text);
+  // The indicator shows the profile's version, transport, security model and level.
+  void ShowProfileSecurity();
   void AgentAddressChanged();
   void AgentAddressChanging();
   void AgentPropertiesChanged(const void *sender);
@@ -128,5 +139,7 @@ class TFormRemoteUsmUsers : public QWidget {
   QTreeWidget *ListViewAgentUsers_ = nullptr;
   QMenu *PopupMenu_ = nullptr;
   std::vector<QAction *> rowActions_;
-  QLabel *panels_[4] = {};
+  kx::qt::StatusPanels *status_ = nullptr;
+  std::unique_ptr<TSemaphore> light_;
+  std::unique_ptr<TSecureBar> secure_;
 };
