@@ -7,6 +7,8 @@
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "query/AgentProfile.h"
+#include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -56,6 +58,18 @@ bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QStri
   const bool instance = !trapDialog && !dialog.sIndex.empty();
   *chosen = QString::fromStdString(dialog.sOid + (instance ? "." + dialog.sIndex : std::string()));
   return true;
+}
+
+QToolButton *SharedImageButton(QWidget *parent, const QString &hint, TSharedImages list, int image) {
+  RegisterVantageImages();
+  static const auto load = [](const char *name) {
+    kx::qt::ImageList images;
+    (void)LoadImageListFromResource(images, name, 0x808080);
+    return images;
+  };
+  static const kx::qt::ImageList actions = load("ACTIONS_IMAGE_LIST_MODERN");
+  static const kx::qt::ImageList buttons = load("BUTTONS_IMAGE_LIST_MODERN");
+  return ToolButton(parent, hint, list == TSharedImages::Actions ? actions : buttons, image);
 }
 
 TToolStatusBar::TToolStatusBar(QWidget *parent, const std::vector<int> &widths, int securityPanel)

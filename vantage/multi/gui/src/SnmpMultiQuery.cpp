@@ -39,6 +39,7 @@
 #include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -109,16 +110,18 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   auto *redo = ToolButton(this, "Redo", QStyle::SP_ArrowForward);
   auto *load = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
   auto *save = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
-  auto *trap = ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
+  auto *trap =
+      SharedImageButton(this, "SNMPv1 Trap Preferences", TSharedImages::Buttons, kButtonTrapParameters);
   ComboBoxRSnmpAgent = new QComboBox(this);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(150);
-  auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
-  auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
+  auto *preferences =
+      SharedImageButton(this, "SNMP Protocol Preferences", TSharedImages::Actions, aiProtocolPreferences);
+  auto *sessions = SharedImageButton(this, "Agent Profiles", TSharedImages::Actions, aiAgentProfiles);
   CheckBoxLog = new QCheckBox("Log", this);
-  auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
+  auto *gotoMain = SharedImageButton(this, "Go to Korinex Vantage", TSharedImages::Buttons, kButtonGotoMain);
   for (QWidget *w : std::initializer_list<QWidget *>{
            refresh, abort, SpeedButtonOperation, SpeedButtonOperationCombo, clear, undo, redo, load, save,
            trap, ComboBoxRSnmpAgent, preferences, sessions, CheckBoxLog})

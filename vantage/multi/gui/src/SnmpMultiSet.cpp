@@ -39,6 +39,7 @@
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -109,13 +110,14 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   ComboBoxRSnmpAgent->setCompleter(nullptr);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(150);
-  auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
-  auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
+  auto *preferences =
+      SharedImageButton(this, "SNMP Protocol Preferences", TSharedImages::Actions, aiProtocolPreferences);
+  auto *sessions = SharedImageButton(this, "Agent Profiles", TSharedImages::Actions, aiAgentProfiles);
   auto *trap = SpeedButtonTrapParameters =
-      ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
+      SharedImageButton(this, "SNMPv1 Trap Preferences", TSharedImages::Buttons, kButtonTrapParameters);
   SpeedButtonPrevError = ToolButton(this, "Previous Error", QStyle::SP_ArrowUp);
   SpeedButtonNextError = ToolButton(this, "Next Error", QStyle::SP_ArrowDown);
-  auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
+  auto *gotoMain = SharedImageButton(this, "Go to Korinex Vantage", TSharedImages::Buttons, kButtonGotoMain);
   for (QWidget *w :
        std::initializer_list<QWidget *>{refresh, abort, clear, load, save, ComboBoxRSnmpAgent, preferences,
                                         sessions, trap, SpeedButtonNextError, SpeedButtonPrevError})

@@ -45,7 +45,9 @@
 #include "query_fixture.h"
 #include "quill/quill.h"
 #include "testsupport/udp_socket.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -845,6 +847,39 @@ TEST_F(MultiWindowsTest, GoToMainButtonsBringTheMainWindowToTheFront) {
     window->close();
   }
   SetMibNodeMainToFront(nullptr);
+}
+
+// The commands both windows share with the other tool windows show the
+// pictures those windows show for them; the SNMPv1 trap parameters show no
+// warning sign.
+TEST_F(MultiWindowsTest, SharedCommandsShowTheSharedPictures) {
+  RegisterVantageImages();
+  kx::qt::ImageList actions, buttons;
+  ASSERT_TRUE(LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x808080));
+  ASSERT_TRUE(LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0x808080));
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  const struct {
+    const char *hint;
+    const kx::qt::ImageList &images;
+    int image;
+  } cases[] = {
+      {"SNMP Protocol Preferences", actions, aiProtocolPreferences},
+      {"Agent Profiles", actions, aiAgentProfiles},
+      {"Go to Korinex Vantage", buttons, 7},
+      {"SNMPv1 Trap Preferences", buttons, 12},
+  };
+  std::unique_ptr<QWidget> windows[] = {std::make_unique<TFormSnmpMultiQuery>(),
+                                        std::make_unique<TFormSnmpMultiSet>()};
+  for (const auto &window : windows) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.hint);
+      QToolButton *button = nullptr;
+      for (QToolButton *b : window->findChildren<QToolButton *>())
+        if (b->toolTip() == c.hint) button = b;
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(picture(button->icon()), picture(c.images.Icon(c.image)));
+    }
+  }
 }
 
 // The load question offers Save and Save and append for a modified list;

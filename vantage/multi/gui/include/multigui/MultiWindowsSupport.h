@@ -14,6 +14,8 @@
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"
 
+class QToolButton;
+
 class QWidget;
 class TAgentProfile;
 
@@ -38,6 +40,14 @@ QMessageBox::StandardButton PlainMessageBox(QWidget *parent, QMessageBox::Icon i
 // A double click on the panel or on any of its labels runs open (the
 // SNMPv1 trap panels open their trap parameters so).
 void OpenOnDoubleClick(QWidget *panel, std::function<void()> open);
+
+// A tool button with a picture of the main window's shared action or button
+// images: the agent and go-to-main commands these windows share with the
+// other tool windows show the same pictures there and here.
+enum class TSharedImages { Actions, Buttons };
+QToolButton *SharedImageButton(QWidget *parent, const QString &hint, TSharedImages list, int image);
+// Pictures of the shared button images these windows use.
+inline constexpr int kButtonGotoMain = 7, kButtonTrapParameters = 12;
 
 // A status bar whose first panel is the status light and whose panel
 // securityPanel is the protocol and security indicator.
