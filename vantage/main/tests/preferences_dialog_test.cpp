@@ -125,10 +125,10 @@ TEST_F(PreferencesDialogTest, FetchedAssignedNumberListsMergeIntoTheWindowsTable
   std::ofstream(ieeeList) << "AC-DE-48   (hex)\t\tPrivate Example One\r\nACDE48     (base 16)\t\tPrivate "
                              "Example One\r\n\r\n";
   std::ofstream(ianaList) << "99999\n  Example Enterprise\n    A Person\n      a&example.org\n";
-  const TAssignedNumbersUpdate ieee =
-      preferences.MergeDownloadedList(TPreferencesDlg::TAssignedNumbersList::IeeeOui24);
-  const TAssignedNumbersUpdate iana =
-      preferences.MergeDownloadedList(TPreferencesDlg::TAssignedNumbersList::IanaSmiPen);
+  const TAssignedNumbersUpdate ieee = preferences.MergeDownloadedList(
+      TPreferencesDlg::TAssignedNumbersList::IeeeOui24, "https://example.org/oui.txt");
+  const TAssignedNumbersUpdate iana = preferences.MergeDownloadedList(
+      TPreferencesDlg::TAssignedNumbersList::IanaSmiPen, "https://example.org/pen");
   EXPECT_EQ(ieee.added, 1);
   EXPECT_TRUE(ieee.saved);
   EXPECT_EQ(iana.added, 1);

@@ -131,13 +131,14 @@ std::string TPreferencesDlg::AssignedNumbersListFile(TAssignedNumbersList list) 
   }
 }
 
-TAssignedNumbersUpdate TPreferencesDlg::MergeDownloadedList(TAssignedNumbersList list) {
+TAssignedNumbersUpdate TPreferencesDlg::MergeDownloadedList(TAssignedNumbersList list,
+                                                            const std::string &url) {
   const std::string path = AssignedNumbersListFile(list);
   TAssignedNumbersUpdate update;
   if (!FileExists(path)) {
-    environment_.ShowMessage(
-        TMessageKind::Error,
-        "Downloading URL is finished but file is not located on the disk. File: [" + path + "]");
+    environment_.ShowMessage(TMessageKind::Error,
+                             "Downloading URL is finished but file is not located on the disk. URL: [" + url +
+                                 "] File: [" + path + "]");
     return update;
   }
   switch (list) {

@@ -328,6 +328,24 @@ TEST_F(ListUpdates, FailedDownloadsAndSavesAreReported) {
                 "] File: [" + target + "]");
 }
 
+// The preferences window runs the transfer itself and then merges: when the
+// file it fetched is gone, the error names the address as well as the file.
+TEST_F(ListUpdates, AMergeOfAMissingDownloadNamesTheAddressAndTheFile) {
+  using L = TPreferencesDlg::TAssignedNumbersList;
+  for (const L list : {L::IeeeOui24, L::IeeeOui36, L::IeeeIab36, L::IanaSmiPen}) {
+    environment_.messages.clear();
+    const std::string file = store_->AssignedNumbersListFile(list);
+    fs::remove(file);
+    const TAssignedNumbersUpdate update = store_->MergeDownloadedList(list, Url("/list.txt"));
+    EXPECT_FALSE(update.saved);
+    ASSERT_EQ(environment_.messages.size(), 1u) << file;
+    EXPECT_EQ(environment_.messages[0].first, TMessageKind::Error);
+    EXPECT_EQ(environment_.messages[0].second,
+              "Downloading URL is finished but file is not located on the disk. URL: [" + Url("/list.txt") +
+                  "] File: [" + file + "]");
+  }
+}
+
 TEST_F(ListUpdates, AnIanaUpdateFetchesMergesSavesAndReports) {
   server_.Answer(
       "/enterprise-numbers",

@@ -804,15 +804,15 @@ void TFormPreferences::UpdateList(TPreferencesDlg::TAssignedNumbersList list) {
                      : list == L::IeeeIab36 ? "sFUrlIeeeAssignedNumbersIab36"
                                             : "sFUrlIanaAssignedNumbersSmiPrivateEnterprideNumbers";
   if (download_ && download_->Running()) return;
-  download_ =
-      std::make_unique<TFormUrlDownloadWindow>(model_.State(edit).text, store_.AssignedNumbersListFile(list),
-                                               store_.Environment().DownloadLimits(), this);
+  const std::string url = model_.State(edit).text;
+  download_ = std::make_unique<TFormUrlDownloadWindow>(url, store_.AssignedNumbersListFile(list),
+                                                       store_.Environment().DownloadLimits(), this);
   download_->setWindowModality(Qt::WindowModal);
   download_->showError = [this](const std::string &message) {
     store_.Environment().ShowMessage(TMessageKind::Error, message);
   };
-  download_->onFinished = [this, list](bool succeeded) {
-    if (succeeded) (void)store_.MergeDownloadedList(list);
+  download_->onFinished = [this, list, url](bool succeeded) {
+    if (succeeded) (void)store_.MergeDownloadedList(list, url);
     model_.RefreshCounts();
   };
   if (services_.downloadStarted) services_.downloadStarted(download_.get());

@@ -183,10 +183,11 @@ class TPreferencesDlg : private TPreferenceFields {
   TAssignedNumbersUpdate UpdateIeeeIab36List(const std::string &url);
   TAssignedNumbersUpdate UpdateIanaSmiPenList(const std::string &url);
   // The same in two steps, for a window that runs the transfer itself: the
-  // file a list is downloaded to, and the merge of a downloaded list.
+  // file a list is downloaded to, and the merge of a list downloaded from
+  // url (named when the file is missing).
   enum class TAssignedNumbersList { IeeeOui24, IeeeOui36, IeeeIab36, IanaSmiPen };
   [[nodiscard]] std::string AssignedNumbersListFile(TAssignedNumbersList list) const;
-  TAssignedNumbersUpdate MergeDownloadedList(TAssignedNumbersList list);
+  TAssignedNumbersUpdate MergeDownloadedList(TAssignedNumbersList list, const std::string &url);
   // The entry counts of the two tables (0 without a table).
   [[nodiscard]] uint32_t IeeeEntryCount() const;
   [[nodiscard]] uint32_t IanaEntryCount() const;
