@@ -804,7 +804,8 @@ void TNotificationConsole::ApplyDisableNotifications(bool disabled) {
 void TNotificationConsole::DeleteSelected() {
   const std::vector<int> rows = list_->SelectedRows();
   if (rows.empty()) {
-    ShowInformationText("No traps / notifications selected!\nSelect traps / notifications to delete.");
+    ShowInformationTask("Korinex Vantage - Notification Console", "No traps / notifications selected!",
+                        "Select traps / notifications to delete.");
     return;
   }
   std::vector<int> indexes;
@@ -896,23 +897,31 @@ void TNotificationConsole::ShowErrorText(const std::string &text) {
 }
 
 void TNotificationConsole::ShowInformationText(const std::string &text) {
-  if (showInformation) {
-    showInformation(text);
-    return;
-  }
   // "Nothing to do!" and its reason: an information task message.
   constexpr std::string_view kNothing = "Nothing to do!\n";
   if (text.compare(0, kNothing.size(), kNothing) == 0) {
-    kx::qt::TaskDialogSpec spec;
-    spec.title = QStringLiteral("Notification Console - Traps");
-    spec.mainInstruction = QStringLiteral("Nothing to do!");
-    spec.content = Q(text.substr(kNothing.size()));
-    spec.icon = kx::qt::TaskIcon::Information;
-    spec.commonButtons = kx::qt::TaskButtonOk;
-    (void)kx::qt::ShowTaskDialog(spec, this);
+    ShowInformationTask("Notification Console - Traps", "Nothing to do!", text.substr(kNothing.size()));
     return;
   }
-  ShowMessageBox(this, QMessageBox::Information, text);
+  if (showInformation)
+    showInformation(text);
+  else
+    ShowMessageBox(this, QMessageBox::Information, text);
+}
+
+void TNotificationConsole::ShowInformationTask(const char *title, const std::string &instruction,
+                                               const std::string &content) {
+  if (showInformation) {
+    showInformation(instruction + "\n" + content);
+    return;
+  }
+  kx::qt::TaskDialogSpec spec;
+  spec.title = QString::fromUtf8(title);
+  spec.mainInstruction = Q(instruction);
+  spec.content = Q(content);
+  spec.icon = kx::qt::TaskIcon::Information;
+  spec.commonButtons = kx::qt::TaskButtonOk;
+  (void)kx::qt::ShowTaskDialog(spec, this);
 }
 
 bool TNotificationConsole::LoadFile(const std::string &fileName) {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -438,6 +439,53 @@ TEST_F(ConsoleWindow, MessagesShowAFileNameThatLooksLikeMarkupAsWritten) {
   EXPECT_FALSE(console_->LoadFile(bad));
   EXPECT_EQ(shown, "Error loading file " + bad + ".");
   EXPECT_TRUE(plain);
+}
+
+// The notices of commands that find nothing to work on are information task
+// messages: their own caption, the notice as the instruction, the reason
+// beneath it, one OK button.
+TEST_F(ConsoleWindow, NothingToWorkOnIsAnInformationTaskMessage) {
+  Receive(3);  // nothing selected
+  console_->showInformation = nullptr;
+  const std::string mofx = (fs::temp_directory_path() / "kx-console-none.mofx").string();
+  const std::string mvbx = (fs::temp_directory_path() / "kx-console-none.mvbx").string();
+  struct Case {
+    const char *command;
+    std::function<void()> run;
+    const char *title, *instruction;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"delete", [&] { console_->DeleteSelected(); }, "Korinex Vantage - Notification Console",
+       "No traps / notifications selected!", "Select traps / notifications to delete."},
+      {"operations file", [&] { console_->SaveToFile(mofx, 3); }, "Notification Console - Traps",
+       "Nothing to do!",
+       "No traps or informs are selected (MOFX).\n\nNothing will be saved to file " + mofx + "."},
+      {"bindings file", [&] { console_->SaveToFile(mvbx, 2); }, "Notification Console - Traps",
+       "Nothing to do!",
+       "No traps or informs are selected (MVBX)\n\nNothing will be saved to file " + mvbx + "."},
+  };
+  for (const Case &c : cases) {
+    kx::qt::TaskDialogSpec shown;
+    bool task = false;
+    kxtest::WhenModalShown([&](QWidget *w) {
+      auto *dialog = dynamic_cast<kx::qt::TaskDialog *>(w);
+      if (!dialog) return w->close(), void();
+      task = true;
+      shown = dialog->Spec();
+      QTest::mouseClick(dialog->Button(kx::qt::IDOK), Qt::LeftButton);
+    });
+    c.run();
+    ASSERT_TRUE(task) << c.command;
+    EXPECT_EQ(shown.title.toStdString(), c.title) << c.command;
+    EXPECT_EQ(shown.mainInstruction.toStdString(), c.instruction) << c.command;
+    EXPECT_EQ(shown.content.toStdString(), c.content) << c.command;
+    EXPECT_EQ(shown.icon, kx::qt::TaskIcon::Information) << c.command;
+    EXPECT_EQ(shown.commonButtons, static_cast<unsigned>(kx::qt::TaskButtonOk)) << c.command;
+  }
+  EXPECT_EQ(console_->List()->Model().RowCount(), 3);
+  EXPECT_FALSE(fs::exists(mofx));
+  EXPECT_FALSE(fs::exists(mvbx));
 }
 
 // The console's own questions show each choice with its note (the file

@@ -167,6 +167,9 @@ class TNotificationConsole : public QWidget {
   int Ask(const TNotifyQuestion &question);
   void ShowErrorText(const std::string &text);
   void ShowInformationText(const std::string &text);
+  // An information task message: the seam gets instruction, a line end and
+  // content.
+  void ShowInformationTask(const char *title, const std::string &instruction, const std::string &content);
 
   std::unique_ptr<TNotificationConsoleCore> core_;
   TNotifyColumns columns_;
