@@ -629,8 +629,8 @@ void TFormDiscoverMibModules::LoadCheckedModules() {
     spec.commonButtons = kx::qt::TaskButtonYes | kx::qt::TaskButtonNo | kx::qt::TaskButtonCancel;
     spec.icon = kx::qt::TaskIcon::Question;
     const int answer = services_.showTaskDialog(spec, this);
-    if (answer == kx::qt::TaskButtonCancel) return;
-    if (answer == kx::qt::TaskButtonYes) {
+    if (answer != kx::qt::IDYES && answer != kx::qt::IDNO) return;
+    if (answer == kx::qt::IDYES) {
       SetStatus(QStringLiteral("Unloading modules..."));
       if (services_.unloadAllModules) services_.unloadAllModules();
     }

@@ -230,6 +230,36 @@ TEST_F(MibScanWindowTest, SavingAGroupNeedsACheckedModule) {
   EXPECT_TRUE(saved.empty());
 }
 
+// Load Checked Modules with modules loaded asks first: Yes unloads them and
+// loads, No only loads, Cancel does neither.
+TEST_F(MibScanWindowTest, TheUnloadQuestionDoesWhatItsAnswerSays) {
+  struct Case {
+    int answer;
+    int unloads, loads;
+  } const cases[] = {{kx::qt::IDYES, 1, 1}, {kx::qt::IDNO, 0, 1}, {kx::qt::IDCANCEL, 0, 0}};
+  for (const Case &c : cases) {
+    int unloads = 0, loads = 0;
+    std::vector<std::string> asked;
+    TMibScanServices services;
+    services.registeredModules = [] { return kRegistered; };
+    services.loadedModules = [] { return std::vector<std::string>{"SNMPv2-MIB"}; };
+    services.unloadAllModules = [&] { ++unloads; };
+    services.loadModules = [&](const std::vector<std::string> &) { ++loads; };
+    services.showTaskDialog = [&](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+      asked.push_back(spec.mainInstruction.toStdString());
+      EXPECT_EQ(spec.commonButtons, static_cast<unsigned>(kx::qt::TaskButtonYes | kx::qt::TaskButtonNo |
+                                                          kx::qt::TaskButtonCancel));
+      return c.answer;
+    };
+    TFormDiscoverMibModules w(nullptr, services);
+    w.LoadCheckedModules();
+    ASSERT_EQ(asked.size(), 1u) << c.answer;
+    EXPECT_EQ(asked[0], "Do you wish to unload modules that are currently loaded?");
+    EXPECT_EQ(unloads, c.unloads) << "answer " << c.answer;
+    EXPECT_EQ(loads, c.loads) << "answer " << c.answer;
+  }
+}
+
 // The window's place and size are kept under "Layouts\MibScan" when it is
 // hidden and come back when it is shown.
 TEST_F(MibScanWindowTest, ThePlaceAndSizeAreKeptFromHideToShow) {
