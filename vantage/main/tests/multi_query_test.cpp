@@ -13,6 +13,7 @@
 #include <deque>
 #include <fstream>
 
+#include "kxqt/TaskDialog.h"
 #include "main/MainMibParts.h"
 #include "main/MultiQueryPrefill.h"
 #include "mib_test_support.h"
@@ -333,6 +334,10 @@ TEST_F(MultiQueryTest, TreeNodesDragIntoTheBindingsWindow) {
   QPointer<TFormSnmpMultiQuery> alive(window);
   std::vector<QString> errors;
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+    errors.push_back(spec.mainInstruction);
+    return static_cast<int>(kx::qt::IDOK);
+  };
   window->Model().ap.sFAgentAddress = "127.0.0.1";
   window->show();
   {

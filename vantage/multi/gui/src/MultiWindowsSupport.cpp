@@ -36,6 +36,17 @@ QMessageBox::StandardButton PlainMessageBox(QWidget *parent, QMessageBox::Icon i
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+kx::qt::TaskDialogSpec InvalidDropMessage(const QString &title, const QString &instruction,
+                                          const QString &nodeText) {
+  kx::qt::TaskDialogSpec spec;
+  spec.title = title;
+  spec.mainInstruction = instruction;
+  spec.content = QStringLiteral("Node: [") + nodeText + QStringLiteral("]");
+  spec.icon = kx::qt::TaskIcon::Error;
+  spec.commonButtons = kx::qt::TaskButtonOk;
+  return spec;
+}
+
 void OpenOnDoubleClick(QWidget *panel, std::function<void()> open) {
   auto *opener = new TDoubleClickOpener(panel, std::move(open));
   panel->installEventFilter(opener);

@@ -72,6 +72,9 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   ShowError = [this](const QString &t) {
     PlainMessageBox(this, QMessageBox::Critical, "Multiple Variable Bindings", t);
   };
+  RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) {
+    return kx::qt::ShowTaskDialog(spec, this).button;
+  };
   AskYesNo = [this](const QString &t) {
     return PlainMessageBox(this, QMessageBox::Question, "Multiple Variable Bindings", t,
                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -637,7 +640,9 @@ bool TFormSnmpMultiQuery::DropMibNode(const std::string *oidText, const QString 
   const bool scalar = node && IsLeafObjectNode(node) && !IsTableNode(node) && !IsTableEntryNode(node) &&
                       !IsTableColumnNode(node);
   if (!node || !model_->AddObject(*oidText, scalar ? "0" : "", 0, 0, "")) {
-    ShowError("Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [" + nodeText + "]");
+    (void)RunTaskDialog(InvalidDropMessage(
+        QStringLiteral("Multiple Variable Bindings"),
+        QStringLiteral("Invalid node is dropped to Multiple Variable Bindings."), nodeText));
     return false;
   }
   model_->PushUndoState(0, 0);

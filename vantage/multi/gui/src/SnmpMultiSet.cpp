@@ -877,7 +877,9 @@ bool TFormSnmpMultiSet::DropMibNode(const std::string *oidText, const QString &n
   const int index = SelectedIndex();
   TSnmpMultiSetDescriptor *selected = index >= 0 ? SetsList[static_cast<size_t>(index)].get() : nullptr;
   if (!oidText || !DropMibNodeOnOperation(selected, *oidText)) {
-    ShowError("Invalid node is dropped to Multiple Operations.\n\nNode: [" + nodeText + "]");
+    (void)RunTaskDialog(InvalidDropMessage(QStringLiteral("Multiple Operations"),
+                                           QStringLiteral("Invalid node is dropped to Multiple Operations."),
+                                           nodeText));
     return false;
   }
   if (selected) SetModified(true);  // the binding went into the selected operation

@@ -23,6 +23,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/TaskDialog.h"
 #include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
@@ -196,6 +197,10 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheBindingsWindow) {
   auto *window = new TFormSnmpMultiQuery();
   std::vector<QString> errors;
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+    errors.push_back(spec.title + " | " + spec.mainInstruction + " | " + spec.content);
+    return static_cast<int>(kx::qt::IDOK);
+  };
   window->Model().ap.sFAgentAddress = "127.0.0.1";
   window->show();
   DragsGoTo(window->ListViewBindings);
@@ -208,8 +213,8 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheBindingsWindow) {
   EXPECT_EQ(window->ListViewBindings->topLevelItemCount(), 1);
   tree.DragRow(2);
   EXPECT_EQ(window->Model().Bindings().size(), 1u);
-  EXPECT_EQ(errors,
-            std::vector<QString>{"Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [Folder]"});
+  EXPECT_EQ(errors, std::vector<QString>{"Multiple Variable Bindings | Invalid node is dropped to Multiple "
+                                         "Variable Bindings. | Node: [Folder]"});
   // Another kind of drag is not taken.
   QMimeData text;
   text.setText("sysContact");
@@ -226,6 +231,10 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheSelectedOperation) {
   auto *window = new TFormSnmpMultiSet();
   std::vector<QString> errors;
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+    errors.push_back(spec.title + " | " + spec.mainInstruction + " | " + spec.content);
+    return static_cast<int>(kx::qt::IDOK);
+  };
   window->ap.sFAgentAddress = "127.0.0.1";
   window->show();
   window->UpdateOperationsMenu();
@@ -247,7 +256,8 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheSelectedOperation) {
   tree.DragRow(2);
   EXPECT_EQ(window->SetsList[0]->ListVbs.size(), 2u);
   EXPECT_EQ(errors,
-            std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
+            std::vector<QString>{
+                "Multiple Operations | Invalid node is dropped to Multiple Operations. | Node: [Folder]"});
   window->SetModified(false);
   window->close();
 }

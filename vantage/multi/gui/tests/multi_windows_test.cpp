@@ -503,9 +503,20 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   // The binary form is refused on load.
   window->Load(QString::fromStdString(Path("old.mvb").string()), false);
   EXPECT_EQ(errors.size(), 2u);
-  // A dropped node the MIB database does not know.
+  // A dropped node the MIB database does not know: an error task message.
+  std::vector<kx::qt::TaskDialogSpec> tasks;
+  window->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+    tasks.push_back(spec);
+    return static_cast<int>(kx::qt::IDOK);
+  };
   EXPECT_FALSE(window->DropMibNode(nullptr, "Folder"));
-  EXPECT_EQ(errors.back(), "Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [Folder]");
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].title, "Multiple Variable Bindings");
+  EXPECT_EQ(tasks[0].mainInstruction, "Invalid node is dropped to Multiple Variable Bindings.");
+  EXPECT_EQ(tasks[0].content, "Node: [Folder]");
+  EXPECT_EQ(tasks[0].icon, kx::qt::TaskIcon::Error);
+  EXPECT_EQ(tasks[0].commonButtons, static_cast<unsigned>(kx::qt::TaskButtonOk));
+  EXPECT_EQ(errors.size(), 2u);
   // Drag reorder: the no-op cases and a move by two.
   TMultiQueryModel &m = window->Model();
   m.SetBindings({m.Bindings()[0], m.Bindings()[1], m.Bindings()[0]});
@@ -1350,12 +1361,22 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(1), "No variable bindings.");
   request(-1, "Delete All");
   EXPECT_TRUE(window->SetsList[0]->ListVbs.empty());
-  // A tree node without a database node.
+  // A tree node without a database node: an error task message.
   std::vector<QString> errors;
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  std::vector<kx::qt::TaskDialogSpec> tasks;
+  window->RunTaskDialog = [&](const kx::qt::TaskDialogSpec &spec) {
+    tasks.push_back(spec);
+    return static_cast<int>(kx::qt::IDOK);
+  };
   EXPECT_FALSE(window->DropMibNode(nullptr, "Folder"));
-  EXPECT_EQ(errors,
-            std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].title, "Multiple Operations");
+  EXPECT_EQ(tasks[0].mainInstruction, "Invalid node is dropped to Multiple Operations.");
+  EXPECT_EQ(tasks[0].content, "Node: [Folder]");
+  EXPECT_EQ(tasks[0].icon, kx::qt::TaskIcon::Error);
+  EXPECT_EQ(tasks[0].commonButtons, static_cast<unsigned>(kx::qt::TaskButtonOk));
   run("Delete All");
   EXPECT_TRUE(window->SetsList.empty());
   window->SetModified(false);

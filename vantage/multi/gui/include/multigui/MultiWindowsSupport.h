@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kxqt/StatusPanels.h"
+#include "kxqt/TaskDialog.h"
 #include "querygui/SecureBar.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagecontrols/VantageForm.h"
@@ -36,6 +37,12 @@ bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QStri
 QMessageBox::StandardButton PlainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                             const QString &text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+// The error task message for a tree node dropped on a window that cannot
+// take it: the window's title, the refusal as the instruction and the node
+// named beneath it.
+kx::qt::TaskDialogSpec InvalidDropMessage(const QString &title, const QString &instruction,
+                                          const QString &nodeText);
 
 // A double click on the panel or on any of its labels runs open (the
 // SNMPv1 trap panels open their trap parameters so).

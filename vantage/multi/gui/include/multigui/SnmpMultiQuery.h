@@ -15,6 +15,10 @@
 #include "multi/MultiQueryModel.h"
 #include "querygui/Agent.h"
 
+namespace kx::qt {
+struct TaskDialogSpec;
+}
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -73,6 +77,8 @@ class TFormSnmpMultiQuery : public QWidget {
   // Errors and questions go through these (the tests answer them).
   std::function<void(const QString &)> ShowError;
   std::function<bool(const QString &)> AskYesNo;
+  // Task dialogs: the button chosen.
+  std::function<int(const kx::qt::TaskDialogSpec &)> RunTaskDialog;
   // Asked before an XML file is loaded: -1 stops the load, 0 loads all, 1
   // the variable bindings only. Unset: all.
   std::function<int(const QString &fileName)> AskLoadBindingsOnly;
