@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +30,7 @@
 #include "querygui/Agent.h"
 #include "querygui/Poll.h"
 #include "querygui/SecureBar.h"
+#include "snmpvalues/TimeStamps.h"
 #include "table/TableSort.h"
 #include "tablegui/KxEditListView.h"
 #include "vantagecontrols/Semaph.h"
@@ -645,7 +645,7 @@ void TFormTableQuery::EndRetrieval(TSnmpQuery *q) {
   shownCells_.Clear();
   q->SetDestroyPostponed(true);
   PendingQuery = nullptr;
-  SetStatus("Last successful poll at " + QDateTime::currentDateTime().toString().toStdString());
+  SetStatus("Last successful poll at " + DateTimeToText(NowDateTime()));
   SetTableQueryState(TQS_READY);
   Poll->StartTimer();
 }

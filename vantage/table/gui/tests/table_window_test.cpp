@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "common/MibNodeHelpers.h"
@@ -35,6 +36,7 @@
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Poll.h"
+#include "snmpvalues/TimeStamps.h"
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableQuery.h"
@@ -171,6 +173,23 @@ std::vector<std::string> BulkWalk(int port, const std::string &root, const char 
           "-t3",
           "127.0.0.1:" + std::to_string(port),
           root};
+}
+
+// The time of the last poll is written in the program's date and time
+// formats, as the other windows write theirs.
+TEST_F(TableWindowTest, TheLastPollTimeUsesTheProgramsDateAndTimeFormats) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const TFormatSettings before = FormatSettings();
+  SetFormatSettings({"%Y~%m~%d", "%H.%M.%S"});
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true, TTableWindowPreferences{});
+  const bool ended = Ended(*w);
+  const std::string status = w->PanelText(4).toStdString();
+  SetFormatSettings(before);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(
+      std::regex_match(status, std::regex(R"(Last successful poll at \d{4}~\d\d~\d\d \d\d\.\d\d\.\d\d)")))
+      << status;
 }
 
 TEST_F(TableWindowTest, IfTableOfSnmpdEqualsNetSnmpInEveryRetrievalMode) {
