@@ -3,6 +3,8 @@
 #include "atlasshell/MainCommands.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace atlas {
 
@@ -184,9 +186,53 @@ const std::vector<MenuItem> &SourceMenu() {
   return kMenu;
 }
 
+namespace {
+
+// Gives every item of ITEMS (submenus included) whose command is a FROM of
+// RENUMBER that pair's TO instead; TEXTS gives a renumbered command a text of
+// its own, for a text that names a key of the old command.
+void RenumberItems(std::vector<MenuItem> &items, const std::vector<std::pair<int, int>> &renumber,
+                   const std::vector<std::pair<int, const char *>> &texts) {
+  for (MenuItem &item : items) {
+    for (const auto &[from, to] : renumber)
+      if (item.id == from && item.items.empty()) {
+        item.id = to;
+        for (const auto &[id, text] : texts)
+          if (id == to) item.text = text;
+        break;
+      }
+    RenumberItems(item.items, renumber, texts);
+  }
+}
+
+}  // namespace
+
 const std::vector<MenuItem> &DependencyMenu() {
   static const std::vector<MenuItem> kMenu = [] {
     std::vector<MenuItem> menu = ChildMenu();
+    // The Modules items the window's all-modules list carries out go to it
+    // under its own commands, as its pop-up menu has them; the module bar's
+    // commands would leave them disabled while that list has the focus.
+    for (MenuItem &popup : menu)
+      if (popup.text && std::string_view(popup.text) == "&Modules")
+        RenumberItems(popup.items,
+                      {{32800, 32924},
+                       {32831, 32887},
+                       {32896, 32898},
+                       {32901, 32904},
+                       {32804, 32888},
+                       {32931, 32933},
+                       {32850, 32889},
+                       {32851, 32890},
+                       {32837, 32891},
+                       {32986, 32994},
+                       {32935, 32937},
+                       {33002, 33005},
+                       {32882, 32892},
+                       {32878, 32893},
+                       {32846, 32894},
+                       {32881, 32895}},
+                      {{32894, "&All"}});
     const MenuItem edit{0,
                         "&Edit",
                         {{32773, "&Expand", {}},

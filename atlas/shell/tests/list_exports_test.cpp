@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -48,6 +49,7 @@
 #include "atlastreeui/Export2TreeDlg.h"
 #include "atlasxsd/Smidb2Schema.h"
 #include "dialog_driver.h"
+#include "kxdocview/ChildFrame.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandTarget.h"
 #include "kxdocview/StatusBar.h"
@@ -687,6 +689,76 @@ TEST_F(ListExportsTest, DependencyWindowOfTheProgramReachesStartersAndGroups) {
   auto *group = dynamic_cast<CMibGroupDoc *>(Frame().MDIGetActive()->GetActiveDocument());
   ASSERT_NE(group, nullptr);
   for (const std::string &module : selected) EXPECT_GE(group->FindModuleItem(module), 0) << module;
+}
+
+// The dependency window's Modules menu runs the commands of its all-modules
+// list while that list is the window's active view: each entry follows the
+// list's rows and selection, and Report Wizard > Selected reaches the
+// starter with the rows selected.
+TEST_F(ListExportsTest, DependencyMenuBarFollowsItsAllModulesList) {
+  ASSERT_TRUE(app_->OpenDependencies(QStringLiteral("SNMP-FRAMEWORK-MIB"), false));
+  QApplication::processEvents();
+  kx::docview::ChildFrame *child = Frame().MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  auto *doc = dynamic_cast<CDependDoc *>(child->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  CDependHorListView &all = *doc->GetAllModulesView();
+  ASSERT_GE(all.List()->topLevelItemCount(), 2);
+  child->SetActiveView(&all);
+
+  QMenu *modules = nullptr;
+  for (QAction *popup : Frame().menuBar()->actions())
+    if (popup->text() == "&Modules") modules = popup->menu();
+  ASSERT_NE(modules, nullptr);
+  // The entry of the popup PATH under Modules, by its text before any key.
+  const auto entry = [&](const QStringList &path) -> QAction * {
+    QMenu *menu = modules;
+    for (int i = 0; i < path.size(); ++i)
+      for (QAction *action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) != path[i]) continue;
+        if (i + 1 == path.size()) return action;
+        menu = action->menu();
+        break;
+      }
+    return nullptr;
+  };
+  struct Case {
+    QStringList path;
+    bool withoutSelection;
+    bool withSelection;
+  };
+  const Case cases[] = {
+      {{"Add to MIB &Group", "&New MIB Group"}, false, true},
+      {{"&Export", "Export to &HTML"}, false, true},
+      {{"&Export", "Export to &XML"}, false, true},
+      {{"&Export", "Export to &YANG"}, false, true},
+      {{"&Export", "Export to Custom Report"}, false, true},
+      {{"&Export", "Export MIB Tree"}, false, false},
+      {{"MIB &Query", "&All"}, true, true},
+      {{"MIB &Query", "&Selected"}, false, true},
+      {{"Rep&ort Wizard", "&All"}, true, true},
+      {{"Rep&ort Wizard", "&Selected"}, false, true},
+      {{"Select &All"}, true, true},
+  };
+  for (const bool selected : {false, true}) {
+    all.List()->clearSelection();
+    if (selected) all.List()->topLevelItem(1)->setSelected(true);
+    Frame().UpdateCommands();
+    for (const Case &c : cases) {
+      QAction *action = entry(c.path);
+      ASSERT_NE(action, nullptr) << c.path.join('>').toStdString();
+      EXPECT_EQ(action->isEnabled(), selected ? c.withSelection : c.withoutSelection)
+          << c.path.join('>').toStdString() << (selected ? " with a row selected" : " with none");
+    }
+  }
+
+  std::vector<CModuleListCommands::ReportWizardRequest> requests;
+  Frame().ListCommands().Commands().reportWizard = [&](const CModuleListCommands::ReportWizardRequest &r) {
+    requests.push_back(r);
+  };
+  entry({"Rep&ort Wizard", "&Selected"})->trigger();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].modules, all.LoadNames(true));
 }
 
 }  // namespace
