@@ -105,6 +105,10 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
   OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(true); });
   OnCommand(ID_WINDOW_TILE_VERT, [this] { MDITile(false); });
   OnCommand(ID_WINDOW_ARRANGE, [this] { MDIIconArrange(); });
+  // Arranging needs a window to arrange: without one the commands would
+  // be offered and do nothing.
+  for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE})
+    OnUpdateCommand(id, [this](kx::qt::CommandUi &ui) { ui.Enable(MDIGetActive() != nullptr); });
   OnCommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + kMaxWindowItems - 1, [this](int id) {
     auto frames = ChildFrames();
     size_t index = static_cast<size_t>(id - AFX_IDM_FIRST_MDICHILD);

@@ -458,6 +458,24 @@ TEST_F(ForgeShell, DocumentFrameRecordedOutsideTheAreaOpensInsideIt) {
 // Close All asks once per modified document: Yes saves it and closes it,
 // No closes it unsaved, Cancel keeps it open; an unmodified document closes
 // without a question.
+// The Window menu's commands are offered while a document window is open
+// to arrange or close, and not before the first one or after the last.
+TEST_F(ForgeShell, WindowCommandsFollowTheOpenWindows) {
+  const int commands[] = {kx::docview::ID_WINDOW_CASCADE, kx::docview::ID_WINDOW_TILE_HORZ,
+                          kx::docview::ID_WINDOW_ARRANGE, ID_CLOSE_ALL};
+  const auto expectAll = [&](bool enabled, const char *state) {
+    for (int command : commands) EXPECT_EQ(Enabled(command), enabled) << state << ": command " << command;
+  };
+  expectAll(false, "no window");
+  ASSERT_NE(NewView(ID_NEW_SMIV2), nullptr);
+  expectAll(true, "one window");
+  ASSERT_NE(NewView(ID_NEW_SMIV1), nullptr);
+  expectAll(true, "two windows");
+  ASSERT_TRUE(frame->CloseAllChildren(true));
+  QApplication::processEvents();
+  expectAll(false, "all closed");
+}
+
 TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
   ForgeDocument *refused = NewView(ID_NEW_SMIV2)->Doc();
   ForgeDocument *dropped = NewView(ID_NEW_SMIV1)->Doc();
