@@ -153,6 +153,11 @@ bool TUsmUsersModel::Duplicate(const std::string &source, const std::string &new
   return user.WriteUser(newName, false);
 }
 
+TUsmUsersMessage TUsmUsersModel::SaveFailedMessage(const std::string &name) const {
+  const std::string folder = folder_.empty() ? UsmUserFolder(false) : folder_;
+  return {"Error saving file " + folder + "/" + name + ".uufx.", std::string(), true};
+}
+
 TUsmUsersMessage TUsmUsersModel::Rename(const std::string &oldName, const std::string &newName,
                                         bool *restart) {
   *restart = false;

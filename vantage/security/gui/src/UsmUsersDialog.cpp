@@ -383,16 +383,21 @@ void TFormUsmUsersDlg::EditUser(bool bCreateNewUser) {
   }
   TFormSnmpSecurityPreferencesDlg dialog(this);
   if (!bCreateNewUser) dialog.FUsmUser->Copy(*FUsmUser);
+  std::string newName;
   for (;;) {
     if (ShowModalWithParent(&dialog, this, poOwnerFormCenter) != QDialog::Accepted) return;
-    const std::string newName = dialog.FUsmUser->GetUserName();
+    newName = dialog.FUsmUser->GetUserName();
     const TUsmUsersMessage m = model_.CheckEditedName(newName, oldName);
-    if (m.empty()) break;
-    Show(m);
+    if (!m.empty()) {
+      Show(m);
+      continue;
+    }
+    FUsmUser->Copy(*dialog.FUsmUser);
+    if (model_.SaveEditedUser(*FUsmUser, newName, oldName)) break;
+    // Nothing was kept (the old file stays as it was): say so and offer
+    // the entries again, to change the name or cancel.
+    Show(model_.SaveFailedMessage(newName));
   }
-  FUsmUser->Copy(*dialog.FUsmUser);
-  const std::string newName = dialog.FUsmUser->GetUserName();
-  (void)model_.SaveEditedUser(*FUsmUser, newName, oldName);
   UpdateUsers();
   SelectName(newName);
 }
@@ -408,10 +413,19 @@ void TFormUsmUsersDlg::Duplicate() {
   for (;;) {
     if (!ShowInputTaskDialog("Duplicate User Profile", "New user profile name", text, this)) return;
     const TUsmUsersMessage m = model_.CheckDuplicateName(text.toStdString());
-    if (m.empty()) break;
-    Show(m);
+    if (!m.empty()) {
+      Show(m);
+      continue;
+    }
+    if (model_.Duplicate(source, text.toStdString())) break;
+    if (!TSnmpUsm::UserExists(source, false)) {
+      Information("USM User profile \"" + source + "\" no longer exists.",
+                  "Choose different SNMPv3 USM User Profile and repeat the action.", true);
+      UpdateUsers();
+      return;
+    }
+    Show(model_.SaveFailedMessage(text.toStdString()));
   }
-  (void)model_.Duplicate(source, text.toStdString());
   UpdateUsers();
   SelectName(text.toStdString());
 }

@@ -459,6 +459,69 @@ TEST_F(SecurityWindowsTest, UsersDialogRenamesByCaptionAndSelects) {
   EXPECT_EQ(dialog.FUsmUser->GetUserSecurityName(), "alice");
 }
 
+// A profile that cannot be written (here a name past the file-name limit)
+// is reported, the entries are offered again, and the stored profile stays
+// as it was; the list shows no profile that was not kept.
+TEST_F(SecurityWindowsTest, UsersDialogTellsOfAProfileThatCouldNotBeSaved) {
+  WriteUser("alpha", "alice", 1, 0);
+  const std::string file = UsmUserFolder(false) + "/alpha.uufx";
+  auto contents = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = contents();
+  const std::string tooLong(300, 'n');
+  TFormUsmUsersDlg dialog;
+  dialog.show();
+  auto &model = dialog.ListViewUsers()->Model();
+  // Each way to write a profile: what the first window is given, and what
+  // the window offered again shows.
+  struct Case {
+    const char *what;
+    std::function<void()> start;
+  };
+  const std::vector<Case> cases = {
+      {"properties", [&] { dialog.EditUser(false); }},
+      {"new", [&] { dialog.EditUser(true); }},
+      {"duplicate", [&] { dialog.Duplicate(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog.SelectName("alpha");
+    std::vector<std::string> seen;
+    QString offeredAgain;
+    // The entry window, the error message, the entry window again (left).
+    std::function<void(QWidget *)> step = [&](QWidget *w) {
+      seen.push_back(TaskText(w));
+      auto *settings = dynamic_cast<TFormSnmpSecurityPreferencesDlg *>(w);
+      auto *box = dynamic_cast<kx::qt::InputBoxDialog *>(w);
+      QLineEdit *name = settings ? settings->EditUserName() : box ? box->findChild<QLineEdit *>() : nullptr;
+      if (seen.size() == 1 && name) {
+        name->setText(QString::fromStdString(tooLong));
+        if (settings && settings->EditSecurityName()->text().isEmpty())
+          settings->EditSecurityName()->setText("s");
+        settings ? settings->OKBtn()->click() : box->accept();
+      } else if (seen.size() == 2) {
+        Press(w, kx::qt::IDOK);
+      } else {
+        if (name) offeredAgain = name->text();
+        if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+      }
+      if (seen.size() < 3) kxtest::WhenModalShown(step);
+    };
+    kxtest::WhenModalShown(step);
+    c.start();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[1].find("Error saving file " + UsmUserFolder(false) + "/" + tooLong + ".uufx."),
+              std::string::npos)
+        << seen[1];
+    EXPECT_EQ(offeredAgain.toStdString(), tooLong);
+    EXPECT_EQ(contents(), before);
+    ASSERT_EQ(model.RowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "alpha");
+  }
+}
+
 // ---- TLS ----
 
 class TlsWindowsTest : public SecurityWindowsTest {

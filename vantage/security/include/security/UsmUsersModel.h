@@ -64,6 +64,8 @@ class TUsmUsersModel {
   // changed; false when the write failed.
   bool SaveEditedUser(TUsmUser &user, const std::string &newName, const std::string &oldName);
   bool Duplicate(const std::string &source, const std::string &newName);
+  // The error message of a profile that could not be written under name.
+  [[nodiscard]] TUsmUsersMessage SaveFailedMessage(const std::string &name) const;
   // Renames a profile; the message of a failure (then *restart tells that
   // the caption goes back into editing). Empty on success.
   TUsmUsersMessage Rename(const std::string &oldName, const std::string &newName, bool *restart);
