@@ -1084,6 +1084,10 @@ TMainMibParts::Window TZormVT32::MibPartsWindow() {
     (void)dialogRunner_(kx::qt::MessageBoxSpec(text, QStringLiteral("Information"),
                                                kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION));
   };
+  w.error = [this](const QString &text) {
+    (void)dialogRunner_(
+        kx::qt::MessageBoxSpec(text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+  };
   w.parent = [this] { return static_cast<QWidget *>(this); };
   return w;
 }

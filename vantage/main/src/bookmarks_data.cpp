@@ -313,7 +313,7 @@ void TBookmarksData::SaveChange() {
     for (const TBookmark &b : inFile)
       if (!holds(FOnDisk, b) && !holds(FList, b)) FList.push_back(b);
   }
-  (void)SaveToFileXml();
+  if (!SaveToFileXml() && saveFailed) saveFailed("Error saving file " + FFileName + ".");
 }
 
 bool TBookmarksData::LoadFromFileXml(const std::string &fileName) {

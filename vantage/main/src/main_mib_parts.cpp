@@ -43,6 +43,9 @@ TMainMibParts::TMainMibParts(TKxTreeView &view, TPreferencesDlg &preferences, Wi
   view_.SetTreeModel(&model_);
   bookmarks_.SetTree(arbor_.get());
   (void)bookmarks_.LoadFromFileXml();
+  bookmarks_.saveFailed = [this](const std::string &message) {
+    if (window_.error) window_.error(QString::fromStdString(message));
+  };
   arbor_->markBookmarks = [this](TreeItem root) { bookmarks_.VisualMarkAllBookmarks(root, 3); };
   arbor_->processMessages = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   arbor_->moduleCounts = [this](int32_t *loaded, int32_t *registered) {

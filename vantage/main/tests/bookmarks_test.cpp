@@ -245,6 +245,42 @@ TEST_F(BookmarksTest, UnreadableFileIsKeptAndReported) {
   EXPECT_FALSE(fs::exists(data.FileName() + ".bad"));
 }
 
+// A change that cannot be written (here the file's folder is a regular
+// file) is reported with the file's name; the change holds for the run.
+TEST_F(BookmarksTest, ChangeThatCannotBeWrittenIsReported) {
+  const fs::path notAFolder = mibtest::TMibEnvironment::Path("bookmarks") / "not-a-folder";
+  std::ofstream(notAFolder) << "x";
+  const std::string file = (notAFolder / "Vantage.bkmx").string();
+  TBookmarksData unwritable(file);
+  unwritable.SetTree(&arbor);
+  std::vector<std::string> told;
+  unwritable.saveFailed = [&told](const std::string &message) { told.push_back(message); };
+  const struct {
+    const char *what;
+    std::function<void()> change;
+    int count;
+  } cases[] = {
+      {"toggle", [&] { unwritable.ToggleBookmark(Item("sysDescr"), 3); }, 1},
+      {"rename", [&] { (void)unwritable.RenameBookmark(0, "description"); }, 1},
+      {"sort", [&] { (void)unwritable.SortBookmarkColumn(bcOid, true); }, 1},
+      {"delete all", [&] { (void)unwritable.DeleteAllBookmarks(); }, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    c.change();
+    EXPECT_EQ(told, std::vector<std::string>{"Error saving file " + file + "."});
+    EXPECT_EQ(unwritable.Count(), c.count);
+  }
+  std::ifstream in(notAFolder, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");
+  // A change that is written tells nothing.
+  told.clear();
+  data.saveFailed = [&told](const std::string &message) { told.push_back(message); };
+  data.ToggleBookmark(Item("sysDescr"), 3);
+  EXPECT_TRUE(told.empty());
+}
+
 TEST_F(BookmarksTest, OldFileIsRead) {
   const std::string old = (mibtest::TMibEnvironment::Path("bookmarks") / "Vantage.bkm").string();
   std::ofstream(old, std::ios::binary)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class TBookmarksData {
   // Set by loading the default file when it was there but could not be
   // read: what became of it, for the user. Empty otherwise.
   [[nodiscard]] const std::string &DamagedFileMessage() const { return FDamagedFileMessage; }
+
+  // Told the error message when a change could not be written to the file:
+  // the change holds for this run, and the next change writes it again.
+  std::function<void(const std::string &message)> saveFailed;
 
   bool DeleteListView();
   bool AddBookmarkItem(const TBookmark &bookmark);

@@ -27,6 +27,7 @@ class TMainMibParts {
     std::function<void(const std::string &)> setStatusText;  // status panel 0
     std::function<void()> showQueryPage;                     // the query page in front
     std::function<void(const QString &)> information;        // an information message box
+    std::function<void(const QString &)> error;              // an error message box
     std::function<QWidget *()> parent;                       // owner of the dialogs
   };
 
