@@ -141,7 +141,8 @@ void TGraphForm::SpeedButtonSaveGraphClick() {
   dialog.Filter = kGraphPictureFilter;
   dialog.DefaultExt = "bmp";
   if (!ExecuteSaveDialog(dialog, this)) return;
-  (void)SaveGraphPicture(Chart2->RenderImage(), dialog.FileName.toStdString());
+  if (!SaveGraphPicture(Chart2->RenderImage(), dialog.FileName.toStdString()))
+    ShowError("Error saving file " + dialog.FileName + ".");
 }
 
 void FillGraphLogReport(TFormGeneralReport &report, const TGraphLineDescriptor &series) {

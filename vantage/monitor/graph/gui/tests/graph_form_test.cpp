@@ -718,6 +718,13 @@ TEST_F(GraphFormTest, GraphLogAndTheCloseQuestion) {
   EXPECT_EQ(head("chart.PNG"), "\x89PNG");
   EXPECT_EQ(head("chart.jpeg").substr(0, 2), "\xFF\xD8");
   EXPECT_EQ(QImage(Path("chart.PNG")).size(), w.Chart2->size());
+  // A picture that cannot be written says so.
+  asked_.clear();
+  AnswerFiles({Path("no/such/folder/chart.png")});
+  w.SpeedButtonSaveGraphClick();
+  EXPECT_EQ(asked_, std::vector<std::string>{"Error saving file " +
+                                             Path("no/such/folder/chart.png").toStdString() + "."});
+  EXPECT_FALSE(fs::exists(folder_ / "no"));
 
   // Closing a modified window with series asks; Yes with the save dialog
   // cancelled and Cancel keep it open, No closes.
