@@ -744,7 +744,12 @@ void TZormVT32::ShutDown() {
   monitor_.reset();
   demonstrationHook_.reset();
   if (FInetAddressTypeData) (void)FInetAddressTypeData->SaveToFileXml();
-  if (FTlsPublicKeysDatabase) (void)FTlsPublicKeysDatabase->SaveToFileXml("");
+  // The fingerprints accepted to be kept are written only now: one that
+  // cannot be is said, unless the session ends without anybody to see it.
+  if (FTlsPublicKeysDatabase && !FTlsPublicKeysDatabase->SaveToFileXml("") && !closeWithoutQuestion_)
+    (void)dialogRunner_(kx::qt::MessageBoxSpec(
+        QString::fromStdString("Error saving file " + FTlsPublicKeysDatabase->sXmlFileName() + "."),
+        QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
   WriteRegIni();
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
   if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);

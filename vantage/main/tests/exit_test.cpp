@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "common/RegistryIniFile.h"
 #include "common/UnloadedMibResolving.h"
@@ -14,6 +16,7 @@
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/NodeInfo.h"
 #include "preferences/PreferencesDlg.h"
+#include "security/TlsPublicKeysDatabase.h"
 #include "tablegui/FormTableQuery.h"
 #include "window_support.h"
 
@@ -86,6 +89,37 @@ TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) 
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   EXPECT_EQ(ini.ReadInteger("Layouts\\Vantage", "Width", 0), 777);
   EXPECT_EQ(ini.ReadInteger("Layouts\\Vantage", "Height", 0), 555);
+}
+
+// The TLS fingerprints accepted to be kept are written at the end of the
+// run; a database that cannot be written there is said, one that can is not.
+TEST(MainWindowExitTest, TlsFingerprintsThatCannotBeKeptAreSaidAtTheEnd) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "not writable");
+    Vantage v({}, kx::qt::IDOK);
+    ASSERT_TRUE(v.Started());
+    TTlsPublicKeysDatabase *database = v.Window().TlsPublicKeysDatabase();
+    ASSERT_NE(database, nullptr);
+    const std::filesystem::path file = database->sXmlFileName();
+    std::filesystem::remove_all(file.parent_path());
+    // A regular file where the folder should be: nothing can go into it.
+    if (writable)
+      std::filesystem::create_directories(file.parent_path());
+    else
+      std::ofstream(file.parent_path()) << "x";
+    ASSERT_TRUE(database->AddAcceptedFingerprint("192.0.2.7", 10161, "", "AB:CD", "SHA-256", true, ""));
+    std::vector<std::string> errors;
+    v.Window().SetDialogRunner([&errors](const kx::qt::TaskDialogSpec &spec) {
+      if (spec.icon == kx::qt::TaskIcon::Error) errors.push_back(spec.content.toStdString());
+      return int(kx::qt::IDOK);
+    });
+    (void)v.Program().ShutDown();
+    const std::vector<std::string> said = {"Error saving file " + file.string() + "."};
+    EXPECT_EQ(errors, writable ? std::vector<std::string>{} : said);
+    EXPECT_EQ(std::filesystem::exists(file), writable);
+    std::filesystem::remove_all(file.parent_path());
+    std::filesystem::create_directories(file.parent_path());
+  }
 }
 
 // The program's resolving windows, counting the modules a search steps
