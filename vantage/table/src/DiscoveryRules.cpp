@@ -29,6 +29,13 @@ std::string DiscoveryAddressText(uint32_t address) {
   return text;
 }
 
+int CompareDiscoveryAddresses(const std::string &a, const std::string &b) {
+  // Host byte order compared unsigned is the octet order; an unparsed text
+  // reads 255.255.255.255 and so sorts last.
+  const uint32_t x = ParseDiscoveryAddress(a), y = ParseDiscoveryAddress(b);
+  return (x > y) - (x < y);
+}
+
 uint32_t GetCountAgentAddress(uint32_t first, uint32_t last) {
   const int d1 = static_cast<int>(last >> 24) - static_cast<int>(first >> 24);
   const int d2 = static_cast<int>((last >> 16) & 0xFF) - static_cast<int>((first >> 16) & 0xFF);

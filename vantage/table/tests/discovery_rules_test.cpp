@@ -47,6 +47,27 @@ TEST(DiscoveryRulesTest, RangeCountAndProbes) {
   EXPECT_EQ(Probes("127.0.0.1", "127.0.0.10").size(), 10u);
 }
 
+// The "System Address" column sorts addresses octet by octet: high first
+// octets (128 and up) after low ones, and a second octet of 10 after 9.
+TEST(DiscoveryRulesTest, AddressesSortOctetByOctet) {
+  const struct {
+    const char *a, *b;
+    int sign;
+  } cases[] = {{"127.0.0.2", "192.168.1.1", -1},
+               {"10.0.0.1", "200.0.0.1", -1},
+               {"128.0.0.0", "127.255.255.255", 1},
+               {"9.0.0.1", "10.0.0.1", -1},
+               {"10.9.0.1", "10.10.0.1", -1},
+               {"10.0.0.5", "10.0.0.5", 0},
+               {"255.255.255.254", "not-an-address", -1}};
+  for (const auto &c : cases) {
+    const int got = CompareDiscoveryAddresses(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+    const int back = CompareDiscoveryAddresses(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " vs " << c.a;
+  }
+}
+
 TEST(DiscoveryRulesTest, SystemValuesOnlyFromExactOids) {
   TDiscoverySystemValues v;
   EXPECT_TRUE(v.Take("1.3.6.1.2.1.1.5.0", "router", 0));

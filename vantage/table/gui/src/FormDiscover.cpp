@@ -633,12 +633,9 @@ void TFormDiscover::SortColumnIndex(int column) {
     else if (column == 3)
       c = (x.profile.dwFAgentSnmpPort > y.profile.dwFAgentSnmpPort) -
           (x.profile.dwFAgentSnmpPort < y.profile.dwFAgentSnmpPort);
-    else if (column == 2) {
-      // The address as a signed 32-bit number: 128.0.0.0 and up sort first.
-      const auto x2 = static_cast<int32_t>(ParseDiscoveryAddress(x.profile.sFAgentAddress));
-      const auto y2 = static_cast<int32_t>(ParseDiscoveryAddress(y.profile.sFAgentAddress));
-      c = (x2 > y2) - (x2 < y2);
-    } else if (column == 9)
+    else if (column == 2)
+      c = CompareDiscoveryAddresses(x.profile.sFAgentAddress, y.profile.sFAgentAddress);
+    else if (column == 9)
       c = (x.sys.sysUpTimeTicks > y.sys.sysUpTimeTicks) - (x.sys.sysUpTimeTicks < y.sys.sysUpTimeTicks);
     if (c == 0 && column != 0 && column != 13 && column != 2 && column != 3 && column != 9) {
       // Text columns compare without regard to case.

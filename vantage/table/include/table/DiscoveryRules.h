@@ -14,6 +14,10 @@ uint32_t ParseDiscoveryAddress(const std::string &text);
 // Whether the text is a dotted IPv4 address.
 bool IsDiscoveryAddress(const std::string &text);
 std::string DiscoveryAddressText(uint32_t address);
+// The order of the "System Address" column: octet by octet, so 9.0.0.1 comes
+// before 10.0.0.1 and 127.0.0.1 before 192.168.0.1; a text that is no IPv4
+// address comes after every address. Negative, zero or positive.
+int CompareDiscoveryAddresses(const std::string &a, const std::string &b);
 
 // The number of addresses of the range, as the progress counts them (the
 // third octet's factor is 255); 0 when the range is empty or reversed.
