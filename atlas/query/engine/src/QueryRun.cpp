@@ -14,6 +14,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "mibhelpers/VaultHlp.h"
 #include "platform/ascii_case.h"
+#include "platform/oid_order.h"
 
 namespace atlas {
 
@@ -309,6 +310,8 @@ int CountNodes() {
 }
 
 int CompareRows(const QueryRow &a, const QueryRow &b, int column) {
+  // OIDs arc by arc: 1.3.6.1.2 before 1.3.6.1.10; rows without an OID first.
+  if (column == 1) return kx::CompareOidTexts(a.oid, b.oid);
   const std::string &x = column == 1 ? a.oid : column == 2 ? a.module : a.name;
   const std::string &y = column == 1 ? b.oid : column == 2 ? b.module : b.name;
   const size_t n = std::min(x.size(), y.size());

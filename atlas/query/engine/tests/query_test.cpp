@@ -485,7 +485,7 @@ TEST_F(CorpusQuery, EveryCorpusTrapHasANumberBelowMinusOne) {
   EXPECT_EQ(numbered.rows, traps.rows);
 }
 
-TEST(QueryRows, SortByTextWithoutCase) {
+TEST(QueryRows, SortsNamesAndModulesWithoutCaseAndOidsArcByArc) {
   std::vector<QueryRow> rows = {
       {"ifDescr", "1.3.6.1.2.1.2", "IF-MIB"},
       {"IfAlias", "1.3.6.1.2.1.10", "if-mib"},
@@ -497,9 +497,9 @@ TEST(QueryRows, SortByTextWithoutCase) {
     return names;
   };
   atlas::SortRows(rows, 1, 1);
-  EXPECT_EQ(order(), "zeta IfAlias ifDescr ");  // OIDs as text, the empty one first
+  EXPECT_EQ(order(), "zeta ifDescr IfAlias ");  // OIDs arc by arc, the empty one first
   atlas::SortRows(rows, 1, -1);
-  EXPECT_EQ(order(), "ifDescr IfAlias zeta ");
+  EXPECT_EQ(order(), "IfAlias ifDescr zeta ");
   atlas::SortRows(rows, 0, 1);
   EXPECT_EQ(order(), "IfAlias ifDescr zeta ");
   // "IF-MIB" and "if-mib" are equal: their rows keep their order.

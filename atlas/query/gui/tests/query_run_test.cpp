@@ -415,6 +415,52 @@ TEST_F(ResultsViewTest, RowsShowTheirNodePictures) {
   EXPECT_FALSE(view.model()->index(0, 1).data(Qt::DecorationRole).isValid());
 }
 
+// The three columns through the view's own header: caption, left-aligned
+// text, and the order a click gives (ascending, then descending; "Item" is
+// sorted at the start, so it comes last). OIDs sort
+// arc by arc (.2 before .10), rows without an OID first.
+TEST_F(ResultsViewTest, HeaderClicksSortEachColumn) {
+  view.SetResults({{"sysDescr", "1.3.6.1.2.1.1.1", "SNMPv2-MIB", false, 20},
+                   {"ifMIB", "1.3.6.1.2.1.31", "IF-MIB", false, 20},
+                   {"transmission", "1.3.6.1.2.1.10", "snmpv2-smi", false, 20},
+                   {"interfaces", "1.3.6.1.2.1.2", "IF-MIB", false, 20},
+                   {"InterfaceIndex", "", "if-mib", false, 34}});
+  QHeaderView *header = view.header();
+  auto click = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  };
+  auto names = [&] {
+    std::string out;
+    for (const QueryRow &row : view.Rows()) out += row.name + " ";
+    return out;
+  };
+  const struct {
+    int column;
+    const char *caption, *ascending, *descending;
+  } columns[] = {
+      {1, "OID", "InterfaceIndex sysDescr interfaces transmission ifMIB ",
+       "ifMIB transmission interfaces sysDescr InterfaceIndex "},
+      // Equal modules (letter case aside) keep the order they had.
+      {2, "Module", "ifMIB interfaces InterfaceIndex sysDescr transmission ",
+       "transmission sysDescr ifMIB interfaces InterfaceIndex "},
+      {0, "Item", "ifMIB InterfaceIndex interfaces sysDescr transmission ",
+       "transmission sysDescr interfaces InterfaceIndex ifMIB "},
+  };
+  for (const auto &c : columns) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(view.model()->headerData(c.column, Qt::Horizontal).toString(), c.caption);
+    EXPECT_FALSE(view.model()->index(0, c.column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    click(c.column);
+    EXPECT_EQ(names(), c.ascending);
+    EXPECT_EQ(header->sortIndicatorSection(), c.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    click(c.column);
+    EXPECT_EQ(names(), c.descending);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  }
+}
+
 TEST_F(ResultsViewTest, ViewInGroupReusesItsGroupUntilItCloses) {
   view.ViewInGroup(RowOf("ifIndex"));
   EXPECT_TRUE(view.IsRefreshPending());

@@ -60,9 +60,9 @@ QueryRunResult RunQuery(CMibQueryFilterContainer &query, const std::vector<Regis
 // the root not counted.
 int CountNodes();
 
-// Rows compared by COLUMN (0 name, 1 OID text, 2 module), each as text
-// without regard to case: below 0, 0 or above 0. OIDs compare as text, so
-// 1.3.6.1.2.1.10 comes before 1.3.6.1.2.1.2.
+// Rows compared by COLUMN (0 name, 1 OID text, 2 module): below 0, 0 or
+// above 0. Names and modules as text without regard to case; OIDs arc by
+// arc, so 1.3.6.1.2.1.2 comes before 1.3.6.1.2.1.10, and an empty OID first.
 int CompareRows(const QueryRow &a, const QueryRow &b, int column);
 // Sorts ROWS by COLUMN, ascending for DIRECTION +1, descending for -1; rows
 // that compare equal keep their order.
