@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMenu>
 #include <QPainter>
+#include <numeric>
 
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ShellServices.h"
@@ -109,6 +111,9 @@ void CMibQueryResultsView::DeleteResults() {
 
 void CMibQueryResultsView::SetResults(std::vector<QueryRow> rows, bool complete) {
   if (images_.Count() == 0) LoadQueryNodeImages(images_);
+  // New rows: nothing of the last run stays selected.
+  clearSelection();
+  setCurrentIndex(QModelIndex());
   rows_ = std::move(rows);
   count_ = static_cast<int>(rows_.size());
   // A cancelled search is no complete one: the page stays empty rather
@@ -142,9 +147,37 @@ void CMibQueryResultsView::Sort(int column) {
       gSortDirection = 1;
     }
   }
-  SortRows(rows_, gSortColumn, gSortDirection);
+  // The selected rows and the current row stay with their definitions, so
+  // that the commands after a sort act on the rows the user chose.
+  std::vector<size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return CompareRows(rows_[a], rows_[b], gSortColumn) * gSortDirection < 0;
+  });
+  std::vector<int> newRow(rows_.size());
+  std::vector<QueryRow> sorted;
+  sorted.reserve(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    newRow[order[i]] = static_cast<int>(i);
+    sorted.push_back(std::move(rows_[order[i]]));
+  }
+  rows_ = std::move(sorted);
+  const std::vector<int> selected = SelectedRows();
+  const int current = currentIndex().isValid() ? currentIndex().row() : -1;
   clearSelection();
   model_->RefreshRows(0, static_cast<int>(rows_.size()) - 1);
+  const int count = static_cast<int>(rows_.size());
+  if (current >= 0 && current < count)
+    selectionModel()->setCurrentIndex(model_->index(newRow[static_cast<size_t>(current)], 0),
+                                      QItemSelectionModel::NoUpdate);
+  QItemSelection selection;
+  for (int row : selected)
+    if (row >= 0 && row < count) {
+      const QModelIndex at = model_->index(newRow[static_cast<size_t>(row)], 0);
+      selection.select(at, at);
+    }
+  if (!selection.isEmpty())
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   SetSortIndicator(gSortColumn, gSortDirection > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 

@@ -418,8 +418,9 @@ TEST_F(ResultsViewTest, RowsShowTheirNodePictures) {
 // The three columns through the view's own header: caption, left-aligned
 // text, and the order a click gives (ascending, then descending; "Item" is
 // sorted at the start, so it comes last). OIDs sort
-// arc by arc (.2 before .10), rows without an OID first.
-TEST_F(ResultsViewTest, HeaderClicksSortEachColumn) {
+// arc by arc (.2 before .10), rows without an OID first; the selected and
+// the current rows stay on their definitions through every sort.
+TEST_F(ResultsViewTest, HeaderClicksSortEachColumnAndKeepTheSelection) {
   view.SetResults({{"sysDescr", "1.3.6.1.2.1.1.1", "SNMPv2-MIB", false, 20},
                    {"ifMIB", "1.3.6.1.2.1.31", "IF-MIB", false, 20},
                    {"transmission", "1.3.6.1.2.1.10", "snmpv2-smi", false, 20},
@@ -451,13 +452,21 @@ TEST_F(ResultsViewTest, HeaderClicksSortEachColumn) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(view.model()->headerData(c.column, Qt::Horizontal).toString(), c.caption);
     EXPECT_FALSE(view.model()->index(0, c.column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    Select({RowOf("interfaces"), RowOf("transmission")});
+    view.selectionModel()->setCurrentIndex(view.model()->index(RowOf("transmission"), 0),
+                                           QItemSelectionModel::NoUpdate);
     click(c.column);
     EXPECT_EQ(names(), c.ascending);
     EXPECT_EQ(header->sortIndicatorSection(), c.column);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{std::min(RowOf("interfaces"), RowOf("transmission")),
+                                                     std::max(RowOf("interfaces"), RowOf("transmission"))}));
+    EXPECT_EQ(view.currentIndex().row(), RowOf("transmission"));
     click(c.column);
     EXPECT_EQ(names(), c.descending);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.SelectedRows().size(), 2u);
+    EXPECT_EQ(view.currentIndex().row(), RowOf("transmission"));
   }
 }
 
