@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "kxui/CommandMenu.h"
+#include "platform/oid_order.h"
 #include "roster/roster.h"
 
 namespace atlas {
@@ -38,8 +39,8 @@ int CompareRows(const CMibModule &a, const CMibModule &b, int column) {
     case 0:
       return CompareNoCase(a.name, b.name);
     case 1:
-      // By text, not numerically: 1.3.6.1.10 comes before 1.3.6.1.2.
-      return CompareNoCase(a.rootOid, b.rootOid);
+      // Arc by arc: 1.3.6.1.2 comes before 1.3.6.1.10.
+      return kx::CompareOidTexts(a.rootOid, b.rootOid);
     default:
       return 0;
   }

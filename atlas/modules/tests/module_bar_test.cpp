@@ -206,7 +206,7 @@ TEST_F(ModuleBar, ListsEachRegisteredModuleOnceWithItsPictureAndCounts) {
                                              QStringLiteral("Compiled: %1").arg(modules), "Selected: 0"}));
 }
 
-TEST_F(ModuleBar, RootOidSortsAsTextAndRefreshGivesNameOrder) {
+TEST_F(ModuleBar, RootOidSortsArcByArcAndRefreshGivesNameOrder) {
   Register("AAA-TEN-MIB", true, true, "1.3.6.1.10");
   Register("ZZZ-TWO-MIB", true, true, "1.3.6.1.2");
   Run(List(), atlas::ID_MODULES_REFRESH);
@@ -216,10 +216,10 @@ TEST_F(ModuleBar, RootOidSortsAsTextAndRefreshGivesNameOrder) {
                       QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
   };
   clickHeader(1);
-  EXPECT_LT(RowOf("AAA-TEN-MIB"), RowOf("ZZZ-TWO-MIB")) << "1.3.6.1.10 before 1.3.6.1.2 as text";
+  EXPECT_GT(RowOf("AAA-TEN-MIB"), RowOf("ZZZ-TWO-MIB")) << "1.3.6.1.2 before 1.3.6.1.10";
   EXPECT_EQ(header->sortIndicatorSection(), 1);
   clickHeader(1);
-  EXPECT_GT(RowOf("AAA-TEN-MIB"), RowOf("ZZZ-TWO-MIB")) << "the same column again turns round";
+  EXPECT_LT(RowOf("AAA-TEN-MIB"), RowOf("ZZZ-TWO-MIB")) << "the same column again turns round";
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
   clickHeader(1);  // ascending by root OID again: names out of order
   List().SelectRows({RowOf("ZZZ-TWO-MIB")});
