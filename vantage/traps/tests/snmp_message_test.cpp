@@ -358,6 +358,39 @@ TEST(SnmpMessage, OrderByColumnBreaksTiesByTimeAndNoKeepsReceptionOrder) {
   EXPECT_EQ(list[2]->m_sAgentEntity, "b");
 }
 
+// "Source Address" (6) and "Destination Address" (8) sort addresses in
+// address order, not as text: 9.x before 10.x, .9 before .10; IPv6 after
+// IPv4; texts that are no address last. Equal addresses keep time order.
+TEST(SnmpMessage, AddressColumnsSortInAddressOrder) {
+  const double base = UnixToDateTime(1772632987);
+  const char *addresses[] = {"192.168.0.10", "host-b",  "::1",     "10.0.0.1",
+                             "192.168.0.9",  "9.0.0.1", "10.0.0.1"};
+  for (int column : {6, 8}) {
+    SCOPED_TRACE(column);
+    TSnmpMessageList list;
+    int ms = 0;
+    for (const char *a : addresses) {
+      auto m = std::make_unique<TSnmpMessage>();
+      m->m_nDateTime = base + (ms++) / 86400000.0;
+      (column == 6 ? m->m_sAgentEntity : m->m_sManagerEntity) = a;
+      list.push_back(std::move(m));
+    }
+    auto shown = [&] {
+      std::vector<std::string> out;
+      for (auto &m : list) out.push_back(column == 6 ? m->m_sAgentEntity : m->m_sManagerEntity);
+      return out;
+    };
+    SortSnmpMessages(list, column, true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"9.0.0.1", "10.0.0.1", "10.0.0.1", "192.168.0.9",
+                                                 "192.168.0.10", "::1", "host-b"}));
+    EXPECT_LT(list[1]->m_nDateTime, list[2]->m_nDateTime) << "equal addresses in time order";
+    SortSnmpMessages(list, column, false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"host-b", "::1", "192.168.0.10", "192.168.0.9", "10.0.0.1",
+                                                 "10.0.0.1", "9.0.0.1"}));
+    EXPECT_GT(list[4]->m_nDateTime, list[5]->m_nDateTime) << "descending is the exact reverse";
+  }
+}
+
 const TNotifyDetailsNode *Child(const TNotifyDetailsNode &node, const std::string &prefix) {
   for (const TNotifyDetailsNode &c : node.children)
     if (c.text.rfind(prefix, 0) == 0) return &c;
