@@ -2,9 +2,13 @@
 #include "table/TableIndexes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 
 #include "common/MibNodeHelpers.h"
 #include "platform/ascii_case.h"
+#include "platform/oid_order.h"
 
 namespace {
 
@@ -15,6 +19,15 @@ constexpr LONG kAccessNotAccessible = 4;
 bool Flag(hVltNode node, int item) {
   LONG value = 0;
   return ReadNodeInt(node, item, &value) && value == 1;
+}
+
+// A text that is a whole decimal number, sign allowed, nothing else.
+bool WholeNumber(const std::string &text, long long *value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char *end = nullptr;
+  *value = std::strtoll(text.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0' && !std::isspace(static_cast<unsigned char>(text[0]));
 }
 
 }  // namespace
@@ -98,8 +111,19 @@ void TTableIndexRows::Sort(int column, bool ascending) {
         return r.sInstance;
     }
   };
+  // The syntax is text; instances, names (column.instance) and values go arc
+  // by arc, so instance 2 comes before 10 and ifIndex.2 before ifIndex.10;
+  // two values that are both whole numbers compare as numbers.
+  auto compare = [column](const std::string &x, const std::string &y) {
+    if (column == 3) return kx::AsciiCaseCompare(x.c_str(), y.c_str());
+    if (column == 4) {
+      long long p = 0, q = 0;
+      if (WholeNumber(x, &p) && WholeNumber(y, &q)) return (p > q) - (p < q);
+    }
+    return kx::CompareOidTexts(x, y);
+  };
   std::stable_sort(rows_.begin(), rows_.end(), [&](const TTableIndexRow &a, const TTableIndexRow &b) {
-    const int c = kx::AsciiCaseCompare(key(a).c_str(), key(b).c_str());
+    const int c = compare(key(a), key(b));
     return ascending ? c < 0 : c > 0;
   });
 }

@@ -66,23 +66,53 @@ TEST_F(TableIndexesTest, InstancesRowsSortsAndChoice) {
     return s;
   };
   EXPECT_EQ(rows.ColumnClick(0), -1);  // "No": instance text ascending, no arrow
-  EXPECT_EQ(order(), "1 10 2 ");       // text, so "10" before "2"
+  EXPECT_EQ(order(), "1 2 10 ");       // arc by arc, so "2" before "10"
   EXPECT_EQ(rows.ColumnClick(1), 1);
   EXPECT_TRUE(rows.Ascending());
   EXPECT_EQ(rows.ColumnClick(1), 1);
   EXPECT_FALSE(rows.Ascending());
-  EXPECT_EQ(order(), "2 10 1 ");
-  EXPECT_EQ(rows.Chosen({2, 0}), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(order(), "10 2 1 ");
+  EXPECT_EQ(rows.Chosen({2, 0}), (std::vector<std::string>{"10", "1"}));
   // After a sort an instance already collected is still refused and a new
   // one goes to the end; a cleared list takes the old instances again.
   EXPECT_FALSE(rows.Add({"10", "again", "Integer", "10"}));
   EXPECT_TRUE(rows.Add({"3", "ifIndex.3", "Integer", "3"}));
-  EXPECT_EQ(order(), "2 10 1 3 ");
+  EXPECT_EQ(order(), "10 2 1 3 ");
   rows.Clear();
   EXPECT_EQ(rows.FoundText(), "0 indexes found.");
   EXPECT_TRUE(rows.Add({"2", "ifIndex.2", "Integer", "2"}));
   EXPECT_FALSE(rows.Add({"2", "again", "Integer", "2"}));
   EXPECT_EQ(order(), "2 ");
+}
+
+// Each column's order, ascending: instances arc by arc (a prefix first),
+// names by their instance part too, values as numbers when both are whole numbers (negative ones included)
+// and arc by arc otherwise. The second click gives the exact reverse.
+TEST(TableIndexRows, EachColumnSortsInItsOwnOrder) {
+  const struct {
+    int column;
+    const char *ascending;
+  } columns[] = {{1, "1.2 1.2.5 1.10 2 10 "}, {2, "1.2 1.2.5 1.10 2 10 "}, {4, "1.10 10 1.2.5 2 1.2 "}};
+  for (const auto &c : columns) {
+    SCOPED_TRACE(c.column);
+    TTableIndexRows rows;
+    ASSERT_TRUE(rows.Add({"10", "ifIndex.10", "Integer", "-10"}));
+    ASSERT_TRUE(rows.Add({"2", "ifIndex.2", "Integer", "3"}));
+    ASSERT_TRUE(rows.Add({"1.10", "ifIndex.1.10", "Octets", "-20"}));
+    ASSERT_TRUE(rows.Add({"1.2", "ifIndex.1.2", "octets", "9"}));
+    ASSERT_TRUE(rows.Add({"1.2.5", "ifIndex.1.2.5", "Gauge", "2"}));
+    auto order = [&rows] {
+      std::string s;
+      for (size_t i = 0; i < rows.size(); ++i) s += rows[i].sInstance + " ";
+      return s;
+    };
+    EXPECT_EQ(rows.ColumnClick(c.column), c.column);
+    EXPECT_EQ(order(), c.ascending);
+    (void)rows.ColumnClick(c.column);
+    std::string reversed;
+    for (size_t i = rows.size(); i-- > 0;) reversed += rows[i].sInstance + " ";
+    EXPECT_EQ(reversed, c.ascending);
+  }
 }
 
 // A long walk: every distinct instance kept once, in arrival order, and
