@@ -16,6 +16,7 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
+#include "platform/address_order.h"
 #include "platform/ascii_case.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
@@ -101,29 +102,6 @@ int CompareTextFolded(const std::string &a, const std::string &b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Source and destination addresses in address order: IPv4 octet by octet
-// (9.0.0.1 before 10.0.0.1), then IPv6 by its bytes, then any other text
-// with the ASCII case folded.
-int CompareEntityAddresses(const std::string &a, const std::string &b) {
-  struct Key {
-    int rank = 2;
-    unsigned char bytes[16] = {};
-  };
-  auto key = [](const std::string &text) {
-    Key k;
-    if (inet_pton(AF_INET, text.c_str(), k.bytes) == 1)
-      k.rank = 0;
-    else if (inet_pton(AF_INET6, text.c_str(), k.bytes) == 1)
-      k.rank = 1;
-    return k;
-  };
-  const Key x = key(a), y = key(b);
-  if (x.rank != y.rank) return x.rank < y.rank ? -1 : 1;
-  if (x.rank == 2) return CompareTextFolded(a, b);
-  const int c = std::memcmp(x.bytes, y.bytes, sizeof x.bytes);
-  return (c > 0) - (c < 0);
 }
 
 int64_t Milliseconds(double dateTime) {
@@ -999,13 +977,13 @@ int CompareSnmpMessages(TSnmpMessage &a, TSnmpMessage &b, int nAbsoluteColumn) {
       c = CompareTextFolded(a.GetPduType(), b.GetPduType());
       break;
     case 6:
-      c = CompareEntityAddresses(a.m_sAgentEntity, b.m_sAgentEntity);
+      c = kx::CompareAddressTexts(a.m_sAgentEntity, b.m_sAgentEntity);
       break;
     case 7:
       c = CompareNumber(a.m_wAgentPort, b.m_wAgentPort);
       break;
     case 8:
-      c = CompareEntityAddresses(a.m_sManagerEntity, b.m_sManagerEntity);
+      c = kx::CompareAddressTexts(a.m_sManagerEntity, b.m_sManagerEntity);
       break;
     case 9:
       c = CompareNumber(a.m_wManagerPort, b.m_wManagerPort);

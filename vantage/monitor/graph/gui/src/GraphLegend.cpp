@@ -17,6 +17,7 @@
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphProperties.h"
 #include "kxqt/OwnerDataList.h"
+#include "platform/address_order.h"
 #include "query/AgentProfile.h"
 #include "vantagecontrols/ControlSupport.h"
 #include "vantagecontrols/KxDynChart3.h"
@@ -147,7 +148,7 @@ int CompareColumn(int column, const TGraphLineDescriptor &a, const TGraphLineDes
     case kColName:
       return GraphCompareText(a.sGraphLineTitle, b.sGraphLineTitle);
     case kColAgent:
-      return GraphCompareText(a.ap->sAgentAddress(), b.ap->sAgentAddress());
+      return kx::CompareAddressTexts(a.ap->sAgentAddress(), b.ap->sAgentAddress());
     case kColPort:
       return three(a.ap->dwAgentSnmpPort(), b.ap->dwAgentSnmpPort());
     case kColTransport:

@@ -526,7 +526,8 @@ TEST_F(GraphFormTest, LegendSortsByWhatEachColumnShows) {
   w.show();
   w.CheckBoxPoll->click();  // paused: the thread leaves the series alone
   const char *titles[] = {"b", "C", "a"};
-  const char *agents[] = {"10.0.0.2", "10.0.0.1", "10.0.0.3"};
+  // Addresses in address order, not as text: 9.x, then .9, then .10.
+  const char *agents[] = {"10.0.0.10", "9.0.0.1", "10.0.0.9"};
   const char *statuses[] = {"Error: x", "", "Polling"};
   for (int i = 0; i < 3; ++i) {
     DialogAnswers(titles[i], 0x00000001u * static_cast<COLORREF>(i + 1));
@@ -543,7 +544,9 @@ TEST_F(GraphFormTest, LegendSortsByWhatEachColumnShows) {
   EXPECT_FALSE(w.bSortAscending());
   w.ListViewLegendColumnClick(4);
   EXPECT_TRUE(w.bSortAscending());
-  EXPECT_EQ(names(), (V{"C", "b", "a"}));
+  EXPECT_EQ(names(), (V{"C", "a", "b"}));
+  w.ListViewLegendColumnClick(4);
+  EXPECT_EQ(names(), (V{"b", "a", "C"}));
   w.ListViewLegendColumnClick(9);
   EXPECT_EQ(Column(w, 9), (V{"", "Error: x", "Polling"}));
   w.ListViewLegendColumnClick(0);
