@@ -331,12 +331,18 @@ void TFormUsmUsersDlg::UpdateUsmUsers(bool bRestartSearch, bool bRestartSort) {
 
 void TFormUsmUsersDlg::ColumnClick(int column) {
   if (column < 0 || column > 2) return;
+  // The list shows rows by position: the selection is taken by name and put
+  // back on the same profile wherever the sort moves it, so that Select,
+  // Delete and the others act on the profile the user chose.
+  const int i = GetAbsoluteItemIndexFromItemIndependentAndSafe(SelectedRow());
+  const std::string remembered = i >= 0 ? model_.Rows()[static_cast<size_t>(i)].name : std::string();
   const bool ascending = column != ListViewUsers_->ColumnSorted() ? true : !ListViewUsers_->SortDirection();
   ListViewUsers_->SetSortDirection(ascending);
   ListViewUsers_->SetColumnSorted(column);
   model_.SortColumnIndex(column, ascending);
   const bool searching = UsmUsersLiveSearch && UsmUsersLiveSearch->IsSearchActive();
   UpdateUsmUsers(searching, searching);
+  if (!remembered.empty()) SelectName(remembered);
 }
 
 void TFormUsmUsersDlg::EnableSelectionActions() {

@@ -411,6 +411,53 @@ TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollow
   EXPECT_EQ(column(2).front(), "No security");
 }
 
+// Each column through the header: its caption, the order of a first and a
+// second click, and the selected profile staying selected wherever the sort
+// moves it (the list shows rows by position, and Delete acts on the row).
+TEST_F(SecurityWindowsTest, UsersDialogHeaderSortsEachColumnAndKeepsTheSelectedProfile) {
+  WriteUser("beta", "carol", 2, 2);
+  WriteUser("Alpha", "bob", 1, 0);
+  WriteUser("gamma", "Alice", 0, 0);
+  TFormUsmUsersDlg dialog;
+  dialog.show();
+  auto &model = dialog.ListViewUsers()->Model();
+  ASSERT_EQ(model.RowCount(), 3);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int r = 0; r < model.RowCount(); ++r)
+      out.push_back(model.data(model.index(r, 0), Qt::DisplayRole).toString().toStdString());
+    return out;
+  };
+  auto selected = [&] {
+    const int row = dialog.SelectedRow();
+    return row < 0 ? std::string()
+                   : model.data(model.index(row, 0), Qt::DisplayRole).toString().toStdString();
+  };
+  using V = std::vector<std::string>;
+  const struct {
+    int column;
+    const char *caption;
+    V ascending;
+  } columns[] = {{1, "Security user name", {"gamma", "Alpha", "beta"}},
+                 {2, "Security level", {"Alpha", "beta", "gamma"}},
+                 {0, "User profile name", {"Alpha", "beta", "gamma"}}};
+  for (const auto &c : columns) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(model.headerData(c.column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+              c.caption);
+    dialog.SelectName("beta");
+    ASSERT_EQ(selected(), "beta");
+    dialog.ListViewUsers()->SetColumnSorted(-1);
+    Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(c.column);
+    EXPECT_EQ(names(), c.ascending);
+    EXPECT_EQ(selected(), "beta");
+    dialog.SelectName("gamma");
+    Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(c.column);
+    EXPECT_EQ(names(), (V(c.ascending.rbegin(), c.ascending.rend())));
+    EXPECT_EQ(selected(), "gamma");
+  }
+}
+
 // Stored column widths that would hide their columns (zero, negative) open
 // at the defaults.
 TEST_F(SecurityWindowsTest, UsersDialogColumnsStoredWithoutWidthOpenAtTheDefaults) {
