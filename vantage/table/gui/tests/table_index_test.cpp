@@ -126,6 +126,41 @@ TEST_F(TableIndexTest, InstancesEqualSnmpwalkAndTheChoiceComesBack) {
   EXPECT_EQ(w->sIndexPrefix(), "1.3.6.1.6.3.15.1.2.2.1");
 }
 
+// A header click keeps the chosen instances chosen wherever the sort puts
+// them: "Use Selected Instances" then hands over what the user selected.
+TEST_F(TableIndexTest, SortKeepsTheSelectedInstances) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(IndexAgent(), nullptr);
+  auto w = Window("1.3.6.1.6.3.15.1.2.2", IndexAgent()->Port(), true);
+  w->show();
+  ASSERT_TRUE(PumpUntilDone([&] { return !w->Running(); }, 30000));
+  ASSERT_GE(w->Rows().size(), 2u);
+  auto selected = [&] {
+    std::vector<std::string> out;
+    for (int r : w->ListView()->SelectedRows())
+      if (const int row = w->RowOfViewRow(r); row >= 0)
+        out.push_back(w->Rows()[static_cast<size_t>(row)].sInstance);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::string first = w->Rows()[0].sInstance;
+  w->ListView()->selectionModel()->setCurrentIndex(
+      w->ListView()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  for (int column : {1, 1, 2, 0}) {
+    SCOPED_TRACE(column);
+    w->ColumnClick(column);
+    EXPECT_EQ(selected(), std::vector<std::string>{first});
+    const int current = w->RowOfViewRow(w->ListView()->currentIndex().row());
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(w->Rows()[static_cast<size_t>(current)].sInstance, first);
+  }
+  w->ColumnClick(1);
+  w->ColumnClick(1);  // descending: the first instance is now the last row
+  EXPECT_EQ(w->Rows()[w->Rows().size() - 1].sInstance, first);
+  w->UseSelectedInstances();
+  EXPECT_EQ(w->sIndexList(), std::vector<std::string>{first});
+}
+
 TEST_F(TableIndexTest, WorkerStopsCleanlyInAnyOrder) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(IndexAgent(), nullptr);
