@@ -523,6 +523,32 @@ std::vector<std::string> Shown(const TFormDiscover &w) {
   return shown;
 }
 
+// A header click keeps the chosen agent selected wherever the sort puts it,
+// so that the row commands hand over the agent the user chose.
+TEST_F(DiscoveryActionsTest, SortKeepsTheSelectedAgent) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover w(nullptr, services_);
+  w.show();
+  Discover(w, agents.Port(), "127.0.0.4", 2);
+  ASSERT_FALSE(HasFatalFailure());
+  SortByAddress(w);
+  ASSERT_FALSE(HasFatalFailure());
+  w.ListView()->selectionModel()->setCurrentIndex(
+      w.ListView()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(1)->profile.sFAgentAddress, "127.0.0.3");
+  for (int column : {2, 3, 1, 0}) {
+    SCOPED_TRACE(column);
+    emit w.ListView()->header()->sectionClicked(column);
+    const std::vector<int> rows = w.ListView()->SelectedRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(rows[0])->profile.sFAgentAddress,
+              "127.0.0.3");
+    EXPECT_EQ(w.ListView()->currentIndex().row(), rows[0]);
+  }
+}
+
 // The list is refreshed by the one-second timer, not by each answer: until
 // the tick the view keeps its rows; the tick shows every new agent in the
 // marked column's order; a search active during a run shows only matching
