@@ -861,6 +861,14 @@ void TNotificationConsole::ColumnClick(int visibleColumn) {
   if (!SelectedList() || visibleColumn < 0 || visibleColumn >= list_->ColumnCount()) return;
   TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab());
   const bool ascending = d && d->m_nColumnSortIndex == visibleColumn ? !d->m_bColumnSortDirection : true;
+  // The list shows rows by position: the selected and current notifications
+  // are selected again wherever the sort puts them, so that the details,
+  // Copy, Save and Delete keep to the notifications the user chose.
+  std::set<const TSnmpMessage *> chosen;
+  for (int row : list_->SelectedRows())
+    if (const TSnmpMessage *m = RowMessage(row)) chosen.insert(m);
+  const QModelIndex currentIndex = list_->currentIndex();
+  const TSnmpMessage *current = currentIndex.isValid() ? RowMessage(currentIndex.row()) : nullptr;
   list_->SetSortDirection(ascending);
   list_->SetColumnSorted(visibleColumn);
   SortSelected(visibleColumn);
@@ -869,6 +877,19 @@ void TNotificationConsole::ColumnClick(int visibleColumn) {
     d->m_bColumnSortDirection = ascending;
   }
   UpdateNotifications(SearchActive(), false);
+  if (chosen.empty() && !current) return;
+  QItemSelection selection;
+  for (int row = 0; row < list_->Model().RowCount(); ++row) {
+    const TSnmpMessage *m = RowMessage(row);
+    if (!m) continue;
+    const QModelIndex at = list_->Model().index(row, 0);
+    if (m == current) list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    if (chosen.count(m)) selection.select(at, at);
+  }
+  if (!selection.isEmpty()) {
+    list_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    RebuildDetails();
+  }
 }
 
 int TNotificationConsole::Ask(const TNotifyQuestion &question) {

@@ -222,6 +222,33 @@ TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
   for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1]->m_nDateTime, list[i]->m_nDateTime);
 }
 
+// A header click moves the rows under the selection: the selected
+// notifications stay selected at their new rows, in both directions and
+// back in reception order, and the details keep showing the one chosen.
+TEST_F(ConsoleWindow, AHeaderClickKeepsTheSelectedNotifications) {
+  Receive(10);
+  const int portColumn = ShowSourcePortColumn();
+  ASSERT_GE(portColumn, 0);
+  TKxListView *list = console_->List();
+  const TSnmpMessageList &traps = console_->Core().TrapsList();
+  list->selectionModel()->select(list->Model().index(2, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(7, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->selectionModel()->setCurrentIndex(list->Model().index(7, 0), QItemSelectionModel::NoUpdate);
+  const std::set<const TSnmpMessage *> chosen = {traps[2].get(), traps[7].get()};
+  const TSnmpMessage *current = traps[7].get();
+  for (int column : {portColumn, portColumn, 0}) {
+    SCOPED_TRACE(column);
+    console_->ColumnClick(column);
+    std::set<const TSnmpMessage *> now;
+    for (int row : list->SelectedRows()) now.insert(traps[static_cast<size_t>(row)].get());
+    EXPECT_EQ(now, chosen);
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(traps[static_cast<size_t>(list->currentIndex().row())].get(), current);
+  }
+}
+
 // New notifications sorted in move the rows under the selection: the
 // selected notification stays selected at its new row (the highlight stayed
 // on the row number, over another notification, while the details showed
