@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "datafolders/lock_file.h"
+#include "dialog_driver.h"
 #include "forge_files_test_util.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgeimport/CompilerRun.h"
@@ -21,6 +23,7 @@
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/Profile.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/MessagePump.h"
@@ -455,6 +458,29 @@ TEST_F(CompileRoadApp, ASourceTheCompilerRefusesOpensNothing) {
   EXPECT_EQ(Told()[0], "Compilation error: There were some errors while compiling '" + source.string() +
                            "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault "
                            "database and edit the database in Forge.");
+}
+
+// File Open of a source starts the compiler and returns at once: the status
+// bar says so until the compiler's result, and only then reads "Ready".
+TEST_F(CompileRoadApp, FileOpenOfASourceSaysRunningAnvilUntilTheRunEnds) {
+  RegisterCorpus();
+  WriteAliases("[Aliases]\n");
+  const fs::path source = env_.Path("IMPORT-TEST-MIB.mib");
+  forgetest::WriteFile(source, kCleanModule);
+  kxtest::WhenModalShown([&](QWidget *window) {
+    auto *dialog = qobject_cast<QFileDialog *>(window);
+    ASSERT_NE(dialog, nullptr);
+    kxtest::TypeFileName(dialog, QString::fromStdString(source.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(frame_->ExecuteCommand(kx::docview::ID_FILE_OPEN));
+  // The result comes through the event loop, which has not turned since.
+  EXPECT_TRUE(frame_->IsBusyAnimating());
+  EXPECT_EQ(Status(), QStringLiteral("Running Anvil"));
+  QTRY_VERIFY_WITH_TIMEOUT(!frame_->IsBusyAnimating(), 120000);
+  EXPECT_EQ(Status(), QStringLiteral("Ready"));
+  EXPECT_EQ(app_->AllDocuments().size(), 1u);
+  EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
 }
 
 TEST_F(CompileRoadApp, RunsThatCannotStartSayWhy) {

@@ -243,7 +243,10 @@ void CForgeApp::OnFileOpen() {
   ShowStatus(QStringLiteral("Opening..."));
   RememberFolder(kOpenFolderSetting, chosen.files.front());
   (void)OpenDocumentFile(chosen.files.front());
-  // The open is over, whichever way it went.
+  // A source went to the compiler, which goes on after this returns: its
+  // result sets "Ready". Any other open is over, whichever way it went.
+  auto *frame = dynamic_cast<CMainFrame *>(GetMainFrame());
+  if (frame != nullptr && frame->IsBusyAnimating()) return;
   ShowStatus(QStringLiteral("Ready"));
 }
 
