@@ -14,10 +14,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -32,7 +30,6 @@
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/FileDialogs.h"
-#include "kxqt/IconSet.h"
 #include "kxqt/TaskDialog.h"
 #include "platform/messages.h"
 #include "snmpvalues/TimeStamps.h"
@@ -125,6 +122,11 @@ struct ConsolePictures {
   }
   kx::qt::ImageList tree, details, actions, buttons, protocol;
 };
+
+// Pictures of the main window's button list on the toolbar.
+constexpr int kConsoleClearButton = 6;
+constexpr int kConsoleGoToMainButton = 7;
+constexpr int kConsoleReportButton = 10;
 
 const ConsolePictures &Pictures() {
   static const ConsolePictures pictures;
@@ -302,37 +304,33 @@ void TNotificationConsole::BuildWidgets() {
   top->setContentsMargins(2, 2, 2, 2);
   top->setSpacing(2);
   auto *toolbar = new QHBoxLayout;
-  auto addButton = [&](const QString &hint, const QString &icon, QStyle::StandardPixmap fallback,
+  // The glyphs come from the main window's action and button pictures, the
+  // same the other windows show for these commands.
+  const ConsolePictures &pictures = Pictures();
+  auto addButton = [&](const QString &hint, const kx::qt::ImageList &images, int image,
                        std::function<void()> click) {
     auto *b = new QToolButton(this);
     b->setToolTip(hint);
-    // Looked up when the button first paints: the console starts hidden,
-    // and the first look-up of the icon theme reads the theme's index.
-    b->setIcon(kx::qt::DeferredIcon([b = QPointer<QToolButton>(b), icon, fallback] {
-      QStyle *style = b ? b->style() : QApplication::style();
-      return QIcon::fromTheme(icon, style->standardIcon(fallback));
-    }));
+    b->setIcon(images.Icon(image));
+    b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, std::move(click));
     buttons_.push_back(b);
     toolbar->addWidget(b);
     return b;
   };
-  addButton("Clear Notifications", "edit-clear", QStyle::SP_DialogResetButton,
-            [this] { ClearNotifications(); });
-  addButton("Acknowledge Notifications", "dialog-ok-apply", QStyle::SP_DialogApplyButton,
+  addButton("Clear Notifications", pictures.buttons, kConsoleClearButton, [this] { ClearNotifications(); });
+  addButton("Acknowledge Notifications", pictures.actions, aiStatus,
             [this] { AcknowledgeAllNotifications(); });
   pause_ = new QCheckBox("&Pause", this);
   connect(pause_, &QCheckBox::clicked, this, [this](bool checked) { SetPaused(checked); });
   toolbar->addWidget(pause_);
-  QToolButton *monitor =
-      addButton("Generic SNMP Trace ", "utilities-system-monitor", QStyle::SP_ComputerIcon, [this] {
-        if (openMonitorWindow) openMonitorWindow();
-      });
+  QToolButton *monitor = addButton("Generic SNMP Trace ", pictures.actions, aiLog, [this] {
+    if (openMonitorWindow) openMonitorWindow();
+  });
   monitor->setEnabled(false);  // until the program gives the console its packet monitor (showEvent)
-  addButton("Preferences", "preferences-system", QStyle::SP_FileDialogDetailedView,
-            [this] { ShowProperties(); });
-  addButton("Load Traps From File", "document-open", QStyle::SP_DialogOpenButton, [this] {
+  addButton("Preferences", pictures.actions, aiPreferences, [this] { ShowProperties(); });
+  addButton("Load Traps From File", pictures.actions, aiLoad, [this] {
     TFileDialogComponent dialog;
     dialog.Filter =
         "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files "
@@ -340,7 +338,7 @@ void TNotificationConsole::BuildWidgets() {
     dialog.DefaultExt = "mvb";
     if (ExecuteOpenDialog(dialog, this)) (void)LoadFile(dialog.FileName.toStdString());
   });
-  addButton("Save Traps To File", "document-save", QStyle::SP_DialogSaveButton, [this] {
+  addButton("Save Traps To File", pictures.actions, aiSave, [this] {
     if (list_->Model().RowCount() == 0) {
       ShowInformationText("No traps/informs to save.");
       return;
@@ -362,9 +360,9 @@ void TNotificationConsole::BuildWidgets() {
       };
     SaveToFile(dialog.FileName.toStdString(), dialog.FilterIndex);
   });
-  addButton("Discovery log", "x-office-document", QStyle::SP_FileDialogInfoView, [this] { ShowReport(); });
+  addButton("Discovery log", pictures.buttons, kConsoleReportButton, [this] { ShowReport(); });
   toolbar->addStretch(1);
-  addButton("Go to Korinex Vantage", "go-home", QStyle::SP_ArrowUp, [this] {
+  addButton("Go to Korinex Vantage", pictures.buttons, kConsoleGoToMainButton, [this] {
     if (gotoMainWindow) gotoMainWindow();
   });
   top->addLayout(toolbar);
@@ -410,6 +408,15 @@ void TNotificationConsole::BuildWidgets() {
     if (i < statusIcons_.size()) {
       statusIcons_[i] = new QLabel(panel);
       row->addWidget(statusIcons_[i]);
+    }
+    // Panels 2 and 3: a picture before each of their three counts.
+    if (i == 2 || i == 3) {
+      for (size_t k = 0; k < 3; ++k) {
+        countIcons_[i - 2][k] = new QLabel(panel);
+        countTexts_[i - 2][k] = new QLabel(panel);
+        row->addWidget(countIcons_[i - 2][k]);
+        row->addWidget(countTexts_[i - 2][k]);
+      }
     }
     statusPanels_[i] = new QLabel(panel);
     row->addWidget(statusPanels_[i], 1);
@@ -698,12 +705,16 @@ void TNotificationConsole::UpdateStatusBar() {
   statusIcons_[0]->setPixmap(state);
   statusIcons_[1]->setPixmap(p.protocol.Pixmap(4));
   statusPanels_[1]->setText(QString::number(d->m_nSumAll));
-  statusPanels_[2]->setText(
-      QString("v1 %1  v2c %2  v3 %3").arg(d->m_nSumSnmpV1).arg(d->m_nSumSnmpV2c).arg(d->m_nSumSnmpV3));
-  statusPanels_[3]->setText(QString("Trap(v1) %1  Trap(v2) %2  Inform %3")
-                                .arg(d->m_nSumTrapsV1)
-                                .arg(d->m_nSumTrapsV2)
-                                .arg(d->m_nSumInforms));
+  // Versions by the protocol pictures, kinds by the PDU pictures.
+  const int versions[] = {d->m_nSumSnmpV1, d->m_nSumSnmpV2c, d->m_nSumSnmpV3};
+  const int kinds[] = {d->m_nSumTrapsV1, d->m_nSumTrapsV2, d->m_nSumInforms};
+  const int kindPictures[] = {aiPduTrapV1, aiPduTrapV2, aiPduInform};
+  for (size_t k = 0; k < 3; ++k) {
+    countIcons_[0][k]->setPixmap(p.protocol.Pixmap(static_cast<int>(k)));
+    countTexts_[0][k]->setText(QString::number(versions[k]));
+    countIcons_[1][k]->setPixmap(p.actions.Pixmap(kindPictures[k]));
+    countTexts_[1][k]->setText(QString::number(kinds[k]));
+  }
   statusPanels_[4]->setText(Q(core_->StatusPanel4()));
   statusPanels_[5]->setText(Q(core_->StatusPanel5()));
 }

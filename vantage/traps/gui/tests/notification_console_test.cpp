@@ -40,7 +40,9 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -791,6 +793,52 @@ TEST_F(ConsoleWindow, RowsDetailsAndStatusCarryPictures) {
   ASSERT_TRUE(monitor->isEnabled());
   monitor->click();
   EXPECT_EQ(opened, 1);
+}
+
+// The toolbar shows the main window's pictures for its commands, and the
+// status panels by version and by kind a picture before each count, not
+// words.
+TEST_F(ConsoleWindow, ToolbarAndStatusCountsShowTheirPictures) {
+  RegisterVantageImages();
+  kx::qt::ImageList actions, buttons, protocol;
+  ASSERT_TRUE(LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0));
+  ASSERT_TRUE(LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0));
+  ASSERT_TRUE(LoadImageListFromResource(protocol, "PROTOCOL_IMAGE_LIST", 0x008080));
+  const auto same = [](const QPixmap &a, const QPixmap &b) { return a.toImage() == b.toImage(); };
+  const struct {
+    const char *hint;
+    const kx::qt::ImageList &images;
+    int image;
+  } tools[] = {
+      {"Clear Notifications", buttons, 6},   {"Acknowledge Notifications", actions, 7},
+      {"Generic SNMP Trace ", actions, 54},  {"Preferences", actions, 10},
+      {"Load Traps From File", actions, 16}, {"Save Traps To File", actions, 17},
+      {"Discovery log", buttons, 10},        {"Go to Korinex Vantage", buttons, 7},
+  };
+  for (const auto &t : tools) {
+    SCOPED_TRACE(t.hint);
+    QToolButton *button = console_->Button(t.hint);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(same(button->icon().pixmap(16, 16), t.images.Pixmap(t.image)));
+  }
+
+  Receive(3);  // SNMPv2c traps
+  console_->UpdateStatusBar();
+  const struct {
+    int panel, k;
+    const kx::qt::ImageList &images;
+    int image;
+    const char *count;
+  } counts[] = {
+      {2, 0, protocol, 0, "0"}, {2, 1, protocol, 1, "3"}, {2, 2, protocol, 2, "0"},
+      {3, 0, actions, 43, "0"}, {3, 1, actions, 44, "3"}, {3, 2, actions, 45, "0"},
+  };
+  for (const auto &c : counts) {
+    SCOPED_TRACE(testing::Message() << "panel " << c.panel << " count " << c.k);
+    EXPECT_TRUE(same(console_->StatusCountIcon(c.panel, c.k)->pixmap(), c.images.Pixmap(c.image)));
+    EXPECT_EQ(console_->StatusCount(c.panel, c.k)->text(), c.count);
+    EXPECT_EQ(console_->StatusPanel(c.panel)->text(), "");
+  }
 }
 
 TEST(NotifyDialogs, PropertiesDefaultsAndPortPicker) {

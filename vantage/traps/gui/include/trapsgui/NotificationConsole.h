@@ -78,6 +78,13 @@ class TNotificationConsole : public QWidget {
   [[nodiscard]] QLabel *SearchStatus() const { return searchStatus_; }
   [[nodiscard]] TLiveSearch *LiveSearch() const { return liveSearch_; }
   [[nodiscard]] QLabel *StatusPanel(int n) const { return statusPanels_[static_cast<size_t>(n)]; }
+  // The k-th picture and count of panel 2 or 3.
+  [[nodiscard]] QLabel *StatusCountIcon(int panel, int k) const {
+    return countIcons_[static_cast<size_t>(panel - 2)][static_cast<size_t>(k)];
+  }
+  [[nodiscard]] QLabel *StatusCount(int panel, int k) const {
+    return countTexts_[static_cast<size_t>(panel - 2)][static_cast<size_t>(k)];
+  }
   [[nodiscard]] QToolButton *Button(const QString &hint) const;
 
   // ---- the selected tab ----
@@ -185,6 +192,8 @@ class TNotificationConsole : public QWidget {
   TLiveSearch *liveSearch_ = nullptr;
   std::array<QLabel *, 6> statusPanels_{};
   std::array<QLabel *, 2> statusIcons_{};
+  // The pictures and counts of panels 2 (by version) and 3 (by kind).
+  std::array<std::array<QLabel *, 3>, 2> countIcons_{}, countTexts_{};
   std::vector<QToolButton *> buttons_;
   QTimer *updateTimer_ = nullptr;
   QTimer *beeperTimer_ = nullptr;
