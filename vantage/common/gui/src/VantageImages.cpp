@@ -146,7 +146,7 @@ const QStringList kActionGlyphs = {
     "picture",
     "server+play",
     "server+stop",
-    "warning",
+    "clock",
     "server+refresh",
     "pdf",
 };

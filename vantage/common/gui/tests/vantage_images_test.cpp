@@ -74,6 +74,25 @@ TEST(VantageImagesTest, IndexesTheWindowsUseExist) {
   EXPECT_EQ(c.red(), c.green());
 }
 
+// Picture 67 of the actions stands for time: the timer operations and the
+// time rows of the console and simulator reports. It shows no warning sign,
+// and differs from the pending animation the running operations show.
+TEST(VantageImagesTest, TheTimePictureIsNoWarningSign) {
+  RegisterVantageImages();
+  kx::qt::ImageList actions, security, pending;
+  ASSERT_TRUE(LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x808080));
+  ASSERT_TRUE(LoadImageListFromResource(security, "SECURITY_IMAGE_LIST_MODERN", 0x808080));
+  ASSERT_TRUE(LoadImageListFromResource(pending, "PENDING_IMAGE_LIST", 0x808080));
+  const QImage time = actions.Image(aiTime);
+  const struct {
+    const char *what;
+    const kx::qt::ImageList &list;
+    int image;
+  } others[] = {
+      {"warning sign", security, 5}, {"pending hourglass", pending, 0}, {"status", actions, aiStatus}};
+  for (const auto &o : others) EXPECT_NE(time, o.list.Image(o.image)) << o.what;
+}
+
 TEST(VantageImagesTest, WindowIcons) {
   EXPECT_FALSE(VantageWindowIcon("MICON_INFO").isNull());
   EXPECT_FALSE(VantageWindowIcon("MICON_INFO_MODERN").isNull());

@@ -89,7 +89,7 @@ enum TActionImage : int {
   aiPicture = 64,
   aiSimulatorStart = 65,
   aiSimulatorStop = 66,
-  aiWarning = 67,
+  aiTime = 67,  // timer operations and the time rows of the reports
   aiSimulatorRefresh = 68,
   aiPdf = 69,
 };
