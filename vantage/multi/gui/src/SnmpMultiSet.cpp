@@ -55,6 +55,50 @@ QTreeWidget *List(QWidget *parent, const QStringList &headers) {
   return l;
 }
 
+// The operations list's pictures: the main window's actions for the kinds,
+// the pending animation and the four status marks (incompatible, error, no
+// bindings, success).
+struct OperationPictures {
+  OperationPictures() {
+    RegisterVantageImages();
+    (void)LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x008080);
+    (void)LoadImageListFromResource(pending, "PENDING_IMAGE_LIST", 0x008080);
+    (void)LoadImageListFromResource(marks, "STATUS_CENTER_IMAGE_LIST_MODERN", 0x008080);
+  }
+  kx::qt::ImageList actions, pending, marks;
+};
+
+const OperationPictures &Pictures() {
+  static const OperationPictures pictures;
+  return pictures;
+}
+
+}  // namespace
+
+int OperationKindImage(TSnmpMultiSetOperation operation) {
+  switch (operation) {
+    case SMSO_OPERATION_GET:
+      return aiPduGet;
+    case SMSO_OPERATION_GETNEXT:
+      return aiPduGetNext;
+    case SMSO_OPERATION_GETBULK:
+      return aiPduGetBulk;
+    case SMSO_OPERATION_SET:
+      return aiPduSet;
+    case SMSO_OPERATION_V1TRAP:
+      return aiPduTrapV1;
+    case SMSO_OPERATION_TRAP:
+      return aiPduTrapV2;
+    case SMSO_OPERATION_INFORM:
+      return aiPduInform;
+    case SMSO_OPERATION_TIMER:
+      return aiTime;
+  }
+  return -1;
+}
+
+namespace {
+
 const char *const kSetGenericNames[] = {
     "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
 
@@ -564,6 +608,34 @@ void TFormSnmpMultiSet::RefreshOperationRow(int index) {
   } else if (op.nSetOperation != SMSO_OPERATION_V1TRAP && !op.AnyBindings()) {
     status = "No variable bindings.";
     colour = QColor(160, 100, 0);
+  }
+  // The kind's picture beside the check box, the status mark in the Status
+  // cell (a running operation shows the next frame of the pending animation).
+  const OperationPictures &pictures = Pictures();
+  item->setIcon(0, pictures.actions.Icon(OperationKindImage(op.nSetOperation)));
+  int mark = -1;
+  switch (op.nSetStatus) {
+    case SMSS_SET_FINISHED_SUCCESS:
+      mark = kOperationMarkSuccess;
+      break;
+    case SMSS_SET_FINISHED_ERROR:
+    case SMSS_SET_FINISHED_TIMEOUT:
+      mark = kOperationMarkError;
+      break;
+    default:
+      break;
+  }
+  if (!op.IsCompatibleOperation(ap.dwFSnmpProtocolVersion))
+    mark = kOperationMarkIncompatible;
+  else if (op.nSetOperation != SMSO_OPERATION_V1TRAP && !op.AnyBindings())
+    mark = kOperationMarkNoBindings;
+  if (mark >= 0) {
+    item->setIcon(1, pictures.marks.Icon(mark));
+  } else if (op.nSetStatus == SMSS_SET_PENDING && pictures.pending.Count() > 0) {
+    pendingFrame_ = (pendingFrame_ + 1) % pictures.pending.Count();
+    item->setIcon(1, pictures.pending.Icon(pendingFrame_));
+  } else {
+    item->setIcon(1, QIcon());
   }
   item->setText(1, status);
   item->setForeground(1, colour);

@@ -860,6 +860,67 @@ TEST_F(MultiWindowsTest, GoToMainButtonsBringTheMainWindowToTheFront) {
   SetMibNodeMainToFront(nullptr);
 }
 
+// Each operation row shows its kind's picture beside the check box and its
+// status mark in the Status cell; an idle operation shows no mark and a
+// running one the pending animation.
+TEST_F(MultiWindowsTest, OperationRowsShowTheKindAndTheStatusMark) {
+  RegisterVantageImages();
+  kx::qt::ImageList actions, marks, pending;
+  ASSERT_TRUE(LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x008080));
+  ASSERT_TRUE(LoadImageListFromResource(marks, "STATUS_CENTER_IMAGE_LIST_MODERN", 0x008080));
+  ASSERT_TRUE(LoadImageListFromResource(pending, "PENDING_IMAGE_LIST", 0x008080));
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  const struct {
+    TSnmpMultiSetOperation kind;
+    TSnmpMultiSetStatus status;
+    bool binding;
+    int kindImage;
+    int mark;  // -1 none, -2 the pending animation
+  } cases[] = {
+      {SMSO_OPERATION_GET, SMSS_SET_FINISHED_SUCCESS, true, 39, 3},
+      {SMSO_OPERATION_GETNEXT, SMSS_SET_FINISHED_ERROR, true, 40, 1},
+      {SMSO_OPERATION_GETBULK, SMSS_SET_FINISHED_TIMEOUT, true, 41, 1},
+      {SMSO_OPERATION_SET, SMSS_SET_IDLE, true, 42, -1},
+      {SMSO_OPERATION_V1TRAP, SMSS_SET_IDLE, true, 43, 0},  // not sent by SNMPv2c
+      {SMSO_OPERATION_TRAP, SMSS_SET_IDLE, false, 44, 2},
+      {SMSO_OPERATION_INFORM, SMSS_SET_PENDING, true, 45, -2},
+      {SMSO_OPERATION_TIMER, SMSS_SET_FINISHED_SUCCESS, false, 67, 3},
+  };
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->show();
+  for (const auto &c : cases) {
+    window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+    window->SetsList.back()->nSetOperation = c.kind;
+    window->SetsList.back()->nSetStatus = c.status;
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    if (c.binding) window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  }
+  window->RefreshOperationsList();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const auto &c = cases[i];
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    QTreeWidgetItem *item = window->ListViewSets->topLevelItem(i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(OperationKindImage(c.kind), c.kindImage);
+    EXPECT_EQ(picture(item->icon(0)), picture(actions.Icon(c.kindImage)));
+    if (c.mark == -1) {
+      EXPECT_TRUE(item->icon(1).isNull());
+    } else if (c.mark == -2) {
+      ASSERT_FALSE(item->icon(1).isNull());
+      bool frame = false;
+      for (int f = 0; f < pending.Count(); ++f)
+        frame = frame || picture(item->icon(1)) == picture(pending.Icon(f));
+      EXPECT_TRUE(frame);
+    } else {
+      EXPECT_EQ(picture(item->icon(1)), picture(marks.Icon(c.mark)));
+    }
+  }
+  delete window;
+}
+
 // The commands both windows share with the other tool windows show the
 // pictures those windows show for them; the SNMPv1 trap parameters show no
 // warning sign.

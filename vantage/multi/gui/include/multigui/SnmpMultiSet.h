@@ -28,6 +28,12 @@ class QTreeWidget;
 class QToolButton;
 class TToolStatusBar;
 
+// Pictures of the operations list: the kind's picture in the main window's
+// actions (-1 for none), and the status marks in the window's mark list.
+int OperationKindImage(TSnmpMultiSetOperation operation);
+inline constexpr int kOperationMarkIncompatible = 0, kOperationMarkError = 1, kOperationMarkNoBindings = 2,
+                     kOperationMarkSuccess = 3;
+
 class TFormSnmpMultiSet : public QWidget {
  public:
   explicit TFormSnmpMultiSet(QWidget *parent = nullptr);
@@ -110,6 +116,8 @@ class TFormSnmpMultiSet : public QWidget {
   void hideEvent(QHideEvent *event) override;
 
  private:
+  // The frame of the pending animation that a running operation showed last.
+  int pendingFrame_ = -1;
   void StateChanged(TMultiSetState state);
   // While a snapshot is read the window serves its events, but nothing may
   // start a run or change the list that is being filled.
