@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
@@ -23,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <map>
 
 #include "forgefiles/ModuleImport.h"
 #include "forgeforms/DescriptionBar.h"
@@ -60,8 +60,6 @@
 namespace forge::shell {
 
 using kx::qt::EndStandardIconReadAhead;
-using kx::qt::StandardIconReadWhenPainted;
-using kx::qt::StandardIconsReadAhead;
 using kx::qt::StandardIconsReadWhenPainted;
 
 using namespace kx::docview;
@@ -69,6 +67,38 @@ using namespace kx::docview;
 namespace {
 
 constexpr const char *kCurrentBuild = " Build 1010";
+// The toolbar's pictures by command: each command its own picture, the
+// same the other programs show for the commands they share.
+QString ToolBarIconName(int id) {
+  static const std::map<int, const char *> kIcons = {
+      {ID_FILE_NEW, "new"},
+      {ID_FILE_OPEN, "open"},
+      {ID_FILE_IMPORT, "arrow-down"},
+      {ID_FILE_SAVE, "save"},
+      {ID_CHECK, "success"},
+      {ID_EXPORT, "arrow-right"},
+      {ID_EXPORT_PREVIEW, "document+magnifier"},
+      {ID_CONSISTENCY_WIZARD, "success+star"},
+      {ID_EDIT_CUT, "page+delete"},
+      {ID_EDIT_COPY, "copy"},
+      {ID_EDIT_PASTE, "page+arrow-down"},
+      {ID_EDIT_FIND, "magnifier"},
+      {ID_FIND_NEXT, "magnifier+arrow-right"},
+      {ID_EXPAND, "folder-open"},
+      {ID_COLLAPSE, "folder"},
+      {ID_REMOVE, "delete"},
+      {ID_FILE_PRINT, "print"},
+      {ID_PREFERENCES, "options"},
+      {ID_VIEW_COMPONENTS, "stack"},
+      {ID_VIEW_ADDITIONAL, "properties"},
+      {ID_VIEW_NODE_PREVIEW, "page"},
+      {ID_RUN_ANVIL, "hammer"},
+      {ID_HELP, "help"},
+  };
+  const auto it = kIcons.find(id);
+  return it == kIcons.end() ? QString() : QString::fromLatin1(it->second);
+}
+
 // The revision box's place in the toolbar's list.
 constexpr int kRevisionBoxId = 32860;
 
@@ -457,44 +487,45 @@ void CMainFrame::BuildToolBar() {
   struct Button {
     int id;  // 0: separator
     const char *text;
-    QStyle::StandardPixmap icon;
   };
   const Button buttons[] = {
-      {ID_FILE_NEW, "New", QStyle::SP_FileIcon},
-      {ID_FILE_OPEN, "Open", QStyle::SP_DialogOpenButton},
-      {ID_FILE_IMPORT, "Import", QStyle::SP_ArrowDown},
-      {ID_FILE_SAVE, "Save", QStyle::SP_DialogSaveButton},
-      {ID_CHECK, "Check SMI Consistency", QStyle::SP_DialogApplyButton},
-      {ID_EXPORT, "Export", QStyle::SP_ArrowRight},
-      {ID_EXPORT_PREVIEW, "Export Preview", QStyle::SP_FileDialogContentsView},
-      {0, nullptr, QStyle::SP_CustomBase},
-      {ID_CONSISTENCY_WIZARD, "SMI Consistency Wizard", QStyle::SP_MessageBoxQuestion},
-      {0, nullptr, QStyle::SP_CustomBase},
-      {ID_EDIT_CUT, "Cut", QStyle::SP_DialogDiscardButton},
-      {ID_EDIT_COPY, "Copy", QStyle::SP_FileDialogNewFolder},
-      {ID_EDIT_PASTE, "Paste", QStyle::SP_DialogYesButton},
-      {ID_EDIT_FIND, "Find", QStyle::SP_FileDialogDetailedView},
-      {ID_FIND_NEXT, "Find Next", QStyle::SP_ArrowForward},
-      {ID_EXPAND, "Expand", QStyle::SP_ToolBarVerticalExtensionButton},
-      {ID_COLLAPSE, "Collapse", QStyle::SP_TitleBarShadeButton},
-      {ID_REMOVE, "Remove", QStyle::SP_TrashIcon},
-      {0, nullptr, QStyle::SP_CustomBase},
-      {kRevisionBoxId, nullptr, QStyle::SP_CustomBase},
-      {0, nullptr, QStyle::SP_CustomBase},
-      {ID_FILE_PRINT, "Print", QStyle::SP_FileDialogListView},
-      {0, nullptr, QStyle::SP_CustomBase},
-      {ID_PREFERENCES, "Preferences", QStyle::SP_FileDialogInfoView},
-      {ID_VIEW_COMPONENTS, "Components", QStyle::SP_DirIcon},
-      {ID_VIEW_ADDITIONAL, "Additional Properties", QStyle::SP_FileDialogDetailedView},
-      {ID_VIEW_NODE_PREVIEW, "Node Preview", QStyle::SP_FileDialogContentsView},
-      {0, nullptr, QStyle::SP_CustomBase},
-      {ID_RUN_ANVIL, "Run Korinex Anvil", QStyle::SP_MediaPlay},
-      {ID_HELP, "Help Topics", QStyle::SP_DialogHelpButton},
+      {ID_FILE_NEW, "New"},
+      {ID_FILE_OPEN, "Open"},
+      {ID_FILE_IMPORT, "Import"},
+      {ID_FILE_SAVE, "Save"},
+      {ID_CHECK, "Check SMI Consistency"},
+      {ID_EXPORT, "Export"},
+      {ID_EXPORT_PREVIEW, "Export Preview"},
+      {0, nullptr},
+      {ID_CONSISTENCY_WIZARD, "SMI Consistency Wizard"},
+      {0, nullptr},
+      {ID_EDIT_CUT, "Cut"},
+      {ID_EDIT_COPY, "Copy"},
+      {ID_EDIT_PASTE, "Paste"},
+      {ID_EDIT_FIND, "Find"},
+      {ID_FIND_NEXT, "Find Next"},
+      {ID_EXPAND, "Expand"},
+      {ID_COLLAPSE, "Collapse"},
+      {ID_REMOVE, "Remove"},
+      {0, nullptr},
+      {kRevisionBoxId, nullptr},
+      {0, nullptr},
+      {ID_FILE_PRINT, "Print"},
+      {0, nullptr},
+      {ID_PREFERENCES, "Preferences"},
+      {ID_VIEW_COMPONENTS, "Components"},
+      {ID_VIEW_ADDITIONAL, "Additional Properties"},
+      {ID_VIEW_NODE_PREVIEW, "Node Preview"},
+      {0, nullptr},
+      {ID_RUN_ANVIL, "Run Korinex Anvil"},
+      {ID_HELP, "Help Topics"},
   };
-  // Buttons with the same picture share its icon; the pictures are read in
-  // the size the bar paints them.
-  QHash<int, QIcon> icons;
-  const StandardIconsReadAhead readAhead(toolbar_->iconSize() * devicePixelRatio());
+  // The pictures are the project's own, drawn beside the main thread while
+  // the window is built so that the bar's first paint finds them ready.
+  QStringList names;
+  for (const Button &b : buttons)
+    if (!ToolBarIconName(b.id).isEmpty()) names << ToolBarIconName(b.id);
+  kx::qt::PrefetchIcons(names, toolbar_->iconSize().width() * qRound(devicePixelRatioF()));
   for (const Button &b : buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
@@ -519,9 +550,7 @@ void CMainFrame::BuildToolBar() {
       continue;
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_, {}, ExportPrompt(b.id));
-    auto icon = icons.constFind(b.icon);
-    if (icon == icons.constEnd()) icon = icons.insert(b.icon, StandardIconReadWhenPainted(*style(), b.icon));
-    action->setIcon(*icon);
+    action->setIcon(kx::qt::ProjectIcon(ToolBarIconName(b.id)));
     toolbar_->addAction(action);
   }
   // The New button's drop-down: the first pop-up of File > New.

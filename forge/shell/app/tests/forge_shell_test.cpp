@@ -73,6 +73,7 @@
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DialogBase.h"
 #include "kxdocview/SplitterWindow.h"
+#include "kxqt/IconSet.h"
 #include "kxqt/ImageList.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/StaticInfo.h"
@@ -1090,6 +1091,35 @@ TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
                 "Cut,Copy,Paste,Find,Find "
                 "Next,Expand,Collapse,Remove,|,[revision],|,Print,|,Preferences,Components,"
                 "Additional Properties,Node Preview,|,Run Korinex Anvil,Help Topics"));
+}
+
+// Every toolbar button shows a picture of its own: none shows another
+// command's (Cut no waste bin like Remove, Copy no new folder, Print no
+// list), and the commands the other programs share show the same pictures.
+TEST_F(ForgeShell, ToolbarButtonsShowTheirOwnPictures) {
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  std::map<QString, QAction *> buttons;
+  for (QAction *action : frame->ToolBar()->actions())
+    if (!action->isSeparator() && !action->text().isEmpty()) buttons[action->text()] = action;
+  const struct {
+    const char *button;
+    const char *icon;
+  } shared[] = {
+      {"Open", "open"},   {"Save", "save"},        {"Copy", "copy"},     {"Find", "magnifier"},
+      {"Print", "print"}, {"Help Topics", "help"}, {"Remove", "delete"},
+  };
+  for (const auto &row : shared) {
+    SCOPED_TRACE(row.button);
+    ASSERT_EQ(buttons.count(QString::fromLatin1(row.button)), 1u);
+    EXPECT_EQ(picture(buttons[QString::fromLatin1(row.button)]->icon()),
+              picture(kx::qt::ProjectIcon(QString::fromLatin1(row.icon))));
+  }
+  for (auto a = buttons.begin(); a != buttons.end(); ++a) {
+    EXPECT_FALSE(picture(a->second->icon()).isNull()) << a->first.toStdString();
+    for (auto b = std::next(a); b != buttons.end(); ++b)
+      EXPECT_NE(picture(a->second->icon()), picture(b->second->icon()))
+          << a->first.toStdString() << " and " << b->first.toStdString();
+  }
 }
 
 // Pointing at an export command, in the File menu or on the toolbar, says
