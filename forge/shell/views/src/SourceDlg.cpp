@@ -7,7 +7,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "editor/SourceViewWidget.h"
 #include "forgeviews/SourceEditCtrl.h"
 #include "kxdocview/View.h"
+#include "kxqt/IconSet.h"
 #include "kxqt/PrintJob.h"
 
 namespace forge::views {
@@ -24,18 +24,16 @@ namespace {
 struct Prompt {
   int id;
   const char *text;
-  QStyle::StandardPixmap icon;
-  const char *themeIcon;
+  const char *icon;  // the project's picture of the command
   QKeySequence key;
 };
 
 const Prompt kPrompts[] = {
-    {ID_SOURCE_SELECT_ALL, "Select the entire document\nSelect All", QStyle::SP_FileDialogListView,
-     "edit-select-all", QKeySequence(Qt::CTRL | Qt::Key_A)},
-    {ID_SOURCE_COPY, "Copy the selection and put it on the Clipboard\nCopy", QStyle::SP_FileDialogDetailedView,
-     "edit-copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-    {ID_SOURCE_PRINT, "Print the active document\nPrint", QStyle::SP_DialogSaveButton, "document-print",
-     QKeySequence()},
+    {ID_SOURCE_SELECT_ALL, "Select the entire document\nSelect All", "check-all",
+     QKeySequence(Qt::CTRL | Qt::Key_A)},
+    {ID_SOURCE_COPY, "Copy the selection and put it on the Clipboard\nCopy", "copy",
+     QKeySequence(Qt::CTRL | Qt::Key_C)},
+    {ID_SOURCE_PRINT, "Print the active document\nPrint", "print", QKeySequence()},
 };
 
 }  // namespace
@@ -55,7 +53,7 @@ CSourceDlg::CSourceDlg(const std::string &text, const QString &title, QWidget *p
   for (const Prompt &p : kPrompts) {
     const QString prompt = QString::fromLatin1(p.text);
     const qsizetype cut = prompt.indexOf(QLatin1Char('\n'));
-    QIcon icon = QIcon::fromTheme(QString::fromLatin1(p.themeIcon), style()->standardIcon(p.icon));
+    const QIcon icon = kx::qt::ProjectIcon(QString::fromLatin1(p.icon));
     auto *action = new QAction(icon, cut < 0 ? prompt : prompt.mid(cut + 1).left(80), this);
     action->setData(p.id);
     action->setStatusTip(cut < 0 ? prompt : prompt.left(cut));

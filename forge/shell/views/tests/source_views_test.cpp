@@ -26,6 +26,7 @@
 #include "forgeviews/SourceDlg.h"
 #include "forgeviews/SourceEditCtrl.h"
 #include "kxdocview/CommandIds.h"
+#include "kxqt/IconSet.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -143,6 +144,25 @@ TEST(SourceDlg, LargeCrLfTextKeepsEveryLine) {
   for (int i : {0, 1, kLines / 2, kLines - 1})
     EXPECT_EQ(std::string(doc.GetLine(i)), "t" + std::to_string(i) + "C1 OBJECT-TYPE") << i;
   EXPECT_EQ(std::string(doc.GetLine(kLines)), "lastline");
+}
+
+// The preview's buttons show the pictures of their own commands, the ones
+// the main window shows for Copy and Print: Print shows no disk of Save.
+TEST(SourceDlg, ToolbarButtonsShowTheirOwnPictures) {
+  CSourceDlg dlg("A DEFINITIONS ::= BEGIN\r\nEND\r\n", QStringLiteral("A"));
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  const struct {
+    int id;
+    const char *icon;
+  } rows[] = {{ID_SOURCE_SELECT_ALL, "check-all"}, {ID_SOURCE_COPY, "copy"}, {ID_SOURCE_PRINT, "print"}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.icon);
+    ASSERT_NE(dlg.Action(row.id), nullptr);
+    EXPECT_EQ(picture(dlg.Action(row.id)->icon()),
+              picture(kx::qt::ProjectIcon(QString::fromLatin1(row.icon))));
+  }
+  EXPECT_NE(picture(dlg.Action(ID_SOURCE_PRINT)->icon()),
+            picture(kx::qt::ProjectIcon(QStringLiteral("save"))));
 }
 
 TEST(SourceDlg, ReadOnlyPreviewWithToolbarAndCopy) {
