@@ -23,8 +23,8 @@ struct ListSpec {
 
 // The MIB tree pictures: the indexes the tree, the lists and the
 // notification console name (folders 0/1, tables 2/3, scalars 4/5, rows 6/7,
-// columns 20/21, notifications 25/26/29, roots 18/19, overlays 12, 15, 22
-// and 47, ...).
+// columns 20/21, notifications 25/26/29, roots 18/19, a remote agent or an
+// agent profile 14, overlays 12, 15, 22 and 47, ...).
 const QStringList kMibGlyphs = {
     "folder",
     "folder-open",
@@ -40,7 +40,7 @@ const QStringList kMibGlyphs = {
     "server",
     "overlay-warning",
     "agent+lock",
-    "agent+error",
+    "agent",
     "overlay-error",
     "module+bell",
     "module-open+bell",

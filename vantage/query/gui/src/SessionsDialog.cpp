@@ -162,9 +162,8 @@ TFormSessionsDlg::TFormSessionsDlg(QWidget *owner) : QDialog(owner) {
   RegisterVantageImages();
   (void)LoadImageListFromResource(ImageListSessions, "SESSIONS_IMAGE_LIST_MODERN", kMaskColor);
   (void)LoadImageListFromResource(ImageListStatus, "STATUS_IMAGE_LIST_MODERN", kMaskColor);
-  // The MIB tree's images, with the agent picture for profiles.
+  // The MIB tree's images: folders and the agent picture of profiles.
   (void)LoadImageListFromResource(treeImages_, "MIB_IMAGE_LIST_MODERN", kMaskColor);
-  if (treeImages_.Count() > kProfileImage) treeImages_.Replace(kProfileImage, treeImages_.Image(9));
   MinWidth = ScaleForDpi(370);
   MinHeight = ScaleForDpi(254);
   setMinimumSize(MinWidth, MinHeight);

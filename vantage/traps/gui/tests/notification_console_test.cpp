@@ -841,6 +841,29 @@ TEST_F(ConsoleWindow, ToolbarAndStatusCountsShowTheirPictures) {
   }
 }
 
+// The Agent and Manager nodes of the details show the plain agent picture,
+// the one the agent profiles tree shows for a profile, with no error mark.
+TEST_F(ConsoleWindow, AgentAndManagerNodesShowThePlainAgentPicture) {
+  RegisterVantageImages();
+  kx::qt::ImageList mib;
+  ASSERT_TRUE(LoadImageListFromResource(mib, "MIB_IMAGE_LIST", 0x008080));
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  Receive(1);
+  TKxListView *list = console_->List();
+  list->selectionModel()->select(list->Model().index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_GT(console_->Details()->topLevelItemCount(), 0);
+  int found = 0;
+  QTreeWidgetItem *top = console_->Details()->topLevelItem(0);
+  for (int i = 0; i < top->childCount(); ++i) {
+    QTreeWidgetItem *node = top->child(i);
+    if (node->text(0) != "Agent" && node->text(0) != "Manager") continue;
+    ++found;
+    EXPECT_EQ(picture(node->icon(0)), picture(mib.Icon(9))) << node->text(0).toStdString();
+  }
+  EXPECT_EQ(found, 2);
+}
+
 TEST(NotifyDialogs, PropertiesDefaultsAndPortPicker) {
   TFormNotifyPropertiesDlg dialog;
   dialog.shown.fill(true);
