@@ -167,6 +167,7 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   setWindowTitle(QStringLiteral("Remote SNMP Agent Discovery"));
   RegisterVantageImages();
   (void)LoadImageListFromResource(actionImages_, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
+  (void)LoadImageListFromResource(rowImages_, "MIB_IMAGE_LIST_MODERN", 0x008080);
   setWindowIcon(VantageWindowIcon("MICON_DISCOVER_MODERN"));
   if (!services_.showTaskDialog)
     services_.showTaskDialog = [](const kx::qt::TaskDialogSpec &spec, QWidget *parent) {
@@ -225,6 +226,12 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   list_->Model().SetColumns(columns);
   list_->SetListModel(&list_->Model());
   list_->Model().SetTextCallback([this](int r, int c) { return CellText(r, c); });
+  // The "No" cell shows whether the agent is the local host or a remote one.
+  list_->Model().SetImageList(&rowImages_);
+  list_->Model().SetImageCallback([this](int r) {
+    const TDiscoverDescriptor *d = GetDiscoveryDescriptorFromItemIndependentAndSafe(r);
+    return d ? d->nFImageIndex : -1;
+  });
   list_->SetOnColumnClick([this](TKxListView *, int column) { SortBy(column); });
   BuildPopupMenu();
   list_->setContextMenuPolicy(Qt::CustomContextMenu);

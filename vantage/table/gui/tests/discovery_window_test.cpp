@@ -554,6 +554,34 @@ TEST_F(DiscoveryActionsTest, SortKeepsTheSelectedAgent) {
 // marked column's order; a search active during a run shows only matching
 // new agents; Clear empties the view at once. "No" clicked twice keeps the
 // discovery order and leaves no mark.
+// The "No" cell of a row shows whether the agent found is the local host
+// (the computer picture of the MIB pictures) or a remote one (the agent).
+TEST_F(DiscoveryActionsTest, RowsShowTheLocalHostOrARemoteAgent) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover w(nullptr, services_);
+  w.show();
+  w.TimerUpdate()->stop();
+  w.Engine().prefs.sLocalAddress = "127.0.0.2";
+  StartRun(w, agents.Port(), "127.0.0.4");
+  ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
+  w.TimerUpdateTimer();
+  ASSERT_EQ(w.ListView()->Model().RowCount(), 2);
+  RegisterVantageImages();
+  kx::qt::ImageList mib;
+  ASSERT_TRUE(LoadImageListFromResource(mib, "MIB_IMAGE_LIST_MODERN", 0x008080));
+  for (int r = 0; r < 2; ++r) {
+    const TDiscoverDescriptor *d = w.GetDiscoveryDescriptorFromItemIndependentAndSafe(r);
+    ASSERT_NE(d, nullptr);
+    SCOPED_TRACE(d->profile.sFAgentAddress);
+    const int expected = d->profile.sFAgentAddress == "127.0.0.2" ? 8 : 14;
+    const QVariant shown = w.ListView()->Model().data(w.ListView()->Model().index(r, 0), Qt::DecorationRole);
+    ASSERT_TRUE(shown.canConvert<QPixmap>());
+    EXPECT_EQ(shown.value<QPixmap>().toImage(), mib.Pixmap(expected).toImage());
+  }
+}
+
 TEST_F(DiscoveryActionsTest, TheTimerShowsNewAgentsSortedAndFiltered) {
   if (!kxtest::RequireTool("snmpd")) return;
   TwoAgents agents;

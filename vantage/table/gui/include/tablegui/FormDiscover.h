@@ -186,6 +186,8 @@ class TFormDiscover : public QWidget {
   std::unique_ptr<TDiscoveryEngine> engine_;
   std::unique_ptr<TAgent> Agent;
   kx::qt::ImageList actionImages_;
+  // The MIB pictures of the rows: the local host, or a remote agent.
+  kx::qt::ImageList rowImages_;
   QToolButton *start_ = nullptr, *refresh_ = nullptr, *clear_ = nullptr, *abort_ = nullptr, *prefs_ = nullptr,
               *gotoMain_ = nullptr, *report_ = nullptr, *print_ = nullptr;
   QWidget *toolBar_ = nullptr;
