@@ -536,16 +536,20 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       ui.Enable(static_cast<bool>(seams_.openPromptForOid));
       return;
     case cmToolsGraph:
+      ui.Enable(static_cast<bool>(seams_.startGraph));
+      return;
     case cmToolsGraphPopupMenu1:
     case cmToolsGraphPopupMenu2:
     case cmToolsGraphNoInstance:
-      ui.Enable(static_cast<bool>(seams_.startGraph));
+      // A table, a row or a group has no value to plot: the graph would poll
+      // an instance that does not exist.
+      ui.Enable(seams_.startGraph && NodeCanBeGraphed());
       return;
     case cmToolsGraphSelectInstance:
-      ui.Enable(seams_.startGraph && seams_.selectTableInstances);
+      ui.Enable(seams_.startGraph && seams_.selectTableInstances && NodeCanBeGraphed());
       return;
     case cmToolsGraphPromptForInstance:
-      ui.Enable(seams_.startGraph && seams_.promptInstance);
+      ui.Enable(seams_.startGraph && seams_.promptInstance && NodeCanBeGraphed());
       return;
     case cmPropertiesPreferences:
       ui.Enable(static_cast<bool>(seams_.showPreferences));

@@ -256,13 +256,19 @@ TArborOperations TZormVT32::NodeOperations() const {
                                        static_cast<int>(MainFormAgentProfile_->dwFSnmpProtocolVersion));
 }
 
+bool TZormVT32::NodeCanBeGraphed() const {
+  hVltNode node = MibNodeRClick_.empty() ? nullptr : FindMibNodeForOidText(MibNodeRClick_);
+  const TArborNodeKinds kinds = CheckIfTableOrTableEntry(node);
+  return (kinds.leaf || kinds.inTable) && !kinds.table && !kinds.entry;
+}
+
 void TZormVT32::PopupMenuMibNodePopup() {
   if (!PopupMenuMibNode) return;
   hVltNode node = MibNodeRClick_.empty() ? nullptr : FindMibNodeForOidText(MibNodeRClick_);
   const TArborNodeKinds kinds = CheckIfTableOrTableEntry(node);
   const bool tabular = kinds.table || kinds.entry || kinds.inTable;
   const TArborOperations ops = NodeOperations();
-  const bool graph = (kinds.leaf || kinds.inTable) && !kinds.table && !kinds.entry;
+  const bool graph = NodeCanBeGraphed();
   for (QAction *a : PopupMenuMibNode->actions()) {
     switch (ActionCommand(a)) {
       case cmSnmpGet1:

@@ -77,6 +77,42 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   EXPECT_TRUE(w.KindWindows(wlGraph).empty());
 }
 
+// The tree's graph commands offer only a node with a value: a scalar or a
+// column. A table, its row and a group have none (a graph of the table
+// polled an instance of its first column that does not exist), while the
+// tool bar's empty graph opens on any node.
+TEST(MainWindowGraphTest, GraphCommandsAreOfferedForObjectsWithAValueOnly) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly(kSnmpV2Mib);
+  TZormVT32 &w = v.Window();
+  auto enabled = [&](int id) {
+    w.Commands().Update();
+    const std::vector<QAction *> actions = w.Commands().Actions(id);
+    return !actions.empty() && actions.front()->isEnabled();
+  };
+  struct Case {
+    const char *node;
+    bool graph;
+  };
+  for (const Case &c : {Case{"1.3.6.1.2.1.1.3", true},      // sysUpTime
+                        Case{"1.3.6.1.2.1.1.9.1.3", true},  // sysORDescr
+                        Case{"1.3.6.1.2.1.1.9", false},     // sysORTable
+                        Case{"1.3.6.1.2.1.1.9.1", false},   // sysOREntry
+                        Case{"1.3.6.1.2.1.1", false},       // system
+                        Case{"", false}}) {
+    SCOPED_TRACE(c.node);
+    w.SetMibNodeRClick(c.node);
+    for (int id : {cmToolsGraphPopupMenu1, cmToolsGraphPopupMenu2, cmToolsGraphSelectInstance})
+      EXPECT_EQ(enabled(id), c.graph) << id;
+    EXPECT_TRUE(enabled(cmToolsGraph));
+  }
+  w.SetMibNodeRClick("1.3.6.1.2.1.1.9");
+  w.Commands().Update();
+  EXPECT_FALSE(w.Commands().Execute(cmToolsGraphPopupMenu1));
+  EXPECT_TRUE(w.KindWindows(wlGraph).empty());
+}
+
 // "Performance &Graph" opens an empty graph window for the window's agent,
 // a node chosen or not. "New Graph" with the object typed as a name
 // (sysUpTime, instance 0) names and types the series and polls sysUpTime.0;

@@ -612,6 +612,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The single operations the tree's chosen node allows in this state and
   // with the agent profile's version.
   [[nodiscard]] TArborOperations NodeOperations() const;
+  // Whether the graph commands can plot the tree's chosen node: an object
+  // with a value (a scalar or a column), not a table, a row or a group.
+  [[nodiscard]] bool NodeCanBeGraphed() const;
   void RunNotImplemented();
   [[nodiscard]] TRichFont RoleFont(TQueryResultsColorsItems role) const;
   // Bold in the window-text colour: the headlines of the query results.
