@@ -500,9 +500,13 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       ui.Enable(!sRichPropertiesText_.empty());
       return;
     case cmSnmpSet:
-    case cmSnmpActionSet:
       ui.Enable(view && view->operations && seams_.openSet && !MibNodeRClick_.empty() &&
-                (id == cmSnmpActionSet || NodeOperations().set));
+                NodeOperations().set);
+      return;
+    case cmSnmpActionSet:
+      // The Set window has its own agent box and OID: it opens before the
+      // agent is contacted and without a chosen node.
+      ui.Enable(static_cast<bool>(seams_.openSet));
       return;
     case cmSnmpGetSelectInstance:
     case cmSnmpGetNextSelectInstance:

@@ -516,7 +516,7 @@ void CopyWithAddress(TAgentProfile &copy, const TAgentProfile &profile, const QC
 }  // namespace
 
 void TZormVT32::SnmpSetExecute() {
-  if (MibNodeRClick_.empty() || !seams_.openSet) return;
+  if (!seams_.openSet) return;
   // A columnar object, an entry or a table is set at one of its instances:
   // the table-instance window picks it, and the Set window is given it. A
   // scalar's instance is the Set window's own.

@@ -170,6 +170,34 @@ TEST(MainWindowMibTest, SetOnATableObjectIsGivenTheChosenInstance) {
                                               "1.3.6.1.2.1.1.4 @"}));
 }
 
+// The Set window has its agent box and OID of its own: "&Set Window..."
+// and its tool button open it before any agent was contacted and with no
+// node chosen, while the tree's Set needs a contacted agent.
+TEST(MainWindowMibTest, TheSetWindowOpensBeforeAContact) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly(kSnmpV2Mib);
+  TZormVT32 &w = v.Window();
+  ASSERT_EQ(w.VantageState(), VTS_NOT_CONTACTED);
+  std::vector<std::string> opened;
+  w.Seams().openSet = [&](const std::string &node, const TAgentProfile &, const std::string &instance) {
+    opened.push_back(node + " @" + instance);
+  };
+  auto enabled = [&](int id) {
+    w.Commands().Update();
+    const std::vector<QAction *> actions = w.Commands().Actions(id);
+    return !actions.empty() && actions.front()->isEnabled();
+  };
+  for (const char *node : {"", "1.3.6.1.2.1.1.4"}) {
+    SCOPED_TRACE(node);
+    w.SetMibNodeRClick(node);
+    EXPECT_TRUE(enabled(cmSnmpActionSet));
+    EXPECT_FALSE(enabled(cmSnmpSet));
+    EXPECT_TRUE(w.Commands().Execute(cmSnmpActionSet));
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{" @", "1.3.6.1.2.1.1.4 @"}));
+}
+
 // The real table-index window reads sysORTable from snmpd; the rows picked
 // there each become a binding.
 TEST(MainWindowMibTest, SelectInstanceReadsTheTableFromTheAgent) {
