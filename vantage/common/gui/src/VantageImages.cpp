@@ -202,8 +202,10 @@ const std::vector<ListSpec> &Lists() {
       {"TABLE_IMAGE_LIST_MODERN",
        {"refresh", "stop", "table", "arrow-up", "arrow-down", "new", "delete", "pencil", "save", "print",
         "chart", "copy"}},
+      // The SNMPv3 users windows: 0 a user (the rows), 1 properties, 2 delete,
+      // 3 new.
       {"USERS_IMAGE_LIST_MODERN",
-       {"users", "key", "lock", "lock-open", "delete", "new", "pencil", "refresh"}},
+       {"users", "properties", "delete", "new", "key", "lock", "lock-open", "refresh"}},
       {"PROTOCOL_IMAGE_LIST",
        {"computer", "agent", "envelope", "lock", "certificate", "wave", "bell", "server"}},
       // Status marks: incompatible, error, no bindings, success.

@@ -23,6 +23,7 @@
 #include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "kxqt/ImageList.h"
 #include "kxqt/StatusPanels.h"
 #include "mibnode/SnmpValueToText.h"
 #include "query/SnmpQuery.h"
@@ -32,6 +33,7 @@
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
+#include "securitygui/UsmUsersDialog.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
@@ -188,7 +190,7 @@ TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std
   add("Change Authentication Password...", &TFormRemoteUsmUsers::ActionSetAuthPasswordExecute);
   add("Change Privacy Password...", &TFormRemoteUsmUsers::ActionSetPrivPasswordExecute);
   PopupMenu_->addSeparator();
-  add("Delete User", &TFormRemoteUsmUsers::ActionDeleteUserExecute)->setIcon(QIcon::fromTheme("edit-delete"));
+  add("Delete User", &TFormRemoteUsmUsers::ActionDeleteUserExecute)->setIcon(UsersImages().Icon(uiDelete));
   ListViewAgentUsers_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListViewAgentUsers_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { PopupMenu_->popup(ListViewAgentUsers_->viewport()->mapToGlobal(p)); });

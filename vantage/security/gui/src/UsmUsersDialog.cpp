@@ -18,13 +18,16 @@
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
+#include "kxqt/ImageList.h"
 #include "security/UsmSecurityRules.h"
 #include "security/UsmUser.h"
 #include "securitygui/SnmpSecurityPreferencesDlg.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -72,6 +75,16 @@ class NameEditDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+const kx::qt::ImageList &UsersImages() {
+  static const kx::qt::ImageList images = [] {
+    RegisterVantageImages();
+    kx::qt::ImageList list;
+    (void)LoadImageListFromResource(list, "USERS_IMAGE_LIST_MODERN", 0x008080);
+    return list;
+  }();
+  return images;
+}
+
 TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(std::make_unique<TUsmUser>()) {
   setObjectName("TFormUsmUsersDlg");
   setWindowTitle(kCaption);
@@ -96,9 +109,9 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
   ActionUpdateUsers = action("Update", nullptr);
   ActionUpdateUsers->setShortcut(Qt::Key_F5);
   addAction(ActionUpdateUsers);
-  ActionNewUser->setIcon(QIcon::fromTheme("document-new"));
-  ActionProperties->setIcon(QIcon::fromTheme("document-properties"));
-  ActionDeleteUser->setIcon(QIcon::fromTheme("edit-delete"));
+  ActionNewUser->setIcon(UsersImages().Icon(uiNew));
+  ActionProperties->setIcon(UsersImages().Icon(uiProperties));
+  ActionDeleteUser->setIcon(UsersImages().Icon(uiDelete));
   ToolBarActions_->addAction(ActionNewUser);
   ToolBarActions_->addSeparator();
   ToolBarActions_->addAction(ActionProperties);
@@ -124,6 +137,10 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
     if (i < 0) return {};
     const TUsmUserRow &r = model_.Rows()[static_cast<size_t>(i)];
     return QString::fromStdString(column == 0 ? r.name : column == 1 ? r.securityName : r.levelText);
+  });
+  ListViewUsers_->Model().SetImageList(&UsersImages());
+  ListViewUsers_->Model().SetImageCallback([this](int row) {
+    return GetAbsoluteItemIndexFromItemIndependentAndSafe(row) < 0 ? -1 : static_cast<int>(uiUser);
   });
   ListViewUsers_->Model().SetEditCallback([this](int row, int, const QString &text) {
     CaptionEdited(row, text.toStdString());

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "dialog_driver.h"
+#include "kxqt/ImageList.h"
 #include "kxqt/KeyLocks.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
@@ -34,6 +36,7 @@
 #include "security/TlsPublicKeysDatabase.h"
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
+#include "securitygui/RemoteUsmUsersWindow.h"
 #include "securitygui/SecurityWindowsInstall.h"
 #include "securitygui/SessionSecurityPages.h"
 #include "securitygui/SnmpSecurityPreferencesDlg.h"
@@ -374,6 +377,48 @@ TEST_F(SecurityWindowsTest, UsersDialogListsSelectsAndDeletes) {
   Answer(&message, kx::qt::IDOK);
   dialog.Select();
   EXPECT_NE(message.find("No USM User Profile selected!"), std::string::npos);
+}
+
+// The users dialog's commands and rows show the users pictures: a user on
+// every row, and the properties, delete and new pictures on their commands,
+// tool bar and pop-up menu alike.
+TEST_F(SecurityWindowsTest, UsersDialogRowsAndCommandsShowTheUsersPictures) {
+  WriteUser("alpha", "alice", 1, 0);
+  TFormUsmUsersDlg dialog;
+  dialog.show();
+  const kx::qt::ImageList &images = UsersImages();
+  ASSERT_GT(images.Count(), 3);
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  auto &model = dialog.ListViewUsers()->Model();
+  ASSERT_EQ(model.RowCount(), 1);
+  const QVariant row = model.data(model.index(0, 0), Qt::DecorationRole);
+  ASSERT_TRUE(row.canConvert<QPixmap>());
+  EXPECT_EQ(row.value<QPixmap>().toImage(), images.Pixmap(uiUser).toImage());
+  const std::pair<const char *, TUsersImage> cases[] = {
+      {"New User Profile", uiNew},
+      {"Properties", uiProperties},
+      {"Delete User Profile", uiDelete},
+  };
+  for (const auto &[caption, image] : cases) {
+    SCOPED_TRACE(caption);
+    QAction *action = nullptr;
+    for (QAction *a : dialog.PopupMenuUsers()->actions())
+      if (a->text() == caption) action = a;
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(picture(action->icon()), picture(images.Icon(image)));
+  }
+  // The agent's users window deletes with the same picture.
+  TAgentProfile ap;
+  ap.sFAgentAddress = "127.0.0.1";
+  TFormRemoteUsmUsers remote(ap, "127.0.0.1");
+  QAction *remove = nullptr;
+  for (QAction *a : remote.PopupMenu()->actions())
+    if (a->text() == "Delete User") remove = a;
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(picture(remove->icon()), picture(images.Icon(uiDelete)));
+  // The pictures differ from each other.
+  EXPECT_NE(picture(images.Icon(uiNew)), picture(images.Icon(uiDelete)));
+  EXPECT_NE(picture(images.Icon(uiProperties)), picture(images.Icon(uiDelete)));
 }
 
 TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollowIt) {

@@ -16,6 +16,13 @@ class TButtonedEdit;
 class TKxListView;
 class TLiveSearch;
 class TUsmUser;
+namespace kx::qt {
+class ImageList;
+}
+
+// The SNMPv3 users windows' pictures ("USERS_IMAGE_LIST_MODERN").
+enum TUsersImage : int { uiUser = 0, uiProperties = 1, uiDelete = 2, uiNew = 3 };
+[[nodiscard]] const kx::qt::ImageList &UsersImages();
 
 class TFormUsmUsersDlg : public QDialog {
  public:
