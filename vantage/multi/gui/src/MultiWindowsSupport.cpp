@@ -2,8 +2,11 @@
 #include "multigui/MultiWindowsSupport.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
+#include "common/MibNodeHelpers.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "query/AgentProfile.h"
@@ -69,6 +72,32 @@ bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QStri
   const bool instance = !trapDialog && !dialog.sIndex.empty();
   *chosen = QString::fromStdString(dialog.sOid + (instance ? "." + dialog.sIndex : std::string()));
   return true;
+}
+
+QIcon BindingRowIcon(const smiOID &oid, bool error) {
+  // The binding lists' images: 13, 12 (the error mark) and 22 are the
+  // overlays 1 to 3.
+  static const kx::qt::ImageList images = [] {
+    RegisterVantageImages();
+    kx::qt::ImageList list;
+    (void)LoadImageListFromResource(list, "MIB_IMAGE_LIST_MODERN", 0x008080);
+    list.SetOverlayImage(13, 1);
+    list.SetOverlayImage(12, 2);
+    list.SetOverlayImage(22, 3);
+    return list;
+  }();
+  const hVltNode node = FindNearestMibNode(oid);
+  if (!node) return {};
+  TMibNodeDisplayInfo info;
+  info.image = -1;
+  GetMibNodeDisplayInfo(node, &info);
+  if (info.image < 0 || info.image >= images.Count()) return {};
+  QPixmap picture = images.Pixmap(info.image);
+  if (error) {
+    QPainter painter(&picture);
+    images.DrawOverlay(painter, 2, QPoint(0, 0));
+  }
+  return QIcon(picture);
 }
 
 QToolButton *SharedImageButton(QWidget *parent, const QString &hint, TSharedImages list, int image) {

@@ -399,7 +399,9 @@ void TFormSnmpMultiQuery::Refresh() {
     auto *item = new QTreeWidgetItem(
         ListViewBindings,
         {QString::fromStdString(name), QString::fromStdString(syntax), QString::fromStdString(value)});
-    if (m.IsErrorRow(row))
+    const bool error = m.IsErrorRow(row);
+    item->setIcon(0, BindingRowIcon(b.Oid(), error));
+    if (error)
       for (int c = 0; c < 3; ++c) item->setForeground(c, Qt::red);
     ++row;
   }

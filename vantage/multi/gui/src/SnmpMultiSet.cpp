@@ -120,6 +120,7 @@ void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bin
     const smiUINT32 s = b->FValue().syntax;
     const bool marked = (s >= SNMP_SYNTAX_NOSUCHOBJECT && s <= SNMP_SYNTAX_ENDOFMIBVIEW) ||
                         (sent && op.nErrorStatus != 0 && op.nErrorIndex >= 0 && position >= op.nErrorIndex);
+    item->setIcon(0, BindingRowIcon(b->FOid(), marked));
     if (marked)
       for (int c = 0; c < 3; ++c) item->setForeground(c, Qt::red);
   }

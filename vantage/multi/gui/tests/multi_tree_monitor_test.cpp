@@ -40,7 +40,9 @@
 #include "query_fixture.h"
 #include "quill/quill.h"
 #include "testsupport/run_program.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/MibTreeDrag.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -224,6 +226,55 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheBindingsWindow) {
   EXPECT_FALSE(enter.isAccepted());
   window->Model().MarkModified(false);
   window->close();
+}
+
+// The binding rows of both windows show the MIB tree picture of their node
+// (a scalar's leaf, a column's column picture), and an erroneous row the
+// error mark over it.
+TEST_F(MultiTreeMonitorTest, BindingRowsShowTheirNodesPictures) {
+  RegisterVantageImages();
+  kx::qt::ImageList mib;
+  ASSERT_TRUE(LoadImageListFromResource(mib, "MIB_IMAGE_LIST_MODERN", 0x008080));
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  const QImage leaf = mib.Pixmap(4).toImage(), column = mib.Pixmap(20).toImage();
+
+  auto *query = new TFormSnmpMultiQuery();
+  query->Model().ap.sFAgentAddress = "127.0.0.1";
+  query->Model().AddInitialObject("1.3.6.1.2.1.1.4", "0");
+  query->Model().AddInitialObject("1.3.6.1.2.1.1.9.1.3", "1");
+  query->show();
+  query->Refresh();
+  ASSERT_EQ(query->ListViewBindings->topLevelItemCount(), 2);
+  EXPECT_EQ(picture(query->ListViewBindings->topLevelItem(0)->icon(0)), leaf);
+  EXPECT_EQ(picture(query->ListViewBindings->topLevelItem(1)->icon(0)), column);
+  query->Model().MarkModified(false);
+  query->close();
+
+  auto *operations = new TFormSnmpMultiSet();
+  operations->ap.sFAgentAddress = "127.0.0.1";
+  operations->show();
+  auto op = std::make_unique<TSnmpMultiSetDescriptor>();
+  op->nSetOperation = SMSO_OPERATION_SET;
+  for (smiUINT32 leafArc : {4u, 5u}) {
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, leafArc, 0};
+    smiOID oid{9, arcs};
+    smiVALUE value{};
+    value.syntax = SNMP_SYNTAX_INT;
+    op->AddBinding(oid, value, true);
+  }
+  op->nErrorStatus = 7;
+  op->nErrorIndex = 2;
+  op->nSetStatus = SMSS_SET_FINISHED_ERROR;
+  operations->SetsList.push_back(std::move(op));
+  operations->RefreshOperationsList();
+  operations->SelectIndex(0);
+  ASSERT_EQ(operations->ListViewBindings->topLevelItemCount(), 2);
+  EXPECT_EQ(picture(operations->ListViewBindings->topLevelItem(0)->icon(0)), leaf);
+  const QImage marked = picture(operations->ListViewBindings->topLevelItem(1)->icon(0));
+  EXPECT_FALSE(marked.isNull());
+  EXPECT_NE(marked, leaf);
+  operations->SetModified(false);
+  operations->close();
 }
 
 TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheSelectedOperation) {

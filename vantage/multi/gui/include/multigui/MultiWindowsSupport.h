@@ -3,12 +3,14 @@
 // selection dialog, and the tool-bar buttons of every Vantage window.
 #pragma once
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "conduit/conduit.h"
 #include "kxqt/StatusPanels.h"
 #include "kxqt/TaskDialog.h"
 #include "querygui/SecureBar.h"
@@ -55,6 +57,11 @@ enum class TSharedImages { Actions, Buttons };
 QToolButton *SharedImageButton(QWidget *parent, const QString &hint, TSharedImages list, int image);
 // Pictures of the shared button images these windows use.
 inline constexpr int kButtonGotoMain = 7, kButtonTrapParameters = 12;
+
+// The picture of a binding row: the MIB tree picture of the nearest node
+// the loaded modules know for the OID (none without one), with the error
+// mark over it for an erroneous row.
+QIcon BindingRowIcon(const smiOID &oid, bool error);
 
 // A status bar whose first panel is the status light and whose panel
 // securityPanel is the protocol and security indicator.
