@@ -25,6 +25,7 @@
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
@@ -95,6 +96,7 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
   top->setContentsMargins(4, 4, 4, 0);
   ToolBarActions_ = new QToolBar(this);
   ToolBarActions_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ToolBarActions_->setIconSize(QSize(ScaleForDpi(16), ScaleForDpi(16)));
   auto action = [this](const char *caption, const char *hint) {
     auto *a = new QAction(caption, this);
     if (hint) a->setToolTip(hint);
@@ -121,7 +123,10 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
   PanelSearchStatus_ = new QLabel(this);
   SearchEdit_ = new TButtonedEdit(this);
   SearchEdit_->setPlaceholderText("Search");
-  SearchEdit_->setFixedWidth(180);
+  // The search box gives up width before the tool bar hides a command
+  // behind its extension button.
+  SearchEdit_->setMinimumWidth(121);
+  SearchEdit_->setMaximumWidth(180);
   top->addWidget(PanelSearchStatus_);
   top->addWidget(SearchEdit_);
   outer->addLayout(top);
