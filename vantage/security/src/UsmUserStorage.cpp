@@ -22,9 +22,6 @@ namespace {
 std::u16string ToU16(const std::string &text) {
   return kx::Utf8ToUtf16(text);
 }
-std::string N(const std::u16string &text) {
-  return kx::Utf16ToUtf8(text);
-}
 
 constexpr int kMaxStoredOctets = 2048;
 

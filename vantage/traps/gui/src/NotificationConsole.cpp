@@ -706,8 +706,8 @@ void TNotificationConsole::UpdateStatusBar() {
   statusIcons_[1]->setPixmap(p.protocol.Pixmap(4));
   statusPanels_[1]->setText(QString::number(d->m_nSumAll));
   // Versions by the protocol pictures, kinds by the PDU pictures.
-  const int versions[] = {d->m_nSumSnmpV1, d->m_nSumSnmpV2c, d->m_nSumSnmpV3};
-  const int kinds[] = {d->m_nSumTrapsV1, d->m_nSumTrapsV2, d->m_nSumInforms};
+  const int64_t versions[] = {d->m_nSumSnmpV1, d->m_nSumSnmpV2c, d->m_nSumSnmpV3};
+  const int64_t kinds[] = {d->m_nSumTrapsV1, d->m_nSumTrapsV2, d->m_nSumInforms};
   const int kindPictures[] = {aiPduTrapV1, aiPduTrapV2, aiPduInform};
   for (size_t k = 0; k < 3; ++k) {
     countIcons_[0][k]->setPixmap(p.protocol.Pixmap(static_cast<int>(k)));
