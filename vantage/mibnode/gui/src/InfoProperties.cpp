@@ -174,12 +174,9 @@ void TFormInfoProperties::BuildWindow() {
   connect(setDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
   connect(factory, &QPushButton::clicked, this, [this] { ButtonFactoryClick(); });
   connect(browse, &QPushButton::clicked, this, [this] { ButtonBrowseLogFileClick(); });
-  connect(ListViewOidSets, &QTreeWidget::currentItemChanged, this, [this] {
-    const bool selected = Selected() >= 0;
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{ButtonEdit, ButtonDelete, SpeedButtonMoveUp, SpeedButtonMoveDown})
-      w->setEnabled(selected);
-  });
+  connect(ListViewOidSets, &QTreeWidget::currentItemChanged, this, [this] { UpdateEntryButtons(); });
+  connect(ListViewOidSets, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateEntryButtons(); });
+  UpdateEntryButtons();
   const auto ini = TRegistryIniFile::VantageSettings();
   resize(std::max(300, static_cast<int>(ini.ReadInteger(kInfoPropertiesLayout, "Width", 620))),
          std::max(200, static_cast<int>(ini.ReadInteger(kInfoPropertiesLayout, "Height", 420))));
@@ -199,9 +196,19 @@ void TFormInfoProperties::SetLogFileName(const std::string &name) {
   LogFileEdit->setText(QString::fromStdString(name));
 }
 
+// The entry the commands act on: the current row only when it is selected.
+// Focusing the list makes its first row current without selecting it, and
+// Delete must not then remove an entry the user never picked.
 int TFormInfoProperties::Selected() const {
-  const QTreeWidgetItem *item = ListViewOidSets->currentItem();
-  return item ? ListViewOidSets->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+  QTreeWidgetItem *item = ListViewOidSets->currentItem();
+  return item && item->isSelected() ? ListViewOidSets->indexOfTopLevelItem(item) : -1;
+}
+
+void TFormInfoProperties::UpdateEntryButtons() {
+  const bool selected = Selected() >= 0;
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{ButtonEdit, ButtonDelete, SpeedButtonMoveUp, SpeedButtonMoveDown})
+    w->setEnabled(selected);
 }
 
 void TFormInfoProperties::Select(int row) {

@@ -355,6 +355,48 @@ TEST_F(InfoDialogs, PropertiesDialogEditsTheSet) {
   EXPECT_FALSE(d.isVisible());
 }
 
+// Edit, Delete and the two move buttons act on the selected entry: with none
+// selected they are off and do nothing, even when the list has a current row
+// that is not selected (focusing the list gives it one), and the entry that
+// is selected turns them on.
+TEST_F(InfoDialogs, PropertiesDialogEntryCommandsNeedASelectedEntry) {
+  TQueryEntryList factory;
+  ASSERT_TRUE(AddStandardQueryEntries(factory));
+  TFormInfoProperties d;
+  d.SetQueryList(factory);
+  ClearQueryEntryList(factory);
+  d.show();
+  QTreeWidget *list = d.List();
+  ASSERT_EQ(list->topLevelItemCount(), 6);
+  QWidget *edit = nullptr, *remove = nullptr;
+  for (QPushButton *b : d.findChildren<QPushButton *>()) {
+    if (b->text() == "&Edit...") edit = b;
+    if (b->text() == "&Delete") remove = b;
+  }
+  const QList<QToolButton *> moves = d.findChildren<QToolButton *>();
+  ASSERT_TRUE(edit && remove);
+  ASSERT_EQ(moves.size(), 2);
+  const std::vector<QWidget *> commands = {edit, remove, moves[0], moves[1]};
+  auto enabled = [&] {
+    std::vector<bool> out;
+    for (QWidget *w : commands) out.push_back(w->isEnabled());
+    return out;
+  };
+  const std::vector<bool> off(4, false), on(4, true);
+  EXPECT_EQ(enabled(), off);
+  // A current row without a selection, as the list's focus makes it.
+  list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  EXPECT_EQ(enabled(), off);
+  d.ButtonDeleteClick();
+  d.MoveDownClick();
+  EXPECT_EQ(d.Model().Count(), 6);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "system");
+  list->setCurrentItem(list->topLevelItem(1));
+  EXPECT_EQ(enabled(), on);
+  list->clearSelection();
+  EXPECT_EQ(enabled(), off);
+}
+
 // Dragging an entry inside the list moves it above or below the target, as
 // the half of the target under the mouse says; a drop where it stands
 // changes nothing.

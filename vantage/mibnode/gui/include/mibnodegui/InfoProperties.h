@@ -73,6 +73,7 @@ class TFormInfoProperties : public QDialog {
   void MarkModified();
   void Select(int row);
   [[nodiscard]] int Selected() const;
+  void UpdateEntryButtons();
   void Message(const std::string &text, bool error);
   void ReportOidTextError(const std::string &start, const std::string &range);
   // Dragging an entry inside the list: the press remembers the source, a
