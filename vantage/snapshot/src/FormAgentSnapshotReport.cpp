@@ -98,11 +98,11 @@ void TFormAgentSnapshotReport::FillList() {
     std::function<QString(const TComparisonReport &)> value;
   };
   const Row rows[] = {
-      {"Agent", 0, [](const TComparisonReport &r) { return QString::fromStdString(r.sAgentName); }},
-      {"File", 0, [](const TComparisonReport &r) { return QString::fromStdString(r.sFileName); }},
-      {"Start snapshot", 0, [](const TComparisonReport &r) { return TimeText(r.nStartTime); }},
-      {"End snapshot", 0, [](const TComparisonReport &r) { return TimeText(r.nEndTime); }},
-      {"Objects", 0, [](const TComparisonReport &r) { return QString::number(r.nAll); }},
+      {"Agent", 6, [](const TComparisonReport &r) { return QString::fromStdString(r.sAgentName); }},
+      {"File", 7, [](const TComparisonReport &r) { return QString::fromStdString(r.sFileName); }},
+      {"Start snapshot", 8, [](const TComparisonReport &r) { return TimeText(r.nStartTime); }},
+      {"End snapshot", 8, [](const TComparisonReport &r) { return TimeText(r.nEndTime); }},
+      {"Objects", 9, [](const TComparisonReport &r) { return QString::number(r.nAll); }},
       {"Matches", 1, [](const TComparisonReport &r) { return QString::number(r.nMatches); }},
       {"Mismatches", 2, [](const TComparisonReport &r) { return QString::number(r.nMismatches); }},
       {"Syntax mismatches", 5,

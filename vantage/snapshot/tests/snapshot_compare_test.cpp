@@ -497,6 +497,27 @@ TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
   EXPECT_NE(info.find("1191 x 842 pts (A3)"), std::string::npos) << info;
 }
 
+// Each row of the report has its own picture, the two snapshot times share
+// one; no row shows the blank picture of a row without a compare state.
+TEST_F(SnapshotCompareTest, ReportRowsHaveTheirOwnPictures) {
+  TFormAgentSnapshotReport report;
+  report.show();
+  QTreeWidget *list = report.ListViewReport();
+  ASSERT_EQ(list->topLevelItemCount(), 9);
+  auto picture = [&](int row) { return list->topLevelItem(row)->icon(0).pixmap(16, 16).toImage(); };
+  const QImage start = picture(2);
+  EXPECT_EQ(picture(3), start) << "End snapshot";
+  std::vector<int> own = {0, 1, 2, 4, 5, 6, 7, 8};
+  for (size_t i = 0; i < own.size(); ++i) {
+    const QString caption = list->topLevelItem(own[i])->text(0);
+    EXPECT_FALSE(picture(own[i]).isNull()) << caption.toStdString();
+    for (size_t j = i + 1; j < own.size(); ++j)
+      EXPECT_NE(picture(own[i]), picture(own[j]))
+          << caption.toStdString() << " / " << list->topLevelItem(own[j])->text(0).toStdString();
+  }
+  report.hide();
+}
+
 // The report comes back where it was left, at the size it had: its layout
 // holds the position beside the size.
 TEST_F(SnapshotCompareTest, TheReportKeepsItsPlaceAndSize) {

@@ -215,8 +215,11 @@ const std::vector<ListSpec> &Lists() {
        {"hourglass", "overlay-pending", "hourglass", "overlay-pending", "hourglass", "overlay-pending"},
        false,
        {"hourglass", "overlay-pending", "hourglass"}},
+      // 6 to 9 are the comparison report's own rows: agent, file, snapshot
+      // time and object count.
       {"MIB_COMPARE_TYPE_IMAGE_LIST_MODERN",
-       {"empty", "equal", "not-equal", "left-only", "right-only", "syntax-differs"},
+       {"empty", "equal", "not-equal", "left-only", "right-only", "syntax-differs", "computer",
+        "computer-file", "clock", "leaf"},
        true},
       {"MIB_COMPARE_IMAGE_LIST_MODERN",
        {"folder", "folder-open", "leaf", "equal", "not-equal", "left-only", "right-only", "syntax-differs"}},
