@@ -13,7 +13,6 @@
 #include "screens/Gallery.h"
 #include "snmpvalues/TimeStamps.h"
 #include "traps/NotifyFiles.h"
-#include "traps/NotifyReport.h"
 #include "trapsgui/NotificationConsole.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/FormGeneralReport.h"
@@ -139,12 +138,8 @@ KX_SCREEN(TNotificationConsole_StatusReport, 520, 600) {
   // The report holds copies of the console's texts; the console goes with
   // this function, before the settings it writes on closing are gone.
   const std::unique_ptr<TNotificationConsole> console = Console();
-  auto report = std::make_unique<TFormGeneralReport>();
-  report->setWindowTitle("SNMP Dinvale Console Status Report");
-  for (const TNotifyReportRow &row : NotifyReportRows(console->Core(), 0))
-    report->AddItem(QString::fromStdString(row.name), QString::fromStdString(row.value), QString());
-  report->ListViewReport()->setColumnWidth(0, 170);
-  report->ListViewReport()->setColumnWidth(1, 200);
+  std::unique_ptr<TFormGeneralReport> report = console->CreateStatusReport();
+  report->setParent(nullptr, Qt::Dialog);
   return report;
 }
 

@@ -1160,15 +1160,20 @@ void TNotificationConsole::ShowProperties() {
   if (dialog.exec() == QDialog::Accepted) ApplyProperties(dialog.bFDisplayDetailsPanel, dialog.shown);
 }
 
-void TNotificationConsole::ShowReport() {
-  TFormGeneralReport report(this);
-  report.setWindowTitle("SNMP Dinvale Console Status Report");
+std::unique_ptr<TFormGeneralReport> TNotificationConsole::CreateStatusReport() {
+  auto report = std::make_unique<TFormGeneralReport>(this);
+  report->setWindowTitle("SNMP Dinvale Console Status Report");
   for (const TNotifyReportRow &row : NotifyReportRows(*core_, SelectedTab()))
-    report.AddItem(Q(row.name), Q(row.value), QString(),
-                   row.protocolImage ? &Pictures().protocol : &Pictures().actions, row.image);
-  report.ListViewReport()->setColumnWidth(0, 170);
-  report.ListViewReport()->setColumnWidth(1, 200);
-  report.exec();
+    report->AddItem(Q(row.name), Q(row.value), QString(),
+                    row.protocolImage ? &Pictures().protocol : &Pictures().actions, row.image);
+  report->ListViewReport()->setColumnWidth(0, 170);
+  report->ListViewReport()->setColumnWidth(1, 200);
+  return report;
+}
+
+void TNotificationConsole::ShowReport() {
+  const std::unique_ptr<TFormGeneralReport> report = CreateStatusReport();
+  report->exec();
 }
 
 void TNotificationConsole::showEvent(QShowEvent *event) {

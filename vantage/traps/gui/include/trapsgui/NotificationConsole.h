@@ -30,6 +30,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TButtonedEdit;
+class TFormGeneralReport;
 class TKxListView;
 class TLiveSearch;
 
@@ -115,6 +116,8 @@ class TNotificationConsole : public QWidget {
   void ApplyProperties(bool detailsPanel, const std::array<bool, kNotifyColumnCount> &shown);
   void ShowProperties();
   void ShowReport();
+  // The status report of the selected tab, filled and not yet shown.
+  [[nodiscard]] std::unique_ptr<TFormGeneralReport> CreateStatusReport();
   // The 500 ms refresh and the 1 s beeper, also called by tests.
   void UpdateTimerTick();
   void RebuildDetails();
