@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -200,6 +203,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   ListViewBindingsResponses->setAlternatingRowColors(true);
   split->setSizes({260, 600});
   StatusBar1 = new TToolStatusBar(this, {56, 93, 110, 150, 150, -1}, 2);
+  for (int panel : {3, 4})
+    StatusBar1->SetPanelDrawer(panel,
+                               [this, panel](QPainter &p, const QRect &r) { DrawCountsPanel(panel, p, r); });
   layout->addLayout(bar);
   layout->addWidget(split, 1);
   layout->addWidget(StatusBar1);
@@ -547,30 +553,111 @@ void TFormSnmpMultiSet::RefreshOperationsList() {
   }
   filling_ = false;
   for (size_t i = 0; i < SetsList.size(); ++i) RefreshOperationRow(static_cast<int>(i));
-  SetCountsPanel(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(disabled));
-  SetCountsPanel(4, QString("OK: %1  Failed: %2  No bindings: %3  Incompatible: %4")
-                        .arg(ok)
-                        .arg(failed)
-                        .arg(noBindings)
-                        .arg(incompatible));
+  SetCountsPanel(3, {{Qt::Checked, enabled}, {Qt::Unchecked, disabled}});
+  SetCountsPanel(4, {{kOperationMarkSuccess, ok},
+                     {kOperationMarkError, failed},
+                     {kOperationMarkNoBindings, noBindings},
+                     {kOperationMarkIncompatible, incompatible}});
   ShowOperationBindings(SelectedIndex());
   UpdateErrorButtons();
   setWindowTitle(Caption());
   StatusBar1->update();
 }
 
-// A counts panel is as wide as its text (never below its design width), so
-// that every figure stays readable.
-void TFormSnmpMultiSet::SetCountsPanel(int panel, const QString &text) {
-  StatusBar1->SetPanelText(panel, text);
-  const int wanted = StatusBar1->fontMetrics().horizontalAdvance(text) + 16;
-  StatusBar1->SetPanelWidth(panel, std::max(150, wanted));
+namespace {
+
+// The layout of a counts panel: a picture, a small gap and the figure, a
+// wider space before the next picture, a margin at both ends.
+constexpr int kCountPicture = 16;
+constexpr int kCountGap = 3;
+constexpr int kCountSpacing = 8;
+constexpr int kCountMargin = 4;
+
+// What stands for a status mark where its picture cannot be drawn (the
+// mark list did not load), so that the figure still says what it counts.
+QString CountWord(int mark) {
+  switch (mark) {
+    case kOperationMarkSuccess:
+      return "OK:";
+    case kOperationMarkError:
+      return "Failed:";
+    case kOperationMarkNoBindings:
+      return "No bindings:";
+    default:
+      return "Incompatible:";
+  }
+}
+
+}  // namespace
+
+int TFormSnmpMultiSet::CountWidth(int panel, const TOperationCount &count) const {
+  const QFontMetrics metrics = StatusBar1->fontMetrics();
+  const bool picture = panel == 3 || count.picture < Pictures().marks.Count();
+  const int lead = picture ? kCountPicture : metrics.horizontalAdvance(CountWord(count.picture));
+  return lead + kCountGap + metrics.horizontalAdvance(QString::number(count.count));
+}
+
+// A counts panel is as wide as its pictures and figures, so that every
+// figure stays readable.
+void TFormSnmpMultiSet::SetCountsPanel(int panel, std::vector<TOperationCount> counts) {
+  std::vector<TOperationCount> &kept = counts_[static_cast<size_t>(panel == 4 ? 1 : 0)];
+  kept = std::move(counts);
+  int width = 2 * kCountMargin + 2;  // the margins and the panel's frame
+  for (size_t i = 0; i < kept.size(); ++i) width += (i > 0 ? kCountSpacing : 0) + CountWidth(panel, kept[i]);
+  // The panel's text says the same in words, for what reads the panel
+  // rather than looking at it.
+  QStringList words;
+  for (const TOperationCount &c : kept)
+    words << (panel == 3 ? QString(c.picture == Qt::Checked ? "Enabled:" : "Disabled:")
+                         : CountWord(c.picture)) +
+                 " " + QString::number(c.count);
+  StatusBar1->SetPanelText(panel, words.join("  "));
+  StatusBar1->SetPanelWidth(panel, width);
+  StatusBar1->update();
+}
+
+void TFormSnmpMultiSet::DrawCountsPanel(int panel, QPainter &painter, const QRect &rect) const {
+  const OperationPictures &pictures = Pictures();
+  const QFontMetrics metrics = StatusBar1->fontMetrics();
+  QStyle *style = ListViewSets->style();
+  const int top = rect.top() + (rect.height() - kCountPicture) / 2;
+  painter.setPen(StatusBar1->palette().color(QPalette::WindowText));
+  int x = rect.left() + kCountMargin;
+  for (const TOperationCount &count : StatusCounts(panel)) {
+    const int start = x;
+    if (panel == 3) {
+      // The check box the operation rows show, in the list's style.
+      QStyleOptionViewItem option;
+      option.initFrom(ListViewSets);
+      const int w =
+          std::min(kCountPicture, style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ListViewSets));
+      const int h =
+          std::min(kCountPicture, style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, ListViewSets));
+      option.rect = QRect(x + (kCountPicture - w) / 2, top + (kCountPicture - h) / 2, w, h);
+      option.state |= count.picture == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+      style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, ListViewSets);
+      x += kCountPicture;
+    } else if (count.picture < pictures.marks.Count()) {
+      pictures.marks.Draw(painter, count.picture, QPoint(x, top));
+      x += kCountPicture;
+    } else {
+      const QString word = CountWord(count.picture);
+      painter.drawText(QRect(x, rect.top(), metrics.horizontalAdvance(word) + 1, rect.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, word);
+      x += metrics.horizontalAdvance(word);
+    }
+    x += kCountGap;
+    const QString figure = QString::number(count.count);
+    painter.drawText(QRect(x, rect.top(), metrics.horizontalAdvance(figure) + 1, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, figure);
+    x = start + CountWidth(panel, count) + kCountSpacing;
+  }
 }
 
 void TFormSnmpMultiSet::ShowEnabledCounts() {
-  size_t enabled = 0;
+  int enabled = 0;
   for (const auto &op : SetsList) enabled += op->FChecked ? 1 : 0;
-  SetCountsPanel(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(SetsList.size() - enabled));
+  SetCountsPanel(3, {{Qt::Checked, enabled}, {Qt::Unchecked, static_cast<int>(SetsList.size()) - enabled}});
 }
 
 void TFormSnmpMultiSet::RefreshOperationRow(int index) {

@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
@@ -48,6 +50,10 @@
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
+
+void PrintTo(const TOperationCount &c, std::ostream *os) {
+  *os << "{" << c.picture << ", " << c.count << "}";
+}
 
 namespace {
 
@@ -921,6 +927,115 @@ TEST_F(MultiWindowsTest, OperationRowsShowTheKindAndTheStatusMark) {
   delete window;
 }
 
+// The x of the first place in area where the picture is painted over the
+// area's background, -1 when it is nowhere.
+int FindPicture(const QImage &shot, const QRect &area, const QImage &picture) {
+  const QImage s = shot.convertToFormat(QImage::Format_ARGB32);
+  // The panel's background: its inner right edge, where nothing is drawn.
+  QImage p(picture.size(), QImage::Format_ARGB32);
+  p.fill(s.pixel(area.right(), area.center().y()));
+  QPainter(&p).drawImage(0, 0, picture);
+  const QImage alpha = picture.convertToFormat(QImage::Format_ARGB32);
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 3;
+  };
+  for (int x = area.left(); x + p.width() <= area.right() + 1; ++x)
+    for (int y = area.top(); y + p.height() <= area.bottom() + 1; ++y) {
+      bool same = true, any = false;
+      for (int py = 0; same && py < p.height(); ++py)
+        for (int px = 0; same && px < p.width(); ++px) {
+          if (qAlpha(alpha.pixel(px, py)) == 0) continue;
+          any = true;
+          same = near(p.pixel(px, py), s.pixel(x + px, y + py));
+        }
+      if (same && any) return x;
+    }
+  return -1;
+}
+
+// Status panel 3 shows the enabled and disabled figures each after the
+// check box the rows show, panel 4 the succeeded, failed, no-bindings and
+// incompatible figures each after its status mark, in that order.
+TEST_F(MultiWindowsTest, CountsPanelsShowEachFigureAfterItsPicture) {
+  RegisterVantageImages();
+  kx::qt::ImageList marks;
+  ASSERT_TRUE(LoadImageListFromResource(marks, "STATUS_CENTER_IMAGE_LIST_MODERN", 0x008080));
+  const struct {
+    TSnmpMultiSetOperation kind;
+    TSnmpMultiSetStatus status;
+    bool binding, enabled;
+  } operations[] = {
+      {SMSO_OPERATION_GET, SMSS_SET_FINISHED_SUCCESS, true, true},
+      {SMSO_OPERATION_GETNEXT, SMSS_SET_FINISHED_ERROR, true, true},
+      {SMSO_OPERATION_GETBULK, SMSS_SET_FINISHED_TIMEOUT, true, false},
+      {SMSO_OPERATION_SET, SMSS_SET_IDLE, true, true},
+      {SMSO_OPERATION_V1TRAP, SMSS_SET_IDLE, true, true},  // not sent by SNMPv2c
+      {SMSO_OPERATION_TRAP, SMSS_SET_IDLE, false, false},
+      {SMSO_OPERATION_INFORM, SMSS_SET_PENDING, true, true},
+      {SMSO_OPERATION_TIMER, SMSS_SET_FINISHED_SUCCESS, false, true},
+  };
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  for (const auto &o : operations) {
+    auto op = std::make_unique<TSnmpMultiSetDescriptor>();
+    op->nSetOperation = o.kind;
+    op->nSetStatus = o.status;
+    op->FChecked = o.enabled;
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    if (o.binding) op->AddBinding(smiOID{9, arcs}, null, true);
+    window->SetsList.push_back(std::move(op));
+  }
+  window->RefreshOperationsList();
+  EXPECT_EQ(window->StatusCounts(3), (std::vector<TOperationCount>{{Qt::Checked, 6}, {Qt::Unchecked, 2}}));
+  EXPECT_EQ(window->StatusCounts(4), (std::vector<TOperationCount>{{kOperationMarkSuccess, 2},
+                                                                   {kOperationMarkError, 2},
+                                                                   {kOperationMarkNoBindings, 1},
+                                                                   {kOperationMarkIncompatible, 1}}));
+  // In words for what reads the panels.
+  EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 6  Disabled: 2");
+  EXPECT_EQ(window->StatusBar1->PanelText(4), "OK: 2  Failed: 2  No bindings: 1  Incompatible: 1");
+
+  // The pictures are painted in the panels, left to right in the figures'
+  // order; the check boxes are the list's own.
+  const QImage shot = window->StatusBar1->grab().toImage();
+  const auto checkBox = [&](bool on) {
+    QImage box(16, 16, QImage::Format_ARGB32_Premultiplied);
+    box.fill(Qt::transparent);
+    QPainter painter(&box);
+    QStyle *style = window->ListViewSets->style();
+    QStyleOptionViewItem option;
+    option.initFrom(window->ListViewSets);
+    const int w = std::min(16, style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, window->ListViewSets));
+    const int h = std::min(16, style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, window->ListViewSets));
+    option.rect = QRect((16 - w) / 2, (16 - h) / 2, w, h);
+    option.state |= on ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, window->ListViewSets);
+    return box;
+  };
+  const QImage pictures3[] = {checkBox(true), checkBox(false)};
+  ASSERT_NE(pictures3[0], pictures3[1]);
+  for (int panel : {3, 4}) {
+    SCOPED_TRACE(testing::Message() << "panel " << panel);
+    const QRect area = window->StatusBar1->PanelRect(panel);
+    int last = area.left() - 1;
+    for (const TOperationCount &c : window->StatusCounts(panel)) {
+      SCOPED_TRACE(testing::Message() << "picture " << c.picture);
+      const QImage picture =
+          panel == 3 ? pictures3[c.picture == Qt::Checked ? 0 : 1] : marks.Pixmap(c.picture).toImage();
+      const int x =
+          FindPicture(shot, QRect(last + 1, area.top(), area.right() - last, area.height()), picture);
+      ASSERT_GT(x, last);
+      last = x + picture.width() - 1;
+    }
+  }
+  delete window;
+}
+
 // The commands both windows share with the other tool windows show the
 // pictures those windows show for them; the SNMPv1 trap parameters show no
 // warning sign.
@@ -1363,12 +1478,14 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   run("Disable");
   for (const auto &op : window->SetsList) EXPECT_FALSE(op->FChecked);
   EXPECT_EQ(window->ListViewSets->topLevelItem(0)->checkState(0), Qt::Unchecked);
-  // The counts panels are as wide as their texts.
+  // The counts panels are as wide as their pictures and figures.
+  EXPECT_EQ(window->StatusCounts(3), (std::vector<TOperationCount>{{Qt::Checked, 0}, {Qt::Unchecked, 3}}));
   for (int panel : {3, 4}) {
-    const QString text = window->StatusBar1->PanelText(panel);
-    EXPECT_TRUE(text.contains(panel == 3 ? "Disabled: " : "Incompatible: ")) << text.toStdString();
-    EXPECT_GE(window->StatusBar1->PanelWidth(panel),
-              window->StatusBar1->fontMetrics().horizontalAdvance(text));
+    int wanted = 0;
+    for (const TOperationCount &c : window->StatusCounts(panel))
+      wanted += 16 + window->StatusBar1->fontMetrics().horizontalAdvance(QString::number(c.count));
+    EXPECT_EQ(window->StatusCounts(panel).size(), panel == 3 ? 2u : 4u);
+    EXPECT_GE(window->StatusBar1->PanelWidth(panel), wanted);
   }
   // Delete selects the row now at the lowest deleted position.
   window->ListViewSets->clearSelection();
@@ -1473,11 +1590,11 @@ TEST_F(MultiWindowsTest, OperationsWindowCheckBoxesClickedWithTheMouse) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
     QCoreApplication::processEvents();
   };
-  EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 2  Disabled: 0");
+  EXPECT_EQ(window->StatusCounts(3), (std::vector<TOperationCount>{{Qt::Checked, 2}, {Qt::Unchecked, 0}}));
   EXPECT_FALSE(window->Modified());
   clickBox(window->ListViewSets, window->ListViewSets->topLevelItem(1));
   EXPECT_FALSE(window->SetsList[1]->FChecked);
-  EXPECT_EQ(window->StatusBar1->PanelText(3), "Enabled: 1  Disabled: 1");
+  EXPECT_EQ(window->StatusCounts(3), (std::vector<TOperationCount>{{Qt::Checked, 1}, {Qt::Unchecked, 1}}));
   EXPECT_TRUE(window->Modified());  // the enabled flags are saved with the list
   window->SetModified(false);
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "multi/MultiSetRun.h"
 #include "query/SnmpQuery.h"
@@ -34,6 +36,15 @@ int OperationKindImage(TSnmpMultiSetOperation operation);
 inline constexpr int kOperationMarkIncompatible = 0, kOperationMarkError = 1, kOperationMarkNoBindings = 2,
                      kOperationMarkSuccess = 3;
 
+// One figure of the status bar's counts panels and the picture before it:
+// panel 3 the check box of the enabled (Qt::Checked) or disabled
+// (Qt::Unchecked) rows, panel 4 a status mark (kOperationMark...).
+struct TOperationCount {
+  int picture;
+  int count;
+  bool operator==(const TOperationCount &) const = default;
+};
+
 class TFormSnmpMultiSet : public QWidget {
  public:
   explicit TFormSnmpMultiSet(QWidget *parent = nullptr);
@@ -49,8 +60,12 @@ class TFormSnmpMultiSet : public QWidget {
   void RefreshOperationRow(int index);
   // The enabled and disabled figures of the status bar, from the operations.
   void ShowEnabledCounts();
-  // Sets a counts panel's text and widens the panel to it.
-  void SetCountsPanel(int panel, const QString &text);
+  // Sets the figures of counts panel 3 or 4 and fits the panel to them.
+  void SetCountsPanel(int panel, std::vector<TOperationCount> counts);
+  // The figures panel 3 or 4 shows, in their order.
+  [[nodiscard]] const std::vector<TOperationCount> &StatusCounts(int panel) const {
+    return counts_[static_cast<size_t>(panel == 4 ? 1 : 0)];
+  }
   void ShowOperationBindings(int index);
   // The file commands; "overwrite" replaces the list only after the new
   // file was read (a failed read changes nothing).
@@ -118,6 +133,12 @@ class TFormSnmpMultiSet : public QWidget {
  private:
   // The frame of the pending animation that a running operation showed last.
   int pendingFrame_ = -1;
+  // The figures of panels 3 and 4.
+  std::array<std::vector<TOperationCount>, 2> counts_;
+  // Paints a counts panel: each figure after its picture.
+  void DrawCountsPanel(int panel, class QPainter &painter, const QRect &rect) const;
+  // The width a figure takes in a counts panel, its picture included.
+  [[nodiscard]] int CountWidth(int panel, const TOperationCount &count) const;
   void StateChanged(TMultiSetState state);
   // While a snapshot is read the window serves its events, but nothing may
   // start a run or change the list that is being filled.
