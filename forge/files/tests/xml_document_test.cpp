@@ -146,11 +146,9 @@ TEST(DocumentXml, TypesListedBeforeTheComponentsComeBack) {
   EXPECT_EQ(ReadFile(again), written);
 }
 
-// So does a file that lists the broken-module record after the components:
-// the broken type and the unlinked node come back in their folders.
-TEST(DocumentXml, BrokenRecordListedAfterTheComponentsKeepsItsFolders) {
-  kxtest::TempEnvironment env;
-  CForgeDoc doc;
+// A document with a broken-module record: the invalid type LostType in its
+// folder, the unlinked node stray in its own, and the node a under the root.
+ComponentTree &WithBrokenItems(CForgeDoc &doc) {
   doc.SetSmiVersion(kSmiV2);
   auto broken = std::make_unique<CBrokenMibInfo>();
   broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
@@ -161,6 +159,15 @@ TEST(DocumentXml, BrokenRecordListedAfterTheComponentsKeepsItsFolders) {
   Add<CTypeAssignmentComponent>(doc, tree.GetInvalidTypeFolder(), kKindInvalidType, "LostType")
       ->SetSyntax(std::make_unique<CSyntax>());
   Add<CComponentNode>(doc, tree.GetUnlinkedFolder(), kKindOidNode, "stray")->SetUnlinked(true);
+  return tree;
+}
+
+// So does a file that lists the broken-module record after the components:
+// the broken type and the unlinked node come back in their folders.
+TEST(DocumentXml, BrokenRecordListedAfterTheComponentsKeepsItsFolders) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  (void)WithBrokenItems(doc);
   std::filesystem::path path = env.Path("late.frgx");
   ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
   const std::string written = ReadFile(path);
@@ -191,16 +198,7 @@ TEST(DocumentXml, BrokenRecordListedAfterTheComponentsKeepsItsFolders) {
 TEST(DocumentXml, EveryOrderOfTheSectionsOpensTheSameDocument) {
   kxtest::TempEnvironment env;
   CForgeDoc doc;
-  doc.SetSmiVersion(kSmiV2);
-  auto broken = std::make_unique<CBrokenMibInfo>();
-  broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
-  doc.SetBrokenInfo(std::move(broken));
-  ComponentTree &tree = *doc.GetTreeView();
-  tree.CreateInvalidFolders(true);
-  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a");
-  Add<CTypeAssignmentComponent>(doc, tree.GetInvalidTypeFolder(), kKindInvalidType, "LostType")
-      ->SetSyntax(std::make_unique<CSyntax>());
-  Add<CComponentNode>(doc, tree.GetUnlinkedFolder(), kKindOidNode, "stray")->SetUnlinked(true);
+  ComponentTree &tree = WithBrokenItems(doc);
   tree.AddTypeEntry("Flags", 11);  // BITS
   for (uint16_t number : {2, 5}) {
     auto record = std::make_unique<CRevisionControlItem>();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <filesystem>
@@ -77,6 +78,20 @@ inline std::string ReadFile(const fs::path &path) {
   return text.str();
 }
 
+// Shows a pop-up menu over the frame with item highlighted, checks the
+// status bar's prompt for it, and "Ready" again once the menu has closed.
+inline void ExpectPopUpPromptOf(loom::CMainFrame &frame, QMenu &menu, QAction &item,
+                                const std::string &prompt) {
+  ASSERT_TRUE(item.isEnabled()) << "disabled items take no highlight";
+  menu.popup(frame.mapToGlobal(QPoint(60, 60)));
+  ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }, 5000));
+  menu.setActiveAction(&item);
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0).toStdString(), prompt);
+  menu.close();
+  PumpUntil([&] { return !menu.isVisible(); }, 5000);
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0).toStdString(), "Ready");
+}
+
 class LoomTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,6 +145,9 @@ class LoomTest : public ::testing::Test {
   }
   QString OutputText() { return Frame().OutputView().toPlainText(); }
   QString StatusText() { return Frame().GetStatusBar()->GetPaneText(0); }
+  void ExpectPopUpPrompt(QMenu &menu, QAction &item, const std::string &prompt) {
+    ExpectPopUpPromptOf(Frame(), menu, item, prompt);
+  }
 
   kxtest::TempEnvironment env_;
   std::unique_ptr<kx::qt::MessagePump> pump_;

@@ -453,7 +453,6 @@ TEST_F(LoomWindow, PopUpMenuItemsPromptInTheStatusBar) {
   CModuleList &list = Frame().ModuleBar().ModuleList();
   list.SelectRows({0});
   ASSERT_FALSE(list.SelectedRows().empty());
-  const auto pane0 = [this] { return Frame().GetStatusBar()->GetPaneText(0).toStdString(); };
   const struct {
     const char *where;
     std::function<QMenu *()> open;
@@ -488,15 +487,7 @@ TEST_F(LoomWindow, PopUpMenuItemsPromptInTheStatusBar) {
     for (QAction *action : menu->actions())
       if (action->text().section('\t', 0, 0) == row.item) item = action;
     ASSERT_NE(item, nullptr);
-    // Disabled items take no highlight.
-    ASSERT_TRUE(item->isEnabled());
-    menu->popup(Frame().mapToGlobal(QPoint(60, 60)));
-    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 5000));
-    menu->setActiveAction(item);
-    EXPECT_EQ(pane0(), row.prompt);
-    menu->close();
-    PumpUntil([&] { return !menu->isVisible(); }, 5000);
-    EXPECT_EQ(pane0(), "Ready");
+    ExpectPopUpPrompt(*menu, *item, row.prompt);
   }
 }
 

@@ -1208,20 +1208,12 @@ TEST_F(MibWindow, TreeAndModuleListMenusPromptInTheStatusBar) {
       {"module list", [&] { return list.MakeContextMenu(); }, "Mib &Node Properties",
        "Show or hide MIB node properties panel"},
   };
-  const auto pane0 = [this] { return Frame().GetStatusBar()->GetPaneText(0).toStdString(); };
   for (const auto &row : rows) {
     SCOPED_TRACE(std::string(row.where) + ": " + row.item);
     std::unique_ptr<QMenu> menu = row.open();
     QAction *item = MenuItem(*menu, row.item);
     ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isEnabled());
-    menu->popup(Frame().mapToGlobal(QPoint(60, 60)));
-    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 5000));
-    menu->setActiveAction(item);
-    EXPECT_EQ(pane0(), row.prompt);
-    menu->close();
-    PumpUntil([&] { return !menu->isVisible(); }, 5000);
-    EXPECT_EQ(pane0(), "Ready");
+    loomtest::ExpectPopUpPromptOf(Frame(), *menu, *item, row.prompt);
   }
 }
 
