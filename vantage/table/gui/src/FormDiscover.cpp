@@ -836,7 +836,6 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
     x += widths[c];
   }
   int y = top + h * 3 / 2;
-  const QIcon rowIcon = VantageWindowIcon("MICON_DISCOVER_MODERN");
   for (int r = 0; r < rows; ++r) {
     y += h;
     if (y + h > bottom) {
@@ -845,7 +844,10 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
       y = top + h;
     }
     x = left;
-    canvas.drawPixmap(QRect(x, y, s, s), rowIcon.pixmap(16, 16));
+    // The row's own picture, as the list shows it: the local host or a remote agent.
+    const TDiscoverDescriptor *d = GetDiscoveryDescriptorFromItemIndependentAndSafe(r);
+    if (d && d->nFImageIndex >= 0 && d->nFImageIndex < rowImages_.Count())
+      canvas.drawImage(QRect(x, y, s, s), rowImages_.Image(d->nFImageIndex));
     draw(x + s * 150 / 100, y, widths[0] - s * 150 / 100, text(r, 0));
     x += widths[0];
     for (int c = 1; c < kPrinted; ++c) {

@@ -15,11 +15,14 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -71,6 +74,61 @@ void StartRun(TFormDiscover &w, int port, const char *last) {
   w.SpeedButtonStartDiscoverClick();
 }
 
+// A paint device that keeps every image painted onto it, to see which
+// pictures a printed page holds.
+class ImageRecorder : public QPaintDevice {
+ public:
+  std::vector<QImage> images;
+  [[nodiscard]] QPaintEngine *paintEngine() const override { return &engine_; }
+
+ protected:
+  [[nodiscard]] int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+      case PdmHeight:
+        return 10000;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return 1000;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return 1 << 24;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      case PdmDevicePixelRatio:
+        return 1;
+      default:
+        return 254;
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(ImageRecorder &owner) : QPaintEngine(AllFeatures), owner_(owner) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &pm, const QRectF &) override {
+      owner_.images.push_back(pm.toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+    void drawImage(const QRectF &, const QImage &image, const QRectF &, Qt::ImageConversionFlags) override {
+      owner_.images.push_back(image.convertToFormat(QImage::Format_ARGB32));
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    [[nodiscard]] Type type() const override { return User; }
+
+   private:
+    ImageRecorder &owner_;
+  };
+  mutable Engine engine_{*this};
+};
+
 class DiscoveryWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { StartQueryUnit(); }
@@ -92,6 +150,12 @@ class DiscoveryWindowTest : public ::testing::Test {
       }
       if (auto *preview = dynamic_cast<TFormPrintPreview *>(&dialog)) {
         pages_ = preview->PrintPreview()->TotalPages();
+        ImageRecorder recorder;
+        QPainter painter(&recorder);
+        QPicture page = preview->PrintPreview()->Page(1);
+        page.play(&painter);
+        painter.end();
+        pageImages_ = recorder.images;
         EXPECT_TRUE(preview->PrintPreview()->SaveAsPDF(QString::fromStdString(pdf_)));
       }
       return static_cast<int>(QDialog::Accepted);
@@ -120,6 +184,7 @@ class DiscoveryWindowTest : public ::testing::Test {
   std::vector<std::string> captions_;
   std::vector<TGeneralReportRow> rows_;
   int pages_ = 0;
+  std::vector<QImage> pageImages_;  // the pictures painted on page 1
 };
 
 // A first start shows a screenful of agents under the tool bar and the range.
@@ -189,6 +254,15 @@ TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(text.find("public"), std::string::npos) << text;
   EXPECT_EQ(text.find("System Description"), std::string::npos) << "nine columns only";
+  // The row shows its own picture (local host or remote agent), as in the list.
+  kx::qt::ImageList rowImages;
+  ASSERT_TRUE(LoadImageListFromResource(rowImages, "MIB_IMAGE_LIST_MODERN", 0x008080));
+  const int image = w.Engine().DiscoverList()[0]->nFImageIndex;
+  ASSERT_TRUE(image == 8 || image == 14) << image;
+  const QImage expected = rowImages.Image(image).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_TRUE(
+      std::any_of(pageImages_.begin(), pageImages_.end(), [&](const QImage &i) { return i == expected; }))
+      << pageImages_.size() << " pictures on page 1, none the row's picture " << image;
 
   // The hand-over into a scan window copies the entry's profile.
   TFormDiscoverMibModules scan;
