@@ -357,10 +357,24 @@ void TFormSessionsDlg::CreateControls() {
   layout->addWidget(PanelButtons);
 
   PopupMenuSessions = new QMenu(this);
+  // An entry of the menu alone that runs a shared action and follows its
+  // enabling, so hiding the entry leaves the action's tool-bar button alone.
+  const auto menuEntry = [this](TActionId id) {
+    QAction *shared = actions_[id];
+    auto *entry = new QAction(shared->icon(), shared->text(), PopupMenuSessions);
+    entry->setToolTip(shared->toolTip());
+    entry->setEnabled(shared->isEnabled());
+    connect(entry, &QAction::triggered, shared, &QAction::trigger);
+    connect(shared, &QAction::changed, entry, [entry, shared] { entry->setEnabled(shared->isEnabled()); });
+    return entry;
+  };
+  PopupMenuItemNewComputer = menuEntry(aNewComputer);
+  PopupMenuItemNewFolder = menuEntry(aNewFolder);
+  PopupMenuItemProperties = menuEntry(aProperties);
   PopupMenuSessions->addAction(actions_[aConnect]);
   PopupMenuSessions->addSeparator();
-  PopupMenuSessions->addAction(actions_[aNewComputer]);
-  PopupMenuSessions->addAction(actions_[aNewFolder]);
+  PopupMenuSessions->addAction(PopupMenuItemNewComputer);
+  PopupMenuSessions->addAction(PopupMenuItemNewFolder);
   PopupMenuSessions->addSeparator()->setObjectName("PopupMenuItemNewFolderSeparator");
   PopupMenuSessions->addAction(actions_[aUpdate]);
   PopupMenuSessions->addSeparator();
@@ -375,14 +389,10 @@ void TFormSessionsDlg::CreateControls() {
   PopupMenuSessions->addSeparator();
   PopupMenuSessions->addAction(actions_[aUserArrangedTree]);
   PopupMenuSessions->addSeparator();
-  PopupMenuSessions->addAction(actions_[aProperties]);
-  // The menu shows only the entries that fit the item; the tool bar, which
-  // holds the same actions, keeps all its buttons (only their enabling
-  // follows the selection).
-  connect(PopupMenuSessions, &QMenu::aboutToHide, this, [this] {
-    for (TActionId id : {aNewComputer, aNewFolder, aProperties}) actions_[id]->setVisible(true);
-    UpdateEnabling();
-  });
+  PopupMenuSessions->addAction(PopupMenuItemProperties);
+  // The menu may change the enabling of shared actions for its item; the
+  // tool bar gets the selection's enabling back once it closes.
+  connect(PopupMenuSessions, &QMenu::aboutToHide, this, [this] { UpdateEnabling(); });
 
   TimerContactAgents = new QTimer(this);
   TimerContactAgents->setInterval(1000);
@@ -480,11 +490,11 @@ void TFormSessionsDlg::PopupMenu(const QPoint &point) {
   if (const TSessionDescriptor *d = store_->Descriptor(Selected())) {
     const bool folderOrRoot = d->nNodeType == sntFolder || d->nNodeType == sntRoot;
     const bool root = d->nNodeType == sntRoot;
-    actions_[aNewComputer]->setVisible(folderOrRoot);
-    actions_[aNewFolder]->setVisible(folderOrRoot);
+    PopupMenuItemNewComputer->setVisible(folderOrRoot);
+    PopupMenuItemNewFolder->setVisible(folderOrRoot);
     if (QAction *separator = PopupMenuSessions->findChild<QAction *>("PopupMenuItemNewFolderSeparator"))
       separator->setVisible(folderOrRoot);
-    actions_[aProperties]->setVisible(!folderOrRoot);
+    PopupMenuItemProperties->setVisible(!folderOrRoot);
     for (TActionId id : {aRename, aDelete, aProperties, aCut, aCopy}) actions_[id]->setEnabled(!root);
   }
   PopupMenuSessions->popup(TreeViewSessions->viewport()->mapToGlobal(point));

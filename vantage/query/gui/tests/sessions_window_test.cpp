@@ -357,8 +357,8 @@ TEST_F(SessionsWindow, FolderSelectionDisablesContactAndShowsNewCommands) {
   EXPECT_FALSE(window_->Action(TFormSessionsDlg::aDelete)->isEnabled());
 }
 
-// The pop-up menu shows only the entries that fit its item; once it closes
-// the tool bar still has every button, for whatever is selected next.
+// The pop-up menu shows only the entries that fit its item, while it is open
+// and after, the tool bar keeps every button, whose actions it shares.
 TEST_F(SessionsWindow, ThePopUpMenuLeavesTheToolBarWhole) {
   Profile("Lab/router.apfx", "router");
   Open();
@@ -366,28 +366,53 @@ TEST_F(SessionsWindow, ThePopUpMenuLeavesTheToolBarWhole) {
   ASSERT_NE(toolBar, nullptr);
   QMenu *menu = nullptr;
   for (QMenu *candidate : window_->findChildren<QMenu *>())
-    if (candidate->actions().contains(window_->Action(TFormSessionsDlg::aProperties))) menu = candidate;
+    if (candidate->actions().contains(window_->Action(TFormSessionsDlg::aConnect))) menu = candidate;
   ASSERT_NE(menu, nullptr);
+  const auto toolBarWhole = [&](const char *when) {
+    for (int id :
+         {TFormSessionsDlg::aNewComputer, TFormSessionsDlg::aNewFolder, TFormSessionsDlg::aProperties}) {
+      QAction *action = window_->Action(static_cast<TFormSessionsDlg::TActionId>(id));
+      QWidget *button = toolBar->widgetForAction(action);
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(action->isVisible() && button->isVisible()) << when << " action " << id;
+    }
+  };
+  const QStringList common = {
+      "Contact", "Cut", "Copy", "Paste", "Rename", "Delete", "Refresh Agent Status", "User Arranged Tree"};
+  QStringList forContainer = common;
+  forContainer.insert(1, "New SNMP Agent Profile");
+  forContainer.insert(2, "New Folder");
+  QStringList forProfile = common;
+  forProfile << "&Properties";
+  struct Case {
+    const char *item;  // nullptr: the root
+    QStringList entries;
+    bool rootOnly;
+  };
+  const Case cases[] = {
+      {nullptr, forContainer, true}, {"Lab", forContainer, false}, {"Lab/router.apfx", forProfile, false}};
   QAbstractItemView *tree = window_->Tree();
-  for (const char *item : {"Lab", "Lab/router.apfx"}) {
-    SCOPED_TRACE(item);
-    Select(item);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.item ? c.item : "root");
+    if (c.item)
+      Select(c.item);
+    else
+      window_->SelectItem(window_->Store().Root());
     emit tree->customContextMenuRequested(QPoint(5, 5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
-    // The menu shows what fits the item.
-    EXPECT_EQ(window_->Action(TFormSessionsDlg::aProperties)->isVisible(), std::string(item) != "Lab");
-    menu->hide();
-    for (const char *next : {"Lab/router.apfx", "Lab"}) {
-      Select(next);
-      QApplication::processEvents();
-      for (int id :
-           {TFormSessionsDlg::aNewComputer, TFormSessionsDlg::aNewFolder, TFormSessionsDlg::aProperties}) {
-        QAction *action = window_->Action(static_cast<TFormSessionsDlg::TActionId>(id));
-        QWidget *button = toolBar->widgetForAction(action);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(action->isVisible() && button->isVisible()) << next << " " << id;
-      }
+    QApplication::processEvents();
+    toolBarWhole("menu open");
+    QStringList shown;
+    for (QAction *entry : menu->actions()) {
+      if (entry->isSeparator() || !entry->isVisible()) continue;
+      shown << entry->text();
+      if (entry->text() == "Rename" || entry->text() == "&Properties")
+        EXPECT_EQ(entry->isEnabled(), !c.rootOnly) << entry->text().toStdString();
     }
+    EXPECT_EQ(shown.join('|').toStdString(), c.entries.join('|').toStdString());
+    menu->hide();
+    QApplication::processEvents();
+    toolBarWhole("menu closed");
   }
 }
 

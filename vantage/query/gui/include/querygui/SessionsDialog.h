@@ -197,6 +197,11 @@ class TFormSessionsDlg : public QDialog {
   QTimer *TimerContactAgents = nullptr;
   QTimer *balloonTimer_ = nullptr;
   QAction *actions_[kActionCount] = {};
+  // The pop-up menu's own entries for the commands it shows or leaves out
+  // by the item; the tool bar keeps the shared actions visible.
+  QAction *PopupMenuItemNewComputer = nullptr;
+  QAction *PopupMenuItemNewFolder = nullptr;
+  QAction *PopupMenuItemProperties = nullptr;
   kx::qt::ImageList ImageListSessions, ImageListStatus, treeImages_;
   std::unique_ptr<kx::qt::TreeModel> model_;
 
