@@ -352,7 +352,9 @@ bool CAnvil::ReadFileList(const std::string &path) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 1023) continue;  // an overlong line is skipped
+    // A line of any length is a listed file: paths here may be far longer
+    // than 1023 characters, and a file left out of the batch unnoticed
+    // would let the run report success for a file it never compiled.
     if (!line.empty()) files_.push_back(line);
   }
   // A read that failed before the end is no list either.

@@ -684,6 +684,29 @@ TEST(AnvilRun, ABatchListThatCannotBeReadFailsTheRun) {
   }
 }
 
+// A batch list names files by paths of any length: one deep below folders
+// with long names is compiled, and one that cannot be opened fails the run,
+// rather than either being left out of the batch while the run succeeds.
+TEST(AnvilRun, ABatchListCompilesFilesWithLongPaths) {
+  kxtest::TempEnvironment env;
+  fs::path deep = env.Path("src");
+  while (deep.string().size() <= 1100) deep /= std::string(200, 'd');
+  const fs::path good = deep / "good.mib";
+  WriteFile(good, kGoodModule);
+  WriteFile(env.Path("list.txt"), good.string() + "\n");
+  RunResult compiled = RunArgs({env.Path("list.txt").string(), "-B", "-F"});
+  EXPECT_EQ(compiled.exitCode, 1) << compiled.output;
+  EXPECT_NE(compiled.output.find("Compiling \"" + good.string() + "\"."), std::string::npos)
+      << compiled.output;
+  EXPECT_NE(compiled.output.find("Compiled OK."), std::string::npos) << compiled.output;
+
+  WriteFile(env.Path("missing.txt"), (deep / "missing.mib").string() + "\n");
+  RunResult missing = RunArgs({env.Path("missing.txt").string(), "-B", "-F"});
+  EXPECT_EQ(missing.exitCode, 0) << missing.output;
+  EXPECT_NE(missing.output.find("Compiling \"" + (deep / "missing.mib").string() + "\"."), std::string::npos)
+      << missing.output;
+}
+
 TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   kxtest::TempEnvironment env;
   WriteFile(env.Path("src/a-bad.mib"), "BAD-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM NO-SUCH-MIB;\nEND\n");
