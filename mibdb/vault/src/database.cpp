@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "datafolders/common_data_path.h"
@@ -17,7 +18,9 @@ namespace vault {
 namespace {
 
 constexpr std::string_view kSmiFilePrefix = "SmiFile:";
-constexpr size_t kMaxDatabasePath = 259;
+// The longest path the system opens: registrations and "SmiFile:" names
+// of databases in deep folders load like any other.
+constexpr size_t kMaxDatabasePath = PATH_MAX - 1;
 
 }  // namespace
 

@@ -517,6 +517,22 @@ TEST_F(VaultTest, LoadWaitsForAWriterOfTheRegistrationFolder) {
   close(ready[1]);
 }
 
+// A database deep below long folder names, as the compiler saves and
+// registers it, loads by its registered name and by its path.
+TEST_F(VaultTest, DatabaseWithAPathLongerThan259CharactersLoads) {
+  std::filesystem::path dir = env_.Path("p");
+  while (dir.string().size() < 400) dir /= std::string(100, 'd');
+  std::filesystem::create_directories(dir);
+  const std::string path = TestMib().Write((dir / "test.smidb").string());
+  Register("TEST-MIB.ini", "TEST-MIB", path);
+  ASSERT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+  EXPECT_NE(VltMapStrToNode("testDescr"), nullptr);
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  const std::string byPath = "SmiFile:" + path;
+  ASSERT_TRUE(VltLoadModule(byPath.c_str())) << VltGetLastError();
+  EXPECT_TRUE(VltUnloadModule(byPath.c_str()));
+}
+
 TEST_F(VaultTest, OverlongPathIsRefusedNotCut) {
   // A database whose path is exactly 259 characters, and a longer name that
   // begins with that path: cutting the longer name would load the other file.
