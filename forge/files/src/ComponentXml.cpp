@@ -179,6 +179,8 @@ struct Attrs {
 };
 
 // The texts of the children of one name; false when a text cannot be read.
+// With skipUnreadable an entry without a name (an empty element) is passed
+// over too: kept, it would come back as an empty entry of the list.
 bool ReadNames(HQUILLDOC doc, HQUILLNODE e, const char *name, const std::function<void(const char *)> &add,
                bool skipUnreadable = false) {
   for (HQUILLNODE child : Elements(doc, e)) {
@@ -188,6 +190,7 @@ bool ReadNames(HQUILLDOC doc, HQUILLNODE e, const char *name, const std::functio
       if (skipUnreadable) continue;
       return false;
     }
+    if (skipUnreadable && text.empty()) continue;
     add(text.c_str());
   }
   return true;
@@ -256,7 +259,8 @@ bool ReadModuleCompliance(HQUILLDOC doc, HQUILLNODE e, CModuleComplianceComponen
     Attrs ma{doc, me};
     module->SetModuleName(ma.Text("name").c_str());
     if (!ma.ok) return false;
-    if (!ReadNames(doc, me, "mandatory_group", [&](const char *n) { module->AddMandatoryGroup(n); }))
+    if (!ReadNames(
+            doc, me, "mandatory_group", [&](const char *n) { module->AddMandatoryGroup(n); }, true))
       return false;
     for (HQUILLNODE ge : Elements(doc, me)) {
       if (ElementName(doc, ge) != "mc_module_group") continue;

@@ -451,6 +451,105 @@ TEST(DocumentXml, CapabilityAndComplianceItemsKeepTheirOrder) {
   EXPECT_EQ(rmc->GetModule(0)->GetGroupItem(0)->GetSyntax()->GetRange(0)->GetUpper(), 255);
 }
 
+// Class elements written by hand or by another program: what each class
+// takes from an element that lacks a part, and that a list entry without a
+// name is passed over instead of coming back as an empty name (which the
+// written module would print as "{ a, , b }").
+TEST(DocumentXml, ClassElementsWithMissingParts) {
+  struct Case {
+    const char *what;
+    int kind;
+    const char *classElement;  // inside the component_node, after its revisions
+    bool loads;
+    void (*check)(const CComponentNode &);
+  };
+  const Case cases[] = {
+      {"object type without its class element", kKindScalar, "", true,
+       [](const CComponentNode &c) {
+         auto &o = *ComponentAs<CObjectTypeComponent>(&c);
+         EXPECT_EQ(o.GetAccess(), -1);
+         EXPECT_EQ(o.GetStatus(), -1);
+         EXPECT_EQ(o.GetSyntax(), nullptr);
+         EXPECT_EQ(o.GetDescription(), nullptr);
+       }},
+      {"type assignment without a syntax", kKindTypeAssignment, "<type_assignment_component/>", true,
+       [](const CComponentNode &c) {
+         EXPECT_EQ(ComponentAs<CTypeAssignmentComponent>(&c)->GetSyntax(), nullptr);
+       }},
+      {"textual convention with two syntaxes", kKindTextualConvention,
+       "<textual_convention_component description=\"\" display_hint=\"\" reference=\"\" status=\"4\">"
+       "<read_syntax syntax_id=\"1\" syntax_string=\"Integer32\" type=\"0\"/>"
+       "<read_syntax syntax_id=\"3\" syntax_string=\"OCTET STRING\" type=\"0\"/>"
+       "</textual_convention_component>",
+       true,
+       [](const CComponentNode &c) {
+         EXPECT_STREQ(ComponentAs<CTextualConventionComponent>(&c)->GetSyntax()->GetTypeName(), "Integer32");
+       }},
+      {"notification group with a nameless entry", kKindNotificationGroup,
+       "<notification_group_component description=\"\" reference=\"\" status=\"4\">"
+       "<notification>n1</notification><notification/><notification>n2</notification>"
+       "</notification_group_component>",
+       true,
+       [](const CComponentNode &c) {
+         auto &g = *ComponentAs<CNotificationGroupComponent>(&c);
+         ASSERT_EQ(g.GetObjectCount(), 2);
+         EXPECT_STREQ(g.GetObject(1), "n2");
+       }},
+      {"object group with a nameless entry", kKindObjectGroup,
+       "<object_group_component description=\"\" reference=\"\" status=\"4\">"
+       "<object/><object>o1</object></object_group_component>",
+       true,
+       [](const CComponentNode &c) {
+         auto &g = *ComponentAs<CGroupComponent>(&c);
+         ASSERT_EQ(g.GetObjectCount(), 1);
+         EXPECT_STREQ(g.GetObject(0), "o1");
+       }},
+      {"compliance with a nameless mandatory group", kKindModuleCompliance,
+       "<module_compliance_component description=\"\" reference=\"\" status=\"4\">"
+       "<mc_module_item name=\"\"><mandatory_group>g1</mandatory_group><mandatory_group/>"
+       "<mandatory_group>g2</mandatory_group></mc_module_item></module_compliance_component>",
+       true,
+       [](const CComponentNode &c) {
+         auto &m = *ComponentAs<CModuleComplianceComponent>(&c);
+         ASSERT_EQ(m.GetModuleCount(), 1);
+         ASSERT_EQ(m.GetModule(0)->GetMandatoryGroupCount(), 2);
+         EXPECT_STREQ(m.GetModule(0)->GetMandatoryGroup(1), "g2");
+       }},
+      {"compliance clause without its minimum access", kKindModuleCompliance,
+       "<module_compliance_component description=\"\" reference=\"\" status=\"4\">"
+       "<mc_module_item name=\"\"><mc_module_group description=\"\" name=\"g\" type=\"0\"/>"
+       "</mc_module_item></module_compliance_component>",
+       false, nullptr},
+  };
+  kxtest::TempEnvironment env;
+  std::filesystem::path path = env.Path("hand.frgx");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path,
+              "<forge_doc converted_to_smiv2=\"false\" name_prefix=\"\" version=\"8\">"
+              "<component_node comment_above=\"\" comment_below=\"\" creation_type=\"0\" flags=\"0\" "
+              "form_view=\"1\" indent=\"0\" key=\"0\" module_name=\"HAND-MIB\" name=\"\" "
+              "no_of_childs=\"4294967295\" oid=\"\" type=\"1\"><revisions revision_count=\"0\" "
+              "start_revision_number=\"0\"/><mib_tree_componenet smi_version=\"1\"/></component_node>"
+              "<component_node comment_above=\"\" comment_below=\"\" creation_type=\"0\" flags=\"0\" "
+              "form_view=\"255\" indent=\"1\" key=\"0\" module_name=\"HAND-MIB\" name=\"x\" "
+              "no_of_childs=\"1\" oid=\"1\" type=\"" +
+                  std::to_string(c.kind) +
+                  "\"><revisions revision_count=\"0\" start_revision_number=\"0\"/>" + c.classElement +
+                  "</component_node></forge_doc>");
+    CForgeDoc doc;
+    ASSERT_EQ(LoadDocumentXml(doc, path.string()), 1);
+    const ComponentTree &tree = *doc.GetTreeView();
+    ItemId item = tree.FindItemByName("x");
+    ASSERT_EQ(item != kNoItem, c.loads);
+    if (!c.loads) continue;
+    const CComponentNode *component = tree.GetTreeItemComponent(item);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->GetKind(), c.kind);
+    c.check(*component);
+  }
+}
+
 TEST(DocumentXml, TextsComeBackByteForByteAndWhole) {
   kxtest::TempEnvironment env;
   CForgeDoc doc;
