@@ -94,9 +94,13 @@ class Reader {
   bool ok_ = true;
 };
 
+// How deep revision copies may hold copies of their own in a record.
+constexpr int kMaxCopyDepth = 16;
+
 struct Loader {
   Reader &in;
   int version;
+  int copyDepth = 0;  // the revision copies being read around the record now
 
   // A list of names.
   template <class Add>
@@ -148,12 +152,21 @@ struct Loader {
     if (version >= 6) {
       c.SetRevisionNumber(in.U16());
       uint32_t copies = in.Count(18);
+      // Every copy's record holds a copy count of its own. A copy holds no
+      // copies of its own when Forge writes it; a damaged file nesting copies
+      // in copies without end would otherwise use up the stack.
+      if (copies != 0 && copyDepth >= kMaxCopyDepth) return false;
+      ++copyDepth;
       for (uint32_t i = 0; i < copies && in.Ok(); ++i) {
         uint16_t number = in.U16();
         std::unique_ptr<CComponentNode> copy = Record();
-        if (!copy) return false;
+        if (!copy) {
+          --copyDepth;
+          return false;
+        }
         c.FileRevision(number, std::move(copy));
       }
+      --copyDepth;
     }
     if (version >= 7) c.SetFlags(in.U8());
     ClassFields(c);

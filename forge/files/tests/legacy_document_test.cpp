@@ -359,6 +359,59 @@ TEST(LegacyDocument, BadVersionsTruncationAndLyingCounts) {
   EXPECT_EQ(message, "");
 }
 
+// A version 6 file of the root and an OID node whose revision copy holds a
+// copy of its own, and so on, depth records deep.
+std::string NestedCopiesFile(int depth) {
+  Bytes b;
+  b.out = kLegacyHeaderText;
+  b.U32(6);
+  b.U32(0);
+  b.out.resize(128, '\0');
+  RecordHead(b, kKindRoot, 0, -1, 6, "", "");
+  b.U32(kSmiV2);
+  auto node = [&b](uint32_t copies) {
+    b.U32(CComponentNode::kSignature);
+    b.U32(kKindOidNode);
+    b.U32(0);
+    b.U32(255);
+    b.U32(1);  // indent
+    b.U32(9);  // sub-identifier
+    b.Str("");
+    b.Str("base");
+    b.Str("1.3.6.1.4.1.9");
+    b.Str("");
+    b.Str("");
+    b.U16(1);  // start revision number
+    b.U32(copies);
+  };
+  for (int i = 0; i < depth; ++i) {
+    node(1);
+    b.U16(1);  // the copy's revision number
+  }
+  node(0);
+  b.U32(kEndMarker);
+  b.U32(0);
+  b.U32(0);
+  return b.out;
+}
+
+// Copies in copies are read back as far as a written file could hold them;
+// a damaged file that nests them without end fails its load, not the program.
+TEST(LegacyDocument, RevisionCopiesNestedWithoutEndFailTheLoad) {
+  std::string message;
+  CForgeDoc shallow;
+  ASSERT_EQ(ReadLegacyDocumentBytes(shallow, NestedCopiesFile(2), "s.frg", &message), 1) << message;
+  const ComponentTree &tree = *shallow.GetTreeView();
+  const CComponentNode *base = tree.GetTreeItemComponent(tree.FindItemByName("base"));
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(base->GetRevision(1), nullptr);
+  EXPECT_NE(base->GetRevision(1)->GetRevision(1), nullptr);
+
+  CForgeDoc deep;
+  EXPECT_EQ(ReadLegacyDocumentBytes(deep, NestedCopiesFile(200000), "d.frg", &message), 0);
+  EXPECT_EQ(message, "Could not properly load Forge document file 'd.frg'.");
+}
+
 // A file of the root, an OID node and a scalar whose indents are given.
 std::string IndentFile(bool withRoot, int nodeIndent, int scalarIndent) {
   Bytes b;
