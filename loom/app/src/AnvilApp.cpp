@@ -65,7 +65,13 @@ CMainFrame *CAnvilGUIApp::Frame() const {
 QStringList CAnvilGUIApp::HandOverMessage(int mode, const QString &file, int line,
                                           const QString &workingFolder) {
   QString text = file.isEmpty() ? QString() : QDir::cleanPath(QDir(workingFolder).absoluteFilePath(file));
-  if (line > 0) text += QStringLiteral(",%1").arg(line);
+  // The running instance splits the text at its last comma, so a file whose
+  // name holds a comma takes a line along even when there is none, or it
+  // would arrive cut at that comma.
+  if (line > 0)
+    text += QStringLiteral(",%1").arg(line);
+  else if (text.contains(QLatin1Char(',')))
+    text += QStringLiteral(",0");
   return {QString::number(mode), text};
 }
 

@@ -58,6 +58,28 @@ TEST(AnvilCommandLine, HandOverMessage) {
   loom::SplitFileAndLine("/work/b/x,y.mib,12", &file, &line);
   EXPECT_EQ(file, "/work/b/x,y.mib");
   EXPECT_EQ(line, 12);
+
+  // What the running instance reads from the message is the file and line
+  // the second start was given, a comma in the file's name or not.
+  struct RoundTrip {
+    const char *file;
+    int line;
+    const char *absolute;
+  } trips[] = {
+      {"x,y.mib", 0, "/work/a/x,y.mib"},
+      {"x,y.mib", 7, "/work/a/x,y.mib"},
+      {"../b,c/m.mib", 0, "/work/b,c/m.mib"},
+      {"plain.mib", 0, "/work/a/plain.mib"},
+  };
+  for (const RoundTrip &t : trips) {
+    SCOPED_TRACE(t.file);
+    const QStringList message = CAnvilGUIApp::HandOverMessage(3, t.file, t.line, "/work/a");
+    ASSERT_EQ(message.size(), 2);
+    line = -1;
+    loom::SplitFileAndLine(message[1], &file, &line);
+    EXPECT_EQ(file.toStdString(), t.absolute);
+    EXPECT_EQ(line, t.line);
+  }
 }
 
 TEST(LineParser, MessageLines) {

@@ -73,7 +73,8 @@ class CAnvilGUIApp : public kx::docview::Application {
   // True when both paths name the same existing file.
   static bool IsSameFile(const QString &a, const QString &b);
   // What a second start sends: its mode and its file made absolute in its
-  // own working folder, with ",line" when the line is above 0.
+  // own working folder, with ",line" when the line is above 0 (",0" when
+  // there is none but the file's name holds a comma).
   static QStringList HandOverMessage(int mode, const QString &file, int line, const QString &workingFolder);
 
   int pendingMode = 0;
