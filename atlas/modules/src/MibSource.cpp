@@ -218,7 +218,12 @@ bool CMibSourceView::OnEditWithCompiler() {
   // The program gets its arguments as a vector: no command text, no shell,
   // so a path with blanks or quotes arrives as it stands.
   const QString program = AnvilProgram();
-  const QStringList arguments = {QStringLiteral("-e"), doc->GetPathName()};
+  // Loom reads the text behind the last comma of its file argument as a
+  // line number: a path that holds a comma gets line 0 behind it, or Loom
+  // would open the path cut at that comma.
+  QString file = doc->GetPathName();
+  if (file.contains(QLatin1Char(','))) file += QStringLiteral(",0");
+  const QStringList arguments = {QStringLiteral("-e"), file};
   const bool started = startProgram ? startProgram(program, arguments) : QProcess::startDetached(program, arguments);
   if (!started) {
     if (showError)

@@ -248,6 +248,23 @@ TEST_F(AtlasSourceWindows, EditWithAnvilSavesFirstAndStartsTheProgramWithArgumen
   EXPECT_EQ(starts, 0);
   EXPECT_TRUE(view->GetMibDoc()->IsModified());
 
+  // Loom splits its file argument at the last comma into file and line: a
+  // path with a comma in it goes with line 0, so that Loom opens that file
+  // and not the path cut at the comma.
+  QStringList handed;
+  for (const char *name : {"comma,folder/A-MIB.mib", "plain/B,C-MIB.mib"}) {
+    SCOPED_TRACE(name);
+    const fs::path withComma = Write(name, kModule);
+    CMibSourceView *other = Open(withComma);
+    ASSERT_NE(other, nullptr);
+    other->startProgram = [&](const QString &, const QStringList &arguments) {
+      handed = arguments;
+      return true;
+    };
+    ASSERT_TRUE(other->OnEditWithCompiler());
+    EXPECT_EQ(handed.join('|').toStdString(), "-e|" + withComma.string() + ",0");
+  }
+
   // A missing "Anvil Path" falls back to loom beside the program.
   SetSetting(atlas::kAnvilPathValue, QString::fromStdString(env_.Path("missing").string()));
   EXPECT_EQ(CMibSourceView::AnvilProgram(), QCoreApplication::applicationDirPath() + "/loom");
