@@ -125,14 +125,20 @@ void TQueryResultsColorsPage::Refresh() {
   const int size = model_.FontSize();
   font.setPointSize(std::max(6, size >= 5 ? size - 4 : size));
   preview_->setFont(font);
+  // The sample's highlight follows the model on every refresh: the page is
+  // refilled at each showing and Default clears or moves the highlight, so a
+  // selection the sample kept from before would show another item's run.
+  ShowHighlight(false);
   preview_->RefreshView();
   refreshing_ = false;
 }
 
 void TQueryResultsColorsPage::ShowHighlight(bool scroll) {
   const TSampleHighlight &h = model_.Highlight();
-  if (h.line < 0) return;
-  preview_->SetSelection(h.line, h.start, h.line, h.end, scroll);
+  if (h.line < 0)
+    preview_->SetSelection(-1, -1, -1, -1, false);
+  else
+    preview_->SetSelection(h.line, h.start, h.line, h.end, scroll);
 }
 
 void TQueryResultsColorsPage::ClickSample(int line, int column) {

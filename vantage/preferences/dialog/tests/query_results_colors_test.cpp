@@ -19,6 +19,7 @@
 #include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "vantagecontrols/KxColorBtn.h"
+#include "vantagecontrols/QLogView.h"
 
 namespace {
 
@@ -115,6 +116,30 @@ TEST_F(QueryResultsColors, ChoosingAnItemHighlightsItsSampleRun) {
   Choose("Extended value");
   const TSampleHighlight &h = Model().Highlight();
   EXPECT_EQ(QueryResultsSampleLines()[3].text.substr(h.start, 1), "[");
+}
+
+// What the sample shows highlighted is the run of the entry the list shows:
+// when the page is shown again, after Default and after a choice.
+TEST_F(QueryResultsColors, TheSampleHighlightsTheRunOfTheListedItem) {
+  auto shown = [this] {
+    int l1 = -1, p1 = -1, l2 = -1, p2 = -1;
+    if (!page_->Preview()->GetSelection(l1, p1, l2, p2)) return std::vector<int>{};
+    return std::vector<int>{l1, p1, l2, p2};
+  };
+  const std::vector<int> separator{0, 0, 0, 1000};
+  EXPECT_EQ(shown(), separator) << "first showing";
+  Choose("Value");
+  EXPECT_EQ(shown()[0], 1);
+  form_->CancelBtnClick();
+  form_->show();
+  form_->SelectPage("QRColors");
+  ASSERT_EQ(page_->ComboBoxSelectColor()->currentText(), "Query separator");
+  EXPECT_EQ(shown(), separator) << "showing again after another choice";
+  page_->ClickSample(11, 2);  // "User profile name: ", not the sample run of General
+  ASSERT_EQ(page_->ComboBoxSelectColor()->currentText(), "General");
+  QTest::mouseClick(form_->DefaultBtn(), Qt::LeftButton);
+  const TSampleHighlight &h = Model().Highlight();
+  EXPECT_EQ(shown(), (std::vector<int>{h.line, h.start, h.line, h.end})) << "after Default";
 }
 
 TEST_F(QueryResultsColors, ClickingTheSampleSelectsTheRunUnderTheMouse) {
