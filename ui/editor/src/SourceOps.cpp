@@ -81,6 +81,11 @@ int CInsertOp::Do(CSourceDoc &doc) {
 int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
   int before = doc.GetLineCount();
   if (replaceRange) {
+    // A range that ends in the virtual space of the last line ends at the
+    // document's end: its text would otherwise end in a line break that the
+    // deletion never removed, and undo would put back one line too many.
+    if (before > 0)
+      rangeEnd = std::max(pos, std::min(rangeEnd, SourcePos(doc.GetLineLength(before - 1), before - 1)));
     replacedText_ = doc.GetTextString(pos, rangeEnd);
     haveReplaced_ = true;
     doc.DeleteRange(pos, rangeEnd);

@@ -365,6 +365,47 @@ TEST(SourceOps, ReplaceAllFailingInOnePart) {
 }
 
 // ---------------------------------------------------------------------------
+// A replacement whose range runs into the virtual space of the last line,
+// as typing or pasting over a selection dragged past the end of the text
+// makes one: undo gives back exactly the text before, without a line more.
+TEST(SourceOps, AReplacementPastTheEndOfTheLastLineUndoesExactly) {
+  struct Case {
+    SourcePos start, end;
+    const char *text;
+  };
+  const Case cases[] = {
+      {{1, 1}, {6, 1}, "Z"},       // from inside the line into virtual space
+      {{4, 1}, {8, 1}, "Z"},       // wholly in virtual space
+      {{3, 1}, {4, 1}, ""},        // from the line's end, nothing put in
+      {{1, 0}, {6, 1}, "p\r\nq"},  // from the line above, two lines put in
+      {{1, 3}, {5, 3}, "Z"},       // a range beyond the last line
+      {{1, 0}, {6, 0}, "Z"},       // past the end of a line that is not the last: joins
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start.col << ":" << c.start.line << "-" << c.end.col << ":"
+                                    << c.end.line << " '" << c.text << "'");
+    MibTestDoc doc;
+    doc.SetText("ab\nEND");
+    auto op = std::make_unique<CInsertOp>(c.start, c.text);
+    op->SetReplaceRange(c.end);
+    ASSERT_TRUE(doc.Execute(std::move(op)));
+    const std::string edited = doc.Text();
+    doc.Undo();
+    EXPECT_EQ(doc.Text(), "ab\nEND");
+    doc.Redo();
+    EXPECT_EQ(doc.Text(), edited);
+  }
+  // A column block pasted over such a range.
+  MibTestDoc doc;
+  doc.SetText("ab\nEND");
+  Columns columns(doc);
+  auto block = std::make_unique<CColInsertOp>(&columns, SourcePos(1, 1), "x\r\ny\r\n");
+  block->SetReplaceRange(SourcePos(6, 1));
+  ASSERT_TRUE(doc.Execute(std::move(block)));
+  doc.Undo();
+  EXPECT_EQ(doc.Text(), "ab\nEND");
+}
+
 // A seeded random mix of edits on a real module.
 
 class RandomEdits {
