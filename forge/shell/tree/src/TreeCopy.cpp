@@ -139,8 +139,10 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
   }
   // The invalid folders as targets: a type assignment filed among the broken
   // types becomes one of them (a copy also gets its broken-type record); a
-  // broken type moved into the type-assignment folder keeps its record when
-  // the dragged one goes; a node moved out of the unlinked nodes is linked.
+  // broken type moved into the type-assignment folder is a plain type
+  // assignment there and its record goes with the dragged one, while one
+  // moved anywhere else stays broken and keeps its record; a node moved out
+  // of the unlinked nodes is linked.
   CBrokenMibInfo *broken = document_.BrokenInfo();
   const bool intoInvalidTypes = parent == tree.GetInvalidTypeFolder() && parent != kNoItem;
   if (intoInvalidTypes && kind == kKindTypeAssignment) {
@@ -150,7 +152,7 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
       (void)broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(copy->GetName().c_str(), 0));
   }
   const bool brokenSource = original->GetKind() == kKindInvalidType;
-  if (move && brokenSource && parent == tree.GetTaFolder() && broken != nullptr) broken->SetSkipOnce(1);
+  if (move && brokenSource && parent != tree.GetTaFolder() && broken != nullptr) broken->SetSkipOnce(1);
   if (move && copy->IsUnlinked() && parent != tree.GetUnlinkedFolder()) copy->SetUnlinked(false);
   CSyntax *typeSyntax = IsTypeKind(kind) ? OwnSyntaxOf(copy.get()) : nullptr;
   int typePosition = typeSyntax != nullptr ? typeSyntax->GetBaseType() : -1;

@@ -698,8 +698,8 @@ TEST(Remove, NoKeepsTheItem) {
 }
 
 // The invalid folders as targets: a broken type moved into the
-// type-assignment folder becomes a type assignment there and keeps its
-// broken-type record; a
+// type-assignment folder becomes a type assignment there and its
+// broken-type record goes; a
 // type assignment filed among the broken types becomes one and is recorded;
 // an unlinked node moved into the tree is linked and counts as a node; the
 // invalid folders go once the last broken item leaves them.
@@ -740,7 +740,7 @@ TEST(InvalidFolders, BrokenTypesAndUnlinkedNodesAsDropTargets) {
   ASSERT_NE(moved, kNoItem);
   EXPECT_EQ(tree.GetParent(moved), tree.GetTaFolder());
   EXPECT_EQ(tree.GetTreeItemComponent(moved)->GetKind(), kKindTypeAssignment);
-  EXPECT_EQ(broken.IsBrokenType("BrokenType"), 1);
+  EXPECT_EQ(broken.IsBrokenType("BrokenType"), 0);
   EXPECT_EQ(broken.GetSkipOnce(), 0);
   EXPECT_EQ(tree.GetTaCount(), 2);
   EXPECT_EQ(tree.GetInvalidTypeCount(), 0);
@@ -766,12 +766,66 @@ TEST(InvalidFolders, BrokenTypesAndUnlinkedNodesAsDropTargets) {
 
   // Releasing the broken types drops their records; when the last one
   // leaves its folder nothing broken is left and the folders go.
-  ASSERT_TRUE(doc.document.BrokenInfo()->RemoveBrokenType("BrokenType"));
   ASSERT_NE(tree.GetInvalidFolder(), kNoItem);
   tree.ReleaseItem(filed);
   EXPECT_EQ(broken.HasBrokenItems(), 0);
   EXPECT_EQ(tree.GetInvalidFolder(), kNoItem);
   EXPECT_EQ(tree.GetInvalidTypeFolder(), kNoItem);
+}
+
+// Moving a broken type: into the module's own type-assignment folder it
+// becomes a plain type assignment and its broken-type record goes, so a
+// document with nothing else broken can be exported again; moved among the
+// broken types it stays broken, keeps its record and stays in the tree.
+TEST(InvalidFolders, AMovedBrokenTypeKeepsItsRecordUnlessFiledAmongTheTypeAssignments) {
+  struct Case {
+    const char *what;
+    bool intoTypeAssignments;  // else after the other broken type
+    bool otherRepaired;        // the other broken type is gone already
+    int kind;
+    std::vector<std::string> records;
+    bool brokenLeft;
+  } cases[] = {
+      {"into the type assignments, another broken type left",
+       true,
+       false,
+       kKindTypeAssignment,
+       {"Other"},
+       true},
+      {"into the type assignments, the last broken type", true, true, kKindTypeAssignment, {}, false},
+      {"after another broken type", false, false, kKindInvalidType, {"Moved", "Other"}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorDoc doc(kSmiV1);
+    auto brokenInfo = std::make_unique<CBrokenMibInfo>();
+    brokenInfo->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("Moved", 0));
+    brokenInfo->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("Other", 0));
+    doc.document.SetBrokenInfo(std::move(brokenInfo));
+    ComponentTree &tree = doc.tree();
+    tree.CreateInvalidFolders(false);
+    const ItemId moved = doc.Put(tree.GetInvalidTypeFolder(), kKindInvalidType, "Moved");
+    const ItemId other = doc.Put(tree.GetInvalidTypeFolder(), kKindInvalidType, "Other");
+    if (c.otherRepaired) tree.ReleaseItem(other);
+    const ItemId target = c.intoTypeAssignments ? tree.GetTaFolder() : other;
+    const int mode = c.intoTypeAssignments ? kDropInto : kDropLowerEdge;
+    ASSERT_EQ(
+        doc.editor.DragOverEffect(kFromForgeTree, kKindInvalidType, &doc.editor, moved, target, mode, false),
+        kEffectMove);
+    const ItemId item = doc.editor.DropTreeItems(doc.editor, moved, target, mode, kEffectMove);
+    ASSERT_NE(item, kNoItem);
+    ASSERT_TRUE(tree.Exists(item));
+    EXPECT_EQ(tree.GetText(item), "Moved");
+    EXPECT_EQ(tree.GetTreeItemComponent(item)->GetKind(), c.kind);
+    const CBrokenMibInfo &broken = *doc.document.GetBrokenInfo();
+    std::vector<std::string> records;
+    for (const char *name : {"Moved", "Other"})
+      if (broken.IsBrokenType(name)) records.push_back(name);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(broken.GetSkipOnce(), 0);
+    EXPECT_EQ(tree.GetInvalidFolder() != kNoItem, c.brokenLeft);
+    EXPECT_EQ(doc.document.IsCommandEnabled(kCommandExport), !c.brokenLeft);
+  }
 }
 
 }  // namespace
