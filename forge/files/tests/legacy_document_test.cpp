@@ -305,7 +305,7 @@ TEST(LegacyDocument, LoadRefusesWhatIsNoRegularFile) {
   EXPECT_EQ(loaded, 0);
   EXPECT_EQ(message, "Could not properly load Forge document file '" + fifo + "'.");
 
-  for (const std::string path : {std::string("/dev/zero"), env.Path("").string()}) {
+  for (const std::string &path : {std::string("/dev/zero"), env.Path("").string()}) {
     CForgeDoc doc;
     std::string why;
     EXPECT_EQ(LoadLegacyDocument(doc, path, &why), 0) << path;

@@ -313,8 +313,12 @@ TEST(DocumentXml, TheInvalidFolderComesBackOnlyWithSomethingBroken) {
     EXPECT_EQ(lt.GetInvalidFolder() != kNoItem, c.folder);
     EXPECT_EQ(loaded->IsCommandEnabled(kCommandExport), !c.folder);
     EXPECT_NE(lt.FindItemByName("a"), kNoItem);
-    if (c.brokenType) EXPECT_EQ(lt.GetParent(lt.FindItemByName("LostType")), lt.GetInvalidTypeFolder());
-    if (c.unlinkedNode) EXPECT_EQ(lt.GetParent(lt.FindItemByName("stray")), lt.GetUnlinkedFolder());
+    if (c.brokenType) {
+      EXPECT_EQ(lt.GetParent(lt.FindItemByName("LostType")), lt.GetInvalidTypeFolder());
+    }
+    if (c.unlinkedNode) {
+      EXPECT_EQ(lt.GetParent(lt.FindItemByName("stray")), lt.GetUnlinkedFolder());
+    }
   }
 }
 
