@@ -318,11 +318,12 @@ struct Loader {
       std::string text = in.Bytes(textLength);
       uint32_t thread = in.U32();
       if (in.U32() != CSmiTypePdu::kMagic || !in.Ok()) return false;
+      // Only the broken types are kept by name; an unlinked-node record is
+      // read and dropped (the unlinked nodes are known by their own flags),
+      // as the document's XML form holds no such record.
       if (kind == CSmiTypePdu::kTypeAssignment && className == "class CTypeAssignmentPdu")
         broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(text.c_str(), thread));
-      else if (kind == CSmiTypePdu::kUnlinked && className == "class CUnlinkedPdu")
-        broken->AddTypeAssignment(std::make_unique<CUnlinkedPdu>(text.c_str(), thread));
-      else
+      else if (kind != CSmiTypePdu::kUnlinked || className != "class CUnlinkedPdu")
         return false;
     }
     if (!in.Ok()) return false;

@@ -506,7 +506,7 @@ TEST(LegacyDocument, BothReadersContinueDefaultNamesAfterTheNodes) {
 }
 
 // A document with a component of every kind the version allows, revision
-// copies and records, a broken-module record with an unlinked node, defined
+// copies and records, a broken-module record and an unlinked node, defined
 // types, a name prefix, the converted mark, and texts at every length prefix.
 void BuildEveryKind(CForgeDoc &doc, int version) {
   using forgetest::Add;
@@ -515,7 +515,6 @@ void BuildEveryKind(CForgeDoc &doc, int version) {
   doc.SetFlags(CForgeDoc::kFlagConvertedToSmiV2);
   auto broken = std::make_unique<CBrokenMibInfo>();
   broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
-  broken->AddTypeAssignment(std::make_unique<CUnlinkedPdu>("strayNode", 8));
   doc.SetBrokenInfo(std::move(broken));
   ComponentTree &tree = *doc.GetTreeView();
   tree.CreateInvalidFolders(true);
@@ -689,6 +688,30 @@ TEST(LegacyDocument, StoredFormReadsBackAsTheSameDocument) {
     EXPECT_EQ(tree.GetParent(tree.FindItemByName("LostType")), tree.GetInvalidTypeFolder());
     EXPECT_EQ(Smi(loaded), Smi(doc));
   }
+}
+
+// The older form may hold the compiler's unlinked-node records beside the
+// broken types: only the broken types are kept by name, so the document
+// saved from it opens again (an unlinked record there fails the load).
+TEST(LegacyDocument, AnUnlinkedRecordIsDroppedAndTheSavedDocumentOpensAgain) {
+  CForgeDoc doc;
+  BuildEveryKind(doc, kSmiV2);
+  doc.BrokenInfo()->AddTypeAssignment(std::make_unique<CUnlinkedPdu>("strayNode", 8));
+  std::string bytes, message;
+  ASSERT_EQ(WriteLegacyDocumentBytes(doc, &bytes), 1);
+  ASSERT_NE(bytes.find("class CUnlinkedPdu"), std::string::npos);
+  CForgeDoc loaded;
+  ASSERT_EQ(ReadLegacyDocumentBytes(loaded, bytes, "stray.frg", &message), 1) << message;
+  const CBrokenMibInfo &broken = *loaded.GetBrokenInfo();
+  EXPECT_EQ(broken.IsBrokenType("LostType"), 1);
+  EXPECT_EQ(broken.IsBrokenType("strayNode"), 0);
+  EXPECT_EQ(broken.GetRecordCount(), 1);
+  const ComponentTree &tree = *loaded.GetTreeView();
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("strayNode")), tree.GetUnlinkedFolder());
+  std::string xml = XmlOf(loaded);
+  CForgeDoc reopened;
+  ASSERT_EQ(ReadDocumentXmlBytes(reopened, xml), 1) << xml.substr(0, 600);
+  EXPECT_EQ(reopened.GetBrokenInfo()->GetRecordCount(), 1);
 }
 
 TEST(LegacyDocument, SaveRoadNamesAndFailures) {
