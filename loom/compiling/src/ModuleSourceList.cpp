@@ -99,7 +99,13 @@ AliasApplyResult CModuleSourceList::ApplyChanges() {
   for (size_t i = 0; i < entries_.size();) {
     CModuleSourceEntry &entry = *entries_[i];
     if (entry.removed) {
-      if (entry.isAlias) (void)PrismUnregisterMibModule(entry.name.c_str(), ROSTER_REMOVE_ALIAS, nullptr);
+      // A removed alias whose name another entry took meanwhile (renamed to
+      // it) stays registered: that entry registers it, before or after this.
+      const bool taken = std::any_of(entries_.begin(), entries_.end(), [&](const auto &other) {
+        return !other->removed && other->isAlias && other->name == entry.name;
+      });
+      if (entry.isAlias && !taken)
+        (void)PrismUnregisterMibModule(entry.name.c_str(), ROSTER_REMOVE_ALIAS, nullptr);
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }

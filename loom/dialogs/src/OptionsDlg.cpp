@@ -456,8 +456,11 @@ void CModuleInfoPage::OnEdit() {
   dialog.aliasTarget = Q(entry->aliasTarget);
   dialog.sourcePath = Q(entry->sourcePath);
   if (dialog.exec() != QDialog::Accepted || dialog.identity.isEmpty()) return;
-  model_.Edit(*entry, dialog.identity.toStdString(), dialog.aliased, dialog.aliasTarget.toStdString(),
-              dialog.sourcePath.toStdString());
+  if (auto error = model_.Edit(*entry, dialog.identity.toStdString(), dialog.aliased,
+                               dialog.aliasTarget.toStdString(), dialog.sourcePath.toStdString())) {
+    kx::qt::MessageBox(this, Q(*error), QStringLiteral("Error"), kx::qt::MB_OK);
+    return;
+  }
   selected.first()->setText(0, Q(entry->name));
   selected.first()->setText(1, Q(CModuleSourcesPageModel::RowText(*entry)));
   OnSettingChanged();

@@ -122,8 +122,15 @@ std::optional<std::string> CModuleSourcesPageModel::Add(const std::string &name,
   return std::nullopt;
 }
 
-void CModuleSourcesPageModel::Edit(CModuleSourceEntry &entry, const std::string &name, bool isAlias,
-                                   const std::string &target, const std::string &sourcePath) {
+std::optional<std::string> CModuleSourcesPageModel::Edit(CModuleSourceEntry &entry, const std::string &name,
+                                                         bool isAlias, const std::string &target,
+                                                         const std::string &sourcePath) {
+  // One row per name, as Add keeps it: of two rows of one name the registry
+  // would hold only the last applied, and removing either would drop it.
+  const QString wanted = QString::fromStdString(name);
+  for (CModuleSourceEntry *row : Rows())
+    if (row != &entry && QString::fromStdString(row->name).compare(wanted, Qt::CaseInsensitive) == 0)
+      return "Module " + name + " is already in the list";
   // A kept entry's values before this use's first edit: Cancel puts them back.
   if (entry.committed &&
       std::none_of(editedHere_.begin(), editedHere_.end(), [&](const auto &e) { return e.first == &entry; }))
@@ -140,6 +147,7 @@ void CModuleSourcesPageModel::Edit(CModuleSourceEntry &entry, const std::string 
     entry.aliasTarget.clear();
   }
   entry.name = name;
+  return std::nullopt;
 }
 
 void CModuleSourcesPageModel::Remove(CModuleSourceEntry &entry) {

@@ -164,6 +164,50 @@ TEST_F(ModuleSources, ARenamedAliasLeavesTheGlobalAliases) {
   EXPECT_EQ(AliasesIni().find("PATHED-MIB"), std::string::npos) << AliasesIni();
 }
 
+// Renaming an entry to the name of another row is refused as adding one is:
+// two rows of one name would leave the registry with whichever was applied
+// last, and removing either would take the alias from every program while
+// the other row still shows it. A change of letter case of its own name is
+// a rename like any other.
+TEST_F(ModuleSources, AnEditToTheNameOfAnotherRowIsRefused) {
+  CBuild &build = Build();
+  CModuleSourcesPageModel model(build.ModuleSources());
+  model.Open();
+  ASSERT_FALSE(model.Add("KEPT-MIB", true, "SNMPv2-TC", ""));
+  ASSERT_FALSE(model.Add("OTHER-MIB", true, "SNMPv2-SMI", ""));
+  model.Apply();
+  model.Open();
+  CModuleSourceEntry &other = *build.ModuleSources().FindEntry("OTHER-MIB");
+  for (const char *taken : {"KEPT-MIB", "kept-mib"}) {
+    SCOPED_TRACE(taken);
+    const auto refused = model.Edit(other, taken, true, "SNMPv2-SMI", "");
+    EXPECT_EQ(refused.value_or("<accepted>"), std::string("Module ") + taken + " is already in the list");
+    EXPECT_EQ(other.name, "OTHER-MIB");
+    EXPECT_EQ(other.aliasTarget, "SNMPv2-SMI");
+  }
+  model.Remove(other);
+  model.Apply();
+  EXPECT_EQ(RegisteredAlias("KEPT-MIB"), "SNMPv2-TC");
+  ASSERT_EQ(model.Rows().size(), 1u);
+  EXPECT_EQ(model.Rows()[0]->name, "KEPT-MIB");
+
+  model.Open();
+  CModuleSourceEntry &kept = *build.ModuleSources().FindEntry("KEPT-MIB");
+  EXPECT_FALSE(model.Edit(kept, "Kept-MIB", true, "SNMPv2-TC", ""));
+  EXPECT_EQ(kept.name, "Kept-MIB");
+
+  // The name of a row removed in this use is free again; the entry renamed
+  // to it keeps it in the registry, whichever of the two comes first.
+  ASSERT_FALSE(model.Add("LATER-MIB", true, "SNMPv2-SMI", ""));
+  model.Apply();
+  model.Open();
+  model.Remove(*build.ModuleSources().FindEntry("LATER-MIB"));
+  EXPECT_FALSE(model.Edit(kept, "LATER-MIB", true, "SNMPv2-TC", ""));
+  model.Apply();
+  EXPECT_EQ(RegisteredAlias("LATER-MIB"), "SNMPv2-TC");
+  EXPECT_EQ(RegisteredAlias("KEPT-MIB"), "<none>");
+}
+
 // An alias name the registry's files cannot read back is refused: the apply
 // says so and the alias leaves the list, so the page and the compiler show
 // only what a restart brings back. The aliases stored with it stay.

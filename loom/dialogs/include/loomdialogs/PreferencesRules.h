@@ -78,8 +78,10 @@ class CModuleSourcesPageModel {
   // name (ignoring case) is shown already.
   std::optional<std::string> Add(const std::string &name, bool isAlias, const std::string &target,
                                  const std::string &sourcePath);
-  void Edit(CModuleSourceEntry &entry, const std::string &name, bool isAlias, const std::string &target,
-            const std::string &sourcePath);
+  // Changes an entry; the text of the error, and the entry left as it was,
+  // when another row has that name (ignoring case).
+  std::optional<std::string> Edit(CModuleSourceEntry &entry, const std::string &name, bool isAlias,
+                                  const std::string &target, const std::string &sourcePath);
   void Remove(CModuleSourceEntry &entry);
   // Reads the default aliases file: the result of reading and, for a
   // corrupted file, the message shown.
