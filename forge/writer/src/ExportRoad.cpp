@@ -45,7 +45,12 @@ ExportOutcome ExportToFile(CForgeDoc &document, const ForgeOptions &options, con
   if (!html && options.runAnvil == 1) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
-    outcome.compilerRequest = {options.compilerPath, "-e", error ? path : full.string()};
+    std::string file = error ? path : full.string();
+    // The front end reads the text behind the last comma of its file
+    // argument as a line number: a path that holds a comma gets line 0
+    // behind it, or the front end would open the path cut at that comma.
+    if (file.find(',') != std::string::npos) file += ",0";
+    outcome.compilerRequest = {options.compilerPath, "-e", file};
   }
   outcome.result = 1;
   return outcome;

@@ -112,6 +112,12 @@ TEST(ExportRoad, NamesFolderCheckAndCompilerRequest) {
   EXPECT_EQ(smi.compilerRequest[2].front(), '/');
   EXPECT_TRUE(
       std::filesystem::equivalent(smi.compilerRequest[2], env.Path("with \"blank\" folder/relative.my")));
+  // The front end splits its file argument at the last comma into file and
+  // line: a name with a comma in it goes with line 0.
+  const std::string comma = env.Path("a,b.my").string();
+  smi = ExportToFile(named, options, comma, false);
+  ASSERT_EQ(smi.result, 1) << smi.message;
+  EXPECT_EQ(smi.compilerRequest, (std::vector<std::string>{"/opt/compiler", "-e", comma + ",0"}));
   options.runAnvil = 0;
   EXPECT_TRUE(ExportToFile(named, options, path, false).compilerRequest.empty());
 

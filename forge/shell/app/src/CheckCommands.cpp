@@ -127,10 +127,12 @@ int OnExport(ForgeDocument &document, bool html) {
     return outcome.message.empty() ? 1 : 0;
   }
   (void)kExportFolderSetting.Write(frame->App(), QFileInfo(path).absolutePath());
-  // The compiler's own path comes from the main window; the file goes whole.
+  // The compiler's own path comes from the main window; the file goes as
+  // the export gives it (whole, with a line behind a name holding a comma).
   // Only an SMI export starts it, never the HTML page.
   if (!html && !outcome.compilerRequest.empty())
-    (void)frame->RunCompilerFrontEnd({QStringLiteral("-e"), path});
+    (void)frame->RunCompilerFrontEnd(
+        {QStringLiteral("-e"), QFile::decodeName(outcome.compilerRequest.back().c_str())});
   return 1;
 }
 
