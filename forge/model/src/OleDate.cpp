@@ -45,9 +45,14 @@ int DaysInMonth(int year, int month) {
 }  // namespace
 
 COleDateTime COleDateTime::FromValue(double days, DateTimeStatus status) {
+  // The day counts of 1 January 100 and of the day after 31 December 9999:
+  // the years the calendar parts cover. A stored count outside them (or not
+  // a number) is no date; split into parts it would overflow them.
+  constexpr double kBeforeFirstDay = -657435.0, kAfterLastDay = 2958466.0;
   COleDateTime date;
   date.value_ = days;
   date.status_ = status;
+  if (status == kValid && !(days > kBeforeFirstDay && days < kAfterLastDay)) date.status_ = kInvalid;
   return date;
 }
 

@@ -1,6 +1,8 @@
 // The revision records, the broken-module record and the date value.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/OleDate.h"
 #include "forgemodel/RevisionItems.h"
@@ -23,6 +25,35 @@ TEST(OleDate, DayCountFromTheEndOf1899) {
   EXPECT_EQ(COleDateTime(99, 1, 1, 0, 0, 0).GetStatus(), COleDateTime::kInvalid);
   EXPECT_EQ(COleDateTime().GetStatus(), COleDateTime::kNull);
   EXPECT_EQ(COleDateTime().GetYear(), -1);
+}
+
+// A stored day count (the older binary document's form of a date) is a
+// date only within the years 100 to 9999, the range of the calendar parts.
+TEST(OleDate, StoredDayCountsOutsideTheYearsOneHundredTo9999AreInvalid) {
+  struct Case {
+    double days;
+    int year;  // -1: not a valid date
+  };
+  const Case cases[] = {
+      {0.0, 1899},
+      {-657434.0, 100},   // 1 January 100
+      {-657434.5, 100},   // its noon
+      {2958465.5, 9999},  // 31 December 9999, noon
+      {-657435.0, -1},
+      {2958466.0, -1},
+      {1e18, -1},
+      {-1e18, -1},
+      {std::numeric_limits<double>::infinity(), -1},
+      {-std::numeric_limits<double>::infinity(), -1},
+      {std::numeric_limits<double>::quiet_NaN(), -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.days);
+    COleDateTime date = COleDateTime::FromValue(c.days, COleDateTime::kValid);
+    EXPECT_EQ(date.IsValid(), c.year != -1);
+    EXPECT_EQ(date.GetYear(), c.year);
+  }
+  EXPECT_EQ(COleDateTime::FromValue(1e18, COleDateTime::kNull).GetStatus(), COleDateTime::kNull);
 }
 
 TEST(OleDate, InvalidDatesAreNeitherEarlierNorLater) {
