@@ -190,9 +190,11 @@ ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode>
     parent = tree.GetUnlinkedFolder();
     *unlinkedPlaced = true;
   } else if (*current != kNoItem) {
-    int levels = tree.GetItemDepth(*current) - indent + 1;
+    // Counted wide: an indent near the most negative number climbs past
+    // the root instead of overflowing.
+    long long levels = static_cast<long long>(tree.GetItemDepth(*current)) - indent + 1;
     parent = *current;
-    for (int i = 0; i < levels && parent != kNoItem; ++i) parent = tree.GetParent(parent);
+    for (long long i = 0; i < levels && parent != kNoItem; ++i) parent = tree.GetParent(parent);
   }
   // Both readers use the first top-level item here: a component hung at
   // the top level beside the folders would lie outside the module, where

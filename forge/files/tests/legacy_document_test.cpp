@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -453,6 +454,7 @@ TEST(LegacyDocument, ComponentWithoutParentByItsIndentLandsUnderTheRoot) {
   const Case cases[] = {
       {"indent 0 after the root", true, 0, 2, true},
       {"negative indent", true, 1, -3, false},
+      {"the most negative indent", true, 1, INT32_MIN, false},
       {"no root record before the first", false, 1, 2, true},
   };
   for (const Case &c : cases) {
