@@ -32,10 +32,11 @@ bool IsScalarOrColumnKind(int kind) {
   return kind == kKindScalar || kind == kKindColumn;
 }
 
-// Whether an index of this type adds to the OID length estimate.
-int IndexLengthEstimate(int type, const CSyntax *syntax, bool implied) {
+// Whether an index of this type adds to the OID length estimate. Counted
+// wide: bounds near the largest number must not wrap the sum round.
+long long IndexLengthEstimate(int type, const CSyntax *syntax, bool implied) {
   if ((type == kTypeOctetString || type == kTypeOpaque) && syntax != nullptr && syntax->HasProperRange())
-    return syntax->HighestBound() + (implied ? 0 : 1);
+    return static_cast<long long>(syntax->HighestBound()) + (implied ? 0 : 1);
   if (type == kTypeIpAddress || type == kTypeNetworkAddress) return 4;
   return 0;
 }
@@ -504,7 +505,7 @@ void CForgeChecker::CheckRowIndexes(const CObjectTypeComponent &row, ItemId item
   if (augments && row.GetIndexCount() > 1)
     AddLog(kSeverityError, "Only one base row should be defined in AUGMENTS clause.", item);
   std::set<std::string> seen;
-  int estimate = 0;
+  long long estimate = 0;
   ItemId last = kNoItem;
   for (int i = 0; i < row.GetIndexCount(); ++i) {
     const char *indexName = row.GetIndex(i);
@@ -555,7 +556,7 @@ void CForgeChecker::CheckRowIndexes(const CObjectTypeComponent &row, ItemId item
       estimate +=
           IndexLengthEstimate(TypeNumber(shown->GetSyntax()), shown->GetSyntax(), row.GetImplied() != 0);
   }
-  if (static_cast<int>(row.GetOid().Get().len) + 1 + estimate > 128)
+  if (static_cast<long long>(row.GetOid().Get().len) + 1 + estimate > 128)
     AddLog(kSeverityWarning, "OID of the Columnar objects may excede 128 sub-identifiers.", item);
   if (!row.GetImplied() || last == kNoItem) return;
   if (IsV1()) {

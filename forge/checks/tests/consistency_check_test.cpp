@@ -155,6 +155,19 @@ TEST(ConsistencyCheck, RowRules) {
   // 12 arcs of the row, one of the column, 121 of the string index.
   EXPECT_THAT(v2.Check("excede"),
               ElementsAre("WARNING OID of the Columnar objects may excede 128 sub-identifiers. @acmeEntry"));
+
+  // Bounds as large as a read file may give: the estimate does not wrap
+  // round to a length that fits.
+  CheckDoc wide(kSmiV2);
+  ItemId wt = kNoItem, wr = kNoItem;
+  auto *wideEntry = wide.Table("wideTable", 1, &wt, &wr, "wideEntry");
+  wideEntry->InsertIndex("wideName", -1);
+  wideEntry->InsertIndex("wideOther", -1);
+  for (const char *name : {"wideName", "wideOther"})
+    wide.Object(wr, kKindColumn, name, name[4] == 'N' ? 1 : 2,
+                forgetest::Ranged(wide.doc, "OCTET STRING", {{1, 2147483647}}), kAccessReadOnly);
+  EXPECT_THAT(wide.Check("excede"),
+              ElementsAre("WARNING OID of the Columnar objects may excede 128 sub-identifiers. @wideEntry"));
 }
 
 TEST(ConsistencyCheck, ImpliedIndexes) {
