@@ -612,14 +612,17 @@ void TFormSnmpMultiQuery::Load(const QString &fileName, bool bindingsOnly) {
 }
 
 bool TFormSnmpMultiQuery::Save(const QString &fileName) {
+  // Only the XML form carries an SNMPv1 trap's own fields; the binary form
+  // holds bindings alone.
+  const bool binary = QFileInfo(fileName).suffix().toLower() == "mvb";
   const bool v1Trap = model_->Operation() == kPduTrap && model_->ap.dwFSnmpProtocolVersion == SPV_SNMPv1;
-  if (model_->Bindings().empty() && !v1Trap) {
+  if (model_->Bindings().empty() && (binary || !v1Trap)) {
     QMessageBox::information(this, "Multiple Variable Bindings", "No bindings to save.");
     return false;
   }
   const std::string name = fileName.toStdString();
   bool ok;
-  if (QFileInfo(fileName).suffix().toLower() == "mvb") {
+  if (binary) {
     ok = kx::WriteFileAtomic(
         name, WriteMvbBytes(model_->Bindings(), model_->nLastErrorIndex, model_->nLastErrorStatus),
         kx::ReplacedFileMode(name));

@@ -543,6 +543,38 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   window->close();
 }
 
+// A trap with an SNMPv1 profile is worth saving without bindings: the
+// XML form keeps the trap fields, and the binary form, which holds only
+// bindings, says there is nothing to save and writes no file.
+TEST_F(MultiWindowsTest, BindingsWindowSavesAnSnmpV1TrapWithoutBindings) {
+  auto *window = new TFormSnmpMultiQuery();
+  window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  window->show();
+  window->Model().SetOperation(167);
+  window->Model().trap.nGenericTrap = 6;
+  window->Model().trap.nSpecificTrap = 42;
+  ASSERT_TRUE(window->Model().Bindings().empty());
+  const QString xml = QString::fromStdString(Path("v1trap.mvbx").string());
+  ASSERT_TRUE(window->Save(xml));
+  TAgentProfile agent;
+  const TMvbxLoadResult loaded = LoadMvbxFile(xml.toStdString(), true, &agent);
+  ASSERT_TRUE(loaded.pduRead);
+  EXPECT_EQ(loaded.content.nPduType, 164);
+  EXPECT_EQ(loaded.content.trap.nSpecificTrap, 42);
+  EXPECT_TRUE(loaded.content.bindings.empty());
+
+  const std::filesystem::path binary = Path("v1trap.mvb");
+  QString told;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    if (auto *box = qobject_cast<QMessageBox *>(w)) told = box->text();
+    w->close();
+  });
+  EXPECT_FALSE(window->Save(QString::fromStdString(binary.string())));
+  EXPECT_EQ(told, "No bindings to save.");
+  EXPECT_FALSE(std::filesystem::exists(binary));
+  window->close();
+}
+
 // Both windows' Save buttons give their own extension to a name typed
 // without one (so that their Load dialogs list the file) and ask before
 // replacing a file.
