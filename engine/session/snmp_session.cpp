@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "core/engine_state.h"
@@ -268,6 +269,9 @@ Ref<CSnmpSession> CreateSnmpSession() {
   auto session = MakeRef<CSnmpSession>();
   std::lock_guard lock(Engine().sessionsLock);
   auto &sessions = SessionsMap();
+  // Sessions are numbered 1 to 65535: with all of them open no number is
+  // left, and drawing on would never end while holding the sessions lock.
+  if (sessions.size() >= std::numeric_limits<uint16_t>::max()) return nullptr;
   for (;;) {
     uint16_t number = DrawObjectNumber();
     if (sessions.emplace(number, session).second) {

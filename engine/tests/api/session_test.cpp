@@ -1,6 +1,12 @@
 // Opening and closing sessions, and the numbering of sessions and objects.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <vector>
+
 #include "conduit/conduit.h"
 #include "platform/messages.h"
 
@@ -86,4 +92,33 @@ TEST_F(Sessions, NumbersWrapAndSkipThoseInUse) {
   HSNMP_SESSION another = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, 1, 0x400);
   EXPECT_NE(another, 0u);
   EXPECT_NE(another, kept);
+}
+
+// Every number from 1 to 65535 names an open session: one more open fails
+// with 2 at once (it must not keep drawing numbers under the sessions lock,
+// which would stop every session of the process); a closed session's number
+// serves the next open again.
+TEST_F(Sessions, OpenWithEveryNumberTakenFailsAtOnce) {
+  constexpr DWORD kNoEndpoint = SNMPAPI_NOTIFY_THREAD | SNMPAPI_OPEN_NONE;
+  std::vector<HSNMP_SESSION> open;
+  open.reserve(65535);
+  for (int i = 0; i < 65535; ++i) {
+    HSNMP_SESSION s = SnmpOpenEx(kNoEndpoint, 1, 0x400);
+    ASSERT_NE(s, 0u) << i;
+    open.push_back(s);
+  }
+  auto another = std::async(std::launch::async, [] {
+    HSNMP_SESSION s = SnmpOpenEx(kNoEndpoint, 1, 0x400);
+    return std::make_pair(s, SnmpGetLastError(0));
+  });
+  if (another.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    // The open still holds the sessions lock: nothing after it could end.
+    std::fprintf(stderr, "SnmpOpenEx with every session number taken did not return\n");
+    std::_Exit(1);
+  }
+  auto [refused, error] = another.get();
+  EXPECT_EQ(refused, 0u);
+  EXPECT_EQ(error, SNMPAPI_ALLOC_ERROR);
+  ASSERT_EQ(SnmpClose(open[100]), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpOpenEx(kNoEndpoint, 1, 0x400), open[100]);
 }
