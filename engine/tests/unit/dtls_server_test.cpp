@@ -98,6 +98,15 @@ struct UdpSocket {
 class DtlsServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The event counters are the process's: each test counts from zero,
+    // whichever tests ran before it.
+    gServerHandshakes = 0;
+    gClientReady = 0;
+    gClientError = 0;
+    {
+      std::lock_guard<std::mutex> g(gServerDataLock);
+      gServerData.clear();
+    }
     KXTEST_REQUIRE_TOOL("openssl");
     ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
     serverContext_ = Context("server");

@@ -118,6 +118,14 @@ TEST(TlsListener, MisbehavingClientsEndOnlyTheirOwnConnections) {
   ASSERT_TRUE(serverContext && clientContext);
   ks::CKXWSockEngine engine;
   gEngine = &engine;
+  {
+    // What an earlier run of this test in the same process recorded.
+    std::lock_guard<std::mutex> g(gListenerLock);
+    gAccepted.clear();
+    gEnded.clear();
+  }
+  gServerReady = 0;
+  gClientReady = 0;
   engine.StartEngine();
   ks::SocketParams p;
   p.type = SOCK_STREAM;
