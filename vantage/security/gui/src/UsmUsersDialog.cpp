@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +177,12 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
     QToolTip::hideText();
   });
   connect(ListViewUsers_, &QAbstractItemView::doubleClicked, this, [this] { Select(); });
+  // The profile the selection shows, by name: a reset of the list drops the
+  // view's selection without a signal, and the live search resets it.
+  connect(ListViewUsers_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const int i = GetAbsoluteItemIndexFromItemIndependentAndSafe(SelectedRow());
+    chosen_ = i >= 0 ? model_.Rows()[static_cast<size_t>(i)].name : std::string();
+  });
 
   auto *buttons = new QHBoxLayout;
   buttons->setContentsMargins(8, 6, 8, 8);
@@ -273,7 +280,14 @@ void TFormUsmUsersDlg::InitializeUsmUsersLiveSearch() {
     ListViewUsers_->Model().SetRowCount(0);
     ListViewUsers_->viewport()->update();
   };
-  UsmUsersLiveSearch->OnResetSearch = [this](TLiveSearch *) { UpdateUsmUsers(false, true); };
+  // The typing delay runs from creation: its first tick, a moment after the
+  // dialog opens, resets the search, as clearing the box does. The chosen
+  // profile stays selected over it, so that Select still takes it.
+  UsmUsersLiveSearch->OnResetSearch = [this](TLiveSearch *) {
+    const std::string chosen = chosen_;
+    UpdateUsmUsers(false, true);
+    if (!chosen.empty()) SelectName(chosen);
+  };
   UsmUsersLiveSearch->OnFinishSearch = [this](TLiveSearch *s) {
     UpdateUsmUsers(false, true);
     ListViewUsers_->SetLiveSearchEmptyStripes(s->SearchList().empty());

@@ -456,6 +456,35 @@ TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollow
   EXPECT_EQ(column(2).front(), "No security");
 }
 
+// The live search resets the list a moment after the dialog opens (its
+// typing delay runs from creation) and again when the search box is
+// cleared: the profile chosen stays selected, so that Select takes it.
+TEST_F(SecurityWindowsTest, UsersDialogKeepsTheChosenProfileOverSearchResets) {
+  WriteUser("alpha", "alice", 1, 0);
+  WriteUser("beta", "bob", 2, 2);
+  TFormUsmUsersDlg dialog;
+  dialog.show();
+  auto &model = dialog.ListViewUsers()->Model();
+  ASSERT_EQ(model.RowCount(), 2);
+  ASSERT_EQ(dialog.SelectedRow(), 0);
+  // The first tick of the typing delay, with an empty box.
+  dialog.LiveSearch()->SearchTimerTick();
+  EXPECT_EQ(dialog.SelectedRow(), 0);
+
+  // A hit chosen during a search, then the box cleared: the hit is row 0
+  // of the search but row 1 of the whole list.
+  QTest::keyClicks(dialog.SearchEdit(), "bob");
+  dialog.LiveSearch()->SearchTimerTick();
+  ASSERT_EQ(model.RowCount(), 1);
+  dialog.ListViewUsers()->setCurrentIndex(model.index(0, 0));
+  dialog.SearchEdit()->clear();
+  ASSERT_EQ(model.RowCount(), 2);
+  EXPECT_EQ(dialog.SelectedRow(), 1);
+  dialog.Select();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.FUsmUser->GetUserSecurityName(), "bob");
+}
+
 // Each column through the header: its caption, the order of a first and a
 // second click, and the selected profile staying selected wherever the sort
 // moves it (the list shows rows by position, and Delete acts on the row).

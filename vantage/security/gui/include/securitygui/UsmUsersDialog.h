@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 #include "security/UsmUsersModel.h"
 
@@ -85,4 +86,6 @@ class TFormUsmUsersDlg : public QDialog {
   int securityNameWidth_ = 150;
   int securityWidth_ = 150;
   bool shown_ = false;
+  // The name of the profile last selected (empty when none was).
+  std::string chosen_;
 };
