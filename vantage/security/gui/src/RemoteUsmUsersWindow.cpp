@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -34,6 +33,7 @@
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/UsmUsersDialog.h"
+#include "snmpvalues/TimeStamps.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
@@ -463,9 +463,8 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
                    "Snmp protocol error: " + QString::fromStdString(SnmpErrorStatusText(errorStatus)) + ".");
   }
   (void)BuildUsmUserList();
-  EndWalk(
-      query, AUUS_READY,
-      "Last successful poll at " + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+  EndWalk(query, AUUS_READY,
+          "Last successful poll at " + QString::fromStdString(DateTimeToText(NowDateTime())));
 }
 
 bool TFormRemoteUsmUsers::BuildUsmUserList() {

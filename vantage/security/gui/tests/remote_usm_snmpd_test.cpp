@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <regex>
 
 #include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
@@ -20,6 +21,7 @@
 #include "security/UsmKeyChange.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/RemoteUsmUsersWindow.h"
+#include "snmpvalues/TimeStamps.h"
 #include "testsupport/endless_agent.h"
 #include "testsupport/snmpd.h"
 #include "testsupport/tshark.h"
@@ -412,6 +414,19 @@ TEST_F(RemoteUsmSnmpdTest, WalksEndCleanlyAndAssembleSplitAnswers) {
     EXPECT_EQ(Cell("md5user", 2), "HMAC-MD5");
     EXPECT_EQ(Cell("shauser", 4), "nonVolatile(3)");
   }
+}
+
+// The time of the last poll is written in the program's date and time
+// formats, as the table and info windows write theirs.
+TEST_F(RemoteUsmSnmpdTest, TheLastPollTimeUsesTheProgramsDateAndTimeFormats) {
+  const TFormatSettings before = FormatSettings();
+  SetFormatSettings({"%Y~%m~%d", "%H.%M.%S"});
+  OpenWindow();
+  const std::string status = window_->PanelText(3).toStdString();
+  SetFormatSettings(before);
+  EXPECT_TRUE(
+      std::regex_match(status, std::regex(R"(Last successful poll at \d{4}~\d\d~\d\d \d\d\.\d\d\.\d\d)")))
+      << status;
 }
 
 // Agents that answer badly: one whose answer does not move on, and one whose
