@@ -160,8 +160,7 @@ TFormSnmpSecurityPreferencesDlg::TFormSnmpSecurityPreferencesDlg(QWidget *owner)
           [this] { ChangeUsmPassword(this, *FUsmUser, true, ComboBoxAuthProtocol_->currentIndex()); });
   connect(ButtonChangePrivPassword_, &QPushButton::clicked, this,
           [this] { ChangeUsmPassword(this, *FUsmUser, false, ComboBoxAuthProtocol_->currentIndex()); });
-  connect(ButtonSaveUserProfile_, &QPushButton::clicked, this,
-          [this] { SaveUsmUserProfile(this, *FUsmUser); });
+  connect(ButtonSaveUserProfile_, &QPushButton::clicked, this, [this] { SaveToProfileClick(); });
   connect(OKBtn_, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(CancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -255,6 +254,23 @@ bool TFormSnmpSecurityPreferencesDlg::eventFilter(QObject *watched, QEvent *even
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// The user the page shows is saved: its boxes and lists go into a copy,
+// checked as OK checks them. Without them a security name or protocol
+// chosen here was not saved, and a password given for a protocol chosen
+// here gave no key, while the save was reported as done.
+void TFormSnmpSecurityPreferencesDlg::SaveToProfileClick() {
+  const TUsmSecurityForm form = Form();
+  std::string error;
+  if (!CheckUsmSecurityForm(form, false, &error) || !CheckUsmKeysFitProtocols(form, *FUsmUser, &error)) {
+    ShowSecurityError(error);
+    return;
+  }
+  TUsmUser shown;
+  (void)shown.Copy(*FUsmUser);
+  ApplyUsmSecurityForm(form, shown, false);
+  SaveUsmUserProfile(this, shown);
 }
 
 void TFormSnmpSecurityPreferencesDlg::OkClick() {

@@ -343,6 +343,47 @@ TEST_F(SecurityWindowsTest, SaveToProfileAsksAgainForATakenNameAndChecksItsChara
   EXPECT_EQ(user.GetUserSecurityName(), "fresh");
 }
 
+// "Save to profile..." writes the user the page shows: a security name and
+// protocols chosen on the page, and the password given for the chosen
+// protocol, reach the file (the page's own user changes only on OK).
+TEST_F(SecurityWindowsTest, SaveToProfileWritesWhatThePageShows) {
+  TFormSnmpSecurityPreferencesDlg dialog;
+  dialog.FUsmUser->SetUserSecurityName("old");
+  dialog.show();
+  dialog.EditSecurityName()->setText("shauser");
+  dialog.ComboBoxAuthProtocol()->setCurrentIndex(2);  // HMAC-SHA
+  // As the authentication "Change Password..." button leaves it.
+  dialog.FUsmUser->m_sUsmUserAuthPassword = "shapassword1";
+  dialog.FUsmUser->MarkAuthPasswordModified(true, false);
+  const std::vector<std::string> script = {"saved", "OK"};
+  std::vector<std::string> seen;
+  std::function<void(QWidget *)> step = [&](QWidget *w) {
+    const std::string &action = script[seen.size()];
+    seen.push_back(TaskText(w));
+    if (auto *box = dynamic_cast<kx::qt::InputBoxDialog *>(w)) {
+      box->findChild<QLineEdit *>()->setText(QString::fromStdString(action));
+      box->accept();
+    } else {
+      Press(w, kx::qt::IDOK);
+    }
+    if (seen.size() < script.size()) kxtest::WhenModalShown(step);
+  };
+  kxtest::WhenModalShown(step);
+  dialog.ButtonSaveUserProfile()->click();
+  ASSERT_EQ(seen.size(), script.size());
+  EXPECT_NE(seen[1].find("succesfully created"), std::string::npos) << seen[1];
+  TUsmUser user;
+  ASSERT_TRUE(user.ReadUser("saved", false));
+  EXPECT_EQ(user.GetUserSecurityName(), "shauser");
+  EXPECT_EQ(user.GetAuthProtocol(), apHmacSha);
+  // The SHA-1 key of the password (not localized: no engine yet).
+  const Bytes key = {0x4E, 0x23, 0x00, 0x1B, 0x4A, 0x2D, 0xDB, 0xA3, 0x1C, 0xA1,
+                     0x9D, 0x91, 0x5C, 0x33, 0x59, 0xE4, 0x11, 0x88, 0x00, 0x6F};
+  EXPECT_EQ(user.m_bytesUsmUserAuthKey, key);
+  // The page's user is what it was until OK.
+  EXPECT_EQ(dialog.FUsmUser->GetUserSecurityName(), "old");
+}
+
 // ---- "SNMPv3 USM User Profiles" ----
 
 TEST_F(SecurityWindowsTest, UsersDialogListsSelectsAndDeletes) {

@@ -68,6 +68,7 @@ class TFormSnmpSecurityPreferencesDlg : public QDialog {
   void UpdateButtons();
   void DiffieHellmanClick();
   void OkClick();
+  void SaveToProfileClick();
 
   bool bAllowToggleNotLocalized = false;
   bool filled_ = false;
