@@ -419,12 +419,22 @@ BOOL CKXTreeCtrl::HandleNavigationKey(int key) {
   CKXTreeNode *s = selected_;
   if (!IsItem(s)) return 0;
   const int n = GetRowsPerPage();
+  // A selection inside a collapsed item is in no display order: its own
+  // display links are those of before the collapse and may name deleted
+  // items. The moves start from the collapsed row that holds it.
+  CKXTreeNode *row = s;
+  bool hidden = false;
+  for (CKXTreeNode *p = s->parent; p; p = p->parent)
+    if (!p->Expanded()) {
+      row = p;
+      hidden = true;
+    }
   CKXTreeNode *target = nullptr;
   switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
       bool down = key == Qt::Key_PageDown;
-      CKXTreeNode *t = s;
+      CKXTreeNode *t = row;
       for (int i = 0; i < n - 1; ++i) {
         CKXTreeNode *next = down ? t->nextShown : t->prevShown;
         if (!next) break;
@@ -440,10 +450,10 @@ BOOL CKXTreeCtrl::HandleNavigationKey(int key) {
         target = s->parent;
       break;
     case Qt::Key_Up:
-      target = s->prevShown;
+      target = hidden ? row : s->prevShown;
       break;
     case Qt::Key_Down:
-      target = s->nextShown;
+      target = row->nextShown;
       break;
     case Qt::Key_Right:
       if (s->Expanded() && s->firstChild)

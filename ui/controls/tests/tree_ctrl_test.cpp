@@ -984,6 +984,37 @@ TEST(TreeKeys, NavigationKeys) {
   EXPECT_EQ(tree.GetSelectedItem(), rest[8 - n]);
 }
 
+// A grandchild stays selected when its grandparent collapses; the keys then
+// move from the collapsed row that holds it, even after the rows that
+// followed it were deleted.
+TEST(TreeKeys, KeysFromASelectionHiddenByACollapsedAncestor) {
+  struct Case {
+    Qt::Key key;
+    const char *target;  // "A" the collapsed row, "E" the row after it
+  };
+  const Case cases[] = {
+      {Qt::Key_Down, "E"}, {Qt::Key_PageDown, "E"}, {Qt::Key_Up, "A"}, {Qt::Key_PageUp, "A"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    HTREEITEM a = tree.InsertItem("A");
+    HTREEITEM a1 = tree.InsertItem("a1", a);
+    HTREEITEM a11 = tree.InsertItem("a11", a1);
+    HTREEITEM d = tree.InsertItem("D");
+    HTREEITEM e = tree.InsertItem("E");
+    tree.ExpandSubtree(a, TVE_EXPAND);
+    ASSERT_TRUE(tree.SelectItem(a11));
+    tree.Expand(a, TVE_COLLAPSE);
+    ASSERT_EQ(tree.GetSelectedItem(), a11);
+    ASSERT_TRUE(tree.DeleteItem(d));
+    tree.setFocus();
+    QTest::keyClick(&tree, c.key);
+    EXPECT_EQ(tree.GetSelectedItem(), std::string(c.target) == "A" ? a : e);
+    EXPECT_TRUE(tree.IsItem(tree.GetSelectedItem()));
+  }
+}
+
 // ---- mouse
 
 QPoint LabelPoint(CKXTreeCtrl &tree, HTREEITEM item) {
