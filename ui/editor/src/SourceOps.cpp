@@ -80,6 +80,7 @@ int CInsertOp::Do(CSourceDoc &doc) {
 
 int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
   int before = doc.GetLineCount();
+  SourcePos deletedAt = pos;
   if (replaceRange) {
     // A range that ends in the virtual space of the last line ends at the
     // document's end: its text would otherwise end in a line break that the
@@ -88,14 +89,20 @@ int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
       rangeEnd = std::max(pos, std::min(rangeEnd, SourcePos(doc.GetLineLength(before - 1), before - 1)));
     replacedText_ = doc.GetTextString(pos, rangeEnd);
     haveReplaced_ = true;
+    // The deletion takes its text from no further right than the line's end.
+    deletedAt = pos;
+    if (pos.line >= 0 && pos.line < before) deletedAt.col = std::min(pos.col, doc.GetLineLength(pos.line));
     doc.DeleteRange(pos, rangeEnd);
     SendRange(doc, HINT_DELETED, pos, rangeEnd);
   }
   if (text_) {
     if (!doc.CanInsertText(pos, text_)) {
       if (haveReplaced_) {
-        SourcePos back = doc.InsertText(pos, replacedText_.c_str());
-        SendRange(doc, HINT_INSERTED, pos, back);
+        // The text goes back where the deletion took it, not after blanks
+        // out to the position in virtual space that the refused insertion
+        // was to fill.
+        SourcePos back = doc.InsertText(deletedAt, replacedText_.c_str());
+        SendRange(doc, HINT_INSERTED, deletedAt, back);
         replacedText_.clear();
         haveReplaced_ = false;
       }

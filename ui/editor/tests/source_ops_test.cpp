@@ -263,6 +263,34 @@ TEST(SourceOps, PartialFailuresAreTakenBack) {
   check(std::move(move), doc);
 }
 
+// Typing over a selection that lies in the virtual space beyond the longest
+// line a document takes fails, and the lines stay as they were: the line
+// break the selection took is put back where the deletion removed it, not
+// after a line filled with blanks to the selection's column.
+TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
+  struct Case {
+    SourcePos start, end;
+  };
+  const Case cases[] = {
+      {{1030, 0}, {1033, 0}},  // on a short line, past the limit
+      {{1030, 0}, {2, 1}},     // from there into the next line
+      {{1024, 1}, {1025, 1}},  // at the limit on the line that is full
+  };
+  const std::string original = "abc\n" + std::string(1024, 'f') + "\nxyz";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start.col << ":" << c.start.line << "-" << c.end.col << ":"
+                                    << c.end.line);
+    MibTestDoc doc;
+    doc.SetText(original);
+    auto op = std::make_unique<CInsertOp>(c.start, "\xC3\xA9");
+    op->SetReplaceRange(c.end);
+    EXPECT_FALSE(doc.Execute(std::move(op)));
+    EXPECT_EQ(doc.lastError, SRCERR_LINE_LENGTH);
+    EXPECT_EQ(doc.Text(), original);
+    EXPECT_EQ(doc.HistoryCount(), 0);
+  }
+}
+
 TEST(SourceOps, MoveWithItsDeletion) {
   MibTestDoc doc;
   doc.SetText("one two three");
