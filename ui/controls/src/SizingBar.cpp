@@ -60,7 +60,11 @@ QString CKXSCBar::StateSection(const QString &profileName) const {
 }
 
 QSize CKXSCBar::Raised(QSize size) const {
-  return size.expandedTo(minimum_);
+  // No bar is longer than the layout's own longest length: a size beyond it
+  // (from a damaged profile) would have the row's length handed out pixel by
+  // pixel over billions of steps, and the sum of two such lengths overflows.
+  constexpr int kLongest = 32767;
+  return size.expandedTo(minimum_).boundedTo(QSize(kLongest, kLongest));
 }
 
 void CKXSCBar::LoadState(const QString &profileName) {
@@ -129,10 +133,10 @@ void CKXSCBar::Serialize(QDataStream &archive, bool storing) {
     qint32 cx = 0, cy = 0;
     archive >> cx;
     if (archive.status() != QDataStream::Ok) return;  // the values read so far stay
-    size->setWidth(std::max<int>(cx, minimum_.width()));
+    size->setWidth(Raised(QSize(cx, size->height())).width());
     archive >> cy;
     if (archive.status() != QDataStream::Ok) return;
-    size->setHeight(std::max<int>(cy, minimum_.height()));
+    size->setHeight(Raised(QSize(size->width(), cy)).height());
   }
 }
 

@@ -116,6 +116,44 @@ TEST_F(SizingBar, ArchiveHoldsSixIntegersAndStopsQuietly) {
   EXPECT_EQ(third->VertSize(), QSize(60, 180));
 }
 
+// Sizes far beyond any screen, from a damaged profile or layout archive,
+// are kept within the layout's longest length: a row of such bars is then
+// handed its length in bounded time and no bar's length wraps negative.
+TEST_F(SizingBar, SizesBeyondAnyScreenAreHeldToTheLongestLength) {
+  constexpr int kHuge = 0x7fffffff;
+  CKXSCBar *fromProfile = AddBar(1859, Qt::LeftDockWidgetArea);
+  for (const char *key :
+       {"sizeHorzCX", "sizeHorzCY", "sizeVertCX", "sizeVertCY", "sizeFloatCX", "sizeFloatCY"})
+    app.WriteProfileInt("Bars-SCBar-1859", key, kHuge);
+  fromProfile->LoadState("Bars");
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (int i = 0; i < 6; ++i) out << qint32(kHuge);
+  }
+  CKXSCBar *fromArchive = AddBar(1860, Qt::LeftDockWidgetArea);
+  QDataStream in(bytes);
+  fromArchive->Serialize(in, false);
+  const QSize longest(32767, 32767);
+  for (CKXSCBar *bar : {fromProfile, fromArchive}) {
+    EXPECT_EQ(bar->HorzSize(), longest);
+    EXPECT_EQ(bar->VertSize(), longest);
+    EXPECT_EQ(bar->FloatSize(), longest);
+  }
+  // Two of them in one row of 600 pixels.
+  SizingBarDock dock;
+  for (int id : {1, 2}) {
+    RowBar row;
+    row.vert = (id == 1 ? fromProfile : fromArchive)->VertSize();
+    dock.bars[id] = row;
+    dock.entries.push_back(id);
+  }
+  dock.entries.push_back(0);
+  ASSERT_EQ(dock.DistributeRowLength(1, 600, false), 1);
+  EXPECT_EQ(dock.bars[1].vert.height() - 2 + dock.bars[2].vert.height() - 2, 600);
+  for (int id : {1, 2}) EXPECT_GE(dock.bars[id].vert.height(), dock.bars[id].minimum.height());
+}
+
 TEST_F(SizingBar, TheCloseBoxHidesTheBar) {
   CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
   frame->show();
