@@ -152,6 +152,9 @@ TEST_F(PreferencesDialogTest, OidPickerOpensOnTheWindowsAgentAndFillsTheEdits) {
   WithDialog(
       v,
       [&](TFormPreferences &form) {
+        // Each picker works inside its switched-on group.
+        for (const char *group : {"bFSpecificContactOid", "bFArborOpenAtOid", "bFSpecificDiscoveryOid"})
+          form.Model().SetChecked(group, true);
         form.Model().SetText("sFSpecificContactOid", "1.3.6.1.2.1.1.3");
         form.Model().SetText("sFArborOpenAtOid", "1.3.6.1.2.1.1");
         form.Model().SetText("sFSpecificDiscoveryOid", "1.3.6.1.2.1.1.2");

@@ -83,6 +83,10 @@ struct TFormPreferences::TBinding {
   QWidget *widget = nullptr;  // the control, or the group box of radio buttons
   QButtonGroup *radios = nullptr;
   QLabel *light = nullptr;
+  // A button that belongs to the control (an OID's picker, a font's Font...):
+  // it is enabled with the control, as everything inside a switched-off
+  // group is disabled.
+  QWidget *companion = nullptr;
   std::map<int32_t, QHBoxLayout *> choiceRows;  // radio group: the line of each choice, by its code
 };
 
@@ -236,6 +240,7 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
           select->setFixedWidth(30);
           connect(select, &QPushButton::clicked, this, [this, tag] { model_.SelectOid(tag); });
           row->addWidget(select);
+          binding->companion = select;
         }
         // Each assigned-numbers address has its Update button beside it:
         // the button downloads the list from that address.
@@ -366,6 +371,7 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
           choose->setObjectName(fixed ? "BitBtnMibNodeInfoFixedFont" : "BitBtnMibNodeInfoVariableFont");
           connect(choose, &QPushButton::clicked, this, [this, fixed] { model_.SelectNodeInfoFont(fixed); });
           row->addWidget(choose);
+          binding->companion = choose;
           break;
         }
         row->addWidget(label, 1);
@@ -768,6 +774,7 @@ void TFormPreferences::RefreshControls() {
       }
     }
     widget->setEnabled(model_.Enabled(spec.id));
+    if (binding->companion) binding->companion->setEnabled(model_.Enabled(spec.id));
   }
   refreshing_ = false;
 }

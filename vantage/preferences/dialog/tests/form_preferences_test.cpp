@@ -405,6 +405,10 @@ TEST_F(FormPreferencesTest, NodeInfoFontsShowCaptionNameAndTheirOwnButton) {
       {"NodeInfoVariableFont", "Variable font:", "BitBtnMibNodeInfoVariableFont", "NodeInfoFixedFont"},
       {"NodeInfoFixedFont", "Fixed font:", "BitBtnMibNodeInfoFixedFont", "NodeInfoVariableFont"},
   };
+  // The buttons sit in the " Custom MIB Node Info Font " group: switched off
+  // (the default), they are disabled with the rest of it.
+  for (const Case &c : cases) EXPECT_FALSE(form.Button(c.button)->isEnabled()) << c.button;
+  static_cast<QCheckBox *>(form.Control("bFMibNodeInfoCustomFonts"))->click();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
     auto *name = qobject_cast<QLabel *>(form.Control(c.label));
@@ -432,7 +436,25 @@ TEST_F(FormPreferencesTest, NodeInfoFontsShowCaptionNameAndTheirOwnButton) {
 TEST_F(FormPreferencesTest, StartupOidPickerGivesADottedOidWithoutInstance) {
   TFormPreferences &form = Open();
   Click("MIB");
-  static_cast<QCheckBox *>(form.Control("bFArborOpenAtOid"))->click();
+  // Each OID's picker button is enabled with its switching group only.
+  const struct {
+    const char *page, *check, *button;
+  } pickers[] = {
+      {"Query Results", "bFSpecificContactOid", "SpeedButtonSelectOid1"},
+      {"Discovery", "bFSpecificDiscoveryOid", "SpeedButtonSelectOid3"},
+      {"MIB", "bFArborOpenAtOid", "SpeedButtonSelectOid2"},
+  };
+  for (const auto &p : pickers) {
+    SCOPED_TRACE(p.button);
+    Click(p.page);
+    auto *check = static_cast<QCheckBox *>(form.Control(p.check));
+    ASSERT_NE(check, nullptr);
+    ASSERT_FALSE(check->isChecked());
+    EXPECT_FALSE(form.Button(p.button)->isEnabled());
+    check->click();
+    EXPECT_TRUE(form.Button(p.button)->isEnabled());
+    if (std::string(p.check) != "bFArborOpenAtOid") check->click();
+  }
   host_.pickResult = TPreferencesDialogHost::TOidPick{"1.3.6.1.2.1.1", "0"};
   QTest::mouseClick(form.Button("SpeedButtonSelectOid2"), Qt::LeftButton);
   ASSERT_EQ(host_.picks.size(), 1u);
