@@ -77,8 +77,10 @@ bool TSessionsStore::ReadEntry(const std::string &folder, const std::string &nam
   e.text = WithoutExtension(name);
   if (isFolder) {
     bool expanded = true;
+    // A folder new to the cache is recorded at the place it takes now, after
+    // the others, so that the next read of the tree leaves it there.
     if (!cache_.FindFolderFromAgentProfilesCacheEntry(e.path, expanded, e.position))
-      cache_.AddAgentProfilesFolderCacheEntry(e.path, true, 0, 0, true);
+      cache_.AddAgentProfilesFolderCacheEntry(e.path, true, e.position, 0, true);
     return true;
   }
   // An unchanged cached profile shows the name stored in its file, as the
@@ -93,7 +95,10 @@ bool TSessionsStore::ReadEntry(const std::string &folder, const std::string &nam
   TAgentProfile reader;
   if (!reader.ReadAgentProfileNameXml3(e.path, stored)) return false;
   e.text = stored;
-  cache_.AddAgentProfilesCacheEntry(e.path, stored, 0, 0, true);
+  // The entry keeps the place the item takes now (its cached position, or
+  // the one after every other for a file new to the cache): recorded as 0,
+  // the next read of the tree would move it to the top of its folder.
+  cache_.AddAgentProfilesCacheEntry(e.path, stored, e.position, 0, true);
   return true;
 }
 

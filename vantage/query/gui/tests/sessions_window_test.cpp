@@ -156,6 +156,34 @@ TEST_F(SessionsWindow, UserArrangedOrderSurvivesReopening) {
   EXPECT_EQ(Texts(), moved);
 }
 
+// A profile edited since the cache last saw it (its Properties saved, an
+// editor outside) and a folder new to the cache keep their places in the
+// user's order when the tree is read again in the same window, here after
+// another profile was deleted.
+TEST_F(SessionsWindow, AnEditedProfileAndANewFolderKeepTheirPlacesWhenTheTreeIsReadAgain) {
+  for (const char *name : {"a.apfx", "b.apfx", "c.apfx"}) Profile(name);
+  Open();
+  window_->Store().RecordNodePositions(false);
+  Reopen();
+  std::vector<std::string> order = Texts();
+  ASSERT_EQ(order.size(), 4u);
+  auto file = [](const std::string &text) { return text.substr(2) + ".apfx"; };
+  window_.reset();
+  // The last profile changes on disk: the cache's time no longer holds.
+  const std::string edited = Path(file(order[3]));
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, edited.c_str(), times, 0), 0);
+  fs::create_directory(Path("Lab"));
+  Open();
+  order.push_back("  Lab");
+  EXPECT_EQ(Texts(), order);
+  Select(file(order[1]));
+  Answer(kx::qt::IDYES);
+  window_->ActionDeleteExecute();
+  Pump(50);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{order[0], order[2], order[3], order[4]}));
+}
+
 TEST_F(SessionsWindow, NewItemsAreNumberedAndStartInRename) {
   Open();
   window_->SelectItem(window_->Store().Root());
