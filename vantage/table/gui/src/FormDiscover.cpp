@@ -449,7 +449,9 @@ void TFormDiscover::InitializeDiscoverLiveSearch() {
     }
   };
   BindLiveSearchToList(
-      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); }, QStringLiteral("Agents"));
+      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); },
+      [this](int row) { return GetAbsoluteItemIndexFromItemIndependentAndSafe(row); },
+      QStringLiteral("Agents"));
 }
 
 // The rows the view shows: every entry in sorted order, or with an active

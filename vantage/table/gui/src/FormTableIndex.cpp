@@ -390,7 +390,8 @@ void TFormTableIndex::InitializeLiveSearch() {
     }
   };
   BindLiveSearchToList(
-      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); }, QStringLiteral("Instances"));
+      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); },
+      [this](int row) { return RowOfViewRow(row); }, QStringLiteral("Instances"));
 }
 
 // All rows, or with an active search its hits, in row-list order.

@@ -623,6 +623,44 @@ TEST_F(DiscoveryActionsTest, SortKeepsTheSelectedAgent) {
   }
 }
 
+// Clearing the search box shows every agent again: the agents chosen stay
+// selected at their rows among them, whether chosen among the hits or in
+// the whole list before the search's first tick with an empty box.
+TEST_F(DiscoveryActionsTest, ClearingTheSearchKeepsTheSelectedAgent) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover w(nullptr, services_);
+  w.show();
+  Discover(w, agents.Port(), "127.0.0.4", 2);
+  ASSERT_FALSE(HasFatalFailure());
+  SortByAddress(w);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(Shown(w), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
+  auto selected = [&w] {
+    std::vector<std::string> out;
+    for (int r : w.ListView()->SelectedRows())
+      out.push_back(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(r)->profile.sFAgentAddress);
+    return out;
+  };
+  TLiveSearch &search = *w.DiscoverLiveSearch();
+  // The second agent chosen in the whole list, the empty box's tick.
+  w.ListView()->selectionModel()->setCurrentIndex(
+      w.ListView()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  search.SearchTimerTick();
+  EXPECT_EQ(selected(), std::vector<std::string>{"127.0.0.3"});
+  // The same agent chosen as the only hit (row 0), then the box cleared.
+  w.SearchEdit()->setText(QStringLiteral("kx-agent-127.0.0.3"));
+  search.SearchTimerTick();
+  ASSERT_EQ(Shown(w), std::vector<std::string>{"127.0.0.3"});
+  w.ListView()->selectionModel()->setCurrentIndex(
+      w.ListView()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w.SearchEdit()->clear();
+  ASSERT_EQ(w.ListView()->Model().RowCount(), 2);
+  EXPECT_EQ(selected(), std::vector<std::string>{"127.0.0.3"});
+  EXPECT_EQ(w.ListView()->currentIndex().row(), 1);
+}
+
 // The list is refreshed by the one-second timer, not by each answer: until
 // the tick the view keeps its rows; the tick shows every new agent in the
 // marked column's order; a search active during a run shows only matching

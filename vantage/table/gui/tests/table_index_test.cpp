@@ -161,6 +161,34 @@ TEST_F(TableIndexTest, SortKeepsTheSelectedInstances) {
   EXPECT_EQ(w->sIndexList(), std::vector<std::string>{first});
 }
 
+// Clearing the search box shows every instance again: the instance chosen
+// among the hits stays selected at its row, and "Use Selected Instances"
+// hands it over instead of asking for a selection.
+TEST_F(TableIndexTest, ClearingTheSearchKeepsTheSelectedInstance) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(IndexAgent(), nullptr);
+  auto w = Window("1.3.6.1.2.1.2.2.1.2", IndexAgent()->Port(), false);
+  w->show();
+  ASSERT_TRUE(PumpUntilDone([&] { return !w->Running(); }, 30000));
+  ASSERT_GE(w->Rows().size(), 2u);
+  const size_t lastRow = w->Rows().size() - 1;
+  const std::string last = w->Rows()[lastRow].sInstance;
+  TLiveSearch &search = *w->TableIndexLiveSearch();
+  for (int bit = 2; bit <= 4; ++bit) (void)search.SetSearchFilterOption(bit, false);
+  (void)search.SetSearchFilterOption(6, true);
+  w->SearchEdit()->setText(QString::fromStdString(last));
+  search.SearchTimerTick();
+  ASSERT_EQ(w->ListView()->Model().RowCount(), 1);
+  w->ListView()->selectionModel()->setCurrentIndex(
+      w->ListView()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w->SearchEdit()->clear();
+  ASSERT_EQ(w->ListView()->Model().RowCount(), static_cast<int>(w->Rows().size()));
+  EXPECT_EQ(w->ListView()->SelectedRows(), std::vector<int>{static_cast<int>(lastRow)});
+  w->UseSelectedInstances();
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  EXPECT_EQ(w->sIndexList(), std::vector<std::string>{last});
+}
+
 TEST_F(TableIndexTest, WorkerStopsCleanlyInAnyOrder) {
   if (!kxtest::RequireTool("snmpd")) return;
   ASSERT_NE(IndexAgent(), nullptr);

@@ -10,6 +10,10 @@ class TLiveSearch;
 // Starting a search empties the list (clear forgets the window's rows
 // shown); resetting or finishing it shows the rows again (update); a
 // finished search without hits stripes the empty list; a search with hits
-// shows the balloon hint "Search Results|" + items + "|39".
+// shows the balloon hint "Search Results|" + items + "|39". itemOfRow
+// gives the window's item a row shows (-1 for none), read before update
+// rebuilds the rows: the items selected when the search is reset (the box
+// cleared, a hit chosen) stay selected among all rows.
 void BindLiveSearchToList(TLiveSearch &search, TKxListView &list, std::function<void()> clear,
-                          std::function<void()> update, const QString &items);
+                          std::function<void()> update, std::function<int(int row)> itemOfRow,
+                          const QString &items);
