@@ -208,6 +208,50 @@ TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
   for (int r = 0; r < 25; ++r) EXPECT_EQ(console_->CellText(r, 0), "");
 }
 
+// Resetting the live search shows every notification again, which resets
+// the list: the search's first tick with an empty box, and clearing the box
+// after choosing a hit (hit 2 is the 5th notification). The notification
+// chosen stays selected, with its details, also over new arrivals, and
+// Delete removes it, not another.
+TEST_F(ConsoleWindow, SearchResetsKeepTheSelectedNotification) {
+  Receive(10);
+  TKxListView *list = console_->List();
+  const TSnmpMessageList &traps = console_->Core().TrapsList();
+  auto selected = [&] {
+    std::vector<const TSnmpMessage *> out;
+    for (int row : list->SelectedRows()) out.push_back(console_->RowMessage(row));
+    return out;
+  };
+  auto choose = [&](int row) {
+    list->selectionModel()->setCurrentIndex(list->Model().index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  choose(7);
+  const TSnmpMessage *seventh = traps[7].get();
+  console_->LiveSearch()->SearchTimerTick();
+  EXPECT_EQ(selected(), std::vector<const TSnmpMessage *>{seventh});
+
+  console_->SearchEdit()->setText("1.1.5.4");
+  console_->LiveSearch()->SearchTimerTick();
+  ASSERT_EQ(list->Model().RowCount(), 5);
+  choose(2);
+  const TSnmpMessage *fifth = traps[4].get();
+  ASSERT_EQ(selected(), std::vector<const TSnmpMessage *>{fifth});
+  console_->Core().AppendReceived(Trap(10, 2000));
+  console_->UpdateTimerTick();
+  ASSERT_EQ(list->Model().RowCount(), 6);
+  EXPECT_EQ(selected(), std::vector<const TSnmpMessage *>{fifth});
+  console_->SearchEdit()->clear();
+  ASSERT_EQ(list->Model().RowCount(), 11);
+  EXPECT_EQ(list->SelectedRows(), std::vector<int>{4});
+  EXPECT_EQ(list->currentIndex().row(), 4);
+  EXPECT_GT(console_->Details()->topLevelItemCount(), 0);
+  const double received = fifth->m_nDateTime;
+  console_->DeleteSelected();
+  ASSERT_EQ(traps.size(), 10u);
+  for (const TSnmpMessagePtr &m : traps) EXPECT_NE(m->m_nDateTime, received);
+}
+
 TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
   Receive(10);
   const int portColumn = ShowSourcePortColumn();

@@ -121,6 +121,8 @@ class TNotificationConsole : public QWidget {
   // The 500 ms refresh and the 1 s beeper, also called by tests.
   void UpdateTimerTick();
   void RebuildDetails();
+  // Selects the rows that show these notifications, as far as they show.
+  void SelectChosenAgain(const std::vector<const TSnmpMessage *> &chosen);
   void RecreateHeader(bool updateWidths);
   void UpdateStatusBar();
 
@@ -209,6 +211,11 @@ class TNotificationConsole : public QWidget {
   bool followSorted_ = false;
   // Notifications were dropped at the limit during this tick's pump.
   bool droppedThisTick_ = false;
+  // The notifications last selected in the list, for identity only (never
+  // read through): resetting the live search resets the list, which drops
+  // the view's selection without a signal. Emptied whenever notifications
+  // are freed, so that none of them can stand for a freed one.
+  std::vector<const TSnmpMessage *> chosen_;
   QTimer *flashTimer_ = nullptr;
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
