@@ -402,6 +402,67 @@ TEST_F(MibPageTest, SearchBoxFiltersTheListsAndSortsRerunIt) {
   (void)file.Delete("Core");
 }
 
+// Each module list is a list of rows the lists' owner keeps: a load, or the
+// search box cleared, sets the rows of all three again. The rows chosen in
+// each list stay selected by name, so that Load, Unload and the group
+// commands act on them; a chosen module that left its list is forgotten.
+TEST_F(MibPageTest, ListChangesAndSearchResetsKeepTheChosenRows) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TMibGroupsFile &file = w().MibParts().GroupsFile();
+  for (const TMibGroup &g : file.Read()) (void)file.Delete(g.name);
+  (void)file.Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New);
+  (void)file.Save("Mib", {"SNMPv2-MIB"}, TGroupWrite::New);
+  w().MibParts().RefreshLists();
+  TMibPageState &page = w().MibPage();
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
+  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
+  auto chosen = [](TMibModuleListView *list) {
+    std::vector<std::string> out;
+    for (int row : list->SelectedRows()) out.push_back(list->RowText(row).toStdString());
+    return out;
+  };
+  auto choose = [](TMibModuleListView *list, const char *name) {
+    const int row = list->FindRow(QString::fromUtf8(name));
+    ASSERT_GE(row, 0) << name;
+    list->SelectRow(row);
+  };
+  // A registered module other than the one loaded below.
+  std::string other;
+  for (const std::string &name : Rows(registered))
+    if (name != "SNMP-FRAMEWORK-MIB" && other.empty()) other = name;
+  ASSERT_FALSE(other.empty());
+  choose(groups, "Mib");
+  choose(registered, other.c_str());
+  choose(loaded, "SNMPv2-TC");
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> group = {"Mib"}, module = {other}, tc = {"SNMPv2-TC"};
+  // A load: the loaded list grows, the other lists are set again.
+  ASSERT_TRUE(w().MibParts().Lists().LoadModule("SNMP-FRAMEWORK-MIB", true));
+  EXPECT_EQ(chosen(groups), group);
+  EXPECT_EQ(chosen(registered), module);
+  EXPECT_EQ(chosen(loaded), tc);
+  // A hit chosen in a search, then the box cleared.
+  page.SearchEdit->setText(QStringLiteral("SNMPv2-M"));
+  (void)page.MibModulesLiveSearch->RestartSearchNoDelay();
+  ASSERT_EQ(Rows(loaded), std::vector<std::string>{"SNMPv2-MIB"});
+  choose(loaded, "SNMPv2-MIB");
+  if (HasFatalFailure()) return;
+  page.SearchEdit->clear();
+  ASSERT_GT(loaded->RowCount(), 1);
+  EXPECT_EQ(chosen(loaded), std::vector<std::string>{"SNMPv2-MIB"});
+  EXPECT_EQ(chosen(groups), group);
+  // The chosen module unloaded: nothing stays selected in its place, nor
+  // when it comes back.
+  ASSERT_TRUE(w().MibParts().Lists().UnLoadModule("SNMPv2-MIB", true));
+  EXPECT_TRUE(chosen(loaded).empty());
+  ASSERT_TRUE(w().MibParts().Lists().LoadModule("SNMPv2-MIB", true));
+  EXPECT_TRUE(chosen(loaded).empty());
+  (void)file.Delete("Core");
+  (void)file.Delete("Mib");
+}
+
 // Thousands of registered modules (copies of one registration under other
 // names): the list shows them all without an object per row, asks only for
 // the texts of the rows on screen, and sorts and searches every one.

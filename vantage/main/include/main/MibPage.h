@@ -3,6 +3,7 @@
 // list's sort and the group being renamed in place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,4 +78,8 @@ struct TMibPageState {
   // The group list's sorted column (-1: none) and direction.
   int groupSortColumn = -1;
   bool groupSortAscending = true;
+  // The names last selected in the loaded, registered and group lists:
+  // setting a list's rows resets it, which drops its selection without a
+  // signal, and every change of one list sets the rows of all three.
+  std::array<std::vector<QString>, 3> chosen;
 };

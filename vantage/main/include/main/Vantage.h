@@ -581,6 +581,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The MIB page (MainWindowMibPage.cpp).
   QWidget *BuildMibPage();
   void FillMibLists();
+  // Selects the rows of the list that show the chosen names again.
+  void SelectChosenMibRows(TMibModuleListView &list, std::vector<QString> &chosen);
   void MibTabChanged();
   void LoadSelectedModules();
   void LoadAllModules();
