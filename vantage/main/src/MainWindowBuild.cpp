@@ -216,7 +216,10 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   SetVantageState(VTS_NOT_CONTACTED);
   InstallWindowList();
   MIBSplitterTop_ = Scale(150);
-  setMinimumSize(Scale(460), Scale(460));
+  // Never smaller than what the widest page needs (the ping page's host row
+  // and settings): below that, its layout would lay buttons over the boxes
+  // beside them and cut the labels.
+  setMinimumSize(QSize(Scale(460), Scale(460)).expandedTo(minimumSizeHint()));
 }
 
 TZormVT32::~TZormVT32() {

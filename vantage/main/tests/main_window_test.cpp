@@ -10,14 +10,17 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QImage>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <chrono>
@@ -1209,6 +1212,36 @@ TEST_F(MainWindowTest, SizeButtonsAndDividerKeepTheirFloors) {
   }
   for (size_t a = 0; a < drawn.size(); ++a)
     for (size_t b = a + 1; b < drawn.size(); ++b) EXPECT_NE(drawn[a], drawn[b]) << a << " and " << b;
+}
+
+// Made as small as it goes, the window still gives every tab the room its
+// controls need: no page is squeezed below its own minimum, so no button
+// covers the box beside it and no label is cut.
+TEST_F(MainWindowTest, TheSmallestWindowSqueezesNoPage) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  QTabWidget *pages = w.Pages();
+  for (int tab = 0; tab < pages->count(); ++tab) {
+    SCOPED_TRACE(pages->tabText(tab).toStdString());
+    pages->setCurrentIndex(tab);
+    w.resize(1, 1);
+    w.layout()->activate();
+    QWidget *page = pages->currentWidget();
+    ASSERT_TRUE(RunUntil([&] { return page->isVisible() && page->width() > 0; }, 5000));
+    const QSize need = page->minimumSizeHint();
+    EXPECT_GE(page->width(), need.width()) << "window " << w.width() << " x " << w.height();
+    EXPECT_GE(page->height(), need.height()) << "window " << w.width() << " x " << w.height();
+  }
+  // What showed it: the agent box's drop-down arrow under the protocol
+  // preferences button beside it.
+  pages->setCurrentIndex(0);
+  w.layout()->activate();
+  const auto *button = w.findChild<QToolButton *>(QStringLiteral("SpeedButtonProperties"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return button->isVisible(); }, 5000));
+  EXPECT_FALSE(w.AgentBox()->geometry().intersects(button->geometry()))
+      << w.AgentBox()->geometry().right() << " reaches past " << button->geometry().left();
 }
 
 }  // namespace
