@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 
 #include "common/UnloadedMibResolving.h"
 #include "kxqt/Colors.h"
@@ -115,7 +117,12 @@ void TZormVT32::ActionWindowsExecute() {
   dialog.SetAlternateLineColor(
       preferences_.bUseAlternateLineColorInLists(),
       kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
-  (void)RunDialog(dialog);
+  // Closing the modal dialog gives the activation back to its owner, this
+  // window, which would cover the window just chosen: once that closing has
+  // been handled, the chosen window comes forward again.
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  QTimer::singleShot(0, this,
+                     [chosen = QPointer<QWidget>(dialog.ChosenWindow())] { BringWindowToFront(chosen); });
 }
 
 TKindWindows &TZormVT32::KindWindows(TWindowKindList kind) {

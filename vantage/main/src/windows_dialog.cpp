@@ -168,8 +168,10 @@ void TFormWindowsDlg::ListViewWindowsColumnClick(int column) {
 }
 
 void TFormWindowsDlg::ButtonActivateClick() {
-  if (QTreeWidgetItem *item = ListViewWindows->currentItem(); item && item->isSelected())
-    BringWindowToFront(qobject_cast<QWidget *>(item->data(0, kWindowRole).value<QObject *>()));
+  if (QTreeWidgetItem *item = ListViewWindows->currentItem(); item && item->isSelected()) {
+    chosen_ = qobject_cast<QWidget *>(item->data(0, kWindowRole).value<QObject *>());
+    BringWindowToFront(chosen_);
+  }
   accept();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -692,6 +693,38 @@ TEST_F(ToolWindowsTest, StatisticsWindowInTheWindowList) {
   ASSERT_TRUE(w.Commands().Execute(cmCloseall1));
   EXPECT_TRUE(statistics.isNull());
   EXPECT_EQ(w.StatisticsForm(), nullptr);
+}
+
+// "Activate" in the Windows dialog leaves the chosen window in front: the
+// dialog's closing gives the activation back to its owner, the main window,
+// as a window manager does, and that must not cover the window just chosen.
+TEST_F(ToolWindowsTest, TheWindowsDialogLeavesTheChosenWindowInFront) {
+  TZormVT32 &w = W();
+  w.SnmpStatisticsExecute();
+  QPointer<TSnmpStatisticsDlg> statistics = w.StatisticsForm();
+  ASSERT_FALSE(statistics.isNull());
+  (void)w.PushLastWindow(statistics);
+  w.activateWindow();
+  ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+  bool chosen = false;
+  v_->answerWindow = [&](QDialog &dialog) {
+    auto *windows = dynamic_cast<TFormWindowsDlg *>(&dialog);
+    if (!windows) return int(QDialog::Rejected);
+    QTreeWidget *list = windows->List();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == QStringLiteral("SNMP Statistics")) {
+        list->setCurrentItem(list->topLevelItem(i));
+        list->topLevelItem(i)->setSelected(true);
+        chosen = true;
+      }
+    windows->ButtonActivateClick();
+    w.activateWindow();  // the owner takes the activation back as the dialog closes
+    return windows->result();
+  };
+  w.ActionWindowsExecute();
+  ASSERT_TRUE(chosen);
+  EXPECT_TRUE(RunUntil([&] { return QApplication::activeWindow() == statistics.data(); }, 5000))
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
 }
 
 // Stand-ins named as the real window classes.

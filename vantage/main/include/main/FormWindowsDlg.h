@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class TFormWindowsDlg : public QDialog {
   // The chosen row's window restored and brought to the front; the dialog
   // closes with OK either way.
   void ButtonActivateClick();
+  // The window "Activate" brought to the front, none before or without a
+  // selected row.
+  [[nodiscard]] QWidget *ChosenWindow() const { return chosen_; }
   // A click on a column's header: sorts by its text without regard to case,
   // the direction the inverse of the column's mark.
   void ListViewWindowsColumnClick(int column);
@@ -53,6 +57,7 @@ class TFormWindowsDlg : public QDialog {
   std::array<bool, 2> sortMark_{};
   int sortedColumn_ = -1;
   QSize storedSize_;
+  QPointer<QWidget> chosen_;
 };
 
 // Restores a minimised window and brings it to the front.
