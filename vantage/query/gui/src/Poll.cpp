@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 // ---- the up-down ----
 
@@ -118,6 +119,20 @@ class EditFilter : public QObject {
   TPoll *poll_;
 };
 
+// The number in the interval edit held to [minimum, maximum]; none for a
+// text that is no number. A run of digits too long for any integer is still
+// a number, far above the maximum.
+std::optional<int> TypedInterval(const QString &text, int minimum, int maximum) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  const qlonglong typed = trimmed.toLongLong(&ok);
+  if (ok) return static_cast<int>(std::clamp<qlonglong>(typed, minimum, maximum));
+  if (!trimmed.isEmpty() &&
+      std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c >= QChar('0') && c <= QChar('9'); }))
+    return maximum;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::unique_ptr<TPollTimer> CreateQtPollTimer(QObject *owner) {
@@ -157,11 +172,9 @@ int TPoll::Interval() const {
   // even while the caret is still in the edit (its text is put right, and
   // the up-down moved, only when it is left).
   if (FPollingIntervalEdit) {
-    bool ok = false;
-    const qlonglong typed = FPollingIntervalEdit->text().trimmed().toLongLong(&ok);
-    if (ok)
-      return static_cast<int>(
-          std::clamp<qlonglong>(typed, FPollingIntervalUpDown->Min(), FPollingIntervalUpDown->Max()));
+    if (const std::optional<int> typed = TypedInterval(
+            FPollingIntervalEdit->text(), FPollingIntervalUpDown->Min(), FPollingIntervalUpDown->Max()))
+      return *typed;
   }
   return FPollingIntervalUpDown->Position();
 }
@@ -191,12 +204,10 @@ void TPoll::EditOnExit() {
   if (!FPollingEnabledCheckBox || !FPollingIntervalEdit || !FPollingIntervalUpDown) return;
   FPollingEnabledCheckBox->setChecked(!FPollingEnabledCheckBox->isChecked());
   PollingEnabledCheckBoxOnClick();
-  bool ok = false;
-  const qlonglong typed = FPollingIntervalEdit->text().trimmed().toLongLong(&ok);
   // A text that is not a number takes the least interval the up-down allows.
-  const int value = ok ? static_cast<int>(std::clamp<qlonglong>(typed, FPollingIntervalUpDown->Min(),
-                                                                FPollingIntervalUpDown->Max()))
-                       : FPollingIntervalUpDown->Min();
+  const int value = TypedInterval(FPollingIntervalEdit->text(), FPollingIntervalUpDown->Min(),
+                                  FPollingIntervalUpDown->Max())
+                        .value_or(FPollingIntervalUpDown->Min());
   FPollingIntervalUpDown->SetPosition(value);
   FPollingIntervalEdit->setText(QString::number(value));
   FPollingEnabledCheckBox->setChecked(!FPollingEnabledCheckBox->isChecked());

@@ -99,6 +99,9 @@ TEST_F(PollTest, TheCountdownRunsTheIntervalTheEditShows) {
   edit_->setText("99999");
   poll_->StartTimer();
   EXPECT_EQ(poll_->nTimeLeft(), 3600);
+  edit_->setText("99999999999999999999");
+  poll_->StartTimer();
+  EXPECT_EQ(poll_->nTimeLeft(), 3600);
   edit_->setText("");  // no number yet: the up-down's
   poll_->StartTimer();
   EXPECT_EQ(poll_->nTimeLeft(), 5);
@@ -146,8 +149,10 @@ TEST_F(PollTest, LeavingTheEditTakesTheIntervalWithinTheRange) {
     int position;
   } cases[] = {
       {"99999", true, "3600", 3600},  // above the maximum
-      {"0", false, "1", 1},           // below the minimum
-      {"", true, "1", 1},             // no number: the minimum
+      // Digits beyond any integer are still above the maximum, not "no number".
+      {"99999999999999999999", false, "3600", 3600},
+      {"0", false, "1", 1},  // below the minimum
+      {"", true, "1", 1},    // no number: the minimum
       {"abc", false, "1", 1},
       {"42", true, "42", 42},
   };
