@@ -14,6 +14,24 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+// The number in the interval edit held to [minimum, maximum]; none for a
+// text that is no number. A run of digits too long for any integer is still
+// a number, far above the maximum.
+std::optional<int> TypedInterval(const QString &text, int minimum, int maximum) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  const qlonglong typed = trimmed.toLongLong(&ok);
+  if (ok) return static_cast<int>(std::clamp<qlonglong>(typed, minimum, maximum));
+  if (!trimmed.isEmpty() &&
+      std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c >= QChar('0') && c <= QChar('9'); }))
+    return maximum;
+  return std::nullopt;
+}
+
+}  // namespace
+
 // ---- the up-down ----
 
 TUpDown::TUpDown(QWidget *parent)
@@ -51,7 +69,10 @@ void TUpDown::SetPosition(int position) {
 }
 
 void TUpDown::Step(int delta) {
-  SetPosition(position_ + delta);
+  // The arrows step from the number the buddy shows, also one typed there
+  // and not yet taken.
+  const int from = buddy_ ? TypedInterval(buddy_->text(), min_, max_).value_or(position_) : position_;
+  SetPosition(from + delta);
 }
 
 // ---- timers ----
@@ -118,20 +139,6 @@ class EditFilter : public QObject {
  private:
   TPoll *poll_;
 };
-
-// The number in the interval edit held to [minimum, maximum]; none for a
-// text that is no number. A run of digits too long for any integer is still
-// a number, far above the maximum.
-std::optional<int> TypedInterval(const QString &text, int minimum, int maximum) {
-  const QString trimmed = text.trimmed();
-  bool ok = false;
-  const qlonglong typed = trimmed.toLongLong(&ok);
-  if (ok) return static_cast<int>(std::clamp<qlonglong>(typed, minimum, maximum));
-  if (!trimmed.isEmpty() &&
-      std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c >= QChar('0') && c <= QChar('9'); }))
-    return maximum;
-  return std::nullopt;
-}
 
 }  // namespace
 

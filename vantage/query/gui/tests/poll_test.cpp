@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -193,6 +194,34 @@ TEST_F(PollTest, SwitchingWindowsIsNoExitOfTheEdit) {
   QTest::keyClick(edit_, Qt::Key_Tab);
   EXPECT_FALSE(edit_->hasFocus());
   EXPECT_EQ(events_, (Events{"stop", "start", "stop", "poll"}));
+}
+
+// The arrows step from the number the edit shows, also one typed and not
+// yet taken, within the range.
+TEST_F(PollTest, UpDownArrowsStepFromTheTypedNumber) {
+  QToolButton *up = nullptr, *down = nullptr;
+  for (QToolButton *b : upDown_->findChildren<QToolButton *>())
+    (b->arrowType() == Qt::UpArrow ? up : down) = b;
+  ASSERT_TRUE(up && down);
+  struct Case {
+    const char *typed;
+    QToolButton *arrow;
+    const char *shown;
+    int position;
+  } cases[] = {
+      {"42", up, "43", 43},
+      {"42", down, "41", 41},
+      {"99999", down, "3599", 3599},
+      {"", up, "6", 6},  // no number: from the position
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    upDown_->SetPosition(5);
+    edit_->setText(c.typed);
+    QTest::mouseClick(c.arrow, Qt::LeftButton);
+    EXPECT_EQ(edit_->text().toStdString(), c.shown);
+    EXPECT_EQ(upDown_->Position(), c.position);
+  }
 }
 
 TEST_F(PollTest, UpDownClampsAndShowsItsPosition) {
