@@ -132,7 +132,10 @@ void TSecureBar::SetAllAndUpdateEx(TSnmpProtocolVersion ProtocolVersion, TTransp
     else if (SecurityModel != smNone && SecurityModel != smUsm)
       return;
   }
-  SetAllAndUpdateEx(ProtocolVersion, transport, SecurityLevel, StatusBar);
+  // A profile switched from SNMPv3 to a community version keeps its user's
+  // level; community messages carry no security, so the panel shows none.
+  SetAllAndUpdateEx(ProtocolVersion, transport, ProtocolVersion == SPV_SNMPv3 ? SecurityLevel : slNone,
+                    StatusBar);
 }
 
 void TSecureBar::Reset(QWidget *StatusBar) {

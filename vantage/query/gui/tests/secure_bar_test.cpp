@@ -49,6 +49,31 @@ TEST(SecureBar, ProfileTransportAndModelGiveTheTransport) {
   EXPECT_EQ(bar.dwSecurityLevel(), slNone);
 }
 
+// A profile keeps the level of its SNMPv3 user when it is switched to
+// SNMPv1 or SNMPv2c; community messages have no security, and the panel
+// says so.
+TEST(SecureBar, ProfileLevelCountsForSnmpv3Only) {
+  struct Case {
+    TSnmpProtocolVersion version;
+    TTransportProtocol transport;
+    TSecurityModel model;
+    TSecurityLevel level;
+    int icon;
+  } cases[] = {
+      {SPV_SNMPv2c, tpTcp, smUsm, slAuthPriv, 0},
+      {SPV_SNMPv1, tpUdp, smUsm, slAuth, 0},
+      {SPV_SNMPv3, tpTcp, smUsm, slAuthPriv, 2},
+      {SPV_SNMPv3, tpUdp, smUsm, slAuth, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.version);
+    TSecureBar bar;
+    bar.SetAllAndUpdateEx(SPV_SNMPv3, SPT_UDP, slAuthPriv, nullptr);
+    bar.SetAllAndUpdateEx(c.version, c.transport, c.model, c.level, nullptr);
+    EXPECT_EQ(bar.SecurityIconIndex(), c.icon);
+  }
+}
+
 TEST(SecureBar, IconFollowsTheLevelExceptUnderTransportSecurity) {
   struct Case {
     TSnmpProtocolVersion version;
