@@ -18,6 +18,13 @@ constexpr std::string_view kPar = "\\par ";
 
 bool Wrapped(int item) { return item == 5 || item == 6 || item == 7 || item == 10 || item == 25 || item == 29; }
 
+// The bounds of a syntax whose type is known and not INTEGER (tag 2) are
+// unsigned: Unsigned32 and Gauge32 reach 4294967295, sizes are never
+// negative. A bound stored as -1 is then shown as 4294967295, not as -1.
+bool UnsignedBounds(LONG tag) {
+  return tag != -1 && tag != 2;
+}
+
 bool IsEmptySide(const std::string &text) { return text.empty() || text == kPar; }
 
 LONG NodeIntOr(hVltNode node, int item) {
@@ -134,7 +141,14 @@ void WriteSubSections(hVltList l, hVltList r, std::string &leftText, std::string
       hVltList lh = ElementHead(l, s.item), rh = ElementHead(r, s.item);
       if (!lh && !rh) continue;
       WriteLabel(s.label, leftText, rightText);
-      s.writer(lh, rh, leftText, rightText);
+      if (s.writer == &WriteRangePairs) {
+        // The write syntax's own type decides for its sizes.
+        const int tag = s.item == 42 ? 41 : 11;
+        WriteTypedRangePairs(lh, rh, leftText, rightText, UnsignedBounds(ElementIntOr(l, tag)),
+                             UnsignedBounds(ElementIntOr(r, tag)));
+      } else {
+        s.writer(lh, rh, leftText, rightText);
+      }
       continue;
     }
     std::string lv, rv;
@@ -247,13 +261,8 @@ bool AppendSyntaxTypeName(LONG tag, std::string &text) {
   return name != nullptr;
 }
 
-void FormatRange(LONG lower, LONG upper, std::string &text) {
-  char buffer[64];
-  if (lower == upper)
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(lower));
-  else
-    std::snprintf(buffer, sizeof buffer, "%d..%d", static_cast<int>(lower), static_cast<int>(upper));
-  text = buffer;
+void FormatRange(LONG lower, LONG upper, std::string &text, bool unsignedBounds) {
+  atlas::FormatRange(lower, upper, text, unsignedBounds);
   text += kPar;
 }
 
@@ -320,13 +329,30 @@ int WriteNamePairs(hVltList left, hVltList right, std::string &leftText, std::st
 }
 
 int WriteRangePairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText) {
-  return WriteSimplePairs(left, right, leftText, rightText, "\\tab\\tab\\tab ", [](hVltList e, std::string &v) {
+  return WriteTypedRangePairs(left, right, leftText, rightText, false, false);
+}
+
+int WriteTypedRangePairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText,
+                         bool leftUnsigned, bool rightUnsigned) {
+  auto range = [](hVltList e, bool unsignedBounds, std::string &v) {
     LONG lower = 0, upper = 0;
     if (e && VltGetListElementInt(e, 33, &lower) && VltGetListElementInt(e, 34, &upper))
-      FormatRange(lower, upper, v);
+      FormatRange(lower, upper, v, unsignedBounds);
     else
       v = kPar;
+  };
+  leftText += kPar;
+  rightText += kPar;
+  if (!left && !right) return 1;
+  InStep(left, right, [&](hVltList l, hVltList r, int) {
+    std::string lv, rv;
+    leftText += "\\tab\\tab\\tab ";
+    rightText += "\\tab\\tab\\tab ";
+    range(l, leftUnsigned, lv);
+    range(r, rightUnsigned, rv);
+    AppendPair(lv, rv, leftText, rightText, false);
   });
+  return 1;
 }
 
 int WriteNamedNumberPairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText) {
@@ -572,7 +598,11 @@ int WriteSections(hVltNode left, hVltNode right, std::string &leftText, std::str
       hVltList lh = NodeHead(left, s.item), rh = NodeHead(right, s.item);
       if (!lh && !rh) continue;
       WriteLabel(s.label, leftText, rightText);
-      s.writer(lh, rh, leftText, rightText);
+      if (s.writer == &WriteRangePairs)
+        WriteTypedRangePairs(lh, rh, leftText, rightText, UnsignedBounds(NodeIntOr(left, 11)),
+                             UnsignedBounds(NodeIntOr(right, 11)));
+      else
+        s.writer(lh, rh, leftText, rightText);
       continue;
     }
     std::string lv, rv;

@@ -296,4 +296,40 @@ TEST(CompareDetails, ModuleIdentityReferenceOnOneSide) {
   EXPECT_EQ(Write(pair, "kxCompareIdent", DETAILS_MATCHING).right.find("Reference:"), std::string::npos);
 }
 
+// Bounds past 2^31-1 are held as negative 32-bit numbers: a Gauge32 or
+// Unsigned32 range, of an object or of a compliance refinement, shows them
+// as the module writes them (0..-1 was shown for 0..4294967295); an
+// Integer32 range stays signed.
+TEST(CompareDetails, RangesShowUnsignedBoundsOfUnsignedTypes) {
+  LoadedPair pair("KX-COMPARE-RANGE-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  struct Case {
+    const char *name;
+    int mode;
+    std::vector<std::string> left, right;  // the lines under "Syntax sizes:"
+  };
+  const Case cases[] = {
+      {"kxGauge", DETAILS_DIFFERENCES, {"0..4294967295"}, {"0..4000000000"}},
+      {"kxSigned", DETAILS_ALL, {"-5..-1", "7"}, {"-5..-1", "7"}},
+      {"kxRangeCompliance", DETAILS_DIFFERENCES, {"1..4294967295"}, {"1..3000000000"}},
+  };
+  const std::string label = "Syntax sizes:";
+  for (const Case &c : cases) {
+    Details d = Write(pair, c.name, c.mode);
+    for (const auto &[text, want] : {std::pair{d.left, c.left}, std::pair{d.right, c.right}}) {
+      size_t at = text.find(label);
+      ASSERT_NE(at, std::string::npos) << c.name << ": " << text;
+      for (const std::string &range : want) {
+        at = text.find(range + P, at);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << range << " in " << text;
+      }
+      if (c.mode == DETAILS_DIFFERENCES)
+        EXPECT_EQ(text.find("..-"), std::string::npos) << c.name << ": " << text;
+    }
+  }
+  // The differing bounds are what the window marks.
+  EXPECT_EQ(RedRuns(Write(pair, "kxGauge", DETAILS_DIFFERENCES).right),
+            (std::vector<std::string>{"0..4000000000"}));
+}
+
 }  // namespace

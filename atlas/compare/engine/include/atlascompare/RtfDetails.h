@@ -20,7 +20,8 @@ bool AppendStatusName(LONG value, std::string &text);
 bool AppendAccessName(LONG value, std::string &text);
 bool AppendValueKindName(LONG value, std::string &text);
 bool AppendSyntaxTypeName(LONG tag, std::string &text);
-void FormatRange(LONG lower, LONG upper, std::string &text);
+// Unsigned bounds are written as such (0..4294967295, not 0..-1).
+void FormatRange(LONG lower, LONG upper, std::string &text, bool unsignedBounds = false);
 void WriteLabel(std::string_view label, std::string &leftText, std::string &rightText);
 void WrapInFont(std::string &text, std::string_view fontSwitch);
 void ConvertLineBreaks(std::string &text);
@@ -29,6 +30,9 @@ void HighlightDifference(std::string &left, std::string &right, bool byCharacter
 // List pair writers over two list heads (either may be null).
 int WriteNamePairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText);
 int WriteRangePairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText);
+// The same with each side's bounds read as unsigned when asked.
+int WriteTypedRangePairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText,
+                         bool leftUnsigned, bool rightUnsigned);
 int WriteNamedNumberPairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText);
 int WriteSequencePairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText);
 int WriteIndexPairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText);
