@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "atlascommon/ExportHelpers.h"
@@ -356,8 +357,19 @@ int WriteTypedRangePairs(hVltList left, hVltList right, std::string &leftText, s
 }
 
 int WriteNamedNumberPairs(hVltList left, hVltList right, std::string &leftText, std::string &rightText) {
+  // The label with its number, as the module writes it: an enumeration
+  // whose numbers alone changed shows the change.
   return WriteSimplePairs(left, right, leftText, rightText, "\\tab\\tab\\tab ",
-                          [](hVltList e, std::string &v) { AppendElementText(e, 36, v, true); });
+                          [](hVltList e, std::string &v) {
+                            if (!AppendElementText(e, 36, v, false)) {
+                              v += kPar;
+                              return;
+                            }
+                            LONG number = 0;
+                            if (VltGetListElementInt(e, 35, &number))
+                              v += "(" + std::to_string(static_cast<int>(number)) + ")";
+                            v += kPar;
+                          });
 }
 
 namespace {

@@ -332,4 +332,17 @@ TEST(CompareDetails, RangesShowUnsignedBoundsOfUnsignedTypes) {
             (std::vector<std::string>{"0..4000000000"}));
 }
 
+// A value list shows each label with its number: an enumeration whose
+// numbers alone changed showed the same labels on both sides of a mismatch.
+TEST(CompareDetails, ValueListsShowTheNumbers) {
+  LoadedPair pair("KX-COMPARE-RANGE-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  Details differences = Write(pair, "kxState", DETAILS_DIFFERENCES);
+  const std::string values =
+      L("Value list:\\tab\\tab") + P + "\\tab\\tab\\tab up(1)" + P + "\\tab\\tab\\tab ";
+  EXPECT_NE(differences.left.find(values + Red("down(2)" + P)), std::string::npos) << differences.left;
+  EXPECT_NE(differences.right.find(values + Red("down(3)" + P)), std::string::npos) << differences.right;
+  EXPECT_EQ(RedRuns(differences.right), (std::vector<std::string>{"down(3)"}));
+}
+
 }  // namespace
