@@ -46,6 +46,9 @@ bool MakeRow(hVltNode node, const std::string &module, bool isFile, QueryRow &ro
   return true;
 }
 
+// A definition found without asking the scope's modules one by one.
+constexpr size_t kNoHolder = static_cast<size_t>(-1);
+
 class Run {
  public:
   Run(CMibQueryFilterContainer &query, const std::vector<RegisteredModule> &registered, QueryRunHooks &hooks)
@@ -141,16 +144,20 @@ class Run {
       // and its later revision): each definition is a result of its own.
       // Scope modules that only import the node or hang below it leave
       // none: it is defined outside the scope and passed over too.
-      const std::vector<hVltNode> definitions = ScopeDefinitions(node, holders);
+      std::vector<std::pair<hVltNode, size_t>> definitions = ScopeDefinitions(node, holders);
       if (definitions.empty() && !holders.empty()) continue;
+      if (definitions.empty()) definitions.emplace_back(node, kNoHolder);
       hooks_.SetProgress(nullptr, position);
       hooks_.PumpOneEvent();
-      for (hVltNode definition : definitions.empty() ? std::vector<hVltNode>{node} : definitions) {
+      for (const auto &[definition, holder] : definitions) {
         int match = 0;
         if (query_.Evaluate(definition, 0, 0, match) && match) {
           std::string module;
           GetNodeAttrString(definition, 50, module);
-          auto [text, isFile] = MapModuleToFile(module);
+          // The module that holds the definition names the row: two files of
+          // one module, or a file beside the registered module, each give
+          // their own place, not the first of that module name.
+          auto [text, isFile] = holder == kNoHolder ? MapModuleToFile(module) : HolderText(holder, module);
           QueryRow row;
           if (MakeRow(definition, text, isFile, row)) result_.rows.push_back(std::move(row));
         }
@@ -214,16 +221,27 @@ class Run {
   // The nodes of the scope's modules that define NODE's OID themselves, each
   // module once, from the modules that hold it; none when only imports of
   // the scope hold the OID.
-  std::vector<hVltNode> ScopeDefinitions(hVltNode node, const std::vector<size_t> &holders) const {
-    std::vector<hVltNode> found;
+  // Each with the index in moduleNames_ of the module it was found in.
+  std::vector<std::pair<hVltNode, size_t>> ScopeDefinitions(hVltNode node,
+                                                            const std::vector<size_t> &holders) const {
+    std::vector<std::pair<hVltNode, size_t>> found;
     for (size_t index : holders) {
       const auto &[loadName, module] = moduleNames_[index];
       hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
       std::string definer;
       if (!own || !GetNodeAttrString(own, 50, definer) || definer != module) continue;
-      if (std::find(found.begin(), found.end(), own) == found.end()) found.push_back(own);
+      if (std::none_of(found.begin(), found.end(), [own](const auto &entry) { return entry.first == own; }))
+        found.emplace_back(own, index);
     }
     return found;
+  }
+
+  // The module text of a definition found in the scope module at INDEX: a
+  // file module's path, else the defining module's name.
+  std::pair<std::string, bool> HolderText(size_t index, const std::string &module) const {
+    const std::string &loadName = moduleNames_[index].first;
+    if (IsFileEntry(loadName)) return {loadName.substr(kFilePrefixLength), true};
+    return {module, false};
   }
 
   void Enumerate(VltEnumFunction enumerate, const char *text) {

@@ -446,6 +446,38 @@ TEST_F(CorpusQuery, AFileModulesDefinitionsAreItsOwnBesideAnotherModuleOfTheSame
   EXPECT_TRUE(contact);
 }
 
+// Two database files of one module (two revisions of it, say), or a file
+// beside the registered module of that name: each definition found names
+// the file or module that holds it. Every row was credited to the first
+// file of that module name.
+TEST_F(CorpusQuery, DefinitionsOfOneModuleInTwoPlacesNameTheirOwnPlace) {
+  const fs::path v2 = DatabaseOf("SNMPv2-MIB");
+  ASSERT_FALSE(v2.empty());
+  const fs::path copy = CompiledModules::Path("second-copy") / v2.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(v2, copy, fs::copy_options::overwrite_existing);
+  struct Case {
+    std::vector<std::string> scope;
+    std::set<std::pair<std::string, bool>> sysContact;  // module column, file flag
+  };
+  const Case cases[] = {
+      {{"SmiFile:" + v2.string(), "SmiFile:" + copy.string()}, {{v2.string(), true}, {copy.string(), true}}},
+      {{"SNMPv2-MIB", "SmiFile:" + copy.string()}, {{"SNMPv2-MIB", false}, {copy.string(), true}}},
+  };
+  for (const Case &c : cases) {
+    auto query = Query("$access", {MakeFilter("access", -1, {{20, "", {2}}})});
+    query->scope = CMibQueryFilterContainer::kCustom;
+    query->modules = c.scope;
+    Recorder hooks;
+    atlas::QueryRunResult result = atlas::RunQuery(*query, {}, hooks);
+    ASSERT_TRUE(result.loadErrors.empty());
+    std::set<std::pair<std::string, bool>> found;
+    for (const QueryRow &row : result.rows)
+      if (row.name == "sysContact") found.insert({row.module, row.isFile});
+    EXPECT_EQ(found, c.sysContact) << c.scope.front();
+  }
+}
+
 // A query over chosen modules finds their own definitions only, as smidump
 // lists them: the nodes a module imports or hangs below (mib-2, iso, ...)
 // belong to modules outside the choice.
