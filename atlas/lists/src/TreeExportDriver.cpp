@@ -29,11 +29,15 @@ void ExportModuleTreeFile(ListExportEnvironment &env, const IModuleList &list, C
   for (int i = 0; i < n; ++i) {
     item = list.GetNextSelectedItem(item);
     if (item < 0) break;
-    // The list text alone: the tree holds the module under its name.
-    lastName = list.GetItemText(item);
+    // The list text names the module and the file; a module opened from
+    // its database file is added by its load name, as the list's other
+    // exports take it (by its name alone it was not found, and its tree
+    // was left out of the file).
+    const ModuleRow row = ReadModuleRow(list, item);
+    lastName = row.name;
     if (progress.SetText("Generating\n" + lastName + "...") == -1) return;
     if (progress.SetPos(i + 1) == -1) return;
-    (void)writer.AddModule(lastName);
+    (void)writer.AddModule(row.source);
   }
   if (progress.SetText("Exporting MIB Tree...") == -1) return;
   if (progress.SetPos(n + 1) == -1) return;

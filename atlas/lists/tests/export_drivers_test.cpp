@@ -671,6 +671,33 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
   EXPECT_EQ(dialogs.saveAsCalls.back().fileName, "SNMPv2-MIB.txt");
   EXPECT_NE(ReadFile(tree).find("sysDescr"), std::string::npos);
   EXPECT_EQ(CVaultHlp::Instance().Count(), held);
+
+  // A module opened from a database file that no registration names, beside
+  // a registered one: the tree holds both (the file's module was looked up
+  // by its name alone, not found, and left out of the file).
+  const fs::path source = temp_.Path("src/KX-TREE-FILE-MIB.mib");
+  const fs::path fileDatabase = temp_.Path("db/KX-TREE-FILE-MIB.smidb");
+  fs::create_directories(source.parent_path());
+  fs::create_directories(fileDatabase.parent_path());
+  WriteFile(source,
+            "KX-TREE-FILE-MIB DEFINITIONS ::= BEGIN\n"
+            "kxTreeFileObject OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99906 }\n"
+            "END\n");
+  const std::string compiled = kxtest::RunProgram({(kxtest::BinaryDir() / "anvil").string(), source.string(),
+                                                   "-Rf", "-Sc" + fileDatabase.string()})
+                                   .text;
+  ASSERT_TRUE(fs::exists(fileDatabase)) << compiled;
+  const fs::path both = temp_.Path("out/both.txt");
+  dialogs.saveAs = {both.string()};
+  listtest::RunDriver(atlas::kListExportMibTree,
+                      FakeList({{"SNMPv2-MIB", "SNMPv2-MIB", true},
+                                {"KX-TREE-FILE-MIB", "SmiFile:" + fileDatabase.string(), true}}),
+                      env, nullptr, templates);
+  EXPECT_EQ(dialogs.saveAsCalls.back().fileName, "KX-TREE-FILE-MIB.txt");
+  const std::string text = ReadFile(both);
+  EXPECT_NE(text.find("sysDescr"), std::string::npos);
+  EXPECT_NE(text.find("kxTreeFileObject"), std::string::npos) << text;
+  EXPECT_EQ(CVaultHlp::Instance().Count(), held);
 }
 
 // Kind 7 runs the HTML-report-only run on the wizard's template: the report

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportHelpers.h"
@@ -174,8 +175,15 @@ bool CTreeExportWriter::AddModule(const std::string &module) {
   // Through the shared loader: a module a window holds keeps its handles,
   // and the use taken here is the one Build gives back. A failed load is
   // not recorded.
-  if (module.empty() || !CVaultHlp::Instance().LoadModule(module, false)) return false;
-  loaded_.push_back(module);
+  // A module opened from its file is loaded from that file again and its
+  // nodes are found under the file's load name.
+  static constexpr std::string_view kFilePrefix = "SmiFile:";
+  const bool isFile = module.compare(0, kFilePrefix.size(), kFilePrefix) == 0;
+  const std::string_view source = isFile ? std::string_view(module).substr(kFilePrefix.size()) : module;
+  if (source.empty()) return false;
+  CVaultModule *held = CVaultHlp::Instance().LoadModule(source, isFile);
+  if (!held) return false;
+  loaded_.push_back(isFile ? held->loadName : module);
   return true;
 }
 

@@ -58,7 +58,9 @@ class CTreeExportWriter {
 
   // The template of a construct; an empty one lists no node of it.
   void SetTemplate(int construct, const std::string &text);
-  // Makes sure MODULE is loaded, taking one use of it; false when it cannot be.
+  // Makes sure MODULE (a module name, or "SmiFile:" and a database path for
+  // a module opened from its file) is loaded, taking one use of it; false
+  // when it cannot be.
   bool AddModule(const std::string &module);
   // Walks the loaded tree into the output lines, then gives back the uses
   // AddModule took.
