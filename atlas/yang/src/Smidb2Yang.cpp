@@ -255,7 +255,14 @@ std::string CSmidb2Yang::MakePrefix(const std::string &name) const {
     candidate += "-" + pieces[i];
     if (!IsPrefixTaken(candidate)) return candidate;
   }
-  return lower;
+  if (!IsPrefixTaken(lower)) return lower;
+  // Every candidate is in use, as for FOO-BAR imported beside FOO-BAR-MIB,
+  // whose prefix is foo-bar: a prefix used twice makes the module invalid, so
+  // the name's own form gets the first free number.
+  for (int n = 2;; ++n) {
+    std::string numbered = lower + "-" + std::to_string(n);
+    if (!IsPrefixTaken(numbered)) return numbered;
+  }
 }
 
 bool CSmidb2Yang::AddImport(const std::string &moduleName, int kind) {
@@ -263,11 +270,11 @@ bool CSmidb2Yang::AddImport(const std::string &moduleName, int kind) {
   if (name == "RFC-1212" || name == "RFC1155-SMI") name = "SNMPv2-SMI";
   YangImport import;
   import.module = name;
+  if (IsImportListed(import)) return true;
   if (name == "yang-smi")
     import.prefix = "smi";
   else
     import.prefix = MakePrefix(name);
-  if (IsImportListed(import)) return true;
   if (!IsImportSkipped(name, kind)) module.imports.push_back(import);
   return true;
 }

@@ -250,6 +250,30 @@ TEST(YangWriterTest, SplitAtHyphen) {
   }
 }
 
+// A module's prefix and its imports' prefixes are all different, also when
+// one name is the start of another (yanglint refuses a prefix used twice),
+// and a module imported again keeps its one import.
+TEST(YangWriterTest, EveryPrefixOfAModuleIsItsOwn) {
+  struct {
+    const char *module;
+    std::vector<std::string> imports;
+    std::vector<std::string> prefixes;  // the module's, then each import's
+  } cases[] = {
+      {"FOO-BAR-MIB", {"FOO-BAR", "FOO-BAR"}, {"foo-bar", "foo-bar-2"}},
+      {"X-MIB", {"A-B-C", "A-B", "A-B-D", "A-B"}, {"x-mib", "a-b", "a-b-2", "a-b-d"}},
+      {"CORE", {"CORE-MIB", "CORE-MIB-EXT"}, {"core", "core-mib", "core-mib-ext"}},
+  };
+  for (const auto &c : cases) {
+    CSmidb2Yang translator;
+    translator.module.name = c.module;
+    translator.module.prefix = translator.MakePrefix(c.module);
+    for (const std::string &import : c.imports) translator.AddImport(import, 0);
+    std::vector<std::string> prefixes{translator.module.prefix};
+    for (const YangImport &import : translator.module.imports) prefixes.push_back(import.prefix);
+    EXPECT_EQ(prefixes, c.prefixes) << c.module;
+  }
+}
+
 TEST(YangWriterTest, PrefixesImportsAndErrors) {
   CSmidb2Yang translator;
   translator.module.name = "MY-MIB";
@@ -257,7 +281,7 @@ TEST(YangWriterTest, PrefixesImportsAndErrors) {
   EXPECT_EQ(translator.MakePrefix("IF-MIB"), "if-mib");
   EXPECT_EQ(translator.MakePrefix("IP-FORWARD-MIB"), "ip-forward");
   EXPECT_EQ(translator.MakePrefix("RFC1213"), "rfc1213");
-  EXPECT_EQ(translator.MakePrefix("MY-MIB"), "my-mib");  // taken, but no longer candidate
+  EXPECT_EQ(translator.MakePrefix("MY-MIB"), "my-mib-2");  // its only candidate is taken
   EXPECT_EQ(translator.MakePrefix("ietf-yang-types"), "yang");
   EXPECT_EQ(translator.MakePrefix("ietf-inet-types"), "inet");
   EXPECT_EQ(translator.MakePrefix("ietf-yang-smiv2"), "smiv2");
