@@ -927,6 +927,16 @@ void CSmidb2Html::WriteNavigationPage(std::string &page) const {
   page += "</table>\r\n</body>\r\n</html>\r\n";
 }
 
+std::map<std::string, std::string> CSmidb2Html::DefinitionAnchors(const std::string &loadName) {
+  loadName_ = loadName;
+  text_.ReadModuleInfo(loadName);
+  moduleName_ = text_.ModuleName();
+  walkOf_.clear();
+  ClearAnchors();
+  RegisterAnchors();
+  return anchors_;
+}
+
 int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage,
                                int mode, bool linked) {
   page.clear();

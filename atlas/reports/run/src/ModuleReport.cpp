@@ -556,11 +556,12 @@ std::string CDocWizard::NodeEntryName(CDocWizardTemplate &report, hVltNode node,
   std::string definer;
   const bool other = IsNodeFromOtherModule(node, report.m_strCurrentModule, definer, report.m_bCurrentIsFile) == 1;
   const std::string shown = HtmlEscape(name);
-  // Definition pages anchor every definition under its name in lower case.
-  const std::string anchor = UrlEncode(Lower(name));
   if (report.m_bMibDefinition == 1) {
-    if (!other) return MakeHtmlLink(UrlEncode(report.m_strCurrentPage) + "#" + anchor, shown);
-    if (IsReportModule(definer)) return MakeHtmlLink(UrlEncode(definer) + ".html#" + anchor, shown);
+    if (!other)
+      return MakeHtmlLink(UrlEncode(report.m_strCurrentPage) + "#" + UrlEncode(PageAnchor(name)), shown);
+    // Definition pages anchor a definition under its name in lower case.
+    if (IsReportModule(definer))
+      return MakeHtmlLink(UrlEncode(definer) + ".html#" + UrlEncode(Lower(name)), shown);
     if (m_nDependenciesSection != 0) return MakeHtmlLink("#dependencies", shown);
     return shown;
   }
@@ -568,9 +569,16 @@ std::string CDocWizard::NodeEntryName(CDocWizardTemplate &report, hVltNode node,
   return shown;
 }
 
+std::string CDocWizard::PageAnchor(const std::string &name) const {
+  auto found = pageAnchors_.find(name);
+  return found != pageAnchors_.end() ? found->second : Lower(name);
+}
+
 int CDocWizard::BuildNodeProperties(CDocWizardTemplate &report, std::string &text) {
   text.clear();
   const std::string ref = ModuleReference(report);
+  pageAnchors_.clear();
+  if (report.m_bMibDefinition == 1) pageAnchors_ = CSmidb2Html().DefinitionAnchors(ref);
   bool headed[13] = {};
   for (hVltNode at = VltMapStrToNode(nullptr); at; at = NextNodePreorder(at)) {
     if (VltIsNodeInModule(at, ref.c_str()) != 1) continue;
@@ -601,6 +609,7 @@ int CDocWizard::BuildNodeProperties(CDocWizardTemplate &report, std::string &tex
   BuildTrapsSection(report, text);
   BuildTextualConventionsSection(report, text);
   BuildTypeAssignmentsSection(report, text);
+  pageAnchors_.clear();
   return 1;
 }
 
@@ -630,7 +639,7 @@ void CDocWizard::EnumerationSection(CDocWizardTemplate &report, std::string &tex
     const std::string shown = HtmlEscape(name);
     text += "<h4>" +
             (report.m_bMibDefinition == 1
-                 ? MakeHtmlLink(UrlEncode(report.m_strCurrentPage) + "#" + UrlEncode(Lower(name)), shown)
+                 ? MakeHtmlLink(UrlEncode(report.m_strCurrentPage) + "#" + UrlEncode(PageAnchor(name)), shown)
                  : shown) +
             "</h4>" + table + kBackToTop;
   }

@@ -249,6 +249,26 @@ TEST(NodeProperties, TrapsOfTheModuleAndLinksOfImportedNodes) {
   ExpectLinksResolve(defined.folder);
 }
 
+// An object kxLabel and a convention KxLabel share the lower-case form of
+// their names: each entry links to its own anchor in the definition page.
+TEST(NodeProperties, NamesDifferingOnlyInCaseLinkToTheirOwnDefinitions) {
+  PageBuilder run({"SNMP-FRAMEWORK-MIB-EXTENSIONS"});
+  run.report.m_bNodeProperties = run.report.m_bMibDefinition = 1;
+  run.report.m_arrNodeProperties = {{3, {7}}, {11, {7}}};
+  const std::string page = run.Build("SNMP-FRAMEWORK-MIB-EXTENSIONS");
+  const std::string definitions = ReadFile(run.folder / "SNMP-FRAMEWORK-MIB-EXTENSIONS.html");
+  ASSERT_FALSE(definitions.empty());
+  for (const char *name : {"kxLabel", "KxLabel"}) {
+    std::smatch link;
+    const std::regex entry("<h4><a href=\"SNMP-FRAMEWORK-MIB-EXTENSIONS\\.html#([^\"]+)\">" +
+                           std::string(name) + "</a>");
+    ASSERT_TRUE(std::regex_search(page, link, entry)) << name;
+    EXPECT_NE(definitions.find("<a name=\"" + link[1].str() + "\">" + name), std::string::npos)
+        << name << " links to #" << link[1].str();
+  }
+  ExpectLinksResolve(run.folder);
+}
+
 // The embedded MIB tree links into the definition page only where the
 // report writes that page.
 TEST(ModuleReportPage, TreeLinksOnlyIntoAWrittenDefinitionPage) {

@@ -42,6 +42,12 @@ class CSmidb2Html : public CExportState {
   int WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage, int mode,
                     bool linked = true);
 
+  // The anchors that the page of the module loaded as LOADNAME gives its
+  // definitions, by name: the name in lower case, with "_DUP_n" for a later
+  // name of the same lower-case form (an object kxLevel and a convention
+  // KxLevel).
+  std::map<std::string, std::string> DefinitionAnchors(const std::string &loadName);
+
   const std::string &TreePage() const { return tree_; }
   void ClearExportState() {
     CExportState::ClearExportState();

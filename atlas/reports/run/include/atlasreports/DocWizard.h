@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +145,8 @@ class CDocWizard {
  private:
   std::string ModuleReference(const CDocWizardTemplate &report) const;
   std::string NodeEntryName(CDocWizardTemplate &report, hVltNode node, const std::string &name);
+  // The anchor of one of the module's own definitions in its definition page.
+  std::string PageAnchor(const std::string &name) const;
   void EnumerationSection(CDocWizardTemplate &report, std::string &text, int kind);
   // The dependency walk of the current module, made once per page.
   const CDependence &Dependencies(CDocWizardTemplate &report);
@@ -159,6 +162,9 @@ class CDocWizard {
   std::vector<std::string> skipped_;    // module entries that could not be loaded
   std::vector<int> entryModule_;        // per template entry: its index in m_arrReportModules, or -1
   CDependence *dependencies_ = nullptr;
+  // The definition page's anchors of the module whose node properties are
+  // being written: names differing only in case have anchors of their own.
+  std::map<std::string, std::string> pageAnchors_;
 };
 
 // What the progress window's worker thread does: Run, then (7, 0) posted
