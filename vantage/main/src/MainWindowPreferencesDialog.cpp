@@ -147,7 +147,7 @@ void TZormVT32::InstallPreferencesDialog() {
   pages.nameToOid = [](const std::string &name) { return ResolveOidText(name); };
   pages.chooseFont = [this, run](TPreferenceFont &font) {
     QFontDialog dialog(QFont(QString::fromStdString(font.Name), std::max(6, font.Size)), FPreferencesForm);
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    SetUpPreferencesFontDialog(dialog);
     if (run(dialog) != QDialog::Accepted) return false;
     const QFont chosen = dialog.currentFont();
     font.Name = chosen.family().toStdString();

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -206,7 +209,20 @@ TEST_F(PreferencesDialogTest, FontDialogAndOkReachTheSettings) {
       },
       [&](QDialog &dialog) {
         auto *fonts = dynamic_cast<QFontDialog *>(&dialog);
-        if (!fonts || !accept) return int(QDialog::Rejected);
+        if (!fonts) return int(QDialog::Rejected);
+        // No effects choices (strike-out, underline): no font setting keeps them.
+        const QList<QCheckBox *> boxes = fonts->findChildren<QCheckBox *>();
+        EXPECT_FALSE(boxes.isEmpty());
+        for (QCheckBox *box : boxes) EXPECT_FALSE(box->isVisibleTo(fonts)) << box->text().toStdString();
+        // The sample keeps the height it shared with the hidden group.
+        fonts->resize(fonts->sizeHint());
+        fonts->layout()->activate();
+        for (QGroupBox *group : fonts->findChildren<QGroupBox *>()) {
+          if (!group->isVisibleTo(fonts)) continue;
+          EXPECT_GE(group->height(), boxes.front()->parentWidget()->sizeHint().height())
+              << group->title().toStdString();
+        }
+        if (!accept) return int(QDialog::Rejected);
         fonts->setCurrentFont(QFont("DejaVu Sans Mono", 14));
         return int(QDialog::Accepted);
       });

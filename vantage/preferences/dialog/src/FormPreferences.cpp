@@ -90,6 +90,23 @@ struct TFormPreferences::TBinding {
   std::map<int32_t, QHBoxLayout *> choiceRows;  // radio group: the line of each choice, by its code
 };
 
+void SetUpPreferencesFontDialog(QFontDialog &dialog) {
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // The dialog has no switch for its effects group: the group that holds
+  // check boxes (strike-out, underline) is hidden, and the sample beside it
+  // keeps the height the two shared.
+  int height = 0;
+  const QList<QGroupBox *> groups = dialog.findChildren<QGroupBox *>();
+  for (QGroupBox *group : groups) {
+    if (group->findChildren<QCheckBox *>().isEmpty()) continue;
+    height = std::max(height, group->sizeHint().height());
+    group->hide();
+  }
+  for (QGroupBox *group : groups)
+    if (group->findChildren<QCheckBox *>().isEmpty())
+      group->setMinimumHeight(std::max(group->minimumHeight(), height));
+}
+
 TFormPreferences::TFormPreferences(TPreferencesDlg &store, TPreferencesDialogServices services,
                                    QWidget *parent)
     : QDialog(parent),
@@ -105,9 +122,10 @@ TFormPreferences::TFormPreferences(TPreferencesDlg &store, TPreferencesDialogSer
     model_.Host().askYesNo = [this](const std::string &text) { return QMessageBoxYesNo(this, text); };
   if (!model_.Host().chooseFont)
     model_.Host().chooseFont = [this](TPreferenceFont &font) {
-      bool ok = false;
-      QFont chosen = QFontDialog::getFont(&ok, QFont(Q(font.Name), std::max(6, font.Size)), this);
-      if (!ok) return false;
+      QFontDialog dialog(QFont(Q(font.Name), std::max(6, font.Size)), this);
+      SetUpPreferencesFontDialog(dialog);
+      if (dialog.exec() != QDialog::Accepted) return false;
+      const QFont chosen = dialog.currentFont();
       font.Name = chosen.family().toStdString();
       font.Size = std::max(6, chosen.pointSize());
       return true;

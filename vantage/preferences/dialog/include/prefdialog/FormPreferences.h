@@ -19,6 +19,7 @@
 #include "preferences/PreferencesDlg.h"
 #include "vantagegui/TaskMessages.h"
 
+class QFontDialog;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -26,6 +27,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TQueryResultsColorsPage;
 class TFormUrlDownloadWindow;
+
+// Sets up a font dialog of the preferences: the screen fonts only, without
+// the effects choices (strike-out and underline), which no font setting
+// keeps.
+void SetUpPreferencesFontDialog(QFontDialog &dialog);
 
 // The work other windows do for the dialog (each may be left empty; the
 // dialog then offers a plain default where one makes sense).
