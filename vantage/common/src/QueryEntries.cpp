@@ -43,9 +43,15 @@ bool AddQueryEntry(TQueryEntryList &list, const smiOID *startOid, const smiOID *
   const bool tableKind = kind == kQueryTableIndexes || kind == kQueryIndexesRange;
   if (ok && (kind == kQuerySubtree || tableKind)) {
     // The stop is the first OID after the subtree: the start with its last
-    // sub-identifier one higher.
+    // sub-identifier one higher. A sub-identifier at its largest value
+    // cannot go higher (it would wrap to 0, before the subtree): it is
+    // dropped and the one before it goes up instead; when none is left,
+    // nothing follows the subtree and the walk runs to the end.
     ok = CopyOid(&entry->m_StartOid, &entry->m_StopOid);
-    if (ok && entry->m_StopOid.len) ++entry->m_StopOid.ptr[entry->m_StopOid.len - 1];
+    smiOID &stop = entry->m_StopOid;
+    while (ok && stop.len && stop.ptr[stop.len - 1] == 0xFFFFFFFFu) --stop.len;
+    if (ok && stop.len) ++stop.ptr[stop.len - 1];
+    if (ok && !stop.len) FreeOid(&stop);
   }
   if (ok && tableKind) {
     entry->m_sIndexPrefix = indexPrefix;

@@ -44,9 +44,14 @@ TEST_F(QueryEntries, KindsAndTheirStops) {
       {"1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.3"},
       {"1.3.6.1.2.1.2.2.1.2", "1.3.6.1.2.1.2.2.1.2.9", kQueryIndexesRange, "1.3.6.1.2.1.2.2.1.2.9"},
       {"", "", kQuerySubtree, ""},  // an empty OID stays empty
+      // A last sub-identifier at its largest carries into the one before it
+      // (one higher would wrap to 0 and end the walk at its first binding);
+      // with nothing before it the subtree runs to the end of the MIB view.
+      {"1.3.6.1.4.1.4294967295", "", kQuerySubtree, "1.3.6.1.4.2"},
+      {"1.3.6.4294967295.4294967295", "", kQueryTableIndexes, "1.3.7"},
   };
   for (const Case &c : cases)
-    ASSERT_TRUE(AddQueryEntryFromText(list_, c.start, c.stop, c.kind, "ifIndex.", &indexes));
+    ASSERT_TRUE(AddQueryEntryFromText(list_, c.start, c.stop, c.kind, "ifIndex.", &indexes)) << c.start;
   EXPECT_FALSE(AddQueryEntryFromText(list_, "not.an.oid", "", kQuerySubtree, "", nullptr));
   ASSERT_EQ(list_.size(), std::size(cases));
   for (size_t i = 0; i < list_.size(); ++i) {
