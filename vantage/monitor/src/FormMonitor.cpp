@@ -334,6 +334,9 @@ void TFormMonitor::BuildViews() {
   ListBoxDecode->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(ListBoxDecode, &QListWidget::itemClicked, this,
           [this](QListWidgetItem *item) { ListBoxDecodeClick(ListBoxDecode->row(item)); });
+  // A line reached with the arrow, page or Home/End keys is highlighted as a
+  // clicked one is, so the hex dump always shows the selected line's bytes.
+  connect(ListBoxDecode, &QListWidget::currentRowChanged, this, [this](int row) { ListBoxDecodeClick(row); });
   PopupMenuDecode = new QMenu(this);
   PopupMenuDecode->addAction("&Copy", this, [this] { CopyListBoxToClipboard(ListBoxDecode); })
       ->setObjectName("Copy3");

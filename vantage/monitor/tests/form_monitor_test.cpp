@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -187,6 +188,41 @@ TEST_F(MonitorWindowTest, DecodedLineAndHexBytesFindEachOther) {
   w.LogViewHexDumpDblClick();
   EXPECT_EQ(w.ListBoxDecode->currentRow(), 0);
   EXPECT_FALSE(w.LogViewHexDump->m_bSkipDblClickSelection);
+}
+
+// Moving through the decoded lines with the keyboard moves the highlight with
+// the selected line: the hex dump never shows the bytes of a line left behind.
+TEST_F(MonitorWindowTest, KeyboardMovesTheHighlightWithTheDecodedLine) {
+  AddWalk(2);
+  TFormMonitor &w = Window();
+  w.SelectRow(1);  // the response: its value has bytes of its own
+  int oidLine = -1, valueLine = -1;
+  for (int i = 0; i < w.ListBoxDecode->count(); ++i) {
+    const QString text = w.ListBoxDecode->item(i)->text();
+    if (text.contains("Object ID")) oidLine = i;
+    if (oidLine >= 0 && valueLine < 0 && text.contains("Value")) valueLine = i;
+  }
+  ASSERT_GE(oidLine, 0);
+  ASSERT_GT(valueLine, oidLine);
+  const auto highlightedAt = [&](int decodedLine, int &hexLine) {
+    const uint32_t tag = w.DecodedLines()[static_cast<size_t>(decodedLine)].tag;
+    int hex = 0, ch = 0;
+    if (!LocateByteInHexDump(w.HexDumpLineTexts(), TagOffset(tag), hexLine, hex, ch)) return false;
+    const TLineStyles &styles = w.HexLineStyles(hexLine);
+    return styles.Count == 4 && styles.Items[0].Pos == hex && styles.Items[2].Pos == ch;
+  };
+  int hexLine = 0;
+  w.ListBoxDecode->setFocus();
+  w.ListBoxDecodeClick(oidLine);
+  ASSERT_TRUE(highlightedAt(oidLine, hexLine));
+  for (int i = oidLine; i < valueLine; ++i) QTest::keyClick(w.ListBoxDecode, Qt::Key_Down);
+  ASSERT_EQ(w.ListBoxDecode->currentRow(), valueLine);
+  EXPECT_TRUE(highlightedAt(valueLine, hexLine));
+  // Home goes to the header line, which has no bytes: nothing stays lit.
+  QTest::keyClick(w.ListBoxDecode, Qt::Key_Home);
+  ASSERT_EQ(w.ListBoxDecode->currentRow(), 0);
+  for (size_t i = 0; i < w.HexDumpLineTexts().size(); ++i)
+    EXPECT_EQ(w.HexLineStyles(static_cast<int>(i)).Count, 0) << i;
 }
 
 TEST_F(MonitorWindowTest, ViewsShareTheWindowAsTheyAreShown) {
