@@ -1,6 +1,7 @@
 // The batch export: the status checks, the dispatcher and the drivers.
 #include "atlasbatch/BatchExport.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "atlascommon/ExportFormats.h"
 #include "platform/c_time_text.h"
 #include "smidb/smidb_format.h"
+#include "vault/vault.h"
 
 namespace atlas {
 
@@ -78,6 +80,26 @@ bool NotFound(const std::string &path) {
 std::optional<std::string> BaseName(const std::string &input, bool isFile) {
   if (isFile) return ExportFileBaseName(std::filesystem::path(input).stem().string());
   return ExportFileBaseName(input);
+}
+
+// The registered spelling of a module name typed in another letter case.
+// The database loads such a module, but knows its nodes, traps and types
+// only under the registered name: exported under the typed one it would come
+// out as an empty module. A name registered as typed is kept, so that two
+// modules differing only in letter case each stay their own.
+std::string RegisteredSpelling(const std::string &name) {
+  char buffer[1024];
+  if (!VltEnumRegisteredModule(0, buffer, sizeof buffer)) return name;
+  std::string match;
+  for (int index = 1; VltEnumRegisteredModule(index, buffer, sizeof buffer); ++index) {
+    if (name == buffer) {
+      match = name;
+      break;
+    }
+    if (match.empty() && strcasecmp(name.c_str(), buffer) == 0) match = buffer;
+  }
+  (void)VltEnumRegisteredModule(-1, buffer, sizeof buffer);
+  return match.empty() ? name : match;
 }
 
 std::string MosyHeader(const std::string &fileName, const BatchContext &context) {
@@ -156,7 +178,8 @@ bool RunBatchExport(const CAtlasCommandLineInfo &info, const std::string &output
   if (folder.empty()) folder = std::filesystem::current_path().string();
   if (folder.back() != '/') folder += '/';
   std::unique_ptr<ModuleExporter> exporter = format->exporter();
-  DriverCall call{*format, *exporter, info.input, info.inputIsFile, folder, context, message};
+  const std::string input = info.inputIsFile ? info.input : RegisteredSpelling(info.input);
+  DriverCall call{*format, *exporter, input, info.inputIsFile, folder, context, message};
   return info.format == kFormatDhtml ? BatchExportDhtml(call) : BatchExportFile(call);
 }
 
