@@ -324,8 +324,9 @@ std::vector<QWidget *> TFormAgentSnapshot::SideGroup(TCompareSideId id) const {
 void TFormAgentSnapshot::ApplyPendingSides() {
   for (TCompareSideId id : {csLeft, csRight}) {
     const bool running = sides_[id].walk.Running();
+    // While a file loads into a side no side starts anything either.
     for (QWidget *w : SideGroup(id))
-      if (w) w->setEnabled(!running);
+      if (w) w->setEnabled(!running && !loading_);
     // Each bar's abort: a file side is read at once, so only a walk has one to stop.
     for (QToolButton *abort : {sides_[id].abort, sides_[id].fileAbort})
       if (abort) abort->setEnabled(running);
@@ -339,7 +340,7 @@ void TFormAgentSnapshot::SetAgentSnapshotState(TAgentSnapshotState state) {
   for (QWidget *w : std::initializer_list<QWidget *>{
            compareType_button_, refreshBoth_, clearBoth_, preferences_, report_, nextDiff_, prevDiff_,
            saveSession_, saveSessionAs_, deleteSession_, sessionsBox_})
-    w->setEnabled(!working);
+    w->setEnabled(!working && !loading_);
   abortBoth_->setEnabled(working);
   // A side that still walks keeps its own controls off and its abort on.
   ApplyPendingSides();
@@ -553,12 +554,19 @@ void TFormAgentSnapshot::SaveSide(TCompareSideId id) {
 
 void TFormAgentSnapshot::LoadSide(TCompareSideId id) {
   Side &s = sides_[id];
+  // The load handles messages while it reads: the commands stay off until
+  // it has returned (a walk of the side started meanwhile went on into the
+  // loaded records).
   int loaded = -1;
   {
     TFormWorkLifetime::TScope scope(lifetime_);
+    loading_ = true;
+    SetAgentSnapshotState(state_);
     loaded = LoadSnapshotSide(
         this, s.data, [this] { tree_.Clear(); }, true);
     if (lifetime_.Closed()) return;
+    loading_ = false;
+    SetAgentSnapshotState(state_);
   }
   if (loaded <= 0) return;  // a failed read changed nothing
   s.file->setText(Q(s.data.fileName));

@@ -250,10 +250,12 @@ void TFormAgentSnapshotEx::SetAgentSnapshotState(TAgentSnapshotState state) {
   static const TSemaphoreState kLights[] = {SEM_IDLE, SEM_WORKING, SEM_GO, SEM_ERROR};
   semaphore_->SetSemaphoreState(kLights[state]);
   const bool idle = state != ASS_WORKING;
+  // A file that loads keeps every command off: the side's records are
+  // replaced when the load ends.
   for (QWidget *w : std::initializer_list<QWidget *>{refresh_, clear_, preferences_, load_, save_})
-    w->setEnabled(idle);
-  agent_->SetEnabled(idle);
-  abort_->setEnabled(!idle);
+    w->setEnabled(idle && !loading_);
+  agent_->SetEnabled(idle && !loading_);
+  abort_->setEnabled(!idle && !loading_);
   state_ = state;
   statusBar_->update();
 }
@@ -404,13 +406,18 @@ void TFormAgentSnapshotEx::SpeedButtonSaveToFileClick() {
 void TFormAgentSnapshotEx::SpeedButtonLoadFromFileClick() {
   // The rows point at the records the reader replaces: they go first. The
   // load handles messages while it reads: a close meanwhile frees the
-  // window once the load has returned.
+  // window once the load has returned, and the commands stay off until then
+  // (a walk started meanwhile went on into the loaded records).
   int loaded = -1;
   {
     TFormWorkLifetime::TScope scope(lifetime_);
+    loading_ = true;
+    SetAgentSnapshotState(state_);
     loaded = LoadSnapshotSide(
         this, side_, [this] { tree_.Clear(); }, true);
     if (lifetime_.Closed()) return;
+    loading_ = false;
+    SetAgentSnapshotState(state_);
   }
   if (loaded <= 0) return;  // a failed read changed nothing
   UpdateVisualData();

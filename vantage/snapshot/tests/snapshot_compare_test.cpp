@@ -25,6 +25,7 @@
 #include "snapshot_windows_support.h"
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotReport.h"
+#include "testsupport/endless_agent.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxCompareCanvas.h"
 #include "vantagecontrols/SearchDlg.h"
@@ -299,6 +300,42 @@ TEST_F(SnapshotCompareTest, ASidesLoadShowsItsProgressAndSurvivesAClose) {
   window->LoadSide(csLeft);
   EXPECT_TRUE(aliveAfterClose);
   EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }, 5000));
+}
+
+// While a side's file loads, the window's and the sides' commands are off:
+// a walk of that side started then went on into the loaded records.
+TEST_F(SnapshotCompareTest, NoSideWalksWhileAFileLoads) {
+  const fs::path big = env_.Path("big-side.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
+  kxtest::EndlessAgent agent;
+  ASSERT_TRUE(agent.Listening());
+  TFormAgentSnapshot w;
+  w.show();
+  w.SpeedButtonAbortClick();
+  for (TCompareSideId id : {csLeft, csRight}) UseAgent(w, id, agent.Port());
+  w.SwitchBar(csLeft, true);
+  bool sideEnabled = true, otherEnabled = true, bothEnabled = true;
+  QTimer::singleShot(0, [&] {
+    sideEnabled = w.GetSide(csLeft).changeAgent->isEnabled();
+    otherEnabled = w.GetSide(csRight).refresh->isEnabled();
+    bothEnabled = w.SpeedButtonRefresh()->isEnabled();
+    // What the side's bar menu and its refresh do when they can be used.
+    if (sideEnabled) w.SwitchBar(csLeft, false);
+    w.GetSide(csLeft).refresh->click();
+  });
+  files = {big.string()};
+  w.LoadSide(csLeft);
+  EXPECT_FALSE(sideEnabled);
+  EXPECT_FALSE(otherEnabled);
+  EXPECT_FALSE(bothEnabled);
+  EXPECT_FALSE(w.GetSide(csLeft).walk.Running());
+  EXPECT_FALSE(w.GetSide(csRight).walk.Running());
+  Pump(100);
+  EXPECT_EQ(w.GetSide(csLeft).data.list.size(), 1000u);
+  EXPECT_EQ(w.PanelText(1), "Left: 1000");
+  // The commands are back once the load is over.
+  EXPECT_TRUE(w.GetSide(csLeft).refresh->isEnabled());
+  EXPECT_TRUE(w.SpeedButtonRefresh()->isEnabled());
 }
 
 TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {

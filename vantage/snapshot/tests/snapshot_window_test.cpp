@@ -698,3 +698,35 @@ TEST_F(SnapshotWindowTest, LoadingShowsItsProgressAndAClosingMeanwhileFreesTheWi
   EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }, 5000));
   EXPECT_TRUE(dialogs.empty());
 }
+
+// While a file loads, the window's commands are off: a walk started then
+// went on into the loaded records, and the snapshot (and its save) mixed
+// the file's objects with the agent's.
+TEST_F(SnapshotWindowTest, NoWalkStartsWhileAFileLoads) {
+  const fs::path big = env_.Path("big.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
+  kxtest::EndlessAgent agent;
+  ASSERT_TRUE(agent.Listening());
+  TFormAgentSnapshotEx w;
+  Loopback(w.ap, agent.Port(), SPV_SNMPv2c, true);
+  w.show();
+  w.SpeedButtonAbortClick(false);
+  bool refreshEnabled = true, saveEnabled = true;
+  QTimer::singleShot(0, [&] {
+    refreshEnabled = w.SpeedButtonRefresh()->isEnabled();
+    saveEnabled = w.SpeedButtonSave()->isEnabled();
+    w.SpeedButtonRefresh()->click();
+  });
+  files = {big.string()};
+  w.SpeedButtonLoadFromFileClick();
+  EXPECT_FALSE(refreshEnabled);
+  EXPECT_FALSE(saveEnabled);
+  EXPECT_FALSE(w.Walk().Running());
+  EXPECT_NE(w.State(), ASS_WORKING);
+  Pump(100);
+  EXPECT_EQ(w.Side().list.size(), 1000u);
+  // The commands are back once the load is over.
+  EXPECT_TRUE(w.SpeedButtonRefresh()->isEnabled());
+  EXPECT_TRUE(w.SpeedButtonSave()->isEnabled());
+  EXPECT_TRUE(dialogs.empty());
+}

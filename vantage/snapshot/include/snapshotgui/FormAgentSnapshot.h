@@ -150,6 +150,7 @@ class TFormAgentSnapshot : public QWidget {
   TSnapshotTreeView *view_ = nullptr;
   int compareType_ = ctShowAll;
   TAgentSnapshotState state_ = ASS_IDLE;
+  bool loading_ = false;  // a file is being read into a side
   QToolButton *compareType_button_ = nullptr, *clearBoth_ = nullptr, *refreshBoth_ = nullptr,
               *abortBoth_ = nullptr, *report_ = nullptr, *nextDiff_ = nullptr, *prevDiff_ = nullptr,
               *preferences_ = nullptr, *saveSession_ = nullptr, *saveSessionAs_ = nullptr,

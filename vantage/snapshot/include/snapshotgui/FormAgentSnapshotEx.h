@@ -60,6 +60,7 @@ class TFormAgentSnapshotEx : public QWidget {
   [[nodiscard]] QComboBox *ComboBoxRSnmpAgent() const { return agentBox_; }
   [[nodiscard]] QToolButton *SpeedButtonRefresh() const { return refresh_; }
   [[nodiscard]] QToolButton *SpeedButtonAbort() const { return abort_; }
+  [[nodiscard]] QToolButton *SpeedButtonSave() const { return save_; }
   [[nodiscard]] TAgent &Agent() { return *agent_; }
   [[nodiscard]] const TSnapshotWalk &Walk() const { return walk_; }
 
@@ -88,6 +89,7 @@ class TFormAgentSnapshotEx : public QWidget {
   TSnapshotTreeView *view_ = nullptr;
   TSnapshotWalk walk_;
   TAgentSnapshotState state_ = ASS_IDLE;
+  bool loading_ = false;  // a file is being read into the side
   std::unique_ptr<TAgent> agent_;
   QComboBox *agentBox_ = nullptr;
   QToolButton *refresh_ = nullptr, *abort_ = nullptr, *clear_ = nullptr, *properties_ = nullptr,
