@@ -78,6 +78,33 @@ inline void Answer(std::string *text, int id) {
   });
 }
 
+// Answers the modal windows that open one after another, an action each:
+// the text for an input box, "OK" or a button number for a task dialog;
+// their texts are kept in seen, in turn.
+class ScriptedAnswers {
+ public:
+  explicit ScriptedAnswers(std::vector<std::string> script) : script_(std::move(script)) {
+    step_ = [this](QWidget *w) {
+      const std::string &action = script_[seen.size()];
+      seen.push_back(TaskText(w));
+      if (auto *box = dynamic_cast<kx::qt::InputBoxDialog *>(w)) {
+        box->findChild<QLineEdit *>()->setText(QString::fromStdString(action));
+        box->accept();
+      } else {
+        Press(w, action == "OK" ? kx::qt::IDOK : std::stoi(action));
+      }
+      if (seen.size() < script_.size()) kxtest::WhenModalShown(step_);
+    };
+    kxtest::WhenModalShown(step_);
+  }
+  [[nodiscard]] bool AllAnswered() const { return seen.size() == script_.size(); }
+  std::vector<std::string> seen;
+
+ private:
+  std::vector<std::string> script_;
+  std::function<void(QWidget *)> step_;
+};
+
 class SecurityWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -317,24 +344,12 @@ TEST_F(SecurityWindowsTest, SaveToProfileAsksAgainForATakenNameAndChecksItsChara
   TFormSnmpSecurityPreferencesDlg dialog;
   dialog.FUsmUser->SetUserSecurityName("fresh");
   dialog.show();
-  std::vector<std::string> seen;
   // "a:b" is refused; "taken" asks about overwriting: New asks again,
   // Overwrite writes; then the success message.
-  const std::vector<std::string> script = {"a:b", "OK", "taken", "100", "taken", "101", "OK"};
-  std::function<void(QWidget *)> step = [&](QWidget *w) {
-    const std::string &action = script[seen.size()];
-    seen.push_back(TaskText(w));
-    if (auto *box = dynamic_cast<kx::qt::InputBoxDialog *>(w)) {
-      box->findChild<QLineEdit *>()->setText(QString::fromStdString(action));
-      box->accept();
-    } else {
-      Press(w, action == "OK" ? kx::qt::IDOK : std::stoi(action));
-    }
-    if (seen.size() < script.size()) kxtest::WhenModalShown(step);
-  };
-  kxtest::WhenModalShown(step);
+  ScriptedAnswers answers({"a:b", "OK", "taken", "100", "taken", "101", "OK"});
+  const std::vector<std::string> &seen = answers.seen;
   dialog.ButtonSaveUserProfile()->click();
-  ASSERT_EQ(seen.size(), script.size());
+  ASSERT_TRUE(answers.AllAnswered());
   EXPECT_NE(seen[1].find("User profile \"a:b\" contains invalid characters."), std::string::npos);
   EXPECT_NE(seen[3].find("Would you like to overwrite existing USM user profile?"), std::string::npos);
   EXPECT_NE(seen[6].find("New user profile \"taken\" succesfully created."), std::string::npos);
@@ -355,22 +370,10 @@ TEST_F(SecurityWindowsTest, SaveToProfileWritesWhatThePageShows) {
   // As the authentication "Change Password..." button leaves it.
   dialog.FUsmUser->m_sUsmUserAuthPassword = "shapassword1";
   dialog.FUsmUser->MarkAuthPasswordModified(true, false);
-  const std::vector<std::string> script = {"saved", "OK"};
-  std::vector<std::string> seen;
-  std::function<void(QWidget *)> step = [&](QWidget *w) {
-    const std::string &action = script[seen.size()];
-    seen.push_back(TaskText(w));
-    if (auto *box = dynamic_cast<kx::qt::InputBoxDialog *>(w)) {
-      box->findChild<QLineEdit *>()->setText(QString::fromStdString(action));
-      box->accept();
-    } else {
-      Press(w, kx::qt::IDOK);
-    }
-    if (seen.size() < script.size()) kxtest::WhenModalShown(step);
-  };
-  kxtest::WhenModalShown(step);
+  ScriptedAnswers answers({"saved", "OK"});
+  const std::vector<std::string> &seen = answers.seen;
   dialog.ButtonSaveUserProfile()->click();
-  ASSERT_EQ(seen.size(), script.size());
+  ASSERT_TRUE(answers.AllAnswered());
   EXPECT_NE(seen[1].find("succesfully created"), std::string::npos) << seen[1];
   TUsmUser user;
   ASSERT_TRUE(user.ReadUser("saved", false));

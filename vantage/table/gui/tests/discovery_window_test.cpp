@@ -349,6 +349,13 @@ class DiscoveryActionsTest : public DiscoveryWindowTest {
     emit w.ListView()->header()->sectionClicked(2);
     ASSERT_EQ(w.ListView()->Model().RowCount(), 2);
   }
+  // Shows the window, finds the two agents and sorts them by address.
+  static void FindBothByAddress(TFormDiscover &w, const TwoAgents &agents) {
+    w.show();
+    Discover(w, agents.Port(), "127.0.0.4", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    SortByAddress(w);
+  }
   static void Select(TFormDiscover &w, std::initializer_list<int> rows) {
     w.ListView()->clearSelection();
     for (int r : rows)
@@ -604,10 +611,7 @@ TEST_F(DiscoveryActionsTest, SortKeepsTheSelectedAgent) {
   TwoAgents agents;
   ASSERT_TRUE(agents.Started());
   TFormDiscover w(nullptr, services_);
-  w.show();
-  Discover(w, agents.Port(), "127.0.0.4", 2);
-  ASSERT_FALSE(HasFatalFailure());
-  SortByAddress(w);
+  FindBothByAddress(w, agents);
   ASSERT_FALSE(HasFatalFailure());
   w.ListView()->selectionModel()->setCurrentIndex(
       w.ListView()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -631,10 +635,7 @@ TEST_F(DiscoveryActionsTest, ClearingTheSearchKeepsTheSelectedAgent) {
   TwoAgents agents;
   ASSERT_TRUE(agents.Started());
   TFormDiscover w(nullptr, services_);
-  w.show();
-  Discover(w, agents.Port(), "127.0.0.4", 2);
-  ASSERT_FALSE(HasFatalFailure());
-  SortByAddress(w);
+  FindBothByAddress(w, agents);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(Shown(w), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
   auto selected = [&w] {
