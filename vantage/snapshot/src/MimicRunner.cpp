@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -82,6 +84,20 @@ void WriteIgnoringPipe(int fd, const char *data, size_t size) {
 
 void SetNonBlocking(int fd) {
   if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Lets the pipe hold what one cycle's read takes: the simulator writes a
+// line for each object while it starts, and with the system's small pipe
+// it waited on the reading pace (a large snapshot answered after many
+// seconds). Where the system allows less, its largest pipe is taken.
+void WidenPipe(int fd) {
+  if (fd < 0 || fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kReadLimit)) >= 0) return;
+  long largest = 0;
+  if (FILE *limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+    if (std::fscanf(limit, "%ld", &largest) != 1) largest = 0;
+    std::fclose(limit);
+  }
+  if (largest > 0) (void)fcntl(fd, F_SETPIPE_SZ, static_cast<int>(std::min<long>(largest, kReadLimit)));
 }
 
 // Appends what fd holds now, up to the limit; false when the read failed.
@@ -236,6 +252,8 @@ class TThreadMimic::Child {
     if (!process_.Start(program, args, options)) return false;
     SetNonBlocking(process_.StdoutFd());
     SetNonBlocking(process_.StderrFd());
+    WidenPipe(process_.StdoutFd());
+    WidenPipe(process_.StderrFd());
     return true;
   }
   [[nodiscard]] bool Exists() const { return process_.Pid() > 0; }

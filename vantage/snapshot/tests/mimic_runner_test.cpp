@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -330,6 +332,32 @@ TEST_F(MimicRunnerTest, KilledSimulatorIsReportedWithinASecond) {
   runner->Join();
   EXPECT_EQ(log_.Messages().back().text, "Exit code: 137");
   EXPECT_EQ(log_.Count(kMimicStopped), 0);
+}
+
+// The simulator writes a line for each object while it starts: the output
+// pipe holds what one cycle reads, so the simulator never waits on the
+// reading pace. The first output holds the reading thread until the
+// stand-in has written all of its 900,000 bytes, which only a pipe that
+// holds them lets it do.
+TEST_F(MimicRunnerTest, ABurstOfStartUpOutputDoesNotWaitForTheReader) {
+  const std::string standIn = (env_.Root() / "stand-in").string();
+  const std::filesystem::path wrote = env_.Root() / "wrote";
+  std::ofstream(standIn) << "#!/bin/sh\nhead -c 900000 /dev/zero | tr '\\000' a\necho\ntouch '"
+                         << wrote.string() << "'\nexec sleep 60\n";
+  ASSERT_EQ(chmod(standIn.c_str(), 0700), 0);
+  TMimicRunSettings s = Settings(static_cast<uint16_t>(kxtest::FreeLoopbackPort()));
+  s.sFSimulatorExeFile = standIn;
+  std::atomic<int> outcome{0};  // 1 all written while held, -1 the writer waited
+  TThreadMimic runner(s, [&](uint32_t code, std::string text, bool) {
+    if (code == kMimicOutput && !text.empty() && outcome == 0)
+      outcome = kxtest::WaitFor([&] { return std::filesystem::exists(wrote); }, 15000) ? 1 : -1;
+    return true;
+  });
+  runner.Start();
+  ASSERT_TRUE(kxtest::WaitFor([&] { return outcome != 0; }, 30000));
+  runner.Stop();
+  runner.Join();
+  EXPECT_EQ(outcome, 1);
 }
 
 TEST_F(MimicRunnerTest, ProgramIgnoringTheStopRequestIsEndedAfterTenRequests) {
