@@ -212,7 +212,10 @@ void CExport2TreeDlg::OnAddMacro() {
   }
   QLineEdit *field = fields_[static_cast<size_t>(construct)];
   const std::string macro = GetSelectedMacro();
-  if (macro.empty()) return;
+  // An unchecked construct's field stays empty: a macro put there would
+  // list the construct on export and replace its kept template when the
+  // box is checked again.
+  if (macro.empty() || !field->isEnabled()) return;
   // A selected range is not replaced: the macro goes in front of it.
   const int left = insertAt_[static_cast<size_t>(construct)];
   const int at = field->hasFocus() || left < 0

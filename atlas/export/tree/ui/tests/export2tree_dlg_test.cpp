@@ -140,6 +140,27 @@ TEST(Export2TreeDlgTest, AddInsertsTheMacroAtTheCaret) {
   EXPECT_EQ(field->text(), QStringLiteral("a$STATUS$NAMEb"));
 }
 
+// The field that last had the focus may since have been unchecked: "Add"
+// leaves it empty, so the construct is not listed and keeps its template.
+TEST(Export2TreeDlgTest, AddLeavesAnUncheckedFieldEmpty) {
+  CTreeExportFormat format;
+  CExport2TreeDlg dialog(format);
+  QLineEdit *field = dialog.TemplateField(atlas::kTreeModuleIdentity);
+  QCheckBox *box = dialog.ConstructBox(atlas::kTreeModuleIdentity);
+  dialog.OnTemplateFocus(1);
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_FALSE(box->isChecked());
+  dialog.PropertyList()->setCurrentIndex(0);  // Name
+  QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("Add")), Qt::LeftButton);
+  EXPECT_TRUE(field->text().isEmpty());
+  EXPECT_EQ(dialog.fieldTexts[atlas::kTreeModuleIdentity], "");
+  dialog.OnPreview();
+  for (const std::string &line : dialog.PreviewLines())
+    EXPECT_EQ(line.find("rmonMibModule"), std::string::npos);
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(field->text(), QStringLiteral("$NAME [$LASTOIDN]"));
+}
+
 // Clicking "Add" takes the focus from the field, which drops its selection
 // then: the macro still goes in front of what was selected.
 TEST(Export2TreeDlgTest, AddWithTheMouseKeepsTheSelectionsPlace) {
