@@ -68,26 +68,52 @@ std::string ExponentStyleText(double magnitude, int precision, int digits) {
   return text + ExponentText(magnitude == 0 ? 0 : d.exponent, digits, true);
 }
 
+// The digits with decimals places after the point, rounded half up on the
+// decimal digits themselves: going back through a binary double would round
+// the already rounded digits a second time (112060.5234375 at 7 digits is
+// 1120605, which must give 112061 with no decimals, not 112060).
+std::string FixedFromDecimal(TDecimal d, int decimals) {
+  const long keep = static_cast<long>(d.exponent) + 1 + decimals;
+  if (keep < static_cast<long>(d.digits.size())) {
+    const bool up = keep >= 0 && d.digits[static_cast<size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<size_t>(std::max(keep, 0L)));
+    if (up) {
+      size_t i = d.digits.size();
+      while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+      if (i > 0) {
+        ++d.digits[i - 1];
+      } else {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.exponent;
+      }
+    }
+  }
+  while (!d.digits.empty() && d.exponent > 0 && d.digits.size() < static_cast<size_t>(d.exponent) + 1)
+    d.digits.push_back('0');
+  std::string integer = "0", fraction;
+  if (d.digits.find_first_not_of('0') != std::string::npos) {
+    if (d.exponent >= 0) {
+      integer = d.digits.substr(0, static_cast<size_t>(d.exponent) + 1);
+      fraction = d.digits.substr(integer.size());
+    } else {
+      fraction = std::string(static_cast<size_t>(-d.exponent - 1), '0') + d.digits;
+    }
+  }
+  fraction.resize(static_cast<size_t>(decimals), '0');
+  return decimals > 0 ? integer + "." + fraction : integer;
+}
+
 // Fixed decimals after rounding to the precision's significant digits;
 // general scientific text when the integer part needs more digits.
 std::string FixedText(double magnitude, int precision, int digits, bool *scientific) {
   *scientific = false;
-  if (magnitude != 0) {
-    TDecimal d = Decompose(magnitude, precision);
-    if (d.exponent + 1 > precision) {
-      *scientific = true;
-      return GeneralScientific(d, 0);
-    }
-    // Read and written without the C locale: under a decimal comma strtod
-    // stopped at the '.' and printf wrote ','.
-    const std::string rounded =
-        d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), magnitude);
+  if (magnitude == 0) return FixedFromDecimal({"0", 0}, digits);
+  TDecimal d = Decompose(magnitude, precision);
+  if (d.exponent + 1 > precision) {
+    *scientific = true;
+    return GeneralScientific(d, 0);
   }
-  char buffer[512];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, digits);
-  return written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string();
+  return FixedFromDecimal(d, digits);
 }
 
 // The text with the user's decimal point and, when asked, the integer

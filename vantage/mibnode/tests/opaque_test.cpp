@@ -83,6 +83,19 @@ TEST(FloatStyles, AsTheStylesAsk) {
       {0.6, fsFixed, 7, 0, "1"},
       {1234567.891, fsNumber, 15, 2, "1,234,567.89"},
       {-999.5, fsNumber, 15, 1, "-999.5"},
+      // The decimals round the significant digits once, half up.
+      {112060.5234375, fsFixed, 7, 0, "112061"},
+      {2.5, fsFixed, 7, 0, "3"},
+      {0.125, fsFixed, 7, 2, "0.13"},
+      {999.96, fsFixed, 7, 1, "1000.0"},
+      {0.004, fsFixed, 7, 2, "0.00"},
+      {0.005, fsFixed, 7, 2, "0.01"},
+      {0.0004, fsFixed, 7, 0, "0"},
+      {0.0, fsFixed, 7, 3, "0.000"},
+      {12.0, fsFixed, 2, 3, "12.000"},
+      {0.000123456, fsFixed, 3, 8, "0.00012300"},
+      {9.5, fsNumber, 7, 0, "10"},
+      {2500.5, fsNumber, 7, 0, "2,501"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(FormatFloat(c.value, c.style, c.precision, c.digits, ".", ","), c.text)
