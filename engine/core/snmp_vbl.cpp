@@ -198,7 +198,12 @@ bool CSnmpVbl::SetEntry(uint32_t index, const smiOID *name, const smiVALUE *valu
     bindings_.push_back(std::move(binding));
     return true;
   }
-  return bindings_[index - 1]->Set(name, value, code);
+  // The replacement is set up apart and takes the old binding's place only
+  // when it is whole: a refused value leaves the list as it was.
+  auto binding = std::make_unique<CSnmpVb>();
+  if (!binding->Set(name, value, code)) return false;
+  bindings_[index - 1] = std::move(binding);
+  return true;
 }
 
 bool CSnmpVbl::DeleteEntry(uint32_t index, int32_t *code) {

@@ -195,6 +195,37 @@ TEST_F(PduExports, ListEditing) {
   EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_VBL_INVALID);
 }
 
+// A replacement whose value cannot be copied is refused and the binding it
+// was meant to replace keeps its name and value.
+TEST_F(PduExports, ARefusedReplacementKeepsTheBinding) {
+  std::vector<smiUINT32> kept{1, 3, 6, 1, 2, 1, 1, 5, 0};
+  std::vector<smiUINT32> other{1, 3, 6, 1, 4, 1, 99};
+  smiOID otherName = OidOf(other);
+  for (smiUINT32 syntax : {SNMP_SYNTAX_OCTETS, SNMP_SYNTAX_IPADDR, SNMP_SYNTAX_OPAQUE, SNMP_SYNTAX_OID}) {
+    SCOPED_TRACE(syntax);
+    HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+    ASSERT_NE(vbl, 0u);
+    Append(vbl, kept, 7);
+    smiVALUE broken{};
+    broken.syntax = syntax;
+    if (syntax == SNMP_SYNTAX_OID)
+      broken.value.oid = smiOID{3, nullptr};
+    else
+      broken.value.string = smiOCTETS{4, nullptr};
+    EXPECT_EQ(SnmpSetVb(vbl, 1, &otherName, &broken), SNMPAPI_FAILURE);
+    EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+    ASSERT_EQ(SnmpCountVbl(vbl), 1u);
+    smiOID name{};
+    smiVALUE value{};
+    ASSERT_EQ(SnmpGetVb(vbl, 1, &name, &value), SNMPAPI_SUCCESS);
+    EXPECT_EQ(ArcsOf(name), kept);
+    EXPECT_EQ(value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_INT));
+    EXPECT_EQ(value.value.sNumber, 7);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, &name);
+    SnmpFreeVbl(vbl);
+  }
+}
+
 TEST_F(PduExports, ValuesRoundTripThroughBindings) {
   HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
   std::vector<smiUINT32> arcs{1, 3, 6, 1};
