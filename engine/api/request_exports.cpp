@@ -229,10 +229,27 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
     frame.Fail(SNMPAPI_OTHER_ERROR);
     return frame.Status();
   }
-  if (srcEntity) *srcEntity = s->HandleOf(source->Number());
-  if (dstEntity) *dstEntity = s->HandleOf(destination->Number());
-  if (context) *context = s->HandleOf(ctx->Number());
-  if (pdu) *pdu = s->HandleOf(p->Number());
+  // An object whose handle the caller did not ask for could never be freed:
+  // it leaves the session's table now rather than stay there until the
+  // session closes. The list is reached through the PDU's handle.
+  if (srcEntity)
+    *srcEntity = s->HandleOf(source->Number());
+  else
+    (void)s->EraseEntity(source->Number());
+  if (dstEntity)
+    *dstEntity = s->HandleOf(destination->Number());
+  else
+    (void)s->EraseEntity(destination->Number());
+  if (context)
+    *context = s->HandleOf(ctx->Number());
+  else
+    (void)s->EraseContext(ctx->Number());
+  if (pdu) {
+    *pdu = s->HandleOf(p->Number());
+  } else {
+    (void)s->ErasePdu(p->Number());
+    (void)s->EraseVbl(list->Number());
+  }
   return frame.Status();
 }
 

@@ -110,6 +110,41 @@ TEST_F(EncodeTest, AFullTableRefusesTheNextObject) {
   for (HSNMP_VBL vbl : lists) EXPECT_EQ(SnmpFreeVbl(vbl), SNMPAPI_SUCCESS);
 }
 
+// A decoding that asks for the PDU alone takes no entity or context for
+// good: with room for just the two entities one decoding needs, the next
+// decoding still finds that room.
+TEST_F(EncodeTest, DecodingWithoutEntityOutputsKeepsNoEntities) {
+  smiVALUE none{};
+  none.syntax = SNMP_SYNTAX_NULL;
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_GET, {{{1, 3, 6, 1, 2, 1, 1, 5, 0}, none}});
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  std::vector<HSNMP_ENTITY> entities;
+  for (;;) {
+    HSNMP_ENTITY entity = SnmpStrToEntity(session_, "127.0.0.1");
+    if (entity == 0) break;
+    entities.push_back(entity);
+    ASSERT_LT(entities.size(), 65535u);
+  }
+  ASSERT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(SnmpFreeEntity(entities.back()), SNMPAPI_SUCCESS);
+    entities.pop_back();
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    HSNMP_PDU back = 0;
+    ASSERT_EQ(SnmpDecodeMsg(session_, nullptr, nullptr, nullptr, &back, &message), SNMPAPI_SUCCESS);
+    HSNMP_VBL list = 0;
+    ASSERT_EQ(SnmpGetPduData(back, nullptr, nullptr, nullptr, nullptr, &list), SNMPAPI_SUCCESS);
+    EXPECT_EQ(SnmpCountVbl(list), 1u);
+    EXPECT_EQ(SnmpFreeVbl(list), SNMPAPI_SUCCESS);
+    EXPECT_EQ(SnmpFreePdu(back), SNMPAPI_SUCCESS);
+  }
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+  for (HSNMP_ENTITY entity : entities) EXPECT_EQ(SnmpFreeEntity(entity), SNMPAPI_SUCCESS);
+}
+
 TEST_F(EncodeTest, SnmpV2TrapToAV1EntityComesBackTranslated) {
   std::vector<smiUINT32> upTime = {1, 3, 6, 1, 2, 1, 1, 3, 0}, trapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
   std::vector<smiUINT32> trap = {1, 3, 6, 1, 4, 1, 9, 0, 17}, name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
