@@ -199,7 +199,14 @@ KX_EXPORT int QuillRemoveNode(HQUILLDOC doc, HQUILLNODE node) {
 KX_EXPORT int QuillSetNodeTextContentW(HQUILLDOC doc, HQUILLNODE node, LPCWSTR text) {
   if (!DomOf(doc) || !node) return 0;
   try {
-    NodeOf(node)->setTextContent(text);
+    xml::DOMNode *target = NodeOf(node);
+    // A comment's new text is made writable as a new comment's is: a "--" in
+    // it would be written into a file that no longer loads.
+    if (target->getNodeType() == xml::DOMNode::COMMENT_NODE && text) {
+      target->setTextContent(WritableComment(text).c_str());
+    } else {
+      target->setTextContent(text);
+    }
   } catch (...) {
     return 0;
   }

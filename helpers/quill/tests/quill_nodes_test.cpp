@@ -154,6 +154,27 @@ TEST_F(QuillNodesTest, CommentsAreMadeWritable) {
   EXPECT_EQ(QuillAddCommentA(doc_, root_, nullptr), nullptr);
 }
 
+// A comment given a new text is written as one that loads again, whatever
+// hyphens the text holds.
+TEST_F(QuillNodesTest, CommentTextSetLaterIsMadeWritable) {
+  const struct {
+    const char16_t *given, *kept;
+  } cases[] = {{u"core--edge", u"core- -edge"}, {u"ends-", u"ends- "}, {u" -", u" - "}, {u"plain", u"plain"}};
+  for (const auto &c : cases) {
+    HQUILLDOC doc = Load("<r><!--old--></r>");
+    HQUILLNODE comment = QuillFindChildW(doc, nullptr, u"#comment");
+    ASSERT_EQ(QuillSetNodeTextContentW(doc, comment, c.given), 1);
+    EXPECT_EQ(TextOf(doc, comment), c.kept);
+    int capacity = 0;
+    ASSERT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
+    std::string written(static_cast<size_t>(capacity), '\0');
+    ASSERT_EQ(QuillWriteToStringA(doc, written.data(), &capacity), 1);
+    written.resize(std::strlen(written.c_str()));
+    HQUILLDOC again = Load(written);
+    EXPECT_EQ(TextOf(again, QuillFindChildW(again, nullptr, u"#comment")), c.kept) << written;
+  }
+}
+
 TEST_F(QuillNodesTest, SetTextContentReplacesChildren) {
   HQUILLNODE item = Child(u"k:item");
   EXPECT_EQ(QuillSetNodeTextContentA(doc_, item, "neu – ü"), 1);
