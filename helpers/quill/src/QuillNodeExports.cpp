@@ -112,6 +112,24 @@ std::u16string WritableComment(std::u16string_view text) {
   return writable;
 }
 
+// True when a CDATA section can hold the text and be read back: it has no
+// "]]>" (which would end the section) and only characters XML carries (the
+// serializer writes a section's characters as they are, never as references).
+bool CdataCanHold(std::u16string_view text) {
+  if (text.find(u"]]>") != std::u16string_view::npos) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0xDC00 && c <= 0xDFFF) ||
+               c == 0xFFFE || c == 0xFFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- editing ---------------------------------------------------------------
@@ -204,6 +222,10 @@ KX_EXPORT int QuillSetNodeTextContentW(HQUILLDOC doc, HQUILLNODE node, LPCWSTR t
     // it would be written into a file that no longer loads.
     if (target->getNodeType() == xml::DOMNode::COMMENT_NODE && text) {
       target->setTextContent(WritableComment(text).c_str());
+    } else if (target->getNodeType() == xml::DOMNode::CDATA_SECTION_NODE && text && !CdataCanHold(text)) {
+      // Written, such a section would lose its "]]>" or make a file that no
+      // longer loads; it keeps its text instead.
+      return 0;
     } else {
       target->setTextContent(text);
     }

@@ -175,6 +175,40 @@ TEST_F(QuillNodesTest, CommentTextSetLaterIsMadeWritable) {
   }
 }
 
+// A CDATA section takes a new text only when it can hold it: the section is
+// written as it is, so a "]]>" or a character XML cannot carry would be lost
+// or make a file that does not load.
+TEST_F(QuillNodesTest, CdataSectionTakesOnlyTextItCanHold) {
+  const struct {
+    const char16_t *given;
+    int result;
+  } cases[] = {{u"fine <&> \"text\"\t\n", 1},
+               {u"pair \xD83D\xDE00", 1},
+               {u"a]]>b", 0},
+               {u"ends ]]>", 0},
+               {u"tab\x0bvt", 0},
+               {u"\x01", 0},
+               {u"\xFFFE", 0},
+               {u"lone \xD800 high", 0},
+               {u"lone \xDC00 low", 0},
+               {u"last \xD800", 0}};
+  for (const auto &c : cases) {
+    HQUILLDOC doc = Load("<r><![CDATA[old]]></r>");
+    HQUILLNODE section = QuillGetFirstChild(doc, nullptr);
+    ASSERT_EQ(QuillGetNodeType(doc, section), QUILL_CDATA_SECTION_NODE);
+    EXPECT_EQ(QuillSetNodeTextContentW(doc, section, c.given), c.result);
+    const std::u16string kept = c.result ? c.given : u"old";
+    EXPECT_EQ(TextOf(doc, section), kept);
+    int capacity = 0;
+    ASSERT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
+    std::string written(static_cast<size_t>(capacity), '\0');
+    ASSERT_EQ(QuillWriteToStringA(doc, written.data(), &capacity), 1);
+    written.resize(std::strlen(written.c_str()));
+    HQUILLDOC again = Load(written);
+    EXPECT_EQ(TextOf(again, QuillGetRootNode(again)), kept) << written;
+  }
+}
+
 TEST_F(QuillNodesTest, SetTextContentReplacesChildren) {
   HQUILLNODE item = Child(u"k:item");
   EXPECT_EQ(QuillSetNodeTextContentA(doc_, item, "neu – ü"), 1);
