@@ -14,6 +14,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include "TextBuffer.h"
 #include "platform/folders.h"
 #include "quill/quill.h"
 
@@ -173,6 +174,8 @@ void CQuillDocument::DiscardDocument() {
 CQuillDocument *CQuillDocument::CreateWrite(const XMLCh *qualifiedName, const XMLCh *namespaceUri,
                                             const XMLCh *systemId) {
   if (!XmlReady() || !qualifiedName || !WritableSystemId(systemId)) return nullptr;
+  // A namespace URI is written without a check of its characters (see QuillAddNodeW).
+  if (namespaceUri && !XmlCarries(namespaceUri)) return nullptr;
   auto handle = std::make_unique<CQuillDocument>();
   try {
     xml::DOMImplementation *impl = CoreImplementation();

@@ -116,18 +116,7 @@ std::u16string WritableComment(std::u16string_view text) {
 // "]]>" (which would end the section) and only characters XML carries (the
 // serializer writes a section's characters as they are, never as references).
 bool CdataCanHold(std::u16string_view text) {
-  if (text.find(u"]]>") != std::u16string_view::npos) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0xDC00 && c <= 0xDFFF) ||
-               c == 0xFFFE || c == 0xFFFF) {
-      return false;
-    }
-  }
-  return true;
+  return text.find(u"]]>") == std::u16string_view::npos && XmlCarries(text);
 }
 
 }  // namespace
@@ -140,6 +129,10 @@ KX_EXPORT HQUILLNODE QuillAddNodeW(HQUILLDOC doc, HQUILLNODE parent, LPCWSTR nam
   if (!dom || !name) return nullptr;
   xml::DOMNode *to = OrRoot(dom, parent);
   if (!to || type != xml::DOMNode::ELEMENT_NODE || ElementDepth(to) >= QUILL_MAX_DEPTH) return nullptr;
+  // The serializer writes a namespace URI without checking its characters: a
+  // control character would make a file that does not load, an unpaired
+  // surrogate would make every save of the document hang.
+  if (namespaceUri && !XmlCarries(namespaceUri)) return nullptr;
   xml::DOMElement *element = nullptr;
   try {
     element = namespaceUri ? dom->createElementNS(namespaceUri, name) : dom->createElement(name);

@@ -32,6 +32,20 @@ int CopyOut(std::string_view text, char *buffer, int *capacity) {
   return CopyOutImpl<char>(text, buffer, capacity);
 }
 
+bool XmlCarries(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0xDC00 && c <= 0xDFFF) ||
+               c == 0xFFFE || c == 0xFFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void ClearNarrow(char *buffer, const int *capacity) {
   if (buffer && capacity && *capacity > 0) buffer[0] = 0;
 }

@@ -15,6 +15,11 @@ namespace quill {
 [[nodiscard]] int CopyOut(std::u16string_view text, WCHAR *buffer, int *capacity);
 [[nodiscard]] int CopyOut(std::string_view text, char *buffer, int *capacity);
 
+// True when every character of the text is one XML carries: tab, line feed,
+// carriage return, U+0020 and above save U+FFFE, U+FFFF and unpaired
+// surrogates.
+[[nodiscard]] bool XmlCarries(std::u16string_view text);
+
 // Empties a narrow buffer that a failed getter leaves behind.
 void ClearNarrow(char *buffer, const int *capacity);
 

@@ -209,6 +209,36 @@ TEST_F(QuillNodesTest, CdataSectionTakesOnlyTextItCanHold) {
   }
 }
 
+// A namespace URI holding a character XML cannot carry is refused where an
+// element is made with it: written, it would give a file that does not load,
+// or a save that never ends.
+TEST_F(QuillNodesTest, NamespaceUriMustBeWritable) {
+  const struct {
+    const char16_t *uri;
+    bool taken;
+  } cases[] = {{u"urn:ok", true},         {u"urn:\xD83D\xDE00", true}, {u"urn:a\x01", false},
+               {u"urn:\xFFFF", false},    {u"urn:a\xD800z", false},    {u"urn:\xDC00", false},
+               {u"urn:ends\xD800", false}};
+  for (const auto &c : cases) {
+    HQUILLDOC made = Track(QuillCreateWriteDocumentW(u"r", c.uri, nullptr));
+    EXPECT_EQ(made != nullptr, c.taken);
+    HQUILLDOC doc = Load("<r/>");
+    HQUILLNODE added = QuillAddNodeW(doc, nullptr, u"e", QUILL_ELEMENT_NODE, nullptr, c.uri);
+    EXPECT_EQ(added != nullptr, c.taken);
+    EXPECT_EQ(ChildCount(doc, nullptr), c.taken ? 1 : 0);
+    for (HQUILLDOC written : {made, doc}) {
+      if (!written) continue;
+      int capacity = 0;
+      ASSERT_EQ(QuillWriteToStringA(written, nullptr, &capacity), 0);
+      std::string text(static_cast<size_t>(capacity), '\0');
+      ASSERT_EQ(QuillWriteToStringA(written, text.data(), &capacity), 1);
+      text.resize(std::strlen(text.c_str()));
+      HQUILLDOC again = Load(text);
+      EXPECT_NE(QuillGetRootNode(again), nullptr) << text;
+    }
+  }
+}
+
 TEST_F(QuillNodesTest, SetTextContentReplacesChildren) {
   HQUILLNODE item = Child(u"k:item");
   EXPECT_EQ(QuillSetNodeTextContentA(doc_, item, "neu – ü"), 1);
