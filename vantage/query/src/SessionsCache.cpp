@@ -38,6 +38,14 @@ std::string LoadedPath(const std::string &text, bool whole) {
   return whole ? text : GlobalParameters.szVantageAgentProfilesPath + "/" + text;
 }
 
+// Whether XML can hold the text as it is. A file name may carry control
+// characters or bytes that are not UTF-8; such an entry is left out of the
+// file (its file is read again next time), as it would otherwise make the
+// whole file unwritable and lose every other entry with it.
+bool Storable(const std::string &text) {
+  return XmlStorableText(std::string_view(text)) == text;
+}
+
 bool HasChildNode(HQUILLDOC doc, HQUILLNODE node) {
   return node && QuillGetFirstChild(doc, node) != nullptr;
 }
@@ -158,6 +166,7 @@ bool TSessionsCache::SaveAgentProfilesCacheXml(const std::string &sFileName) {
   HQUILLNODE folders = cache ? Add(doc, document.Root(), "folder_cache") : nullptr;
   if (!folders) return false;
   for (const auto &[path, e] : FAgentProfilesCache) {
+    if (!Storable(path) || !Storable(e.name)) continue;
     bool whole = true;
     HQUILLNODE entry = Add(doc, cache, "entry", StoredPath(path, &whole));
     if (!entry || !XmlAddAttributeInteger(doc, entry, u"idx", e.position) ||
@@ -166,6 +175,7 @@ bool TSessionsCache::SaveAgentProfilesCacheXml(const std::string &sFileName) {
       break;
   }
   for (const auto &[path, e] : FAgentProfilesFolderCache) {
+    if (!Storable(path)) continue;
     bool whole = true;
     HQUILLNODE entry = Add(doc, folders, "entry", StoredPath(path, &whole));
     if (!entry || !XmlAddAttributeInteger(doc, entry, u"idx", e.position) ||

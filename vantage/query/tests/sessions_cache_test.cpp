@@ -171,4 +171,46 @@ TEST_F(SessionsCacheTest, SavingDropsVanishedEntriesAndUpdatesAddMissingOnes) {
   EXPECT_EQ(position, 5);
 }
 
+// A file or folder whose name XML cannot hold (a control character, bytes
+// that are not UTF-8) is left out of the cache file; the other entries are
+// still written and read back.
+TEST_F(SessionsCacheTest, AnEntryXmlCannotHoldLeavesTheOthersStored) {
+  for (const std::string odd :
+       {std::string("odd\x01.apfx"), std::string("odd\xff.apfx"), std::string("Odd\x02")}) {
+    SCOPED_TRACE(odd);
+    fs::remove_all(Profiles());
+    fs::remove(CacheFile());
+    const std::string kept = Touch("Lab/router.apfx");
+    fs::create_directories(Profiles() + "/Lab");
+    const std::string oddPath = Profiles() + "/" + odd;
+    if (odd.find('.') != std::string::npos)
+      Touch(odd);
+    else
+      fs::create_directories(oddPath);
+    {
+      TSessionsCache cache(CacheFile());
+      cache.AddAgentProfilesCacheEntry(kept, "router", 3, 7, false);
+      cache.AddAgentProfilesFolderCacheEntry(Profiles() + "/Lab", false, 2, 0, false);
+      if (fs::is_directory(oddPath))
+        cache.AddAgentProfilesFolderCacheEntry(oddPath, false, 5, 0, false);
+      else
+        cache.AddAgentProfilesCacheEntry(oddPath, "odd", 4, 7, false);
+      ASSERT_TRUE(cache.SaveAgentProfilesCacheXml(CacheFile()));
+    }
+    TSessionsCache loaded(CacheFile());
+    ASSERT_TRUE(loaded.Initialize());
+    std::string name;
+    int32_t position = 0;
+    EXPECT_TRUE(loaded.FindAgentProfileNameFromAgentProfilesCacheEntry(kept, name, false, position));
+    EXPECT_EQ(name, "router");
+    EXPECT_EQ(position, 3);
+    bool expanded = true;
+    EXPECT_TRUE(loaded.FindFolderFromAgentProfilesCacheEntry(Profiles() + "/Lab", expanded, position));
+    EXPECT_FALSE(expanded);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(loaded.ProfileEntryCount(), 1u);
+    EXPECT_EQ(loaded.FolderEntryCount(), 1u);
+  }
+}
+
 }  // namespace
