@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -212,14 +213,21 @@ TEST_F(MonitorWindowTest, KeyboardMovesTheHighlightWithTheDecodedLine) {
     return styles.Count == 4 && styles.Items[0].Pos == hex && styles.Items[2].Pos == ch;
   };
   int hexLine = 0;
+  // The keys as the list gets them from the keyboard.
+  const auto press = [&w](int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.ListBoxDecode, &down);
+    QCoreApplication::sendEvent(w.ListBoxDecode, &up);
+  };
   w.ListBoxDecode->setFocus();
   w.ListBoxDecodeClick(oidLine);
   ASSERT_TRUE(highlightedAt(oidLine, hexLine));
-  for (int i = oidLine; i < valueLine; ++i) QTest::keyClick(w.ListBoxDecode, Qt::Key_Down);
+  for (int i = oidLine; i < valueLine; ++i) press(Qt::Key_Down);
   ASSERT_EQ(w.ListBoxDecode->currentRow(), valueLine);
   EXPECT_TRUE(highlightedAt(valueLine, hexLine));
   // Home goes to the header line, which has no bytes: nothing stays lit.
-  QTest::keyClick(w.ListBoxDecode, Qt::Key_Home);
+  press(Qt::Key_Home);
   ASSERT_EQ(w.ListBoxDecode->currentRow(), 0);
   for (size_t i = 0; i < w.HexDumpLineTexts().size(); ++i)
     EXPECT_EQ(w.HexLineStyles(static_cast<int>(i)).Count, 0) << i;
