@@ -165,11 +165,8 @@ TEST_F(QuillNodesTest, CommentTextSetLaterIsMadeWritable) {
     HQUILLNODE comment = QuillFindChildW(doc, nullptr, u"#comment");
     ASSERT_EQ(QuillSetNodeTextContentW(doc, comment, c.given), 1);
     EXPECT_EQ(TextOf(doc, comment), c.kept);
-    int capacity = 0;
-    ASSERT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
-    std::string written(static_cast<size_t>(capacity), '\0');
-    ASSERT_EQ(QuillWriteToStringA(doc, written.data(), &capacity), 1);
-    written.resize(std::strlen(written.c_str()));
+    const std::string written = WrittenText(doc);
+    ASSERT_FALSE(written.empty());
     HQUILLDOC again = Load(written);
     EXPECT_EQ(TextOf(again, QuillFindChildW(again, nullptr, u"#comment")), c.kept) << written;
   }
@@ -199,11 +196,8 @@ TEST_F(QuillNodesTest, CdataSectionTakesOnlyTextItCanHold) {
     EXPECT_EQ(QuillSetNodeTextContentW(doc, section, c.given), c.result);
     const std::u16string kept = c.result ? c.given : u"old";
     EXPECT_EQ(TextOf(doc, section), kept);
-    int capacity = 0;
-    ASSERT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
-    std::string written(static_cast<size_t>(capacity), '\0');
-    ASSERT_EQ(QuillWriteToStringA(doc, written.data(), &capacity), 1);
-    written.resize(std::strlen(written.c_str()));
+    const std::string written = WrittenText(doc);
+    ASSERT_FALSE(written.empty());
     HQUILLDOC again = Load(written);
     EXPECT_EQ(TextOf(again, QuillGetRootNode(again)), kept) << written;
   }
@@ -228,11 +222,8 @@ TEST_F(QuillNodesTest, NamespaceUriMustBeWritable) {
     EXPECT_EQ(ChildCount(doc, nullptr), c.taken ? 1 : 0);
     for (HQUILLDOC written : {made, doc}) {
       if (!written) continue;
-      int capacity = 0;
-      ASSERT_EQ(QuillWriteToStringA(written, nullptr, &capacity), 0);
-      std::string text(static_cast<size_t>(capacity), '\0');
-      ASSERT_EQ(QuillWriteToStringA(written, text.data(), &capacity), 1);
-      text.resize(std::strlen(text.c_str()));
+      const std::string text = WrittenText(written);
+      ASSERT_FALSE(text.empty());
       HQUILLDOC again = Load(text);
       EXPECT_NE(QuillGetRootNode(again), nullptr) << text;
     }

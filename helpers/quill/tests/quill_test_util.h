@@ -54,6 +54,17 @@ inline std::u16string TextOf(HQUILLDOC doc, HQUILLNODE node) {
   return ReadWide([&](WCHAR *b, int *c) { return QuillGetNodeTextContentW(doc, node, b, c); });
 }
 
+// The document as QuillWriteToStringA writes it, through its size query;
+// empty when either call fails.
+inline std::string WrittenText(HQUILLDOC doc) {
+  int capacity = 0;
+  if (QuillWriteToStringA(doc, nullptr, &capacity) != 0 || capacity <= 0) return {};
+  std::string text(static_cast<size_t>(capacity), '\0');
+  if (QuillWriteToStringA(doc, text.data(), &capacity) != 1) return {};
+  text.resize(std::char_traits<char>::length(text.c_str()));
+  return text;
+}
+
 inline int ChildCount(HQUILLDOC doc, HQUILLNODE node) {
   int count = 0;
   for (HQUILLNODE c = QuillGetFirstChild(doc, node); c; c = QuillGetNextSibling(doc, c)) ++count;
