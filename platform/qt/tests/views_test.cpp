@@ -171,6 +171,62 @@ TEST(OwnerDataListTest, MultiSelectReportsRowsInOrder) {
   EXPECT_EQ(view.SelectedRows(), (std::vector<int>{2, 7}));
 }
 
+// The owner's items shown in a new order, a subset (a search's hits) and
+// all again: each reset drops the view's selection, and the kept keys put
+// it back on the same items, the current one with it.
+TEST(OwnerDataListTest, KeptSelectionFollowsTheItemsOverResets) {
+  std::vector<QString> shown = {"a", "b", "c", "d", "e"};
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 100}});
+  model.SetTextCallback([&shown](int row, int) { return shown[static_cast<size_t>(row)]; });
+  model.SetRowCount(static_cast<int>(shown.size()));
+  OwnerDataListView view;
+  view.SetListModel(&model);
+  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  KeptSelection<QString> kept(view, [&shown](int row) -> std::optional<QString> {
+    const QString &name = shown[static_cast<size_t>(row)];
+    if (name == "-") return std::nullopt;
+    return name;
+  });
+  auto show = [&](std::vector<QString> rows) {
+    shown = std::move(rows);
+    model.SetRowCount(static_cast<int>(shown.size()));
+  };
+  auto selected = [&] {
+    std::vector<QString> out;
+    for (int row : view.SelectedRows()) out.push_back(shown[static_cast<size_t>(row)]);
+    return out;
+  };
+  view.selectionModel()->select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view.selectionModel()->setCurrentIndex(model.index(3, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(kept.Keys(), (std::vector<QString>{"b", "d"}));
+
+  show({"e", "-", "d", "c", "b", "a"});
+  EXPECT_TRUE(view.SelectedRows().empty());
+  EXPECT_TRUE(kept.Restore());
+  EXPECT_EQ(selected(), (std::vector<QString>{"d", "b"}));
+  EXPECT_EQ(view.currentIndex().row(), 2);
+
+  // Hits without the kept items: nothing selected, the keys stay.
+  show({"a", "c"});
+  EXPECT_FALSE(kept.Restore());
+  EXPECT_TRUE(view.SelectedRows().empty());
+  EXPECT_EQ(kept.Keys(), (std::vector<QString>{"d", "b"}));
+  // A hit with one of them: the other is no longer chosen.
+  show({"b", "c"});
+  EXPECT_TRUE(kept.Restore());
+  EXPECT_EQ(view.currentIndex().row(), 0);
+  show({"a", "b", "c", "d", "e"});
+  EXPECT_TRUE(kept.Restore());
+  EXPECT_EQ(selected(), std::vector<QString>{"b"});
+
+  kept.Forget();
+  show({"a", "b"});
+  EXPECT_FALSE(kept.Restore());
+  EXPECT_TRUE(view.SelectedRows().empty());
+}
+
 TEST(TreeModelTest, HandlesNavigationAndDataWords) {
   TreeModel model;
   TreeItem root = model.AppendItem(kTreeRoot, {"MIB Tree", 0xFFFFFFFF, 18, 19});

@@ -18,7 +18,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 #include "MainImages.h"
 #include "common/UnloadedMibResolving.h"
@@ -365,11 +364,12 @@ void TZormVT32::BindMibListRows() {
   for (size_t i = 0; i < 3; ++i) {
     TMibModuleListView *list = views[i];
     list->Model().SetImageList(&mibPage_.treeImages);
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list, i] {
-      std::vector<QString> &chosen = mibPage_.chosen[i];
-      chosen.clear();
-      for (int row : list->SelectedRows()) chosen.push_back(list->RowText(row));
-    });
+    mibPage_.chosen[i] =
+        std::make_unique<kx::qt::KeptSelection<QString>>(*list, [list](int row) -> std::optional<QString> {
+          QString name = list->RowText(row);
+          if (name.isEmpty()) return std::nullopt;
+          return name;
+        });
   }
   kx::qt::OwnerDataListModel &loaded = ListViewLoadedMibModules->Model();
   loaded.SetTextCallback([this](int row, int column) {
@@ -423,35 +423,17 @@ void TZormVT32::FillMibLists() {
   ListViewRegisteredMibGroups->Model().SetRowCount(search.GroupRows());
   TMibModuleListView *lists[] = {ListViewLoadedMibModules, ListViewRegisteredMibModules,
                                  ListViewRegisteredMibGroups};
+  const bool searching = mibPage_.MibModulesLiveSearch && mibPage_.MibModulesLiveSearch->IsSearchActive();
   for (int i = 0; i < 3; ++i) {
     lists[i]->striped = search.Striped(i);
     lists[i]->viewport()->update();
-    SelectChosenMibRows(*lists[i], mibPage_.chosen[static_cast<size_t>(i)]);
+    // With every row shown, names that no row shows are gone from the list
+    // and forgotten: a module unloaded and loaded again later does not come
+    // back selected. A search only hides them.
+    kx::qt::KeptSelection<QString> *chosen = mibPage_.chosen[static_cast<size_t>(i)].get();
+    if (chosen && !chosen->Restore() && !searching) chosen->Forget();
   }
   WidenColumnsToTheirTexts(*ListViewLoadedMibModules, Scale(400));
-}
-
-void TZormVT32::SelectChosenMibRows(TMibModuleListView &list, std::vector<QString> &chosen) {
-  if (chosen.empty()) return;
-  const std::set<QString> wanted(chosen.begin(), chosen.end());
-  QItemSelection selection;
-  int first = -1;
-  for (int row = 0; row < list.RowCount(); ++row)
-    if (wanted.count(list.RowText(row))) {
-      const QModelIndex at = list.Model().index(row, 0);
-      selection.select(at, at);
-      if (first < 0) first = row;
-    }
-  // With every row shown, names that no row shows are gone from the list
-  // and forgotten: a module unloaded and loaded again later does not come
-  // back selected. A search only hides them.
-  const bool searching = mibPage_.MibModulesLiveSearch && mibPage_.MibModulesLiveSearch->IsSearchActive();
-  if (first < 0) {
-    if (!searching) chosen.clear();
-    return;
-  }
-  list.selectionModel()->setCurrentIndex(list.Model().index(first, 0), QItemSelectionModel::NoUpdate);
-  list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TZormVT32::SortMibGroups(int column) {

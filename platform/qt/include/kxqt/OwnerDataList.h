@@ -8,8 +8,12 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "kxqt/Export.h"
@@ -130,6 +134,99 @@ class KXQT_API OwnerDataListView : public QTreeView {
   std::function<void(int)> columnClick_;
   QColor alternate_;
   bool striped_ = true;
+};
+
+// The items chosen in an owner-data list, by a key of the item each row
+// shows. A reset of the list (a new row count, a search's hits, a new
+// order) drops the view's selection without a signal: the owner takes the
+// keys before it and selects the same items again after it, wherever they
+// stand now.
+template <class Key>
+struct ChosenKeys {
+  // The key of the item a row shows; nullopt for a row that shows none.
+  using KeyOfRow = std::function<std::optional<Key>(int row)>;
+
+  std::vector<Key> selected;
+  std::optional<Key> current;
+
+  [[nodiscard]] bool Empty() const { return selected.empty() && !current; }
+
+  // The keys of the selected rows and of the current row.
+  static ChosenKeys Take(const OwnerDataListView &list, const KeyOfRow &keyOfRow) {
+    ChosenKeys keys;
+    for (int row : list.SelectedRows())
+      if (std::optional<Key> key = keyOfRow(row)) keys.selected.push_back(std::move(*key));
+    if (const QModelIndex at = list.currentIndex(); at.isValid()) keys.current = keyOfRow(at.row());
+    return keys;
+  }
+
+  // Selects the rows that show a chosen item and makes the current item's
+  // row current (the first selected row when no row shows it); returns
+  // whether any row shows a selected item. Rows that show none stay as
+  // they are.
+  bool SelectAgain(OwnerDataListView &list, const KeyOfRow &keyOfRow) const {
+    OwnerDataListModel *model = list.ListModel();
+    if (Empty() || !model) return false;
+    std::vector<Key> wanted = selected;
+    std::sort(wanted.begin(), wanted.end());
+    QItemSelection selection;
+    int first = -1, currentRow = -1;
+    for (int row = 0; row < model->RowCount(); ++row) {
+      const std::optional<Key> key = keyOfRow(row);
+      if (!key) continue;
+      if (currentRow < 0 && current && *key == *current) currentRow = row;
+      if (!std::binary_search(wanted.begin(), wanted.end(), *key)) continue;
+      const QModelIndex at = model->index(row, 0);
+      selection.select(at, at);
+      if (first < 0) first = row;
+    }
+    QItemSelectionModel *selectionModel = list.selectionModel();
+    if (currentRow < 0) currentRow = first;
+    if (currentRow >= 0)
+      selectionModel->setCurrentIndex(model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+    if (first < 0) return false;
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+  }
+};
+
+// The items a user chose, kept over every reset of the list until the
+// owner forgets them: they follow each change of the selection and of the
+// current row that the view signals, and Restore selects them again. A
+// search's reset thus finds the items chosen before the search as well as
+// those chosen among its hits.
+template <class Key>
+class KeptSelection {
+ public:
+  using KeyOfRow = typename ChosenKeys<Key>::KeyOfRow;
+
+  // The list's model and selection model must be set.
+  KeptSelection(OwnerDataListView &list, KeyOfRow keyOfRow)
+      : list_(list), keyOfRow_(std::move(keyOfRow)), context_(std::make_unique<QObject>()) {
+    QItemSelectionModel *selection = list.selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, context_.get(),
+                     [this] { keys_.selected = ChosenKeys<Key>::Take(list_, keyOfRow_).selected; });
+    QObject::connect(selection, &QItemSelectionModel::currentChanged, context_.get(),
+                     [this](const QModelIndex &at) {
+                       if (at.isValid()) keys_.current = keyOfRow_(at.row());
+                     });
+  }
+
+  [[nodiscard]] const std::vector<Key> &Keys() const { return keys_.selected; }
+  // Drops the keys, as when the items may be gone (a key could come back
+  // for another item).
+  void Forget() { keys_ = {}; }
+  // Selects the rows that show a kept item and returns whether any does.
+  // With no row showing one, nothing is selected and the keys stay (the
+  // owner forgets them when every item is shown).
+  bool Restore() { return !keys_.selected.empty() && keys_.SelectAgain(list_, keyOfRow_); }
+
+ private:
+  OwnerDataListView &list_;
+  KeyOfRow keyOfRow_;
+  ChosenKeys<Key> keys_;
+  // Owns the connections: they end with this object, not with the list.
+  std::unique_ptr<QObject> context_;
 };
 
 }  // namespace kx::qt

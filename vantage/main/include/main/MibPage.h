@@ -81,5 +81,5 @@ struct TMibPageState {
   // The names last selected in the loaded, registered and group lists:
   // setting a list's rows resets it, which drops its selection without a
   // signal, and every change of one list sets the rows of all three.
-  std::array<std::vector<QString>, 3> chosen;
+  std::array<std::unique_ptr<kx::qt::KeptSelection<QString>>, 3> chosen;
 };

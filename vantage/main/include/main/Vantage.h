@@ -582,7 +582,6 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   QWidget *BuildMibPage();
   void FillMibLists();
   // Selects the rows of the list that show the chosen names again.
-  void SelectChosenMibRows(TMibModuleListView &list, std::vector<QString> &chosen);
   void MibTabChanged();
   void LoadSelectedModules();
   void LoadAllModules();

@@ -179,10 +179,12 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
   connect(ListViewUsers_, &QAbstractItemView::doubleClicked, this, [this] { Select(); });
   // The profile the selection shows, by name: a reset of the list drops the
   // view's selection without a signal, and the live search resets it.
-  connect(ListViewUsers_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    const int i = GetAbsoluteItemIndexFromItemIndependentAndSafe(SelectedRow());
-    chosen_ = i >= 0 ? model_.Rows()[static_cast<size_t>(i)].name : std::string();
-  });
+  chosen_ = std::make_unique<kx::qt::KeptSelection<std::string>>(
+      *ListViewUsers_, [this](int row) -> std::optional<std::string> {
+        const int i = GetAbsoluteItemIndexFromItemIndependentAndSafe(row);
+        if (i < 0) return std::nullopt;
+        return model_.Rows()[static_cast<size_t>(i)].name;
+      });
 
   auto *buttons = new QHBoxLayout;
   buttons->setContentsMargins(8, 6, 8, 8);
@@ -284,9 +286,8 @@ void TFormUsmUsersDlg::InitializeUsmUsersLiveSearch() {
   // dialog opens, resets the search, as clearing the box does. The chosen
   // profile stays selected over it, so that Select still takes it.
   UsmUsersLiveSearch->OnResetSearch = [this](TLiveSearch *) {
-    const std::string chosen = chosen_;
     UpdateUsmUsers(false, true);
-    if (!chosen.empty()) SelectName(chosen);
+    if (chosen_ && chosen_->Restore()) ListViewUsers_->scrollTo(ListViewUsers_->currentIndex());
   };
   UsmUsersLiveSearch->OnFinishSearch = [this](TLiveSearch *s) {
     UpdateUsmUsers(false, true);

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -572,12 +571,9 @@ void TFormDiscover::UpdateDiscoverResults(bool bRestartSearch, bool bRestartSort
   // The view shows rows by position: the selected and current agents are
   // taken by their place in the list and selected again wherever a sort or
   // new agents put them, so that the row commands act on the agents chosen.
-  std::vector<bool> chosen(engine_->DiscoverList().size(), false);
-  for (int r : list_->SelectedRows())
-    if (const int position = GetAbsoluteItemIndexFromItemIndependentAndSafe(r); position >= 0)
-      chosen[static_cast<size_t>(position)] = true;
-  const int current = GetAbsoluteItemIndexFromItemIndependentAndSafe(
-      list_->currentIndex().isValid() ? list_->currentIndex().row() : -1);
+  const auto positionOfRow =
+      ItemKeys([this](int row) { return GetAbsoluteItemIndexFromItemIndependentAndSafe(row); });
+  const auto chosen = kx::qt::ChosenKeys<int>::Take(*list_, positionOfRow);
   // A grown list starts in discovery order: it is sorted again by the
   // marked column whatever the caller asked.
   const bool changed = SyncOrder();
@@ -589,17 +585,7 @@ void TFormDiscover::UpdateDiscoverResults(bool bRestartSearch, bool bRestartSort
   }
   if (bRestartSearch && search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
   UpdateView();
-  QItemSelection selection;
-  for (int r = 0; r < static_cast<int>(view_.size()); ++r) {
-    const int position = GetAbsoluteItemIndexFromItemIndependentAndSafe(r);
-    if (position < 0) continue;
-    const QModelIndex at = list_->Model().index(r, 0);
-    if (position == current) list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    if (static_cast<size_t>(position) < chosen.size() && chosen[static_cast<size_t>(position)])
-      selection.select(at, at);
-  }
-  if (!selection.isEmpty())
-    list_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  (void)chosen.SelectAgain(*list_, positionOfRow);
   list_->viewport()->update();
 }
 

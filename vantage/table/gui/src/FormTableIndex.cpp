@@ -6,13 +6,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
-#include <QItemSelection>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <set>
 #include <string>
 
 #include "common/LayoutHistory.h"
@@ -576,29 +574,20 @@ void TFormTableIndex::ColumnClick(int column) {
   // The view shows rows by position: the chosen instances are taken by text
   // and selected again where the sort puts them, so that "Use Selected
   // Instances" hands over what the user chose.
-  std::set<std::string> chosen;
-  for (int r : list_->SelectedRows())
-    if (const int row = RowOfViewRow(r); row >= 0)
-      chosen.insert(FIndexList[static_cast<size_t>(row)].sInstance);
-  const int currentRow = RowOfViewRow(list_->currentIndex().isValid() ? list_->currentIndex().row() : -1);
-  const std::string current =
-      currentRow >= 0 ? FIndexList[static_cast<size_t>(currentRow)].sInstance : std::string();
+  const kx::qt::ChosenKeys<std::string>::KeyOfRow instanceOfRow =
+      [this](int r) -> std::optional<std::string> {
+    const int row = RowOfViewRow(r);
+    if (row < 0) return std::nullopt;
+    return FIndexList[static_cast<size_t>(row)].sInstance;
+  };
+  const auto chosen = kx::qt::ChosenKeys<std::string>::Take(*list_, instanceOfRow);
   const int marked = FIndexList.ColumnClick(column);
   list_->SetSortDirection(FIndexList.Ascending());
   list_->SetColumnSorted(marked);
   // The hits are rows of the list: a sort runs the search again.
   if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
   UpdateView();
-  QItemSelection selection;
-  for (int r = 0; r < static_cast<int>(view_.size()); ++r) {
-    const std::string &instance = FIndexList[static_cast<size_t>(view_[static_cast<size_t>(r)])].sInstance;
-    const QModelIndex at = list_->Model().index(r, 0);
-    if (!current.empty() && instance == current)
-      list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    if (chosen.count(instance)) selection.select(at, at);
-  }
-  if (!selection.isEmpty())
-    list_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  (void)chosen.SelectAgain(*list_, instanceOfRow);
 }
 
 void TFormTableIndex::UseSelectedInstances() {

@@ -1,11 +1,16 @@
 // How a window's list follows its live search.
 #include "tablegui/LiveSearchView.h"
 
-#include <QItemSelectionModel>
-#include <set>
-
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+
+kx::qt::ChosenKeys<int>::KeyOfRow ItemKeys(std::function<int(int row)> itemOfRow) {
+  return [itemOfRow = std::move(itemOfRow)](int row) -> std::optional<int> {
+    const int item = itemOfRow(row);
+    if (item < 0) return std::nullopt;
+    return item;
+  };
+}
 
 void BindLiveSearchToList(TLiveSearch &search, TKxListView &list, std::function<void()> clear,
                           std::function<void()> update, std::function<int(int row)> itemOfRow,
@@ -18,22 +23,10 @@ void BindLiveSearchToList(TLiveSearch &search, TKxListView &list, std::function<
   // selection: the items chosen are taken by the rows shown before and
   // selected again at their rows now, so that the row commands act on them.
   search.OnResetSearch = [&list, update, itemOfRow](TLiveSearch *) {
-    std::set<int> chosen;
-    for (int row : list.SelectedRows())
-      if (const int item = itemOfRow(row); item >= 0) chosen.insert(item);
-    const int current = list.currentIndex().isValid() ? itemOfRow(list.currentIndex().row()) : -1;
+    const auto keyOfRow = ItemKeys(itemOfRow);
+    const auto chosen = kx::qt::ChosenKeys<int>::Take(list, keyOfRow);
     update();
-    if (chosen.empty() && current < 0) return;
-    QItemSelection selection;
-    for (int row = 0; row < list.Model().RowCount(); ++row) {
-      const int item = itemOfRow(row);
-      if (item < 0) continue;
-      const QModelIndex at = list.Model().index(row, 0);
-      if (item == current) list.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-      if (chosen.count(item)) selection.select(at, at);
-    }
-    if (!selection.isEmpty())
-      list.selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    (void)chosen.SelectAgain(list, keyOfRow);
   };
   search.OnFinishSearch = [&list, update](TLiveSearch *sender) {
     update();

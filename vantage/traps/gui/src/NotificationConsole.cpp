@@ -212,7 +212,7 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
   };
   host.messagesDropped = [this](const std::vector<int> &removed) {
     droppedThisTick_ = true;
-    chosen_.clear();
+    if (chosen_) chosen_->Forget();
     // The selected notification keeps its selection at its new position.
     if (SelectedTab() == 0 && !SearchActive()) {
       const std::vector<int> rows = list_->SelectedRows();
@@ -456,28 +456,13 @@ void TNotificationConsole::BindList() {
   });
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    chosen_.clear();
-    for (int row : list_->SelectedRows())
-      if (const TSnmpMessage *m = RowMessage(row)) chosen_.push_back(m);
-    RebuildDetails();
-  });
-}
-
-void TNotificationConsole::SelectChosenAgain(const std::vector<const TSnmpMessage *> &chosen) {
-  if (chosen.empty()) return;
-  const std::set<const TSnmpMessage *> wanted(chosen.begin(), chosen.end());
-  QItemSelection selection;
-  int first = -1;
-  for (int row = 0; row < list_->Model().RowCount(); ++row)
-    if (wanted.count(RowMessage(row))) {
-      const QModelIndex at = list_->Model().index(row, 0);
-      selection.select(at, at);
-      if (first < 0) first = row;
-    }
-  if (first < 0) return;
-  list_->selectionModel()->setCurrentIndex(list_->Model().index(first, 0), QItemSelectionModel::NoUpdate);
-  list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RebuildDetails(); });
+  chosen_ = std::make_unique<kx::qt::KeptSelection<const TSnmpMessage *>>(
+      *list_, [this](int row) -> std::optional<const TSnmpMessage *> {
+        if (const TSnmpMessage *m = RowMessage(row)) return m;
+        return std::nullopt;
+      });
 }
 
 void TNotificationConsole::InitializeLiveSearch() {
@@ -521,9 +506,8 @@ void TNotificationConsole::InitializeLiveSearch() {
   // Showing all notifications again resets the list: the ones chosen (in
   // the whole list, or among the hits) stay selected at their rows.
   liveSearch_->OnResetSearch = [this](TLiveSearch *) {
-    const std::vector<const TSnmpMessage *> chosen = chosen_;
     UpdateNotifications(false, true);
-    SelectChosenAgain(chosen);
+    if (chosen_) (void)chosen_->Restore();
   };
   liveSearch_->OnFinishSearch = [this](TLiveSearch *sender) {
     UpdateNotifications(false, true);
@@ -803,7 +787,7 @@ void TNotificationConsole::ClearNotifications() {
   statusPanels_[4]->setText("Clearing ...");
   statusPanels_[5]->clear();
   core_->ClearLiveList();
-  chosen_.clear();
+  if (chosen_) chosen_->Forget();
   if (SelectedTab() == 0) list_->Model().SetRowCount(0);
   treeNodeRClick_ = nullptr;
   details_->clear();
@@ -855,7 +839,7 @@ void TNotificationConsole::DeleteSelected() {
   // Hits of a search refer to list positions: end the search's list first.
   if (core_->DeleteMessages(SelectedTab(), indexes) > 0) {
     list_->clearSelection();
-    chosen_.clear();
+    if (chosen_) chosen_->Forget();
     if (SearchActive()) const_cast<TSearchList &>(liveSearch_->SearchList()).clear();
     UpdateNotifications(true, true);
   }
@@ -1025,7 +1009,7 @@ void TNotificationConsole::SelectTab(int index) {
 
 void TNotificationConsole::OnTabChanged(int) {
   list_->clearSelection();
-  chosen_.clear();
+  if (chosen_) chosen_->Forget();
   if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab())) {
     if (d->m_nColumnSortIndex > 0) {
       list_->SetSortDirection(d->m_bColumnSortDirection);

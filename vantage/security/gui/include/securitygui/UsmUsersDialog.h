@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kxqt/OwnerDataList.h"
 #include "security/UsmUsersModel.h"
 
 class QLabel;
@@ -86,6 +87,6 @@ class TFormUsmUsersDlg : public QDialog {
   int securityNameWidth_ = 150;
   int securityWidth_ = 150;
   bool shown_ = false;
-  // The name of the profile last selected (empty when none was).
-  std::string chosen_;
+  // The name of the profile last selected.
+  std::unique_ptr<kx::qt::KeptSelection<std::string>> chosen_;
 };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "kxqt/OwnerDataList.h"
+
 class TKxListView;
 class TLiveSearch;
 
@@ -17,3 +19,7 @@ class TLiveSearch;
 void BindLiveSearchToList(TLiveSearch &search, TKxListView &list, std::function<void()> clear,
                           std::function<void()> update, std::function<int(int row)> itemOfRow,
                           const QString &items);
+
+// The keys of the rows' items for kx::qt::ChosenKeys, from a window's item
+// of a row (-1 for none).
+[[nodiscard]] kx::qt::ChosenKeys<int>::KeyOfRow ItemKeys(std::function<int(int row)> itemOfRow);

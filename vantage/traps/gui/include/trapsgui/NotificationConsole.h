@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kxqt/OwnerDataList.h"
 #include "traps/NotificationConsoleCore.h"
 #include "traps/NotifyDetails.h"
 
@@ -121,8 +122,6 @@ class TNotificationConsole : public QWidget {
   // The 500 ms refresh and the 1 s beeper, also called by tests.
   void UpdateTimerTick();
   void RebuildDetails();
-  // Selects the rows that show these notifications, as far as they show.
-  void SelectChosenAgain(const std::vector<const TSnmpMessage *> &chosen);
   void RecreateHeader(bool updateWidths);
   void UpdateStatusBar();
 
@@ -213,9 +212,9 @@ class TNotificationConsole : public QWidget {
   bool droppedThisTick_ = false;
   // The notifications last selected in the list, for identity only (never
   // read through): resetting the live search resets the list, which drops
-  // the view's selection without a signal. Emptied whenever notifications
+  // the view's selection without a signal. Forgotten whenever notifications
   // are freed, so that none of them can stand for a freed one.
-  std::vector<const TSnmpMessage *> chosen_;
+  std::unique_ptr<kx::qt::KeptSelection<const TSnmpMessage *>> chosen_;
   QTimer *flashTimer_ = nullptr;
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
