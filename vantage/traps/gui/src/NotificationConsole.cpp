@@ -458,11 +458,14 @@ void TNotificationConsole::BindList() {
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { RebuildDetails(); });
-  chosen_ = std::make_unique<kx::qt::KeptSelection<const TSnmpMessage *>>(
-      *list_, [this](int row) -> std::optional<const TSnmpMessage *> {
-        if (const TSnmpMessage *m = RowMessage(row)) return m;
-        return std::nullopt;
-      });
+  chosen_ = std::make_unique<kx::qt::KeptSelection<const TSnmpMessage *>>(*list_, MessageKeys());
+}
+
+kx::qt::ChosenKeys<const TSnmpMessage *>::KeyOfRow TNotificationConsole::MessageKeys() {
+  return [this](int row) -> std::optional<const TSnmpMessage *> {
+    if (const TSnmpMessage *m = RowMessage(row)) return m;
+    return std::nullopt;
+  };
 }
 
 void TNotificationConsole::InitializeLiveSearch() {
@@ -888,11 +891,7 @@ void TNotificationConsole::ColumnClick(int visibleColumn) {
   // The list shows rows by position: the selected and current notifications
   // are selected again wherever the sort puts them, so that the details,
   // Copy, Save and Delete keep to the notifications the user chose.
-  std::set<const TSnmpMessage *> chosen;
-  for (int row : list_->SelectedRows())
-    if (const TSnmpMessage *m = RowMessage(row)) chosen.insert(m);
-  const QModelIndex currentIndex = list_->currentIndex();
-  const TSnmpMessage *current = currentIndex.isValid() ? RowMessage(currentIndex.row()) : nullptr;
+  const auto chosen = kx::qt::ChosenKeys<const TSnmpMessage *>::Take(*list_, MessageKeys());
   list_->SetSortDirection(ascending);
   list_->SetColumnSorted(visibleColumn);
   SortSelected(visibleColumn);
@@ -901,19 +900,7 @@ void TNotificationConsole::ColumnClick(int visibleColumn) {
     d->m_bColumnSortDirection = ascending;
   }
   UpdateNotifications(SearchActive(), false);
-  if (chosen.empty() && !current) return;
-  QItemSelection selection;
-  for (int row = 0; row < list_->Model().RowCount(); ++row) {
-    const TSnmpMessage *m = RowMessage(row);
-    if (!m) continue;
-    const QModelIndex at = list_->Model().index(row, 0);
-    if (m == current) list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    if (chosen.count(m)) selection.select(at, at);
-  }
-  if (!selection.isEmpty()) {
-    list_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    RebuildDetails();
-  }
+  if (chosen.SelectAgain(*list_, MessageKeys())) RebuildDetails();
 }
 
 int TNotificationConsole::Ask(const TNotifyQuestion &question) {

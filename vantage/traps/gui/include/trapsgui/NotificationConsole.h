@@ -159,6 +159,8 @@ class TNotificationConsole : public QWidget {
   void hideEvent(QHideEvent *event) override;
 
  private:
+  // The notification of each row, for keeping the chosen ones over resets.
+  [[nodiscard]] kx::qt::ChosenKeys<const TSnmpMessage *>::KeyOfRow MessageKeys();
   void BuildWidgets();
   void BuildMenus();
   void ReadRegIni();
