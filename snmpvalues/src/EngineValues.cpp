@@ -96,6 +96,16 @@ bool AppendOid(smiOID *oid, const smiOID &tail) {
   return true;
 }
 
+bool MakeSubtreeStop(smiOID *oid) {
+  while (oid->len && oid->ptr[oid->len - 1] == 0xFFFFFFFFu) --oid->len;
+  if (oid->len == 0) {
+    FreeOid(oid);
+    return false;
+  }
+  ++oid->ptr[oid->len - 1];
+  return true;
+}
+
 std::string OidToText(const smiOID &oid) {
   std::string text;
   if (oid.len == 0 || !oid.ptr) return text;

@@ -35,6 +35,13 @@ bool ConcatOids(smiOID *result, const smiOID &first, const smiOID &second);
 // Replaces oid by oid followed by tail.
 bool AppendOid(smiOID *oid, const smiOID &tail);
 
+// Makes oid, a subtree's root, the first OID after the subtree: its last
+// sub-identifier one higher. One at its largest value cannot go higher (it
+// would wrap to 0, before the subtree): it is dropped and the one before
+// it goes up instead. False when none is left: nothing follows the
+// subtree, and oid is left empty.
+bool MakeSubtreeStop(smiOID *oid);
+
 // Dotted decimal text; empty for an empty OID or one whose text would not
 // fit the engine's 2048 characters.
 std::string OidToText(const smiOID &oid);

@@ -432,6 +432,5 @@ void GetSubtreeOidRange(std::string_view text, std::string *start, std::string *
   TEngineOid oid;
   if (!oid.FromNode(FindMibNodeForOidText(text)) || oid.oid.len == 0) return;
   *start = OidToText(oid.oid);
-  oid.oid.ptr[oid.oid.len - 1] += 1;
-  *stop = OidToText(oid.oid);
+  if (MakeSubtreeStop(&oid.oid)) *stop = OidToText(oid.oid);
 }

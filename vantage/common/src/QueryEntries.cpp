@@ -42,16 +42,10 @@ bool AddQueryEntry(TQueryEntryList &list, const smiOID *startOid, const smiOID *
   bool ok = CopyOid(startOid, &entry->m_StartOid);
   const bool tableKind = kind == kQueryTableIndexes || kind == kQueryIndexesRange;
   if (ok && (kind == kQuerySubtree || tableKind)) {
-    // The stop is the first OID after the subtree: the start with its last
-    // sub-identifier one higher. A sub-identifier at its largest value
-    // cannot go higher (it would wrap to 0, before the subtree): it is
-    // dropped and the one before it goes up instead; when none is left,
-    // nothing follows the subtree and the walk runs to the end.
+    // The stop is the first OID after the subtree; with none after it the
+    // walk runs to the end.
     ok = CopyOid(&entry->m_StartOid, &entry->m_StopOid);
-    smiOID &stop = entry->m_StopOid;
-    while (ok && stop.len && stop.ptr[stop.len - 1] == 0xFFFFFFFFu) --stop.len;
-    if (ok && stop.len) ++stop.ptr[stop.len - 1];
-    if (ok && !stop.len) FreeOid(&stop);
+    if (ok) (void)MakeSubtreeStop(&entry->m_StopOid);
   }
   if (ok && tableKind) {
     entry->m_sIndexPrefix = indexPrefix;

@@ -140,10 +140,13 @@ bool TUnloadedMibResolving::IsOidExcluded(const smiOID &oid) const {
     if (!Compare(oid, excluded, 0, &result)) continue;
     if (result == 0) return true;
     if (result < 0 || excluded.len == 0) continue;
-    // Below the exclusion's next sibling means inside its subtree.
-    excluded.ptr[excluded.len - 1] += 1;
-    const bool compared = Compare(oid, excluded, 0, &result);
-    excluded.ptr[excluded.len - 1] -= 1;
+    // Below the first OID after the exclusion's subtree means inside it;
+    // with nothing after it, everything after the exclusion is inside.
+    smiOID stop{0, nullptr};
+    if (SnmpOidCopy(const_cast<smiOID *>(&excluded), &stop) != SNMPAPI_SUCCESS) continue;
+    if (!MakeSubtreeStop(&stop)) return true;
+    const bool compared = Compare(oid, stop, 0, &result);
+    FreeOid(&stop);
     if (compared && result < 0) return true;
   }
   return false;

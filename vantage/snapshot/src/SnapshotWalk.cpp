@@ -58,8 +58,9 @@ TWalkRangeResult DeriveWalkRange(const TWalkRange &range, TWalkOids &oids) {
     return TWalkRangeResult::InvalidStart;
   if (!range.bFUseStopOid || range.nFStopOidType == sotEndOfMibView) return TWalkRangeResult::Ok;
   if (range.nFStopOidType == sotSubTree) {
+    // Nothing after the subtree: the walk runs to the end of the view.
     if (SnmpOidCopy(&oids.start, &oids.stop) != SNMPAPI_SUCCESS) return TWalkRangeResult::InvalidStop;
-    oids.stop.ptr[oids.stop.len - 1] += 1;
+    (void)MakeSubtreeStop(&oids.stop);
     oids.subtree = true;
     return TWalkRangeResult::Ok;
   }

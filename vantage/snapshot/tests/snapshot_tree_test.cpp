@@ -186,6 +186,7 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
        "1.3.6.1.2.1.1",
        "1.3.6.1.2.1.2"},
       {{true, "1.3.6.1.2.1.1", false, sotSubTree, "9"}, TWalkRangeResult::Ok, "1.3.6.1.2.1.1", ""},
+      {{true, "1.3.6.4294967295", true, sotSubTree, ""}, TWalkRangeResult::Ok, "1.3.6.4294967295", "1.3.7"},
       {{true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"},
        TWalkRangeResult::Ok,
        "1.3.6.1.2.1.1",

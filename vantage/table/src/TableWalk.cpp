@@ -65,7 +65,8 @@ void TTableWalk::Reset() {
 bool TTableWalk::Start(const smiOID &root, const std::vector<smiOID> &smartColumns) {
   Reset();
   if (root.len == 0 || !CopyOid(root, &stop_)) return false;
-  stop_.ptr[stop_.len - 1] += 1;
+  // Empty when nothing follows the table: only the end of the view ends it.
+  (void)MakeSubtreeStop(&stop_);
   smart_ = !smartColumns.empty();
   for (const smiOID &column : smart_ ? smartColumns : std::vector<smiOID>{root}) {
     smiOID copy;
@@ -79,6 +80,7 @@ bool TTableWalk::Start(const smiOID &root, const std::vector<smiOID> &smartColum
 
 bool TTableWalk::PastTable(const TWalkBinding &b) const {
   if (b.value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW) return true;
+  if (stop_.len == 0) return false;
   smiINT32 result = 0;
   if (SnmpOidCompare(const_cast<smiOID *>(&b.oid), const_cast<smiOID *>(&stop_), 0, &result) !=
       SNMPAPI_SUCCESS)

@@ -404,6 +404,24 @@ TEST_F(TableModelTest, WalkSteps) {
   EXPECT_EQ(answer(t + ".1.1.2"), TWalkStep::Continue);
   EXPECT_EQ(answer(t + ".1.1.2"), TWalkStep::Stalled);
   EXPECT_EQ(cells.size(), 2u);
+
+  // A table whose last sub-identifier is the largest there is: the first
+  // OID after it is one higher a level up, not a wrap to 0 that would end
+  // the walk at its first row.
+  const std::string top = "1.3.6.1.4.1.32473.4294967295";
+  Oid topRoot(top);
+  TTableWalk topWalk;
+  ASSERT_TRUE(topWalk.Start(topRoot.oid, {}));
+  TTableCells topCells;
+  auto topAnswer = [&](const std::string &oid) {
+    Oid o(oid);
+    std::vector<TWalkBinding> bindings{{o.Take(), IntValue(7)}};
+    return topWalk.Process(bindings, 0, 0, topCells).step;
+  };
+  EXPECT_EQ(topAnswer(top + ".1.1.1"), TWalkStep::Continue);
+  EXPECT_EQ(topAnswer(top + ".1.2.1"), TWalkStep::Continue);
+  EXPECT_EQ(topAnswer("1.3.6.1.4.1.32474.1.0"), TWalkStep::Finished);
+  EXPECT_EQ(topCells.size(), 2u);
 }
 
 TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {

@@ -193,6 +193,12 @@ TEST_F(Resolving, AnOidNoModuleComesNearIsSearchedOnce) {
   EXPECT_EQ(ui.searches, 1);
   Check("2.999.7.2");
   EXPECT_EQ(ui.searches, 2);
+  // An exclusion ending in the largest sub-identifier covers its subtree
+  // too, and nothing after it.
+  Check("2.999.4294967295");
+  EXPECT_EQ(ui.searches, 3);
+  EXPECT_TRUE(resolver.IsOidExcluded(*Oid("2.999.4294967295.4")));
+  EXPECT_FALSE(resolver.IsOidExcluded(*Oid("2.1000")));
   EXPECT_EQ(mainWindow.log, "");
 }
 

@@ -129,7 +129,8 @@ void TThreadRetreiveTableIndexes::Execute() {
   const std::string prefix = OidToText(tableOid.oid);
   smiOID stop{0, nullptr};
   if (prefix.empty() || SnmpOidCopy(&tableOid.oid, &stop) != SNMPAPI_SUCCESS) return;
-  stop.ptr[stop.len - 1] += 1;
+  // Empty when nothing follows the table: the walk runs to the end of the view.
+  (void)MakeSubtreeStop(&stop);
 
   TQueryList list;
   auto *q = new TSnmpQuery(&list);
@@ -178,7 +179,7 @@ void TThreadRetreiveTableIndexes::Execute() {
       if (SnmpGetVb(vbl, i, &found.oid, &found.value) != SNMPAPI_SUCCESS) continue;
       smiINT32 cmp = 0;
       if (found.value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
-          (SnmpOidCompare(&found.oid, &stop, 0, &cmp) == SNMPAPI_SUCCESS && cmp > 0)) {
+          (stop.len && SnmpOidCompare(&found.oid, &stop, 0, &cmp) == SNMPAPI_SUCCESS && cmp > 0)) {
         over = true;
       } else {
         found.oidText = OidToText(found.oid);

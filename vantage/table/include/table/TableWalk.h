@@ -46,9 +46,10 @@ class TTableWalk {
   TTableWalk(const TTableWalk &) = delete;
   TTableWalk &operator=(const TTableWalk &) = delete;
 
-  // A walk below root (the stop OID is root with its last sub-identifier
-  // plus 1). With columns (smart poll) the first request asks for each of
-  // them; otherwise for the root alone. False when an OID cannot be copied.
+  // A walk below root (the stop OID is the first OID after root's subtree,
+  // empty when none follows it). With columns (smart poll) the first
+  // request asks for each of them; otherwise for the root alone. False
+  // when an OID cannot be copied.
   bool Start(const smiOID &root, const std::vector<smiOID> &smartColumns);
   // The OIDs of the first request (not owned).
   [[nodiscard]] const std::vector<smiOID> &FirstRequest() const { return first_; }
