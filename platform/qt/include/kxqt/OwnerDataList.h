@@ -216,6 +216,11 @@ class KeptSelection {
   // Drops the keys, as when the items may be gone (a key could come back
   // for another item).
   void Forget() { keys_ = {}; }
+  // Drops the keys of items that are gone, keeping the others.
+  void KeepOnly(const std::function<bool(const Key &)> &present) {
+    std::erase_if(keys_.selected, [&present](const Key &key) { return !present(key); });
+    if (keys_.current && !present(*keys_.current)) keys_.current.reset();
+  }
   // Selects the rows that show a kept item and returns whether any does.
   // With no row showing one, nothing is selected and the keys stay (the
   // owner forgets them when every item is shown).

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "common/LayoutHistory.h"
@@ -212,7 +213,15 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
   };
   host.messagesDropped = [this](const std::vector<int> &removed) {
     droppedThisTick_ = true;
-    if (chosen_) chosen_->Forget();
+    // The chosen notifications of the live list that were not dropped stay
+    // chosen: the dropped ones are freed already, and no notification
+    // still listed can stand at the address of one of them. A file tab's
+    // are not touched.
+    if (chosen_ && !chosen_->Keys().empty() && SelectedTab() == 0) {
+      std::unordered_set<const TSnmpMessage *> listed;
+      for (const TSnmpMessagePtr &m : core_->TrapsList()) listed.insert(m.get());
+      chosen_->KeepOnly([&listed](const TSnmpMessage *m) { return listed.count(m) > 0; });
+    }
     // The selected notification keeps its selection at its new position.
     if (SelectedTab() == 0 && !SearchActive()) {
       const std::vector<int> rows = list_->SelectedRows();
@@ -228,7 +237,11 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
     std::erase_if(hits,
                   [&removed](intptr_t p) { return PositionAfterDrop(removed, static_cast<int>(p)) < 0; });
     for (intptr_t &p : hits) p = PositionAfterDrop(removed, static_cast<int>(p));
-    if (hits.size() != before) liveSearch_->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
+    if (hits.size() != before) {
+      liveSearch_->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
+      // The rows after a dropped hit now show the hits after theirs.
+      hitsMoved_ = true;
+    }
   };
   if (!host.consoleVisible) host.consoleVisible = [this] { return isVisible(); };
   if (!host.popUpConsole)
@@ -623,12 +636,13 @@ void TNotificationConsole::UpdateVisualData() {
   if (SearchActive()) count = static_cast<int>(liveSearch_->SearchList().size());
   kx::qt::OwnerDataListModel &model = list_->Model();
   // After a drop the count may be as before, the rows moved all the same.
-  if (model.RowCount() == count && !keepSelection_) return;
+  const bool hitsMoved = std::exchange(hitsMoved_, false) && SearchActive();
+  if (model.RowCount() == count && !keepSelection_ && !hitsMoved) return;
   const std::vector<int> selected = list_->SelectedRows();
   // A sorted list follows the selected notification, not the last row.
   const bool followed = std::exchange(followSorted_, false);
   const bool lastSelected = !followed && selected.size() == 1 && selected[0] == model.RowCount() - 1;
-  if (count < model.RowCount() || model.RowCount() == 0)
+  if (count < model.RowCount() || model.RowCount() == 0 || hitsMoved)
     model.SetRowCount(count);
   else if (count > model.RowCount())
     model.GrowRowCount(count);
@@ -653,6 +667,9 @@ void TNotificationConsole::UpdateVisualData() {
     }
     // A followed notification's details are shown already.
     if (!followed) RebuildDetails();
+  } else if (hitsMoved && chosen_) {
+    // The hits chosen that were not dropped are selected again at their rows.
+    (void)chosen_->Restore();
   }
 }
 

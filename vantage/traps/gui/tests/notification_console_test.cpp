@@ -184,6 +184,51 @@ TEST_F(ConsoleWindow, DroppingTheOldestKeepsTheSelectedNotification) {
   EXPECT_EQ(console_->Details()->topLevelItemCount(), 0);
 }
 
+// During a live search the rows are the hits: a drop at the limit that
+// takes a hit before the chosen one moves the hits up a row. The chosen
+// notification stays selected, whether the hits' count changed or new hits
+// made it up again.
+TEST_F(ConsoleWindow, DroppingTheOldestDuringASearchKeepsTheChosenHit) {
+  TDinvaleSettings settings;
+  TNotificationConsoleHost host;
+  host.maxNotifications = [] { return 10; };
+  console_ = std::make_unique<TNotificationConsole>(settings, std::move(host), false);
+  console_->ask = [this](const TNotifyQuestion &) { return answer_; };
+  console_->resize(800, 400);
+  console_->show();
+  auto receive = [this](int first, int count) {
+    for (int i = first; i < first + count; ++i) console_->Core().AppendReceived(Trap(i, 2000));
+    console_->UpdateTimerTick();
+  };
+  receive(0, 10);
+  TKxListView *list = console_->List();
+  auto selected = [&] {
+    std::vector<const TSnmpMessage *> out;
+    for (int row : list->SelectedRows()) out.push_back(console_->RowMessage(row));
+    return out;
+  };
+  // Odd receptions are linkDown (5.3): the hits are receptions 1, 3, 5, 7, 9.
+  console_->SearchEdit()->setText("1.1.5.3");
+  console_->LiveSearch()->SearchTimerTick();
+  ASSERT_EQ(list->Model().RowCount(), 5);
+  const TSnmpMessage *fifth = console_->Core().TrapsList()[5].get();
+  list->selectionModel()->setCurrentIndex(list->Model().index(2, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(selected(), std::vector<const TSnmpMessage *>{fifth});
+  // 0 and 1 dropped, 11 a new hit: five hits again, 5 now the second.
+  receive(10, 2);
+  ASSERT_EQ(list->Model().RowCount(), 5);
+  EXPECT_EQ(selected(), std::vector<const TSnmpMessage *>{fifth});
+  // 2 and 3 dropped: four hits.
+  receive(12, 1);
+  ASSERT_EQ(list->Model().RowCount(), 4);
+  EXPECT_EQ(selected(), std::vector<const TSnmpMessage *>{fifth});
+  EXPECT_EQ(list->SelectedRows(), std::vector<int>{0});
+  // Delete removes the chosen one, not another.
+  console_->DeleteSelected();
+  for (const TSnmpMessagePtr &m : console_->Core().TrapsList()) EXPECT_NE(m.get(), fifth);
+}
+
 TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
   Receive(40);
   // No module is loaded: the names are the dotted trap OIDs.

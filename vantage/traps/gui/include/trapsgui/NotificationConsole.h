@@ -212,6 +212,8 @@ class TNotificationConsole : public QWidget {
   bool followSorted_ = false;
   // Notifications were dropped at the limit during this tick's pump.
   bool droppedThisTick_ = false;
+  // A drop at the limit took hits of the live search: the rows moved.
+  bool hitsMoved_ = false;
   // The notifications last selected in the list, for identity only (never
   // read through): resetting the live search resets the list, which drops
   // the view's selection without a signal. Forgotten whenever notifications
