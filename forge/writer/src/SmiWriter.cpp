@@ -828,7 +828,8 @@ void SmiWriter::WriteAgentCapabilities(std::string &b, const CComponentNode &com
       }
       WriteDefVal(b, v->GetDefVal(), v->GetDefValType(), v->GetDefValEmpty(), VariationValueSyntax(*v),
                   L + 3);
-      TextBlock(b, "DESCRIPTION", v->GetDescription(), L + 3, false);
+      // DESCRIPTION is a mandatory clause of VARIATION.
+      TextBlock(b, "DESCRIPTION", v->GetDescription(), L + 3, true);
     }
   }
 }

@@ -348,6 +348,31 @@ TEST(SmiLayout, VariationDefValOfBitsObject) {
   }
 }
 
+// A VARIATION cannot be without its DESCRIPTION: one whose text is empty (a
+// module's DESCRIPTION "") gets the quoted blank, or the exported module
+// would not compile.
+TEST(SmiLayout, VariationWithoutTextKeepsItsDescription) {
+  for (const char *description : {"", "Read only here."}) {
+    Doc d(kSmiV2);
+    d.Scalar("mode", "INTEGER", 1)->SetAccess(kAccessReadWrite);
+    auto *caps = Node<CAgentCapabilitiesComponent>(d.doc, d.base, kKindAgentCapabilities, "caps", 2);
+    caps->SetStatus(kStatusCurrent);
+    auto supports = std::make_unique<CACModuleItem>();
+    supports->SetModuleName("LAYOUT-MIB");
+    auto variation = std::make_unique<CACVariationItem>();
+    variation->SetName("mode");
+    variation->SetAccess(kAccessReadOnly);
+    variation->SetDescription(description);
+    supports->AddVariation(std::move(variation));
+    caps->AddModule(std::move(supports));
+    const std::string text = Generate(d.doc, ForgeOptions());
+    const std::string quoted = *description != '\0' ? description : " ";
+    EXPECT_TRUE(Has(text, "\t\t\t\t\tACCESS read-only\r\n\t\t\t\t\tDESCRIPTION \r\n\t\t\t\t\t\t\"" + quoted +
+                              "\"\r\n\t\t\t::= { base 2 }"))
+        << text;
+  }
+}
+
 // An object-identifier DEFVAL that can be given as one name is written as
 // that name (libsmi refuses a name in braces, and SMIv2 any sequence of
 // sub-identifiers); otherwise the sub-identifiers in braces stay.
