@@ -371,7 +371,8 @@ void CForgeChecker::CheckColumnStatus(int tableStatus, const CObjectTypeComponen
 void CForgeChecker::CheckObjectType(const CObjectTypeComponent &object, ItemId item) {
   const int kind = object.GetKind();
   const char *name = object.GetName().c_str();
-  const bool hasDefVal = !Empty(object.GetDefVal());
+  // An empty value ("", ''H, the empty BITS value) is a DEFVAL clause too.
+  const bool hasDefVal = !Empty(object.GetDefVal()) || object.GetDefValEmpty() != 0;
   if (hasDefVal && kind != kKindColumn)
     AddLog(kSeverityInformation, "Only columar objects should have the DEFVAL construct specified.", item);
   if (kind == kKindTable) {
@@ -454,7 +455,7 @@ void CForgeChecker::CheckTableOrRow(const CObjectTypeComponent &object, ItemId i
   CheckStatus(object.GetStatus(), item);
   if (IsV2() && Empty(object.GetDescription()))
     AddLog(kSeverityInformation, "OBJECT-TYPE in SMIv2 should have the DESCRIPTION clause present.", item);
-  if (!Empty(object.GetDefVal()))
+  if (!Empty(object.GetDefVal()) || object.GetDefValEmpty() != 0)
     AddLog(kSeverityError, Fmt("Item \"%s\" should not have the DEFVAL clause defined.", name), item);
   if (!Empty(object.GetUnits()))
     AddLog(kSeverityError, Fmt("Item \"%s\" should not have the UNITS clause defined.", name), item);

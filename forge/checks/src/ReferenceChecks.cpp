@@ -422,7 +422,7 @@ void CForgeChecker::CheckAgentCapabilities(const CAgentCapabilitiesComponent &ca
                item);
       ItemId found = Find(name);
       const CComponentNode *current = CurrentOf(found);
-      const bool hasDefVal = !Empty(variation.GetDefVal());
+      const bool hasDefVal = !Empty(variation.GetDefVal()) || variation.GetDefValEmpty() != 0;
       const int access = variation.GetAccess();
       if (current == nullptr) {
         if (thisModule)

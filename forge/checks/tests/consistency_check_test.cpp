@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "checks_test_util.h"
+#include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/GroupComponents.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 
@@ -285,6 +286,69 @@ TEST(ConsistencyCheck, ObjectMetBeforeTheRowNamingItIsCheckedAsNoIndex) {
     EXPECT_EQ(
         d.Check("INFO Scalar object \"acmeKey\" is used as index of the table. @acmeEntry ~acmeKey").size(),
         1u);
+  }
+}
+
+// An empty value ("", ''H, the empty BITS value) is a DEFVAL clause all the
+// same: the rules of where a DEFVAL may stand hold for it as for any other.
+TEST(ConsistencyCheck, EmptyDefValIsADefValClause) {
+  struct Case {
+    const char *value;
+    int kind;
+    int empty;
+  };
+  const Case cases[] = {
+      {"x", kDefValString, 0},
+      {"", kDefValString, 1},
+      {"", kDefValHex, 1},
+      {"", kDefValName, 1},
+  };
+  for (const Case &c : cases) {
+    CheckDoc d(kSmiV2);
+    ItemId table = kNoItem, row = kNoItem;
+    auto *entry = d.Table("acmeTable", 1, &table, &row, "acmeEntry");
+    entry->InsertIndex("acmeName", -1);
+    d.Object(row, kKindColumn, "acmeName", 1, forgetest::Ranged(d.doc, "OCTET STRING", {{1, 8}}),
+             kAccessNotAccessible)
+        ->SetDefVal(c.value, c.kind, c.empty);
+    d.Object(row, kKindColumn, "acmeValue", 2, forgetest::Ranged(d.doc, "Integer32", {{1, 10}}),
+             kAccessReadOnly);
+    auto *t = ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(table));
+    t->SetDefVal(c.value, c.kind, c.empty);
+    const std::string what = std::string(c.value) + " " + std::to_string(c.kind);
+    EXPECT_THAT(d.Check("default value"),
+                ElementsAre("ERROR Index item \"acmeName\" may not have a default value. @acmeName"))
+        << what;
+    EXPECT_THAT(
+        d.Check("DEFVAL"),
+        ElementsAre("INFO Only columar objects should have the DEFVAL construct specified. @acmeTable",
+                    "ERROR Item \"acmeTable\" should not have the DEFVAL clause defined. @acmeTable"))
+        << what;
+  }
+}
+
+// A VARIATION of a row may carry no DEFVAL, an empty value included.
+TEST(ConsistencyCheck, EmptyDefValInARowVariation) {
+  for (int empty : {0, 1}) {
+    CheckDoc d(kSmiV2);
+    ItemId table = kNoItem, row = kNoItem;
+    d.Table("acmeTable", 1, &table, &row, "acmeEntry")->InsertIndex("acmeIndex", -1);
+    d.Object(row, kKindColumn, "acmeIndex", 1, forgetest::Ranged(d.doc, "Integer32", {{1, 10}}),
+             kAccessReadOnly);
+    auto *caps =
+        forgetest::Node<CAgentCapabilitiesComponent>(d.doc, d.acme, kKindAgentCapabilities, "acmeCaps", 2);
+    caps->SetStatus(kStatusCurrent);
+    caps->SetDescription("Capabilities.");
+    caps->SetProductRelease("1.0");
+    auto supports = std::make_unique<CACModuleItem>();
+    supports->SetModuleName("TEST-MIB");
+    auto variation = std::make_unique<CACVariationItem>();
+    variation->SetName("acmeEntry");
+    variation->SetDescription("The row.");
+    variation->SetDefVal("", kDefValString, empty);
+    supports->AddVariation(std::move(variation));
+    caps->AddModule(std::move(supports));
+    EXPECT_EQ(d.Check("may only have a CREATION-REQUIRES").size(), empty != 0 ? 1u : 0u) << empty;
   }
 }
 
