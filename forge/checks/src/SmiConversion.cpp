@@ -586,12 +586,14 @@ int CSmiConverter::ConvertOneToSmiV1(Walk &walk, ItemId item, ItemId newParent, 
         }
       }
       trap->SetEnterprise(enterprise.c_str());
-      int number = from->GetSubId();
+      // The arc and the trap number are unsigned 32-bit values, kept in the
+      // signed sub-identifier.
+      uint32_t number = static_cast<uint32_t>(from->GetSubId());
       // Generic traps number from 0 and their notifications from 1: those of
       // the SNMPv2 traps node, and those that the conversion to SMIv2 placed
       // at snmp.0.n+1 (a trap number of ENTERPRISE snmp).
       if (IsUnderSnmpTraps(from->GetOid()) || (underArcZero && enterprise == "snmp" && number > 0)) --number;
-      trap->SetSubId(number);
+      trap->SetSubId(static_cast<int>(number));
       parent = walk.tree.GetTrapFolder();
       break;
     }
@@ -845,10 +847,12 @@ int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &f
   for (int i = 0; i < trap->GetObjectCount(); ++i) notification->AddObject(trap->GetObject(i));
   // A generic trap (ENTERPRISE snmp) numbers from 0, its notification from 1:
   // SMIv2 gives no notification a last sub-identifier of 0.
-  int arc = from.GetSubId() + (std::string(Safe(trap->GetEnterprise())) == "snmp" ? 1 : 0);
+  // Trap numbers are unsigned 32-bit values, kept in the signed sub-identifier.
+  const uint32_t arc =
+      static_cast<uint32_t>(from.GetSubId()) + (std::string(Safe(trap->GetEnterprise())) == "snmp" ? 1u : 0u);
   // Set apart from BuildOid: trap number 4294967295 is the -1 that
   // BuildOid takes for "keep the sub-identifier".
-  notification->SetSubId(arc);
+  notification->SetSubId(static_cast<int>(arc));
   notification->BuildOid(parent, -1);
   NameForSmiV2(walk, *notification);
   return Place(walk, std::move(made_), parentItem, kInsertLast, false, made);

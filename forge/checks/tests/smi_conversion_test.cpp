@@ -382,12 +382,16 @@ TEST(SmiConversion, GenericTrapNumbersSurviveTheRoundTrip) {
     CComponentNode *c = forgetest::Node<CComponentNode>(d.doc, at, kKindOidNode, name, arc, &at);
     c->SetCreationType(kCreationImported);
   }
-  const std::pair<const char *, int> traps[] = {{"acmeColdStart", 0}, {"acmeLinkUp", 3}, {"acmeOwn", 5}};
+  // The largest signed trap number has its notification at the first arc
+  // above the signed range, and comes back from there.
+  const std::pair<const char *, int> traps[] = {
+      {"acmeColdStart", 0}, {"acmeLinkUp", 3}, {"acmeOwn", 5}, {"acmeHigh", 2147483647}};
   for (auto [name, number] : traps)
     d.Trap(name, name == std::string("acmeOwn") ? "acme-products" : "snmp", number);
   std::unique_ptr<CForgeDoc> v2 = Convert(d, Quiet());
   ASSERT_TRUE(v2);
   EXPECT_EQ(OidOf(*v2, "acmeLinkUp"), "1.3.6.1.2.1.11.0.4");
+  EXPECT_EQ(OidOf(*v2, "acmeHigh"), "1.3.6.1.2.1.11.0.2147483648");
   CSmiConverter back(*v2, Quiet(), &d.driver, nullptr, nullptr);
   std::unique_ptr<CForgeDoc> v1 = back.OnSmiConversion();
   ASSERT_TRUE(v1);
