@@ -304,10 +304,11 @@ ObjectValue CEmbeddedSubAgent::Read(Node &node) {
       v.number = __atomic_load_n(reinterpret_cast<const uint32_t *>(counters_ + 20 * node.counterIndex + 4),
                                  __ATOMIC_RELAXED);
   } else if (v.uptime) {
-    // Hundredths of a second since start, across the 32-bit millisecond wrap.
-    uint32_t ms = static_cast<uint32_t>(GetTickCount64() - tickBase_);
+    // Hundredths of a second since start, from the 64-bit millisecond count:
+    // TimeTicks wraps after 497 days, not with a 32-bit millisecond counter
+    // after 49.7, which a manager would take for a restart of the agent.
     v.syntax = SNMP_SYNTAX_TIMETICKS;
-    v.number = ms / 10;
+    v.number = static_cast<uint32_t>((GetTickCount64() - tickBase_) / 10);
   }
   return v;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "mimic_fixture.h"
+#include "platform/clock.h"
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "snapshot/SnapshotValues.h"
@@ -229,6 +230,42 @@ TEST_F(MimicSnapshotDocument, BuiltInSampleHoldsTheHostMib) {
   ASSERT_TRUE(base.LoadAgentSnapshot("").ok);
   EXPECT_EQ(base.Count(), 582u);
   EXPECT_TRUE(base.FindExact(O("1.3.6.1.2.1.1.3.0"))->value.uptime);
+}
+
+// sysUpTime.0 counts hundredths of a second from the agent's start and wraps
+// only where TimeTicks does (2^32 hundredths, about 497 days).
+uint64_t g_testClockMs = 0;
+uint64_t TestClock() {
+  return g_testClockMs;
+}
+struct TestClockScope {
+  TestClockScope() { kx::SetClockForTesting(&TestClock); }
+  ~TestClockScope() { kx::ResetClockForTesting(); }
+};
+
+TEST_F(MimicSnapshotDocument, UptimeRunsPastFortyNineDays) {
+  g_testClockMs = 1000;
+  TestClockScope clock;
+  CEmbeddedSubAgentBase base;
+  ASSERT_TRUE(base.LoadAgentSnapshotText(Document({{"1.3.6.1.2.1.1.3.0", "timeticks", "5"}})).ok);
+  CEmbeddedSubAgent::Node *up = base.FindExact(O("1.3.6.1.2.1.1.3.0"));
+  ASSERT_NE(up, nullptr);
+  const uint64_t day = 24ull * 3600 * 1000;
+  const struct {
+    uint64_t elapsedMs;
+    uint32_t ticks;
+  } cases[] = {
+      {0, 0},
+      {12345, 1234},
+      {50 * day, 432000000},               // past the 32-bit millisecond wrap
+      {(uint64_t{1} << 32) * 10 + 70, 7},  // past the TimeTicks wrap itself
+  };
+  for (const auto &c : cases) {
+    g_testClockMs = 1000 + c.elapsedMs;
+    ObjectValue v = base.Read(*up);
+    EXPECT_EQ(v.syntax, SNMP_SYNTAX_TIMETICKS) << c.elapsedMs;
+    EXPECT_EQ(v.number, c.ticks) << c.elapsedMs;
+  }
 }
 
 // A side written by the shared file routines, read by Mimic in both formats.
