@@ -173,7 +173,8 @@ TEST(OwnerDataListTest, MultiSelectReportsRowsInOrder) {
 
 // The owner's items shown in a new order, a subset (a search's hits) and
 // all again: each reset drops the view's selection, and the kept keys put
-// it back on the same items, the current one with it.
+// it back on the same items, the current one with it. Items a search hides
+// stay chosen; items gone from the whole list are forgotten.
 TEST(OwnerDataListTest, KeptSelectionFollowsTheItemsOverResets) {
   std::vector<QString> shown = {"a", "b", "c", "d", "e"};
   OwnerDataListModel model;
@@ -204,26 +205,37 @@ TEST(OwnerDataListTest, KeptSelectionFollowsTheItemsOverResets) {
 
   show({"e", "-", "d", "c", "b", "a"});
   EXPECT_TRUE(view.SelectedRows().empty());
-  EXPECT_TRUE(kept.Restore());
+  EXPECT_TRUE(kept.Restore(true));
   EXPECT_EQ(selected(), (std::vector<QString>{"d", "b"}));
   EXPECT_EQ(view.currentIndex().row(), 2);
 
-  // Hits without the kept items: nothing selected, the keys stay.
+  // Hits without the kept items: nothing selected, both stay chosen.
   show({"a", "c"});
-  EXPECT_FALSE(kept.Restore());
+  EXPECT_FALSE(kept.Restore(false));
   EXPECT_TRUE(view.SelectedRows().empty());
-  EXPECT_EQ(kept.Keys(), (std::vector<QString>{"d", "b"}));
-  // A hit with one of them: the other is no longer chosen.
+  // A hit with one of them: the other, hidden, stays chosen too.
   show({"b", "c"});
-  EXPECT_TRUE(kept.Restore());
+  EXPECT_TRUE(kept.Restore(false));
+  EXPECT_EQ(selected(), std::vector<QString>{"b"});
   EXPECT_EQ(view.currentIndex().row(), 0);
   show({"a", "b", "c", "d", "e"});
-  EXPECT_TRUE(kept.Restore());
+  EXPECT_TRUE(kept.Restore(true));
+  EXPECT_EQ(selected(), (std::vector<QString>{"b", "d"}));
+
+  // d gone from the whole list: forgotten, not selected when it comes back.
+  show({"a", "b", "c"});
+  EXPECT_TRUE(kept.Restore(true));
+  show({"a", "b", "c", "d"});
+  EXPECT_TRUE(kept.Restore(true));
   EXPECT_EQ(selected(), std::vector<QString>{"b"});
+  // The user's own choice replaces the kept one.
+  view.selectionModel()->select(model.index(0, 0),
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ(kept.Keys(), std::vector<QString>{"a"});
 
   kept.Forget();
   show({"a", "b"});
-  EXPECT_FALSE(kept.Restore());
+  EXPECT_FALSE(kept.Restore(true));
   EXPECT_TRUE(view.SelectedRows().empty());
 }
 

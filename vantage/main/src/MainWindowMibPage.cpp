@@ -431,7 +431,7 @@ void TZormVT32::FillMibLists() {
     // and forgotten: a module unloaded and loaded again later does not come
     // back selected. A search only hides them.
     kx::qt::KeptSelection<QString> *chosen = mibPage_.chosen[static_cast<size_t>(i)].get();
-    if (chosen && !chosen->Restore() && !searching) chosen->Forget();
+    if (chosen) (void)chosen->Restore(!searching);
   }
   WidenColumnsToTheirTexts(*ListViewLoadedMibModules, Scale(400));
 }

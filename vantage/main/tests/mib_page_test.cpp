@@ -459,6 +459,19 @@ TEST_F(MibPageTest, ListChangesAndSearchResetsKeepTheChosenRows) {
   EXPECT_TRUE(chosen(loaded).empty());
   ASSERT_TRUE(w().MibParts().Lists().LoadModule("SNMPv2-MIB", true));
   EXPECT_TRUE(chosen(loaded).empty());
+  // During a search a load shows the lists again before the search has run
+  // over the changed list, its hits standing for other rows for a moment:
+  // the chosen hits stay chosen all the same.
+  page.SearchEdit->setText(QStringLiteral("MIB"));
+  (void)page.MibModulesLiveSearch->RestartSearchNoDelay();
+  ASSERT_EQ(Rows(loaded), (std::vector<std::string>{"SNMP-FRAMEWORK-MIB", "SNMPv2-MIB"}));
+  loaded->SelectRow(0);
+  loaded->SelectRow(1, false);
+  ASSERT_TRUE(w().MibParts().Lists().LoadModule("SNMP-MPD-MIB", true));
+  ASSERT_EQ(Rows(loaded), (std::vector<std::string>{"SNMP-FRAMEWORK-MIB", "SNMP-MPD-MIB", "SNMPv2-MIB"}));
+  EXPECT_EQ(chosen(loaded), (std::vector<std::string>{"SNMP-FRAMEWORK-MIB", "SNMPv2-MIB"}));
+  page.SearchEdit->clear();
+  EXPECT_EQ(chosen(loaded), (std::vector<std::string>{"SNMP-FRAMEWORK-MIB", "SNMPv2-MIB"}));
   (void)file.Delete("Core");
   (void)file.Delete("Mib");
 }

@@ -192,7 +192,7 @@ struct ChosenKeys {
 
 // The items a user chose, kept over every reset of the list until the
 // owner forgets them: they follow each change of the selection and of the
-// current row that the view signals, and Restore selects them again. A
+// current row that the user makes, and Restore selects them again. A
 // search's reset thus finds the items chosen before the search as well as
 // those chosen among its hits.
 template <class Key>
@@ -204,11 +204,12 @@ class KeptSelection {
   KeptSelection(OwnerDataListView &list, KeyOfRow keyOfRow)
       : list_(list), keyOfRow_(std::move(keyOfRow)), context_(std::make_unique<QObject>()) {
     QItemSelectionModel *selection = list.selectionModel();
-    QObject::connect(selection, &QItemSelectionModel::selectionChanged, context_.get(),
-                     [this] { keys_.selected = ChosenKeys<Key>::Take(list_, keyOfRow_).selected; });
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, context_.get(), [this] {
+      if (!restoring_) keys_.selected = ChosenKeys<Key>::Take(list_, keyOfRow_).selected;
+    });
     QObject::connect(selection, &QItemSelectionModel::currentChanged, context_.get(),
                      [this](const QModelIndex &at) {
-                       if (at.isValid()) keys_.current = keyOfRow_(at.row());
+                       if (!restoring_ && at.isValid()) keys_.current = keyOfRow_(at.row());
                      });
   }
 
@@ -222,14 +223,28 @@ class KeptSelection {
     if (keys_.current && !present(*keys_.current)) keys_.current.reset();
   }
   // Selects the rows that show a kept item and returns whether any does.
-  // With no row showing one, nothing is selected and the keys stay (the
-  // owner forgets them when every item is shown).
-  bool Restore() { return !keys_.selected.empty() && keys_.SelectAgain(list_, keyOfRow_); }
+  // The items no row shows stay kept while the list hides some (a search's
+  // hits, rows about to be shown again); with every item shown, they are
+  // gone and forgotten, so that one coming back later is not selected.
+  bool Restore(bool everyItemShown) {
+    if (keys_.selected.empty()) return false;
+    restoring_ = true;
+    const bool any = keys_.SelectAgain(list_, keyOfRow_);
+    restoring_ = false;
+    if (everyItemShown) {
+      const ChosenKeys<Key> shown = ChosenKeys<Key>::Take(list_, keyOfRow_);
+      keys_.selected = shown.selected;
+      if (!any) keys_.current.reset();
+    }
+    return any;
+  }
 
  private:
   OwnerDataListView &list_;
   KeyOfRow keyOfRow_;
   ChosenKeys<Key> keys_;
+  // Restore's own selecting is not the user's choice.
+  bool restoring_ = false;
   // Owns the connections: they end with this object, not with the list.
   std::unique_ptr<QObject> context_;
 };

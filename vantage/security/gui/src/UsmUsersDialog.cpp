@@ -287,7 +287,7 @@ void TFormUsmUsersDlg::InitializeUsmUsersLiveSearch() {
   // profile stays selected over it, so that Select still takes it.
   UsmUsersLiveSearch->OnResetSearch = [this](TLiveSearch *) {
     UpdateUsmUsers(false, true);
-    if (chosen_ && chosen_->Restore()) ListViewUsers_->scrollTo(ListViewUsers_->currentIndex());
+    if (chosen_ && chosen_->Restore(true)) ListViewUsers_->scrollTo(ListViewUsers_->currentIndex());
   };
   UsmUsersLiveSearch->OnFinishSearch = [this](TLiveSearch *s) {
     UpdateUsmUsers(false, true);

@@ -523,7 +523,7 @@ void TNotificationConsole::InitializeLiveSearch() {
   // the whole list, or among the hits) stay selected at their rows.
   liveSearch_->OnResetSearch = [this](TLiveSearch *) {
     UpdateNotifications(false, true);
-    if (chosen_) (void)chosen_->Restore();
+    if (chosen_) (void)chosen_->Restore(true);
   };
   liveSearch_->OnFinishSearch = [this](TLiveSearch *sender) {
     UpdateNotifications(false, true);
@@ -669,7 +669,7 @@ void TNotificationConsole::UpdateVisualData() {
     if (!followed) RebuildDetails();
   } else if (hitsMoved && chosen_) {
     // The hits chosen that were not dropped are selected again at their rows.
-    (void)chosen_->Restore();
+    (void)chosen_->Restore(false);
   }
 }
 
