@@ -271,6 +271,37 @@ TEST_F(ModuleSources, AnAliasTheRegistryRefusesIsSaidAndLeavesTheList) {
   EXPECT_FALSE(build.ModuleSources().FindEntry("[x]"));
 }
 
+// The registry's aliases file finds its names letter case aside, so of two
+// aliases whose names differ only in case a restart would bring back one:
+// the second is refused, said, and leaves the list, and the first keeps its
+// target through the restart. Renaming an alias to another letter case
+// stays possible.
+TEST_F(ModuleSources, AnAliasNamedAsAnotherInOtherLetterCaseIsRefused) {
+  Write("bin/Aliases.txt", "FILE-MIB:SNMPv2-SMI\nfile-mib:SNMPv2-TC\n");
+  CBuild &build = Build();
+  EXPECT_EQ(build.StartAliasMessage(), "The alias file-mib could not be stored in the module registry.");
+  EXPECT_FALSE(build.ModuleSources().FindEntry("file-mib"));
+
+  CModuleSourcesPageModel model(build.ModuleSources());
+  model.Open();
+  std::istringstream defaults("File-Mib:SNMPv2-TC\n");
+  ASSERT_EQ(model.ReadDefaults(defaults, nullptr), AliasFileResult::kEnd);
+  EXPECT_EQ(model.Apply(), "The alias File-Mib could not be stored in the module registry.");
+  EXPECT_FALSE(build.ModuleSources().FindEntry("File-Mib"));
+
+  (void)PrismMibReInit();
+  EXPECT_EQ(RegisteredAlias("FILE-MIB"), "SNMPv2-SMI");
+  EXPECT_EQ(RegisteredAlias("file-mib"), "<none>");
+  EXPECT_EQ(RegisteredAlias("File-Mib"), "<none>");
+
+  model.Open();
+  ASSERT_FALSE(model.Edit(*build.ModuleSources().FindEntry("FILE-MIB"), "File-Mib", true, "SNMPv2-SMI", ""));
+  EXPECT_EQ(model.Apply(), "");
+  (void)PrismMibReInit();
+  EXPECT_EQ(RegisteredAlias("File-Mib"), "SNMPv2-SMI");
+  EXPECT_EQ(RegisteredAlias("FILE-MIB"), "<none>");
+}
+
 // An aliases file that cannot be written is said too; the aliases stay in
 // the list (the registry holds them, and the apply at exit tries again).
 TEST_F(ModuleSources, AnAliasesFileThatCannotBeWrittenIsSaid) {

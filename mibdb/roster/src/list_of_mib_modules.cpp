@@ -317,6 +317,15 @@ BOOL CListOfMibModules::Register(const char *name, const char *source, const cha
     lastError_ = kErrCannotStore;
     return FALSE;
   }
+  // The aliases file finds its names letter case aside: an alias named as
+  // another alias in other letter case would take that one's line, and the
+  // next start would hold one of the two.
+  if (aliasOf && std::any_of(records_.begin(), records_.end(), [name](const auto &record) {
+        return record->IsAlias() && *record->Name() != name && kx::EqualsNoCase(*record->Name(), name);
+      })) {
+    lastError_ = kErrCannotStore;
+    return FALSE;
+  }
   const int known = FindRead(name);
   const bool wasAlias = known >= 0 && records_[known]->IsAlias();
   // An alias registered again as this list already knows it changes nothing
