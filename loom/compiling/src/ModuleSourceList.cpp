@@ -59,8 +59,20 @@ AliasFileResult CModuleSourceList::ReadAliasFile(std::istream &in) {
     if (colon == 0) return AliasFileResult::kStopped;
     if (colon == std::string::npos || colon + 1 == line.size()) return AliasFileResult::kCorrupted;
     const std::string name = line.substr(0, colon);
-    if (CModuleSourceEntry *existing = FindEntry(name)) {
-      existing->removed = false;
+    // A removed entry comes back only while no other entry of that name is
+    // kept (one added after the removal): two would share the name.
+    CModuleSourceEntry *removed = nullptr;
+    bool kept = false;
+    for (const auto &entry : entries_) {
+      if (entry->name != name) continue;
+      if (!entry->removed)
+        kept = true;
+      else if (!removed)
+        removed = entry.get();
+    }
+    if (kept) continue;
+    if (removed) {
+      removed->removed = false;
       continue;
     }
     entries_.push_back(NewAlias(name, line.substr(colon + 1)));

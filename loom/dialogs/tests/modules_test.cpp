@@ -302,6 +302,31 @@ TEST_F(ModuleSources, AnAliasNamedAsAnotherInOtherLetterCaseIsRefused) {
   EXPECT_EQ(RegisteredAlias("FILE-MIB"), "<none>");
 }
 
+// "Default" brings back a removed alias of the file only while no row has
+// its name: a row added under that name after the removal is left alone,
+// so no two rows share the name and neither removing one takes the alias
+// from the registry while the other still shows it.
+TEST_F(ModuleSources, DefaultLeavesANameTakenAgainAfterItsRemoval) {
+  Write("bin/Aliases.txt", "FOO-MIB:SNMPv2-SMI\n");
+  CBuild &build = Build();
+  CModuleSourcesPageModel model(build.ModuleSources());
+  model.Open();
+  model.Remove(*build.ModuleSources().FindEntry("FOO-MIB"));
+  ASSERT_FALSE(model.Add("FOO-MIB", true, "SNMPv2-TC", ""));
+  std::istringstream defaults("FOO-MIB:SNMPv2-SMI\n");
+  ASSERT_EQ(model.ReadDefaults(defaults, nullptr), AliasFileResult::kEnd);
+  ASSERT_EQ(model.Rows().size(), 1u);
+  EXPECT_EQ(CModuleSourcesPageModel::RowText(*model.Rows()[0]), "Aliased to: SNMPv2-TC");
+  EXPECT_EQ(model.Apply(), "");
+  EXPECT_EQ(RegisteredAlias("FOO-MIB"), "SNMPv2-TC");
+
+  model.Open();
+  model.Remove(*model.Rows()[0]);
+  EXPECT_EQ(model.Apply(), "");
+  EXPECT_TRUE(model.Rows().empty());
+  EXPECT_EQ(RegisteredAlias("FOO-MIB"), "<none>");
+}
+
 // An aliases file that cannot be written is said too; the aliases stay in
 // the list (the registry holds them, and the apply at exit tries again).
 TEST_F(ModuleSources, AnAliasesFileThatCannotBeWrittenIsSaid) {

@@ -52,7 +52,8 @@ class CModuleSourceList {
 
   // Reads lines "NAME:TARGET" (name and target taken as they are, lines of
   // at most 255 characters, empty lines skipped): an unknown name becomes a
-  // new alias entry, an entry marked removed is kept again. Stops at the
+  // new alias entry, an entry marked removed is kept again unless another
+  // entry of its name is kept. Stops at the
   // first bad line; the entries of the lines before it stay.
   AliasFileResult ReadAliasFile(std::istream &in);
   // Adds the aliases of the module registry (those the preferences page
