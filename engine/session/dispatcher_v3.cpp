@@ -109,7 +109,10 @@ bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagra
   } else {
     followUps->requestId = r.message.requestId;
   }
-  followUps->response = r.message.pduType == SNMP_PDU_RESPONSE;
+  // A Report answers a request as a Response does: one that matches no
+  // waiting request (its request answered, or being retried right now) is
+  // no answer for the application either.
+  followUps->response = r.message.pduType == SNMP_PDU_RESPONSE || r.message.pduType == SNMP_PDU_REPORT;
   followUps->v3 = true;
   followUps->protocolVersion = 3;
   return true;

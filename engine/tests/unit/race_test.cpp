@@ -6,6 +6,7 @@
 // repeated salt reuses an IV). Each test checks what a user would see: no
 // use of freed memory (the sanitizer reports it), the right versions, no
 // salt twice.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "../api/manager.h"
+#include "../api/raw_v3.h"
 #include "api/object_clone.h"
 #include "conduit/conduit.h"
 #include "platform/thread.h"
@@ -225,6 +228,118 @@ TEST(Races, TwoThreadsStartAndEndTheEngineAtOnce) {
   // Whatever the order, the engine ends once more and then reports itself ended.
   (void)SnmpCleanup();
   EXPECT_EQ(SnmpCleanup(), SNMPAPI_FAILURE);
+}
+
+// A Report that comes while its request's retry timer is firing (the timer
+// thread has taken the entry off its clock and not yet re-armed it) matches
+// no waiting request: like a Response it is dropped, else the application
+// gets this Report and, for the same request, the answer to the retry (or
+// its time-out) as well. The test takes the timer lock while the timer
+// thread is between two expiries (from the time-out notice of another
+// request), so that the retry's expiry waits inside that window, and hands
+// the Report to the session itself meanwhile.
+TEST(Races, AReportWhileItsRequestIsBeingRetriedIsNotASecondAnswer) {
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  {
+    const rawv3::Bytes engine = {0x80, 0x00, 0x7E, 0xD9, 0x04, 'r', 'e', 't', 'r', 'y'};
+    rawv3::Peer agent;
+    nettest::Manager m(nettest::Notice::kCallback);
+    std::shared_ptr<CSnmpTimer> timer = EngineTimer();
+    Ref<CSnmpSession> session = FindSnmpSession(m.Session());
+    ASSERT_TRUE(session && timer);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool timedOut = false, held = false;
+    // Runs on the timer thread with the other request's time-out.
+    m.onCallback = [&](WPARAM w, LPARAM) {
+      if (w != SNMPAPI_TL_TIMEOUT) return;
+      std::unique_lock<std::mutex> g(lock);
+      timedOut = true;
+      changed.notify_all();
+      (void)changed.wait_for(g, std::chrono::seconds(5), [&] { return held; });
+    };
+    HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 3);
+    HSNMP_ENTITY peer = m.Entity("127.0.0.1", agent.Port(), 3);
+    SnmpSetTimeout(peer, 50);  // the retry after 500 ms
+    SnmpSetRetry(peer, 1);
+    HSNMP_ENTITY early = m.Entity("127.0.0.1", agent.Port(), 2);
+    SnmpSetTimeout(early, 5);  // timed out after 50 ms
+    SnmpSetRetry(early, 0);
+    smiOCTETS empty{0, nullptr};
+    HSNMP_CONTEXT user = SnmpStrToContext(m.Session(), &empty);
+    std::string name = "alice";
+    smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+    rawv3::Bytes id = engine;
+    smiOCTETS engineId{static_cast<smiUINT32>(id.size()), id.data()};
+    ASSERT_EQ(SnmpSetContextParameters(user, &empty, &engineId, &secName, &engineId, 3, 1, 1, 1, 1, &empty, 1,
+                                       &empty),
+              SNMPAPI_SUCCESS);
+    smiINT32 requestId = 0;
+    ASSERT_EQ(m.Send(self, peer, user, SNMP_PDU_GET, {nettest::kSysDescr}, {}, 0, 0, &requestId),
+              SNMPAPI_SUCCESS);
+    ASSERT_EQ(m.Send(self, early, m.Community("public"), SNMP_PDU_GET, {nettest::kSysName}), SNMPAPI_SUCCESS);
+    rawv3::Message request;
+    ASSERT_TRUE(rawv3::Read(agent.Receive(5000), &request));
+    ASSERT_FALSE(agent.Receive(5000).empty());  // the early one, left unanswered
+    {
+      std::unique_lock<std::mutex> g(lock);
+      ASSERT_TRUE(changed.wait_for(g, std::chrono::seconds(5), [&] { return timedOut; }));
+    }
+    {
+      std::unique_lock<std::recursive_mutex> timerHeld(timer->Lock());
+      {
+        std::lock_guard<std::mutex> g(lock);
+        held = true;
+        changed.notify_all();
+      }
+      // The retry falls due: its expiry takes the entry off the clock and
+      // waits for the lock held here, the request still indexed.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (timer->FindByRequestId(requestId, session.get()) != nullptr) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the retry timer did not fire";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_NE(timer->FindByMessageId(static_cast<uint32_t>(request.msgId), session.get()), nullptr);
+      rawv3::Message report = request;
+      report.flags = 0;
+      report.pduTag = 0xA8;
+      report.bindings = {{{1, 3, 6, 1, 6, 3, 15, 1, 1, 2, 0}, rawv3::Tlv(0x41, rawv3::Bytes{1})}};
+      const rawv3::Bytes bytes = rawv3::Write(report);
+      ReceivedDatagram datagram;
+      datagram.bytes = bytes.data();
+      datagram.length = static_cast<uint32_t>(bytes.size());
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      from.sin_port = htons(agent.Port());
+      from.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      std::memcpy(&datagram.peer, &from, sizeof from);
+      datagram.domain = 1;
+      session->OnEndpointReceive(datagram, nullptr);
+      EXPECT_EQ(session->QueuedCount(), 0u) << "the Report was handed to the application";
+    }
+    // The retry goes out and its answer is the request's one answer.
+    rawv3::Message retry;
+    ASSERT_TRUE(rawv3::Read(agent.Receive(5000), &retry));
+    EXPECT_EQ(retry.msgId, request.msgId);
+    rawv3::Message answer = retry;
+    answer.flags = 0;
+    answer.pduTag = 0xA2;
+    answer.bindings = {{nettest::kSysDescr, kxber::Str("answer")}};
+    ASSERT_TRUE(agent.Reply(rawv3::Write(answer)));
+    std::vector<std::pair<smiINT, smiINT32>> delivered;
+    while (delivered.empty() || delivered.back().first != SNMP_PDU_RESPONSE) {
+      WPARAM w = 1;
+      LPARAM l = 0;
+      ASSERT_TRUE(m.WaitNotice(&w, &l, 5000)) << "the answer did not come";
+      if (w != 0) continue;  // the early request's time-out
+      nettest::Answer a = m.Receive();
+      ASSERT_TRUE(a.ok);
+      delivered.emplace_back(a.type, a.requestId);
+    }
+    const std::vector<std::pair<smiINT, smiINT32>> once = {{SNMP_PDU_RESPONSE, requestId}};
+    EXPECT_EQ(delivered, once);
+  }
+  SnmpCleanup();
 }
 
 }  // namespace

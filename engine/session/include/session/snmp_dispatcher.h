@@ -84,8 +84,8 @@ struct ReceivedFollowUps {
   // An answer, which ends the pending request with this request identifier.
   bool endsRequest = false;
   int32_t requestId = 0;
-  // A Response PDU: one that matches no pending request is not the
-  // application's (see CSnmpSession::DropsUnmatchedAnswer).
+  // A Response PDU (or an SNMPv3 Report): one that matches no pending
+  // request is not the application's (see CSnmpSession::DropsUnmatchedAnswer).
   bool response = false;
   bool v3 = false;
   // The message's protocol version (1 SNMPv1, 2 SNMPv2c, 3 SNMPv3; 0 not
