@@ -332,8 +332,14 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
   // sent again over a new connection and is reported by its time-out, rather
   // than vanishing without a word to the application.
   if (!reason || !requestId) return;
+  // Taken before it is told: a connection fails on its I/O thread at any
+  // time, also after the request was answered, cancelled or timed out (or
+  // while its timer expires). Only a request that still waits, or one sent
+  // without being kept, is told, and once.
+  PendingRequestPtr request = CancelRequest(static_cast<int32_t>(requestId), this);
+  if (!request && !ForgetUntracked(static_cast<int32_t>(requestId))) return;
+  request.reset();
   Notify(reason, static_cast<LPARAM>(requestId));
-  TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
 }
 
 // ---- receiving ----
@@ -528,6 +534,16 @@ bool CSnmpSession::DropsUnmatchedAnswer(const ReceivedFollowUps &followUps) {
     return false;
   }
   return true;
+}
+
+bool CSnmpSession::ForgetUntracked(int32_t requestId) {
+  std::lock_guard<std::mutex> g(untrackedLock_);
+  for (auto it = untracked_.begin(); it != untracked_.end(); ++it) {
+    if (*it != requestId) continue;
+    untracked_.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void CSnmpSession::RememberUntracked(int32_t requestId) {

@@ -26,6 +26,7 @@
 #include "session/request_timer.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
+#include "transport/sock_error.h"
 #include "traps/kx_archive.h"
 
 namespace {
@@ -340,6 +341,63 @@ TEST(Races, AReportWhileItsRequestIsBeingRetriedIsNotASecondAnswer) {
     EXPECT_EQ(delivered, once);
   }
   SnmpCleanup();
+}
+
+// The refusal of a request's connection comes from its I/O thread whenever
+// the connection fails, also after the request got its one notice (its
+// time-out) or was cancelled: it is told only for a request that still
+// waits, or that was sent without being kept, and then once.
+TEST(Races, AConnectionRefusalIsToldOnlyForARequestThatStillWaits) {
+  enum class Before { kNothing, kCancel, kTimeOut, kUntracked };
+  const struct {
+    Before before;
+    const char *name;
+    std::vector<WPARAM> notices;  // what the application is told, in order
+  } cases[] = {
+      {Before::kNothing, "a waiting request", {SNMPAPI_TL_UNDELIVERABLE}},
+      {Before::kCancel, "a cancelled request", {}},
+      {Before::kTimeOut, "a request timed out", {SNMPAPI_TL_TIMEOUT}},
+      {Before::kUntracked, "a request sent with retransmission off", {SNMPAPI_TL_UNDELIVERABLE}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    if (c.before == Before::kUntracked) ASSERT_EQ(SnmpSetRetransmitMode(SNMPAPI_OFF), SNMPAPI_SUCCESS);
+    {
+      rawv3::Peer agent;  // takes the request and never answers
+      nettest::Manager m(nettest::Notice::kCallback);
+      std::mutex lock;
+      std::vector<WPARAM> told;
+      m.onCallback = [&](WPARAM w, LPARAM) {
+        std::lock_guard<std::mutex> g(lock);
+        told.push_back(w);
+      };
+      Ref<CSnmpSession> session = FindSnmpSession(m.Session());
+      ASSERT_TRUE(session);
+      HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+      HSNMP_ENTITY peer = m.Entity("127.0.0.1", agent.Port(), 2);
+      SnmpSetTimeout(peer, c.before == Before::kTimeOut ? 5 : 3000);
+      SnmpSetRetry(peer, 0);
+      smiINT32 id = 0;
+      ASSERT_EQ(m.Send(self, peer, m.Community("public"), SNMP_PDU_GET, {nettest::kSysDescr}, {}, 0, 0, &id),
+                SNMPAPI_SUCCESS);
+      ASSERT_FALSE(agent.Receive(5000).empty());
+      if (c.before == Before::kCancel) ASSERT_EQ(SnmpCancelMsg(m.Session(), id), SNMPAPI_SUCCESS);
+      if (c.before == Before::kTimeOut) {
+        WPARAM w = 0;
+        LPARAM l = 0;
+        ASSERT_TRUE(m.WaitNotice(&w, &l, 5000));
+        ASSERT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+      }
+      // Told on this thread, as the I/O thread that found the refusal would.
+      session->OnRequestError(korinex::kxwsock6::kErrConnRefused, static_cast<uint32_t>(id));
+      session->OnRequestError(korinex::kxwsock6::kErrConnRefused, static_cast<uint32_t>(id));
+      std::lock_guard<std::mutex> g(lock);
+      EXPECT_EQ(told, c.notices);
+    }
+    SnmpSetRetransmitMode(SNMPAPI_ON);
+    SnmpCleanup();
+  }
 }
 
 }  // namespace

@@ -353,6 +353,8 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   // are always kept), unless the request was sent without being kept.
   [[nodiscard]] bool DropsUnmatchedAnswer(const ReceivedFollowUps &followUps);
   void RememberUntracked(int32_t requestId);
+  // Whether a request was sent without being kept; it is forgotten then.
+  [[nodiscard]] bool ForgetUntracked(int32_t requestId);
   // Appends a carrier unless the queue is full (then it is dropped and
   // counted); gives the count before and whether it was queued. Under the
   // queue lock.
