@@ -214,7 +214,7 @@ std::string ConnectionIdentity(const CSnmpEntity &entity) {
 
 void CSnmpSession::DropConnection(const std::string &address, uint32_t port, uint32_t domain,
                                   const std::string *identity) {
-  std::vector<std::unique_ptr<CSnmpEndpoint>> dropped;
+  std::vector<std::shared_ptr<CSnmpEndpoint>> dropped;
   {
     std::lock_guard<std::recursive_mutex> g(connectionsLock_);
     if (identity) {
@@ -238,17 +238,30 @@ void CSnmpSession::DropConnection(const std::string &address, uint32_t port, uin
       }
     }
   }
-  // Destroyed with the lock released: closing waits for the endpoint's
+  // Let go with the lock released: closing waits for the endpoint's
   // callbacks, which may be waiting for the lock.
-  dropped.clear();
+  ReleaseConnections(std::move(dropped));
 }
 
 void CSnmpSession::CloseConnections() {
-  std::map<ConnectionKey, std::unique_ptr<CSnmpEndpoint>> all;
+  std::map<ConnectionKey, std::shared_ptr<CSnmpEndpoint>> all;
   {
     std::lock_guard<std::recursive_mutex> g(connectionsLock_);
     all.swap(connections_);
   }
+  std::vector<std::shared_ptr<CSnmpEndpoint>> released;
+  for (auto &entry : all) released.push_back(std::move(entry.second));
+  ReleaseConnections(std::move(released));
+}
+
+void CSnmpSession::ReleaseConnections(std::vector<std::shared_ptr<CSnmpEndpoint>> connections) {
+  // Each connection is closed and no longer delivers to this session once
+  // the callbacks of other threads are over. A connection whose callback
+  // this thread is in (the application closes its session when told of an
+  // answer) may still hold more answers of the same read: that callback
+  // keeps the endpoint until it returns, and delivers them to no one.
+  for (const auto &ep : connections) ep->DetachOwner(this);
+  connections.clear();
 }
 
 void CSnmpSession::OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) {
@@ -323,7 +336,7 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
   if (it != connections_.end()) {
     ep = it->second.get();
   } else {
-    auto created = std::make_unique<CSnmpEndpoint>();
+    auto created = std::make_shared<CSnmpEndpoint>();
     created->SetOwner(this);
     created->SetTlsSettings(destination->Tls());
     bool ipv6 = destination->Kind() == kKindIpv6;

@@ -14,6 +14,7 @@
 
 #include "conduit/conduit.h"
 #include "manager.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/udp_socket.h"
@@ -526,6 +527,85 @@ TEST_F(EngineTest, RefusedTcpConnectionIsReportedOnce) {
   EXPECT_EQ(l, id);
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   EXPECT_EQ(m.NoticeCount(), 0u);
+}
+
+// A TCP agent that answers two requests with one write: the engine reads
+// both answers at once. The application closes its session from the
+// callback of the first; the connection that read them goes with the
+// session, and the second answer is no longer delivered to either.
+TEST_F(EngineTest, SessionClosedFromItsCallbackWhileItsConnectionHasMoreAnswers) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", ntohs(a.sin_port), 2, 2);
+  SnmpSetTimeout(agent, 3000);
+  HSNMP_CONTEXT pub = m.Community("public");
+  const HSNMP_SESSION session = m.Session();
+  std::atomic<int> calls{0};
+  std::atomic<int> closed{-1};
+  m.onCallback = [&](WPARAM, LPARAM) {
+    if (++calls == 1) closed = static_cast<int>(SnmpClose(session));
+  };
+  smiINT32 ids[2] = {};
+  for (smiINT32 &id : ids)
+    ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the engine did not connect";
+  int connection = accept(listener, nullptr, nullptr);
+  ASSERT_GE(connection, 0);
+  // Both requests, read whole before anything is answered.
+  std::vector<uint8_t> requests;
+  auto whole = [&requests] {
+    size_t at = 0, count = 0;
+    while (requests.size() - at >= 2) {
+      size_t length = requests[at + 1], header = 2;
+      if (length & 0x80) {
+        size_t n = length & 0x7F;
+        if (requests.size() - at < 2 + n) break;
+        length = 0;
+        for (size_t i = 0; i < n; ++i) length = length << 8 | requests[at + 2 + i];
+        header += n;
+      }
+      if (requests.size() - at < header + length) break;
+      at += header + length;
+      ++count;
+    }
+    return count;
+  };
+  while (whole() < 2) {
+    pollfd c{connection, POLLIN, 0};
+    ASSERT_EQ(poll(&c, 1, 5000), 1) << "the requests did not arrive";
+    uint8_t buffer[2048];
+    ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+    ASSERT_GT(n, 0);
+    requests.insert(requests.end(), buffer, buffer + n);
+  }
+  std::vector<uint8_t> answers;
+  for (smiINT32 id : ids) {
+    const auto answer =
+        kxber::CommunityMessage(1, "public", 0xA2, id, {kxber::VarBind(kSysDescr, kxber::Str("answer"))});
+    answers.insert(answers.end(), answer.begin(), answer.end());
+  }
+  ASSERT_EQ(send(connection, answers.data(), answers.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(answers.size()));
+  // The session's close ends the connection: the agent's side sees its end.
+  pollfd c{connection, POLLIN, 0};
+  ASSERT_EQ(poll(&c, 1, 5000), 1) << "the connection stayed open";
+  uint8_t rest[64];
+  EXPECT_EQ(recv(connection, rest, sizeof rest, 0), 0);
+  for (int i = 0; i < 500 && closed < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(closed.load(), static_cast<int>(SNMPAPI_SUCCESS));
+  EXPECT_EQ(calls.load(), 1);
+  close(connection);
+  close(listener);
 }
 
 }  // namespace

@@ -359,13 +359,16 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   // counted); gives the count before and whether it was queued. Under the
   // queue lock.
   bool AppendLocked(CDataCarrier &&carrier, size_t *before);
+  // Closes connections taken out of connections_ and lets them go.
+  void ReleaseConnections(std::vector<std::shared_ptr<CSnmpEndpoint>> connections);
   // Peer address, port, domain, and the identity of the TLS settings the
   // connection was opened with.
   using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t, std::string>;
 
   std::unique_ptr<CSnmpEndpoint> endpoints_[3];
   std::recursive_mutex connectionsLock_;
-  std::map<ConnectionKey, std::unique_ptr<CSnmpEndpoint>> connections_;
+  // Shared, so that a connection's read in progress keeps its endpoint.
+  std::map<ConnectionKey, std::shared_ptr<CSnmpEndpoint>> connections_;
   std::mutex queueLock_;
   std::deque<CDataCarrier> queue_;
   size_t queuedBytes_ = 0;  // MessageFootprint of everything in queue_
