@@ -537,6 +537,13 @@ MonitorNotices CMonitorList::RecordEngineMessage(const MonitoredMessage &message
   return Record(message, [](MonitorHook &hook) { return hook.WatchesAny(); });
 }
 
+bool CMonitorList::WantsTrapServiceData(uint16_t number) {
+  std::shared_lock lock(hooksLock_);
+  for (const auto &hook : hooks_)
+    if (hook->TrapServiceMonitoring() && hook->Watches(number)) return true;
+  return false;
+}
+
 void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
   std::vector<std::shared_ptr<MonitorHook>> chosen;
   {

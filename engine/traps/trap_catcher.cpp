@@ -450,6 +450,14 @@ void ReRegisterSession(CSnmpSession *session) {
     filter->SetTrapServiceSessionId(registration.trapSessionId);
     (void)filter->Resend();
   }
+  // A service started anew sends no monitor data until asked: a hook that
+  // took the old service's data for this session would otherwise see none
+  // of its notifications (it leaves their forwarded copies to the service).
+  CMonitorList *monitors = CMonitorList::Instance();
+  if (monitors != nullptr && monitors->WantsTrapServiceData(session->Number())) {
+    CTrapSessionPacket monitor(NextRequestId(RequestSpace::kMonitor), kMonitorOn, registration.trapSessionId);
+    (void)TrapClient().Request(monitor, &result);
+  }
 }
 
 }  // namespace conduit

@@ -50,6 +50,12 @@ class EngineProcess {
   }
   [[nodiscard]] bool Ready() const { return started_ && ready_.rfind("ready", 0) == 0; }
   [[nodiscard]] const std::string &Greeting() const { return ready_; }
+  // The counts so far, without ending the process.
+  std::string Counts() {
+    const char newline = '\n';
+    if (write(process_.StdinFd(), &newline, 1) != 1) return {};
+    return ReadLine(process_.StdoutFd(), 10000);
+  }
   // Ends the process and gives its counts line.
   std::string Finish() {
     process_.CloseStdin();
@@ -151,6 +157,62 @@ TEST_F(BeaconEndToEnd, MonitorDataReachesOnlyMonitoringProcesses) {
   EXPECT_EQ(watcher.Finish(), "traps 2 informs 0 lost 0 back 0 monitor 3 community 0 bare 0\n");
   EXPECT_EQ(portWatcher.Finish(), "traps 3 informs 0 lost 0 back 0 monitor 3 community 1 bare 0\n");
   EXPECT_EQ(plain.Finish(), "traps 2 informs 0 lost 0 back 0\n");
+}
+
+// One number of a counts line ("traps 2 informs 0 ... monitor 3 ..."): the
+// one after the word, -1 when the word is missing.
+int CountIn(const std::string &counts, const std::string &word) {
+  const size_t at = counts.find(word + " ");
+  return at == std::string::npos ? -1 : std::atoi(counts.c_str() + at + word.size() + 1);
+}
+
+// A process that takes the service's monitor data still gets it from a
+// service started anew, once it has reconnected: it asks that service for it
+// again, as it asks for its notifications.
+TEST_F(BeaconEndToEnd, MonitorDataComesBackWithARestartedService) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  EngineProcess watcher({"all", "monitor"});
+  ASSERT_TRUE(watcher.Ready()) << watcher.Greeting();
+  auto trap = [&] {
+    return Trap({"snmptrap", "-v2c", "-c", "public", At(trapPort_), "1", "1.3.6.1.6.3.1.1.5.1"});
+  };
+  // The counts once the notification and its monitor entry are both in (or
+  // the bound has passed).
+  auto countsWhenIn = [&](int wanted) {
+    std::string counts;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      counts = watcher.Counts();
+      if ((CountIn(counts, "traps") >= wanted && CountIn(counts, "monitor") >= wanted) ||
+          std::chrono::steady_clock::now() > bound)
+        return counts;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  };
+  ASSERT_EQ(trap(), 0);
+  std::string counts = countsWhenIn(1);
+  ASSERT_EQ(CountIn(counts, "traps"), 1) << counts;
+  ASSERT_EQ(CountIn(counts, "monitor"), 1) << counts;
+
+  beacon_.Kill(SIGTERM);
+  ASSERT_TRUE(beacon_.Wait(10000));
+  kx::Process restarted;
+  ASSERT_TRUE(restarted.Start((kxtest::BinaryDir() / "beacon").string(), {"c"}));
+  // The engine tries again every few seconds; it tells the session when it is back.
+  const auto reconnectBound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (CountIn(counts, "back") < 1 && std::chrono::steady_clock::now() < reconnectBound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    counts = watcher.Counts();
+  }
+  ASSERT_EQ(CountIn(counts, "back"), 1) << counts;
+
+  ASSERT_EQ(trap(), 0);
+  counts = countsWhenIn(2);
+  EXPECT_EQ(CountIn(counts, "traps"), 2) << counts;
+  EXPECT_EQ(CountIn(counts, "monitor"), 2) << counts;
+  (void)watcher.Finish();
+  restarted.Kill(SIGTERM);
+  EXPECT_TRUE(restarted.Wait(10000));
 }
 
 TEST_F(BeaconEndToEnd, AKilledClientLeavesTheOthersServed) {

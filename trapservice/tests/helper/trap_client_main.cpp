@@ -1,6 +1,7 @@
 // An engine process for the service tests: registers one session for
 // notifications (everything, or one listening port), prints "ready", counts
-// what arrives until its standard input closes, then prints the counts.
+// what arrives until its standard input closes, then prints the counts (and
+// prints them also for each line it reads before that).
 #include <unistd.h>
 
 #include <atomic>
@@ -114,15 +115,21 @@ int main(int argc, char **argv) {
   }
   std::printf("ready\n");
   std::fflush(stdout);
+  // Each line read prints the counts so far; the end of the input prints
+  // them a last time.
+  auto printCounts = [monitor] {
+    std::printf("traps %d informs %d lost %d back %d", gTraps.load(), gInforms.load(), gLost.load(),
+                gBack.load());
+    if (monitor)
+      std::printf(" monitor %d community %d bare %d", gMonitored.load(), gWithCommunity.load(), gBare.load());
+    std::printf("\n");
+    std::fflush(stdout);
+  };
   char c;
   while (read(0, &c, 1) > 0) {
+    if (c == '\n') printCounts();
   }
-  std::printf("traps %d informs %d lost %d back %d", gTraps.load(), gInforms.load(), gLost.load(),
-              gBack.load());
-  if (monitor)
-    std::printf(" monitor %d community %d bare %d", gMonitored.load(), gWithCommunity.load(), gBare.load());
-  std::printf("\n");
-  std::fflush(stdout);
+  printCounts();
   if (hook != nullptr) destroy(hook);
   SnmpClose(gSession);
   SnmpCleanup();

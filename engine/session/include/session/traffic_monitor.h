@@ -210,6 +210,9 @@ class CMonitorList {
   [[nodiscard]] MonitorNotices RecordEngineMessage(const MonitoredMessage &message);
   // One entry loaded from the trap service's monitor data.
   void RecordTrapServiceEntry(const MonitorEntry &entry);
+  // Whether a hook that takes the trap service's monitor data watches the
+  // session: the service is to send that session's data.
+  [[nodiscard]] bool WantsTrapServiceData(uint16_t number);
 
   // Builds the entry of a message (time stamp included).
   [[nodiscard]] std::unique_ptr<MonitorEntry> BuildEntry(const MonitoredMessage &message);
