@@ -440,7 +440,10 @@ bool CParser::ParseComplianceModule(CMCModule &module) {
     Advance();
   }
   while (code_ != kTokAssign && code_ != kKwMODULE) {
-    if (code_ == kTokEof) return false;
+    if (code_ == kTokEof) {
+      Error(18, Line());
+      return false;
+    }
     CGroup item;
     item.line = Line();
     if (code_ == kKwGROUP || code_ == kKwOBJECT) {

@@ -193,6 +193,11 @@ TEST(Parser, SmallModules) {
        {"-Ob0x10", "-Dn"},
        1,
        {"\nAGGREGATE: v\nOID: 8.1\n", "\nAGGREGATE: w\nOID: 8.2\n"}},
+      {"a file that ends inside a MODULE clause of a compliance says so",
+       kHead + "c MODULE-COMPLIANCE\n STATUS current\n DESCRIPTION \"d\"\n MODULE\n MANDATORY-GROUPS { g }\n",
+       {},
+       0,
+       {"@(8) : Error 18 : Unexpected end of file", "\n1 error(s)", "\nCompilation failed."}},
       {"textual convention print",
        "A-MIB DEFINITIONS ::= BEGIN\nT ::= TEXTUAL-CONVENTION\n DISPLAY-HINT \"255a\"\n STATUS current\n"
        " DESCRIPTION \"d\"\n SYNTAX OCTET STRING (SIZE (0..255))\nU ::= T\nEND\n",
