@@ -260,7 +260,9 @@ bool CParser::ResolvePending() {
           syntax->SetLine(row->syntax ? row->syntax->Line() : -1);
           row->syntax = std::move(syntax);
         }
-        if (!rec.node->SetOidText(text, false)) continue;
+        // Below a placeholder (under 8) the OID is relative, as the placeholder's own.
+        const bool placeholder = !parent->oid.empty() && parent->oid[0] > 2;
+        if (!rec.node->SetOidText(text, placeholder)) continue;
       } else {
         bool waiting = false;
         for (const auto &other : pending_)

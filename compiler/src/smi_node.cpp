@@ -111,12 +111,23 @@ CSmiNode *CSmiNode::Final() {
   return n;
 }
 
+namespace {
+// The first two arcs of an OID must combine into one encodable value, as the
+// engine requires of every OID it sends: a root of 0, 1 or 2, and under the
+// roots 0 and 1 a second arc below 40.
+bool Encodable(const Oid &oid) {
+  if (oid.empty() || oid[0] > 2) return false;
+  if (oid.size() > 1 && (oid[0] < 2 ? oid[1] >= 40 : oid[1] >= 4294967215u)) return false;
+  return true;
+}
+}  // namespace
+
 bool CSmiNode::SetOidText(const std::string &text, bool relative) {
   Oid parsed;
   if (relative) {
     if (!TextToOid("1.1." + text, parsed)) return false;
     parsed.erase(parsed.begin(), parsed.begin() + 2);
-  } else if (!TextToOid(text, parsed)) {
+  } else if (!TextToOid(text, parsed) || !Encodable(parsed)) {
     return false;
   }
   oid = std::move(parsed);

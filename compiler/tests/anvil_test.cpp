@@ -635,7 +635,8 @@ std::vector<std::string> WriteImportChain(const kxtest::TempEnvironment &env, in
     std::string text = name + " DEFINITIONS ::= BEGIN\n";
     if (i + 1 < length)
       text += "IMPORTS n" + std::to_string(i + 1) + " FROM M" + std::to_string(i + 1) + ";\n";
-    text += "n" + std::to_string(i) + " OBJECT IDENTIFIER ::= { iso " + std::to_string(i + 1) + " }\nEND\n";
+    text += "n" + std::to_string(i) + " OBJECT IDENTIFIER ::= { joint-iso-ccitt " + std::to_string(i + 1) +
+            " }\nEND\n";
     fs::path file = env.Path("chain/m" + std::to_string(i) + ".mib");
     WriteFile(file, text);
     options.push_back("-M" + name + ":" + file.string());
