@@ -510,7 +510,14 @@ bool CParser::ParseDefVal(DefValTarget &target) {
     PushBack();
     std::string first = TokText();
     CNumber number;
-    if (ParseNumber(number)) {
+    bool parsed = ParseNumber(number);
+    // A number with a fraction or more dots (1.5, 1.3.6) is no integer
+    // default: it is refused rather than stored as the digits before its first dot.
+    if (parsed && code_ == kTokNumber && TokText().find('.') != std::string::npos) {
+      first = (number.negative ? "-" : "") + TokText();
+      parsed = false;
+    }
+    if (parsed) {
       if (!CheckNumber(number, INT64_MIN, UINT64_MAX)) return false;
       // The full value is kept: defaults of 2^31 and above keep their value.
       if (number.negative) {

@@ -218,6 +218,15 @@ TEST(Parser, SmallModules) {
        {"-Ob0x10", "-Dn"},
        1,
        {"\nAGGREGATE: u\nOID: 8.9\n", "\nAGGREGATE: w\nOID: 8.9.4\n"}},
+      {"a default with a fraction is refused, not cut at its dot",
+       kHead + "x OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\nDEFVAL { 1.5 }\n::= { t 1 }\n"
+               "y OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\nDEFVAL { -2.25 }\n::= { t 2 "
+               "}\nEND\n",
+       {},
+       0,
+       {"@(4) : Error 47 : Bad value for DEFVAL: \"1.5\"",
+        "@(7) : Error 47 : Bad value for DEFVAL: \"-2.25\"", "\n2 error(s)"},
+       {"DefVal"}},
       {"textual convention print",
        "A-MIB DEFINITIONS ::= BEGIN\nT ::= TEXTUAL-CONVENTION\n DISPLAY-HINT \"255a\"\n STATUS current\n"
        " DESCRIPTION \"d\"\n SYNTAX OCTET STRING (SIZE (0..255))\nU ::= T\nEND\n",
