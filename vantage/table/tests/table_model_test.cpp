@@ -390,38 +390,41 @@ TEST_F(TableModelTest, WalkSteps) {
     EXPECT_TRUE(bindings.empty());
   }
 
-  // The next answer is held against what the last one asked for.
-  Oid root(t);
-  TTableWalk walk;
-  ASSERT_TRUE(walk.Start(root.oid, {}));
-  TTableCells cells;
-  auto answer = [&](const std::string &oid) {
-    Oid o(oid);
-    std::vector<TWalkBinding> bindings{{o.Take(), IntValue(7)}};
-    return walk.Process(bindings, 0, 0, cells).step;
+  // Plain walks of a table, one answer of one binding at a time.
+  struct Answered {
+    std::string table;
+    std::vector<std::pair<std::string, TWalkStep>> answers;
+    size_t stored;
   };
-  EXPECT_EQ(answer(t + ".1.1.1"), TWalkStep::Continue);
-  EXPECT_EQ(answer(t + ".1.1.2"), TWalkStep::Continue);
-  EXPECT_EQ(answer(t + ".1.1.2"), TWalkStep::Stalled);
-  EXPECT_EQ(cells.size(), 2u);
-
-  // A table whose last sub-identifier is the largest there is: the first
-  // OID after it is one higher a level up, not a wrap to 0 that would end
-  // the walk at its first row.
-  const std::string top = "1.3.6.1.4.1.32473.4294967295";
-  Oid topRoot(top);
-  TTableWalk topWalk;
-  ASSERT_TRUE(topWalk.Start(topRoot.oid, {}));
-  TTableCells topCells;
-  auto topAnswer = [&](const std::string &oid) {
-    Oid o(oid);
-    std::vector<TWalkBinding> bindings{{o.Take(), IntValue(7)}};
-    return topWalk.Process(bindings, 0, 0, topCells).step;
+  const Answered walks[] = {
+      // The next answer is held against what the last one asked for.
+      {t,
+       {{t + ".1.1.1", TWalkStep::Continue},
+        {t + ".1.1.2", TWalkStep::Continue},
+        {t + ".1.1.2", TWalkStep::Stalled}},
+       2},
+      // A table whose last sub-identifier is the largest there is: the first
+      // OID after it is one higher a level up, not a wrap to 0 that would end
+      // the walk at its first row.
+      {"1.3.6.1.4.1.32473.4294967295",
+       {{"1.3.6.1.4.1.32473.4294967295.1.1.1", TWalkStep::Continue},
+        {"1.3.6.1.4.1.32473.4294967295.1.2.1", TWalkStep::Continue},
+        {"1.3.6.1.4.1.32474.1.0", TWalkStep::Finished}},
+       2},
   };
-  EXPECT_EQ(topAnswer(top + ".1.1.1"), TWalkStep::Continue);
-  EXPECT_EQ(topAnswer(top + ".1.2.1"), TWalkStep::Continue);
-  EXPECT_EQ(topAnswer("1.3.6.1.4.1.32474.1.0"), TWalkStep::Finished);
-  EXPECT_EQ(topCells.size(), 2u);
+  for (const Answered &w : walks) {
+    SCOPED_TRACE(w.table);
+    Oid root(w.table);
+    TTableWalk walk;
+    ASSERT_TRUE(walk.Start(root.oid, {}));
+    TTableCells cells;
+    for (const auto &[oid, step] : w.answers) {
+      Oid o(oid);
+      std::vector<TWalkBinding> bindings{{o.Take(), IntValue(7)}};
+      EXPECT_EQ(walk.Process(bindings, 0, 0, cells).step, step) << oid;
+    }
+    EXPECT_EQ(cells.size(), w.stored);
+  }
 }
 
 TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {

@@ -87,9 +87,9 @@ class ConsoleWindow : public ::testing::Test {
     (void)stored.EraseSection("Layouts\\Dinvale");
     Open();
   }
-  void Open() {
+  void Open(TNotificationConsoleHost host = {}) {
     TDinvaleSettings settings;
-    console_ = std::make_unique<TNotificationConsole>(settings, TNotificationConsoleHost{}, false);
+    console_ = std::make_unique<TNotificationConsole>(settings, std::move(host), false);
     console_->ask = [this](const TNotifyQuestion &q) {
       questions_.push_back(q.title);
       return answer_;
@@ -98,6 +98,18 @@ class ConsoleWindow : public ::testing::Test {
     console_->showInformation = [this](const std::string &text) { infos_.push_back(text); };
     console_->resize(800, 400);
     console_->show();
+  }
+  // A console whose live list keeps at most limit notifications.
+  void OpenWithLimit(int limit) {
+    TNotificationConsoleHost host;
+    host.maxNotifications = [limit] { return limit; };
+    Open(std::move(host));
+  }
+  // Notifications first.. from one source port, each arrival dropping the
+  // oldest tenth at the limit, then the refresh tick.
+  void ReceiveAtTheLimit(int first, int count) {
+    for (int i = first; i < first + count; ++i) console_->Core().AppendReceived(Trap(i, 2000));
+    console_->UpdateTimerTick();
   }
   void Receive(int count, int first = 0) {
     for (int i = first; i < first + count; ++i) {
@@ -154,16 +166,8 @@ TEST_F(ConsoleWindow, TailFollowingKeepsTheNewestRowSelected) {
 // At the limit the oldest tenth goes: the selected notification stays
 // selected at its new row, with its details; a dropped one leaves neither.
 TEST_F(ConsoleWindow, DroppingTheOldestKeepsTheSelectedNotification) {
-  TDinvaleSettings settings;
-  TNotificationConsoleHost host;
-  host.maxNotifications = [] { return 10; };
-  console_ = std::make_unique<TNotificationConsole>(settings, std::move(host), false);
-  console_->resize(800, 400);
-  console_->show();
-  auto receive = [this](int first, int count) {
-    for (int i = first; i < first + count; ++i) console_->Core().AppendReceived(Trap(i, 2000));
-    console_->UpdateTimerTick();
-  };
+  OpenWithLimit(10);
+  auto receive = [this](int first, int count) { ReceiveAtTheLimit(first, count); };
   receive(0, 10);
   TKxListView *list = console_->List();
   ASSERT_EQ(list->Model().RowCount(), 10);
@@ -189,17 +193,8 @@ TEST_F(ConsoleWindow, DroppingTheOldestKeepsTheSelectedNotification) {
 // notification stays selected, whether the hits' count changed or new hits
 // made it up again.
 TEST_F(ConsoleWindow, DroppingTheOldestDuringASearchKeepsTheChosenHit) {
-  TDinvaleSettings settings;
-  TNotificationConsoleHost host;
-  host.maxNotifications = [] { return 10; };
-  console_ = std::make_unique<TNotificationConsole>(settings, std::move(host), false);
-  console_->ask = [this](const TNotifyQuestion &) { return answer_; };
-  console_->resize(800, 400);
-  console_->show();
-  auto receive = [this](int first, int count) {
-    for (int i = first; i < first + count; ++i) console_->Core().AppendReceived(Trap(i, 2000));
-    console_->UpdateTimerTick();
-  };
+  OpenWithLimit(10);
+  auto receive = [this](int first, int count) { ReceiveAtTheLimit(first, count); };
   receive(0, 10);
   TKxListView *list = console_->List();
   auto selected = [&] {
