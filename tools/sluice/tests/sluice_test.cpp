@@ -98,7 +98,7 @@ TEST(SluiceOutput, AReportThatCannotBeWrittenFails) {
 // name finds twice.
 TEST(SluiceTreeInfo, EachNodeOfASharedNameReportsItself) {
   kxtest::TempEnvironment env;
-  const std::pair<const char *, const char *> modules[] = {{"DUP-A-MIB", "97"}, {"DUP-B-MIB", "98"}};
+  const std::pair<const char *, const char *> modules[] = {{"DUP-A-MIB", "37"}, {"DUP-B-MIB", "38"}};
   for (const auto &[name, arc] : modules) {
     fs::create_directories(env.Path("src"));
     std::ofstream(env.Path("src") / (std::string(name) + ".mib"))
