@@ -59,6 +59,17 @@ QString MetricLabel(double v, double range) {
   return v < 0 ? QLatin1Char('-') + text : text;
 }
 
+// A pixel offset computed from a chart value. A sample far outside the
+// ranges (a value the window has not yet widened the Y range to) lies far
+// off the frame: it is held at a bound well beyond any frame, so the line
+// still leaves the frame the way the sample lies and the conversion to int
+// stays defined.
+int PixelOffset(double offset) {
+  constexpr double kBound = 1 << 24;
+  if (std::isnan(offset)) return 0;
+  return static_cast<int>(std::clamp(offset, -kBound, kBound));
+}
+
 Qt::PenStyle PenStyle(TKXDynChartLineStyle style) {
   switch (style) {
     case lsDash:
@@ -292,14 +303,14 @@ std::vector<TKxDynChart3::PathStep> TKxDynChart3::SeriesPath(const TKXDynChartDa
       wrapped = true;
       if (i > 0) {
         const double value = ChartInterpolate(ds.samples[i - 1], p, m_fRangeXMax);
-        const int py = f.bottom - static_cast<int>(std::trunc((value - m_fRangeYMin) * sy));
+        const int py = f.bottom - PixelOffset(std::trunc((value - m_fRangeYMin) * sy));
         path.push_back({true, QPoint(f.right - 1, py), -1});
         path.push_back({false, QPoint(f.left, py), -1});
       }
     }
     const double t = WrapTime(p.fX);
-    const int px = static_cast<int>(std::trunc((t - m_fRangeXMin) * sx)) + f.left + 1;
-    const int py = f.bottom - static_cast<int>(std::nearbyint((p.fY - m_fRangeYMin) * sy));
+    const int px = PixelOffset(std::trunc((t - m_fRangeXMin) * sx)) + f.left + 1;
+    const int py = f.bottom - PixelOffset(std::nearbyint((p.fY - m_fRangeYMin) * sy));
     path.push_back({i > 0, QPoint(px, py), static_cast<int>(i) - 1});
   }
   return path;
@@ -447,7 +458,7 @@ void TKxDynChart3::DrawLocator(QPainter &painter) {
   double t = m_fCurrentTime;
   if (length > 0 && t > m_fRangeXMax) t -= std::ceil((t - m_fRangeXMax) / length) * length;
   const double sx = (f.Width() - 1) / length;
-  int px = static_cast<int>(std::trunc((t - m_fRangeXMin) * sx)) + f.left + 1;
+  int px = PixelOffset(std::trunc((t - m_fRangeXMin) * sx)) + f.left + 1;
   if (!(f.left + 1 < px && px < f.right - 1)) px = f.left + 1;
   painter.setPen(ColorFromRef(m_clrLocator));
   painter.drawLine(px, f.top + 1, px, f.bottom - 1);

@@ -240,4 +240,41 @@ TEST(StripChartTest, SeriesAreDrawnWrappedWithALocator) {
   EXPECT_EQ(image.pixelColor(locator, f.top + 5), QColor(0, 0xFF, 0));
 }
 
+// A sample far beyond the Y range (the window widens the range only after
+// the sample is in) is drawn as a line leaving the frame toward it: down for
+// a value far below, up for one far above.
+TEST(StripChartTest, SampleFarOutsideTheRangeLeavesTheFrameTowardIt) {
+  struct Case {
+    double far;
+    bool below;
+  };
+  for (const Case c : {Case{-1e12, true}, Case{1e12, false}, Case{-1e300, true}}) {
+    TKxDynChart3 chart;
+    chart.resize(400, 200);
+    chart.SetBkgndColor(0xFFFFFF);
+    chart.SetRangeX(0, 100);
+    chart.SetRangeY(0, 100);
+    ASSERT_TRUE(chart.AddDataDesc(1, QStringLiteral("a"), 1, 0x0000FF, lsSolid, true));
+    const double mid = 50;
+    ASSERT_TRUE(chart.AddData(&mid, 1, 0));
+    ASSERT_TRUE(chart.AddData(&c.far, 1, 10));
+    const QImage image = chart.RenderImage();
+    chart.Layout();
+    const TRect f = chart.Frame();
+    const int row = f.bottom - static_cast<int>(std::lround(50 * (f.Height() - 1) / 100.0));
+    int above = 0, below = 0;
+    for (int x = f.left + 1; x <= f.left + 3; ++x)
+      for (int y = f.top + 2; y < f.bottom - 1; ++y) {
+        if (image.pixelColor(x, y) != QColor(0xFF, 0, 0)) continue;
+        if (y < row - 2) ++above;
+        if (y > row + 2) ++below;
+      }
+    EXPECT_EQ(below > 0, c.below) << c.far;
+    EXPECT_EQ(above > 0, !c.below) << c.far;
+    int id = 0, offset = 0;
+    double x = 0, y = 0;
+    EXPECT_TRUE(chart.GetNearestDataDesc(f.left + 1, row, id, offset, x, y)) << c.far;
+  }
+}
+
 }  // namespace
