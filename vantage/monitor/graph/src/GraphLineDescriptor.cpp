@@ -169,7 +169,10 @@ bool TGraphLineDescriptor::CalculateValues(double &doubleOutputValue, int64_t &n
       return true;
     }
     // Milliseconds between the polls behind this sample and the last one.
-    const int64_t d = std::llabs(static_cast<int64_t>(t) - static_cast<int64_t>(dwLastCalculateValueTime));
+    // The poll times are a 32-bit tick count: the difference is taken
+    // modulo 2^32, so a span across its wrap (every 49.7 days of uptime) is
+    // the short one and not the whole count back.
+    const int64_t d = static_cast<uint32_t>(t - dwLastCalculateValueTime);
     if (nNormalize == GPS_NORM_NONE && n > 0) {
       sample = v;
     } else if ((nNormalize == GPS_NORM_DELTA || nNormalize == GPS_NORM_DELTA_DIV_INTERVAL) && twoValues) {

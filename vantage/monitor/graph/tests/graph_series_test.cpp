@@ -289,6 +289,33 @@ TEST_F(GraphSeriesTest, NoPollGivesZeroAndLeavesStatistics) {
   EXPECT_EQ(series.doubleMax, 5);
 }
 
+// The poll times are a 32-bit millisecond tick count, which wraps after
+// 49.7 days of the system's uptime: the time between two polls across the
+// wrap is the short span, not the whole count back.
+TEST_F(GraphSeriesTest, RatesAcrossTheTickCountWrap) {
+  const uint64_t k32 = uint64_t{1} << 32;
+  struct Case {
+    TNormalizes normalize;
+    uint32_t intervalMs;
+    double sample;
+  };
+  for (const Case c : {Case{GPS_NORM_DELTA_DIV_SECOND, 0, 100}, Case{GPS_NORM_DELTA, 2000, 200},
+                       Case{GPS_NORM_DELTA, 1000, 100}}) {
+    SCOPED_TRACE(c.normalize);
+    TGraphLineDescriptor series;
+    series.nNormalize = c.normalize;
+    const std::pair<uint64_t, uint64_t> polls[] = {{k32 - 3000, 0}, {k32 - 1000, 100}, {k32 + 1000, 300}};
+    double out = -1;
+    for (const auto &[ms, value] : polls) {
+      Poll(series, SNMP_SYNTAX_CNTR32, value, ms);
+      int64_t actual = 0;
+      uint32_t syntax = 0;
+      ASSERT_TRUE(series.CalculateValues(out, actual, syntax, c.intervalMs));
+    }
+    EXPECT_DOUBLE_EQ(out, c.sample);
+  }
+}
+
 TEST_F(GraphSeriesTest, RateWithSamePollTimeIsThePlainDifference) {
   TGraphLineDescriptor series;
   series.nNormalize = GPS_NORM_DELTA_DIV_SECOND;
