@@ -3,6 +3,8 @@
 // interval limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "graph/GraphFifo.h"
 #include "graph/GraphRange.h"
 
@@ -33,6 +35,20 @@ TEST(GraphRangeTest, RoundedOutward) {
     const TGraphYRange range = GraphYRange(r.m, r.M, r.zero, r.minus10);
     EXPECT_NEAR(range.lo, r.lo, 1e-9);
     EXPECT_NEAR(range.hi, r.hi, 1e-9);
+  }
+}
+
+// A steady value too large for a step of a unit still gets a range around
+// it, narrow for its size: an empty one is refused by the chart, which then
+// keeps an axis the line is not on.
+TEST(GraphRangeTest, SteadyLargeValueGetsARangeAroundIt) {
+  for (const double v : {2e15, 1e16, 1.8446744073709552e19, -1e16, 1.8e25}) {
+    SCOPED_TRACE(v);
+    const TGraphYRange range = GraphYRange(v, v, false, false);
+    EXPECT_LT(range.lo, range.hi);
+    EXPECT_LE(range.lo, v);
+    EXPECT_GE(range.hi, v);
+    EXPECT_LE(range.hi - range.lo, std::fabs(v) * 1e-6);
   }
 }
 
