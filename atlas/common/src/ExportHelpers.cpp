@@ -194,6 +194,10 @@ int CountModuleTypeAssignments(const std::string &module) {
   return CountEntries(VltEnumTypeAssignments, module);
 }
 
+std::string TrapNumberText(LONG number) {
+  return std::to_string(static_cast<uint32_t>(number));
+}
+
 void FormatRange(LONG low, LONG high, std::string &text, bool unsignedBounds) {
   char buffer[64];
   if (unsignedBounds) {

@@ -764,7 +764,7 @@ void CHtmlMibProp::AddObjectType(hVltNode node, std::string &rows) {
 void CHtmlMibProp::AddTrapType(hVltNode node, std::string &rows) {
   std::string text;
   LONG value = 0;
-  if (NodeInt(node, 26, value)) Row(rows, 0, "Number:", std::to_string(value));
+  if (NodeInt(node, 26, value)) Row(rows, 0, "Number:", atlas::TrapNumberText(value));
   if (NodeString(node, 25, text)) Row(rows, 0, "Enterprise:", NodeLink(text, kBlue), &kCourierNavy);
   if (ListText(node, nullptr, 47, kFormVariables, text)) Row(rows, 0, "Variables:", text, &kArialGreen);
   AddReferenceAndDescription(node, rows);

@@ -654,7 +654,8 @@ void CSmidb2Pdf::EnterpriseClause(hVltNode node, std::string &text) {
 
 void CSmidb2Pdf::TrapNumberLine(hVltNode node, std::string &text) {
   LONG number = 0;
-  if (VltGetNodeInt(node, 26, &number)) text += Units(2) + "::= " + Colorize(std::to_string(number), number_) + " \n";
+  if (VltGetNodeInt(node, 26, &number))
+    text += Units(2) + "::= " + Colorize(atlas::TrapNumberText(number), number_) + " \n";
 }
 
 std::string CSmidb2Pdf::ComplianceModule(hVltNode node) {

@@ -79,6 +79,10 @@ int CountModuleTypeAssignments(const std::string &module);
 // "%d" when LOW equals HIGH, else "%d..%d". UNSIGNEDBOUNDS writes the bounds
 // as unsigned 32-bit numbers (sizes and the unsigned base types).
 void FormatRange(LONG low, LONG high, std::string &text, bool unsignedBounds = false);
+// A TRAP-TYPE's number as the module writes it: the database keeps the
+// unsigned 32-bit value in a signed item, so 2147483648 and above read as
+// negative numbers.
+std::string TrapNumberText(LONG number);
 // Up to five leading decimal digits of TEXT (an empty text reads 0) within
 // [minimum, maximum]; false and VALUE unchanged otherwise.
 bool ParseBoundedNumber(int &value, std::string_view text, int minimum, int maximum);

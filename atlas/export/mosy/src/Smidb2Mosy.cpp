@@ -156,7 +156,7 @@ void CSmidb2Mosy::WriteTraps(std::string &text) {
     std::string enterprise, numberText, variables;
     LONG number = 0;
     if (GetNodeAttrString(node, 25, enterprise) && node && VltGetNodeInt(node, 26, &number))
-      numberText = Number(number);
+      numberText = atlas::TrapNumberText(number);
     if (notificationForm) {
       text += FormatLine(name, numberText.empty() ? "" : enterprise + ".0." + numberText, "", "", "");
       text += FormatLine("%n0 " + name, "notification", "", "", "");

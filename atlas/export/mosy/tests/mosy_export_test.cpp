@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 using exporttest::Capture;
 using exporttest::CompiledModules;
 
-::testing::Environment *const kModules =
-    ::testing::AddGlobalTestEnvironment(new CompiledModules({"atlas/export/smi/tests/data"}));
+::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(
+    new CompiledModules({"atlas/export/smi/tests/data", "atlas/export/smi/tests/traps"}));
 
 std::string ReadFile(const fs::path &path) {
   std::ifstream file(path, std::ios::binary);
@@ -114,27 +114,34 @@ TEST_F(MosyExportTest, TrapFormsAndSpellings) {
       {0, "KX-EXPORT-V1-MIB",
        "%trap" + Blanks(17) + "kxV1Trap" + Blanks(14) + "3" + Blanks(21) + "kxV1" + Blanks(18) +
            "{ kxV1Count, kxV1Address } \r\n"},
-      {0, "STANDARD-MIB", "%trap" + Blanks(17) + "coldStart" + Blanks(13) + "0" + Blanks(21) + "snmp" +
-                               Blanks(18) + "\r\n"},
+      {0, "STANDARD-MIB",
+       "%trap" + Blanks(17) + "coldStart" + Blanks(13) + "0" + Blanks(21) + "snmp" + Blanks(18) + "\r\n"},
       {std::nullopt, "STANDARD-MIB", "coldStart" + Blanks(13) + "snmp.0.0" + Blanks(58) + "\r\n"},
+      // Trap numbers are unsigned: above the signed range as the module gives them.
+      {std::nullopt, "KX-EXPORT-TRAPNUM-MIB",
+       "kxTrapAbove" + Blanks(11) + "kxTrapNum.0.2147483648" + Blanks(44) + "\r\n"},
+      {0, "KX-EXPORT-TRAPNUM-MIB",
+       "%trap" + Blanks(17) + "kxTrapTop" + Blanks(13) + "4294967295" + Blanks(12) + "kxTrapNum" +
+           Blanks(13) + "\r\n"},
       {std::nullopt, "KX-EXPORT-TEST-MIB",
        "kxTable" + Blanks(15) + "kxObjects.1" + Blanks(11) + "Aggregate" + Blanks(13) + "not-accessible" +
            Blanks(8) + "current\r\n"},
       {std::nullopt, "KX-EXPORT-TEST-MIB",
        "kxEntry" + Blanks(15) + "kxTable.1" + Blanks(13) + "Aggregate" + Blanks(13) + "not-accessible" +
            Blanks(8) + "current\r\n"},
-      {std::nullopt, "KX-EXPORT-TEST-MIB", "%ei" + Blanks(19) + "kxEntry" + Blanks(15) + "\"kxIndex *kxName\"" +
-                                               Blanks(88 - 61) + "\r\n"},
+      {std::nullopt, "KX-EXPORT-TEST-MIB",
+       "%ei" + Blanks(19) + "kxEntry" + Blanks(15) + "\"kxIndex *kxName\"" + Blanks(88 - 61) + "\r\n"},
       {std::nullopt, "KX-EXPORT-TEST-MIB",
        "kxAugOctets" + Blanks(11) + "kxAugEntry.1" + Blanks(10) + "OctetString" + Blanks(11) + "read-only" +
            Blanks(13) + "current\r\n"},
       {std::nullopt, "KX-EXPORT-TEST-MIB",
        "%er" + Blanks(19) + "kxAugSize" + Blanks(13) + "0" + Blanks(21) + "4294967295" + Blanks(12) + "\r\n"},
       {std::nullopt, "SNMPv2-MIB",
-       "sysObjectID" + Blanks(11) + "system.2" + Blanks(14) + "ObjectID" + Blanks(14) + "read-only" + Blanks(13) +
-           "current\r\n"},
+       "sysObjectID" + Blanks(11) + "system.2" + Blanks(14) + "ObjectID" + Blanks(14) + "read-only" +
+           Blanks(13) + "current\r\n"},
       // A long name is followed by two blanks in the definition lines too.
-      {std::nullopt, "KX-EXPORT-TEST-MIB", "kxObjectGroupWithAVeryLongNameToMakeTheListBreak  kxGroups.1\r\n"},
+      {std::nullopt, "KX-EXPORT-TEST-MIB",
+       "kxObjectGroupWithAVeryLongNameToMakeTheListBreak  kxGroups.1\r\n"},
   };
   for (const Case &c : cases) {
     trapSetting_ = c.setting;

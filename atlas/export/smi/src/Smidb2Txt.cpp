@@ -865,7 +865,7 @@ void CSmidb2Txt::EnterpriseClause(hVltNode node, std::string &text) {
 
 void CSmidb2Txt::TrapNumberLine(hVltNode node, std::string &text) {
   LONG number = 0;
-  if (VltGetNodeInt(node, 26, &number)) Append(text, {"\t\t::= ", std::to_string(number), " \r\n"});
+  if (VltGetNodeInt(node, 26, &number)) Append(text, {"\t\t::= ", atlas::TrapNumberText(number), " \r\n"});
 }
 
 std::string CSmidb2Txt::ComplianceModule(hVltNode node) {

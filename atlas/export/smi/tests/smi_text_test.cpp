@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 using exporttest::Capture;
 using exporttest::CompiledModules;
 
-::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(
-    new CompiledModules({"atlas/export/smi/tests/data", "atlas/export/smi/tests/oid"}));
+::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new CompiledModules(
+    {"atlas/export/smi/tests/data", "atlas/export/smi/tests/oid", "atlas/export/smi/tests/traps"}));
 
 std::string SortedLines(const std::string &text) {
   std::vector<std::string> lines;
@@ -265,6 +265,27 @@ TEST_F(SmiTextTest, SmiV1FixtureWithTrap) {
   for (const char *fragment : fragments) EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
   const std::string path = Save("fixture", "KX-EXPORT-V1-MIB", text);
   EXPECT_EQ(Smi("smilint -l 2", path), "");
+}
+
+// Trap numbers are unsigned 32-bit values: those above the signed range are
+// written as the module gives them, and anvil reads the export back to the
+// same traps as the source.
+TEST_F(SmiTextTest, TrapNumbersAboveTheSignedRangeAreWrittenAsGiven) {
+  const std::string text = Export("KX-EXPORT-TRAPNUM-MIB");
+  for (const char *number : {"2147483647", "2147483648", "4294967295"})
+    EXPECT_NE(text.find(std::string("\t\t::= ") + number + " \r\n"), std::string::npos) << number << "\n"
+                                                                                        << text;
+  EXPECT_EQ(text.find("::= -"), std::string::npos) << text;
+  auto traps = [](const std::string &path) {
+    kxtest::ProgramOutput run =
+        kxtest::RunProgram({(kxtest::BinaryDir() / "anvil").string(), path, "-Rr", "-Rf", "-Dr", "-Pe"});
+    EXPECT_NE(run.text.find("Compiled OK."), std::string::npos) << run.text;
+    return run.text.substr(std::min(run.text.find("TRAP_TYPE:"), run.text.size()));
+  };
+  const std::string source =
+      traps(kxtest::SourcePath("atlas/export/smi/tests/traps/KX-EXPORT-TRAPNUM-MIB.mib").string());
+  EXPECT_NE(source.find("kxTrapTop"), std::string::npos) << source;
+  EXPECT_EQ(traps(Save("traps", "KX-EXPORT-TRAPNUM-MIB.mib", text)), source);
 }
 
 // RFC1213-MIB has neither traps, conventions nor a MODULE-IDENTITY: it is

@@ -100,7 +100,8 @@ bool ExpandMacro(hVltNode node, std::string_view macro, std::string &text) {
   if (macro == "$INTVALUE")
     return Simple(text, macro, [&] {
       LONG number = 0;
-      return VltGetNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number) ? std::to_string(number) : std::string();
+      return VltGetNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number) ? atlas::TrapNumberText(number)
+                                                                : std::string();
     });
   if (macro == "$ORGANIZATION") return TextMacro(text, macro, node, VLT_ITEM_ORGANIZATION);
   if (macro == "$CONTACT") return TextMacro(text, macro, node, VLT_ITEM_CONTACT_INFO);

@@ -314,7 +314,7 @@ void PropertyRows(int kind, hVltNode node, int code, std::string &out) {
       if (Item(node, 25, text)) MonoRow(out, "Enterprise:", text);
       break;
     case 26:
-      if (Number(node, 26, value)) PlainRow(out, "Number:", std::to_string(value));
+      if (Number(node, 26, value)) PlainRow(out, "Number:", atlas::TrapNumberText(value));
       break;
     case 28:
       ModuleClauseRows(node, out, false);
