@@ -435,12 +435,16 @@ void TTableCommit::ApplyAnswer(const std::vector<std::pair<smiOID, smiVALUE>> &a
     TSnmpTableEntryDescriptor *r = nullptr;
     if (errorIndex >= 1 && errorIndex <= static_cast<int32_t>(answered.size()))
       r = find(answered[errorIndex - 1].first);
-    // An error index outside the answer: the request's first record.
-    if (!r && pending_ >= 0) {
-      for (int k = pending_; k >= std::max(start_, 0); --k)
-        if (list_[k]->m_bCommitStarted && !list_[k]->m_bCommitSuccess && list_[k]->m_nCommitError == 0)
-          r = list_[k];
-    }
+    // An error index outside the answer: the first record of the request
+    // answered. Records of earlier requests are not candidates: a new row
+    // refused as a whole leaves its other cells unmarked, and the error
+    // would land on one of them.
+    if (!r)
+      for (TSnmpTableEntryDescriptor *s : sent_)
+        if (!s->m_bCommitSuccess && s->m_nCommitError == 0) {
+          r = s;
+          break;
+        }
     if (r) {
       r->m_dwErrorStatus = static_cast<DWORD>(errorStatus);
       r->m_nCommitError = errorStatus;

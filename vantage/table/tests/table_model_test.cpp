@@ -662,6 +662,35 @@ TEST_F(TableModelTest, CommitRequestsAndSummary) {
   }
 }
 
+// An error answer whose index names no binding (tooBig, a genErr of some
+// agents) is charged to the request it answers: not to a cell of an
+// earlier request that was refused as a whole.
+TEST_F(TableModelTest, AnErrorWithoutIndexMarksACellOfTheRequestItAnswers) {
+  TTableLayout layout = Layout("kxTblTable");
+  TTableCells cells;
+  ASSERT_TRUE(AddTableRowCells(layout, "2", 1, false, cells));
+  Add(cells, "1.3.6.1.4.1.32473.97.1.1.4.1", IntValue(1));
+  TSnmpTableEntryDescriptor *lone = cells[cells.size() - 1];
+  ASSERT_TRUE(MarkCellModified(*lone));
+  TTableCommit commit;
+  ASSERT_TRUE(commit.Prepare(cells));
+  // The new row: the agent refuses its second binding.
+  std::vector<TSnmpTableEntryDescriptor *> row = commit.NextRequest();
+  ASSERT_GE(row.size(), 2u);
+  std::vector<std::pair<smiOID, smiVALUE>> answered;
+  for (auto *record : row) answered.push_back({record->m_Oid, record->m_EditValue});
+  commit.ApplyAnswer(answered, 12, 2);
+  EXPECT_EQ(row[1]->m_nCommitError, 12);
+  // The lone cell: tooBig, error index 0.
+  ASSERT_EQ(commit.NextRequest(), (std::vector<TSnmpTableEntryDescriptor *>{lone}));
+  commit.ApplyAnswer({{lone->m_Oid, lone->m_EditValue}}, 1, 0);
+  EXPECT_TRUE(commit.NextRequest().empty());
+  EXPECT_EQ(commit.FailedCount(), 2);
+  EXPECT_EQ(lone->m_nCommitError, 1);
+  EXPECT_EQ(row[0]->m_nCommitError, 0);
+  EXPECT_EQ(row[1]->m_nCommitError, 12);
+}
+
 }  // namespace
 
 namespace {
