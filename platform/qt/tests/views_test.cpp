@@ -239,6 +239,50 @@ TEST(OwnerDataListTest, KeptSelectionFollowsTheItemsOverResets) {
   EXPECT_TRUE(view.SelectedRows().empty());
 }
 
+// A search hides the current item; its row goes to the first selected hit.
+// A click there that only narrows the selection leaves that row current
+// (no change of the current row is signalled): the list shown whole again
+// has the clicked item current, not the one hidden before, so that Shift
+// extends the selection from where the user clicked.
+TEST(OwnerDataListTest, KeptSelectionTakesTheCurrentRowTheUserClicked) {
+  std::vector<QString> shown = {"a", "b", "c", "d", "e"};
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 100}});
+  model.SetTextCallback([&shown](int row, int) { return shown[static_cast<size_t>(row)]; });
+  model.SetRowCount(static_cast<int>(shown.size()));
+  OwnerDataListView view;
+  view.SetListModel(&model);
+  view.resize(200, 300);
+  view.show();
+  KeptSelection<QString> kept(
+      view, [&shown](int row) -> std::optional<QString> { return shown[static_cast<size_t>(row)]; });
+  auto show = [&](std::vector<QString> rows) {
+    shown = std::move(rows);
+    model.SetRowCount(static_cast<int>(shown.size()));
+  };
+  auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers,
+                      view.visualRect(model.index(row, 0)).center());
+  };
+  click(1, Qt::NoModifier);
+  click(2, Qt::ControlModifier);
+  click(4, Qt::ControlModifier);
+  ASSERT_EQ(view.currentIndex().row(), 4);
+
+  show({"a", "b", "c"});
+  ASSERT_TRUE(kept.Restore(false));
+  ASSERT_EQ(view.currentIndex().row(), 1) << "the current item hidden: the first selected row";
+  click(1, Qt::NoModifier);
+  ASSERT_EQ(view.SelectedRows(), std::vector<int>{1});
+
+  show({"a", "b", "c", "d", "e"});
+  ASSERT_TRUE(kept.Restore(true));
+  EXPECT_EQ(view.SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(view.currentIndex().row(), 1);
+  click(3, Qt::ShiftModifier);
+  EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1, 2, 3}));
+}
+
 TEST(TreeModelTest, HandlesNavigationAndDataWords) {
   TreeModel model;
   TreeItem root = model.AppendItem(kTreeRoot, {"MIB Tree", 0xFFFFFFFF, 18, 19});

@@ -204,8 +204,14 @@ class KeptSelection {
   KeptSelection(OwnerDataListView &list, KeyOfRow keyOfRow)
       : list_(list), keyOfRow_(std::move(keyOfRow)), context_(std::make_unique<QObject>()) {
     QItemSelectionModel *selection = list.selectionModel();
+    // A click that narrows the selection to a row already current (one that
+    // Restore made current) signals no change of the current row: the
+    // current item is taken with the selection too.
     QObject::connect(selection, &QItemSelectionModel::selectionChanged, context_.get(), [this] {
-      if (!restoring_) keys_.selected = ChosenKeys<Key>::Take(list_, keyOfRow_).selected;
+      if (restoring_) return;
+      ChosenKeys<Key> taken = ChosenKeys<Key>::Take(list_, keyOfRow_);
+      keys_.selected = std::move(taken.selected);
+      if (list_.currentIndex().isValid()) keys_.current = std::move(taken.current);
     });
     QObject::connect(selection, &QItemSelectionModel::currentChanged, context_.get(),
                      [this](const QModelIndex &at) {
