@@ -13,7 +13,9 @@
 // only when no row as wide stays). Release build, shared machine: one
 // append 0.2-0.5 us at every size (before: 0.2 us, 2.5 us and 333 us at
 // 10, 1,000 and 100,000 with the view at the end); one delete 0.3 us
-// (before: 0.36 us, 18.5 us, 1.8 ms).
+// (before: 0.36 us, 18.5 us, 1.8 ms). The Up key on the top row of 10, 1,000
+// or 100,000 rows: 0.1 us at every size (before: 0.1 us, 0.6 us, 85 us, the
+// item above the top looked for down to the last row first).
 //
 //   bench_tree_ctrl [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -188,8 +190,36 @@ void BM_DeleteFirstOfEqualRows(benchmark::State &state) {
   state.counters["items"] = existing;
 }
 
+// The Up key on the selected top row of state.range(0) top-level items,
+// scrolled to the middle: the selection and the top move one row up. The
+// top row and the selection go back outside the measured time.
+void BM_UpFromTheTopRow(benchmark::State &state) {
+  const int existing = static_cast<int>(state.range(0));
+  auto view = MakeView();
+  CKXTreeCtrl &tree = view->GetTreeCtrl();
+  tree.SetUpdateLock(1, 0);
+  for (int i = 0; i < existing; ++i) tree.InsertItem(QStringLiteral("row%1").arg(i));
+  tree.SetUpdateLock(0, 1);
+  tree.SetTopIndex(existing / 2);
+  HTREEITEM middle = tree.GetFirstVisibleItem();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    tree.SetFirstVisibleItem(middle, 1);
+    auto start = std::chrono::steady_clock::now();
+    tree.HandleNavigationKey(Qt::Key_Up);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["items"] = existing;
+}
+
 }  // namespace
 
+BENCHMARK(BM_UpFromTheTopRow)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteFirstOfEqualRows)->Arg(10)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendToLevel)
     ->ArgsProduct({{10, 1000, 100000}, {0, 1}})

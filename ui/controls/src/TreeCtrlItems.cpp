@@ -595,21 +595,29 @@ BOOL CKXTreeCtrl::EnsureVisible(HTREEITEM item) {
   if (!IsShown(node)) return 0;  // an ancestor's expansion was vetoed
   CKXTreeNode *oldTop = top_;
   if (!top_) return 1;
+  // Look for the item both ways from the top item at once, so that the
+  // steps taken are those to the item: an item just above the top (the Up
+  // key on the top row) is not first looked for down to the last row.
   int d = 0;
-  CKXTreeNode *walk = top_;
-  while (walk && walk != node) {
-    walk = walk->nextShown;
-    ++d;
+  bool below = false, above = false;
+  for (CKXTreeNode *fwd = top_, *back = top_; fwd || back; ++d) {
+    if (fwd == node) {
+      below = true;
+      break;
+    }
+    if (back == node) {
+      above = true;
+      break;
+    }
+    if (fwd) fwd = fwd->nextShown;
+    if (back) back = back->prevShown;
   }
-  if (walk == node) {
+  if (below) {
     int r = GetVisibleRowCount();
     if (d <= r - 1) return 1;
     for (int i = 0; i < d - r + 1 && top_->nextShown; ++i) top_ = top_->nextShown;
   } else {
-    if (node == top_) return 1;
-    CKXTreeNode *back = top_;
-    while (back && back != node) back = back->prevShown;
-    top_ = back ? back : root_;
+    top_ = above ? node : root_;
   }
   if (top_ != oldTop && (mask_ & KXTVN_MASK_ENSUREVISIBLE)) NotifyTree(KXTVN_ENSUREVISIBLE, 0, nullptr, top_);
   return 1;

@@ -317,6 +317,46 @@ TEST(TreeItems, TopIndexAndEnsureVisible) {
   EXPECT_EQ(tree.GetFirstVisibleItem(), roots[0]);
 }
 
+// EnsureVisible looks for the item on both sides of the top row: the top
+// moves onto an item above it, and down just far enough for an item below
+// the page, from the middle of a long list and from either end of it.
+TEST(TreeItems, EnsureVisibleOnEitherSideOfTheTop) {
+  Host host(400, 5 * 18 + 4);
+  CKXTreeCtrl &tree = host.tree();
+  constexpr int kRows = 1000;
+  std::vector<HTREEITEM> rows;
+  tree.SetUpdateLock(1, 0);
+  for (int i = 0; i < kRows; ++i) rows.push_back(tree.InsertItem(QString::number(i)));
+  tree.SetUpdateLock(0, 1);
+  const int page = tree.GetRowsPerPage();
+  ASSERT_GT(page, 1);
+  struct Case {
+    int top, target, expectedTop;
+  } cases[] = {
+      {500, 500, 500},
+      {500, 500 + page - 1, 500},
+      {500, 500 + page, 501},
+      {500, kRows - 1, kRows - page},
+      {500, 499, 499},
+      {500, 0, 0},
+      {0, 1, 0},
+      {kRows - page, kRows - page - 1, kRows - page - 1},
+      {kRows - page, kRows - 1, kRows - page},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "top " << c.top << ", item " << c.target);
+    ASSERT_TRUE(tree.SetFirstVisibleItem(rows[static_cast<size_t>(c.top)], 0));
+    EXPECT_TRUE(tree.EnsureVisible(rows[static_cast<size_t>(c.target)]));
+    EXPECT_EQ(tree.GetFirstVisibleItem(), rows[static_cast<size_t>(c.expectedTop)]);
+  }
+  // Up on the selected top row moves the selection and the top one row up.
+  tree.SetFirstVisibleItem(rows[500], 1);
+  tree.setFocus();
+  QTest::keyClick(&tree, Qt::Key_Up);
+  EXPECT_EQ(tree.GetSelectedItem(), rows[499]);
+  EXPECT_EQ(tree.GetTopIndex(), 499);
+}
+
 TEST(TreeItems, VetoesChangeNothing) {
   Host host;
   CKXTreeCtrl &tree = host.tree();
