@@ -239,8 +239,11 @@ void RevisionControl::DropRevisionsFrom(uint16_t n) {
     CComponentNode *component = tree.GetTreeItemComponent(item);
     if (component != nullptr) (void)component->DiscardRevisionsFrom(n);
   }
-  tree.RemoveRevisionRecordsFrom(n);
   const uint16_t number = n < 2 ? 0 : n;
+  // Without any revision left nothing can be modified after one; cleared
+  // while the numbers still allow it, the flag is what a reopened file gives.
+  if (number == 0) tree.SetModifiedAfterRevision(false);
+  tree.RemoveRevisionRecordsFrom(n);
   tree.SetRevisionNumbers(number, number);
   if (compare_ >= number) compare_ = 0;
   editor_.Document().SetModified();

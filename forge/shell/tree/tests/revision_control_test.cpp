@@ -350,6 +350,24 @@ TEST(RevisionControl, TheModuleIdentityKeepsItsStateAtTheLastRevision) {
 
 // The revision state is the document's: it survives saving and reading back,
 // and a switch works on the document read.
+// With every revision removed, changes made after the last one are no
+// longer recorded: the file saved then is the one its reopening saves.
+TEST(RevisionControl, RemovingEveryRevisionSavesWhatReopeningGivesBack) {
+  for (bool revert : {true, false}) {
+    SCOPED_TRACE(revert ? "revert" : "keep");
+    ThreeStates doc;
+    ASSERT_TRUE(doc.tree().GetModifiedAfterRevision());
+    doc.revisions.RemoveRevision(1, revert);
+    EXPECT_FALSE(doc.tree().GetModifiedAfterRevision());
+    std::string bytes, again;
+    ASSERT_EQ(WriteDocumentXmlBytes(doc.document, &bytes), 1);
+    Doc reopened(kSmiV1);
+    ASSERT_EQ(ReadDocumentXmlBytes(reopened.document, bytes), 1);
+    ASSERT_EQ(WriteDocumentXmlBytes(reopened.document, &again), 1);
+    EXPECT_EQ(again, bytes);
+  }
+}
+
 TEST(RevisionControl, TheStateSurvivesSaveAndReload) {
   ThreeStates doc;
   std::string bytes;
