@@ -237,6 +237,7 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   bool ownIdentity = tree.HasOwnModuleIdentity();
   size_t typeCount = static_cast<size_t>(tree.GetBaseTypeCount());
   bool modified = document_.IsModified();
+  bool modifiedAfterRevision = tree.GetModifiedAfterRevision();
   const int reports = tree.GetReportCount();
   const std::string draggedName = draggedComponent->GetName();
   std::string failed;
@@ -244,13 +245,15 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   ItemId item = CopySubtree(source, dragged, parent, after, move, &failed);
   if (item == kNoItem || !failed.empty() || !tree.RenumberItem(item, false, false, -1)) {
     if (item != kNoItem) {
-      // Undo the whole copy: the new items, their type entries and counters.
+      // Undo the whole copy: the new items, their type entries, counters and
+      // the marks of a change.
       tree.ReleaseItem(item);
       while (static_cast<size_t>(tree.GetBaseTypeCount()) > typeCount)
         tree.RemoveTypeEntry(tree.GetBaseType(tree.GetBaseTypeCount() - 1)->name);
       tree.SetDefaultNameCounter(nameCounter);
       tree.SetHasOwnModuleIdentity(ownIdentity);
       document_.SetModifiedFlag(modified);
+      tree.SetModifiedAfterRevision(modifiedAfterRevision);
     }
     // A refusal the numbering explained has been shown; any other failure
     // is said here, never passed over in silence.

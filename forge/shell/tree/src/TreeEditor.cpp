@@ -238,11 +238,16 @@ ItemId TreeEditor::InsertNewComponent(int kind, ItemId target, int mode) {
     return kNoItem;
   }
   ComponentTree &tree = Tree();
+  const bool modified = document_.IsModified();
+  const bool modifiedAfterRevision = tree.GetModifiedAfterRevision();
   ItemId item = tree.InsertComponent(std::move(component), parent, after, true, false, false).item;
   if (item == kNoItem) return kNoItem;
   if (!tree.RenumberItem(item, false, true, -1)) {
+    // The refused component goes again, and with it the marks of a change.
     tree.ReleaseItem(item);
     if (kind == kKindModuleIdentity) tree.SetHasOwnModuleIdentity(false);
+    document_.SetModifiedFlag(modified);
+    tree.SetModifiedAfterRevision(modifiedAfterRevision);
     return kNoItem;
   }
   size_t start = 0;

@@ -3,6 +3,7 @@
 // the clipboard between documents, finding and removal with the type list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "forgetree/RevisionControl.h"
 #include "forgetree/TreeEditor.h"
 
 namespace forge {
@@ -439,6 +441,46 @@ TEST_F(DragAndClipboard, AFailedCopyLeavesBothTreesAsTheyWere) {
   EXPECT_EQ(other.tree().FindItemByName("x"), kNoItem);
   EXPECT_EQ(doc.tree().GetCount(), sourceBefore);
   EXPECT_EQ(doc.Oid(x), "1.3.6.1.4.1.9999.1");
+}
+
+// Under revision control a copy or a palette drop that the locked siblings'
+// numbers refuse is taken out again; no change is left to record since the
+// last revision, so a new revision still asks whether it is wanted without
+// changes, and the document is not modified.
+TEST(RefusedInsertion, LeavesNoChangeAfterTheLastRevision) {
+  const std::vector<std::pair<const char *, std::function<ItemId(EditorDoc &, ItemId, ItemId)>>> cases = {
+      {"copy",
+       [](EditorDoc &d, ItemId dragged, ItemId target) {
+         return d.editor.DropTreeItems(d.editor, dragged, target, kDropUpperEdge, kEffectCopy);
+       }},
+      {"palette",
+       [](EditorDoc &d, ItemId, ItemId target) {
+         return d.editor.DropPaletteKind(kKindScalar, target, kDropUpperEdge);
+       }},
+  };
+  for (const auto &[name, insert] : cases) {
+    SCOPED_TRACE(name);
+    EditorDoc d(kSmiV2);
+    ItemId acme = d.Put(d.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+    ItemId a = d.Put(acme, kKindScalar, "a", "1.3.6.1.4.1.9999.1");
+    ItemId b = d.Put(acme, kKindScalar, "b", "1.3.6.1.4.1.9999.2");
+    RevisionControl revisions(d.editor);
+    RevisionControl::NewRevision answers;
+    answers.name = "first";
+    answers.when = COleDateTime(2026, 12, 16, 9, 30, 0);
+    ASSERT_EQ(revisions.AddRevision(answers), 1);
+    d.document.SetModifiedFlag(false);
+    ASSERT_TRUE(revisions.AsksNoChangeQuestion());
+    size_t before = d.tree().GetCount();
+    EXPECT_EQ(insert(d, a, b), kNoItem);
+    EXPECT_EQ(d.Texts(), std::vector<std::string>{"This node cannot be inserted at this position, because it "
+                                                  "would change the OID of an item, that has been locked by "
+                                                  "revision control."});
+    EXPECT_EQ(d.tree().GetCount(), before);
+    EXPECT_FALSE(d.tree().GetModifiedAfterRevision());
+    EXPECT_TRUE(revisions.AsksNoChangeQuestion());
+    EXPECT_FALSE(d.document.IsModified());
+  }
 }
 
 // A subtree as the user builds it: an OID node below the MIB tree root with
