@@ -185,7 +185,11 @@ void RevisionControl::RestoreComponents(uint16_t a) {
       continue;
     }
     std::vector<uint32_t> arcs(component.GetOid().Arcs(), component.GetOid().Arcs() + component.GetOid().Count());
-    const ItemId item = tree.InsertComponent(std::move(it->component), parent, after, true, false, false).item;
+    // A hidden type kept its entry in the type list, where the SYNTAX
+    // clauses using it still point: it comes back without a second one.
+    const bool addType = !IsTypeKind(kind) || tree.FindBaseTypeIndex(component.GetName()) < 0;
+    const ItemId item =
+        tree.InsertComponent(std::move(it->component), parent, after, addType, false, false).item;
     if (item != kNoItem && !arcs.empty()) restored[std::move(arcs)] = item;
     it = removed_.erase(it);
   }

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "forgefiles/XmlDocument.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ModuleIdentityComponent.h"
-#include "forgefiles/XmlDocument.h"
+#include "forgemodel/TypeComponents.h"
 #include "forgetree/RevisionControl.h"
 #include "forgetree/TreeEditor.h"
 
@@ -166,6 +167,49 @@ TEST(RevisionControl, AnOlderRevisionHidesLaterComponentsAndTheCurrentStateResto
   EXPECT_EQ(doc.tree().GetTaCount(), 4);
   EXPECT_EQ(doc.tree().GetOverlay(doc.tree().FindItemByName("c")), kLockOverlay);
   EXPECT_EQ(doc.tree().GetOverlay(doc.tree().FindItemByName("d")), 0);
+}
+
+// An SMIv2 module with a textual convention in each of two revisions.
+struct TwoTypeRevisions : Doc {
+  TwoTypeRevisions() : Doc(kSmiV2) {
+    Put(tree().GetRootItem(), kKindOidNode, "acme", "1");
+    PutType("AcmeIndex", kTypeInteger32);
+    EXPECT_EQ(Add("first"), 1);
+    PutType("AcmeName", kTypeOctetString);
+    EXPECT_EQ(Add("second"), 2);
+  }
+  void PutType(const char *name, int type) {
+    auto tc = std::make_unique<CTextualConventionComponent>(kKindTextualConvention, kCreationDefined,
+                                                            kFormViewFromKind);
+    tc->SetName(name);
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->SetBaseType(type, kSyntaxSimple, tree().GetTypeList());
+    tc->SetSyntax(std::move(syntax));
+    EXPECT_NE(tree().InsertComponent(std::move(tc), tree().GetTcFolder(), kInsertLast, true, true, true).item,
+              kNoItem);
+  }
+  // Revision 1, then the current state again.
+  void ShowFirstAndCurrent() {
+    revisions.SwitchToRevision(1);
+    EXPECT_EQ(tree().FindItemByName("AcmeName"), kNoItem);
+    revisions.SwitchToRevision(3);
+    EXPECT_NE(tree().FindItemByName("AcmeName"), kNoItem);
+  }
+};
+
+// A textual convention hidden while an older revision is shown keeps its
+// entry in the type list; back at the current state it has that one entry.
+TEST(RevisionControl, TypesShownAgainAreInTheTypeListOnce) {
+  TwoTypeRevisions doc;
+  const TypeList types = doc.tree().GetTypeList();
+  for (int round = 0; round < 2; ++round) {
+    doc.ShowFirstAndCurrent();
+    ASSERT_EQ(doc.tree().GetTypeList().size(), types.size()) << round;
+    for (size_t i = 0; i < types.size(); ++i) {
+      EXPECT_EQ(doc.tree().GetTypeList()[i].name, types[i].name) << i;
+      EXPECT_EQ(doc.tree().GetTypeList()[i].number, types[i].number) << i;
+    }
+  }
 }
 
 TEST(RevisionControl, CompareColoursAddedRedAndChangedBlue) {
