@@ -94,10 +94,14 @@ uint16_t RevisionControl::AddRevision(const NewRevision &answers) {
 void RevisionControl::SwitchToRevision(uint16_t a) {
   if (a == GetShownRevision()) return;
   if (compare_ >= a) compare_ = 0;
+  // Showing another revision changes nothing of the module: putting hidden
+  // components back is no change since the last revision.
+  const bool modifiedAfterRevision = Tree().GetModifiedAfterRevision();
   if (a < GetShownRevision())
     HideNewerComponents(a);
   else
     RestoreComponents(a);
+  Tree().SetModifiedAfterRevision(modifiedAfterRevision);
   Tree().SetRevisionNumbers(GetNextRevisionNumber(), a);
   UpdateLockOverlays();
 }

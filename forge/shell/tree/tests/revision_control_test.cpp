@@ -212,6 +212,21 @@ TEST(RevisionControl, TypesShownAgainAreInTheTypeListOnce) {
   }
 }
 
+// Showing an older revision is no edit: back at the current state no change
+// since the last revision is recorded, a new revision still asks whether it
+// is wanted without changes, and the saved file is the same.
+TEST(RevisionControl, ShowingAnOlderRevisionRecordsNoChange) {
+  TwoTypeRevisions doc;
+  ASSERT_FALSE(doc.tree().GetModifiedAfterRevision());
+  std::string before, after;
+  ASSERT_EQ(WriteDocumentXmlBytes(doc.document, &before), 1);
+  doc.ShowFirstAndCurrent();
+  EXPECT_FALSE(doc.tree().GetModifiedAfterRevision());
+  EXPECT_TRUE(doc.revisions.AsksNoChangeQuestion());
+  ASSERT_EQ(WriteDocumentXmlBytes(doc.document, &after), 1);
+  EXPECT_EQ(after, before);
+}
+
 TEST(RevisionControl, CompareColoursAddedRedAndChangedBlue) {
   ThreeStates doc;
   // a changed after revision 1: the form saved its state at revision 1.
