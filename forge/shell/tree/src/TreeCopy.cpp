@@ -454,6 +454,14 @@ void TreeEditor::SetDatabaseSourceOpen(DatabaseSourceOpen open) {
   DatabaseSourceOpenHook() = std::move(open);
 }
 
+bool TreeEditor::MovesLockedComponent(const CClipboardData &record, const TreeEditor &source) const {
+  // A Cut moves within its document, and a component that came under
+  // revision control after the Cut keeps its place as a drag leaves it.
+  if (&source != this || record.operation != CClipboardData::kOperationCut) return false;
+  const CComponentNode *cut = Tree().GetTreeItemComponent(static_cast<ItemId>(record.item));
+  return cut != nullptr && cut->GetRevisionNumber() != 0;
+}
+
 bool TreeEditor::CanPaste(const CClipboardData &record, ItemId target) {
   ComponentTree &tree = Tree();
   const CComponentNode *component = tree.GetTreeItemComponent(target);
@@ -467,6 +475,7 @@ bool TreeEditor::CanPaste(const CClipboardData &record, ItemId target) {
     auto *source = dynamic_cast<TreeEditor *>(record.ResolveWindow(LiveTreeViews()));
     if (source == nullptr || !source->Tree().Exists(record.item)) return false;
     if (record.smiVersion != tree.GetSmiVersion()) return false;
+    if (MovesLockedComponent(record, *source)) return false;
   } else if (record.source == kFromPalette) {
     if (!record.IsFromThisProcess() || !IsKindAllowed(tree.GetSmiVersion(), record.kind)) return false;
   } else {
@@ -499,6 +508,7 @@ ItemId TreeEditor::Paste(const CClipboardData &record, ItemId target, bool *carr
           "Version error", QuestionIcon::kWarning);
       return kNoItem;
     }
+    if (MovesLockedComponent(record, *source)) return kNoItem;
   } else if (record.source == kFromPalette) {
     if (!record.IsFromThisProcess() || !IsKindAllowed(tree.GetSmiVersion(), record.kind)) return kNoItem;
   } else {

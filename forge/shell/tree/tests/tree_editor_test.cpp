@@ -403,6 +403,31 @@ TEST_F(DragAndClipboard, CutThenPasteMovesOnceThroughTheRecord) {
   EXPECT_FALSE(carried);
 }
 
+// A Cut moves when pasted; a component put under revision control after the
+// Cut is no longer moved, as it would not be by a drag: its OID is locked.
+TEST_F(DragAndClipboard, ACutComponentLockedBeforeThePasteStaysInPlace) {
+  std::optional<CClipboardData> record = doc.editor.MakeRecord(x, CClipboardData::kOperationCut);
+  ASSERT_TRUE(record);
+  RevisionControl revisions(doc.editor);
+  RevisionControl::NewRevision answers;
+  answers.name = "first";
+  answers.when = COleDateTime(2026, 12, 16, 9, 30, 0);
+  ASSERT_EQ(revisions.AddRevision(answers), 1);
+  EXPECT_FALSE(doc.editor.CanPaste(*record, z));
+  bool carried = true;
+  EXPECT_EQ(doc.editor.Paste(*record, z, &carried), kNoItem);
+  EXPECT_FALSE(carried);
+  EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"x", "y", "z"}));
+  EXPECT_EQ(doc.Oid(x), "1.3.6.1.4.1.9999.1");
+  EXPECT_EQ(doc.tree().GetTreeItemComponent(x)->GetRevisionNumber(), 1);
+  // A Copy of it still pastes, as a new component outside revision control.
+  std::optional<CClipboardData> copy = doc.editor.MakeRecord(x, CClipboardData::kOperationCopy);
+  ASSERT_TRUE(copy);
+  ItemId pasted = doc.editor.Paste(*copy, z, &carried);
+  ASSERT_NE(pasted, kNoItem);
+  EXPECT_EQ(doc.tree().GetTreeItemComponent(pasted)->GetRevisionNumber(), 0);
+}
+
 TEST_F(DragAndClipboard, RecordsOfAnotherProcessOrAClosedViewAreRefused) {
   CClipboardData palette;
   palette.source = kFromPalette;

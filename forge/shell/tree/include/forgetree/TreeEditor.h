@@ -160,6 +160,9 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   // renamed become the copies' names.
   void FollowCopyRenames(ItemId item);
   bool FollowedByModuleIdentity(ItemId item) const;
+  // Whether pasting the record would move a component of this view that is
+  // under revision control.
+  bool MovesLockedComponent(const CClipboardData &record, const TreeEditor &source) const;
   void BuildOidIndex() const;
   // TreeObserver: a change of the tree drops the OID index.
   void ItemInserted(ItemId) override { oidIndexValid_ = false; }
