@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <map>
 
+#include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ComponentKinds.h"
+#include "forgemodel/GroupComponents.h"
+#include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
 
 namespace forge {
 
@@ -211,6 +215,22 @@ void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
   DropRevisionsFrom(n);
 }
 
+namespace {
+
+// Empties the lists of a component that its class's copy appends to.
+void EmptyLists(CComponentNode &component) {
+  if (auto *object = dynamic_cast<CObjectTypeComponent *>(&component)) object->RemoveAllIndexes();
+  if (auto *owner = dynamic_cast<CNameListOwner *>(&component)) owner->RemoveAllObjects();
+  if (auto *identity = dynamic_cast<CModuleIdentityComponent *>(&component))
+    identity->RemoveAllRevisionItems();
+  if (auto *capabilities = dynamic_cast<CAgentCapabilitiesComponent *>(&component))
+    capabilities->RemoveAllModules();
+  if (auto *compliance = dynamic_cast<CModuleComplianceComponent *>(&component))
+    compliance->RemoveAllModules();
+}
+
+}  // namespace
+
 void RevisionControl::TakeBackStatesOf(uint16_t n) {
   // Each component changed since revision n holds its state at n in a
   // saved copy (the one filed under n, or under the next revision after it
@@ -227,6 +247,10 @@ void RevisionControl::TakeBackStatesOf(uint16_t n) {
     if (copy == nullptr || copy == component) continue;
     const std::string before = component->GetName();
     const std::string name = copy->GetName();
+    // A copy appends its lists to the target's: the later lists go first,
+    // once the copy is known to succeed, so that they are replaced.
+    if (!copy->CopyToNew()) continue;
+    EmptyLists(*component);
     CComponentNode::OidState place = component->SaveOidState();
     if (copy->CopyTo(*component) == 0) continue;
     component->RestoreOidState(std::move(place));

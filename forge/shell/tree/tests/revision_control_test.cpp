@@ -10,7 +10,9 @@
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
+#include "forgemodel/GroupComponents.h"
 #include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "forgetree/RevisionControl.h"
 #include "forgetree/TreeEditor.h"
@@ -405,6 +407,49 @@ TEST(RevisionControl, TheModuleIdentityKeepsItsStateAtTheLastRevision) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetRevisionItemCount(), 1);
   EXPECT_EQ(shown->GetLastUpdated(), COleDateTime(2026, 12, 16, 9, 30, 0));
+}
+
+// Reverting to a revision gives lists their state at it in place of the
+// later one, never both: the REVISION clauses a later revision added, the
+// INDEX names and the OBJECTS a form changed after the revision.
+TEST(RevisionControl, RevertingGivesListsTheirStateAtTheRevision) {
+  Doc doc(kSmiV2);
+  ItemId acme = doc.Put(doc.tree().GetRootItem(), kKindOidNode, "acme", "1");
+  doc.Put(acme, kKindModuleIdentity, "acmeMib", "1.1");
+  ItemId table = doc.Put(acme, kKindTable, "fooTable", "1.2");
+  ItemId row = doc.Put(table, kKindRow, "fooEntry", "1.2.1");
+  doc.Put(row, kKindColumn, "fooIndex", "1.2.1.1");
+  doc.Put(row, kKindColumn, "fooName", "1.2.1.2");
+  doc.Put(acme, kKindObjectGroup, "fooGroup", "1.3");
+  auto *entry = ComponentAs<CObjectTypeComponent>(doc.Component("fooEntry"));
+  auto *group = ComponentAs<CObjectGroupComponent>(doc.Component("fooGroup"));
+  auto *identity = ComponentAs<CModuleIdentityComponent>(doc.Component("acmeMib"));
+  ASSERT_TRUE(entry != nullptr && group != nullptr && identity != nullptr);
+  entry->InsertIndex("fooIndex", -1);
+  group->AddObject("fooName");
+  RevisionControl::NewRevision answers;
+  answers.updateModuleIdentity = true;
+  answers.name = "first";
+  answers.when = COleDateTime(2026, 12, 16, 9, 30, 0);
+  ASSERT_EQ(doc.revisions.AddRevision(answers), 1);
+  // The forms file the state at revision 1 before their first change.
+  ASSERT_EQ(entry->SaveRevision(1), 1);
+  entry->InsertIndex("fooName", -1);
+  ASSERT_EQ(group->SaveRevision(1), 1);
+  group->AddObject("fooIndex");
+  doc.tree().SetModifiedAfterRevision(true);
+  answers.name = "second";
+  answers.when = COleDateTime(2026, 12, 17, 10, 0, 0);
+  ASSERT_EQ(doc.revisions.AddRevision(answers), 2);
+  ASSERT_EQ(identity->GetRevisionItemCount(), 2);
+
+  doc.revisions.RemoveRevision(1, true);
+  EXPECT_EQ(identity->GetRevisionItemCount(), 1);
+  EXPECT_EQ(identity->GetLastUpdated(), COleDateTime(2026, 12, 16, 9, 30, 0));
+  ASSERT_EQ(entry->GetIndexCount(), 1);
+  EXPECT_STREQ(entry->GetIndex(0), "fooIndex");
+  ASSERT_EQ(group->GetObjectCount(), 1);
+  EXPECT_STREQ(group->GetObject(0), "fooName");
 }
 
 // The revision state is the document's: it survives saving and reading back,
