@@ -359,6 +359,29 @@ void CSourceViewWidget::keyPressEvent(QKeyEvent *event) {
   event->accept();
 }
 
+// The keys held are what the last event said. A modifier let go counts as
+// up from its own release on (some systems still report it held in that
+// event): otherwise a command that moves the caret after Shift+arrow, such
+// as going to the next bookmark, would still extend the selection.
+void CSourceViewWidget::keyReleaseEvent(QKeyEvent *event) {
+  Qt::KeyboardModifiers modifiers = event->modifiers();
+  switch (event->key()) {
+    case Qt::Key_Shift:
+      modifiers &= ~Qt::ShiftModifier;
+      break;
+    case Qt::Key_Control:
+      modifiers &= ~Qt::ControlModifier;
+      break;
+    case Qt::Key_Alt:
+      modifiers &= ~Qt::AltModifier;
+      break;
+    default:
+      break;
+  }
+  TakeModifiers(modifiers);
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void CSourceViewWidget::mousePressEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) return;
   TakeModifiers(event->modifiers());
@@ -397,6 +420,8 @@ void CSourceViewWidget::focusInEvent(QFocusEvent *event) {
 
 void CSourceViewWidget::focusOutEvent(QFocusEvent *event) {
   QAbstractScrollArea::focusOutEvent(event);
+  // Keys let go in another window send this view no release.
+  TakeModifiers(Qt::NoModifier);
   HandleKillFocus();
 }
 

@@ -172,6 +172,32 @@ TEST_F(FrameworkFixture, BookmarkCommandsToggleJumpAndEnable) {
   EXPECT_FALSE(Enabled(view, 32997));
 }
 
+// Shift+Down selects; once Shift is up again, going to the next bookmark
+// moves the caret there instead of stretching the selection to it.
+TEST_F(FrameworkFixture, BookmarkJumpAfterShiftSelectionDoesNotExtend) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->MapBookmarkCommands();
+  CSourceViewWidget &editor = view->Editor();
+  Doc(view)->ToggleBookmark(30);
+  editor.MoveCaretTo(SourcePos(0, 2), 1);
+  QTest::keyClick(&editor, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_TRUE(editor.HasSelection());
+  EXPECT_TRUE(kx::docview::ExecuteRouted(*view, 32997));
+  EXPECT_EQ(editor.Caret(), SourcePos(0, 30));
+  EXPECT_FALSE(editor.HasSelection());
+  // The same after the view lost the focus while Shift was held.
+  QTest::keyPress(&editor, Qt::Key_Shift);
+  QTest::keyPress(&editor, Qt::Key_Up, Qt::ShiftModifier);
+  ASSERT_TRUE(editor.HasSelection());
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(&editor, &out);
+  EXPECT_TRUE(kx::docview::ExecuteRouted(*view, 32998));
+  EXPECT_EQ(editor.Caret(), SourcePos(0, 30));
+  EXPECT_FALSE(editor.HasSelection());
+}
+
 TEST_F(FrameworkFixture, ReportErrorShowsItsTableTextsExactly) {
   SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
   ASSERT_NE(frame, nullptr);
