@@ -53,6 +53,9 @@ int CSourceDoc::GetLineLength(int) {
 }
 void CSourceDoc::DeleteLines(int, int) {}
 void CSourceDoc::InsertLine(int) {}
+void CSourceDoc::InsertLines(int line, int count) {
+  for (int i = 0; i < count; ++i) InsertLine(line);
+}
 char *CSourceDoc::GetLineBuffer(int, int) {
   return nullptr;
 }
@@ -178,9 +181,20 @@ SourcePos CSourceDoc::InsertText(SourcePos pos, const char *text) {
     ReleaseLineBuffer(pos.line, pos.col);
     length = pos.col;
   }
+  // The new lines are made in one step: one at a time, each would move every
+  // line below it, and a large paste into a large file took seconds.
+  int breaks = 0;
+  for (const char *p = text; *p;) {
+    if (IsBreak(*p)) {
+      ++breaks;
+      p = SkipBreak(p);
+    } else {
+      ++p;
+    }
+  }
+  if (breaks > 0) InsertLines(pos.line + 1, breaks);
   int line = pos.line;
   int lastSegment = 0;
-  bool anyBreak = false;
   const char *p = text;
   for (;;) {
     const char *segment = p;
@@ -193,11 +207,10 @@ SourcePos CSourceDoc::InsertText(SourcePos pos, const char *text) {
     }
     if (!*p) break;
     p = SkipBreak(p);
-    InsertLine(line + 1);
     ++line;
     length = 0;
-    anyBreak = true;
   }
+  const bool anyBreak = breaks > 0;
   if (!tail.empty()) {
     int now = GetLineLength(line);
     char *buffer = GetLineBuffer(line, now + static_cast<int>(tail.size()));

@@ -114,6 +114,51 @@ TEST(SourceDoc, InsertTextTable) {
   }
 }
 
+// A line record that counts how often lines are moved about in storage.
+struct CountedLine {
+  static inline long moves = 0;
+  std::string text;
+  CountedLine() = default;
+  CountedLine(const CountedLine &other) : text(other.text) { ++moves; }
+  CountedLine(CountedLine &&other) noexcept : text(std::move(other.text)) { ++moves; }
+  CountedLine &operator=(const CountedLine &other) {
+    text = other.text;
+    ++moves;
+    return *this;
+  }
+  CountedLine &operator=(CountedLine &&other) noexcept {
+    text = std::move(other.text);
+    ++moves;
+    return *this;
+  }
+};
+
+class CountedDoc : public CSourceDocTemplMfc<CountedLine> {
+ public:
+  CountedDoc() { ResetContents(); }
+};
+
+// A text of many lines inserted near the top of a long document makes room
+// for its lines at once: the lines below move once, not once per new line.
+TEST(SourceDoc, InsertTextMovesTheLinesBelowOnce) {
+  constexpr int kLines = 3000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += "row " + std::to_string(i) + "\r\n";
+  CountedDoc doc;
+  doc.InsertText(SourcePos(0, 0), text.c_str());
+  ASSERT_EQ(doc.GetLineCount(), kLines + 1);
+  CountedLine::moves = 0;
+  EXPECT_EQ(doc.InsertText(SourcePos(2, 1), text.c_str()), SourcePos(0, 1 + kLines));
+  EXPECT_LT(CountedLine::moves, 20L * kLines);
+  ASSERT_EQ(doc.GetLineCount(), 2 * kLines + 1);
+  EXPECT_EQ(Line(doc, 0), "row 0");
+  EXPECT_EQ(Line(doc, 1), "rorow 0");
+  EXPECT_EQ(Line(doc, kLines), "row 2999");
+  EXPECT_EQ(Line(doc, kLines + 1), "w 1");
+  EXPECT_EQ(Line(doc, 2 * kLines - 1), "row 2999");
+  EXPECT_EQ(Line(doc, 2 * kLines), "");
+}
+
 TEST(SourceDoc, DeleteRangeTable) {
   struct Case {
     const char *text;

@@ -34,6 +34,9 @@ class KXUI_API CSourceDoc {
   virtual int GetLineLength(int line);
   virtual void DeleteLines(int line, int count);
   virtual void InsertLine(int line);
+  // Inserts count empty lines before line (at most the line count); the
+  // storage can make room for them at once.
+  virtual void InsertLines(int line, int count);
   virtual char *GetLineBuffer(int line, int length);
   virtual const char *ReleaseLineBuffer(int line, int length);
   virtual uint16_t GetLineFlags(int line);

@@ -95,6 +95,12 @@ class KXUI_API CSourceDocTemplMfc : public CSourceDocMfc {
     else
       lines_.resize(static_cast<size_t>(line) + 1);
   }
+  void InsertLines(int line, int count) override {
+    Check(line);
+    if (count <= 0) return;
+    if (line > GetLineCount()) lines_.resize(static_cast<size_t>(line));
+    lines_.insert(lines_.begin() + line, static_cast<size_t>(count), TLine());
+  }
   void DeleteLines(int line, int count) override {
     Check(line);
     int end = line + count < GetLineCount() ? line + count : GetLineCount();
