@@ -363,7 +363,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     QMetaObject::invokeMethod(
         this,
         [this, index] {
-          if (index == SelectedIndex()) RefreshOperationRow(index);
+          if (index != SelectedIndex()) return;
+          RefreshOperationRow(index);
+          ShowStatusCounts();
         },
         Qt::QueuedConnection);
   });
@@ -538,26 +540,16 @@ void TFormSnmpMultiSet::RefreshOperationsList() {
   ReleaseEditor();
   filling_ = true;
   ListViewSets->clear();
-  int enabled = 0, disabled = 0, ok = 0, failed = 0, noBindings = 0, incompatible = 0;
   for (size_t i = 0; i < SetsList.size(); ++i) {
     const TSnmpMultiSetDescriptor &op = *SetsList[i];
     auto *item = new QTreeWidgetItem(ListViewSets, {QString::fromStdString(op.sName), {}, {}});
     item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, op.FChecked ? Qt::Checked : Qt::Unchecked);
     item->setSelected(op.FSelected);
-    (op.FChecked ? enabled : disabled)++;
-    if (op.nSetStatus == SMSS_SET_FINISHED_SUCCESS) ++ok;
-    if (op.nSetStatus == SMSS_SET_FINISHED_ERROR || op.nSetStatus == SMSS_SET_FINISHED_TIMEOUT) ++failed;
-    if (!op.IsCompatibleOperation(ap.dwFSnmpProtocolVersion)) ++incompatible;
-    if (op.nSetOperation != SMSO_OPERATION_V1TRAP && !op.AnyBindings()) ++noBindings;
   }
   filling_ = false;
   for (size_t i = 0; i < SetsList.size(); ++i) RefreshOperationRow(static_cast<int>(i));
-  SetCountsPanel(3, {{Qt::Checked, enabled}, {Qt::Unchecked, disabled}});
-  SetCountsPanel(4, {{kOperationMarkSuccess, ok},
-                     {kOperationMarkError, failed},
-                     {kOperationMarkNoBindings, noBindings},
-                     {kOperationMarkIncompatible, incompatible}});
+  ShowStatusCounts();
   ShowOperationBindings(SelectedIndex());
   UpdateErrorButtons();
   setWindowTitle(Caption());
@@ -652,6 +644,22 @@ void TFormSnmpMultiSet::DrawCountsPanel(int panel, QPainter &painter, const QRec
                      Qt::AlignLeft | Qt::AlignVCenter, figure);
     x = start + CountWidth(panel, count) + kCountSpacing;
   }
+}
+
+void TFormSnmpMultiSet::ShowStatusCounts() {
+  int enabled = 0, disabled = 0, ok = 0, failed = 0, noBindings = 0, incompatible = 0;
+  for (const auto &op : SetsList) {
+    (op->FChecked ? enabled : disabled)++;
+    if (op->nSetStatus == SMSS_SET_FINISHED_SUCCESS) ++ok;
+    if (op->nSetStatus == SMSS_SET_FINISHED_ERROR || op->nSetStatus == SMSS_SET_FINISHED_TIMEOUT) ++failed;
+    if (!op->IsCompatibleOperation(ap.dwFSnmpProtocolVersion)) ++incompatible;
+    if (op->nSetOperation != SMSO_OPERATION_V1TRAP && !op->AnyBindings()) ++noBindings;
+  }
+  SetCountsPanel(3, {{Qt::Checked, enabled}, {Qt::Unchecked, disabled}});
+  SetCountsPanel(4, {{kOperationMarkSuccess, ok},
+                     {kOperationMarkError, failed},
+                     {kOperationMarkNoBindings, noBindings},
+                     {kOperationMarkIncompatible, incompatible}});
 }
 
 void TFormSnmpMultiSet::ShowEnabledCounts() {
@@ -907,6 +915,7 @@ void TFormSnmpMultiSet::BindingCommand(const std::function<void(TSnmpMultiSetDes
   change(*SetsList[static_cast<size_t>(index)]);
   SetModified(true);
   RefreshOperationRow(index);
+  ShowStatusCounts();
   ShowOperationBindings(index);
   if (QTreeWidgetItem *item = ListViewBindings->topLevelItem(select)) ListViewBindings->setCurrentItem(item);
 }
@@ -934,6 +943,7 @@ void TFormSnmpMultiSet::NewOrEditBinding(bool edit) {
     op.AddBinding(*oid, *value, true);
   SetModified(true);
   RefreshOperationRow(index);
+  ShowStatusCounts();
   ShowOperationBindings(index);
 }
 
@@ -988,6 +998,7 @@ void TFormSnmpMultiSet::EditOperationCell(int row) {
                            {editor_->itemText(chosen).toStdString(), editor_->itemData(chosen).toInt()});
     ReleaseEditor();
     RefreshOperationRow(editedRow);
+    ShowStatusCounts();  // a kind change can make the operation incompatible
     SetModified(true);
   });
   const QRect cell = ListViewSets->visualItemRect(item);

@@ -1593,6 +1593,55 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   window->close();
 }
 
+// The counts panels follow a change of one operation as its row does: a
+// binding added with "New", the bindings disabled or deleted, a binding's
+// check box, and a kind the profile's version cannot send.
+TEST_F(MultiWindowsTest, CountsPanelsFollowTheBindingAndKindCommands) {
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  window->show();
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  const auto panel4 = [&](int noBindings, int incompatible) {
+    return std::vector<TOperationCount>{{kOperationMarkSuccess, 0},
+                                        {kOperationMarkError, 0},
+                                        {kOperationMarkNoBindings, noBindings},
+                                        {kOperationMarkIncompatible, incompatible}};
+  };
+  ASSERT_EQ(window->StatusCounts(4), panel4(1, 0));
+  const auto request = [&](const QString &text, int row = -1) {
+    window->UpdateBindingsMenu(row);
+    MenuItem(window->PopupMenuBindings, text)->trigger();
+    QCoreApplication::processEvents();
+  };
+  kxtest::WhenModalShown([](QWidget *w) {
+    auto *dialog = static_cast<TPromptForOidMiniDialog *>(w);
+    dialog->ComboBoxOid->setEditText("1.3.6.1.2.1.1.5.0");
+    dialog->SetRadioSyntax(SNMP_SYNTAX_OCTETS);
+    dialog->ComboBoxValue->setEditText("name");
+    dialog->accept();
+  });
+  request("New");
+  ASSERT_EQ(window->SetsList[0]->ListVbs.size(), 1u);
+  EXPECT_EQ(window->StatusCounts(4), panel4(0, 0)) << "New";
+  request("Disable All");
+  EXPECT_EQ(window->StatusCounts(4), panel4(1, 0)) << "Disable All";
+  window->ListViewBindings->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->StatusCounts(4), panel4(0, 0)) << "check box";
+  window->EditOperationCell(0);
+  ASSERT_NE(window->OperationEditor(), nullptr);
+  emit window->OperationEditor()->activated(2);  // Get Bulk: not with SNMPv1
+  EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(1), "Operation not compatible.");
+  EXPECT_EQ(window->StatusCounts(4), panel4(0, 1)) << "kind";
+  request("Delete", 0);
+  EXPECT_EQ(window->StatusCounts(4), panel4(1, 1)) << "Delete";
+  window->SetModified(false);
+  window->close();
+}
+
 // The check boxes as a user clicks them: an operation's box changes the
 // status bar's figures, a binding's box its operation's status, and a
 // binding's box clicked again and again does not trip over the request list

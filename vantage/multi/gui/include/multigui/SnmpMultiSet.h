@@ -60,6 +60,9 @@ class TFormSnmpMultiSet : public QWidget {
   void RefreshOperationRow(int index);
   // The enabled and disabled figures of the status bar, from the operations.
   void ShowEnabledCounts();
+  // Both counts panels from the operations: after a change of one
+  // operation's bindings or kind the figures follow its row.
+  void ShowStatusCounts();
   // Sets the figures of counts panel 3 or 4 and fits the panel to them.
   void SetCountsPanel(int panel, std::vector<TOperationCount> counts);
   // The figures panel 3 or 4 shows, in their order.
