@@ -1045,6 +1045,9 @@ bool TFormSnmpMultiSet::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TFormSnmpMultiSet::DropMibNode(const std::string *oidText, const QString &nodeText) {
+  // A run owns the operations: the request on its way is judged against the
+  // bindings it was sent with.
+  if (run_->State() == MSS_WORKING) return false;
   const int index = SelectedIndex();
   TSnmpMultiSetDescriptor *selected = index >= 0 ? SetsList[static_cast<size_t>(index)].get() : nullptr;
   if (!oidText || !DropMibNodeOnOperation(selected, *oidText)) {

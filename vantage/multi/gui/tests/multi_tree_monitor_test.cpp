@@ -313,6 +313,39 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheSelectedOperation) {
   window->close();
 }
 
+// A run owns the operations: a node dropped while a request is on its way
+// leaves the request list as it was sent, and the answer is judged against
+// the bindings that went out.
+TEST_F(MultiTreeMonitorTest, TreeNodesDroppedDuringARunLeaveTheOperationsAsSent) {
+  if (!SuiteAgent::Require()) return;
+  Tree tree;
+  auto *window = new TFormSnmpMultiSet();
+  LoopbackProfile(window->ap, SuiteAgent::Port(), SPV_SNMPv2c);
+  window->show();
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  DragsGoTo(window->ListViewBindings);
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  ASSERT_EQ(window->Run().State(), MSS_WORKING);
+  tree.DragRow(1);
+  ASSERT_TRUE(RunUntil([&] { return window->Run().State() != MSS_WORKING; }, 20000));
+  const TSnmpMultiSetDescriptor &op = *window->SetsList[0];
+  ASSERT_EQ(op.ListVbs.size(), 1u);
+  EXPECT_EQ(op.nSetStatus, SMSS_SET_FINISHED_SUCCESS) << op.sError;
+  ASSERT_EQ(op.ListVbsResponses.size(), 1u);
+  EXPECT_EQ(OidOf(op.ListVbsResponses[0]->FOid()), "1.3.6.1.2.1.1.5.0");
+  // Once the run is over the node goes into the operation.
+  tree.DragRow(1);
+  EXPECT_EQ(window->SetsList[0]->ListVbs.size(), 2u);
+  window->SetModified(false);
+  window->close();
+}
+
 TEST_F(MultiTreeMonitorTest, RequestRowPropertiesShowItsNode) {
   auto *window = new TFormSnmpMultiSet();
   window->ap.sFAgentAddress = "127.0.0.1";

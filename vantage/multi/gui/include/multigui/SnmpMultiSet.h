@@ -83,7 +83,8 @@ class TFormSnmpMultiSet : public QWidget {
   bool SaveWithDialog();
   void NextError(bool forward);
   // A MIB-tree node dropped on the request list (null: a tree node without
-  // a database node); false with the error shown.
+  // a database node); false with the error shown, and false with nothing
+  // changed while a run works.
   bool DropMibNode(const std::string *oidText, const QString &nodeText);
   // The operations list's context menu ("Copy", "New Operation", "Set
   // Operation", "Rename", "New Timer", "Delete", "Delete All", "Move Up",
