@@ -359,6 +359,19 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
        "/s/T.mib(2) : Info 0 : Importing \"SNMPv2-SMI\"\nCompiling \"/s/U.txt\".\n\n"
        "Saving \"/o/T-MIB.smidb\"\nSaved OK.\n",
        3, 2},
+      // An import that fails fails its importers, though the batch's output
+      // names only the file of the error: C, read on the way from A to B,
+      // fails in A's turn and is skipped silently in its own.
+      {"Compiling \"/s/A.txt\".\n/s/A.txt(7) : Info 0 : Importing \"C-MIB\"\n"
+       "/s/a/C.mib(9) : Info 0 : Importing \"B-MIB\"\n/s/a/b/B.txt(9) : Error 43 : Cyclic reference\n"
+       "Compiling \"/s/a/C.mib\".\nCompiling \"/s/a/b/B.txt\".\n",
+       3, 3},
+      // An import that was read to its end before the error is not one of
+      // the failed file's importers: K compiled.
+      {"Compiling \"/s/A.mib\".\n/s/A.mib(5) : Info 0 : Importing \"K-MIB\"\n"
+       "/s/K.mib(4) : Info 0 : Importing \"SNMPv2-SMI\"\n/s/A.mib(7) : Info 0 : Importing \"B-MIB\"\n"
+       "/s/B.mib(3) : Error 23 : x\nCompiling \"/s/K.mib\".\nCompiling \"/s/B.mib\".\n",
+       3, 2},
       // A file without a module compiled nothing: it fails; the same warning
       // about another file read on the way is not this file's.
       {"Compiling \"/b/empty.mib\".\n/b/empty.mib(1) : Warning 22 : No MIB modules found\n"

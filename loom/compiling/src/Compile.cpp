@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "loomcompiling/Build.h"
 #include "loomcompiling/CompileList.h"
@@ -344,6 +346,12 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
   // file's turn, and a module that already failed is skipped silently.
   bool inFile = false, failed = false, presumed = false, readInTurn = false;
   std::string_view current;
+  // The files being read in this turn, the file of the turn first and each
+  // import after its importer: an error in one fails every file below it,
+  // for a module whose import failed fails too. The batch's output mask
+  // hides the lines that say so, and in their own turns those modules are
+  // skipped without a word.
+  std::vector<std::string_view> chain;
   auto endFile = [&] {
     if (inFile && (failed || presumed)) ++results.failed;
   };
@@ -353,18 +361,35 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
     if (end == std::string_view::npos) end = output.size();
     std::string_view line = output.substr(start, end - start);
     start = end + 1;
+    std::string_view lineFile;
+    if (const size_t mark = line.find(") : "); mark != std::string_view::npos) {
+      const size_t open = line.rfind('(', mark);
+      if (open != std::string_view::npos) lineFile = line.substr(0, open);
+    }
+    if (inFile && !lineFile.empty()) {
+      const auto at = std::find(chain.begin(), chain.end(), lineFile);
+      if (at != chain.end()) {
+        chain.erase(at + 1, chain.end());
+      } else {
+        chain.push_back(lineFile);
+      }
+    }
     const size_t error = line.find(") : Error ");
-    if (error != std::string_view::npos) {
-      const size_t open = line.rfind('(', error);
-      if (open != std::string_view::npos) {
-        errored.insert(line.substr(0, open));
-        erroredNames.insert(fileName(line.substr(0, open)));
+    if (error != std::string_view::npos && !lineFile.empty()) {
+      errored.insert(lineFile);
+      erroredNames.insert(fileName(lineFile));
+      if (inFile) {
+        for (std::string_view importer : chain) {
+          errored.insert(importer);
+          erroredNames.insert(fileName(importer));
+        }
       }
     }
     if (line.rfind("Compiling \"", 0) == 0) {
       endFile();
       inFile = true;
       const std::string_view name = line.substr(11, line.size() > 13 ? line.size() - 13 : 0);
+      chain.assign(1, name);
       failed = false;
       presumed = line.ends_with("\".") && (errored.count(name) > 0 || erroredNames.count(fileName(name)) > 0);
       current = name;
