@@ -1,7 +1,8 @@
 // The owner-data list and the tree at 100,000 rows and nodes: filling and
 // the first paint, and scrolling from one end to the other with a paint at
-// each end. Times are GUI-thread CPU time (aims: under 1 s for filling and
-// first paint, under 200 ms for scrolling end to end).
+// each end; the rows of the list chosen again after a reset. Times are
+// GUI-thread CPU time (aims: under 1 s for filling and first paint, under
+// 200 ms for scrolling end to end).
 //
 //   bench_qt_views [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -117,6 +118,28 @@ void BM_TreeScrollEndToEnd(benchmark::State &state) {
   ScrollEndToEnd<TreeScreen>(state);
 }
 
+// The rows of the list chosen (state.range(0) 0: all of them; 1: every
+// other row, as the hits of a search among them stand), the list reset and
+// the rows chosen again, read back and painted (aim: under 100 ms; before:
+// 26 s for all of 32,000 rows, a range per row, and with a range per run
+// still 2.7 s for 50,000 of 100,000 rows in 25,000 runs, each run merged
+// with all before it).
+void BM_ListChosenAgainAfterAReset(benchmark::State &state) {
+  auto images = Images();
+  ListScreen screen(images);
+  const bool everyOther = state.range(0) != 0;
+  const kx::qt::ChosenKeys<int>::KeyOfRow keyOfRow = [](int row) -> std::optional<int> { return row; };
+  kx::qt::ChosenKeys<int> chosen;
+  for (int row = 0; row < kRows; row += everyOther ? 2 : 1) chosen.selected.push_back(row);
+  for (auto _ : state) {
+    screen.model.SetRowCount(kRows);
+    benchmark::DoNotOptimize(chosen.SelectAgain(screen.view, keyOfRow));
+    benchmark::DoNotOptimize(screen.view.SelectedRows());
+    benchmark::DoNotOptimize(screen.view.grab());
+  }
+}
+
+BENCHMARK(BM_ListChosenAgainAfterAReset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFillAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListScrollEndToEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeFillAndFirstPaint)->Unit(benchmark::kMillisecond);

@@ -231,9 +231,26 @@ void OwnerDataListView::SetDragReorder(bool on) {
 
 std::vector<int> OwnerDataListView::SelectedRows() const {
   std::vector<int> rows;
-  if (!selectionModel()) return rows;
-  for (const auto &index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  QItemSelectionModel *selection = selectionModel();
+  if (!selection || !model()) return rows;
+  // Read from the ranges: the selection model's own list of selected rows
+  // tests each row against every range, which takes seconds for thousands
+  // of rows chosen one by one. A range over all columns selects its rows; a
+  // row under a range over some columns only is selected when all its
+  // columns are, as the selection model decides.
+  const int lastColumn = model()->columnCount() - 1;
+  std::vector<int> partly;
+  for (const QItemSelectionRange &range : selection->selection()) {
+    if (!range.isValid() || range.parent().isValid()) continue;
+    const bool whole = range.left() == 0 && range.right() == lastColumn;
+    for (int row = range.top(); row <= range.bottom(); ++row) (whole ? rows : partly).push_back(row);
+  }
+  std::sort(partly.begin(), partly.end());
+  partly.erase(std::unique(partly.begin(), partly.end()), partly.end());
+  for (int row : partly)
+    if (selection->isRowSelected(row, QModelIndex())) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 

@@ -239,6 +239,69 @@ TEST(OwnerDataListTest, KeptSelectionFollowsTheItemsOverResets) {
   EXPECT_TRUE(view.SelectedRows().empty());
 }
 
+// Every row chosen, then the list in reverse order: the rows chosen again
+// are one range, not one range per row (each test of a row against the
+// selection goes through every range: a range per row made painting and
+// reading 30,000 chosen rows take seconds). Runs apart stay apart.
+TEST(OwnerDataListTest, ChosenRowsSelectedAgainAsOneRangePerRun) {
+  std::vector<int> shown(3000);
+  for (size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<int>(i);
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 100}, {"Value", 100}});
+  model.SetTextCallback([&shown](int row, int) { return QString::number(shown[static_cast<size_t>(row)]); });
+  model.SetRowCount(static_cast<int>(shown.size()));
+  OwnerDataListView view;
+  view.SetListModel(&model);
+  const ChosenKeys<int>::KeyOfRow keyOfRow = [&shown](int row) -> std::optional<int> {
+    if (shown[static_cast<size_t>(row)] < 0) return std::nullopt;
+    return shown[static_cast<size_t>(row)];
+  };
+  view.selectAll();
+  const ChosenKeys<int> chosen = ChosenKeys<int>::Take(view, keyOfRow);
+  ASSERT_EQ(chosen.selected.size(), shown.size());
+
+  std::reverse(shown.begin(), shown.end());
+  model.SetRowCount(static_cast<int>(shown.size()));
+  ASSERT_TRUE(chosen.SelectAgain(view, keyOfRow));
+  EXPECT_EQ(view.selectionModel()->selection().size(), 1);
+  EXPECT_EQ(view.SelectedRows().size(), shown.size());
+
+  // A row without an item and a row of an item not chosen split the run.
+  shown[10] = -1;
+  shown[20] = 5000;
+  model.SetRowCount(static_cast<int>(shown.size()));
+  ASSERT_TRUE(chosen.SelectAgain(view, keyOfRow));
+  EXPECT_EQ(view.selectionModel()->selection().size(), 3);
+  EXPECT_EQ(view.SelectedRows().size(), shown.size() - 2);
+}
+
+// The selected rows read from the selection's ranges are the rows whose
+// every column is selected: whole-row ranges that overlap or were split by
+// a deselection, and single cells that make up a row only together.
+TEST(OwnerDataListTest, SelectedRowsAreTheRowsWithEveryColumnSelected) {
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 100}, {"Value", 100}, {"Type", 100}});
+  model.SetRowCount(40);
+  OwnerDataListView view;
+  view.SetListModel(&model);
+  QItemSelectionModel *selection = view.selectionModel();
+  const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+  selection->select(QItemSelection(model.index(2, 0), model.index(9, 0)), rows);
+  selection->select(QItemSelection(model.index(6, 0), model.index(12, 0)), rows);
+  selection->select(QItemSelection(model.index(4, 0), model.index(5, 0)),
+                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  // Row 20 cell by cell; row 21 with one cell missing.
+  for (int column = 0; column < 3; ++column)
+    selection->select(model.index(20, column), QItemSelectionModel::Select);
+  selection->select(model.index(21, 0), QItemSelectionModel::Select);
+  selection->select(model.index(21, 2), QItemSelectionModel::Select);
+  std::vector<int> expected;
+  for (const QModelIndex &index : selection->selectedRows()) expected.push_back(index.row());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, (std::vector<int>{2, 3, 6, 7, 8, 9, 10, 11, 12, 20}));
+  EXPECT_EQ(view.SelectedRows(), expected);
+}
+
 // A search hides the current item; its row goes to the first selected hit.
 // A click there that only narrows the selection leaves that row current
 // (no change of the current row is signalled): the list shown whole again

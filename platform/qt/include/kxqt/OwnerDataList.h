@@ -169,23 +169,35 @@ struct ChosenKeys {
     if (Empty() || !model) return false;
     std::vector<Key> wanted = selected;
     std::sort(wanted.begin(), wanted.end());
+    // One range over every column for each run of adjacent rows: the
+    // selection model tests a row against every range, so a range per row
+    // made every later test of 30,000 chosen rows (painting, reading the
+    // selection) take seconds; and ranges that name whole rows need no
+    // widening to rows, which merges each range with all before it.
     QItemSelection selection;
-    int first = -1, currentRow = -1;
+    const int lastColumn = std::max(0, model->columnCount() - 1);
+    int first = -1, currentRow = -1, runStart = -1;
+    auto endRun = [&](int last) {
+      if (runStart >= 0) selection.select(model->index(runStart, 0), model->index(last, lastColumn));
+      runStart = -1;
+    };
     for (int row = 0; row < model->RowCount(); ++row) {
       const std::optional<Key> key = keyOfRow(row);
-      if (!key) continue;
-      if (currentRow < 0 && current && *key == *current) currentRow = row;
-      if (!std::binary_search(wanted.begin(), wanted.end(), *key)) continue;
-      const QModelIndex at = model->index(row, 0);
-      selection.select(at, at);
+      if (key && currentRow < 0 && current && *key == *current) currentRow = row;
+      if (!key || !std::binary_search(wanted.begin(), wanted.end(), *key)) {
+        endRun(row - 1);
+        continue;
+      }
+      if (runStart < 0) runStart = row;
       if (first < 0) first = row;
     }
+    endRun(model->RowCount() - 1);
     QItemSelectionModel *selectionModel = list.selectionModel();
     if (currentRow < 0) currentRow = first;
     if (currentRow >= 0)
       selectionModel->setCurrentIndex(model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
     if (first < 0) return false;
-    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
     return true;
   }
 };
