@@ -350,8 +350,15 @@ hVltNode MapOidTextToNode(std::string_view text) {
   return VltMapOidToNode(&oid);
 }
 
-hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
+hVltNode CHtmlMibProp::FindNode(const std::string &name, int kind) const {
   if (name.empty()) return nullptr;
+  const char *wanted = kind == kNavTrap                ? ".SmiTrapType."
+                       : kind == kNavTextualConvention ? ".SmiTextualConvention."
+                       : kind == kNavTypeAssignment    ? ".SmiTypeAssignment."
+                                                       : nullptr;
+  if (wanted)
+    for (const std::string &module : loadNames_)
+      if (hVltNode item = VltMapStrToNode((module + wanted + name).c_str())) return item;
   hVltNode node = MapOidTextToNode(name);
   if (!node) node = VltMapStrToNode(name.c_str());
   if (node) {

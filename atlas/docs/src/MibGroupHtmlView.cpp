@@ -79,7 +79,7 @@ int CMibGroupHtmlView::FollowLink(const std::string &address) {
     // The tree stays on its item while the pane shows a page from outside
     // it: a link back to that item shows its page again.
     if (owner_ && owner_->ShowsPageOutsideTree())
-      if (hVltNode node = owner_->Pages().FindNode(target)) owner_->ShowNode(node);
+      if (hVltNode node = owner_->Pages().FindNode(target, kind)) owner_->ShowNode(node);
     return 1;
   }
   tree_->SelectItem(item);
@@ -93,7 +93,7 @@ int CMibGroupHtmlView::FollowLink(const std::string &address) {
 int CMibGroupHtmlView::ShowOutsideTheTree(const std::string &target, int kind) {
   if (!owner_) return 0;
   // The full path links every node above, the group's or not.
-  hVltNode node = kind == kNavOid ? MapOidTextToNode(target) : owner_->Pages().FindNode(target);
+  hVltNode node = kind == kNavOid ? MapOidTextToNode(target) : owner_->Pages().FindNode(target, kind);
   LONG nodeKind = 0;
   if (!node || !VltGetNodeInt(node, 1, &nodeKind)) return 0;
   switch (kind) {

@@ -138,7 +138,7 @@ void CMibGroupPropertyView::Navigate(int direction) {
     std::string target;
     int kind = 0;
     if (record_ == 0 && ParseNavigationAddress(entry, target, kind))
-      if (hVltNode node = pages_.FindNode(target)) ShowNode(node);
+      if (hVltNode node = pages_.FindNode(target, kind)) ShowNode(node);
   }
   // An entry whose item has gone from the tree shows nothing; either way the
   // next selection records again.

@@ -71,6 +71,18 @@ constexpr char kHandModule[] =
     "hand OBJECT IDENTIFIER ::= { enterprises 99961 }\n"
     "END\n";
 
+// A module that takes HAND-MIB's type assignment DisplayString, while
+// SNMPv2-MIB takes SNMPv2-TC's textual convention of that name.
+constexpr char kHandUserModule[] =
+    "HAND-USER-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, enterprises FROM SNMPv2-SMI\n"
+    "        DisplayString FROM HAND-MIB;\n"
+    "handUser MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"x\" CONTACT-INFO \"x\"\n"
+    "    DESCRIPTION \"Uses a type of HAND-MIB.\" ::= { enterprises 99963 }\n"
+    "handUserName OBJECT-TYPE SYNTAX DisplayString MAX-ACCESS read-only STATUS current\n"
+    "    DESCRIPTION \"A name.\" ::= { handUser 1 }\n"
+    "END\n";
+
 // The application with the source windows recorded.
 class GroupApp : public CAtlasApp {
  public:
@@ -115,6 +127,7 @@ class GroupWindow : public testing::Test {
         if (fs::exists(fs::path(folder) / name))
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
     std::ofstream(src / "HAND-MIB.mib") << kHandModule;
+    std::ofstream(src / "HAND-USER-MIB.mib") << kHandUserModule;
     output_ = new std::string(
         kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db")));
   }
@@ -441,6 +454,41 @@ TEST_F(GroupWindow, PaneLinksOutsideTheTreeShowTheirPages) {
   pane->Navigate(1);
   EXPECT_EQ(shown(), "sysDescr");
   EXPECT_EQ(selected(), "sysDescr");
+}
+
+// A link to a type assignment that the module imports shows that type's
+// page even when another module of the group imports a textual convention
+// of the same name; Back and Forward go over it like any page.
+TEST_F(GroupWindow, PaneLinkToAnImportedTypeShowsTheTypeNotAConventionOfItsName) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "HAND-USER-MIB"});
+  ASSERT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "HAND-USER-MIB"})) << *output_;
+  CMibGroupChildFrame &window = Window(doc);
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
+  ASSERT_NE(pane, nullptr);
+  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.4.1.99963.1"), false));
+  ASSERT_EQ(atlas::GetNodeName(pane->CurrentNode()), "handUserName");
+  const char *const link = "NAVIGATION:DisplayString:7";
+  ASSERT_NE(pane->Pages().GetHtml().find(link), std::string::npos);
+  const auto shownKindAndModule = [&] {
+    LONG kind = 0;
+    std::string module;
+    (void)VltGetNodeInt(pane->CurrentNode(), VLT_ITEM_TYPE, &kind);
+    (void)atlas::GetNodeAttrString(pane->CurrentNode(), VLT_ITEM_MODULE, module);
+    return std::to_string(kind) + " " + module;
+  };
+
+  EXPECT_EQ(pane->HtmlView()->FollowLink(link), 1);
+  EXPECT_EQ(atlas::GetNodeName(pane->CurrentNode()), "DisplayString");
+  EXPECT_EQ(shownKindAndModule(), "12 HAND-MIB");
+  EXPECT_EQ(tree.ItemText(tree.GetTreeCtrl()->CurrentItem()), "handUserName")
+      << "the tree holds no item for it";
+
+  pane->Navigate(1);
+  EXPECT_EQ(atlas::GetNodeName(pane->CurrentNode()), "handUserName");
+  pane->Navigate(2);
+  EXPECT_EQ(shownKindAndModule(), "12 HAND-MIB");
 }
 
 // The pane keeps every word whole: in a narrow pane a caption such as

@@ -79,8 +79,10 @@ class CHtmlMibProp {
   hVltNode DatabaseFileNode(const std::string &moduleName, hVltNode node) const;
   // The group's node of NAME (a name or an OID text), or the trap, textual
   // convention or type assignment of that name in one of the group's
-  // modules; null when the group defines none.
-  hVltNode FindNode(const std::string &name) const;
+  // modules; null when the group defines none. KIND, a link's kind, asks
+  // for the entry of its category first: one module may list a textual
+  // convention under the name that another module's type assignment has.
+  hVltNode FindNode(const std::string &name, int kind = 0) const;
   bool IsTypeAssignment(std::string_view name) const { return IsTableName(typeAssignments_, name); }
   bool IsTextualConvention(std::string_view name) const { return IsTableName(textualConventions_, name); }
 
