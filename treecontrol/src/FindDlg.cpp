@@ -195,8 +195,17 @@ bool CFindDlg::FieldOfNodeMatches(hVltNode node, int item) {
                       wholeWord_->isChecked());
 }
 
-bool CFindDlg::Matches(hVltNode node) {
+bool CFindDlg::Matches(hVltNode node, TreeItem item) {
   if (byText_->isChecked()) {
+    // Where the view's modules name one OID differently, the item shows the
+    // first module's name while its node is the last module's definition:
+    // the name the tree shows finds the item as well.
+    if (name_->isChecked()) {
+      const kx::qt::TreeItemData *data = view_.Model().Item(item);
+      if (data &&
+          FieldMatches(data->text, text_->currentText(), matchCase_->isChecked(), wholeWord_->isChecked()))
+        return true;
+    }
     const struct {
       QCheckBox *box;
       int item;
@@ -247,7 +256,7 @@ bool CFindDlg::Search() {
   TreeItem found = kTreeNone;
   for (TreeItem item = start; item != kTreeNone && found == kTreeNone; item = NextInTree(item)) {
     hVltNode node = view_.MapTreeItemToVltNode(item, nullptr, 0);
-    if (node && Matches(node)) found = item;
+    if (node && Matches(node, item)) found = item;
   }
   WriteBack();
   if (found != kTreeNone) {

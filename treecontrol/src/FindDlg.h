@@ -52,7 +52,7 @@ class CFindDlg : public QDialog {
   void SaveHistory();
   void ModeChanged();
   void WriteBack();
-  bool Matches(hVltNode node);
+  bool Matches(hVltNode node, kx::qt::TreeItem item);
   bool FieldOfNodeMatches(hVltNode node, int item);
   kx::qt::TreeItem NextInTree(kx::qt::TreeItem item) const;
 

@@ -48,6 +48,7 @@ void ArborEnvironment::SetUp() {
   }
   WriteFile(src / "ARBOR-TEST-MIB.mib", kTestMib);
   WriteFile(src / "ARBOR-LONG-MIB.mib", LongNameMib());
+  WriteFile(src / "ARBOR-TWIN-MIB.mib", kTwinMib);
   WriteFile(src / "ARBOR-TRAP-MIB.mib",
             TrapMib("ARBOR-TRAP-MIB", 99978, {"zetaTrap", "alphaTrap", "midTrap"}));
   WriteFile(src / "ARBOR-TRAP2-MIB.mib", TrapMib("ARBOR-TRAP2-MIB", 99979, {"alphaTrap", "betaTrap"}));

@@ -146,6 +146,21 @@ inline std::string LongNameMib() {
          "    DESCRIPTION \"A long name.\"\n    ::= { arborLongMIB 1 }\nEND\n";
 }
 
+// ARBOR-TEST-MIB's first OIDs under other names: its module identity,
+// arborObjects and arborScalar.
+inline const char *const kTwinMib = R"(ARBOR-TWIN-MIB DEFINITIONS ::= BEGIN
+IMPORTS OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;
+twinRoot OBJECT IDENTIFIER ::= { enterprises 32473 }
+twinObjects OBJECT IDENTIFIER ::= { twinRoot 1 }
+twinScalar OBJECT-TYPE
+    SYNTAX Integer32
+    MAX-ACCESS read-only
+    STATUS current
+    DESCRIPTION "The same object under another name."
+    ::= { twinObjects 1 }
+END
+)";
+
 // Two SMIv1 modules with traps; both define alphaTrap.
 inline std::string TrapMib(const std::string &name, int arc, const std::vector<std::string> &traps) {
   std::string text = name +

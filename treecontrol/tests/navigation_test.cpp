@@ -73,6 +73,35 @@ class Navigation : public ::testing::Test {
   FindView view;
 };
 
+// Two modules of the view name the same OIDs differently: the tree shows
+// the first module's names, the items map to the last module's
+// definitions, and a search by name finds an item by either name.
+TEST(NavigationTwins, FindNextFindsAnItemByTheNameTheTreeShows) {
+  FindView view;
+  (void)view.DisplayCompleteTree(1);
+  (void)view.Init();
+  ASSERT_TRUE(view.AddModule("ARBOR-TEST-MIB", 0, 1));
+  ASSERT_TRUE(view.AddModule("ARBOR-TWIN-MIB", 1, 1)) << ArborEnvironment::Get().CompilerOutput();
+  kx::qt::TreeModel &model = ModelOf(view);
+  const TreeItem scalar = FindItem(model, "arborScalar");
+  ASSERT_NE(scalar, kTreeNone);
+  ASSERT_EQ(NameOf(view.MapTreeItemToVltNode(scalar, nullptr, 0)), "twinScalar");
+
+  for (const char *name : {"arborScalar", "twinScalar", "arborObjects"}) {
+    view.Settings(name, false);
+    view.SetCurrent(model.FirstChild(kx::qt::kTreeRoot));
+    std::vector<TreeItem> found;
+    for (int i = 0; i < 10; ++i) {
+      const TreeItem before = view.Current();
+      view.FindNext();
+      if (view.Current() == before) break;
+      found.push_back(view.Current());
+    }
+    ASSERT_EQ(found.size(), 1u) << name;
+    EXPECT_EQ(model.Item(found[0])->text, QString::fromLatin1(name).replace("twin", "arbor")) << name;
+  }
+}
+
 TEST_F(Navigation, FindByOidFindsTheNodeAndNotItsInstance) {
   DriveFind("1.3.6.1.2.1.1.1", false, true, false, false);
   view.Find();
