@@ -372,6 +372,11 @@ TEST(LoomBatchResults, CountFilesAndFailures) {
        "/s/K.mib(4) : Info 0 : Importing \"SNMPv2-SMI\"\n/s/A.mib(7) : Info 0 : Importing \"B-MIB\"\n"
        "/s/B.mib(3) : Error 23 : x\nCompiling \"/s/K.mib\".\nCompiling \"/s/B.mib\".\n",
        3, 2},
+      // Without the information lines nothing says which file imports
+      // which: a warning of A, read before B's error, does not fail A.
+      {"Compiling \"/s/T.mib\".\n/s/A.mib(3) : Warning 6 : x\n/s/B.mib(4) : Error 23 : y\n"
+       "Compiling \"/s/A.mib\".\nCompiling \"/s/B.mib\".\n",
+       3, 2},
       // A file without a module compiled nothing: it fails; the same warning
       // about another file read on the way is not this file's.
       {"Compiling \"/b/empty.mib\".\n/b/empty.mib(1) : Warning 22 : No MIB modules found\n"

@@ -350,8 +350,11 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
   // import after its importer: an error in one fails every file below it,
   // for a module whose import failed fails too. The batch's output mask
   // hides the lines that say so, and in their own turns those modules are
-  // skipped without a word.
+  // skipped without a word. A file joins the chain only right after its
+  // importer's "Importing" line: without those lines (information
+  // suppressed) a warning of an import read to its end makes no importer.
   std::vector<std::string_view> chain;
+  bool importing = false;
   auto endFile = [&] {
     if (inFile && (failed || presumed)) ++results.failed;
   };
@@ -368,11 +371,13 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
     }
     if (inFile && !lineFile.empty()) {
       const auto at = std::find(chain.begin(), chain.end(), lineFile);
-      if (at != chain.end()) {
+      const bool known = at != chain.end();
+      if (known) {
         chain.erase(at + 1, chain.end());
-      } else {
+      } else if (importing) {
         chain.push_back(lineFile);
       }
+      importing = (known || importing) && line.find(") : Info 0 : Importing \"") != std::string_view::npos;
     }
     const size_t error = line.find(") : Error ");
     if (error != std::string_view::npos && !lineFile.empty()) {
@@ -390,6 +395,7 @@ CBatchCompile::FileResults CBatchCompile::CountFileResults(std::string_view outp
       inFile = true;
       const std::string_view name = line.substr(11, line.size() > 13 ? line.size() - 13 : 0);
       chain.assign(1, name);
+      importing = false;
       failed = false;
       presumed = line.ends_with("\".") && (errored.count(name) > 0 || erroredNames.count(fileName(name)) > 0);
       current = name;
