@@ -208,8 +208,11 @@ const std::vector<ListSpec> &Lists() {
        {"users", "properties", "delete", "new", "key", "lock", "lock-open", "refresh"}},
       {"PROTOCOL_IMAGE_LIST",
        {"computer", "agent", "envelope", "lock", "certificate", "wave", "bell", "server"}},
-      // Status marks: incompatible, error, no bindings, success.
-      {"STATUS_CENTER_IMAGE_LIST_MODERN", {"incompatible", "error", "empty", "success"}},
+      // Status marks: incompatible, error, no bindings, success; the
+      // discovery log's rows also use 6 run started, 7 run canceled and
+      // 8 run finished (4 and 5 are not asked for).
+      {"STATUS_CENTER_IMAGE_LIST_MODERN",
+       {"incompatible", "error", "empty", "success", "info", "warning", "play", "cancel", "stop"}},
       // Frames of the "pending" animation: six, or nine at the larger sizes.
       {"PENDING_IMAGE_LIST",
        {"hourglass", "overlay-pending", "hourglass", "overlay-pending", "hourglass", "overlay-pending"},

@@ -223,8 +223,11 @@ TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
   w.SpeedButtonReportClick();
   ASSERT_EQ(rows_.size(), w.Engine().Log().size());
   bool discovered = false;
-  for (const TGeneralReportRow &row : rows_) {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const TGeneralReportRow &row = rows_[i];
     EXPECT_FALSE(row.name.isEmpty()) << row.value.toStdString();
+    // Every status but a query's has its picture (the run's start and end too).
+    EXPECT_EQ(row.image >= 0, w.Engine().Log()[i].status != 0) << row.value.toStdString();
     EXPECT_FALSE(row.comment.contains(QStringLiteral("public"))) << row.comment.toStdString();
     discovered = discovered || row.value.startsWith(QStringLiteral("Discovered 127.0.0.1:"));
   }
