@@ -316,6 +316,24 @@ TEST_F(SourceWindows, HomeTwiceAndTheCaretInTheStatusBar) {
   EXPECT_EQ(frame_->caretText, QStringLiteral("Ln 1, Col 3"));
 }
 
+// A double click selects the word and leaves the caret at its end; the
+// status bar shows that column, not the one clicked.
+TEST_F(SourceWindows, DoubleClickedWordPutsItsEndInTheStatusBar) {
+  CMibSourceView *view = Open(Write("word.mib", "first\n    indented line\n"));
+  ASSERT_NE(view, nullptr);
+  kx::editor::CSourceViewWidget &editor = view->Editor();
+  editor.setFocus();
+  QApplication::processEvents();
+  const QPoint cell = editor.DisplayPosToPixel(SourcePos(6, 1)) + QPoint(1, editor.LineHeight() / 2);
+  QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  EXPECT_EQ(frame_->caretText, QStringLiteral("Ln 2, Col 7"));
+  QTest::mouseDClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  EXPECT_EQ(editor.SelectionStart(), SourcePos(4, 1));
+  EXPECT_EQ(editor.SelectionEnd(), SourcePos(12, 1));
+  EXPECT_EQ(editor.Caret(), SourcePos(12, 1));
+  EXPECT_EQ(frame_->caretText, QStringLiteral("Ln 2, Col 13"));
+}
+
 // A comment draws in italic and a reserved word in bold on the screen, not
 // only on paper: the first window makes the screen fonts of the styles.
 TEST_F(SourceWindows, TokenStylesShowOnTheScreen) {

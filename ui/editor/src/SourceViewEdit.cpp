@@ -420,7 +420,9 @@ void CSourceView::SelectWord() {
   }
   SetAnchor(start, caret_.line);
   ExtendSelection(end, caret_.line);
-  caret_ = SourcePos(end, caret_.line);
+  // Through SetCaretPosition, so that a view that reports the caret (the
+  // module editor's status bar) shows where it now is.
+  SetCaretPosition(SourcePos(end, caret_.line));
   ScrollToCaret();
 }
 
