@@ -341,15 +341,13 @@ void CSourceViewWidget::keyPressEvent(QKeyEvent *event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
       }
-      for (QChar c : text) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c.unicode() < 0x80) {
           HandleChar(c.unicode());
         } else if (!c.isSurrogate() || c.isHighSurrogate()) {
-          QString one = c;
-          if (c.isHighSurrogate()) {
-            qsizetype at = text.indexOf(c);
-            one = text.mid(at, 2);
-          }
+          // A character beyond the basic plane is this half and the next.
+          const QString one = text.mid(i, c.isHighSurrogate() ? 2 : 1);
           HandleText(one.toUtf8().toStdString());
         }
       }

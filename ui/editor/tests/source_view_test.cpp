@@ -253,4 +253,16 @@ TEST_F(SourceView, MultiByteCharacters) {
   EXPECT_EQ(view_.Caret().col, 3);
 }
 
+// One key event can carry several characters (a compose sequence, an
+// on-screen keyboard): each goes in as it is, also two different characters
+// beyond the basic plane whose first halves are the same.
+TEST_F(SourceView, AKeyEventOfSeveralCharactersTypesEachOne) {
+  SetText("");
+  const char *text = "\xF0\x9F\x98\x80\xF0\x9F\x98\x81x\xC3\xA9\xF0\x9F\x98\x82";
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(text));
+  QApplication::sendEvent(&view_, &typed);
+  EXPECT_EQ(doc_.Text(), text);
+  EXPECT_EQ(view_.Caret().col, 15);
+}
+
 }  // namespace
