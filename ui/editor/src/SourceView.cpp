@@ -199,6 +199,10 @@ void CSourceView::ExtendSelection(int column, int line) {
 void CSourceView::ClearSelection() {
   selEnd_ = SourcePos(-1, -1);
   columnMode_ = 0;
+  // A later Shift+move selects from where the caret now is, not from the
+  // start of the selection that was given up (Escape, a cut or a refused
+  // delete that left the caret where it was).
+  anchor_ = selStart_ = caret_;
   InvalidateRect(nullptr);
 }
 

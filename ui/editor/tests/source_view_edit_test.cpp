@@ -30,6 +30,27 @@ class SourceViewEdit : public editortest::ViewFixture {
   }
 };
 
+// A selection given up without moving the caret (Escape, a delete the
+// read-only document refused) leaves the anchor at the caret: the next
+// Shift+Right selects one character from there, not from the old anchor.
+TEST_F(SourceViewEdit, ShiftMoveAfterAGivenUpSelectionStartsAtTheCaret) {
+  for (bool readOnly : {false, true}) {
+    SetText("abcdef\nghi");
+    doc_.readOnly = readOnly ? 1 : 0;
+    view_.MoveCaretTo(SourcePos(1, 0), 0);
+    Key(Qt::Key_Right, Qt::ShiftModifier, 3);
+    ASSERT_EQ(view_.SelectionStart(), SourcePos(1, 0));
+    ASSERT_EQ(view_.SelectionEnd(), SourcePos(4, 0));
+    Key(readOnly ? Qt::Key_Delete : Qt::Key_Escape);
+    EXPECT_FALSE(view_.HasSelection());
+    EXPECT_EQ(doc_.Text(), "abcdef\nghi");
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view_.SelectionStart(), SourcePos(4, 0)) << readOnly;
+    EXPECT_EQ(view_.SelectionEnd(), SourcePos(5, 0)) << readOnly;
+  }
+  doc_.readOnly = 0;
+}
+
 TEST_F(SourceViewEdit, BackspaceTable) {
   struct Case {
     SourcePos caret;
