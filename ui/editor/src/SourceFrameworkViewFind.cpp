@@ -32,6 +32,9 @@ std::string CSourceViewMfc::GetInitialFindText() {
   const SourceFindState &state = CSourceEditorState::Current().Find();
   if (doc && pane_->HasSelection() && pane_->SelectionStart().line == pane_->SelectionEnd().line) {
     std::string text = doc->GetTextString(pane_->SelectionStart(), pane_->SelectionEnd());
+    // A selection that ends past its line's end holds the line break too,
+    // which no search can match: the text before it is offered.
+    text.erase(std::min(text.find_first_of("\r\n"), text.size()));
     if (!text.empty())
       return text.substr(0, WholeCharactersLength(text.data(), static_cast<int>(text.size())));
   }

@@ -209,6 +209,40 @@ TEST_F(FindFixture, ReplaceWithAnEmptyFindTextChangesNothing) {
   }
 }
 
+// A selection dragged past the end of its line also holds the line break;
+// the dialog offers the text before it, which Find Next then finds, and the
+// last find text for a selection of the blank space after the line only.
+TEST_F(FindFixture, TheOfferedTextStopsAtTheLineBreak) {
+  SourceTestFrame *frame = OpenText("abc.mib", "IMPORTS\r\nx\r\nIMPORTS here");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  std::strcpy(CSourceEditorState::Current().Find().findText, "last");
+  struct Case {
+    SourcePos from, to;
+    const char *offered;
+  };
+  const Case cases[] = {
+      {{0, 0}, {12, 0}, "IMPORTS"},
+      {{3, 0}, {9, 0}, "ORTS"},
+      {{8, 0}, {11, 0}, "last"},
+  };
+  for (const Case &c : cases) {
+    Select(view, c.from, c.to);
+    view->OpenFindDialog(true);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->FindText(), c.offered) << c.from.col;
+    Dialog()->close();
+    QApplication::processEvents();
+  }
+  Select(view, SourcePos(0, 0), SourcePos(12, 0));
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  view->OnFindReplaceMessage(CSourceViewMfc::kFindNext);
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(0, 2));
+  EXPECT_EQ(Selected(view), "IMPORTS");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(FindFixture, TheReplaceDialogOffersTheLastReplaceTextAgain) {
   CSourceViewMfc *view = OpenReplacing("again.mib", "ABC x ABC\r\nABC", "ABC", "Q");
   ASSERT_NE(view, nullptr);
