@@ -17,6 +17,16 @@ const char *SkipBreak(const char *p) {
   return (p[0] == '\r' && p[1] == '\n') ? p + 2 : p + 1;
 }
 
+// A range end beyond its line's end takes the line break as well: the same
+// range ends at the start of the next line. Said so, the change notice moves
+// the positions of other views on that line up with it (they stayed on their
+// line number, now another line's text).
+SourcePos PastLineEnd(CSourceDoc &doc, SourcePos end) {
+  if (end.line >= 0 && end.line + 1 < doc.GetLineCount() && end.col > doc.GetLineLength(end.line))
+    return SourcePos(0, end.line + 1);
+  return end;
+}
+
 void SendRange(CSourceDoc &doc, uint32_t flags, SourcePos start, SourcePos end) {
   SourceUpdateHint hint;
   hint.flags = flags;
@@ -87,6 +97,7 @@ int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
     // deletion never removed, and undo would put back one line too many.
     if (before > 0)
       rangeEnd = std::max(pos, std::min(rangeEnd, SourcePos(doc.GetLineLength(before - 1), before - 1)));
+    rangeEnd = PastLineEnd(doc, rangeEnd);
     replacedText_ = doc.GetTextString(pos, rangeEnd);
     haveReplaced_ = true;
     // The deletion takes its text from no further right than the line's end.
@@ -185,6 +196,7 @@ int CDeleteOp::Do(CSourceDoc &doc) {
   insertEnd = std::min(insertEnd, docEnd);
   pos = std::min(std::max(pos, SourcePos(0, 0)), docEnd);
   pos.col = std::min(pos.col, doc.GetLineLength(pos.line));
+  insertEnd = PastLineEnd(doc, insertEnd);
   if (!doc.CanDelete(pos, insertEnd)) {
     doc.lastError = SRCERR_LINE_LENGTH;
     return 0;

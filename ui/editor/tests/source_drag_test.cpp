@@ -116,6 +116,24 @@ TEST_F(DragFixture, ALineMovedInsideTheDocumentComesBackAtBothPlacesWithOneUndo)
   EXPECT_EQ(doc->GetLine(2), moved);
 }
 
+// A selection dragged on past its line's end carries the line break; moved
+// to a later line, it goes in where it was dropped, on the text there, not
+// on the line that takes that line number once the source has gone.
+TEST_F(DragFixture, AMovedLineBreakLandsWhereItWasDropped) {
+  SourceTestFrame *frame = OpenText("join.mib", "abc\r\ndef\r\nghi\r\njkl");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  Select(view, SourcePos(1, 0), SourcePos(5, 0));
+  drop.target = view;
+  drop.at = SourcePos(1, 2);
+  DragFrom(view, SourcePos(2, 0));
+  ASSERT_TRUE(drop.accepted);
+  EXPECT_EQ(doc->Text(), "adef\ngbc\nhi\njkl");
+  doc->Undo();
+  EXPECT_EQ(doc->Text(), "abc\ndef\nghi\njkl");
+}
+
 TEST_F(DragFixture, ADropIntoTheSplittersOtherPaneMovesAndSelectsThere) {
   SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
   ASSERT_NE(frame, nullptr);

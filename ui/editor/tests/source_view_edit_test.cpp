@@ -51,6 +51,42 @@ TEST_F(SourceViewEdit, ShiftMoveAfterAGivenUpSelectionStartsAtTheCaret) {
   doc_.readOnly = 0;
 }
 
+// Delete at the end of a line joins the next one; a second view of the
+// document keeps its caret and selection on the text they were on, now part
+// of the joined line, and so does undo put them back.
+TEST_F(SourceViewEdit, AJoinMovesTheOtherViewsPositionsWithTheText) {
+  TestSourceView other;
+  other.SetDocument(&doc_);
+  SetText("abc\ndef\nghi");
+  other.ApplyHint(nullptr);
+  other.SetAnchor(1, 1);
+  other.ExtendSelection(3, 1);
+  other.SetCaretPosition(SourcePos(3, 1));
+  struct Case {
+    const char *what;
+    SourcePos caret;
+    bool selectToVirtualSpace;
+  };
+  for (const Case &c : {Case{"Delete at the line's end", {3, 0}, false},
+                        Case{"Delete over a selection past the line's end", {1, 0}, true}}) {
+    view_.MoveCaretTo(c.caret, 0);
+    if (c.selectToVirtualSpace) {
+      view_.SetAnchor(1, 0);
+      view_.ExtendSelection(6, 0);
+    }
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(doc_.GetLineCount(), 2) << c.what;
+    const int joined = c.selectToVirtualSpace ? 1 : 3;
+    EXPECT_EQ(other.SelectionStart(), SourcePos(joined + 1, 0)) << c.what;
+    EXPECT_EQ(other.SelectionEnd(), SourcePos(joined + 3, 0)) << c.what;
+    EXPECT_EQ(other.Caret(), SourcePos(joined + 3, 0)) << c.what;
+    doc_.Undo();
+    EXPECT_EQ(doc_.Text(), "abc\ndef\nghi");
+    EXPECT_EQ(other.SelectionStart(), SourcePos(1, 1)) << c.what;
+    EXPECT_EQ(other.SelectionEnd(), SourcePos(3, 1)) << c.what;
+  }
+}
+
 TEST_F(SourceViewEdit, BackspaceTable) {
   struct Case {
     SourcePos caret;
