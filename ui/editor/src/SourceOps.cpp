@@ -90,6 +90,7 @@ int CInsertOp::Do(CSourceDoc &doc) {
 
 int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
   int before = doc.GetLineCount();
+  std::vector<uint16_t> replacedFlags;
   SourcePos deletedAt = pos;
   if (replaceRange) {
     // A range that ends in the virtual space of the last line ends at the
@@ -100,6 +101,11 @@ int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
     rangeEnd = PastLineEnd(doc, rangeEnd);
     replacedText_ = doc.GetTextString(pos, rangeEnd);
     haveReplaced_ = true;
+    // The flag words of the lines (bookmarks, lexer states), for a refusal
+    // below to put back with their text.
+    if (text_)
+      for (int line = std::max(pos.line, 0); line <= rangeEnd.line && line < before; ++line)
+        replacedFlags.push_back(doc.GetLineFlags(line));
     // The deletion takes its text from no further right than the line's end.
     deletedAt = pos;
     if (pos.line >= 0 && pos.line < before) deletedAt.col = std::min(pos.col, doc.GetLineLength(pos.line));
@@ -113,6 +119,11 @@ int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
         // out to the position in virtual space that the refused insertion
         // was to fill.
         SourcePos back = doc.InsertText(deletedAt, replacedText_.c_str());
+        for (size_t i = 0; i < replacedFlags.size(); ++i)
+          doc.SetLineFlags(std::max(pos.line, 0) + static_cast<int>(i), replacedFlags[i]);
+        int bookmarks = 0;
+        for (int line = 0; line < doc.GetLineCount(); ++line) bookmarks += doc.IsLineFlagged(line);
+        doc.bookmarkCount = bookmarks;
         SendRange(doc, HINT_INSERTED, deletedAt, back);
         replacedText_.clear();
         haveReplaced_ = false;

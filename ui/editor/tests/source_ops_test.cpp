@@ -291,6 +291,30 @@ TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
   }
 }
 
+// A refused replacement over several lines puts back their flag words too:
+// the bookmark on a line inside the range stays, and the lines inside a
+// string that spans them keep the string's state (and so its colour).
+TEST(SourceOps, AReplacementRefusedOverSeveralLinesKeepsTheirFlags) {
+  MibTestDoc doc;
+  doc.SetText("a \"open\nmiddle\nclose\" b\n" + std::string(1000, 'f') + "\nend");
+  doc.ToggleBookmark(1);
+  std::vector<uint16_t> flags;
+  for (int line = 0; line < doc.GetLineCount(); ++line) flags.push_back(doc.GetLineFlags(line));
+  ASSERT_NE(flags[1] & LINEFLAG_STATE_MASK, 0);  // inside the string
+  const std::string before = doc.Text();
+  // The text's first piece would make line 0 longer than the limit.
+  const std::string text = std::string(1030, 'x') + "\r\ny";
+  auto op = std::make_unique<CInsertOp>(SourcePos(3, 0), text.c_str());
+  op->SetReplaceRange(SourcePos(2, 2));
+  EXPECT_FALSE(doc.Execute(std::move(op)));
+  EXPECT_EQ(doc.lastError, SRCERR_LINE_LENGTH);
+  EXPECT_EQ(doc.Text(), before);
+  for (int line = 0; line < doc.GetLineCount(); ++line)
+    EXPECT_EQ(doc.GetLineFlags(line), flags[line]) << line;
+  EXPECT_TRUE(doc.IsLineFlagged(1));
+  EXPECT_EQ(doc.bookmarkCount, 1);
+}
+
 TEST(SourceOps, MoveWithItsDeletion) {
   MibTestDoc doc;
   doc.SetText("one two three");
