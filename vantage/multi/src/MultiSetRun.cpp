@@ -229,9 +229,10 @@ void TMultiSetRun::Abort() {
   PendingQuery = nullptr;
   if (TSnmpMultiSetDescriptor *op = PendingOperation(); op && op->nSetStatus == SMSS_SET_PENDING)
     op->nSetStatus = SMSS_SET_IDLE;
-  if (OnStatusMessage) OnStatusMessage("Operation aborted.");
   SetMultiSetState(MSS_IDLE);
   if (OnRebuildList) OnRebuildList();
+  // Last: the rebuilt list shows the selected row's error in the same panel.
+  if (OnStatusMessage) OnStatusMessage("Operation aborted.");
 }
 
 void TMultiSetRun::SetMultiSetState(TMultiSetState state) {

@@ -1892,6 +1892,25 @@ TEST_F(MultiWindowsTest, AbortActsBetweenTheTrapsOfARun) {
   EXPECT_TRUE(window->close());
 }
 
+// The end of a run says how it ended in the messages panel, also when the
+// list rebuilt at its end shows a selected operation.
+TEST_F(MultiWindowsTest, OperationsWindowSaysTheRunWasAborted) {
+  kxtest::LoopbackUdpSocket silent;
+  TFormSnmpMultiSet *window = OperationsWindowWithAGet("127.0.0.1", silent.Port());
+  window->RefreshOperationsList();
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "a row selected" : "no row selected");
+    if (selected) window->SelectIndex(0);
+    QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+    ASSERT_FALSE(silent.Receive(5000).empty()) << "the Get did not leave";
+    QTest::mouseClick(window->SpeedButtonAbort, Qt::LeftButton);
+    EXPECT_EQ(window->Run().State(), MSS_IDLE);
+    EXPECT_EQ(window->StatusBar1->PanelText(5), "Operation aborted.");
+  }
+  window->SetModified(false);
+  window->close();
+}
+
 TEST_F(MultiWindowsTest, OperationsWindowControlsFollowTheRun) {
   kxtest::LoopbackUdpSocket silent;
   TFormSnmpMultiSet *window = OperationsWindowWithAGet("127.0.0.1", silent.Port());
