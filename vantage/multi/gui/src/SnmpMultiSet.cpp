@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -238,7 +239,17 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
                                              ap.dwFSecurityModel, ap.dwFSecurityLevel, StatusBar1);
     RefreshOperationsList();
   };
-  run_->OnRefreshRow = [this](int i) { RefreshOperationRow(i); };
+  run_->OnRefreshRow = [this](int i) {
+    RefreshOperationRow(i);
+    // A run changes the rows' states one after the other: the counts follow
+    // once the events at hand are served (one count for a run's many rows).
+    if (countsPending_) return;
+    countsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      countsPending_ = false;
+      ShowStatusCounts();
+    });
+  };
   run_->OnRebuildList = [this] { RefreshOperationsList(); };
   run_->OnStateChanged = [this](TMultiSetState s) { StateChanged(s); };
   run_->OnStatusMessage = [this](const std::string &s) {

@@ -1911,6 +1911,34 @@ TEST_F(MultiWindowsTest, OperationsWindowSaysTheRunWasAborted) {
   window->close();
 }
 
+// While a run works the counts panel follows its rows: the figures of the
+// run before go when the run starts, and an operation that has succeeded is
+// counted while the run waits on the next one.
+TEST_F(MultiWindowsTest, OperationsWindowCountsFollowARunAsItGoes) {
+  if (!SuiteAgent::Require()) return;
+  TFormSnmpMultiSet *window = OperationsWindowWithAGet("127.0.0.1", SuiteAgent::Port());
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  window->SetsList.back()->nSetOperation = SMSO_OPERATION_TIMER;
+  window->SetsList.back()->nMsTimeout = 60000;
+  window->SetsList[0]->nSetStatus = SMSS_SET_FINISHED_ERROR;  // what a run before left
+  window->SetsList[1]->nSetStatus = SMSS_SET_FINISHED_SUCCESS;
+  window->RefreshOperationsList();
+  const auto figures = [&] {
+    const std::vector<TOperationCount> &c = window->StatusCounts(4);
+    return std::make_pair(c.at(0).count, c.at(1).count);  // succeeded, failed
+  };
+  ASSERT_EQ(figures(), std::make_pair(1, 1));
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  ASSERT_EQ(window->Run().State(), MSS_WORKING);
+  ASSERT_TRUE(RunUntil([&] { return window->SetsList[1]->nSetStatus == SMSS_SET_PENDING; }, 20000));
+  EXPECT_EQ(window->SetsList[0]->nSetStatus, SMSS_SET_FINISHED_SUCCESS) << window->SetsList[0]->sError;
+  EXPECT_TRUE(RunUntil([&] { return figures() == std::make_pair(1, 0); }, 5000))
+      << figures().first << " " << figures().second;
+  QTest::mouseClick(window->SpeedButtonAbort, Qt::LeftButton);
+  window->SetModified(false);
+  window->close();
+}
+
 TEST_F(MultiWindowsTest, OperationsWindowControlsFollowTheRun) {
   kxtest::LoopbackUdpSocket silent;
   TFormSnmpMultiSet *window = OperationsWindowWithAGet("127.0.0.1", silent.Port());

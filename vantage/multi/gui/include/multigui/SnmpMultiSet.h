@@ -166,6 +166,7 @@ class TFormSnmpMultiSet : public QWidget {
   bool shown_ = false;
   bool filling_ = false;
   bool closing_ = false;
+  bool countsPending_ = false;
   QLabel *trapLabels_[4] = {};
   class QSplitter *split_ = nullptr, *right_ = nullptr;
   QLabel *trapTypeLabel_ = nullptr;
