@@ -102,12 +102,22 @@ int CSourceDoc::Load(const char *path) {
   int line = 0;
   bool asked = false;
   bool endedWithBreak = false;
+  // The next line feed at or after p (end when there is none), looked for
+  // again only once p has passed it: a file of carriage returns alone would
+  // otherwise be searched to its end for every line.
+  const char *lineFeed = p;
+  bool lineFeedFound = false;
   while (p < end) {
     // A line ends at a line feed, a carriage return and line feed, or a
     // carriage return alone, as the compiler reads the file: the lines shown
     // are the lines its messages count (a file of carriage returns alone was
     // one long line, cut at the line limit and saved so, inside its words).
-    const char *brk = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!lineFeedFound || lineFeed < p) {
+      const void *lf = memchr(p, '\n', static_cast<size_t>(end - p));
+      lineFeed = lf ? static_cast<const char *>(lf) : end;
+      lineFeedFound = true;
+    }
+    const char *brk = lineFeed < end ? lineFeed : nullptr;
     if (const void *cr = memchr(p, '\r', static_cast<size_t>((brk ? brk : end) - p)))
       brk = static_cast<const char *>(cr);
     const char *textEnd = brk ? brk : end;
