@@ -516,8 +516,34 @@ BOOL CListOfMibModules::WriteAliasesExcept(const CMibModule *skipped) {
     file.SetValue(kx::kAliasesSection, key->name, change ? **change : key->value, "");
     written.push_back(key->name);
   }
+  // Another program may have stored an alias named so in another letter case
+  // since this list read the file. The file finds its names letter case
+  // aside, so this alias would take that one's line and the other program's
+  // alias, reported stored, would be gone. It is refused, as Register refuses
+  // it when this list knows the other alias: the file keeps the other one.
+  const auto clashes = [&written](const std::string &name) {
+    return std::any_of(written.begin(), written.end(), [&name](const std::string &key) {
+      return key != name && kx::EqualsNoCase(key, name);
+    });
+  };
+  bool refused = false;
+  if (!skipped) {
+    for (auto change = aliasChanges_.begin(); change != aliasChanges_.end();) {
+      if (!change->second || !clashes(change->first)) {
+        ++change;
+        continue;
+      }
+      const int index = FindRead(change->first.c_str());
+      if (index >= 0 && records_[index]->IsAlias()) {
+        records_.erase(records_.begin() + index);
+        Reindex();
+      }
+      change = aliasChanges_.erase(change);
+      refused = true;
+    }
+  }
   for (const auto &[name, target] : aliasChanges_) {
-    if (!target || (skippedName && name == *skippedName)) continue;
+    if (!target || (skippedName && name == *skippedName) || clashes(name)) continue;
     if (std::find(written.begin(), written.end(), name) == written.end())
       file.SetValue(kx::kAliasesSection, name, *target, "");
   }
@@ -529,7 +555,9 @@ BOOL CListOfMibModules::WriteAliasesExcept(const CMibModule *skipped) {
   kx::GrantEveryoneAccess(path.c_str());
   lock_.Release();
   if (saved) aliasChanges_.clear();
-  return saved;
+  if (refused) lastError_ = kErrCannotStore;
+  // A removal went through all the same; only a write of aliases fails.
+  return saved && (skipped || !refused) ? TRUE : FALSE;
 }
 
 }  // namespace Roster_DLL

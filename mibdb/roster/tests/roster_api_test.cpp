@@ -481,6 +481,26 @@ TEST_F(Roster, AnAliasRegisteredAgainUnchangedLeavesAnotherProgramsRemoval) {
   EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\na2=IP-MIB\r\na1=TCP-MIB\r\n\r\n");
 }
 
+// Another program stores an alias while this list holds the file as it read
+// it before: an alias of this list named as that one in another letter case
+// would take its line, both reported stored. It is refused instead, the
+// other program's alias and this list's other changes written as they are.
+TEST_F(Roster, AnAliasNamedAsAnotherProgramsInOtherCaseIsRefused) {
+  ASSERT_TRUE(PrismRegisterMibModule("a2", nullptr, nullptr, nullptr, "IP-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteAliasToRegistry());
+  ASSERT_TRUE(PrismMibReInit());
+  std::ofstream(Aliases(), std::ios::binary) << "\r\n[Aliases]\r\na2=IP-MIB\r\nTwin=IF-MIB\r\n\r\n";
+  ASSERT_TRUE(PrismRegisterMibModule("TWIN", nullptr, nullptr, nullptr, "TCP-MIB", 0, 0));
+  ASSERT_TRUE(PrismRegisterMibModule("a3", nullptr, nullptr, nullptr, "UDP-MIB", 0, 0));
+  EXPECT_FALSE(PrismWriteAliasToRegistry());
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_CANNOT_STORE));
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\na2=IP-MIB\r\nTwin=IF-MIB\r\na3=UDP-MIB\r\n\r\n");
+  EXPECT_EQ(PrismFindMibModule("TWIN"), -1);
+  // Refused once, it is not written by the next write either.
+  EXPECT_TRUE(PrismWriteAliasToRegistry());
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\na2=IP-MIB\r\nTwin=IF-MIB\r\na3=UDP-MIB\r\n\r\n");
+}
+
 TEST_F(Roster, EnumerationCases) {
   ASSERT_TRUE(PrismRegisterMibModule("ABCD", nullptr, "/d", nullptr, nullptr, 1, 1));
   ASSERT_TRUE(PrismRegisterMibModule("AL", nullptr, nullptr, nullptr, "ABCD", 1, 1));
