@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/run_program.h"
@@ -244,6 +245,59 @@ TEST_F(InstalledModulesTest, ACopyCutShortIsCopiedWholeByTheNextRun) {
   std::ifstream copied(source, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(copied)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.size(), whole.size()) << again.text;
+  EXPECT_TRUE(text == whole);
+  for (const auto &entry : fs::directory_iterator(source.parent_path()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+// A second run started while the first copies a source (a user in another
+// terminal) waits for the first, which would otherwise find its copy in
+// progress taken away and stop; both end well and every source is whole.
+TEST_F(InstalledModulesTest, ASecondRunWaitsForTheFirst) {
+  const fs::path source = Modules() / "MIB Modules" / "SMI" / "NET-SNMP-TC.txt";
+  ASSERT_TRUE(fs::exists(source));
+  std::ifstream original(source, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+  original.close();
+  ASSERT_TRUE(fs::remove(source));
+
+  // A cp that copies, then (once) starts the second run and lets the first
+  // go on when the second has ended or says that it waits.
+  const fs::path second = env_->Path("second-run");
+  fs::create_directories(second);
+  const char *path = std::getenv("PATH");
+  const std::string realPath = path != nullptr ? path : "/usr/bin:/bin";
+  const fs::path shims =
+      Shim("start-second", "cp",
+           "#!/bin/sh\n"
+           "PATH=\"$REAL_PATH\" cp \"$@\" || exit 1\n"
+           "[ -e \"$SECOND/started\" ] && exit 0\n"
+           ": >\"$SECOND/started\"\n"
+           "( PATH=\"$REAL_PATH\" /bin/bash \"$SCRIPT\" \"$BIN\" >\"$SECOND/out\" 2>&1\n"
+           "  echo $? >\"$SECOND/rc\" ) 9<&- </dev/null >/dev/null 2>&1 &\n"
+           "i=0\n"
+           "while [ ! -e \"$SECOND/rc\" ] && ! grep -q waiting \"$SECOND/out\" 2>/dev/null; do\n"
+           "  i=$((i + 1)); [ $i -gt 1200 ] && break; sleep 0.05\n"
+           "done\n");
+  const std::string script = kxtest::SourcePath("scripts/install-modules").string();
+  const kxtest::ProgramOutput first = kxtest::RunProgram(
+      {"/bin/bash", script, kxtest::BinaryDir().string()},
+      {"PATH=" + shims.string() + ":" + realPath, "REAL_PATH=" + realPath, "SECOND=" + second.string(),
+       "SCRIPT=" + script, "BIN=" + kxtest::BinaryDir().string()});
+  EXPECT_EQ(first.exitCode, 0) << first.text;
+  for (int i = 0; i < 1200 && !fs::exists(second / "rc"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(second / "rc"));
+  std::ifstream rc(second / "rc");
+  int secondExit = -1;
+  rc >> secondExit;
+  std::ifstream secondOut(second / "out");
+  const std::string secondText((std::istreambuf_iterator<char>(secondOut)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(secondExit, 0) << secondText;
+  EXPECT_NE(secondText.find("waiting for it to finish"), std::string::npos) << secondText;
+
+  std::ifstream copied(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(copied)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(text == whole);
   for (const auto &entry : fs::directory_iterator(source.parent_path()))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
