@@ -2,6 +2,7 @@
 // pending request for retransmission and time-out; receiving, matching,
 // queueing and announcing; and taking queued messages.
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "core/engine_state.h"
@@ -65,6 +66,21 @@ size_t MessageFootprint(const CDataCarrier &carrier) {
   if (carrier.context) bytes += carrier.context->Name().len;
   if (carrier.pdu && carrier.pdu->List()) bytes += carrier.pdu->List()->Footprint();
   return bytes;
+}
+
+void CSnmpSession::HoldForCallback() {
+  AddRef();
+  tlDelivering.push_back(this);
+}
+
+void CSnmpSession::ReleaseAfterCallback() {
+  for (auto it = tlDelivering.rbegin(); it != tlDelivering.rend(); ++it) {
+    if (*it == this) {
+      tlDelivering.erase(std::next(it).base());
+      break;
+    }
+  }
+  Release();  // may be the last reference: the session goes here
 }
 
 int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -416,6 +418,75 @@ TEST_F(TlsServerTest, ARefusedAgentIsToldByTheCertificateItPresents) {
                 SNMPAPI_SUCCESS);
       EXPECT_EQ(std::string(texts[1]), tlstest::Sha1Fingerprint(c, "server"));
       agent_.reset();
+    }
+  }
+}
+
+// A manager that closes its session from the callback that tells it of an
+// agent's certificate (to confirm, or refused outright): that callback runs
+// on the connection's I/O thread, inside the report of the secure error, and
+// the close must neither wait for that report to end nor leave the I/O
+// thread stuck. Each case runs in a child process under an alarm, so that a
+// hang fails the test instead of holding up the run.
+int CloseSessionOnCertificateNotice(smiINT32 domain, bool toConfirm) {
+  alarm(30);
+  kxtest::TempEnvironment env;
+  const auto &c = tlstest::Certificates();
+  if (!c.ok) return 2;
+  if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS) return 3;
+  std::atomic<int> stage{0};
+  std::atomic<WPARAM> notice{0};
+  std::atomic<SNMPAPI_STATUS> closed{SNMPAPI_FAILURE};
+  {
+    int port = kxtest::FreeLoopbackPort();
+    SecureAgent agent(domain, port, c.File("ca.crt"));
+    if (!agent.Listen()) return 4;
+    Manager app(Notice::kCallback);
+    const HSNMP_SESSION session = app.Session();
+    app.onCallback = [&](WPARAM w, LPARAM) {
+      if (stage.exchange(1) != 0) return;
+      notice = w;
+      closed = SnmpClose(session);
+      stage = 2;
+    };
+    HSNMP_ENTITY self = app.Entity("127.0.0.1", 0, 3);
+    HSNMP_ENTITY peer = app.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    SnmpSetTimeout(peer, 1000);
+    SnmpSetRetry(peer, 0);
+    // No authorities: the agent is unknown and waits for confirmation.
+    // Another authority: the agent is refused.
+    const std::string authorities = toConfirm ? "" : c.File("otherca.crt");
+    if (KxSnmpSetTlsData(peer, domain, c.File("client.crt").c_str(), nullptr, 1, c.File("client.key").c_str(),
+                         1, authorities.c_str(), 1, nullptr) != SNMPAPI_SUCCESS)
+      return 4;
+    smiOCTETS empty{0, nullptr};
+    HSNMP_CONTEXT tsm = SnmpStrToContext(session, &empty);
+    std::string name = "client";
+    smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+    if (SnmpSetContextParameters(tsm, &empty, &empty, &secName, &empty, 4, 3, 3, 3, 1, &empty, 1, &empty) !=
+        SNMPAPI_SUCCESS)
+      return 4;
+    if (app.Send(self, peer, tsm, SNMP_PDU_GET, {kSysDescr}) != SNMPAPI_SUCCESS) return 4;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (stage != 2 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (stage == 0) return 5;  // no notice came
+    if (stage != 2) return 6;  // the close in the callback did not come back
+    if (closed != SNMPAPI_SUCCESS) return 7;
+    if (notice != static_cast<WPARAM>(toConfirm ? SNMPAPI_TL_CERT_CONFIRM : SNMPAPI_TL_CERT_REFUSED))
+      return 8;
+  }
+  if (SnmpCleanup() != SNMPAPI_SUCCESS) return 9;
+  return 0;
+}
+
+TEST(TlsSessionClose, SessionClosedFromItsCertificateNoticeDoesNotWaitForItself) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (smiINT32 domain : {3, 4}) {
+    for (bool toConfirm : {true, false}) {
+      SCOPED_TRACE(std::string(domain == 3 ? "TLS, " : "DTLS, ") + (toConfirm ? "to confirm" : "refused"));
+      EXPECT_EXIT(_exit(CloseSessionOnCertificateNotice(domain, toConfirm)), ::testing::ExitedWithCode(0),
+                  "");
     }
   }
 }

@@ -314,8 +314,10 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   void OnEndpointReceive(const ReceivedDatagram &datagram, void *listeningEntity) override;
   void OnRequestError(uint32_t error, uint32_t requestId) override;
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
-  void HoldForCallback() override { AddRef(); }
-  void ReleaseAfterCallback() override { Release(); }
+  // The hold counts as this thread's own, like a delivery's: the session
+  // closed from its callback meanwhile does not wait for it.
+  void HoldForCallback() override;
+  void ReleaseAfterCallback() override;
   void OnPeerAwaitsConfirmation(const std::string &address, uint32_t port) override;
   void OnStreamDropped() override;
 
