@@ -454,7 +454,14 @@ void CModulesListDlg::SaveModules(const QString &folder) {
   }
   if (handled) {
     host_.SetDialogStatus(QStringLiteral("Updating registry..."));
-    (void)PrismWriteToRegistry();
+    // Registrations that do not reach their files are gone at the next
+    // start (another program may hold the folder's lock).
+    if (!PrismWriteToRegistry()) {
+      QApplication::restoreOverrideCursor();
+      kx::qt::MessageBox(this, QStringLiteral("Cannot save MIB module information to registry"),
+                         QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     host_.RefreshMibWindows(false);
     host_.ReloadModuleList();
     if (Control<QCheckBox>(this, 1136)->isChecked()) {

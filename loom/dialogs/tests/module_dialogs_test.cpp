@@ -1,5 +1,9 @@
 // The properties, delete and compiled-modules dialogs with modules of the
 // corpus compiled by the real anvil in a fresh folder.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +11,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "datafolders/common_data_path.h"
 #include "dialogs_fixture.h"
 #include "loomcompiling/Compile.h"
 #include "loomdialogs/DialogSupport.h"
@@ -139,6 +144,36 @@ TEST_F(ModuleDialogs, SaveAllCopiesEveryDatabaseAndStoresTheGroup) {
   // "Close this window after save" was on: closed as by "Close".
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(Build().Profile().GetInt(kSettingsSection, "Close save dialog", -1), 1);
+}
+
+// Saving registers each database without writing; the one write at the end
+// fails while another program holds the registration folder's lock, and the
+// user is told so instead of a plain "Ready".
+TEST_F(ModuleDialogs, SaveAllSaysWhenTheRegistryCannotBeWritten) {
+  CompileThree();
+  const fs::path folder = env_.Path("all");
+  fs::create_directories(folder);
+  SetFolderChooser(
+      [&](QWidget *, const QString &, const QString &) { return QString::fromStdString(folder.string()); });
+  host_.saveResult = [](const std::string &module, const std::string &database, const std::string &target) {
+    std::error_code ec;
+    fs::copy_file(database, target, fs::copy_options::overwrite_existing, ec);
+    return ec || !PrismRegisterMibModule(module.c_str(), nullptr, target.c_str(), nullptr, nullptr, 0, 1) ? 1
+                                                                                                          : 0;
+  };
+  std::string modules;
+  ASSERT_TRUE(kx::CreateCommonDataPath("SMI Modules", nullptr, &modules));
+  const int held = ::open((modules + "/lock.file").c_str(), O_RDWR | O_CREAT, 0664);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  CModulesListDlg dialog(host_);
+  dialog.show();
+  auto error = CatchBox(&dialog);
+  Control<QPushButton>(&dialog, 1057)->click();
+  SetFolderChooser({});
+  ::close(held);
+  EXPECT_EQ(*error, "Cannot save MIB module information to registry");
+  EXPECT_TRUE(fs::exists(folder / "SNMPv2-MIB.smidb"));
 }
 
 TEST_F(ModuleDialogs, EmptyListAndClose) {

@@ -347,7 +347,10 @@ void CModuleList::OnDelete() {
     bool keepRow = false;
     if (!DeleteModule(*record, options, &keepRow)) break;
   }
-  (void)PrismWriteToRegistry();
+  // Removals that do not reach their files come back at the next start
+  // (another program may hold the folder's lock).
+  if (!PrismWriteToRegistry())
+    host_.ShowError(QStringLiteral("Cannot save MIB module information to registry"));
   RefreshList();
   UpdateStatusPanes(true);
   host_.RefreshMibWindows(true);

@@ -1,8 +1,11 @@
 // The module bar offscreen: the registered-module list over the registration
 // library (rows, order, counts, selection, compile jobs, registration and
 // deletion, menus and dragging) and the group view over the groups file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -13,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "build_fixture.h"
@@ -83,7 +87,11 @@ class FakeHost : public loom::IModuleHost {
     questions << text;
     return yes;
   }
-  void ShowError(const QString &text) override { errors << text; }
+  void ShowError(const QString &text) override {
+    errors << text;
+    if (onError) onError();
+  }
+  std::function<void()> onError;
 
   bool ready = true, prepare = true, yes = true;
   int markersCleared = 0, windowRefreshes = 0, deleteQuestions = 0;
@@ -345,6 +353,29 @@ TEST_F(ModuleBarTest, DeleteRemovesDatabaseAndRegistrationAndKeepsTheSource) {
   EXPECT_EQ(RowOf("LATER-MIB"), -1);
   EXPECT_EQ(fake_->removedFromWindows.size(), 3u);
   EXPECT_EQ(fake_->windowRefreshes, 1);
+}
+
+// Another program holding the registration folder's lock keeps the removal
+// from its file: the user is told, where the row alone would say it is gone.
+TEST_F(ModuleBarTest, ADeleteThatCannotReachTheRegistryIsSaid) {
+  RegisterOwn("GONE-MIB", true, true, "1.3.6.1.4.1.1");
+  ASSERT_TRUE(List().RefreshList());
+  build_->settings.warnDelete = 0;
+  const fs::path registration = env_.Path("shared/SMI Modules/Module Registrations/GONE-MIB.ini");
+  ASSERT_TRUE(fs::exists(registration));
+  const int held = ::open(env_.Path("shared/SMI Modules/lock.file").c_str(), O_RDWR | O_CREAT, 0664);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  fake_->errors.clear();
+  // Let go once told, so that the list's reading again does not wait.
+  fake_->onError = [&] { ::close(held); };
+  List().SelectRows({RowOf("GONE-MIB")});
+  List().OnDelete();
+  fake_->onError = {};
+  EXPECT_EQ(fake_->errors, QStringList{"Cannot save MIB module information to registry"});
+  EXPECT_TRUE(fs::exists(registration));
+  // The list, read again, shows the registration that is still there.
+  EXPECT_GE(RowOf("GONE-MIB"), 0);
 }
 
 TEST_F(ModuleBarTest, PropertiesAndNewRegisterThroughTheLibrary) {
