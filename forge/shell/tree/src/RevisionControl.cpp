@@ -212,7 +212,7 @@ void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
     removed_.clear();
     TakeBackStatesOf(n);
   }
-  DropRevisionsFrom(n);
+  DropRevisions(n, !revert);
 }
 
 namespace {
@@ -262,6 +262,10 @@ void RevisionControl::TakeBackStatesOf(uint16_t n) {
 }
 
 void RevisionControl::DropRevisionsFrom(uint16_t n) {
+  DropRevisions(n, true);
+}
+
+void RevisionControl::DropRevisions(uint16_t n, bool keepEarlierStates) {
   ComponentTree &tree = Tree();
   for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem; item = tree.GetNextTreeItemPreorder(item, false)) {
     // Every component drops its copies filed under n or above, also one
@@ -269,7 +273,17 @@ void RevisionControl::DropRevisionsFrom(uint16_t n) {
     // the same number would show the removed one's state. The stamp goes
     // only where it is n or above.
     CComponentNode *component = tree.GetTreeItemComponent(item);
-    if (component != nullptr) (void)component->DiscardRevisionsFrom(n);
+    if (component == nullptr) continue;
+    // The first copy filed under n or above also holds the state at the
+    // revisions before n that have no copy of their own: it stays, filed
+    // under the last revision that remains, unless the component has just
+    // taken that state back.
+    const uint16_t stamp = component->GetRevisionNumber();
+    if (keepEarlierStates && stamp != 0 && stamp < n &&
+        component->GetRevision(static_cast<uint16_t>(n - 1)) == nullptr)
+      if (const CComponentNode *later = component->FindRevisionAfter(static_cast<uint16_t>(n - 1)))
+        (void)component->FileRevision(static_cast<uint16_t>(n - 1), later->CopyToNew());
+    (void)component->DiscardRevisionsFrom(n);
   }
   const uint16_t number = n < 2 ? 0 : n;
   // Without any revision left nothing can be modified after one; cleared

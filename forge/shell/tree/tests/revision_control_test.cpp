@@ -452,6 +452,35 @@ TEST(RevisionControl, RevertingGivesListsTheirStateAtTheRevision) {
   EXPECT_STREQ(group->GetObject(0), "fooName");
 }
 
+// A component changed only after the last of several revisions holds its
+// state at all of them in one copy, filed under the last: removing the later
+// revisions keeps that state for the revisions that stay.
+TEST(RevisionControl, RemovingLaterRevisionsKeepsTheStateOfTheEarlierOnes) {
+  for (bool revert : {false, true}) {
+    SCOPED_TRACE(revert ? "revert" : "keep");
+    Doc doc(kSmiV2);
+    ItemId acme = doc.Put(doc.tree().GetRootItem(), kKindOidNode, "acme", "1");
+    doc.Put(acme, kKindScalar, "a", "1.1");
+    ASSERT_EQ(doc.Component("a")->SetCommentAbove("as first added"), 1);
+    ASSERT_EQ(doc.Add("first"), 1);
+    doc.tree().SetModifiedAfterRevision(true);
+    ASSERT_EQ(doc.Add("second"), 2);
+    doc.tree().SetModifiedAfterRevision(true);
+    ASSERT_EQ(doc.Add("third"), 3);
+    // The form files the state before its first change after revision 3.
+    ASSERT_EQ(doc.Component("a")->SaveRevision(3), 1);
+    ASSERT_EQ(doc.Component("a")->SetCommentAbove("changed later"), 1);
+
+    doc.revisions.RemoveRevision(2, revert);
+    EXPECT_STREQ(doc.Component("a")->GetCommentAbove(), revert ? "as first added" : "changed later");
+    // Reverted, the component itself holds that state and needs no copy.
+    EXPECT_EQ(doc.Component("a")->GetRevisionCount(), revert ? 0 : 1);
+    doc.revisions.SwitchToRevision(1);
+    const CComponentNode *shown = doc.tree().GetComponentAtRevision(doc.Component("a"), false);
+    EXPECT_STREQ((shown != nullptr ? shown : doc.Component("a"))->GetCommentAbove(), "as first added");
+  }
+}
+
 // The revision state is the document's: it survives saving and reading back,
 // and a switch works on the document read.
 // With every revision removed, changes made after the last one are no

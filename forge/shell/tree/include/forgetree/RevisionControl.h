@@ -93,6 +93,9 @@ class RevisionControl {
  private:
   ComponentTree &Tree() const { return editor_.Tree(); }
   void Place(std::unique_ptr<CComponentNode> component, int position, int shiftedBy, bool *placed);
+  // DropRevisionsFrom; keepEarlierStates is false when every component has
+  // just taken back its state at n, which the dropped copies then only repeat.
+  void DropRevisions(uint16_t n, bool keepEarlierStates);
 
   struct Removed {
     std::unique_ptr<CComponentNode> component;
