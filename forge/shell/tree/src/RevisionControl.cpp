@@ -14,6 +14,7 @@
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
 
 namespace forge {
 
@@ -258,6 +259,14 @@ void RevisionControl::TakeBackStatesOf(uint16_t n) {
       component->SetName(before.c_str());
       tree.RenameItem(item, name.c_str());
     }
+    // A type's entry refines its SYNTAX's base type, as the SYNTAX form
+    // keeps it: it follows the SYNTAX taken back.
+    const CSyntax *syntax = nullptr;
+    if (auto *tc = dynamic_cast<CTextualConventionComponent *>(component)) syntax = tc->GetSyntax();
+    if (auto *ta = dynamic_cast<CTypeAssignmentComponent *>(component)) syntax = ta->GetSyntax();
+    if (syntax != nullptr && syntax->GetBaseType() >= 0)
+      if (const int entry = tree.FindBaseTypeIndex(component->GetName()); entry >= 0)
+        tree.SetTypeEntryNumber(entry, syntax->GetBaseType());
   }
 }
 

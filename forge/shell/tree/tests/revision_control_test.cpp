@@ -214,6 +214,29 @@ TEST(RevisionControl, TypesShownAgainAreInTheTypeListOnce) {
   }
 }
 
+// A textual convention whose SYNTAX changed after a revision gets its SYNTAX
+// at the revision back on revert, and its type-list entry, which the SYNTAX
+// form had moved to the new base type, follows it back.
+TEST(RevisionControl, RevertingATypesSyntaxRestoresItsTypeEntry) {
+  TwoTypeRevisions doc;
+  auto *tc = ComponentAs<CTextualConventionComponent>(doc.Component("AcmeIndex"));
+  ASSERT_NE(tc, nullptr);
+  const int entry = doc.tree().FindBaseTypeIndex("AcmeIndex");
+  const int integer32 = tc->GetSyntax()->GetBaseType();
+  ASSERT_EQ(doc.tree().GetBaseType(entry)->number, integer32);
+  // What the SYNTAX form does after filing the state at revision 2.
+  ASSERT_EQ(tc->SaveRevision(2), 1);
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->SetBaseType(kTypeOctetString, kSyntaxSimple, doc.tree().GetTypeList());
+  const int octetString = syntax->GetBaseType();
+  tc->SetSyntax(std::move(syntax));
+  doc.tree().SetTypeEntryNumber(entry, octetString);
+
+  doc.revisions.RemoveRevision(2, true);
+  EXPECT_EQ(tc->GetSyntax()->GetBaseType(), integer32);
+  EXPECT_EQ(doc.tree().GetBaseType(entry)->number, integer32);
+}
+
 // Showing an older revision is no edit: back at the current state no change
 // since the last revision is recorded, a new revision still asks whether it
 // is wanted without changes, and the saved file is the same.
