@@ -1,5 +1,6 @@
 // Copying and moving subtrees within and between documents, the drop rules
 // of a drag over the tree and the clipboard record of Copy, Cut and Paste.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -240,14 +241,29 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   bool modifiedAfterRevision = tree.GetModifiedAfterRevision();
   const int reports = tree.GetReportCount();
   const std::string draggedName = draggedComponent->GetName();
+  // The types a copy from another document brings along land in these
+  // folders; an undone copy takes them out again.
+  auto typeItems = [&tree] {
+    std::vector<ItemId> items;
+    for (ItemId folder : {tree.GetTcFolder(), tree.GetTaFolder()})
+      for (ItemId at = tree.GetFirstChild(folder); folder != kNoItem && at != kNoItem;
+           at = tree.GetNextSibling(at))
+        items.push_back(at);
+    return items;
+  };
+  const std::vector<ItemId> typesBefore = typeItems();
   std::string failed;
   copyRenames_.clear();
   ItemId item = CopySubtree(source, dragged, parent, after, move, &failed);
   if (item == kNoItem || !failed.empty() || !tree.RenumberItem(item, false, false, -1)) {
     if (item != kNoItem) {
-      // Undo the whole copy: the new items, their type entries, counters and
-      // the marks of a change.
+      // Undo the whole copy: the new items, the types brought along with
+      // their entries, counters and the marks of a change.
       tree.ReleaseItem(item);
+      for (ItemId type : typeItems())
+        if (std::find(typesBefore.begin(), typesBefore.end(), type) == typesBefore.end() &&
+            tree.GetTreeItemComponent(type) != nullptr)
+          tree.ReleaseItem(type);
       while (static_cast<size_t>(tree.GetBaseTypeCount()) > typeCount)
         tree.RemoveTypeEntry(tree.GetBaseType(tree.GetBaseTypeCount() - 1)->name);
       tree.SetDefaultNameCounter(nameCounter);

@@ -313,6 +313,34 @@ TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong
   EXPECT_EQ(other.Name(copy), "x");
 }
 
+// A copy the numbering refuses is undone with the textual convention it
+// brought along: the other document keeps no type it did not have.
+TEST_F(DragAndClipboard, ARefusedCopyTakesTheTextualConventionItBroughtAlongBack) {
+  ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
+  ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
+      ->SetSyntax(std::make_unique<CSyntax>());
+  SyntaxOf(doc, tc)->SetBaseType(10, kSyntaxSimple, doc.tree().GetTypeList());
+  doc.tree().AddTypeEntry("Speed", SyntaxOf(doc, tc)->GetBaseType());
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(doc.tree().FindBaseTypeIndex("Speed"), kSyntaxSimple, "Speed");
+  ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(syntax));
+
+  // The target's next sibling is imported and holds the arc the copy needs.
+  EditorDoc other(kSmiV2);
+  ItemId base = other.Put(other.root(), kKindOidNode, "base", "1.3.6.1.4.1.5");
+  ItemId a = other.Put(base, kKindScalar, "a", "1.3.6.1.4.1.5.1");
+  other.Put(base, kKindScalar, "b", "1.3.6.1.4.1.5.2", kCreationImported);
+  const size_t count = other.tree().GetCount();
+  const int tcCount = other.tree().GetTcCount();
+  const std::vector<std::string> tcFolder = other.Children(other.tree().GetTcFolder());
+  EXPECT_EQ(other.editor.DropTreeItems(doc.editor, x, a, kDropLowerEdge, kEffectCopy), kNoItem);
+  EXPECT_EQ(other.tree().GetCount(), count);
+  EXPECT_EQ(other.tree().GetTcCount(), tcCount);
+  EXPECT_EQ(other.Children(other.tree().GetTcFolder()), tcFolder);
+  EXPECT_EQ(other.tree().FindItemByName("Speed"), kNoItem);
+  EXPECT_EQ(other.tree().FindBaseTypeIndex("Speed"), -1);
+}
+
 // The refinements of conformance statements name their types by position in
 // the document's type list; a copy into another document takes that
 // document's positions, or none for a type neither document knows.
