@@ -989,6 +989,9 @@ bool FormModel::ApplyRoot() {
     fields.moduleName = StrOrEmpty(component_->GetModuleName());
     return false;
   }
+  // The module's name and comments at the last revision stay in its copy.
+  if ((mask & 3) != 0 || fields.moduleName != StrOrEmpty(component_->GetModuleName()))
+    SaveRevisionBeforeEdit(*component_);
   component_->SetModuleName(fields.moduleName.c_str());
   WriteBarTexts(mask & 3);
   host_.SetDocumentTitle(fields.moduleName);

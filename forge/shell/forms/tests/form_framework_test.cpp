@@ -261,5 +261,33 @@ TEST(FormFramework, RevisionLock) {
   EXPECT_TRUE(h.bar.IsReadOnly());
 }
 
+// The comments of the MIB tree root are written above and below the module:
+// under revision control, the root's form keeps their state at the last
+// revision before it changes them, as every other form does.
+TEST(FormFramework, TheRootKeepsItsCommentsAtTheLastRevision) {
+  struct ChangedComment : BarTexts {
+    int ModifiedTabs() const override { return TabBit(kTabCommentAbove); }
+    std::string TabText(int tab) const override { return tab == kTabCommentAbove ? "changed later" : ""; }
+  };
+  struct RootHost : Host {
+    using Host::Host;
+    const BarTexts *Bar() const override { return &texts; }
+    ChangedComment texts;
+  };
+  RootHost h(kSmiV2);
+  CComponentNode *root = h.C(h.root());
+  ASSERT_EQ(root->SetCommentAbove("at revision 1"), 1);
+  root->SetRevisionNumber(1);
+  h.tree().SetRevisionNumbers(2, 2);
+  FormModel model(h, h.root(), kFormArbor);
+  model.PickComponent();
+  model.Refresh();
+  model.SetDirty(true);
+  ASSERT_TRUE(model.OnFormKey(kFormKeyApply));
+  EXPECT_STREQ(root->GetCommentAbove(), "changed later");
+  ASSERT_NE(root->GetRevision(1), nullptr);
+  EXPECT_STREQ(root->GetRevision(1)->GetCommentAbove(), "at revision 1");
+}
+
 }  // namespace
 }  // namespace forge::forms::test
