@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/BrokenMibInfo.h"
@@ -210,8 +212,21 @@ void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
   // what revision n did not have is deleted.
   SwitchToRevision(revert ? n : GetNextRevisionNumber());
   if (revert) {
+    // The types deleted here kept their entries while they were hidden;
+    // the entries go with them, as the Remove command takes them out.
+    std::vector<std::string> types;
+    for (const Removed &removed : removed_)
+      if (removed.component != nullptr && IsTypeKind(removed.component->GetKind()))
+        types.push_back(removed.component->GetName());
     removed_.clear();
     TakeBackStatesOf(n);
+    ComponentTree &tree = Tree();
+    for (const std::string &name : types) {
+      const int position = tree.FindBaseTypeIndex(name);
+      if (position < 0 || tree.FindItemByName(name.c_str()) != kNoItem) continue;
+      tree.RemoveTypeEntry(name);
+      editor_.ReplaceTypeReferences(position, -1);
+    }
   }
   DropRevisions(n, !revert);
 }

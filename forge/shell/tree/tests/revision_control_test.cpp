@@ -214,6 +214,20 @@ TEST(RevisionControl, TypesShownAgainAreInTheTypeListOnce) {
   }
 }
 
+// A revert deletes the types added after the revision, and their entries go
+// from the type list with them; the types that stay keep theirs.
+TEST(RevisionControl, RevertingDropsTheTypeEntriesOfTheTypesItDeletes) {
+  TwoTypeRevisions doc;
+  const TypeList types = doc.tree().GetTypeList();
+  doc.PutType("AcmeLater", kTypeUnsigned32);
+  ASSERT_GE(doc.tree().FindBaseTypeIndex("AcmeLater"), 0);
+  doc.revisions.RemoveRevision(2, true);
+  EXPECT_EQ(doc.tree().FindItemByName("AcmeLater"), kNoItem);
+  EXPECT_EQ(doc.tree().FindBaseTypeIndex("AcmeLater"), -1);
+  ASSERT_EQ(doc.tree().GetTypeList().size(), types.size());
+  for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(doc.tree().GetTypeList()[i].name, types[i].name) << i;
+}
+
 // A textual convention whose SYNTAX changed after a revision gets its SYNTAX
 // at the revision back on revert, and its type-list entry, which the SYNTAX
 // form had moved to the new base type, follows it back.
