@@ -947,8 +947,10 @@ int SmiWriter::WriteSourceHeader(std::string &out) {
       }
     }
   }
-  if (HasText(root->GetCommentAbove())) {
-    Quoted(b, root->GetCommentAbove(), true, true, -1);
+  // The module's comments as they were at the revision shown.
+  const CComponentNode *shownRoot = Shown(root);
+  if (HasText(shownRoot->GetCommentAbove())) {
+    Quoted(b, shownRoot->GetCommentAbove(), true, true, -1);
     b += kCrLf;
   }
   b += Indent(1) + Esc(module) + " ";
@@ -1313,7 +1315,8 @@ int SmiWriter::WriteSourceFooter(std::string &out) {
   if (root == nullptr) return 0;
   std::string b;
   Reserved(b, "END", true, 1);
-  if (HasText(root->GetCommentBelow())) Quoted(b, root->GetCommentBelow(), true, true, -1);
+  const CComponentNode *shownRoot = Shown(root);
+  if (HasText(shownRoot->GetCommentBelow())) Quoted(b, shownRoot->GetCommentBelow(), true, true, -1);
   Span(b, "SMIcomment");
   b += kCrLf;
   b += "--\r\n-- " + Esc(CommentLineText(outputName_)) + "\r\n--\r\n";

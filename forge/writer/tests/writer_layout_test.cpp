@@ -181,6 +181,29 @@ TEST(SmiLayout, NodePreviewOfAnOlderRevisionShowsItsCopy) {
   EXPECT_TRUE(Has(writer.NodePreview(item, *scalar), "UNITS"));
 }
 
+// The module's comments, above its DEFINITIONS and below its END, are
+// written as they were at the revision shown.
+TEST(SmiLayout, ModuleCommentsOfAnOlderRevisionAreThoseOfItsCopy) {
+  Doc d(kSmiV2);
+  ComponentTree &tree = *d.doc.GetTreeView();
+  CArborComponent *root = tree.GetRootComponent();
+  ASSERT_EQ(root->SetCommentAbove("above at revision 1"), 1);
+  ASSERT_EQ(root->SetCommentBelow("below at revision 1"), 1);
+  ASSERT_EQ(root->SetRevisionNumber(1), 1);
+  ASSERT_EQ(root->SaveRevision(1), 1);
+  ASSERT_EQ(root->SetCommentAbove("above later"), 1);
+  ASSERT_EQ(root->SetCommentBelow("below later"), 1);
+  tree.SetRevisionNumbers(2, 1);
+  const std::string older = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(older, "above at revision 1"));
+  EXPECT_TRUE(Has(older, "below at revision 1"));
+  EXPECT_FALSE(Has(older, "later"));
+  tree.SetRevisionNumbers(2, 2);
+  const std::string current = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(current, "above later"));
+  EXPECT_TRUE(Has(current, "below later"));
+}
+
 // A type the compiler could not resolve when the source was opened sits in
 // the invalid-items folder; its preview is its definition, as for any other
 // type assignment, not a tree clause under that folder.
