@@ -90,6 +90,7 @@ int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int n
     bool following, children;
     int number;
     bool siblingsNext;
+    bool movedUp = false;  // a following sibling moved on to keep the order
   };
   std::vector<Step> pending{{item, following, children, number, false}};
   while (!pending.empty()) {
@@ -116,10 +117,23 @@ int ComponentTree::RenumberOne(ItemId item, bool following, bool children, int n
         return 0;
       }
       // The following siblings move up only as far as their order needs.
-      if (order <= 0) pending.push_back({next, false, true, -1, false});
+      if (order <= 0) pending.push_back({next, false, true, -1, false, true});
       continue;
     }
     if (component == nullptr) return 0;
+    // A sibling moved on for the order is held as a colliding one is: one
+    // below the new arc (arc 0 after a new first child) would otherwise
+    // change an imported or locked OID.
+    if (step.movedUp) {
+      if (component->IsImported()) {
+        Report(kImportedNodeText);
+        return 0;
+      }
+      if (!IsSubtreeUnlocked(step.item, 1, 0)) {
+        Report(kLockedNodeText);
+        return 0;
+      }
+    }
     int kind = component->GetKind();
     if (kind == kKindTrap) {
       if (NumberTrapOne(step.item) == 0) return 0;

@@ -92,6 +92,49 @@ TEST(PaletteDrop, AnImportedSiblingHoldingTheArcRefusesAndChangesNothing) {
   EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"a", "b"}));
 }
 
+// A sibling that must move up to stay after the new item is moved only when
+// it may be: an imported one or one locked by revision control keeps its
+// OID, even when it holds an arc below the new one (arc 0 after a new first
+// child), and the insertion is refused.
+TEST(PaletteDrop, AnImportedOrLockedFollowerBelowTheNewArcIsNotMoved) {
+  struct Case {
+    const char *trace;
+    int creation;
+    bool locked;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"imported", kCreationImported, false,
+       "This node cannot be inserted at this position, because it would change the OID of an IMPORTED node."},
+      {"locked", kCreationDefined, true,
+       "This node cannot be inserted at this position, because it would change the OID of an item, that has "
+       "been locked by revision control."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.trace);
+    EditorDoc doc(kSmiV2);
+    ItemId parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+    ItemId zero = doc.Put(parent, kKindObjectIdentity, "zero", "1.3.6.1.4.1.9999.0", c.creation);
+    if (c.locked) {
+      doc.tree().GetTreeItemComponent(zero)->SetRevisionNumber(1);
+      doc.tree().SetRevisionNumbers(2, 2);
+    }
+    const size_t count = doc.tree().GetCount();
+    EXPECT_EQ(doc.editor.DropPaletteKind(kKindObjectIdentity, zero, kDropUpperEdge), kNoItem);
+    EXPECT_EQ(doc.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(doc.tree().GetCount(), count);
+    EXPECT_EQ(doc.Oid(zero), "1.3.6.1.4.1.9999.0");
+  }
+  // One of this module, not locked, moves up as before.
+  EditorDoc doc(kSmiV2);
+  ItemId parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+  ItemId zero = doc.Put(parent, kKindObjectIdentity, "zero", "1.3.6.1.4.1.9999.0");
+  ItemId added = doc.editor.DropPaletteKind(kKindObjectIdentity, zero, kDropUpperEdge);
+  ASSERT_NE(added, kNoItem);
+  EXPECT_EQ(doc.Oid(added), "1.3.6.1.4.1.9999.1");
+  EXPECT_EQ(doc.Oid(zero), "1.3.6.1.4.1.9999.2");
+}
+
 TEST(PaletteDrop, DefaultNamesFollowPrefixCounterAndTablePrefix) {
   EditorDoc doc(kSmiV2);
   doc.document.SetNamePrefix("acme");
