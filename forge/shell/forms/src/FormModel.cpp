@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/BrokenMibInfo.h"
@@ -1199,7 +1200,16 @@ bool FormModel::OnRevisionButton() {
   FormDialogs *dialogs = host_.Dialogs();
   auto *mi = As<CModuleIdentityComponent>(component_);
   if (dialogs == nullptr || mi == nullptr) return false;
+  // The dialog edits the clauses in place: under revision control the state
+  // at the last revision is taken first and kept once they changed.
+  std::unique_ptr<CComponentNode> before;
+  if (!readOnly_ && mi->GetRevisionNumber() != 0) before = mi->CopyToNew();
   if (!dialogs->EditRevisions(readOnly_, *mi) || readOnly_) return false;
+  if (before != nullptr && Editor() != nullptr) {
+    const uint16_t shown = Editor()->Tree().GetShownRevision();
+    if (shown > 0 && mi->GetRevision(static_cast<uint16_t>(shown - 1)) == nullptr)
+      (void)mi->FileRevision(static_cast<uint16_t>(shown - 1), std::move(before));
+  }
   std::vector<std::string> dates;
   for (int i = 0; i < mi->GetRevisionItemCount(); ++i) dates.push_back(RevisionDateText(mi->GetRevisionItem(i)->GetDate()));
   fields.revisionText = Join(dates);

@@ -289,5 +289,26 @@ TEST(FormFramework, TheRootKeepsItsCommentsAtTheLastRevision) {
   EXPECT_STREQ(root->GetRevision(1)->GetCommentAbove(), "at revision 1");
 }
 
+// The REVISION clauses edited with the "..." button of a MODULE-IDENTITY
+// under revision control: its state at the last revision is kept first, so
+// that the older revision still shows the clauses it had.
+TEST(FormFramework, TheModuleIdentityKeepsItsRevisionClausesAtTheLastRevision) {
+  Host h(kSmiV2);
+  ItemId item = h.Put(h.root(), kKindModuleIdentity, "acmeMib", "1.3.6.1.4.1.9999");
+  auto *identity = h.As<CModuleIdentityComponent>(item);
+  ASSERT_NE(identity, nullptr);
+  identity->SetRevisionNumber(1);
+  h.tree().SetRevisionNumbers(2, 2);
+  h.dialogs.revisions = {COleDateTime(2026, 12, 17, 10, 0, 0)};
+  FormModel model(h, item, kFormMi);
+  model.PickComponent();
+  model.Refresh();
+  ASSERT_TRUE(model.OnRevisionButton());
+  EXPECT_EQ(identity->GetRevisionItemCount(), 1);
+  auto *atRevision = dynamic_cast<CModuleIdentityComponent *>(identity->GetRevision(1));
+  ASSERT_NE(atRevision, nullptr);
+  EXPECT_EQ(atRevision->GetRevisionItemCount(), 0);
+}
+
 }  // namespace
 }  // namespace forge::forms::test
