@@ -844,8 +844,17 @@ bool FormModel::ApplyObjectType() {
       result = false;
     } else if (ItemId row = tree.GetFirstChild(item_); row != kNoItem) {
       // The table's SYNTAX names the renamed row's type: the form shows it.
-      const CComponentNode *rowComponent = tree.GetTreeItemComponent(row);
+      CComponentNode *rowComponent = tree.GetTreeItemComponent(row);
       const std::string rowName = rowComponent != nullptr ? rowComponent->GetName() : std::string();
+      // A row renamed after its table changes the row and the table's SYNTAX:
+      // under revision control their states at the last revision are kept.
+      const std::string &tableName = object->GetName();
+      const std::string rowAfterTable =
+          (tableName.size() >= 5 ? tableName.substr(0, tableName.size() - 5) : tableName) + "Entry";
+      if (rowComponent != nullptr && rowComponent->GetKind() == kKindRow && rowName != rowAfterTable) {
+        SaveRevisionBeforeEdit(*rowComponent);
+        SaveRevisionBeforeEdit(*object);
+      }
       if (editor->NameRowAfterTable(row) && object->GetSyntax() != nullptr)
         fields.syntaxText = object->GetSyntax()->TypeName();
       if (rowComponent != nullptr) RenameIndexReferences(rowName, rowComponent->GetName());

@@ -310,5 +310,25 @@ TEST(FormFramework, TheModuleIdentityKeepsItsRevisionClausesAtTheLastRevision) {
   EXPECT_EQ(atRevision->GetRevisionItemCount(), 0);
 }
 
+// Applying a table's form names its row after it; under revision control
+// the row and the table keep their states at the last revision first, so
+// that the older revision still shows the row's name and the table's SYNTAX.
+TEST(FormFramework, ARowRenamedAfterItsTableKeepsItsNameAtTheLastRevision) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  ASSERT_TRUE(h.tree().RenameItem(m.row, "barEntry"));
+  for (ItemId item : {m.table, m.row}) h.C(item)->SetRevisionNumber(1);
+  h.tree().SetRevisionNumbers(2, 2);
+  FormModel model(h, m.table, kFormOtLeaf);
+  model.PickComponent();
+  model.Refresh();
+  model.SetDirty(true);
+  ASSERT_TRUE(model.OnFormKey(kFormKeyApply));
+  EXPECT_EQ(h.C(m.row)->GetName(), "fooEntry");
+  ASSERT_NE(h.C(m.row)->GetRevision(1), nullptr);
+  EXPECT_EQ(h.C(m.row)->GetRevision(1)->GetName(), "barEntry");
+  ASSERT_NE(h.C(m.table)->GetRevision(1), nullptr);
+}
+
 }  // namespace
 }  // namespace forge::forms::test
