@@ -563,7 +563,14 @@ int CMainFrame::OnPreferences() {
   (void)LoadOptions();
   PreferencesHost host;
   host.options = [this]() -> ForgeOptions & { return options_; };
-  host.save = [this](int page) { return SaveOptionPage(page) != 0; };
+  // A page whose values could not be written still applies them for the
+  // run; the user is told once the sheet closed that they were not kept.
+  bool saveFailed = false;
+  host.save = [this, &saveFailed](int page) {
+    const bool saved = SaveOptionPage(page) != 0;
+    if (!saved) saveFailed = true;
+    return saved;
+  };
   host.chooseSyntax = [this](const CSyntax &current) -> std::optional<CSyntax> {
     // No document: the SMIv1 built-in types stand at their own numbers.
     const TypeList list = BaseTypeList(kSmiV1);
@@ -602,6 +609,7 @@ int CMainFrame::OnPreferences() {
     sheet.AddPage(page);
   sheet.ShowHelpButton(false);
   const int answer = sheet.DoModal();
+  if (saveFailed) (void)TellUser("The preferences could not be saved.", "Error", QuestionIcon::kError);
   if (sourcePage.Applied())
     if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive());
         child != nullptr && child->TreeView() != nullptr)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "dialog_driver.h"
@@ -183,6 +185,32 @@ TEST_F(ForgePreferences, OkWithoutChangeWritesNothingAndApplyWritesOnePage) {
     sheet.Button(IDCANCEL)->click();
   });
   EXPECT_EQ(frame->Options().tabOffset, 4);
+}
+
+// A settings file that cannot be replaced: the applied values hold for the
+// run, and the user is told they were not kept.
+TEST_F(ForgePreferences, AFailedSaveIsSaid) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(SaveOptionValues(*app, frame->Options(), kSourcePage));
+  const char *config = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(config, nullptr);
+  const fs::path file = fs::path(config) / "korinex" / "user.reg";
+  ASSERT_TRUE(fs::exists(file));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RunSheet([](kx::docview::PropertySheet &sheet) {
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    auto *page = dynamic_cast<CPreferencesSourcePage *>(sheet.GetPage(1));
+    ASSERT_NE(page, nullptr);
+    page->Spaces()->click();
+    page->TabOffset()->setText(QStringLiteral("4"));
+    sheet.Button(IDOK)->click();
+  });
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(told.Asked().size(), 1u);
+  EXPECT_EQ(told.Asked()[0].text, "The preferences could not be saved.");
+  EXPECT_EQ(told.Asked()[0].caption, "Error");
+  EXPECT_EQ(frame->Options().tabOffset, 4);
+  EXPECT_EQ(LoadOptionValues(*app).tabOffset, 8);
 }
 
 TEST_F(ForgePreferences, ConvertPageEnablingAndItsChecks) {
