@@ -101,6 +101,17 @@ TEST(TimeStamps, TextsWithMillisecondsIn12And24HourFormats) {
   EXPECT_EQ(DateTimeToTextMs(DateTime(2024, 5, 17, 23, 59, 59, 999)), "2024-05-17 23:59:59.999");
 }
 
+// A custom format may be as long as the user types it: a text longer than a
+// line of the results is still printed whole, not as nothing.
+TEST(TimeStamps, ALongFormatGivesItsWholeText) {
+  const double afternoon = DateTime(2024, 5, 17, 13, 5, 7, 42);
+  const std::string words(300, '-');
+  SetFormatSettings({words + "%Y", "%H:%M:%S" + words});
+  EXPECT_EQ(DateToText(afternoon), words + "2024");
+  EXPECT_EQ(DateTimeToText(afternoon), words + "2024 13:05:07" + words);
+  SetFormatSettings({"%Y-%m-%d", "%H:%M:%S"});
+}
+
 TEST(TimeStamps, TheRegionalFormatsOfA12And24HourLocale) {
   KXTEST_REQUIRE_TOOL("localedef");
   const double afternoon = DateTime(2024, 5, 17, 13, 5, 7, 42);
