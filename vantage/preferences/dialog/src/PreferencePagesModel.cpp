@@ -53,8 +53,11 @@ bool IsBlank(const std::string &text) {
 std::string FormatDateTime(const std::string &format, const std::tm &tm) {
   const std::string pattern = DateTimePatternToStrftime(format);
   if (pattern.empty()) return {};
-  char buffer[512];
-  return std::string(buffer, std::strftime(buffer, sizeof buffer, pattern.c_str(), &tm));
+  // No conversion writes more than a long day or month name: a buffer that
+  // grows with the pattern holds the text of any format the user types.
+  std::string text(pattern.size() * 128 + 512, '\0');
+  text.resize(std::strftime(text.data(), text.size(), pattern.c_str(), &tm));
+  return text;
 }
 
 std::tm LocalNow() {

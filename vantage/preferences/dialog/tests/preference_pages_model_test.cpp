@@ -312,6 +312,19 @@ TEST_F(PagesModel, EnableRules) {
 // notation and in the C library's one that regional formats come in, with
 // the day and month names and the AM/PM mark of the locale the windowed
 // program runs under.
+// The preview shows what the program will print, however long the format.
+TEST_F(PagesModel, ALongDateFormatPreviewsWhole) {
+  TPreferencePagesModel &model = Open();
+  const std::string dashes(600, '-');
+  model.SetText("sFGeneralDateTimeShortDateFormat", dashes + "yyyy");
+  model.RefreshDateTimePreview();
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  const std::string caption = PreferenceControl("PreviewShortDate")->caption;
+  EXPECT_EQ(model.State("PreviewShortDate").text, caption + dashes + std::to_string(tm.tm_year + 1900));
+}
+
 TEST_F(PagesModel, DateAndTimePreviewReadsBothNotations) {
   TPreferencePagesModel &model = Open();
   const struct {
