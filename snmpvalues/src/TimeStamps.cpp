@@ -60,17 +60,7 @@ int64_t LocalMilliseconds(double dateTime) {
 }
 
 std::string Format(const std::string &pattern, const std::tm &tm) {
-  if (pattern.empty()) return {};
-  char text[256];
-  size_t n = std::strftime(text, sizeof text, pattern.c_str(), &tm);
-  if (n > 0) return std::string(text, n);
-  // Nothing fits a line-sized buffer: a long custom format. No conversion
-  // writes more than a long day or month name, so a buffer that grows with
-  // the pattern holds the whole text (and an empty one stays empty).
-  std::string wide(pattern.size() * 128 + sizeof text, '\0');
-  n = std::strftime(wide.data(), wide.size(), pattern.c_str(), &tm);
-  wide.resize(n);
-  return wide;
+  return FormatBrokenDownTime(pattern, tm);
 }
 
 // Splits a date-time into its broken-down fields and milliseconds.
@@ -237,6 +227,20 @@ std::string DateTimePatternToStrftime(const std::string &pattern) {
     }
   }
   return out;
+}
+
+std::string FormatBrokenDownTime(const std::string &pattern, const std::tm &tm) {
+  if (pattern.empty()) return {};
+  char text[256];
+  size_t n = std::strftime(text, sizeof text, pattern.c_str(), &tm);
+  if (n > 0) return std::string(text, n);
+  // Nothing fits a line-sized buffer: a long custom format. No conversion
+  // writes more than a long day or month name, so a buffer that grows with
+  // the pattern holds the whole text (and an empty one stays empty).
+  std::string wide(pattern.size() * 128 + sizeof text, '\0');
+  n = std::strftime(wide.data(), wide.size(), pattern.c_str(), &tm);
+  wide.resize(n);
+  return wide;
 }
 
 void SetFormatSettings(const TFormatSettings &settings) {

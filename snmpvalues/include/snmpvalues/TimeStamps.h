@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // A time stamp: counter ticks when the counter frequency is not 0, else
@@ -45,6 +46,9 @@ TFormatSettings RegionalFormatSettings();
 // yyyy, h hh, n nn, s ss, AMPM for the 12-hour clock; other characters
 // copied) as a strftime pattern; "%" and the letter after it pass unchanged.
 std::string DateTimePatternToStrftime(const std::string &pattern);
+// A broken-down time through a strftime pattern, the whole text however
+// long the pattern (empty for an empty pattern).
+std::string FormatBrokenDownTime(const std::string &pattern, const std::tm &tm);
 // The decimal separator of the user's regional number format ("." when the
 // locale cannot be had).
 std::string RegionalDecimalSeparator();

@@ -55,9 +55,7 @@ std::string ShortDateText(int year, int month, int day) {
   tm.tm_mday = day;
   std::string format = FormatSettings().ShortDateFormat;
   if (format.empty()) format = "%x";
-  char buffer[256];
-  const size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &tm);
-  return std::string(buffer, n);
+  return FormatBrokenDownTime(format, tm);
 }
 
 }  // namespace

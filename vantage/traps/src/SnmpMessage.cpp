@@ -85,9 +85,7 @@ std::tm BreakDown(double dateTime, int *milliseconds) {
 }
 
 std::string FormatTm(const std::string &pattern, const std::tm &tm) {
-  char buffer[256];
-  const size_t n = std::strftime(buffer, sizeof buffer, pattern.c_str(), &tm);
-  return std::string(buffer, n);
+  return FormatBrokenDownTime(pattern, tm);
 }
 
 char FoldAscii(char c) {

@@ -222,6 +222,11 @@ TEST(SnmpMessage, MessageTimeCarriesMillisecondsBeforeTheDayHalf) {
   EXPECT_EQ(m.GetMessageDate(), "03/04/2026");
   SetFormatSettings({"%Y-%m-%d", "%H:%M:%S"});
   EXPECT_EQ(m.GetMessageTime(), "14:03:07.045");
+  // A custom format longer than a line still gives its whole text.
+  const std::string dashes(300, '-');
+  SetFormatSettings({dashes + "%Y", "%H:%M:%S" + dashes});
+  EXPECT_EQ(m.GetMessageDate(), dashes + "2026");
+  EXPECT_EQ(m.GetMessageTime(), "14:03:07" + dashes + ".045");
   SetFormatSettings(saved);
 }
 
