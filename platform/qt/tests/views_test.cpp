@@ -171,28 +171,38 @@ TEST(OwnerDataListTest, MultiSelectReportsRowsInOrder) {
   EXPECT_EQ(view.SelectedRows(), (std::vector<int>{2, 7}));
 }
 
+// A one-column owner-data list showing the names of `shown`, "a" to "e" at
+// first; Show puts other names in their place.
+struct NamedRows {
+  NamedRows() {
+    model.SetColumns({{"Name", 100}});
+    model.SetTextCallback([this](int row, int) { return shown[static_cast<size_t>(row)]; });
+    model.SetRowCount(static_cast<int>(shown.size()));
+    view.SetListModel(&model);
+  }
+  void Show(std::vector<QString> names) {
+    shown = std::move(names);
+    model.SetRowCount(static_cast<int>(shown.size()));
+  }
+  std::vector<QString> shown = {"a", "b", "c", "d", "e"};
+  OwnerDataListModel model;
+  OwnerDataListView view;
+};
+
 // The owner's items shown in a new order, a subset (a search's hits) and
 // all again: each reset drops the view's selection, and the kept keys put
 // it back on the same items, the current one with it. Items a search hides
 // stay chosen; items gone from the whole list are forgotten.
 TEST(OwnerDataListTest, KeptSelectionFollowsTheItemsOverResets) {
-  std::vector<QString> shown = {"a", "b", "c", "d", "e"};
-  OwnerDataListModel model;
-  model.SetColumns({{"Name", 100}});
-  model.SetTextCallback([&shown](int row, int) { return shown[static_cast<size_t>(row)]; });
-  model.SetRowCount(static_cast<int>(shown.size()));
-  OwnerDataListView view;
-  view.SetListModel(&model);
+  NamedRows rows;
+  auto &[shown, model, view] = rows;
   view.setSelectionMode(QAbstractItemView::ExtendedSelection);
   KeptSelection<QString> kept(view, [&shown](int row) -> std::optional<QString> {
     const QString &name = shown[static_cast<size_t>(row)];
     if (name == "-") return std::nullopt;
     return name;
   });
-  auto show = [&](std::vector<QString> rows) {
-    shown = std::move(rows);
-    model.SetRowCount(static_cast<int>(shown.size()));
-  };
+  auto show = [&](std::vector<QString> names) { rows.Show(std::move(names)); };
   auto selected = [&] {
     std::vector<QString> out;
     for (int row : view.SelectedRows()) out.push_back(shown[static_cast<size_t>(row)]);
@@ -308,21 +318,13 @@ TEST(OwnerDataListTest, SelectedRowsAreTheRowsWithEveryColumnSelected) {
 // has the clicked item current, not the one hidden before, so that Shift
 // extends the selection from where the user clicked.
 TEST(OwnerDataListTest, KeptSelectionTakesTheCurrentRowTheUserClicked) {
-  std::vector<QString> shown = {"a", "b", "c", "d", "e"};
-  OwnerDataListModel model;
-  model.SetColumns({{"Name", 100}});
-  model.SetTextCallback([&shown](int row, int) { return shown[static_cast<size_t>(row)]; });
-  model.SetRowCount(static_cast<int>(shown.size()));
-  OwnerDataListView view;
-  view.SetListModel(&model);
+  NamedRows rows;
+  auto &[shown, model, view] = rows;
   view.resize(200, 300);
   view.show();
   KeptSelection<QString> kept(
       view, [&shown](int row) -> std::optional<QString> { return shown[static_cast<size_t>(row)]; });
-  auto show = [&](std::vector<QString> rows) {
-    shown = std::move(rows);
-    model.SetRowCount(static_cast<int>(shown.size()));
-  };
+  auto show = [&](std::vector<QString> names) { rows.Show(std::move(names)); };
   auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers,
                       view.visualRect(model.index(row, 0)).center());

@@ -209,6 +209,17 @@ class DragAndClipboard : public testing::Test {
     y = doc.Put(parent, kKindScalar, "y", "1.3.6.1.4.1.9999.2");
     z = doc.Put(parent, kKindOidNode, "z", "1.3.6.1.4.1.9999.3");
   }
+  // A textual convention Speed of the document, and x of that syntax.
+  void GiveXTheConventionSpeed() {
+    ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
+    ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
+        ->SetSyntax(std::make_unique<CSyntax>());
+    SyntaxOf(doc, tc)->SetBaseType(10, kSyntaxSimple, doc.tree().GetTypeList());
+    doc.tree().AddTypeEntry("Speed", SyntaxOf(doc, tc)->GetBaseType());
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->Set(doc.tree().FindBaseTypeIndex("Speed"), kSyntaxSimple, "Speed");
+    ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(syntax));
+  }
   EditorDoc doc{kSmiV2};
   ItemId parent = kNoItem, x = kNoItem, y = kNoItem, z = kNoItem;
 };
@@ -337,14 +348,7 @@ TEST_F(DragAndClipboard, ATableCopiedInItsDocumentNamesItsRowAndTypeAfterItself)
 }
 
 TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong) {
-  ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
-  ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
-      ->SetSyntax(std::make_unique<CSyntax>());
-  SyntaxOf(doc, tc)->SetBaseType(10, kSyntaxSimple, doc.tree().GetTypeList());
-  doc.tree().AddTypeEntry("Speed", SyntaxOf(doc, tc)->GetBaseType());
-  auto syntax = std::make_unique<CSyntax>();
-  syntax->Set(doc.tree().FindBaseTypeIndex("Speed"), kSyntaxSimple, "Speed");
-  ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(syntax));
+  GiveXTheConventionSpeed();
 
   EditorDoc other(kSmiV2);
   other.tree().AddTypeEntry("Other", 0);  // shifts the positions the copy must take
@@ -359,14 +363,7 @@ TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong
 // A copy the numbering refuses is undone with the textual convention it
 // brought along: the other document keeps no type it did not have.
 TEST_F(DragAndClipboard, ARefusedCopyTakesTheTextualConventionItBroughtAlongBack) {
-  ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
-  ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
-      ->SetSyntax(std::make_unique<CSyntax>());
-  SyntaxOf(doc, tc)->SetBaseType(10, kSyntaxSimple, doc.tree().GetTypeList());
-  doc.tree().AddTypeEntry("Speed", SyntaxOf(doc, tc)->GetBaseType());
-  auto syntax = std::make_unique<CSyntax>();
-  syntax->Set(doc.tree().FindBaseTypeIndex("Speed"), kSyntaxSimple, "Speed");
-  ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(syntax));
+  GiveXTheConventionSpeed();
 
   // The target's next sibling is imported and holds the arc the copy needs.
   EditorDoc other(kSmiV2);
