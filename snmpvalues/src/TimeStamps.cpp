@@ -59,10 +59,6 @@ int64_t LocalMilliseconds(double dateTime) {
   return std::llround((dateTime - kUnixEpochDays) * 86400000.0);
 }
 
-std::string Format(const std::string &pattern, const std::tm &tm) {
-  return FormatBrokenDownTime(pattern, tm);
-}
-
 // Splits a date-time into its broken-down fields and milliseconds.
 std::tm BrokenDown(double dateTime, int *milliseconds) {
   int64_t ms = LocalMilliseconds(dateTime);
@@ -252,17 +248,17 @@ void SetFormatSettings(const TFormatSettings &settings) {
 std::string DateTimeToText(double dateTime) {
   const TFormatSettings s = FormatSettings();
   const std::tm tm = BrokenDown(dateTime, nullptr);
-  return Format(s.ShortDateFormat, tm) + " " + Format(s.LongTimeFormat, tm);
+  return FormatBrokenDownTime(s.ShortDateFormat, tm) + " " + FormatBrokenDownTime(s.LongTimeFormat, tm);
 }
 
 std::string DateToText(double dateTime) {
-  return Format(FormatSettings().ShortDateFormat, BrokenDown(dateTime, nullptr));
+  return FormatBrokenDownTime(FormatSettings().ShortDateFormat, BrokenDown(dateTime, nullptr));
 }
 
 std::string TimeToTextMs(double dateTime) {
   int ms = 0;
   const std::tm tm = BrokenDown(dateTime, &ms);
-  std::string time = Format(FormatSettings().LongTimeFormat, tm);
+  std::string time = FormatBrokenDownTime(FormatSettings().LongTimeFormat, tm);
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".%03d", ms);
   time.insert(MillisecondsPosition(time), suffix);

@@ -34,12 +34,6 @@ const TMonitorColumnInfo kColumns[kMonitorColumnCount] = {
     {"Data", "ShowData", false, "Raw packet"},
 };
 
-std::string FormatTime(const char *pattern, const std::tm &tm) {
-  char buffer[128];
-  const size_t n = std::strftime(buffer, sizeof buffer, pattern, &tm);
-  return std::string(buffer, n);
-}
-
 }  // namespace
 
 const TMonitorColumnInfo &MonitorColumnInfo(int column) {
@@ -121,8 +115,8 @@ void MonitorDateTimeTexts(uint32_t dateTime, int32_t reserved1, std::string &dat
     const std::time_t seconds = static_cast<std::time_t>(dateTime);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
-    last.date = FormatTime(formats.ShortDateFormat.empty() ? "%x" : formats.ShortDateFormat.c_str(), tm);
-    last.time = FormatTime(formats.LongTimeFormat.empty() ? "%X" : formats.LongTimeFormat.c_str(), tm);
+    last.date = FormatBrokenDownTime(formats.ShortDateFormat.empty() ? "%x" : formats.ShortDateFormat, tm);
+    last.time = FormatBrokenDownTime(formats.LongTimeFormat.empty() ? "%X" : formats.LongTimeFormat, tm);
     last.fractionAt = MillisecondsPosition(last.time);
     last.formats = formats;
     last.seconds = dateTime;

@@ -400,6 +400,14 @@ TEST(ColumnTextsTest, TwentyTwoColumns) {
   std::string date, time;
   MonitorDateTimeTexts(13 * 3600, 0x400 | 7, date, time);
   EXPECT_EQ(time, "01:00:00.007 PM");
+  // A custom format longer than a line prints whole, not as nothing.
+  const std::string words(300, '-');
+  SetFormatSettings({words + "%Y", "%H:%M:%S" + words});
+  MonitorDateTimeTexts(13 * 3600, 0x400 | 7, date, time);
+  EXPECT_EQ(date.substr(0, 300), words);
+  EXPECT_EQ(date.size(), 304u);
+  EXPECT_EQ(time.substr(0, 8), "13:00:00");
+  EXPECT_NE(time.find(words), std::string::npos);
   SetFormatSettings(RegionalFormatSettings());
 }
 

@@ -92,9 +92,7 @@ QString TimeText(double dateTime) {
   tm.tm_sec = seconds % 60;
   std::string format = FormatSettings().LongTimeFormat;
   if (format.empty()) format = "%H:%M:%S";
-  char buffer[64];
-  const size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &tm);
-  return QString::fromUtf8(buffer, static_cast<qsizetype>(n));
+  return QString::fromStdString(FormatBrokenDownTime(format, tm));
 }
 
 }  // namespace
