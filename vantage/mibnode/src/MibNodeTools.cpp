@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/MibNodeHelpers.h"
@@ -51,6 +53,18 @@ std::vector<uint8_t> BitsOctetsOfText(std::string_view text) {
   std::vector<uint8_t> octets(value.value.string.ptr, value.value.string.ptr + value.value.string.len);
   FreeSnmpValue(&value);
   return octets;
+}
+
+bool NamedNumberOfText(std::string_view text, uint32_t *number) {
+  if (TextToUInt32(number, text, {}, true)) return true;
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text[first] != '-') return false;
+  const std::string_view trimmed = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  int64_t parsed = 0;
+  auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), parsed);
+  if (ec != std::errc() || end != trimmed.data() + trimmed.size() || parsed < INT32_MIN) return false;
+  *number = static_cast<uint32_t>(static_cast<int32_t>(parsed));
+  return true;
 }
 
 std::string NamedNumberValueText(uint32_t number, bool isSigned) {
@@ -253,8 +267,9 @@ std::string CaptionWithNamedValue(const std::string &caption, const std::string 
   hVltNode defining = nullptr;
   if (!node || !HasNamedNumbers(node, &defining)) return caption;
   if (IsBitsSyntax(node) || (defining && IsBitsSyntax(defining))) return caption;
-  uint32_t value = 0xFFFFFFFFu;
-  if (!TextToUInt32(&value, valueText, {}, true)) value = 0xFFFFFFFFu;
+  // A text that holds no number names no entry (not the one numbered -1).
+  uint32_t value = 0;
+  if (!NamedNumberOfText(valueText, &value)) return caption;
   TStringList list;
   int listSyntax = 5;
   bool isInteger = false, isConvention = false;

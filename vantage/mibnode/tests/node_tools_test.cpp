@@ -307,6 +307,31 @@ TEST_F(NodeTools, SetCaptionsAndInstances) {
       "Set - snmpCommunityStorag... - nonVolatile(3)");
 }
 
+// The caption names the entry that the value box numbers, and none when the
+// box holds no number: a text that is not one is not the entry numbered -1.
+TEST_F(NodeTools, SetCaptionNamesOnlyTheNumberInTheBox) {
+  toolstest::LoadToolsModules();
+  const std::string status = "1.3.6.1.4.1.32473.97.1.7.0";
+  const std::string signedEnum = "1.3.6.1.4.1.32473.97.1.3.0";
+  struct Case {
+    std::string oid, value, caption;
+  } cases[] = {
+      {status, "2", "Set - kxStatusEnum.0 - failed(2)"},
+      {status, "-1", "Set - kxStatusEnum.0 - unknown(-1)"},
+      {status, "4294967295", "Set - kxStatusEnum.0 - unknown(-1)"},
+      {status, "", "Set - kxStatusEnum.0"},
+      {status, "failed", "Set - kxStatusEnum.0"},
+      {status, "-7", "Set - kxStatusEnum.0"},
+      {status, "2147483648x", "Set - kxStatusEnum.0"},
+      {signedEnum, "-5", "Set - kxSignedEnum.0 - minus(-5)"},
+      {signedEnum, "-2147483649", "Set - kxSignedEnum.0"},
+  };
+  for (const auto &c : cases) {
+    const std::string caption = c.oid == status ? "Set - kxStatusEnum.0" : "Set - kxSignedEnum.0";
+    EXPECT_EQ(CaptionWithNamedValue(caption, c.oid, c.value), c.caption) << "'" << c.value << "'";
+  }
+}
+
 // ---- node properties text -------------------------------------------------------------------
 
 std::vector<std::string> Lines(const TNodeInfoText &text) {

@@ -123,7 +123,9 @@ TPickUpValueDlg::TPickUpValueDlg(QWidget *owner)
 
 void TPickUpValueDlg::SetCurrentValue(const std::string &value) {
   uint32_t number = 0;
-  if (TextToUInt32(&number, value, {}, true)) nFCurrentValue = number;
+  if (!NamedNumberOfText(value, &number)) return;
+  nFCurrentValue = number;
+  bFHasCurrentValue = true;
 }
 
 void TPickUpValueDlg::showEvent(QShowEvent *event) {
@@ -139,7 +141,7 @@ void TPickUpValueDlg::FormShow() {
     ComboBoxPickUpValue->addItem(QString::fromStdString(label), number);
   if (entries.empty()) return;
   ComboBoxPickUpValue->setCurrentIndex(0);
-  for (size_t i = 0; i < entries.size(); ++i)
+  for (size_t i = 0; bFHasCurrentValue && i < entries.size(); ++i)
     if (static_cast<uint32_t>(entries[i].second) == nFCurrentValue) {
       ComboBoxPickUpValue->setCurrentIndex(static_cast<int>(i));
       break;

@@ -133,6 +133,24 @@ TEST_F(NodeWindows, ValuePickerNumbersAndPreselection) {
   negative.OKBtnClick();
   EXPECT_EQ(negative.sValue, "-5");
 
+  // Without a number to preselect, the first entry stays selected, even
+  // where the enumeration names -1; a negative number selects its entry.
+  struct Preselect {
+    std::string node, current, selected;
+  } preselects[] = {
+      {"kxStatusEnum", "", "ok(1)"},         {"kxStatusEnum", "down", "ok(1)"},
+      {"kxStatusEnum", "-7", "ok(1)"},       {"kxStatusEnum", "2", "failed(2)"},
+      {"kxStatusEnum", "-1", "unknown(-1)"}, {"kxSignedEnum", "2", "two(2)"},
+      {"kxSignedEnum", "-5", "minus(-5)"},
+  };
+  for (const auto &p : preselects) {
+    TPickUpValueDlg picker;
+    picker.SetCurrentValue(p.current);
+    picker.SetNode(Node(p.node));
+    picker.show();
+    EXPECT_EQ(picker.List()->currentText().toStdString(), p.selected) << p.node << " '" << p.current << "'";
+  }
+
   TPickUpValueDlg storage;
   storage.SetNode(Node("SNMP-COMMUNITY-MIB.snmpCommunityStorageType"));
   storage.show();

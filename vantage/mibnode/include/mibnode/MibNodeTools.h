@@ -24,6 +24,10 @@ bool OctetBitIsSet(const std::vector<uint8_t> &octets, int bit);
 // The octets of a text that contains "#" (as an OCTET STRING value reads
 // it); empty when it has no "#" or does not convert.
 std::vector<uint8_t> BitsOctetsOfText(std::string_view text);
+// The 32 bits of the number a value text holds, as the named numbers are
+// compared: an unsigned 32-bit number, or else a signed one ("-1" is
+// 0xFFFFFFFF); false for any other text, which numbers no entry.
+bool NamedNumberOfText(std::string_view text, uint32_t *number);
 // A named number as the value text: "%d" for a signed syntax, "%u" otherwise.
 std::string NamedNumberValueText(uint32_t number, bool isSigned);
 

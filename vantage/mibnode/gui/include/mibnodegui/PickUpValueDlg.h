@@ -65,6 +65,9 @@ class TPickUpValueDlg : public TPickUpValueDlgBase {
 
  private:
   uint32_t nFCurrentValue = 0xFFFFFFFFu;
+  // A number was given: without one nothing is preselected, not the entry
+  // numbered -1.
+  bool bFHasCurrentValue = false;
   QComboBox *ComboBoxPickUpValue = nullptr;
 };
 
