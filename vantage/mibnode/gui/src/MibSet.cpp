@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "MibNodeGlyphs.h"
 #include "common/LayoutHistory.h"
@@ -136,6 +137,10 @@ void TFormMibSet::BuildWindow() {
   group(" Value to Set ", &ComboBoxSetValue, {&SpeedButtonPickUpValue, &SpeedButtonGetCurrentValue},
         {{"Select From Value List", {TGlyphList::Buttons, 15}},
          {"Get Current Value", {TGlyphList::Actions, kGetCurrentValueImage}}});
+  // A value read by Get shows as an octet list of five characters per
+  // octet: the box holds it whole, beyond a line edit's usual 32767
+  // characters, so that a Set sends every octet again.
+  ComboBoxSetValue->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   auto *syntax = new QGroupBox(" Syntax ", this);
   auto *grid = new QGridLayout(syntax);
   for (int i = 0; i < ssrCount; ++i) {

@@ -220,6 +220,49 @@ TEST_F(SetDialog, AgainstMimic) {
   (void)mimic.Wait(5000);
 }
 
+// A long octet list, typed or read by Get, is sent whole: the value box
+// holds more than a line edit's usual 32767 characters.
+TEST_F(SetDialog, LongOctetListsAreSentWhole) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  kx::Process mimic;
+  const int port = StartWritableMimic(mimic);
+  ASSERT_NE(port, 0);
+  TAgentProfile ap;
+  Profile(ap, port, SPV_SNMPv2c);
+  ap.dwFTimeout = 5;
+  Open(ap, kSysContact);
+  std::string octets, list = "#";
+  for (int i = 0; i < 7000; ++i) octets.push_back(static_cast<char>(i * 7 % 256));
+  for (unsigned char c : octets) list += " 0x" + Hex(std::string(1, static_cast<char>(c)));
+  ASSERT_GT(list.size(), 32767u);
+  const std::string agent = "127.0.0.1:" + std::to_string(port);
+  // The agent's value as its length in octets and whether it is the one sent.
+  auto stored = [&] {
+    const std::string hex = ReadHex({"-v2c", "-c", "public", agent, "1.3.6.1.2.1.1.4.0"});
+    return std::make_pair(hex.size() / 2, hex == Hex(octets));
+  };
+  SetValue(list);
+  EXPECT_EQ(set_->StatusText(), "Success.");
+  EXPECT_EQ(stored(), std::make_pair(octets.size(), true));
+
+  // Read back by Get, the whole list is in the box; sent again over another
+  // value, it gives the same octets.
+  set_->ValueBox()->setEditText("");
+  set_->SpeedButtonGetCurrentValueClick();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(set_->ValueBox()->currentText().size(), static_cast<qsizetype>(list.size()));
+  ASSERT_EQ(
+      kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", agent, "1.3.6.1.2.1.1.4.0", "s", "x"}, 30000),
+      0);
+  set_->ButtonSetClick();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(set_->StatusText(), "Success.");
+  EXPECT_EQ(stored(), std::make_pair(octets.size(), true));
+  set_->hide();
+  mimic.Kill(SIGTERM);
+  (void)mimic.Wait(5000);
+}
+
 TEST_F(SetDialog, ErrorsTimeoutsAbortAndHide) {
   KXTEST_REQUIRE_TOOL("snmpd");
   kxtest::Snmpd *agent = SharedSnmpd();
