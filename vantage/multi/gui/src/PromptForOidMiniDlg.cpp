@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
@@ -55,6 +56,10 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   auto *valueBox = new QGroupBox(" Value ", this);
   auto *valueRow = new QHBoxLayout(valueBox);
   ComboBoxValue = EditableCombo(valueBox);
+  // A binding's octet list takes five characters an octet: the box holds
+  // it whole, beyond a line edit's usual 32767 characters, so that OK gives
+  // back every octet.
+  ComboBoxValue->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   SpeedButtonGetCurrentValue = ToolButton(valueBox, "Get Current Value", QStyle::SP_BrowserReload);
   SpeedButtonPickUpValue = ToolButton(valueBox, "Select From Value List", QStyle::SP_FileDialogListView);
   SpeedButtonPickUpValue->setEnabled(false);

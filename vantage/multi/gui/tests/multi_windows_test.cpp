@@ -310,6 +310,36 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
   EXPECT_EQ(ButtonOfSyntax(SNMP_SYNTAX_NULL), TSyntaxButton::None);
 }
 
+// A binding with a long octet string opens with its whole text and gives
+// every octet back at OK: the value box holds more than a line edit's usual
+// 32767 characters.
+TEST_F(MultiWindowsTest, OidValueDialogKeepsALongValueWhole) {
+  smiOID at{0, nullptr};
+  ASSERT_TRUE(ParseOid("1.3.6.1.2.1.1.4.0", &at));
+  std::string octets;
+  for (int i = 0; i < 7000; ++i) octets.push_back(static_cast<char>(i * 7 % 256));
+  smiVALUE stored{};
+  stored.syntax = SNMP_SYNTAX_OCTETS;
+  stored.value.string = {static_cast<smiUINT32>(octets.size()),
+                         reinterpret_cast<smiLPBYTE>(const_cast<char *>(octets.data()))};
+  const std::string text = OidValueDialogText(at, stored);
+  ASSERT_GT(text.size(), 32767u);
+  TPromptForOidMiniDialog dialog;
+  dialog.SetOidValue(&at, &stored);
+  dialog.show();
+  EXPECT_EQ(dialog.ComboBoxValue->currentText().size(), static_cast<qsizetype>(text.size()));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  smiOID *oid = nullptr;
+  smiVALUE *value = nullptr;
+  dialog.GetOidValue(&oid, &value);
+  ASSERT_EQ(value->syntax, static_cast<smiUINT32>(SNMP_SYNTAX_OCTETS));
+  const std::string back(reinterpret_cast<const char *>(value->value.string.ptr), value->value.string.len);
+  EXPECT_EQ(back.size(), octets.size());
+  EXPECT_TRUE(back == octets);
+  FreeOid(&at);
+}
+
 // The OID and value histories outlive the dialog: a text left in either box
 // heads its list in the next dialog.
 TEST_F(MultiWindowsTest, OidValueDialogKeepsBothHistories) {

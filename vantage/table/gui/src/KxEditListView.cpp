@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,10 @@ TKxEditComboBox::TKxEditComboBox(QWidget *parent, bool extended) : QComboBox(par
   // adds nothing to its list (an added item would be "chosen" without the
   // value the owner keeps with its items).
   setInsertPolicy(QComboBox::NoInsert);
+  // A cell's octet list takes five characters an octet: the field holds it
+  // whole, beyond a line edit's usual 32767 characters, so that a commit
+  // sends every octet.
+  lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   // Each handler runs from a copy: a handler that releases the editor
   // detaches (destroys) the stored one while it runs.
   connect(this, &QComboBox::editTextChanged, this, [this] {

@@ -59,6 +59,18 @@ TEST_F(EditListViewTest, EditorFollowsColumnDragsAndScrolling) {
   EXPECT_LT(editor->geometry().bottom(), 0);  // scrolled out of view: outside the client area
 }
 
+// A cell's long octet list is edited whole: the field is not cut at a line
+// edit's usual 32767 characters.
+TEST_F(EditListViewTest, TheEditorHoldsALongValueWhole) {
+  TKxEditComboBox *editor = nullptr;
+  QToolButton *button = nullptr;
+  ASSERT_TRUE(view.CreateEditControl(&editor, TEditControlClass::ComboBox, 1, 1, &button, false));
+  QString text = "#";
+  for (int i = 0; i < 8000; ++i) text += QString(" 0x%1").arg(i % 256, 2, 16, QChar('0'));
+  editor->setEditText(text);
+  EXPECT_EQ(editor->currentText().size(), text.size());
+}
+
 TEST_F(EditListViewTest, PickerButtonTakesTheCellsRightEnd) {
   for (const auto &[dpi, width] : {std::pair{96, 24}, std::pair{120, 30}, std::pair{144, 36}}) {
     view.SetDpiScalingFactor(dpi);
