@@ -153,6 +153,25 @@ std::string CDocWizard::ModuleReference(const CDocWizardTemplate &report) const 
   return report.m_bCurrentIsFile == 1 ? kSmiFilePrefixText + report.m_strCurrentModule : report.m_strCurrentModule;
 }
 
+namespace {
+
+// The database knows a module by the load name of its loader record: a
+// registered name given while a window holds the module loaded from its
+// file, or a file whose module is held under its registered name, shares
+// that record, and every call of the run then uses its name.
+void UseLoadName(CDocWizardTemplate &report, const CVaultModule &module) {
+  const std::string &name = module.loadName;
+  if (name.rfind(kSmiFilePrefixText, 0) == 0) {
+    report.m_strCurrentModule = name.substr(kSmiFilePrefixText.size());
+    report.m_bCurrentIsFile = 1;
+  } else {
+    report.m_strCurrentModule = name;
+    report.m_bCurrentIsFile = 0;
+  }
+}
+
+}  // namespace
+
 std::string CDocWizard::ExportsFolder() const {
   return hooks.exportsFolder.empty() ? ProgramExportsFolder() : hooks.exportsFolder;
 }
@@ -171,9 +190,8 @@ int CDocWizard::CollectModuleNames(CDocWizardTemplate &report, int &error) {
       skipped_.push_back(SkippedModuleText(entry.m_strName, static_cast<DWORD>(error)));
       continue;
     }
-    const std::string ref = entry.m_bFile == 1 ? kSmiFilePrefixText + entry.m_strName : entry.m_strName;
     VltModuleInfo record;
-    if (ReadModuleRecord(ref, record)) {
+    if (ReadModuleRecord(module->loadName, record)) {
       entryModule_[i] = static_cast<int>(m_arrReportModules.size());
       m_arrReportModules.push_back(RecordText(record.name, sizeof record.name));
     } else {
@@ -381,6 +399,7 @@ int CDocWizard::Run(CDocWizardTemplate *report, ReportProgressSink &progress) {
                                                       ": it cannot be loaded."));
       continue;
     }
+    UseLoadName(*report, *module);
     if (!ReadModuleInfo(*report)) m_strModuleName = m_arrReportModules[static_cast<size_t>(entryModule_[i])];
     (void)progress.Send(kReportModuleText, HeapText("Processing module " + m_strModuleName + "..."));
     const std::string loadName = module->loadName;
@@ -464,6 +483,7 @@ int CDocWizard::WriteHtmlReports(CDocWizardTemplate *report, ExportProgressSink 
       continue;
     }
     const std::string loadName = module->loadName;
+    UseLoadName(*report, *module);
     if (!ReadModuleInfo(*report)) m_strModuleName = m_arrReportModules[static_cast<size_t>(entryModule_[i])];
     if (!entry.m_strName.empty()) {
       const std::string path = report->m_strFolder + m_strModuleName + "_rep.html";

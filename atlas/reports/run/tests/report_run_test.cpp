@@ -388,6 +388,53 @@ class RecordingExportSink : public atlas::ExportProgressSink {
   }
 };
 
+// A window may hold a module loaded from its database file while the run
+// names it by its registered name, or the other way round: both give the
+// one loaded module, and its pages are those of a run without it.
+TEST(ReportRun, AModuleHeldUnderItsOtherNameIsReportedAsWhenNotHeld) {
+  const std::string module = "SNMP-TARGET-MIB";
+  const std::string database = DatabaseOf(module).string();
+  auto pages = [&](int fileEntry, bool hold, bool htmlReportOnly = false) {
+    ReportRunFixture run({module}, fileEntry);
+    run.report.m_nFormatMode = 1;
+    run.report.m_bHtmlReport = run.report.m_bText = 1;
+    run.report.m_bBasicInfo = run.report.m_bNodeProperties = 1;
+    CVaultModule *held =
+        hold ? CVaultHlp::Instance().LoadModule(fileEntry == 0 ? module : database, fileEntry != 0) : nullptr;
+    EXPECT_EQ(hold, held != nullptr);
+    if (htmlReportOnly) {
+      run.report.m_nFormatMode = -1;
+      run.report.m_bHtmlReportOnly = 1;
+      RecordingExportSink sink;
+      CDocWizard wizard;
+      wizard.hooks = run.hooks;
+      EXPECT_EQ(wizard.WriteHtmlReports(&run.report, sink), 1);
+    } else {
+      EXPECT_EQ(atlas::RunReportWorker(&run.report, run.sink, run.hooks), 1);
+    }
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    if (held) {
+      EXPECT_EQ(CVaultHlp::Instance().Count(), 1u) << "the run released its own use only";
+      CVaultHlp::Instance().UnloadModule(held->loadName);
+    }
+    EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
+    return std::make_pair(ReadFile(run.folder / (module + "_rep.html")),
+                          ReadFile(run.folder / (module + ".txt")));
+  };
+  for (int fileEntry : {-1, 0}) {
+    SCOPED_TRACE(fileEntry == 0 ? "file entry, module held by name"
+                                : "name entry, module held from its file");
+    const auto alone = pages(fileEntry, false);
+    ASSERT_NE(alone.first.find("<h4>"), std::string::npos);
+    ASSERT_FALSE(alone.second.empty());
+    const auto held = pages(fileEntry, true);
+    EXPECT_EQ(held.first, alone.first);
+    EXPECT_EQ(held.second, alone.second);
+    // The HTML-report-only run.
+    EXPECT_EQ(pages(fileEntry, true, true).first, pages(fileEntry, false, true).first);
+  }
+}
+
 TEST(ReportRun, HtmlReportOnlyWritesThePagesTheirDefinitionPagesAndSupportFiles) {
   ReportRunFixture run({"SNMP-TARGET-MIB", "SNMPv2-SMI"});
   run.report.m_nFormatMode = -1;
