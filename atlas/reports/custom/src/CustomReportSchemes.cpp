@@ -57,8 +57,18 @@ int CCustomReportSchemeList::RemoveScheme(const std::string &name) {
 }
 
 void CCustomReportSchemeList::ApplyScheme(const CCustomReportScheme &scheme, CustomReportRecords &records) {
-  for (size_t i = 0; i < scheme.m_arrNodeData.size() && i < records.size(); ++i)
-    if (scheme.m_arrNodeData[i]) records[i] = *scheme.m_arrNodeData[i];
+  for (size_t i = 0; i < scheme.m_arrNodeData.size() && i < records.size(); ++i) {
+    if (!scheme.m_arrNodeData[i]) continue;
+    CCustomReportNodeData record = *scheme.m_arrNodeData[i];
+    // Only a damaged store holds a record of another type than its slot, or
+    // an enabled flag other than 0 and 1: the slot keeps its own type (the
+    // dialog lists and edits it under that type) and the type stays off, as
+    // a fresh record is, so the check marks show what gets generated.
+    const int slotType = GetNodeTypeOfSlot(static_cast<int>(i));
+    if (record.m_nNodeType != slotType) record.m_nNodeType = slotType;
+    if (record.m_bEnabled != 1) record.m_bEnabled = 0;
+    records[i] = std::move(record);
+  }
 }
 
 CCustomReportScheme *CCustomReportSchemeList::Find(const std::string &name) const {

@@ -27,7 +27,8 @@ class CCustomReportSchemeList {
   // Removes the first scheme named NAME; 1 when one was removed.
   int RemoveScheme(const std::string &name);
   // Copies record i of SCHEME into slot i (every field); records beyond the
-  // twelfth are ignored.
+  // twelfth are ignored. A damaged record keeps the slot's type, and an
+  // enabled flag other than 1 becomes 0.
   static void ApplyScheme(const CCustomReportScheme &scheme, CustomReportRecords &records);
   void DeleteAllSchemes() { m_arrSchemes.clear(); }
   // The first scheme named NAME, or null.

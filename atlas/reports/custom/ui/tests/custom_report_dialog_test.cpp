@@ -347,6 +347,49 @@ TEST_F(CustomReportDialogTest, PresetsStoredByAnotherCopyMeanwhileStay) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// A preset from a damaged store: a record of another type than its slot
+// keeps the slot's type, and an enabled flag other than 1 leaves the type
+// off, so the check marks show what "&Generate" hands over.
+TEST_F(CustomReportDialogTest, DamagedPresetRecordsKeepTheirSlotsTypeAndCheckMark) {
+  {
+    CCustomMIBRepDlg writer(context_);
+    CustomReportRecords records;
+    for (int slot = 0; slot < kCustomReportTypeCount; ++slot)
+      records[slot].m_nNodeType = GetNodeTypeOfSlot(slot);
+    const auto set = [&](int type, int storedType, int enabled, const char *format) {
+      CCustomReportNodeData &record = records[GetSlotOfNodeType(type)];
+      record.m_nNodeType = storedType;
+      record.m_bEnabled = enabled;
+      record.m_strFormat = format;
+    };
+    set(NodeTypeObjectType, 99, 1, "$NAME ot");                               // no type at all
+    set(NodeTypeObjectIdentifier, NodeTypeAgentCapabilities, 1, "$NAME oi");  // another slot's type
+    set(NodeTypeModuleIdentity, NodeTypeModuleIdentity, 2, "$NAME mi");       // neither on nor off
+    writer.m_arrSchemes.AddScheme("damaged", records);
+  }
+  CCustomMIBRepDlg dialog(context_);
+  CCustomMIBRepDlg::TemplateList templates;
+  dialog.m_pTemplates = &templates;
+  dialog.show();
+  ASSERT_EQ(dialog.Presets()->count(), 1);
+  dialog.Presets()->setCurrentIndex(0);
+  emit dialog.Presets()->activated(0);
+  std::vector<std::string> checked;
+  for (int row = 0; row < dialog.NodeTypes()->count(); ++row)
+    if (dialog.NodeTypes()->item(row)->checkState() == Qt::Checked)
+      checked.push_back(dialog.NodeTypes()->item(row)->text().toStdString());
+  EXPECT_EQ(checked, (std::vector<std::string>{"OBJECT-TYPE", "OBJECT-IDENTIFIER"}));
+  SelectType(dialog, "OBJECT-TYPE");
+  EXPECT_EQ(Text(dialog.FormatEdit()), "$NAME ot");
+  dialog.Button(1)->click();
+  EXPECT_FALSE(dialog.isVisible());
+  std::vector<std::pair<int, std::string>> handed;
+  for (const auto &t : templates) handed.emplace_back(t->m_nNodeType, t->m_strFormat);
+  EXPECT_EQ(handed, (std::vector<std::pair<int, std::string>>{{NodeTypeObjectIdentifier, "$NAME oi"},
+                                                              {NodeTypeObjectType, "$NAME ot"}}));
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(CustomReportDialogTest, SaveSchemeDialogWantsAName) {
   CSaveSchemeDlg dialog;
   dialog.m_strSchemeName = "proposed";
