@@ -257,7 +257,10 @@ bool CTableViewColumnPP::EditDefvalDialog() {
 }
 
 bool CTableViewColumnPP::ApplyToColumn() {
-  if (name_ != nullptr && isAncestorOf(focusWidget()))
+  // A page that was left keeps its last focused child as its focus widget;
+  // only the page shown can hold the focus, so a hidden page takes the
+  // values the column list gave it since.
+  if (name_ != nullptr && isVisible() && isAncestorOf(focusWidget()))
     ReadControls();
   else
     LoadControls();

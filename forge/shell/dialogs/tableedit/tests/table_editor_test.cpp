@@ -364,6 +364,34 @@ TEST_F(TableEditTest, NameTypedIntoTheListReachesAColumnWhosePageWasNeverShown) 
   EXPECT_STREQ(row->GetIndex(0), "fooKey");
 }
 
+// A column page that had the focus and was left keeps no claim on it: the
+// values then given in the column list reach the column with OK.
+TEST_F(TableEditTest, ListEditsAfterLeavingAColumnPageReachTheColumn) {
+  Open(m.table);
+  CTableViewColumnPP *page = Page().GetColumnData(1);
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(page)));
+  page->NameEdit()->setFocus();
+  page->NameEdit()->setText(QStringLiteral("fooLabel"));
+  emit page->NameEdit()->textEdited(page->NameEdit()->text());
+  ASSERT_TRUE(session->Sheet().SetActivePage(session->Sheet().GetPageIndex(&Page())));
+  Page().ColumnList()->setFocus();
+  const struct {
+    int cell;
+    const char *text;
+  } edits[] = {{2, "read-only"}, {3, "deprecated"}, {4, "9"}};
+  for (const auto &e : edits) {
+    Page().ColumnList()->SetCellText(1, e.cell, QString::fromUtf8(e.text));
+    Page().ColumnList()->OnCellEdited(1, e.cell, QString::fromUtf8(e.text), true);
+  }
+  ASSERT_TRUE(Ok()) << (h.Asked().empty() ? std::string() : h.Asked().back());
+  const ItemId item = h.tree().FindItemByName("fooLabel");
+  ASSERT_NE(item, kNoItem);
+  const auto *column = h.As<CObjectTypeComponent>(item);
+  EXPECT_EQ(column->GetAccess(), kAccessReadOnly);
+  EXPECT_EQ(column->GetStatus(), kStatusDeprecated);
+  EXPECT_STREQ(column->GetOidString(), "1.3.6.1.4.1.9999.7.1.9");
+}
+
 // Other tables that are indexed by a renamed column or augment a renamed row
 // name them by their new names, in their own order and with IMPLIED kept.
 TEST_F(TableEditTest, RenamesReachTheIndexAndAugmentsOfOtherTables) {
