@@ -157,7 +157,11 @@ class ModuleScanner {
         problems_(problems) {}
 
   void Line(const std::string &line) {
-    if (!inModule_ || !inString_) StartWhenDefinitions(line);
+    // Inside a quoted text only a line that opens with a module's name
+    // starts a module: a quote left open (a broken description, or prose
+    // after a module that lost its END) would otherwise take every later
+    // module of the RFC into the open one.
+    if (!inModule_ || !inString_ || OpensWithModuleName(line)) StartWhenDefinitions(line);
     if (!inModule_) return;
     AppendRfcLine(text_, line);
     bool closed = false;
@@ -183,6 +187,15 @@ class ModuleScanner {
                           " has no END; the module is not saved.");
     inModule_ = false;
     text_.clear();
+  }
+
+  // LINE is blanks, a name (a letter, then letters, digits and hyphens) and
+  // the DEFINITIONS text.
+  static bool OpensWithModuleName(std::string_view line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || !std::isalpha(static_cast<unsigned char>(line[i]))) return false;
+    while (i < line.size() && (IsAlnum(line[i]) || line[i] == '-')) ++i;
+    return line.substr(i).starts_with(kDefinitions);
   }
 
   void StartWhenDefinitions(const std::string &line) {

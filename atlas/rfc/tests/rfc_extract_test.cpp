@@ -496,3 +496,57 @@ TEST_F(RfcExtractTest, ModulesWithoutEndAreReported) {
                 "The module \"CUT-MIB\" in " + path.string() + " has no END; the module is not saved.",
                 "The module \"LAST-MIB\" in " + path.string() + " has no END; the module is not saved."}));
 }
+
+// A quoted text left open (a broken description, or prose with a lone quote
+// after a module that lost its END) does not swallow the modules after it: a
+// line that opens a module starts it even there, the broken module is
+// reported, and the next module comes out whole. A DEFINITIONS text inside a
+// description that does not open its line stays part of the description.
+TEST_F(RfcExtractTest, OpenQuoteDoesNotSwallowTheNextModule) {
+  const std::string whole =
+      "  NEXT-MIB DEFINITIONS ::= BEGIN\n"
+      "  n OBJECT-TYPE\n"
+      "      DESCRIPTION \"a whole \"\n"
+      "      ::= { y 3 }\n"
+      "  END\n";
+  const std::vector<std::string> wholeLines = {"  NEXT-MIB DEFINITIONS ::= BEGIN", "  n OBJECT-TYPE",
+                                               "      DESCRIPTION \"a whole \"", "      ::= { y 3 }",
+                                               "  END"};
+  const struct {
+    const char *what;
+    std::string before;
+  } cases[] = {
+      {"description without its closing quote",
+       "BROKEN-MIB DEFINITIONS ::= BEGIN\nx OBJECT-TYPE\n    DESCRIPTION \"never closed\n    ::= { y 1 }\n"
+       "END\n\n"},
+      {"module without END, prose with a lone quote",
+       "BROKEN-MIB DEFINITIONS ::= BEGIN\nx ::= { y 1 }\n\n   The \"NEXT-MIB module follows.\n\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path path = Write("rfc7777-" + std::to_string(&c - cases) + ".txt", c.before + whole);
+    CRfc2Smi extractor;
+    ASSERT_EQ(extractor.Extract(path.string()), 1);
+    ASSERT_EQ(extractor.Modules().size(), 1u);
+    EXPECT_EQ(extractor.Modules()[0]->m_strModuleName, "NEXT-MIB");
+    EXPECT_EQ(BodyLines(extractor.Modules()[0]->m_strText), wholeLines);
+    EXPECT_EQ(extractor.Problems(),
+              (std::vector<std::string>{"The module \"BROKEN-MIB\" in " + path.string() +
+                                        " has no END; the module is not saved."}));
+  }
+
+  fs::path quoted = Write("rfc7778.txt",
+                          "DOC-MIB DEFINITIONS ::= BEGIN\n"
+                          "d OBJECT-TYPE\n"
+                          "    DESCRIPTION \"a module begins with\n"
+                          "         the line   X-MIB DEFINITIONS ::= BEGIN\n"
+                          "         and ends with END\"\n"
+                          "    ::= { y 4 }\n"
+                          "END\n");
+  CRfc2Smi extractor;
+  ASSERT_EQ(extractor.Extract(quoted.string()), 1);
+  ASSERT_EQ(extractor.Modules().size(), 1u);
+  EXPECT_EQ(extractor.Modules()[0]->m_strModuleName, "DOC-MIB");
+  EXPECT_EQ(BodyLines(extractor.Modules()[0]->m_strText).size(), 7u);
+  EXPECT_TRUE(extractor.Problems().empty());
+}
