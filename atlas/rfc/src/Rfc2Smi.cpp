@@ -39,6 +39,31 @@ bool IsAlnum(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
+// A run of blank lines held back, kept as one text with each line closed by
+// a line feed: a text of millions of blank lines then takes about its own
+// size rather than a string object per line.
+class BlankLines {
+ public:
+  void Add(const std::string &line) {
+    text_ += line;
+    text_ += '\n';
+  }
+  void Emit(const std::function<void(const std::string &)> &emit) const {
+    std::string line;
+    for (size_t at = 0; at < text_.size();) {
+      size_t end = text_.find('\n', at);
+      line.assign(text_, at, end - at);
+      emit(line);
+      at = end + 1;
+    }
+  }
+  void Clear() { text_.clear(); }
+  void Swap(BlankLines &other) { text_.swap(other.text_); }
+
+ private:
+  std::string text_;
+};
+
 // Takes page breaks out of the lines of an RFC: the footer (the last
 // non-blank line before a form feed) with the blank lines around it, the
 // form-feed line, the next page's header (the first non-blank line after the
@@ -67,49 +92,48 @@ class PageFilter {
       // line held before it is the page's text, and the header comes next.
       if (!IsBlankOrFeed(line.substr(0, feed))) {
         Flush();
-        after_.clear();
+        after_.Clear();
         state_ = IsBlankOrFeed(line.substr(feed)) ? State::kBeforeHeader : State::kAfterHeader;
         return;
       }
-      before_.clear();
+      before_.Clear();
       candidate_.reset();
-      after_.clear();
+      after_.Clear();
       state_ = IsBlankOrFeed(line) ? State::kBeforeHeader : State::kAfterHeader;
       return;
     }
     if (IsBlank(line)) {
-      (candidate_ ? after_ : before_).push_back(std::move(line));
+      (candidate_ ? after_ : before_).Add(line);
       return;
     }
     if (candidate_) {
       Flush();
-      before_ = std::move(after_);
-      after_.clear();
+      before_.Swap(after_);
     }
     candidate_ = std::move(line);
   }
 
   void End() {
     Flush();
-    for (const std::string &blank : after_) emit_(blank);
-    after_.clear();
+    after_.Emit(emit_);
+    after_.Clear();
   }
 
  private:
   enum class State { kText, kBeforeHeader, kAfterHeader };
 
   void Flush() {
-    for (const std::string &blank : before_) emit_(blank);
-    before_.clear();
+    before_.Emit(emit_);
+    before_.Clear();
     if (candidate_) emit_(*candidate_);
     candidate_.reset();
   }
 
   std::function<void(const std::string &)> emit_;
   State state_ = State::kText;
-  std::vector<std::string> before_;
+  BlankLines before_;
   std::optional<std::string> candidate_;
-  std::vector<std::string> after_;
+  BlankLines after_;
 };
 
 // Calls VISIT with every word of LINE that stands outside comments ("--" to

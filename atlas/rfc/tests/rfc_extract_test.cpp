@@ -1,7 +1,9 @@
 // Cutting modules out of small paged RFC texts, the text helpers, the files
 // of a folder pattern and the extraction run with its overwrite questions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -549,4 +551,44 @@ TEST_F(RfcExtractTest, OpenQuoteDoesNotSwallowTheNextModule) {
   EXPECT_EQ(extractor.Modules()[0]->m_strModuleName, "DOC-MIB");
   EXPECT_EQ(BodyLines(extractor.Modules()[0]->m_strText).size(), 7u);
   EXPECT_TRUE(extractor.Problems().empty());
+}
+
+// Blank lines held while the extraction looks for a page footer take about
+// their own size: 32 MB of them are read within 512 MB of address space
+// beyond what the process holds already (a string object per line needed
+// over a gigabyte). Checked in a child process under an address-space
+// limit, which the sanitizers' shadow memory does not allow.
+TEST_F(RfcExtractTest, ManyBlankLinesStayWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit does not go with a sanitizer's shadow memory";
+#else
+  fs::path path =
+      Write("rfc8888.txt", std::string(32u << 20, '\n') + "LATE-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0);
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (512u << 20);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit bound = {limit, limit};
+    int code = 3;
+    if (setrlimit(RLIMIT_AS, &bound) == 0) {
+      try {
+        CRfc2Smi extractor;
+        code = extractor.Extract(path.string()) == 1 && extractor.Modules().size() == 1 &&
+                       extractor.Modules()[0]->m_strModuleName == "LATE-MIB"
+                   ? 0
+                   : 1;
+      } catch (const std::bad_alloc &) {
+        code = 2;
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the extraction ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong result, 2: out of memory, 3: no limit";
+#endif
 }
