@@ -74,8 +74,12 @@ bool AddFromFolder(std::vector<std::string> &list, const std::string &folder, co
 }
 
 // Writes TEXT beside PATH and renames it over PATH; the reason on failure.
+// The temporary file's name is short and of its own, so a PATH whose name is
+// near the longest a folder takes can be written too.
 bool WriteReplacing(const std::string &path, const std::string &text, std::string &reason) {
-  std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+  size_t slash = path.rfind('/');
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rfc-extract-XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     reason = std::strerror(errno);

@@ -592,3 +592,26 @@ TEST_F(RfcExtractTest, ManyBlankLinesStayWithinBoundedMemory) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong result, 2: out of memory, 3: no limit";
 #endif
 }
+
+// A module file whose name is near the longest a folder takes is written
+// like any other: the file is put together under a short temporary name
+// beside it, not under its own name with a suffix that would not fit.
+TEST_F(RfcExtractTest, LongestFileNamesAreSaved) {
+  const std::string name(251, 'L');  // with ".my", 254 of the 255 bytes a name may have
+  fs::path rfc = Write("in/rfc4444.txt", name + " DEFINITIONS ::= BEGIN\nEND\n");
+  atlas::SetExportProfileReader([](const std::string &, const std::string &key, int fallback) {
+    return key == "RFCExtractFileNames" ? 3 : fallback;
+  });
+  CRFCWizardTemplate wizard;
+  wizard.m_files = {rfc.string()};
+  wizard.m_strDestination = env_.Path("out").string();
+  fs::create_directories(wizard.m_strDestination);
+  CRfcExtractRun run(&wizard, nullptr);
+  ASSERT_EQ(run.RunExtraction(), 1);
+  const std::string file = wizard.m_strDestination + "/" + name + ".my";
+  EXPECT_EQ(run.Log(), "Saving " + file + ".\r\n\r\nCompleted.\r\n1 file(s) extracted.\r\n");
+  EXPECT_EQ(BodyLines(ReadFile(file)), (std::vector<std::string>{name + " DEFINITIONS ::= BEGIN", "END"}));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto &entry : fs::directory_iterator(wizard.m_strDestination)) ++entries;
+  EXPECT_EQ(entries, 1u) << "no temporary file stays behind";
+}
