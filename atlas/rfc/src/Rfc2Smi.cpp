@@ -289,6 +289,10 @@ bool CRfc2Smi::MakeFileName(const std::string &moduleName, const std::string &rf
     std::optional<std::string> safe = atlas::ExportFileBaseName(moduleName);
     if (!safe) return false;
     module = *safe;
+    // A NUL (from a damaged text) would end the file's name early on the
+    // system's side and name another file.
+    for (char &c : module)
+      if (c == '\0') c = '_';
   }
   switch (m_nFileNameMode) {
     case kRfcNameModuleRfc:

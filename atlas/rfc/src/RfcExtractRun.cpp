@@ -77,6 +77,11 @@ bool AddFromFolder(std::vector<std::string> &list, const std::string &folder, co
 // The temporary file's name is short and of its own, so a PATH whose name is
 // near the longest a folder takes can be written too.
 bool WriteReplacing(const std::string &path, const std::string &text, std::string &reason) {
+  // The system would take the path only up to a NUL: another file.
+  if (path.find('\0') != std::string::npos) {
+    reason = std::strerror(EINVAL);
+    return false;
+  }
   size_t slash = path.rfind('/');
   std::string temporary =
       (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rfc-extract-XXXXXX";

@@ -615,3 +615,29 @@ TEST_F(RfcExtractTest, LongestFileNamesAreSaved) {
   for ([[maybe_unused]] const auto &entry : fs::directory_iterator(wizard.m_strDestination)) ++entries;
   EXPECT_EQ(entries, 1u) << "no temporary file stays behind";
 }
+
+// A NUL byte in a module's name (a damaged text) cannot end its file's name
+// early: it becomes "_" like "/", so the module is saved under a ".my" name
+// and a file named by the name's first part is left alone.
+TEST_F(RfcExtractTest, NulInModuleNameNamesNoOtherFile) {
+  fs::path rfc = Write("in/rfc5555.txt", std::string("A\0B DEFINITIONS ::= BEGIN\nEND\n", 30));
+  fs::path out = env_.Path("out");
+  WriteFile(out / "A", "not a module");
+  atlas::SetExportProfileReader([](const std::string &, const std::string &key, int fallback) {
+    return key == "RFCExtractFileNames" ? 3 : fallback;
+  });
+  CRFCWizardTemplate wizard;
+  wizard.m_files = {rfc.string()};
+  wizard.m_strDestination = out.string();
+  int asked = 0;
+  CRfcExtractRun run(&wizard, [&](const std::string &) {
+    ++asked;
+    return int(kOverwriteYes);
+  });
+  ASSERT_EQ(run.RunExtraction(), 1);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(run.Log(), "Saving " + out.string() + "/A_B.my.\r\n\r\nCompleted.\r\n1 file(s) extracted.\r\n");
+  EXPECT_EQ(ReadFile(out / "A"), "not a module");
+  EXPECT_EQ(BodyLines(ReadFile(out / "A_B.my")),
+            (std::vector<std::string>{std::string("A\0B DEFINITIONS ::= BEGIN", 25), "END"}));
+}

@@ -47,7 +47,7 @@ class CRfc2Smi {
   void SetFileNameMode(int scheme) { m_nFileNameMode = scheme; }
   int FileNameMode() const { return m_nFileNameMode; }
   // The file name of MODULENAME by the scheme. The module name is made safe
-  // for a file name first ("/" becomes "_"); false, with FILENAME empty, when
+  // for a file name first ("/" and NUL become "_"); false, with FILENAME empty, when
   // it cannot name a file at all ("." or "..").
   bool MakeFileName(const std::string &moduleName, const std::string &rfcName, std::string &fileName) const;
 
