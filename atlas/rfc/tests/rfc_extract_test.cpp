@@ -557,11 +557,8 @@ TEST_F(RfcExtractTest, OpenQuoteDoesNotSwallowTheNextModule) {
 // their own size: 32 MB of them are read within 512 MB of address space
 // beyond what the process holds already (a string object per line needed
 // over a gigabyte). Checked in a child process under an address-space
-// limit, which the sanitizers' shadow memory does not allow.
+// limit counted from what the process has mapped already.
 TEST_F(RfcExtractTest, ManyBlankLinesStayWithinBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "an address-space limit does not go with a sanitizer's shadow memory";
-#else
   fs::path path =
       Write("rfc8888.txt", std::string(32u << 20, '\n') + "LATE-MIB DEFINITIONS ::= BEGIN\nEND\n");
   long pages = 0;
@@ -590,7 +587,6 @@ TEST_F(RfcExtractTest, ManyBlankLinesStayWithinBoundedMemory) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the extraction ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong result, 2: out of memory, 3: no limit";
-#endif
 }
 
 // A module file whose name is near the longest a folder takes is written
