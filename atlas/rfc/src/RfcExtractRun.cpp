@@ -24,21 +24,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "*" and "?" wildcards, no case. Each "*" takes as few characters as it can
+// and, on a mismatch after it, one more: only the last "*" passed is ever
+// gone back to, so many stars against a long name take no more than the
+// name's length times the mask's.
 bool MatchFrom(const char *name, const char *mask) {
-  for (; *mask; ++mask, ++name) {
+  const char *star = nullptr, *resume = nullptr;
+  while (*name) {
     if (*mask == '*') {
-      while (mask[1] == '*') ++mask;
-      for (const char *rest = name;; ++rest) {
-        if (MatchFrom(rest, mask + 1)) return true;
-        if (!*rest) return false;
-      }
-    }
-    if (!*name) return false;
-    if (*mask != '?' && kx::AsciiToLower(static_cast<unsigned char>(*mask)) !=
-                            kx::AsciiToLower(static_cast<unsigned char>(*name)))
+      star = mask++;
+      resume = name;
+    } else if (*mask && (*mask == '?' || kx::AsciiToLower(static_cast<unsigned char>(*mask)) ==
+                                             kx::AsciiToLower(static_cast<unsigned char>(*name)))) {
+      ++mask;
+      ++name;
+    } else if (star) {
+      mask = star + 1;
+      name = ++resume;
+    } else {
       return false;
+    }
   }
-  return !*name;
+  while (*mask == '*') ++mask;
+  return !*mask;
 }
 
 // The entries of FOLDER sorted by name: the files that match MASK and the

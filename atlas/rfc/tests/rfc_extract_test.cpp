@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atlascommon/ExportHelpers.h"
@@ -636,4 +640,54 @@ TEST_F(RfcExtractTest, NulInModuleNameNamesNoOtherFile) {
   EXPECT_EQ(ReadFile(out / "A"), "not a module");
   EXPECT_EQ(BodyLines(ReadFile(out / "A_B.my")),
             (std::vector<std::string>{std::string("A\0B DEFINITIONS ::= BEGIN", 25), "END"}));
+}
+
+// The folder dialog's masks: "*" and "?" without regard to case, ".*" also
+// taking names without an extension; a mask of many stars against a long
+// name answers at once instead of trying every way to place the stars.
+TEST(RfcFileMaskTest, WildcardsAndManyStars) {
+  const std::string longName(200, 'a');
+  std::string manyStars;
+  for (int i = 0; i < 12; ++i) manyStars += "*a";
+  const struct {
+    std::string name, mask;
+    bool matches;
+  } cases[] = {
+      {"rfc2863.txt", "*.txt", true},
+      {"RFC2863.TXT", "rfc*.txt", true},
+      {"rfc2863.txt", "rfc????.txt", true},
+      {"rfc286.txt", "rfc????.txt", false},
+      {"rfc2863", "*.*", true},
+      {"rfc2863", "rfc*.*", true},
+      {"rfc2863.txt", "*", true},
+      {"", "*", true},
+      {"", "?", false},
+      {"abcabd", "*ab*d", true},
+      {"abcabc", "*ab*d", false},
+      {"mississippi", "*sip*", true},
+      {"mississippi", "m*i*s*p*i", true},
+      {"mississippi", "m*i*z*", false},
+      {"notes.doc", "*.txt", false},
+      {"a.txt.bak", "*.txt", false},
+      {"rfc1.txt", "rfc1.txt**", true},
+      {longName, manyStars, true},
+      {longName, manyStars + "*b", false},
+      {longName + "b", manyStars + "*b", true},
+  };
+  std::vector<std::pair<std::string, std::string>> questions;
+  for (const auto &c : cases) questions.emplace_back(c.name, c.mask);
+  auto answers = std::make_shared<std::promise<std::vector<bool>>>();
+  std::future<std::vector<bool>> done = answers->get_future();
+  // A matcher that tried every placement would not finish; the thread, which
+  // owns what it reads, is left to the process then and the bound reports it.
+  std::thread([answers, questions] {
+    std::vector<bool> results;
+    for (const auto &[name, mask] : questions) results.push_back(MatchesFileMask(name, mask));
+    answers->set_value(results);
+  }).detach();
+  ASSERT_TRUE(done.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+      << "the matching did not end";
+  const std::vector<bool> results = done.get();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(results[i], cases[i].matches) << cases[i].name.substr(0, 20) << " / " << cases[i].mask;
 }
