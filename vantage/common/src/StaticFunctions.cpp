@@ -222,6 +222,9 @@ bool IsDottedNumbers(std::string_view text) {
 bool TextToRelativeOid(std::string_view instance, smiOID *result) {
   if (!result) return false;
   *result = {0, nullptr};
+  // The engine's reader would take "5x" as 5 and "-1" as 4294967295: only
+  // dotted numbers are an instance.
+  if (!IsDottedNumbers(instance)) return false;
   // Parsed behind "1.1." so that a one-number instance or a leading large
   // number still reads as an OID; the two leading arcs are dropped again.
   const std::string text = "1.1." + std::string(instance);

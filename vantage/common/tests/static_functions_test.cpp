@@ -155,6 +155,30 @@ TEST_F(StaticFunctions, OidHelpers) {
   FreeOid(&base);  // a second free does nothing
 }
 
+// The engine's OID reader stops at the first character after a number and
+// lets a sign or a number past 32 bits wrap; an instance is only ever the
+// dotted numbers typed, never another object's instance read from them.
+TEST_F(StaticFunctions, InstanceTextsThatAreNotDottedNumbersAreRefused) {
+  smiOID base = Oid("1.3.6.1.2.1.2.2.1.2");
+  const char *const refused[] = {"5x", "1.2x", "1 2",  "1 ", " 1", "\t1",        "-1",
+                                 "+1", "1.-2", "0x10", "1.", ".1", "4294967296", "1.99999999999"};
+  for (const char *instance : refused) {
+    smiOID relative{0, nullptr};
+    EXPECT_FALSE(TextToRelativeOid(instance, &relative)) << instance;
+    EXPECT_EQ(relative.len, 0u) << instance;
+    FreeOid(&relative);
+    smiOID result{0, nullptr};
+    EXPECT_FALSE(AppendInstanceToOid(&result, base, instance)) << instance;
+    EXPECT_EQ(Text(result), "") << instance;
+    FreeOid(&result);
+  }
+  smiOID relative{0, nullptr};
+  ASSERT_TRUE(TextToRelativeOid("0.4294967295.07", &relative));
+  EXPECT_EQ(Text(relative), "0.4294967295.7");
+  FreeOid(&relative);
+  FreeOid(&base);
+}
+
 TEST_F(StaticFunctions, ValuesCopyAndFree) {
   smiOCTETS text{0, nullptr};
   ASSERT_TRUE(TextToEngineOctets("sysContact", &text));

@@ -95,7 +95,8 @@ void FreePdu(HSNMP_PDU *pdu, bool freeList);
 // base followed by the instance's sub-identifiers ("5", "3.1.2.3"); false
 // (result empty) when the instance text does not parse.
 bool AppendInstanceToOid(smiOID *result, const smiOID &base, std::string_view instance);
-// The instance text's sub-identifiers alone.
+// The instance text's sub-identifiers alone; false unless the text is
+// dotted numbers (IsDottedNumbers).
 bool TextToRelativeOid(std::string_view instance, smiOID *result);
 // Decimal numbers of at most 32 bits separated by single dots, and nothing
 // else. The engine's OID reader passes over characters after a number and
