@@ -140,10 +140,13 @@ int64_t DateTimeToUnixUtc(double dateTime) {
   const time_t asUtc = static_cast<time_t>(local);
   std::tm tm{};
   gmtime_r(&asUtc, &tm);
-  // mktime finds the offset in force at that local moment itself.
+  // mktime finds the offset in force at that local moment itself. Its
+  // failure value is also the second before 1970: only a failure leaves the
+  // weekday as it was.
   tm.tm_isdst = -1;
+  tm.tm_wday = -1;
   const time_t utc = mktime(&tm);
-  return utc == static_cast<time_t>(-1) ? local : static_cast<int64_t>(utc);
+  return utc == static_cast<time_t>(-1) && tm.tm_wday == -1 ? local : static_cast<int64_t>(utc);
 }
 
 double UnixToDateTime(int64_t seconds) {

@@ -80,6 +80,26 @@ TEST(TimeStamps, LocalDateTimesToUtcAcrossDaylightSavingChanges) {
   EXPECT_EQ(DateTimeToUnixLocal(DateTime(1969, 12, 31, 23, 59, 59, 500)), -1);
 }
 
+// The local time of the second before 1970 in UTC is a time like any other,
+// not the clock library's failure value.
+TEST(TimeStamps, TheLocalTimeOfTheSecondBeforeTheEpochGivesMinusOne) {
+  struct Case {
+    const char *zone;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {"Europe/Berlin", 1970, 1, 1, 0, 59, 59},
+      {"America/New_York", 1969, 12, 31, 18, 59, 59},
+      {"Asia/Kolkata", 1970, 1, 1, 5, 29, 59},
+  };
+  for (const Case &c : cases) {
+    ZoneScope zone(c.zone);
+    SCOPED_TRACE(c.zone);
+    EXPECT_EQ(DateTimeToUnixUtc(DateTime(c.year, c.month, c.day, c.hour, c.minute, c.second)), -1);
+    EXPECT_EQ(DateTimeToUnixUtc(DateTime(c.year, c.month, c.day, c.hour, c.minute, c.second) + 1.0 / 86400),
+              0);
+  }
+}
+
 TEST(TimeStamps, TextsWithMillisecondsIn12And24HourFormats) {
   const double afternoon = DateTime(2024, 5, 17, 13, 5, 7, 42);
   struct Case {
