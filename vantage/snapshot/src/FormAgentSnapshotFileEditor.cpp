@@ -126,12 +126,15 @@ void TFormAgentSnapshotFileEditorDlg::Edit() {
   smiVALUE newValue{};
   if (prompt(this, record->m_Oid, record->m_Value, newOid, newValue)) {
     // Mimic answers from the first object of an OID: a second one of the
-    // same OID would be saved and never served.
-    const bool taken = std::any_of(side_.list.begin(), side_.list.end(), [&](const auto &other) {
-      return other.get() != record && other->m_dwSignature == kDataSideSignature &&
-             other->m_Oid.len == newOid.len &&
-             std::equal(newOid.ptr, newOid.ptr + newOid.len, other->m_Oid.ptr);
-    });
+    // same OID would be saved and never served. A binding that keeps its
+    // OID takes its new value even when the file held that OID twice.
+    auto same = [&newOid](const smiOID &oid) {
+      return oid.len == newOid.len && std::equal(newOid.ptr, newOid.ptr + newOid.len, oid.ptr);
+    };
+    const bool taken =
+        !same(record->m_Oid) && std::any_of(side_.list.begin(), side_.list.end(), [&](const auto &other) {
+          return other.get() != record && other->m_dwSignature == kDataSideSignature && same(other->m_Oid);
+        });
     if (taken) {
       const std::string oidText = OidToText(newOid);
       FreeOidAndValue(&newOid, &newValue);

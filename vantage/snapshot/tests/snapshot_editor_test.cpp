@@ -174,6 +174,32 @@ TEST_F(SnapshotEditorTest, AnEditedOidShowsInItsRowAndATakenOneIsRefused) {
                                             "1.3.6.1.4.1.32473.7.3.1", "1.3.6.1.4.1.32473.7.3.9"}));
 }
 
+// A file may hold an OID twice (a walk of an agent that repeats itself);
+// a new value for one of the two, its OID kept, is an edit like any other.
+TEST_F(SnapshotEditorTest, AValueOfAnOidTheFileHoldsTwiceCanBeEdited) {
+  auto objects = mimicgui::SampleObjects();
+  objects.push_back(objects[0]);
+  objects.back().text = "second copy";
+  ASSERT_TRUE(mimicgui::WriteSnapshot(file_.string(), objects));
+  TFormAgentSnapshotFileEditorDlg editor;
+  editor.sFFileName = file_.string();
+  editor.show();
+  EditAt(editor, "1.3.6.1.4.1.32473.7.1.0");
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(editor.bFFileModified);
+  QTest::mouseClick(editor.ButtonSave(), Qt::LeftButton);
+  TAgentSnapshotSide after;
+  ASSERT_TRUE(LoadAgentSnapshotXml(file_.string(), after));
+  ASSERT_EQ(after.list.size(), 5u);
+  std::vector<std::string> texts;
+  for (size_t i : {size_t{0}, size_t{4}}) {
+    EXPECT_EQ(OidToText(after.list[i]->m_Oid), "1.3.6.1.4.1.32473.7.1.0");
+    const smiOCTETS &octets = after.list[i]->m_Value.value.string;
+    texts.emplace_back(reinterpret_cast<const char *>(octets.ptr), octets.len);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"edited host", "second copy"}));
+}
+
 TEST_F(SnapshotEditorTest, SaveWithoutAnEditWritesNothing) {
   const ino_t inode = Inode(file_);
   const std::string text = ReadText(file_);
