@@ -107,14 +107,20 @@ bool ValueText(const smiVALUE &value, std::string &text, const char *&format) {
   }
 }
 
+// Blanks and line breaks around a number are not part of it (a document
+// laid out by hand or by a formatter), as the simulator reads it too.
+bool IsLayoutSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool ParseUnsigned(const std::string &text, uint64_t max, uint64_t &out) {
   const char *p = text.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
+  while (IsLayoutSpace(*p)) ++p;
   if (*p == '-' || *p == 0) return false;
   errno = 0;
   char *end = nullptr;
   unsigned long long v = strtoull(p, &end, 10);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
+  while (end && IsLayoutSpace(*end)) ++end;
   if (errno || !end || *end || v > max) return false;
   out = v;
   return true;
@@ -125,7 +131,7 @@ bool ParseSigned32(const std::string &text, int32_t &out) {
   errno = 0;
   char *end = nullptr;
   long long v = strtoll(p, &end, 10);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
+  while (end && IsLayoutSpace(*end)) ++end;
   if (errno || end == p || *end || v < INT32_MIN || v > INT32_MAX) return false;
   out = static_cast<int32_t>(v);
   return true;

@@ -307,6 +307,42 @@ TEST_F(SnapshotFile, XmlReaderDefaultsAndRefusals) {
   EXPECT_EQ(side.list[3]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_NULL));
 }
 
+// A number laid out on a line of its own (a document written by hand or
+// by a formatter) is that number, as the simulator serves it: read as 0,
+// an edit and save elsewhere in the file would write the 0 back.
+TEST_F(SnapshotFile, XmlNumbersBetweenLineBreaksKeepTheirValues) {
+  const std::string path = env_.Path("lines.asfx");
+  struct Case {
+    const char *syntax;
+    const char *text;
+    smiUINT32 tag;
+    uint64_t number;
+  } cases[] = {
+      {"int32", "42\n", SNMP_SYNTAX_INT, 42},
+      {"int32", "\r\n  -7\r\n  ", SNMP_SYNTAX_INT, static_cast<uint32_t>(-7)},
+      {"gauge32", "\n  77\n  ", SNMP_SYNTAX_GAUGE32, 77},
+      {"cntr32", "4294967295\r\n", SNMP_SYNTAX_CNTR32, 4294967295u},
+      {"timeticks", "\t12\n", SNMP_SYNTAX_TIMETICKS, 12},
+      {"cntr64", "\n18446744073709551615\n", SNMP_SYNTAX_CNTR64, 18446744073709551615ull},
+  };
+  std::string xml = "<korinex_vantage_agent_snapshot version=\"1.0\"><general/><objects>";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    xml += "<object><vb oid=\"1.3.6.1.4.1.32473." + std::to_string(i + 1) + "\" syntax=\"" + cases[i].syntax +
+           "\">" + cases[i].text + "</vb></object>";
+  std::ofstream(path, std::ios::trunc) << xml << "</objects></korinex_vantage_agent_snapshot>";
+  TAgentSnapshotSide side;
+  ASSERT_TRUE(LoadAgentSnapshotXml(path, side));
+  ASSERT_EQ(side.list.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const smiVALUE &v = side.list[i]->m_Value;
+    EXPECT_EQ(v.syntax, cases[i].tag) << cases[i].syntax;
+    const uint64_t number = v.syntax == SNMP_SYNTAX_CNTR64
+                                ? (uint64_t{v.value.hNumber.hipart} << 32) | v.value.hNumber.lopart
+                                : v.value.uNumber;
+    EXPECT_EQ(number, cases[i].number) << cases[i].syntax << " " << cases[i].text;
+  }
+}
+
 // The reader streams the document and keeps the rules of its tree: the
 // first node of a name counts (elements, processing instructions and entity
 // references alike), a binding is the object's own first "vb" child, a text
