@@ -403,7 +403,10 @@ bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side
       char *endp = nullptr;
       const std::string &text = reader.fields_[field];
       long long v = strtoll(text.c_str(), &endp, 10);
-      out = UnixToDateTime(endp && endp != text.c_str() && *endp == 0 ? v : 1);
+      // Blanks and line breaks after the number are layout, not part of it.
+      const bool digits = endp && endp != text.c_str();
+      while (digits && (*endp == ' ' || *endp == '\t' || *endp == '\r' || *endp == '\n')) ++endp;
+      out = UnixToDateTime(digits && *endp == 0 ? v : 1);
     };
     if (reader.present_[AsfxStreamReader::fAddress]) address = reader.fields_[AsfxStreamReader::fAddress];
     readTime(AsfxStreamReader::fStart, start);

@@ -308,8 +308,9 @@ TEST_F(SnapshotFile, XmlReaderDefaultsAndRefusals) {
 }
 
 // A number laid out on a line of its own (a document written by hand or
-// by a formatter) is that number, as the simulator serves it: read as 0,
-// an edit and save elsewhere in the file would write the 0 back.
+// by a formatter) is that number, as the simulator serves it: read as 0
+// (or a time as 1 s after 1970), an edit and save elsewhere in the file
+// would write that back.
 TEST_F(SnapshotFile, XmlNumbersBetweenLineBreaksKeepTheirValues) {
   const std::string path = env_.Path("lines.asfx");
   struct Case {
@@ -325,13 +326,19 @@ TEST_F(SnapshotFile, XmlNumbersBetweenLineBreaksKeepTheirValues) {
       {"timeticks", "\t12\n", SNMP_SYNTAX_TIMETICKS, 12},
       {"cntr64", "\n18446744073709551615\n", SNMP_SYNTAX_CNTR64, 18446744073709551615ull},
   };
-  std::string xml = "<korinex_vantage_agent_snapshot version=\"1.0\"><general/><objects>";
+  // The walk times too: the editor writes back what it read.
+  std::string xml =
+      "<korinex_vantage_agent_snapshot version=\"1.0\"><general>"
+      "<start_time_unix>\n    1772632987\n  </start_time_unix><end_time_unix>1772633050\r\n</end_time_unix>"
+      "</general><objects>";
   for (size_t i = 0; i < std::size(cases); ++i)
     xml += "<object><vb oid=\"1.3.6.1.4.1.32473." + std::to_string(i + 1) + "\" syntax=\"" + cases[i].syntax +
            "\">" + cases[i].text + "</vb></object>";
   std::ofstream(path, std::ios::trunc) << xml << "</objects></korinex_vantage_agent_snapshot>";
   TAgentSnapshotSide side;
   ASSERT_TRUE(LoadAgentSnapshotXml(path, side));
+  EXPECT_EQ(side.startTime, UnixToDateTime(1772632987));
+  EXPECT_EQ(side.endTime, UnixToDateTime(1772633050));
   ASSERT_EQ(side.list.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const smiVALUE &v = side.list[i]->m_Value;
