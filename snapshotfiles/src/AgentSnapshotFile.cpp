@@ -1,6 +1,7 @@
 // The ".asf" and ".asfx" agent snapshot formats.
 #include "snapshot/AgentSnapshotFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -291,6 +292,7 @@ class AsfxStreamReader : public quill::CQuillStreamReader {
   bool present_[fNone] = {};
   std::string fields_[fNone];
   TDataSideList records;
+  int unread_ = 0;  // objects without a binding that reads
 
  private:
   enum class Role { None, Root, General, Field, Objects, Object, Vb };
@@ -361,10 +363,22 @@ class AsfxStreamReader : public quill::CQuillStreamReader {
     stack_.pop_back();
     if (role == Role::Field || role == Role::Vb) sink_ = nullptr;
     if (role == Role::Field && field_ == fCount) Maximum();
-    if (role != Role::Object || !vb_.found || vb_.bad) return;
+    if (role != Role::Object) return;
+    if (!vb_.found || vb_.bad) {
+      ++unread_;
+      return;
+    }
+    // The simulator serves an OID written as tools print it, with a leading
+    // dot (blanks before it aside): it is read here the same way.
+    std::string_view oidText = vb_.oid;
+    oidText.remove_prefix(std::min(oidText.find_first_not_of(" \t\r\n"), oidText.size()));
+    if (!oidText.empty() && oidText.front() == '.') oidText.remove_prefix(1);
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (!ReadVarBindTexts(vb_.oid, vb_.syntax, vb_.vformat, vb_.text, &oid, &value, true)) return;
+    if (!ReadVarBindTexts(std::string(oidText), vb_.syntax, vb_.vformat, vb_.text, &oid, &value, true)) {
+      ++unread_;
+      return;
+    }
     if (!AddDataSideNode(records, &oid, &value)) FreeOidAndValue(&oid, &value);
     if (++count_ % 16 == 0 && progress_) progress_(count_, maximum_);
   }
@@ -414,6 +428,7 @@ bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side
     ok = reader.objectsFound_;
     if (ok) side.list = std::move(reader.records);
   }
+  side.unreadObjects = ok ? reader.unread_ : 0;
   side.fileName = sFileName;
   side.agentAddress = address;
   side.startTime = start;

@@ -17,6 +17,9 @@ struct TAgentSnapshotSide {
   double startTime = 0;
   double endTime = 0;
   std::string fileName;  // the file it came from or was last saved to
+  // Objects of the loaded file whose binding could not be read: a save
+  // from this side writes the file without them.
+  int unreadObjects = 0;
 };
 
 // What a binary routine reports to its window: nothing, an information or an

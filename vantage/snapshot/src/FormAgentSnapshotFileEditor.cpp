@@ -156,6 +156,14 @@ void TFormAgentSnapshotFileEditorDlg::Save() {
     accept();
     return;
   }
+  // The file is written from what the editor holds: objects it could not
+  // read would be gone from it.
+  if (side_.unreadObjects > 0 &&
+      SnapshotQuestion(this,
+                       Q(std::to_string(side_.unreadObjects) +
+                         " object(s) of the file could not be read and are not shown; saving writes the "
+                         "file without them. Save anyway?")) != kx::qt::IDYES)
+    return;
   if (!SaveAgentSnapshotXml(sFFileName, side_)) {
     // The old file stays as it was; the edits stay in the editor.
     SnapshotError(this, Q("Agent snapshot file \"" + sFFileName + "\" save error!"));

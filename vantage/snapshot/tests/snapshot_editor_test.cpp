@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <fstream>
 
 #include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
@@ -198,6 +199,47 @@ TEST_F(SnapshotEditorTest, AValueOfAnOidTheFileHoldsTwiceCanBeEdited) {
     texts.emplace_back(reinterpret_cast<const char *>(octets.ptr), octets.len);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"edited host", "second copy"}));
+}
+
+// An OID written with a leading dot, as the simulator serves it, is read;
+// an object without a readable binding is not shown, and a save that would
+// drop it asks first: No keeps the file as it is and the editor open.
+TEST_F(SnapshotEditorTest, ASaveThatWouldDropUnreadObjectsAsksFirst) {
+  const std::string text =
+      "<korinex_vantage_agent_snapshot version=\"1.0\"><general/><objects>\n"
+      "<object><vb oid=\"1.3.6.1.4.1.32473.7.1.0\" syntax=\"octets\">simulated host</vb></object>\n"
+      "<object><vb oid=\".1.3.6.1.4.1.32473.7.2.0\" syntax=\"int32\">42</vb></object>\n"
+      "<object><vb oid=\"1.3.6.1.4.1.32473.7.3.0\">no syntax</vb></object>\n"
+      "</objects></korinex_vantage_agent_snapshot>\n";
+  std::ofstream(file_) << text;
+  TAgentSnapshotSide loaded;
+  ASSERT_TRUE(LoadAgentSnapshotXml(file_.string(), loaded));
+  ASSERT_EQ(loaded.list.size(), 2u);
+  EXPECT_EQ(OidToText(loaded.list[1]->m_Oid), "1.3.6.1.4.1.32473.7.2.0");
+  EXPECT_EQ(loaded.unreadObjects, 1);
+
+  TFormAgentSnapshotFileEditorDlg editor;
+  editor.sFFileName = file_.string();
+  editor.show();
+  EditAt(editor, "1.3.6.1.4.1.32473.7.1.0");
+  answers = {kx::qt::IDNO};
+  QTest::mouseClick(editor.ButtonSave(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(
+      dialogs[0],
+      "1 object(s) of the file could not be read and are not shown; saving writes the file without them. "
+      "Save anyway?");
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(ReadText(file_), text);
+  answers = {kx::qt::IDYES};
+  QTest::mouseClick(editor.ButtonSave(), Qt::LeftButton);
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  TAgentSnapshotSide after;
+  ASSERT_TRUE(LoadAgentSnapshotXml(file_.string(), after));
+  ASSERT_EQ(after.list.size(), 2u);
+  EXPECT_EQ(OidToText(after.list[1]->m_Oid), "1.3.6.1.4.1.32473.7.2.0");
+  EXPECT_EQ(after.list[1]->m_Value.value.sNumber, 42);
+  EXPECT_EQ(after.unreadObjects, 0);
 }
 
 TEST_F(SnapshotEditorTest, SaveWithoutAnEditWritesNothing) {
