@@ -168,6 +168,20 @@ void AddRecord(const TMqsRecord &record, TQueryEntryList &list) {
                               withInstances ? record.start : "", withInstances ? &record.instances : nullptr);
 }
 
+// Whether every text of the list fits its field: a text cut to the field
+// would come back as another OID, or as none.
+bool MqsHoldsList(const TQueryEntryList &list) {
+  for (void *pointer : list) {
+    const PQueryEntry entry = AsQueryEntry(pointer);
+    if (!entry) continue;
+    if (OidToText(entry->m_StartOid).size() > kMaxText || StopText(*entry).size() > kMaxText) return false;
+    const TStringList *instances = IsTableKind(entry->m_dwOperation) ? entry->m_Indexes.get() : nullptr;
+    for (int i = 0; instances && i < instances->Count(); ++i)
+      if ((*instances)[i].size() > kMaxText) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char *QueryKindName(DWORD kind) {
@@ -297,8 +311,9 @@ TMqsStatus LoadMqsFile(const std::string &fileName, TQueryEntryList &list) {
 }
 
 // Written beside the old file and put in its place: a save that fails (a
-// full disk) leaves the old list whole.
+// full disk, or a text longer than its field) leaves the old list whole.
 bool SaveMqsFile(const std::string &fileName, const TQueryEntryList &list) {
+  if (!MqsHoldsList(list)) return false;
   return kx::WriteFileAtomic(fileName, WriteMqsBytes(list), kx::ReplacedFileMode(fileName));
 }
 

@@ -344,3 +344,50 @@ TEST_F(QuerySetFiles, MqsEntriesWhoseComputedStopIsNoOidSurviveAReload) {
   ASSERT_EQ(ReadMqsBytes(range, read_), TMqsStatus::Ok);
   EXPECT_TRUE(read_.empty());
 }
+
+// A field of the binary file holds 1408 characters: a longer OID or
+// instance is not written cut (it would come back as another OID); the save
+// fails and the file keeps the list saved before. The XML file holds it.
+TEST_F(QuerySetFiles, MqsTextsLongerThanTheirFieldAreNotCut) {
+  std::string fits = "1.3";
+  for (int i = 0; i < 127; ++i) fits += ".4294967295";
+  fits += ".1234567";
+  ASSERT_EQ(fits.size(), 1408u);
+  const std::string path = Path("long.mqs");
+  TStringList instances;
+  instances.Add(fits);
+  ASSERT_TRUE(AddQueryEntryFromText(list_, fits, "", kQuerySingleObject, "", nullptr));
+  ASSERT_TRUE(AddQueryEntryFromText(list_, "1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes,
+                                    "1.3.6.1.2.1.2.2.1.2", &instances));
+  ASSERT_TRUE(SaveMqsFile(path, list_));
+  ASSERT_EQ(LoadMqsFile(path, read_), TMqsStatus::Ok);
+  EXPECT_EQ(Show(read_), Show(list_));
+  const std::string before = kxtest::ReadFileText(path);
+  struct Case {
+    const char *what;
+    std::string start, stop;
+    DWORD kind;
+    std::string instance;
+  };
+  const std::string longer = fits + "8";
+  const Case cases[] = {
+      {"start", longer, "", kQuerySingleObject, ""},
+      {"stop", "1.3.6.1", longer, kQueryRange, ""},
+      {"instance", "1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes, longer},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TQueryEntryList list;
+    TStringList one;
+    if (!c.instance.empty()) one.Add(c.instance);
+    ASSERT_TRUE(AddQueryEntryFromText(list, c.start, c.stop, c.kind, c.start, &one));
+    EXPECT_FALSE(SaveMqsFile(path, list));
+    EXPECT_EQ(kxtest::ReadFileText(path), before);
+    const std::string xml = Path("long.mqsx");
+    ASSERT_TRUE(SaveQueryListXml(xml, list));
+    ClearQueryEntryList(read_);
+    ASSERT_TRUE(LoadQueryListXml(xml, read_));
+    EXPECT_EQ(Show(read_), Show(list));
+    ClearQueryEntryList(list);
+  }
+}

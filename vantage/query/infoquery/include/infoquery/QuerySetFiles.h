@@ -53,7 +53,9 @@ std::string MqsReadMessage(TMqsStatus status, const std::string &fileName);
 std::string WriteMqsBytes(const TQueryEntryList &list);
 
 [[nodiscard]] TMqsStatus LoadMqsFile(const std::string &fileName, TQueryEntryList &list);
-// False when the file cannot be created or written.
+// False when the file cannot be created or written, or when a text of the
+// list is longer than the 1408 characters its field holds (the file keeps
+// what it held).
 [[nodiscard]] bool SaveMqsFile(const std::string &fileName, const TQueryEntryList &list);
 
 // The name a chosen file is saved or loaded under: the letters A to Z of
