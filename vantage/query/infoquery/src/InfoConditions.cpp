@@ -70,10 +70,12 @@ void TConditionInstances::Edit(const std::string &text) {
     Sort();
     return;
   }
-  if (selected_ >= 0 && selected_ != existing) {
+  // The selected row goes only when its text differs: a row listed twice
+  // (instances given that way) edited without a change stays.
+  if (selected_ >= 0 && rows_[static_cast<size_t>(selected_)] != text) {
     rows_.erase(rows_.begin() + selected_);
     selected_ = Find(text);
-  } else {
+  } else if (selected_ < 0) {
     selected_ = existing;
   }
   Sort();

@@ -57,6 +57,24 @@ TEST_F(Conditions, AddAndEditKeepOneRowPerText) {
   EXPECT_EQ(rows.Selected(), 0);
 }
 
+// Instances given with a text twice: editing one of them without a change
+// removes nothing; editing it onto another listed text still leaves one.
+TEST_F(Conditions, EditingARowListedTwiceWithoutAChangeKeepsBoth) {
+  TConditionInstances rows;
+  rows.Assign({"1.1", "1.2", "1.1"});
+  ASSERT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.1", "1.2"}));
+  for (int selected : {0, 1}) {
+    rows.Select(selected);
+    rows.Edit("1.1");
+    EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.1", "1.2"})) << selected;
+    EXPECT_EQ(rows.Rows()[static_cast<size_t>(rows.Selected())], "1.1") << selected;
+  }
+  rows.Select(1);
+  rows.Edit("1.2");
+  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.2"}));
+  EXPECT_EQ(rows.Selected(), 1);
+}
+
 TEST_F(Conditions, DeleteSelectsTheNextRowElseTheLast) {
   TConditionInstances rows;
   rows.Assign({"1.1", "1.2", "1.3"});
