@@ -540,6 +540,7 @@ int TFormMonitor::CatchUpWithDroppedPackets() {
     // A window starts from the list as the hook has it.
     droppedHook_ = MonitorHook;
     nFDroppedSeen = dropped;
+    nFClearsSeen = MonitorHook->ClearCount();
     return 0;
   }
   if (dropped == nFDroppedSeen) return 0;
@@ -601,13 +602,24 @@ void TFormMonitor::UpdateVisualData() {
   auto &model = ListViewMonitor->Model();
   const int rowsBefore = model.RowCount();
   const bool searching = MonitorLiveSearch && MonitorLiveSearch->IsSearchActive();
-  if (count < nFSearchedCount) {
-    // Another window on the hook cleared it: the hits name packets that are
-    // gone, and the packets there are now are new.
+  // Another window on the hook cleared it (or loaded a file into it), also
+  // when as many packets as were searched came since.
+  const bool clearedElsewhere = MonitorHook->ClearCount() != nFClearsSeen;
+  nFClearsSeen = MonitorHook->ClearCount();
+  if (count < nFSearchedCount || clearedElsewhere) {
+    // The hits name packets that are gone, and the packets there are now
+    // are new.
     nFSearchedCount = 0;
     cachedPacket_ = -1;
     searchCounters_ = {};
     if (MonitorLiveSearch) (void)MonitorLiveSearch->ClearData();
+  }
+  if (clearedElsewhere) {
+    // The packet the views showed is gone too, whatever now has its number.
+    SetRows(0);
+    MyWriteClear();
+    MyWriteClearDecode();
+    nFLastSelectedAbsoluteItemIndex = -1;
   }
   if (count == 0 && model.RowCount() != 0) {
     cachedPacket_ = -1;
@@ -643,6 +655,7 @@ void TFormMonitor::UpdateVisualData() {
 void TFormMonitor::SpeedButtonClearClick() {
   if (!MonitorHook) return;
   (void)MonitorHook->ClearData();
+  nFClearsSeen = MonitorHook->ClearCount();
   cachedPacket_ = -1;
   SetRows(0);
   MyWriteClear();

@@ -186,6 +186,7 @@ void TFormMonitor::SpeedButtonLoadFromFileClick() {
     // Clear the window's views; the hook's packets go when the file was read.
     const bool loaded = LoadMonitorXml(name);
     if (!loaded) (void)ShowMessage("Error loading file " + name + ".", MB_OK | MB_ICONERROR);
+    nFClearsSeen = MonitorHook->ClearCount();
     cachedPacket_ = -1;
     SetRows(0);
     MyWriteClear();

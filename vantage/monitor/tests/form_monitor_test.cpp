@@ -388,6 +388,33 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowWhileSearching) {
   EXPECT_EQ(w.PanelSearchStatus->text(), "2 Messages");
 }
 
+// The other window clears the hook and more packets than this window had
+// searched arrive before its next refresh: the hits of the packets that went
+// are dropped all the same, and the new packets are tested from the first
+// (a hit list kept by position named the new requests as responses).
+TEST_F(MonitorWindowTest, ClearedByTheOtherWindowAndRefilledWhileSearching) {
+  AddWalk(10);
+  TFormMonitor &w = Window();
+  TFormMonitor other;
+  other.MonitorHook = hook_.get();
+  other.show();
+  w.SpeedButtonRecordClick();
+  for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
+  w.SearchEdit->setText("Response");
+  (void)w.LiveSearch()->RestartSearchNoDelay();
+  ASSERT_EQ(w.RowCount(), 5);
+  other.SpeedButtonClearClick();
+  // Twelve requests and then one response.
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(hook_->AddDataDescriptor(MakePacket(i, 2, 161, 1)));
+  ASSERT_TRUE(hook_->AddDataDescriptor(MakePacket(12, 2, 162, 2)));
+  w.TimerUpdateTimer();
+  ASSERT_EQ(w.RowCount(), 1);
+  EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(0), 12);
+  EXPECT_EQ(w.LiveSearchCounters().response, 1);
+  EXPECT_EQ(w.LiveSearchCounters().getNext, 0);
+  EXPECT_EQ(w.PanelSearchStatus->text(), "1 Message");
+}
+
 // The hook's live capture drops its oldest packets past its limit: the rows
 // follow the packets that remain, the selection stays on its packet under
 // the packet's new number, a selection whose packet went empties the

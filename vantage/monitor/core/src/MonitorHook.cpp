@@ -172,6 +172,7 @@ bool TMonitorHook::AddDataDescriptor(std::unique_ptr<TMonitorHookData> mhd) {
 
 bool TMonitorHook::ClearData() {
   FDataList.clear();
+  ++nFClearCount;
   nFMonitorCounterSnmpV1 = nFMonitorCounterSnmpV2c = nFMonitorCounterSnmpV3 = 0;
   nFMonitorCounterGetRequests = nFMonitorCounterGetNextRequests = nFMonitorCounterGetBulkRequests = 0;
   nFMonitorCounterGetResponses = nFMonitorCounterSetRequests = nFMonitorCounterReports = 0;

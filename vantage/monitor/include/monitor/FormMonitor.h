@@ -248,6 +248,8 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   // The hook's dropped count as the window's numbers last followed it.
   const TMonitorHook *droppedHook_ = nullptr;
   uint64_t nFDroppedSeen = 0;
+  // The hook's clear count as the window's numbers last followed it.
+  uint64_t nFClearsSeen = 0;
   TMonitorRefreshTimes refreshTimes_;
   std::string filterText_;
   bool bFDisplayHexDumpWindow = true;

@@ -76,6 +76,11 @@ class TMonitorHook : public ISessionWatcher {
   // the hook was made: a window that numbers the packets by their index
   // compares it with the figure it saw last to shift its numbers.
   [[nodiscard]] uint64_t DroppedCount() const { return nFDroppedCount; }
+  // How many times the list was emptied since the hook was made: a window
+  // on a hook that another window cleared (or loaded a file into) tells by
+  // it that the packets it numbered are gone, even when as many new ones
+  // came meanwhile.
+  [[nodiscard]] uint64_t ClearCount() const { return nFClearCount; }
   // What a live capture does after each packet: past the limit, the oldest
   // packets go, a tenth of the limit more than the excess.
   void TrimToLivePacketLimit();
@@ -121,6 +126,7 @@ class TMonitorHook : public ISessionWatcher {
   std::vector<std::unique_ptr<TMonitorHookData>> FDataList;
   int nFLivePacketLimit = kDefaultLivePacketLimit;
   uint64_t nFDroppedCount = 0;
+  uint64_t nFClearCount = 0;
   bool bFRecording = false;
   int nFMonitorCounterSnmpV1 = 0;
   int nFMonitorCounterSnmpV2c = 0;
