@@ -660,7 +660,10 @@ void TFormMonitor::SpeedButtonClearClick() {
   SetRows(0);
   MyWriteClear();
   MyWriteClearDecode();
+  // The search's results go with the packets, its counts too: packets that
+  // come later are counted from nothing.
   if (MonitorLiveSearch) (void)MonitorLiveSearch->ClearData();
+  searchCounters_ = {};
   nFLastSelectedAbsoluteItemIndex = -1;
   nFLastUpdateVisualDataCount = 0;
   nFSearchedCount = 0;

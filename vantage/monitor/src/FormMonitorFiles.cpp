@@ -192,6 +192,7 @@ void TFormMonitor::SpeedButtonLoadFromFileClick() {
     MyWriteClear();
     MyWriteClearDecode();
     if (MonitorLiveSearch) (void)MonitorLiveSearch->ClearData();
+    searchCounters_ = {};
     nFLastSelectedAbsoluteItemIndex = -1;
     nFLastUpdateVisualDataCount = 0;
     UpdateVisualData();

@@ -97,6 +97,27 @@ TEST_F(LiveSearchTest, CountersBalloonAndArrivals) {
   EXPECT_EQ(Window().GetAbsoluteItemIndexFromItemIndependentAndSafe(13), 27);
 }
 
+// Clear All while a search is active: the packets that arrive afterwards
+// are counted from nothing, so the balloon's counts are those of the hits
+// the list shows (they went on from the cleared capture's).
+TEST_F(LiveSearchTest, ClearAllStartsTheCountsAfresh) {
+  AddWalk(10);
+  Window().SpeedButtonRecordClick();
+  Only({mcType});
+  Search("Response");
+  ASSERT_EQ(Window().RowCount(), 5);
+  Window().SpeedButtonClearClick();
+  EXPECT_EQ(Window().LiveSearchCounters().response, 0);
+  EXPECT_EQ(Window().LiveSearchCounters().snmpV2c, 0);
+  AddWalk(2);  // a GetNext and its response
+  Window().TimerUpdateTimer();
+  ASSERT_EQ(Window().RowCount(), 1);
+  EXPECT_EQ(Window().LiveSearchCounters().response, 1);
+  EXPECT_EQ(Window().LiveSearchCounters().snmpV2c, 1);
+  EXPECT_EQ(Window().LiveSearch()->BalloonHint(),
+            "Search Results|SNMP Message: 1\r\nSNMPv2c: 1\r\nResponse: 1\r\n|39");
+}
+
 // While the typed text waits for its search, a refresh of a recording
 // window adds no hits: the counts and the list are the search's alone.
 TEST_F(LiveSearchTest, RefreshWhileTheTypedTextWaitsAddsNoHits) {
