@@ -415,6 +415,27 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowAndRefilledWhileSearching) {
   EXPECT_EQ(w.PanelSearchStatus->text(), "1 Message");
 }
 
+// The other window clears the hook and more packets than this window shows
+// arrive before its next refresh: the packet its views showed is gone, so
+// they empty and nothing stays selected (they kept the cleared packet's
+// dump under a row that now holds another).
+TEST_F(MonitorWindowTest, ClearedByTheOtherWindowAndRefilledEmptiesTheViews) {
+  AddWalk(4);
+  TFormMonitor &w = Window();
+  TFormMonitor other;
+  other.MonitorHook = hook_.get();
+  other.show();
+  w.SpeedButtonRecordClick();
+  w.SelectRows({3});
+  ASSERT_FALSE(w.HexDumpLineTexts().empty());
+  other.SpeedButtonClearClick();
+  AddWalk(6);
+  w.TimerUpdateTimer();
+  EXPECT_EQ(w.RowCount(), 6);
+  EXPECT_TRUE(w.SelectedRows().empty());
+  EXPECT_TRUE(w.HexDumpLineTexts().empty());
+}
+
 // The hook's live capture drops its oldest packets past its limit: the rows
 // follow the packets that remain, the selection stays on its packet under
 // the packet's new number, a selection whose packet went empties the
