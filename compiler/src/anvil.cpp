@@ -371,7 +371,19 @@ using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 // matched: a pattern ending in ".*" also takes a name with no extension at
 // all, so "*.*" is every file and "IF-MIB.*" finds "IF-MIB" too (many module
 // sources are files with no extension).
-bool NameMatches(const std::string &pattern, const std::string &name) {
+// Only "*" and "?" are wildcards: brackets and backslashes are characters
+// of the name ("br[a]ce.mib" is that file), escaped before fnmatch sees them.
+std::string WildcardsOnly(const std::string &pattern) {
+  std::string out;
+  for (char c : pattern) {
+    if (c == '[' || c == ']' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+bool NameMatches(const std::string &given, const std::string &name) {
+  const std::string pattern = WildcardsOnly(given);
   if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
   if (pattern.size() < 2 || pattern.compare(pattern.size() - 2, 2, ".*") != 0) return false;
   if (name.find('.') != std::string::npos) return false;

@@ -792,6 +792,31 @@ TEST(AnvilRun, APatternEndingInDotStarFindsFilesWithNoExtension) {
   }
 }
 
+// Only "*" and "?" are wildcards: a file named with brackets is found by
+// its own name, and brackets in a pattern are no set of characters.
+TEST(AnvilRun, BracketsInAPatternAreCharactersOfTheName) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/br[a]ce.mib"),
+            "BRACE-MIB DEFINITIONS ::= BEGIN\nkxBrace OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99998 }\nEND\n");
+  WriteFile(env.Path("src/brace.mib"),
+            "PLAIN-MIB DEFINITIONS ::= BEGIN\nkxPlain OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }\nEND\n");
+  struct {
+    const char *pattern;
+    bool brackets, plain;
+  } cases[] = {
+      {"br[a]ce.mib", true, false},
+      {"br[?]ce.*", true, false},
+      {"br?ce.mib", false, true},
+      {"*.mib", true, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RunResult scan = RunArgs({env.Path("src").string() + "/" + c.pattern, "-Lc", "-I"});
+    EXPECT_EQ(scan.output.find("\"BRACE-MIB\"") != std::string::npos, c.brackets) << scan.output;
+    EXPECT_EQ(scan.output.find("\"PLAIN-MIB\"") != std::string::npos, c.plain) << scan.output;
+  }
+}
+
 // A folder's pattern passes over a named pipe among its files, which no
 // module source is: the batch compiles the rest and ends.
 TEST(AnvilRun, AFoldersPatternPassesOverANamedPipe) {
