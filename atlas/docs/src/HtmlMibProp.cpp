@@ -3,6 +3,7 @@
 // text read from the database is escaped before it reaches the page.
 #include "atlasdocs/HtmlMibProp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -318,6 +319,17 @@ hVltNode CHtmlMibProp::DatabaseFileNode(const std::string &moduleName, hVltNode 
     if (moduleNames_[i] == moduleName && IsDatabaseFileLoadName(loadNames_[i]))
       if (hVltNode own = OwnFileRecord(loadNames_[i], moduleName, node)) return own;
   return nullptr;
+}
+
+hVltNode CHtmlMibProp::GroupDefinitionOf(hVltNode node) const {
+  LONG kind = 0;
+  if (!node || !VltGetNodeInt(node, 1, &kind) || kind < 1 || kind > 10 || kind == 9) return node;
+  std::string definer;
+  if (NodeString(node, 50, definer) &&
+      std::find(moduleNames_.begin(), moduleNames_.end(), definer) != moduleNames_.end())
+    return node;
+  hVltNode own = GroupNodeOf(node);
+  return own ? own : node;
 }
 
 // Defined by one of the modules: a node a module only imports lies outside.

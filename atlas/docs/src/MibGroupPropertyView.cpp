@@ -66,6 +66,9 @@ void CMibGroupPropertyView::ShowModule(const std::string &loadName) {
 }
 
 void CMibGroupPropertyView::ShowNode(hVltNode node) {
+  // The tree names its node by OID, which the database may answer with
+  // another window's module that defines the same node.
+  node = pages_.GroupDefinitionOf(node);
   outsideTree_ = false;
   html_->SetHtml(pages_.GetNodeHtml(node));
   LONG kind = 0;

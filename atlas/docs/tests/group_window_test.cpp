@@ -6,18 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QListWidget>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
-#include <QAbstractTextDocumentLayout>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTest>
-#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstring>
@@ -28,12 +28,15 @@
 #include <utility>
 #include <vector>
 
+#include "atlascommon/Dependence.h"
 #include "atlascommon/ExportHelpers.h"
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupHtmlView.h"
 #include "atlasdocs/MibGroupPropertyView.h"
 #include "atlasdocs/MibGroupViews.h"
+#include "atlasmodules/ModuleDrag.h"
+#include "atlasmodules/ModuleList.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
@@ -44,8 +47,6 @@
 #include "kxdocview/StatusBar.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/TreeModel.h"
-#include "atlasmodules/ModuleDrag.h"
-#include "atlasmodules/ModuleList.h"
 #include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
@@ -68,6 +69,13 @@ constexpr char kHandModule[] =
     "HAND-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS enterprises FROM SNMPv2-SMI;\n"
     "DisplayString ::= OCTET STRING (SIZE (0..255))\n"
+    "hand OBJECT IDENTIFIER ::= { enterprises 99961 }\n"
+    "END\n";
+
+// A second module that defines HAND-MIB's node under the same name and OID.
+constexpr char kHandTwinModule[] =
+    "HAND-TWIN-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises FROM SNMPv2-SMI;\n"
     "hand OBJECT IDENTIFIER ::= { enterprises 99961 }\n"
     "END\n";
 
@@ -128,6 +136,7 @@ class GroupWindow : public testing::Test {
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
     std::ofstream(src / "HAND-MIB.mib") << kHandModule;
     std::ofstream(src / "HAND-USER-MIB.mib") << kHandUserModule;
+    std::ofstream(src / "HAND-TWIN-MIB.mib") << kHandTwinModule;
     output_ = new std::string(
         kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db")));
   }
@@ -454,6 +463,35 @@ TEST_F(GroupWindow, PaneLinksOutsideTheTreeShowTheirPages) {
   pane->Navigate(1);
   EXPECT_EQ(shown(), "sysDescr");
   EXPECT_EQ(selected(), "sysDescr");
+}
+
+// A node that a module of another window defines too: selecting it in this
+// group shows this group's definition, also when the group's last module
+// does not define it, and the other window's shows its own.
+TEST_F(GroupWindow, TheSelectedNodeIsTheGroupsDefinitionNotAnotherWindows) {
+  CMibGroupDoc &twin = Open({"HAND-TWIN-MIB"});
+  CMibGroupDoc &doc = Open({"HAND-MIB", "SNMPv2-TC"});
+  ASSERT_EQ(Items(doc), (QStringList{"HAND-MIB", "SNMPv2-TC"})) << *output_;
+  ASSERT_EQ(Items(twin), QStringList{"HAND-TWIN-MIB"}) << *output_;
+  const auto definer = [](hVltNode node) {
+    std::string module;
+    return node && atlas::GetNodeStringText(node, 50, module) ? module : std::string("<none>");
+  };
+  for (CMibGroupDoc *group : {&doc, &twin}) {
+    CMibGroupChildFrame &window = Window(*group);
+    Frame().MDIActivate(&window);
+    window.SelectTab(1);
+    CMibGroupTreeView &tree = *group->GetTreeView();
+    auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
+    ASSERT_NE(pane, nullptr);
+    const kx::qt::TreeItem hand = tree.FindItem(QStringLiteral("1.3.6.1.4.1.99961"), false);
+    ASSERT_NE(hand, kx::qt::kTreeNone);
+    tree.SelectItem(hand);
+    const std::string module = Items(*group).front().toStdString();
+    EXPECT_EQ(definer(pane->CurrentNode()), module);
+    EXPECT_TRUE(PaneText(window).simplified().contains(QString::fromStdString("Module: " + module)))
+        << PaneText(window).simplified().toStdString();
+  }
 }
 
 // A link to a type assignment that the module imports shows that type's

@@ -70,6 +70,11 @@ class CHtmlMibProp {
   const std::vector<std::string> &ModuleNames() const { return moduleNames_; }
   // Whether one of the group's modules defines NODE.
   bool IsNodeInGroup(hVltNode node) const;
+  // The group's definition of an OID node: NODE itself when a module of the
+  // group defines it, else that module's record of it, since the database
+  // may answer an OID with the record of a module another window loaded.
+  // Any other node, and one no module of the group defines, is NODE.
+  hVltNode GroupDefinitionOf(hVltNode node) const;
   // Whether the group's module of that name was loaded from a database file,
   // which the database knows by the file's load name only.
   bool IsDatabaseFileModule(const std::string &moduleName) const;
