@@ -92,7 +92,48 @@ void CMibGroupTreeView::MapCommands() {
   OnUpdateCommand(ID_GROUP_GO_TO_SOURCE, [this](kx::qt::CommandUi &ui) { ui.Enable(CanGoToSource()); });
 }
 
+namespace {
+
+std::string NodeDefiningModule(hVltNode node) {
+  char text[2048] = "";
+  DWORD length = sizeof text;
+  if (!node || !VltGetNodeString(node, VLT_ITEM_MODULE, &length, text)) return {};
+  return std::string(text, strnlen(text, sizeof text));
+}
+
+std::string GroupModuleNameOf(const std::string &loadName) {
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (!VltGetModuleInfo(loadName.c_str(), &info)) return {};
+  return std::string(info.name, strnlen(info.name, sizeof info.name));
+}
+
+}  // namespace
+
+hVltNode CMibGroupTreeView::GroupDefinitionOf(hVltNode node) const {
+  LONG kind = 0;
+  if (!node || !VltGetNodeInt(node, 1, &kind) || kind < 1 || kind > 10 || kind == 9) return node;
+  CMibGroupChildFrame *frame = Frame();
+  CMibGroupModuleList *list = frame ? frame->GetModuleList() : nullptr;
+  if (!list) return node;
+  const std::vector<std::string> loadNames = list->LoadNames();
+  std::vector<std::string> names;
+  for (const std::string &loadName : loadNames) names.push_back(GroupModuleNameOf(loadName));
+  const std::string definer = NodeDefiningModule(node);
+  if (std::find(names.begin(), names.end(), definer) != names.end()) return node;
+  // The last module first, as the tree takes a node's definition.
+  for (size_t i = loadNames.size(); i-- > 0;) {
+    hVltNode own = VltGetModuleNode(loadNames[i].c_str(), node, 0);
+    if (own && !names[i].empty() && NodeDefiningModule(own) == names[i]) return own;
+  }
+  return node;
+}
+
 hVltNode CMibGroupTreeView::SelectionChanged() {
+  // The item's node is found by its OID, which the database may answer
+  // with the record of a module that only another window loaded: the
+  // pane and Go To Source take the group's own definition.
+  m_pSelectedNode = GroupDefinitionOf(m_pSelectedNode);
   hVltNode node = CArborView::SelectionChanged();
   ShowNodeProperties();
   return node;

@@ -494,6 +494,22 @@ TEST_F(GroupWindow, TheSelectedNodeIsTheGroupsDefinitionNotAnotherWindows) {
   }
 }
 
+// Go To Source on a node that a module of another window defines too opens
+// the source of the group's module that defines it.
+TEST_F(GroupWindow, GoToSourceOpensTheGroupsModuleNotAnotherWindows) {
+  CMibGroupDoc &twin = Open({"HAND-TWIN-MIB"});
+  ASSERT_EQ(Items(twin), QStringList{"HAND-TWIN-MIB"}) << *output_;
+  CMibGroupDoc &doc = Open({"HAND-MIB", "SNMPv2-TC"});
+  CMibGroupChildFrame &window = Window(doc);
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.4.1.99961"), false));
+  ASSERT_TRUE(Update(tree, ID_GROUP_GO_TO_SOURCE));
+  ASSERT_TRUE(kx::docview::ExecuteRouted(tree, ID_GROUP_GO_TO_SOURCE));
+  EXPECT_EQ(fs::path(app_->sourcePath.toStdString()).filename(), "HAND-MIB.mib");
+  EXPECT_EQ(app_->sourceLine, 4);
+}
+
 // A link to a type assignment that the module imports shows that type's
 // page even when another module of the group imports a textual convention
 // of the same name; Back and Forward go over it like any page.

@@ -126,6 +126,9 @@ class CMibGroupTreeView : public CArborView {
 
   hVltNode SelectionChanged() override;
   BOOL UpdateTv() override;
+  // NODE as one of the group's modules defines it (the last one first),
+  // when the node is of a module outside the group; otherwise NODE.
+  [[nodiscard]] hVltNode GroupDefinitionOf(hVltNode node) const;
 
   // Shows NODE (null: the selected node) in the pane, or a blank page.
   void ShowNodeProperties(hVltNode node = nullptr, bool blank = false);
