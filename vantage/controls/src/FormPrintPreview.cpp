@@ -263,7 +263,13 @@ bool TPrintPreview::RunJob(bool pdf, const QString &fileName) {
     printer_.setPageLayout(layout_);
     if (!Title.isEmpty()) printer_.setDocName(Title);
     if (OnBeforePrint) OnBeforePrint();
-    done = kx::qt::PrintToPrinter(client, printer_, nullptr);
+    // A printer that prints to a PDF file writes it as the PDF export does:
+    // the system's writer reports no failed write, so a full disk or a file
+    // that cannot be replaced would pass for a printed document.
+    if (printer_.outputFormat() == QPrinter::PdfFormat)
+      done = kx::qt::PrintToPdf(client, printer_.outputFileName(), layout_);
+    else
+      done = kx::qt::PrintToPrinter(client, printer_, nullptr);
     if (OnAfterPrint) OnAfterPrint();
   }
   state_ = psReady;

@@ -424,6 +424,34 @@ TEST_F(PrintingTest, ProgressShowsPageZeroUntilTheLastReport) {
   EXPECT_EQ(PdfPages(file), 2);
 }
 
+// Printing to a PDF file that cannot be written (here a full device) says
+// so instead of passing for a printed document.
+TEST_F(PrintingTest, APdfFileThatCannotBeWrittenIsNotReportedAsPrinted) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+  TFormPrintPreview form;
+  MakePages(form, 2);
+  QString message;
+  kxtest::WhenShown(
+      [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && !modal->findChildren<QLabel *>().isEmpty() && modal->windowTitle() == "Print Preview"
+                   ? modal
+                   : nullptr;
+      },
+      [&](QWidget *box) {
+        for (QLabel *label : box->findChildren<QLabel *>()) message += label->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+      },
+      10000);
+  const QStringList texts = Print(form, QStringLiteral("/dev/full"));
+  EXPECT_TRUE(message.contains(QStringLiteral("The document could not be printed.")))
+      << message.toStdString();
+  EXPECT_FALSE(texts.isEmpty());
+  EXPECT_FALSE(form.ProgressDialog()->isVisible());
+  EXPECT_FALSE(form.PrintPreview()->Print());
+  EXPECT_EQ(form.PrintPreview()->State(), psReady);
+}
+
 TEST_F(PrintingTest, AbortCancelsTheRemainingPagesAndTheNextPrintStartsCleared) {
   KXTEST_REQUIRE_TOOL("pdfinfo");
   TFormPrintPreview form;
