@@ -612,6 +612,10 @@ void TFormPrintPreview::PrintPreviewChange() {
 void TFormPrintPreview::UpdatePageCounters() {
   const int current = preview_->CurrentPage(), total = preview_->TotalPages();
   editPage_->setText(QString::number(current));
+  // Leaving the edit takes what the user typed since the edit last showed
+  // the current page: the page buttons leave the focus in the edit, so a
+  // page typed after one of them is taken as well.
+  sEnterPage = editPage_->text();
   labelAllPages_->setText(QStringLiteral("of %1").arg(total));
   statusPanel_->setText(QStringLiteral("Page %1 of %2").arg(current).arg(total));
 }
@@ -737,7 +741,6 @@ bool TFormPrintPreview::eventFilter(QObject *watched, QEvent *event) {
       auto *key = static_cast<QKeyEvent *>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         EditPageTake();
-        sEnterPage = editPage_->text();
         QApplication::beep();
         return true;
       }

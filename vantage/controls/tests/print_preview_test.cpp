@@ -311,6 +311,33 @@ TEST_F(PrintPreviewTest, PageButtonsAndPageEdit) {
   EXPECT_EQ(preview->CurrentPage(), 3);
 }
 
+// The page buttons leave the focus in the page edit: a page typed there after
+// Enter and a button is taken when the edit is left.
+TEST_F(PrintPreviewTest, APageTypedAfterEnterAndAPageButtonIsTakenOnLeaving) {
+  TFormPrintPreview form;
+  ShowPages(form, 3);
+  TPrintPreview *preview = form.PrintPreview();
+  QLineEdit *edit = form.EditPage();
+  edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
+  auto type = [edit](const char *text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+  };
+  type("2");
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_EQ(preview->CurrentPage(), 2);
+  form.SpeedButtonNextPageClick();
+  ASSERT_EQ(preview->CurrentPage(), 3);
+  ASSERT_TRUE(edit->hasFocus());
+  type("2");
+  form.ComboBoxZoom()->setFocus();
+  EXPECT_EQ(preview->CurrentPage(), 2);
+  EXPECT_EQ(edit->text(), QStringLiteral("2"));
+  EXPECT_EQ(form.StatusPanel()->text(), QStringLiteral("Page 2 of 3"));
+}
+
 TEST_F(PrintPreviewTest, ZoomAndPlacementAreKept) {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   ASSERT_TRUE(ini.WriteInteger("Preferences\\PrintPreview", "Zoom", 80));
