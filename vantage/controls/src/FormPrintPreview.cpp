@@ -216,9 +216,22 @@ void TPrintPreview::UpdateZoom() {
   const double toWidth = std::max(1, room.width()) / static_cast<double>(PaperWidth());
   const double toHeight = std::max(1, room.height()) / static_cast<double>(PaperHeight());
   switch (zoomState_) {
-    case zsZoomToWidth:
-      view_->scale = toWidth;
+    case zsZoomToWidth: {
+      // The width is taken as if the vertical scroll bar were not there, less
+      // the bar's width when the page is then taller than the area: decided
+      // from the bar's own state, the page's width made the bar come and go,
+      // which changed the width again, without end.
+      QScrollBar *vertical = verticalScrollBar(), *horizontal = horizontalScrollBar();
+      const int bar = vertical->sizeHint().width();
+      const int fullWidth = viewport()->width() + (vertical->isVisible() ? vertical->width() : 0);
+      const int fullHeight = viewport()->height() + (horizontal->isVisible() ? horizontal->height() : 0);
+      const double unbarred = std::max(1, fullWidth - 2 * kPageGap) / static_cast<double>(PaperWidth());
+      if (PaperHeight() * unbarred + 2 * kPageGap > fullHeight)
+        view_->scale = std::max(1, fullWidth - bar - 2 * kPageGap) / static_cast<double>(PaperWidth());
+      else
+        view_->scale = unbarred;
       break;
+    }
     case zsZoomToFit:
       view_->scale = std::min(toWidth, toHeight);
       break;

@@ -14,9 +14,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <QTest>
 
 #include "common/RegistryIniFile.h"
@@ -336,6 +336,41 @@ TEST_F(PrintPreviewTest, APageTypedAfterEnterAndAPageButtonIsTakenOnLeaving) {
   EXPECT_EQ(preview->CurrentPage(), 2);
   EXPECT_EQ(edit->text(), QStringLiteral("2"));
   EXPECT_EQ(form.StatusPanel()->text(), QStringLiteral("Page 2 of 3"));
+}
+
+// Page width on a window whose page just needs the vertical scroll bar at the
+// width without it: the bar's coming and going changed the page's width,
+// which made the bar come and go again, and the window never came to rest.
+TEST_F(PrintPreviewTest, PageWidthComesToRestWhateverTheWindowsSize) {
+  TFormPrintPreview form;
+  ShowPages(form, 3);
+  TPrintPreview *preview = form.PrintPreview();
+  // Counts the viewport's resizes; past any settling it turns the bars off so
+  // that an endless exchange ends and is reported instead of hanging.
+  struct Counter : QObject {
+    TPrintPreview *preview = nullptr;
+    int resizes = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Resize && ++resizes == 200) {
+        preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      }
+      return false;
+    }
+  } counter;
+  counter.preview = preview;
+  preview->viewport()->installEventFilter(&counter);
+  form.ComboBoxZoom()->setCurrentIndex(form.ComboBoxZoom()->findText(QStringLiteral("Page Width")));
+  form.ComboBoxZoomChange();
+  for (int width = 560; width <= 640; ++width) {
+    counter.resizes = 0;
+    form.resize(width, 640);
+    QCoreApplication::processEvents();
+    EXPECT_LT(counter.resizes, 200) << width;
+    // At rest the page takes the width the viewport leaves: no horizontal bar.
+    EXPECT_FALSE(preview->horizontalScrollBar()->isVisible()) << width;
+    if (counter.resizes >= 200) break;
+  }
 }
 
 TEST_F(PrintPreviewTest, ZoomAndPlacementAreKept) {
