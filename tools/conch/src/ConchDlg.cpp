@@ -96,8 +96,9 @@ void CconchDlg::accept() {
   if (!launcher_(tool_, parameters_->text().toStdString(), &error, &failed)) {
     // A terminal that is not there is named itself: the tool was never looked for.
     const std::string what = failed.empty() ? ToolText(tool_) : failed;
+    // Both values in one pass: a "%2" in the tool's words stays as typed.
     const QString text =
-        QStringLiteral("Can not run %1 [error=%2]").arg(QString::fromStdString(what)).arg(error);
+        QStringLiteral("Can not run %1 [error=%2]").arg(QString::fromStdString(what), QString::number(error));
     kx::qt::MessageBox(nullptr, text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
   }
   QDialog::accept();

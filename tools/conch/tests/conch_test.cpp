@@ -225,6 +225,32 @@ TEST_F(ConchTest, AnAbsentTerminalIsNamedWithItsCode) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// A tool whose words hold "%" and a digit is named as given, in the prompt
+// and in the failure message: its text is never read as a placeholder of
+// the message's own format.
+TEST_F(ConchTest, AToolWithPercentAndDigitsIsNamedAsGiven) {
+  const std::vector<std::vector<std::string>> tools = {
+      {"my%1tool"}, {"run", "%2"}, {"%1", "%2", "%3"}, {"a%9b", "100%"}};
+  for (const std::vector<std::string> &tool : tools) {
+    SCOPED_TRACE(conch::ToolText(tool));
+    const QString named = QString::fromStdString(conch::ToolText(tool));
+    conch::CconchDlg dialog(
+        tool, [](const std::vector<std::string> &, const std::string &, DWORD *error, std::string *) {
+          *error = 2;
+          return false;
+        });
+    EXPECT_EQ(dialog.Prompt(), QStringLiteral("Enter parameters for ") + named + QStringLiteral(":"));
+    QString shown;
+    kxtest::WhenModalShown([&](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Can not run"))) shown = label->text();
+      box->close();
+    });
+    dialog.accept();
+    EXPECT_EQ(shown, QStringLiteral("Can not run ") + named + QStringLiteral(" [error=2]"));
+  }
+}
+
 // Parameters too long for the system to start the terminal with are the
 // tool's command line: the message names the tool and the code says the
 // line is too long, not that the terminal cannot be run.
