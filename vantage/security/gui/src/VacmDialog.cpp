@@ -215,14 +215,7 @@ TFormRemoteVacm::TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent)
 
 TFormRemoteVacm::~TFormRemoteVacm() {
   for (int page = tvsUsmUsers; page <= tvsSecurityToGroup; ++page) DestroyTablePage(TVacmTabSheets(page));
-  if (PendingApplyQuery) {
-    PendingApplyQuery->SnmpCancelQuery();
-    if (PendingApplyQuery->bInCallback)
-      PendingApplyQuery->SetDestroyPostponed(true);
-    else
-      delete PendingApplyQuery;
-    PendingApplyQuery = nullptr;
-  }
+  CancelApply();
   CloseProgressWindow();
   WriteLayout();
   SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
@@ -322,11 +315,25 @@ void TFormRemoteVacm::showEvent(QShowEvent *event) {
 void TFormRemoteVacm::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
   if (event->spontaneous() || !bStarted) return;
-  // Hiding ends every page's work; showing again starts over.
+  // Hiding ends every page's work, a write still under way included;
+  // showing again starts over on the first page, whose button is "Next".
   for (auto &r : FTabSheetPages)
     if (r.OnDestroy) r.OnDestroy();
+  CancelApply();
+  ListViewApply->clear();
+  ButtonNext_->setText("Next");
   CloseProgressWindow();
   bStarted = false;
+}
+
+void TFormRemoteVacm::CancelApply() {
+  if (!PendingApplyQuery) return;
+  PendingApplyQuery->SnmpCancelQuery();
+  if (PendingApplyQuery->bInCallback)
+    PendingApplyQuery->SetDestroyPostponed(true);
+  else
+    delete PendingApplyQuery;
+  PendingApplyQuery = nullptr;
 }
 
 void TFormRemoteVacm::closeEvent(QCloseEvent *event) {

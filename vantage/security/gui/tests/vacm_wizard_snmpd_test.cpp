@@ -263,6 +263,31 @@ TEST_F(VacmWizardTest, ReadsTheFourTablesAndAddsTheGrouplessUserToAGroup) {
   }
 }
 
+// Hidden on the apply page and shown again, the wizard starts over on the
+// users page: the button there is "Next" again and moves to the next page,
+// and the apply page lists nothing.
+TEST_F(VacmWizardTest, ShownAgainAfterHidingOnTheApplyPageItStartsOverWithNext) {
+  if (!SuiteAgent::Require()) return;
+  TAgentProfile ap;
+  Profile(ap);
+  Open(ap);
+  ASSERT_TRUE(WaitIdle());
+  WalkToApply();
+  ASSERT_EQ(window_->ButtonNext()->text().toStdString(), "Apply");
+  window_->hide();
+  window_->show();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(window_->State(), RVS_READY);
+  EXPECT_EQ(window_->ActivePage(), tvsUsmUsers);
+  EXPECT_EQ(window_->CaptionText(), "   Select SNMPv3 USM User");
+  EXPECT_EQ(window_->ButtonNext()->text().toStdString(), "Next");
+  EXPECT_EQ(window_->PageList(tvsApply)->topLevelItemCount(), 0);
+  ASSERT_TRUE(window_->SelectRow(tvsUsmUsers, 1, "lonely"));
+  window_->ButtonNextClick();
+  EXPECT_EQ(window_->ActivePage(), tvsViewTreeFamily);
+  EXPECT_EQ(window_->ButtonNext()->text().toStdString(), "Next");
+}
+
 TEST_F(VacmWizardTest, ASilentAgentClosesTheWizardAfterTheTimeoutBox) {
   if (!SuiteAgent::Require()) return;
   // A bound socket that never answers.

@@ -131,6 +131,8 @@ class TFormRemoteVacm : public QWidget {
   bool LeaveApplyPage();
   void EnterFinishPage();
   void EndApply(TSnmpQuery *query, bool ok, const QString &error);
+  // Cancels and frees the SET of a write still under way.
+  void CancelApply();
   [[nodiscard]] std::vector<BYTE> ChosenSecurityName() const;
   void ReadLayout();
   void WriteLayout();
