@@ -143,6 +143,7 @@ bool TBookmarksData::VisualLocateBookmark(TreeItem root, int index, TreeItem *it
 }
 
 void TBookmarksData::VisualMarkAllBookmarks(TreeItem root, int overlay) {
+  FMarkOverlay = overlay;
   for (int i = 0; i < Count(); ++i) {
     TreeItem item = kTreeNone;
     if (VisualLocateBookmark(root, i, &item)) SetOverlay(item, overlay);
@@ -231,6 +232,7 @@ void TBookmarksData::ToggleBookmark(TreeItem item, int overlay) {
     bookmark.name = MibNodeName(parent) + "." + bookmark.name;
   bookmark.oid = oid;
   (void)AddBookmarkItem(bookmark);
+  FMarkOverlay = overlay;
   SetOverlay(item, overlay);
   SaveChange();
 }
@@ -309,9 +311,15 @@ void TBookmarksData::SaveChange() {
         break;
       }
     }
-    // New in the file since the last look: another program added it.
-    for (const TBookmark &b : inFile)
-      if (!holds(FOnDisk, b) && !holds(FList, b)) FList.push_back(b);
+    // New in the file since the last look: another program added it. Its
+    // node is marked here as well, so that the tree shows every bookmark of
+    // the list (and a toggle there removes it rather than adding a second).
+    for (const TBookmark &b : inFile) {
+      if (holds(FOnDisk, b) || holds(FList, b)) continue;
+      FList.push_back(b);
+      TreeItem item = kTreeNone;
+      if (tree_ && VisualLocateBookmark(tree_->Root(), Count() - 1, &item)) SetOverlay(item, FMarkOverlay);
+    }
   }
   if (!SaveToFileXml() && saveFailed) saveFailed("Error saving file " + FFileName + ".");
 }

@@ -95,6 +95,32 @@ TEST_F(BookmarksTest, ChangesOfAnotherCopyAreKept) {
   EXPECT_EQ(names(data), names(file));
 }
 
+// A bookmark that another copy added and that a change here takes over
+// from the file is marked in this copy's tree too, so a toggle of its node
+// removes it instead of adding a second one.
+TEST_F(BookmarksTest, BookmarkTakenFromAnotherCopyIsMarked) {
+  kx::qt::TreeModel otherModel;
+  TKxTreeView otherView;
+  otherView.SetTreeModel(&otherModel);
+  TMibArbor otherArbor(otherModel, &otherView);
+  TBookmarksData other(data.FileName());
+  (void)other.LoadFromFileXml();
+  other.SetTree(&otherArbor);
+  otherArbor.markBookmarks = [&other](TreeItem root) { other.VisualMarkAllBookmarks(root, 3); };
+  otherArbor.InitializeArborView();
+
+  other.ToggleBookmark(otherArbor.FindArborViewItem("sysName"), 3);
+  data.ToggleBookmark(Item("sysContact"), 3);
+  ASSERT_EQ(data.Count(), 2);
+  EXPECT_EQ(model.Item(Item("sysName"))->overlay, 3);
+  EXPECT_EQ(model.Item(Item("sysContact"))->overlay, 3);
+
+  data.ToggleBookmark(Item("sysName"), 3);
+  ASSERT_EQ(data.Count(), 1);
+  EXPECT_EQ(data.Items()[0].name, "system.sysContact");
+  EXPECT_EQ(model.Item(Item("sysName"))->overlay, 0);
+}
+
 TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
   // Added out of order; IF-MIB is not loaded and a text does not parse.
   for (const char *oid :

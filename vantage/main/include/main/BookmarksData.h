@@ -82,6 +82,9 @@ class TBookmarksData {
   // The list as the file held it when this object last read or wrote it.
   mutable std::vector<TBookmark> FOnDisk;
   TMibArbor *tree_ = nullptr;
+  // The overlay the tree marks bookmarks with, as last given by a toggle
+  // or the marking of the whole tree.
+  int FMarkOverlay = 3;
 };
 
 // The value of key in an old bookmarks line, searched from *from: the text
