@@ -88,6 +88,12 @@ bool TBookmarksData::RenameBookmark(int index, const std::string &name) {
   // The file's reader drops a bookmark without a name: it would be gone at
   // the next start.
   if (index < 0 || index >= Count() || name.empty()) return false;
+  // Nor can the file carry a control character other than tab and line
+  // ends: with one in a name no later change could be written at all.
+  if (std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+      }))
+    return false;
   FList[static_cast<size_t>(index)].name = name;
   SaveChange();
   return true;

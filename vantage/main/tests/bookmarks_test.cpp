@@ -121,6 +121,34 @@ TEST_F(BookmarksTest, BookmarkTakenFromAnotherCopyIsMarked) {
   EXPECT_EQ(model.Item(Item("sysName"))->overlay, 0);
 }
 
+// A name the file cannot hold is refused like an empty one: it would make
+// the rename and every later change fail to be written.
+TEST_F(BookmarksTest, RenameKeepsTheFileWritable) {
+  data.ToggleBookmark(Item("sysDescr"), 3);
+  const struct {
+    std::string name;
+    bool taken;
+  } cases[] = {{std::string("a\x01"
+                            "b"),
+                false},
+               {std::string("\x1f"), false},
+               {std::string(1, '\0'), false},
+               {"tab\there", true},
+               {"caf\xc3\xa9 <&>", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = data.Items()[0].name;
+    EXPECT_EQ(data.RenameBookmark(0, c.name), c.taken);
+    EXPECT_EQ(data.Items()[0].name, c.taken ? c.name : before);
+    data.ToggleBookmark(Item("sysName"), 3);
+    TBookmarksData file(data.FileName());
+    (void)file.LoadFromFileXml();
+    ASSERT_EQ(file.Count(), 2);
+    EXPECT_EQ(file.Items()[0].name, data.Items()[0].name);
+    data.ToggleBookmark(Item("sysName"), 3);
+  }
+}
+
 TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
   // Added out of order; IF-MIB is not loaded and a text does not parse.
   for (const char *oid :
