@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "MainImages.h"
 #include "common/RegistryIniFile.h"
@@ -219,7 +220,34 @@ void TFormBookmarks::ActionDeleteAllBookmarksExecute() {
 }
 
 void TFormBookmarks::Rename(int index, const QString &name) {
-  if (data_.RenameBookmark(index, name.toStdString())) return;
+  if (data_.RenameBookmark(index, name.toStdString())) {
+    // The save took in what another copy of the program added to or
+    // removed from the file: the rows' indexes no longer fit the list, so
+    // it is filled again (once the edit has ended) and keeps its bookmark
+    // selected.
+    bool fits = ListViewBookmarks->topLevelItemCount() == data_.Count();
+    for (int i = 0; fits && i < data_.Count(); ++i) {
+      const TBookmark &b = data_.Items()[static_cast<size_t>(i)];
+      const QTreeWidgetItem *row = ListViewBookmarks->topLevelItem(i);
+      fits = row->text(0).toStdString() == b.name && row->text(1).toStdString() == b.module &&
+             row->text(2).toStdString() == b.oid;
+    }
+    if (fits) return;
+    const QTreeWidgetItem *edited = ListViewBookmarks->topLevelItem(index);
+    const std::string module = edited ? edited->text(1).toStdString() : std::string();
+    const std::string oid = edited ? edited->text(2).toStdString() : std::string();
+    QMetaObject::invokeMethod(
+        this,
+        [this, renamed = name.toStdString(), module, oid] {
+          Visualize();
+          const auto at = std::find_if(data_.Items().begin(), data_.Items().end(), [&](const TBookmark &b) {
+            return b.name == renamed && b.module == module && b.oid == oid;
+          });
+          SelectRow(at == data_.Items().end() ? 0 : static_cast<int>(at - data_.Items().begin()));
+        },
+        Qt::QueuedConnection);
+    return;
+  }
   // Not taken (an empty name): the row shows the name kept.
   TBookmark kept;
   QTreeWidgetItem *item = ListViewBookmarks->topLevelItem(index);

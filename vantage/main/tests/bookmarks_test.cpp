@@ -467,6 +467,36 @@ TEST_F(BookmarksDialogTest, SortKeepsTheSelectionAndDeleteSelectsTheNewLast) {
   EXPECT_EQ(data.Count(), 0);
 }
 
+// A rename whose save takes in another copy's changes refills the list, so
+// that each row again stands for the bookmark it shows: a delete then
+// removes the bookmark of the selected row, not the one now at its index.
+TEST_F(BookmarksDialogTest, RenameAfterAnotherCopysChangeKeepsRowsTrue) {
+  auto f = Open();
+  TBookmarksData other(data.FileName());
+  ASSERT_TRUE(other.LoadFromFileXml());
+  ASSERT_EQ(other.Count(), 5);
+  ASSERT_EQ(other.Items()[0].name, "system.sysName");
+  other.DeleteBookmark(0);
+
+  f->List()->topLevelItem(2)->setText(0, "contact");
+  const auto rows = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < f->List()->topLevelItemCount(); ++i) out.push_back(Row(*f, i));
+    return out;
+  };
+  const std::vector<std::string> expected{"system.sysDescr", "contact", "ifIndex", "system.sysLocation"};
+  for (int i = 0; i < 200 && rows() != expected; ++i) QTest::qWait(10);
+  ASSERT_EQ(rows(), expected);
+  EXPECT_EQ(f->SelectedRow(), 1);
+
+  f->ActionDeleteBookmarkExecute();
+  TBookmarksData file(data.FileName());
+  (void)file.LoadFromFileXml();
+  std::vector<std::string> names;
+  for (const TBookmark &b : file.Items()) names.push_back(b.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"system.sysDescr", "ifIndex", "system.sysLocation"}));
+}
+
 TEST_F(BookmarksDialogTest, FunctionKeysActInTheDialog) {
   auto f = Open();
   f->show();
