@@ -303,29 +303,38 @@ void TBookmarksData::SaveChange() {
   std::vector<TBookmark> inFile;
   bool any = false;
   if (ReadBookmarksFile(FFileName, &inFile, &any)) {
-    const auto holds = [](const std::vector<TBookmark> &list, const TBookmark &b) {
-      return std::find(list.begin(), list.end(), b) != list.end();
+    const auto count = [](const std::vector<TBookmark> &list, const TBookmark &b) {
+      return static_cast<int>(std::count(list.begin(), list.end(), b));
     };
-    // Gone from the file since the last look: another program removed it.
-    for (const TBookmark &b : FOnDisk) {
-      if (holds(inFile, b)) continue;
-      for (int i = Count() - 1; i >= 0; --i) {
-        if (!(FList[static_cast<size_t>(i)] == b)) continue;
-        TreeItem item = kTreeNone;
-        if (tree_ && VisualLocateBookmark(tree_->Root(), i, &item)) SetOverlay(item, -1);
-        FList.erase(FList.begin() + i);
-        break;
+    // Each bookmark is merged by its number of copies, so that a second,
+    // equal copy that one program added or removed counts as well.
+    std::vector<TBookmark> seen;
+    for (const std::vector<TBookmark> *from : {&FOnDisk, &inFile})
+      for (const TBookmark &b : *from) {
+        if (count(seen, b)) continue;
+        seen.push_back(b);
+        const int base = count(FOnDisk, b), theirs = count(inFile, b), mine = count(FList, b);
+        // Gone from the file since the last look: another program removed
+        // it (as many copies as this one did not remove itself).
+        for (int n = (base - theirs) - std::max(0, base - mine); n > 0; --n)
+          for (int i = Count() - 1; i >= 0; --i) {
+            if (!(FList[static_cast<size_t>(i)] == b)) continue;
+            TreeItem item = kTreeNone;
+            if (tree_ && VisualLocateBookmark(tree_->Root(), i, &item)) SetOverlay(item, -1);
+            FList.erase(FList.begin() + i);
+            break;
+          }
+        // New in the file since the last look: another program added it
+        // (as many copies as this one did not add itself). Its node is
+        // marked here as well, so that the tree shows every bookmark of the
+        // list (and a toggle there removes it rather than adding a second).
+        for (int n = (theirs - base) - std::max(0, mine - base); n > 0; --n) {
+          FList.push_back(b);
+          TreeItem item = kTreeNone;
+          if (tree_ && VisualLocateBookmark(tree_->Root(), Count() - 1, &item))
+            SetOverlay(item, FMarkOverlay);
+        }
       }
-    }
-    // New in the file since the last look: another program added it. Its
-    // node is marked here as well, so that the tree shows every bookmark of
-    // the list (and a toggle there removes it rather than adding a second).
-    for (const TBookmark &b : inFile) {
-      if (holds(FOnDisk, b) || holds(FList, b)) continue;
-      FList.push_back(b);
-      TreeItem item = kTreeNone;
-      if (tree_ && VisualLocateBookmark(tree_->Root(), Count() - 1, &item)) SetOverlay(item, FMarkOverlay);
-    }
   }
   if (!SaveToFileXml() && saveFailed) saveFailed("Error saving file " + FFileName + ".");
 }

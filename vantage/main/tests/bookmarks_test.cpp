@@ -149,6 +149,36 @@ TEST_F(BookmarksTest, RenameKeepsTheFileWritable) {
   }
 }
 
+// Equal copies of a bookmark (an old file read twice, say) are merged by
+// their number: a copy that the other program added is kept, one it removed
+// stays removed, and one added on both sides is written once.
+TEST_F(BookmarksTest, EqualCopiesAreMergedByNumber) {
+  const TBookmark dup{"old", "SNMPv2-MIB", "1.3.6.1.2.1.1.5", "", "", ""};
+  const struct {
+    int base, theirs, mine, written;
+  } cases[] = {{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 2, 2}, {2, 0, 2, 0}, {0, 1, 1, 1}, {2, 1, 1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.base << " " << c.theirs << " " << c.mine);
+    const auto fill = [&](TBookmarksData &d, int copies) {
+      d.DeleteListView();
+      d.AddBookmarkItem({"system.sysDescr", "SNMPv2-MIB", "1.3.6.1.2.1.1.1", "", "", ""});
+      for (int i = 0; i < copies; ++i) d.AddBookmarkItem(dup);
+    };
+    fill(data, c.base);
+    ASSERT_TRUE(data.SaveToFileXml());
+    TBookmarksData other(data.FileName());
+    fill(other, c.theirs);
+    ASSERT_TRUE(other.SaveToFileXml());
+    fill(data, c.mine);
+    data.ToggleBookmark(Item("sysContact"), 3);
+    TBookmarksData file(data.FileName());
+    (void)file.LoadFromFileXml();
+    EXPECT_EQ(std::count(file.Items().begin(), file.Items().end(), dup), c.written);
+    EXPECT_EQ(file.Count(), c.written + 2);
+    EXPECT_EQ(file.Items(), data.Items());
+  }
+}
+
 TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
   // Added out of order; IF-MIB is not loaded and a text does not parse.
   for (const char *oid :
