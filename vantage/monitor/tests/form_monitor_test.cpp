@@ -374,9 +374,7 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowWhileSearching) {
   other.MonitorHook = hook_.get();
   other.show();
   w.SpeedButtonRecordClick();
-  for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
-  w.SearchEdit->setText("Response");
-  (void)w.LiveSearch()->RestartSearchNoDelay();
+  SearchType(w, "Response");
   ASSERT_EQ(w.RowCount(), 5);
   other.SpeedButtonClearClick();
   AddWalk(4);
@@ -399,9 +397,7 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowAndRefilledWhileSearching) {
   other.MonitorHook = hook_.get();
   other.show();
   w.SpeedButtonRecordClick();
-  for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
-  w.SearchEdit->setText("Response");
-  (void)w.LiveSearch()->RestartSearchNoDelay();
+  SearchType(w, "Response");
   ASSERT_EQ(w.RowCount(), 5);
   other.SpeedButtonClearClick();
   // Twelve requests and then one response.
@@ -480,9 +476,7 @@ TEST_F(MonitorWindowTest, PacketsDroppedByTheBoundedCaptureKeepTheirRowsAndSelec
   EXPECT_EQ(requestIdOfRow(0), 1006);
 
   // The responses are the odd request ids; 1007 .. 1014 remain.
-  for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
-  w.SearchEdit->setText("Response");
-  (void)w.LiveSearch()->RestartSearchNoDelay();
+  SearchType(w, "Response");
   ASSERT_EQ(w.RowCount(), 4);
   EXPECT_EQ(w.LiveSearchCounters().response, 4);
   add(3);

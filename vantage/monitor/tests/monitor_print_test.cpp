@@ -135,9 +135,7 @@ TEST_F(MonitorPrintTest, RangesQuestionsAndErrors) {
 TEST_F(MonitorPrintTest, SearchNarrowsWhatIsPrinted) {
   KXTEST_REQUIRE_TOOL("pdftotext");
   AddWalk(6);
-  Window().SearchEdit->setText("Response");
-  for (int b = 0; b < 24; ++b) (void)Window().LiveSearch()->SetSearchFilterOption(b, b == mcType);
-  Window().LiveSearch()->RestartSearchNoDelay();
+  SearchType(Window(), "Response");
   ASSERT_EQ(Window().RowCount(), 3);
   Print(pwMessagesList, prAllMessages, "", false);
   const std::string text = Text();

@@ -13,6 +13,7 @@
 #include "engine_running.h"
 #include "monitor/FormMonitor.h"
 #include "testsupport/ber_builder.h"
+#include "vantagecontrols/ButtonedEdit.h"
 
 namespace monitortest {
 
@@ -71,6 +72,12 @@ class MonitorWindowTest : public ::testing::Test {
       QApplication::processEvents();
     }
     return *window_;
+  }
+  // Searches the window's rows for text in the PDU type column alone.
+  static void SearchType(TFormMonitor &w, const char *text) {
+    for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
+    w.SearchEdit->setText(text);
+    (void)w.LiveSearch()->RestartSearchNoDelay();
   }
   EngineRunning engine_;
   std::unique_ptr<TMonitorHook> hook_;
