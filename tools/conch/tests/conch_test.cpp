@@ -36,6 +36,15 @@ namespace {
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
+// Catches the next message box: its "Can not run" text goes to shown.
+void CatchCanNotRun(QString &shown) {
+  kxtest::WhenModalShown([&shown](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>())
+      if (label->text().startsWith(QStringLiteral("Can not run"))) shown = label->text();
+    box->close();
+  });
+}
+
 std::string ReadFile(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -241,11 +250,7 @@ TEST_F(ConchTest, AToolWithPercentAndDigitsIsNamedAsGiven) {
         });
     EXPECT_EQ(dialog.Prompt(), QStringLiteral("Enter parameters for ") + named + QStringLiteral(":"));
     QString shown;
-    kxtest::WhenModalShown([&](QWidget *box) {
-      for (QLabel *label : box->findChildren<QLabel *>())
-        if (label->text().startsWith(QStringLiteral("Can not run"))) shown = label->text();
-      box->close();
-    });
+    CatchCanNotRun(shown);
     dialog.accept();
     EXPECT_EQ(shown, QStringLiteral("Can not run ") + named + QStringLiteral(" [error=2]"));
   }
@@ -261,11 +266,7 @@ TEST_F(ConchTest, ACommandLineTooLongIsTheTools) {
   // One word longer than the system takes for a single argument.
   dialog.ParametersEdit()->insert(QString(256 * 1024, QLatin1Char('x')));
   QString shown;
-  kxtest::WhenModalShown([&](QWidget *box) {
-    for (QLabel *label : box->findChildren<QLabel *>())
-      if (label->text().startsWith(QStringLiteral("Can not run"))) shown = label->text();
-    box->close();
-  });
+  CatchCanNotRun(shown);
   dialog.accept();
   EXPECT_EQ(shown, QStringLiteral("Can not run printf [error=206]"));
   EXPECT_FALSE(fs::exists(log));

@@ -30,6 +30,22 @@
 
 namespace {
 
+// Catches the preview's next message box: its texts go to message.
+void CatchPreviewMessage(QString &message) {
+  kxtest::WhenShown(
+      [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && !modal->findChildren<QLabel *>().isEmpty() && modal->windowTitle() == "Print Preview"
+                   ? modal
+                   : nullptr;
+      },
+      [&message](QWidget *box) {
+        for (QLabel *label : box->findChildren<QLabel *>()) message += label->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+      },
+      10000);
+}
+
 // The main window's side: the delete-at-exit list, the files opened, a fixed
 // clock and a temporary folder of the test's own.
 struct FakeHost : TPrintPreviewHost {
@@ -172,18 +188,7 @@ TEST_F(PrintPreviewTest, NoFreeTemporaryNameWritesNothing) {
   }
   AnswerTaskDialog(101);
   QString message;
-  kxtest::WhenShown(
-      [] {
-        QWidget *modal = QApplication::activeModalWidget();
-        return modal && !modal->findChildren<QLabel *>().isEmpty() && modal->windowTitle() == "Print Preview"
-                   ? modal
-                   : nullptr;
-      },
-      [&](QWidget *box) {
-        for (QLabel *label : box->findChildren<QLabel *>()) message += label->text();
-        QTest::keyClick(box, Qt::Key_Escape);
-      },
-      10000);
+  CatchPreviewMessage(message);
   form.SpeedButtonPdfClick();
   EXPECT_TRUE(
       message.contains(QStringLiteral("Could not generate temporary file. Please click PDF button again.")))
@@ -493,18 +498,7 @@ TEST_F(PrintingTest, APdfFileThatCannotBeWrittenIsNotReportedAsPrinted) {
   TFormPrintPreview form;
   MakePages(form, 2);
   QString message;
-  kxtest::WhenShown(
-      [] {
-        QWidget *modal = QApplication::activeModalWidget();
-        return modal && !modal->findChildren<QLabel *>().isEmpty() && modal->windowTitle() == "Print Preview"
-                   ? modal
-                   : nullptr;
-      },
-      [&](QWidget *box) {
-        for (QLabel *label : box->findChildren<QLabel *>()) message += label->text();
-        QTest::keyClick(box, Qt::Key_Escape);
-      },
-      10000);
+  CatchPreviewMessage(message);
   const QStringList texts = Print(form, QStringLiteral("/dev/full"));
   EXPECT_TRUE(message.contains(QStringLiteral("The document could not be printed.")))
       << message.toStdString();
