@@ -329,8 +329,11 @@ CModulesListDlg::CModulesListDlg(IDialogHost &host, QWidget *parent) : CLoomDial
   connect(notSaved_, &QRadioButton::clicked, this, [this] { FillList(); });
   connect(list_, &QTreeWidget::itemSelectionChanged, this,
           [this] { FindControl(this, 1135)->setEnabled(!list_->selectedItems().isEmpty()); });
+  // A double-click is "&Save": it leaves an earlier "Save &All"'s mode.
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-    if (item && item->isSelected()) SaveModules({});
+    if (!item || !item->isSelected()) return;
+    saveAll_ = false;
+    SaveModules({});
   });
   connect(list_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     QMenu menu(this);

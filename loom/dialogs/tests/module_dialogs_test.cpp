@@ -176,6 +176,38 @@ TEST_F(ModuleDialogs, SaveAllSaysWhenTheRegistryCannotBeWritten) {
   EXPECT_TRUE(fs::exists(folder / "SNMPv2-MIB.smidb"));
 }
 
+// A double-click after "Save &All" is a "&Save" of the clicked row: it asks
+// for that row's file instead of doing nothing.
+TEST_F(ModuleDialogs, ADoubleClickAfterSaveAllAsksForTheRowsFile) {
+  Build().settings.closeSaveDialog = 0;
+  for (const char *module : kThree) Build().Jobs().Databases().Add(std::string(module));
+  std::vector<std::string> saved;
+  host_.saveResult = [&](const std::string &module, const std::string &, const std::string &target) {
+    saved.push_back(module + " " + target);
+    return 0;
+  };
+  const fs::path folder = env_.Path("all");
+  fs::create_directories(folder);
+  SetFolderChooser(
+      [&](QWidget *, const QString &, const QString &) { return QString::fromStdString(folder.string()); });
+  CModulesListDlg dialog(host_);
+  dialog.show();
+  Control<QRadioButton>(&dialog, 1077)->click();
+  Control<QPushButton>(&dialog, 1057)->click();
+  SetFolderChooser({});
+  ASSERT_EQ(saved.size(), 3u);
+  auto *list = Control<QTreeWidget>(&dialog, 1036);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  QTreeWidgetItem *row = list->topLevelItem(1);
+  row->setSelected(true);
+  const fs::path target = env_.Path("one/framework.smidb");
+  fs::create_directories(target.parent_path());
+  dialogstest::AnswerFileDialog(QString::fromStdString(target.string()));
+  emit list->itemDoubleClicked(row, 0);
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved.back(), "SNMP-FRAMEWORK-MIB " + target.string());
+}
+
 TEST_F(ModuleDialogs, EmptyListAndClose) {
   Build().settings.closeSaveDialog = 0;
   auto text = CatchBox();
