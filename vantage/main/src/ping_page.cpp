@@ -191,11 +191,16 @@ void TPingPage::EditPingHostExit() {
 
 void TPingPage::TrimOutput() {
   QTextDocument *doc = MemoPingResults->document();
-  auto removeFirst = [doc] {
+  auto removeFirst = [this, doc] {
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::Start);
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    if (!cursor.hasSelection()) cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    if (!cursor.hasSelection()) {
+      // The only line goes: the memo holds no line, and the next one written
+      // is its first instead of following an empty one.
+      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      linesWritten_ = false;
+    }
     cursor.removeSelectedText();
   };
   auto characters = [doc] { return doc->characterCount() - 1; };

@@ -261,6 +261,22 @@ TEST_F(PingFakeTest, OutputKeepsAtMost501LinesAndUnder29000Characters) {
   EXPECT_GE(page_->ResultsText().size(), 28000u);
 }
 
+// A line as long as the output may hold is trimmed away whole when the next
+// one is written: the output then starts with that line, not with an empty
+// one left behind.
+TEST_F(PingFakeTest, TrimmingTheOnlyLineLeavesNoEmptyLineBefore) {
+  for (const std::string first : {std::string(29000, 'w'), std::string(40000, 'w')}) {
+    SCOPED_TRACE(first.size());
+    page_->EditPingResultsClearExecute();
+    page_->PingWriteLn(first);
+    page_->PingWriteLn("next");
+    EXPECT_EQ(page_->ResultsText(), "next");
+    page_->PingWriteLn("");
+    page_->PingWriteLn("last");
+    EXPECT_EQ(page_->ResultsText(), "next\n\nlast");
+  }
+}
+
 TEST_F(PingFakeTest, NoSocketNamesTheSetting) {
   MakePage(false);
   page_->ButtonStartPingClick();
