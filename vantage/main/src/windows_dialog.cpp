@@ -130,8 +130,19 @@ void TFormWindowsDlg::FillList(const std::vector<QWidget *> &windows) {
       item->setIcon(0, images_.Icon(kind->image));
     item->setText(1, w->windowTitle());
     item->setData(0, kWindowRole, QVariant::fromValue(static_cast<QObject *>(w)));
+    // A window destroyed while the dialog is open takes its row with it, so
+    // no row names a window that is gone and "Activate" never reaches one.
+    connect(w, &QObject::destroyed, this, [this](QObject *gone) { RemoveRowOf(gone); });
   }
   if (ListViewWindows->topLevelItemCount()) ListViewWindows->setCurrentItem(ListViewWindows->topLevelItem(0));
+}
+
+void TFormWindowsDlg::RemoveRowOf(const QObject *window) {
+  for (int i = ListViewWindows->topLevelItemCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem *item = ListViewWindows->topLevelItem(i);
+    // The pointer is only compared: the window it named is gone.
+    if (item->data(0, kWindowRole).value<QObject *>() == window) delete item;
+  }
 }
 
 void TFormWindowsDlg::showEvent(QShowEvent *event) {

@@ -89,6 +89,26 @@ TEST(WindowList, KindNamesAndTheWindowsDialog) {
   EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
 }
 
+// A window destroyed while the Windows dialog lists it (its own timer or
+// another window freeing it) loses its row: the dialog names only live
+// windows, and "Activate" on the row that took its place chooses that row's
+// window.
+TEST(WindowList, AWindowDestroyedWhileTheDialogIsOpenLosesItsRow) {
+  auto *table = new TFormTableQuery;
+  table->setWindowTitle("Table 1");
+  TFormMonitor trace;
+  trace.setWindowTitle("Trace 1");
+  TFormWindowsDlg dialog(nullptr, {table, &trace});
+  QTreeWidget *list = dialog.List();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  delete table;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Trace 1");
+  list->setCurrentItem(list->topLevelItem(0));
+  dialog.ButtonActivateClick();
+  EXPECT_EQ(dialog.ChosenWindow(), &trace);
+}
+
 // "Close all" ends with the list empty whether or not a window's destruction
 // removed its own entry.
 TEST(WindowList, CloseAllEndsWithWindowsThatDoNotRemoveThemselves) {

@@ -48,6 +48,8 @@ class TFormWindowsDlg : public QDialog {
   void ReadSettings();
   void WriteSettings() const;
   void FillList(const std::vector<QWidget *> &windows);
+  // Drops the row of a window that was destroyed.
+  void RemoveRowOf(const QObject *window);
 
   QTreeWidget *ListViewWindows = nullptr;
   QPushButton *ButtonActivate = nullptr;
