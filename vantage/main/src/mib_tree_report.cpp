@@ -194,10 +194,21 @@ std::unique_ptr<TFormPrintPreview> TFormArborReport::MakePreview(const QPrinter 
     widths[2] = std::max(widths[2], fm.horizontalAdvance(QString::fromStdString(row.comment)));
   }
   const QRect r = form->nPrintRectangle;
-  const int x[3] = {r.left(), r.left() + widths[0] + offset + gap,
-                    r.left() + widths[0] + widths[1] + 2 * (offset + gap)};
-  // The captions stand on the first page only.
   const char *captions[3] = {"Name", "Value", "Comment"};
+  int x[3] = {r.left(), r.left() + widths[0] + offset + gap,
+              r.left() + widths[0] + widths[1] + 2 * (offset + gap)};
+  // A long module name widens the value column; the comment column then
+  // ends at the right edge instead of running off the paper, still clear of
+  // the values of the rows that have a comment.
+  const int commentWidth = std::max(widths[2], fm.horizontalAdvance(QString::fromUtf8(captions[2])));
+  if (x[2] + commentWidth > r.right()) {
+    int commented = 0;
+    for (const TArborReportRow &row : rows_)
+      if (!row.comment.empty())
+        commented = std::max(commented, fm.horizontalAdvance(QString::fromStdString(row.value)));
+    x[2] = std::max(r.right() - commentWidth, x[1] + commented + gap);
+  }
+  // The captions stand on the first page only.
   for (int c = 0; c < 3; ++c)
     preview->Canvas().drawText(x[c], r.top() + fm.ascent(), QString::fromUtf8(captions[c]));
   int y = r.top() + h * 3 / 2;

@@ -2,8 +2,11 @@
 // pages and an empty list.
 #include <QApplication>
 #include <QClipboard>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <cstring>
 
 #include "main/ArborReport.h"
 #include "mib_test_support.h"
@@ -66,6 +69,50 @@ TEST(ArborReportTest, PrintedReportHasItsHeaderAndCaptionsOnTheFirstPageOnly) {
   EXPECT_LT(text.find("Comment"), secondPage);
   EXPECT_EQ(text.find("Comment", secondPage), std::string::npos);
   EXPECT_NE(text.find("MODULE-1149-MIB"), std::string::npos);
+}
+
+// The right edge of a word of a PDF's first page and the page's width, in
+// points, read from the word boxes; -1 when the word is not there.
+std::pair<double, double> WordRightAndPageWidth(const std::string &boxes, const std::string &word) {
+  auto number = [&](size_t at, const char *key) {
+    const size_t p = boxes.rfind(key, at);
+    return p == std::string::npos ? -1.0 : std::atof(boxes.c_str() + p + std::strlen(key));
+  };
+  const size_t end = boxes.find(">" + word + "</word>");
+  const size_t page = boxes.find("<page width=\"");
+  return {end == std::string::npos ? -1.0 : number(end, "xMax=\""),
+          page == std::string::npos ? -1.0 : std::atof(boxes.c_str() + page + 13)};
+}
+
+// A long module name widens the value column; the comment column (the tree's
+// item count) still ends inside the print rectangle, 10 mm from the paper's
+// edge, portrait or landscape.
+TEST(ArborReportTest, CommentColumnStaysOnThePaperBesideLongModuleNames) {
+  KXTEST_REQUIRE_TOOL("pdftotext");
+  const std::vector<std::string> modules = {"SNMPv2-MIB", "CISCO-ENHANCED-IPSEC-FLOW-MONITOR-MIB",
+                                            "KX-EXAMPLE-ENTERPRISE-FLOW-MONITORING-STATISTICS-MIB"};
+  TArborViewNodesCunters counters;
+  counters.nFAllNodes = 4321;
+  TFormArborReport report(ArborReportRows(counters, 987654321, modules));
+  QTemporaryDir dir;
+  constexpr double kMarginPoints = 100 * 72 / 254.0;
+  for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation);
+    const std::unique_ptr<TFormPrintPreview> preview = report.MakePreview(&printer);
+    const QString file = dir.filePath(QStringLiteral("report%1.pdf").arg(orientation));
+    ASSERT_TRUE(preview->PrintPreview()->SaveAsPDF(file));
+    std::string boxes;
+    ASSERT_EQ(kxtest::RunCommand({"pdftotext", "-bbox", "-f", "1", "-l", "1", file.toStdString(), "-"}, 30000,
+                                 &boxes),
+              0);
+    for (const std::string &word : {std::string("Comment"), std::string("987654321"), modules[2]}) {
+      const auto [right, width] = WordRightAndPageWidth(boxes, word);
+      ASSERT_GT(right, 0) << word << "\n" << boxes;
+      EXPECT_LE(right, width - kMarginPoints + 0.5) << word << " orientation " << orientation;
+    }
+  }
 }
 
 TEST(ArborReportTest, AnEmptyListIsNothingToDo) {
