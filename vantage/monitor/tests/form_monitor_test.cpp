@@ -341,8 +341,7 @@ TEST_F(MonitorWindowTest, TwoWindowsOnOneHookAndClear) {
   AddWalk(4);
   TFormMonitor &w = Window();
   TFormMonitor other;
-  other.MonitorHook = hook_.get();
-  other.show();
+  ShowOnTheHook(other);
   QApplication::processEvents();
   EXPECT_EQ(other.RowCount(), 4);
   w.SpeedButtonRecordClick();  // no engine hook: recording is the window's own
@@ -371,8 +370,7 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowWhileSearching) {
   AddWalk(10);
   TFormMonitor &w = Window();
   TFormMonitor other;
-  other.MonitorHook = hook_.get();
-  other.show();
+  ShowOnTheHook(other);
   w.SpeedButtonRecordClick();
   SearchType(w, "Response");
   ASSERT_EQ(w.RowCount(), 5);
@@ -394,8 +392,7 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowAndRefilledWhileSearching) {
   AddWalk(10);
   TFormMonitor &w = Window();
   TFormMonitor other;
-  other.MonitorHook = hook_.get();
-  other.show();
+  ShowOnTheHook(other);
   w.SpeedButtonRecordClick();
   SearchType(w, "Response");
   ASSERT_EQ(w.RowCount(), 5);
@@ -419,8 +416,7 @@ TEST_F(MonitorWindowTest, ClearedByTheOtherWindowAndRefilledEmptiesTheViews) {
   AddWalk(4);
   TFormMonitor &w = Window();
   TFormMonitor other;
-  other.MonitorHook = hook_.get();
-  other.show();
+  ShowOnTheHook(other);
   w.SpeedButtonRecordClick();
   w.SelectRows({3});
   ASSERT_FALSE(w.HexDumpLineTexts().empty());

@@ -73,6 +73,11 @@ class MonitorWindowTest : public ::testing::Test {
     }
     return *window_;
   }
+  // Shows a second window on the fixture's hook.
+  void ShowOnTheHook(TFormMonitor &other) {
+    other.MonitorHook = hook_.get();
+    other.show();
+  }
   // Searches the window's rows for text in the PDU type column alone.
   static void SearchType(TFormMonitor &w, const char *text) {
     for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
