@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "atlascommon/ExportFiles.h"
@@ -65,7 +65,7 @@ class Run {
     if (!hooks_.Cancelled()) {
       // Only the nodes of the scope's own modules are searched, whatever
       // else other windows hold in the database.
-      for (const std::string &text : loaded_) names_.push_back(text.c_str());
+      for (const std::string &name : vaultNames_) names_.push_back(name.c_str());
       if (SearchNodes()) {
         Enumerate(VltEnumTrap, kQueryTraps);
         Enumerate(VltEnumTextualConvention, kQueryConventions);
@@ -96,8 +96,9 @@ class Run {
       hooks_.SetProgress(nullptr, static_cast<int>(i));
       const std::string &text = scope[i];
       bool isFile = IsFileEntry(text);
-      if (!loader.LoadModule(isFile ? std::string_view(text).substr(kFilePrefixLength) : std::string_view(text),
-                             isFile)) {
+      CVaultModule *module = loader.LoadModule(
+          isFile ? std::string_view(text).substr(kFilePrefixLength) : std::string_view(text), isFile);
+      if (!module) {
         // A module that cannot be loaded is named afterwards; the rest of
         // the scope is still searched.
         char code[64];
@@ -106,17 +107,22 @@ class Run {
         continue;
       }
       loaded_.push_back(text);
+      // The loader shares a load that another window made of the same
+      // database under the other form (by file for a registered name, or by
+      // name for its file): the database knows the module by that load name.
+      vaultNames_.push_back(module->loadName);
       hooks_.PumpOneEvent();
       if (hooks_.Cancelled()) break;
     }
   }
 
   void CollectFileModules() {
-    for (const std::string &text : loaded_) {
+    for (size_t i = 0; i < loaded_.size(); ++i) {
+      const std::string &text = loaded_[i];
       if (!IsFileEntry(text)) continue;
       VltModuleInfo info{};
       info.dwSize = 1300;
-      if (!VltGetModuleInfo(text.c_str(), &info)) continue;
+      if (!VltGetModuleInfo(vaultNames_[i].c_str(), &info)) continue;
       fileModules_.emplace_back(info.name, text.substr(kFilePrefixLength));
     }
   }
@@ -170,14 +176,18 @@ class Run {
 
   // The loaded scope's modules: the load name (a file module's is its
   // "SmiFile:" text, the name its nodes are held under) and the module name
-  // (a file module's from its database).
+  // (a file module's from its database); beside them the scope's text that
+  // loaded each, which names its rows.
   void CollectModuleNames() {
-    for (const std::string &text : loaded_) {
-      std::string name = LoadedModuleName(text);
-      if (!name.empty()) moduleNames_.emplace_back(text, std::move(name));
+    for (size_t i = 0; i < loaded_.size(); ++i) {
+      std::string name = LoadedModuleName(vaultNames_[i]);
+      if (name.empty()) continue;
+      moduleNames_.emplace_back(vaultNames_[i], std::move(name));
+      shownAs_.push_back(loaded_[i]);
     }
     for (const auto &entry : moduleNames_) scopeLoadNames_.push_back(entry.first.c_str());
-    loadedSet_.insert(loaded_.begin(), loaded_.end());
+    // The first scope text of a load names the rows of its enumerations.
+    for (size_t i = 0; i < loaded_.size(); ++i) loadedShownAs_.emplace(vaultNames_[i], loaded_[i]);
   }
 
   // True when one of the modules of moduleNames_ from FIRST up to LAST holds NODE.
@@ -239,8 +249,8 @@ class Run {
   // The module text of a definition found in the scope module at INDEX: a
   // file module's path, else the defining module's name.
   std::pair<std::string, bool> HolderText(size_t index, const std::string &module) const {
-    const std::string &loadName = moduleNames_[index].first;
-    if (IsFileEntry(loadName)) return {loadName.substr(kFilePrefixLength), true};
+    const std::string &text = shownAs_[index];
+    if (IsFileEntry(text)) return {text.substr(kFilePrefixLength), true};
     return {module, false};
   }
 
@@ -252,7 +262,8 @@ class Run {
     int position = 0;
     for (const std::string &entry : entries) {
       std::string module = EnumEntryModule(entry);
-      if (!loadedSet_.count(module)) continue;
+      auto shown = loadedShownAs_.find(module);
+      if (shown == loadedShownAs_.end()) continue;
       hVltNode node = VltMapStrToNode(entry.c_str());
       if (!node) continue;
       // A module's symbol table lists what it imports as well: a definition
@@ -264,9 +275,10 @@ class Run {
       hooks_.SetProgress(nullptr, position);
       int match = 0;
       if (query_.Evaluate(node, 0, 0, match) && match) {
-        bool isFile = IsFileEntry(module);
+        const std::string &text = shown->second;
+        bool isFile = IsFileEntry(text);
         QueryRow row;
-        if (MakeRow(node, isFile ? module.substr(kFilePrefixLength) : module, isFile, row))
+        if (MakeRow(node, isFile ? text.substr(kFilePrefixLength) : text, isFile, row))
           result_.rows.push_back(std::move(row));
       }
       ++position;
@@ -290,11 +302,13 @@ class Run {
   QueryRunHooks &hooks_;
   QueryRunResult result_;
   std::vector<std::string> loaded_;
+  std::vector<std::string> vaultNames_;  // the database's load name of each of loaded_
   std::vector<const char *> names_;
   std::vector<std::pair<std::string, std::string>> moduleNames_;
   std::vector<const char *> scopeLoadNames_;  // moduleNames_'s load names
+  std::vector<std::string> shownAs_;          // the scope text of each of moduleNames_
   std::vector<size_t> lastHolders_;           // the holders of the node searched last
-  std::unordered_set<std::string> loadedSet_;
+  std::unordered_map<std::string, std::string> loadedShownAs_;  // load name -> its first scope text
   std::vector<std::pair<std::string, std::string>> fileModules_;
 };
 

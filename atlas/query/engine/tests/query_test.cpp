@@ -478,6 +478,49 @@ TEST_F(CorpusQuery, DefinitionsOfOneModuleInTwoPlacesNameTheirOwnPlace) {
   }
 }
 
+// Another window holds a scope module from the same database under the other
+// form, by registered name for a file entry or by file for a name: the loader
+// shares that load, and the run still finds every definition (the nodes,
+// the textual conventions), named as the scope names the module. Nothing was
+// found.
+TEST_F(CorpusQuery, AModuleHeldElsewhereFromTheSameDatabaseIsStillSearched) {
+  const std::string db = DatabaseOf("SNMP-FRAMEWORK-MIB").string();
+  ASSERT_FALSE(db.empty());
+  struct Case {
+    std::string scope, held, module;
+    bool isFile;
+  };
+  const Case cases[] = {
+      {"SmiFile:" + db, "SNMP-FRAMEWORK-MIB", db, true},
+      {"SNMP-FRAMEWORK-MIB", "SmiFile:" + db, "SNMP-FRAMEWORK-MIB", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scope);
+    auto run = [&] {
+      auto query = Query("$named", {MakeFilter("named", -1, {{2, ""}})});
+      query->scope = CMibQueryFilterContainer::kCustom;
+      query->modules = {c.scope};
+      Recorder hooks;
+      atlas::QueryRunResult result = atlas::RunQuery(*query, {}, hooks);
+      EXPECT_TRUE(result.loadErrors.empty());
+      std::set<std::pair<std::string, std::string>> found;
+      for (const QueryRow &row : result.rows) {
+        EXPECT_EQ(row.module, c.module) << row.name;
+        EXPECT_EQ(row.isFile, c.isFile) << row.name;
+        found.insert({row.name, row.oid});
+      }
+      return found;
+    };
+    const auto alone = run();
+    ASSERT_TRUE(alone.count({"snmpEngineID", "1.3.6.1.6.3.10.2.1.1"}));
+    ASSERT_TRUE(alone.count({"SnmpAdminString", ""}));
+    const bool heldIsFile = c.held.rfind("SmiFile:", 0) == 0;
+    ASSERT_NE(CVaultHlp::Instance().LoadModule(heldIsFile ? db : c.held, heldIsFile), nullptr);
+    EXPECT_EQ(run(), alone);
+    CVaultHlp::Instance().UnloadModule(c.held);
+  }
+}
+
 // A query over chosen modules finds their own definitions only, as smidump
 // lists them: the nodes a module imports or hangs below (mib-2, iso, ...)
 // belong to modules outside the choice.
