@@ -225,6 +225,29 @@ TEST(FilterFile, ElementCountsOtherThanFive) {
   EXPECT_EQ(query.SaveToBytes(), f.b);
 }
 
+// Every element object after the first refers to its class by the same
+// two-byte tag, however many the file holds: a query of 7000 filters (35000
+// elements, past the 32766 objects that small object tags number) saved
+// without complaint and then would not load ("Error reading from file.").
+TEST(FilterFile, AQueryOfManyFiltersReadsBack) {
+  CMibQueryFilterContainer query;
+  query.expression = "$F0 | $F6999";
+  for (int i = 0; i < 7000; ++i) {
+    auto *filter = new CMibQueryFilter;
+    filter->SetName(("F" + std::to_string(i)).c_str());
+    filter->Element(1)->text = std::to_string(i);
+    ASSERT_TRUE(query.AddFilter(filter));
+  }
+  const std::string bytes = query.SaveToBytes();
+  CMibQueryFilterContainer back;
+  ASSERT_EQ(back.LoadFromBytes(bytes), 1);
+  const auto filters = back.Filters();
+  ASSERT_EQ(filters.size(), 7000u);
+  EXPECT_STREQ(filters.back()->GetName(), "F6999");
+  EXPECT_EQ(filters.back()->Element(1)->text, "6999");
+  EXPECT_EQ(back.SaveToBytes(), bytes);
+}
+
 TEST(FilterFile, LoadAndSaveThroughFiles) {
   kxtest::TempEnvironment env;
   const std::string path = env.Path("q.aqx").string();

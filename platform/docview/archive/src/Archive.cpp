@@ -156,7 +156,8 @@ std::string ArchiveReader::ClassTag(uint16_t *schema) {
   if (!(tag & kClassTagBit)) throw ArchiveError(kBadTag);
   auto known = classes_.find(static_cast<uint32_t>(tag & ~kClassTagBit));
   if (known == classes_.end()) throw ArchiveError(kBadTag);
-  if (nextIndex_ > kMaxSmallIndex) throw ArchiveError(kBadTag);
+  // The writer refers to a known class by this tag however many objects came
+  // before: a file past the small object numbers reads back as it was written.
   ++nextIndex_;
   if (schema) *schema = 0;
   return known->second;
