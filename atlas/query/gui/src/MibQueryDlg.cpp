@@ -594,7 +594,10 @@ void CMibQueryDlg::OnApply() {
   modified_ = false;
   QTreeWidgetItem *item = filters_->currentItem();
   if (CMibQueryFilter *filter = item ? FilterOfRow(filters_->indexOfTopLevelItem(item)) : nullptr) {
-    (void)filter->SetName(item->text(0).toStdString().c_str());
+    // The row shows the filter's name; a name whose bytes a file gave in
+    // another encoding stays as the container knows it.
+    if (!filter->GetName() || QString::fromUtf8(filter->GetName()) != item->text(0))
+      (void)filter->SetName(item->text(0).toStdString().c_str());
     ApplyTo(*filter);
   }
   SetModified(false, false);
@@ -709,11 +712,15 @@ bool CMibQueryDlg::EndLabelEdit(int row, const QString &text) {
     return false;
   }
   CMibQueryFilter *filter = FilterOfRow(row);
-  if (!filter || !query_) return false;
+  if (!filter || !filter->GetName() || !query_) return false;
+  // The container knows the filter by its own name, whose bytes a file may
+  // give in another encoding than the row shows; the expression text is
+  // shown as the row is.
+  const std::string ownName = filter->GetName();
   const std::string oldName = item->text(0).toStdString();
   std::unique_ptr<CMibQueryFilter> clone = filter->Clone();
   (void)clone->SetName(text.toStdString().c_str());
-  if (!query_->RemoveFilter(oldName.c_str(), 0)) return false;
+  if (!query_->RemoveFilter(ownName.c_str(), 0)) return false;
   CMibQueryFilter *raw = clone.get();
   if (!query_->AddFilter(raw)) return false;
   (void)clone.release();
@@ -728,8 +735,12 @@ void CMibQueryDlg::OnRemove() {
   QTreeWidgetItem *item = filters_->currentItem();
   if (!item || !query_) return;
   const QString name = item->text(0);
-  if (!ConfirmFilterRemoval(name)) return;
-  if (!query_->RemoveFilter(name.toStdString().c_str(), 0)) return;
+  CMibQueryFilter *filter = FilterOfRow(filters_->indexOfTopLevelItem(item));
+  if (!filter || !filter->GetName() || !ConfirmFilterRemoval(name)) return;
+  // By the filter's own name: a file may give its bytes in another encoding
+  // than the row shows.
+  const std::string ownName = filter->GetName();
+  if (!query_->RemoveFilter(ownName.c_str(), 0)) return;
   modified_ = false;
   delete item;
   if (filters_->topLevelItemCount() == 0) {

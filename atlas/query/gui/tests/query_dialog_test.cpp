@@ -220,6 +220,39 @@ TEST_F(QueryDialogTest, RemovingAFilterTheExpressionNamesAsksFirst) {
   EXPECT_EQ(Expression()->text(), "$Filter_0 & $Filter_1");
 }
 
+// A filter file of the ANSI code page may name a filter in bytes that are no
+// UTF-8 ("Größe" in Latin-1): its row shows the name as best it can, and
+// removing or renaming the row still reaches that filter. Both did nothing.
+TEST_F(QueryDialogTest, AFilterNamedInOtherBytesCanBeRemovedAndRenamed) {
+  const std::string latin1 =
+      "Gr\xF6\xDF"
+      "e";
+  const std::string path = WriteQuery({latin1, "plain"}, "$plain");
+  dialog.chooseFile = [&path](const kx::qt::FileDialogRequest &) { return QString::fromStdString(path); };
+
+  Click(CMibQueryDlg::kLoadId);
+  ASSERT_EQ(Filters()->topLevelItemCount(), 2);
+  Filters()->setCurrentItem(Filters()->topLevelItem(0));
+  // Applying the shown condition keeps the name the container knows.
+  dialog.OnApply();
+  EXPECT_EQ(dialog.FilterOfRow(0)->GetName(), latin1);
+  Click(CMibQueryDlg::kRemoveFilterId);
+  EXPECT_EQ(Rows(Filters()), QStringList({"plain"}));
+  EXPECT_EQ(dialog.Query()->GetFilterCount(), 1);
+  EXPECT_FALSE(dialog.Query()->FindFilter(latin1.c_str(), nullptr));
+
+  Click(CMibQueryDlg::kLoadId);
+  ASSERT_EQ(Filters()->topLevelItemCount(), 2);
+  EXPECT_TRUE(dialog.EndLabelEdit(0, "Size"));
+  EXPECT_EQ(Rows(Filters()), QStringList({"Size", "plain"}));
+  EXPECT_EQ(dialog.Query()->GetFilterCount(), 2);
+  EXPECT_FALSE(dialog.Query()->FindFilter(latin1.c_str(), nullptr));
+  atlas::CKXFilter *renamed = nullptr;
+  ASSERT_TRUE(dialog.Query()->FindFilter("Size", &renamed));
+  EXPECT_EQ(renamed, dialog.FilterOfRow(0));
+  EXPECT_TRUE(messages.texts.empty());
+}
+
 TEST_F(QueryDialogTest, SearchInEntriesPerItemType) {
   Click(CMibQueryDlg::kAddId);
   const QStringList objectType = {"Name", "OID", "Module", "Base syntax", "Composed syntax", "Size list",
