@@ -290,11 +290,15 @@ class Run {
     hooks_.SetProgress(kQueryUnloading, 0);
     CVaultHlp &loader = CVaultHlp::Instance();
     for (size_t i = 0; i < loaded_.size(); ++i) {
-      const std::string &text = loaded_[i];
-      loader.UnloadModule(text);
+      // Released under the load name of the record the load gave: a
+      // registered name that shared its own database file's load would
+      // otherwise release the first module of that name, which may be
+      // another file's.
+      loader.UnloadModule(vaultNames_[i]);
       hooks_.SetProgress(nullptr, static_cast<int>(i));
     }
     loaded_.clear();
+    vaultNames_.clear();
   }
 
   CMibQueryFilterContainer &query_;

@@ -521,6 +521,48 @@ TEST_F(CorpusQuery, AModuleHeldElsewhereFromTheSameDatabaseIsStillSearched) {
   }
 }
 
+// The scope names the registered module and its own database file (one
+// load, shared) beside a copy of that database elsewhere, a module of the
+// same name: the run gives back exactly the loads it took. Releasing the
+// registered name released the copy, another window's module among them,
+// and the shared load stayed in the database for good.
+TEST_F(CorpusQuery, ARunReleasesTheLoadsItTookBesideAnotherFileOfTheModule) {
+  const fs::path db = DatabaseOf("SNMPv2-MIB");
+  ASSERT_FALSE(db.empty());
+  const fs::path copy = CompiledModules::Path("third-copy") / db.filename();
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(db, copy, fs::copy_options::overwrite_existing);
+  const std::string copyEntry = "SmiFile:" + copy.string();
+  struct Case {
+    bool copyHeldElsewhere;
+    std::vector<std::string> scope;
+  };
+  const Case cases[] = {
+      {true, {"SmiFile:" + db.string(), "SNMPv2-MIB"}},
+      {false, {copyEntry, "SmiFile:" + db.string(), "SNMPv2-MIB", copyEntry}},
+  };
+  CVaultHlp &loader = CVaultHlp::Instance();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scope.size());
+    if (c.copyHeldElsewhere) ASSERT_NE(loader.LoadModule(copy.string(), true), nullptr);
+    auto query = Query("$any", {MakeFilter("any", -1, {})});
+    query->scope = CMibQueryFilterContainer::kCustom;
+    query->modules = c.scope;
+    Recorder hooks;
+    atlas::QueryRunResult result = atlas::RunQuery(*query, {}, hooks);
+    EXPECT_TRUE(result.loadErrors.empty());
+    EXPECT_FALSE(result.rows.empty());
+    if (c.copyHeldElsewhere) {
+      EXPECT_EQ(loader.Count(), 1u);
+      EXPECT_NE(loader.FindModule(copy.string(), nullptr, true), nullptr);
+      EXPECT_NE(VltMapStrToNode((copyEntry + ".sysContact").c_str()), nullptr);
+      loader.UnloadModule(copyEntry);
+    }
+    EXPECT_EQ(loader.Count(), 0u);
+    loader.UnloadAll();
+  }
+}
+
 // A query over chosen modules finds their own definitions only, as smidump
 // lists them: the nodes a module imports or hangs below (mib-2, iso, ...)
 // belong to modules outside the choice.
