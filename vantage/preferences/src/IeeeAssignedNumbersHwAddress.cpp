@@ -208,29 +208,25 @@ void TIeeeAssignedNumbersHwAddress::IndexBlocks() {
   }
 }
 
-const TIeeeAssignedNumbersHwAddress::TBlock *TIeeeAssignedNumbersHwAddress::Floor(int64_t address) const {
-  auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), address,
-                                [](int64_t key, const TBlock &block) { return key < block.first; });
-  return after == FBlocks.begin() ? nullptr : &*(after - 1);
+const TIeeeAssignedNumbersHwAddress::TBlock *TIeeeAssignedNumbersHwAddress::StartingAt(int64_t start) const {
+  auto at = std::lower_bound(FBlocks.begin(), FBlocks.end(), start,
+                             [](const TBlock &block, int64_t key) { return block.first < key; });
+  return at == FBlocks.end() || at->first != start ? nullptr : &*at;
 }
 
 // The entry that starts at the address's 36-bit block, else the one that
 // starts at its 24-bit prefix; the entry must hold the address (a 36-bit
 // block that took its prefix's first place does not hold the rest of the
-// prefix). Blocks start at multiples of 0x1000, so the entry with the
-// greatest start at or below the address answers the first question, and
-// mostly the second.
+// prefix). Both are looked up by their exact start: a list's range line may
+// start a block inside another one, and such an entry lying between a block's
+// start and the address must not hide the block.
 bool TIeeeAssignedNumbersHwAddress::FindOctets(const smiOCTETS &Octets, std::string &sOutputText) const {
   sOutputText.clear();
   if (Octets.len != 6 || !Octets.ptr) return false;
   int64_t address = 0;
   for (int i = 0; i < 6; ++i) address = (address << 8) | Octets.ptr[i];
-  const int64_t block36 = address & 0xFFFFFFFFF000LL, block24 = address & 0xFFFFFF000000LL;
-  const TBlock *block = Floor(address);
-  if (block && block->first != block36 && block->first != block24) {
-    block = block->first > block24 ? Floor(block24) : nullptr;
-    if (block && block->first != block24) block = nullptr;
-  }
+  const TBlock *block = StartingAt(address & 0xFFFFFFFFF000LL);
+  if (!block) block = StartingAt(address & 0xFFFFFF000000LL);
   if (!block || address > block->last) return false;
   const TKxString *entry = block->entry;
   static constexpr char kDigits[] = "0123456789ABCDEF";

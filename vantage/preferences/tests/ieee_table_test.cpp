@@ -273,6 +273,32 @@ TEST_F(IeeeTable, TheRegistrationAuthoritysPrefixAndItsFirst36BitBlock) {
   }
 }
 
+TEST_F(IeeeTable, ABlockThatARangeLineStartsInsideAnotherHidesNeither) {
+  // The last range line starts its block at 0x1ABC, inside Bar's block:
+  // lookups go by the blocks' starts, so neither hides the other.
+  TIeeeAssignedNumbersHwAddress table;
+  Merge(table, List("oui.txt", "12-02-10   (hex)\t\tWidget Works\n"), false);
+  Merge(table,
+        List("oui36.txt",
+             "12-02-11   (hex)\t\tAcme Widgets\n000000-000FFF     (base 16)\t\tAcme Widgets\n"
+             "12-02-11   (hex)\t\tBar Tools\n001000-001FFF     (base 16)\t\tBar Tools\n"
+             "12-02-11   (hex)\t\tFoo Gadgets\n001ABC-001FFF     (base 16)\t\tFoo Gadgets\n"),
+        true);
+  ASSERT_EQ(table.Count(), 4u);
+  const struct {
+    int64_t address;
+    const char *vendor;
+  } cases[] = {
+      {0x120211001DF8, " [Bar_00:1D:F8]"},     // after the inner block's start
+      {0x120211001ABC, " [Bar_00:1A:BC]"},     // at it
+      {0x120211001123, " [Bar_00:11:23]"},     // before it
+      {0x120211000FFF, " [Acme_00:0F:FF]"},    // the prefix's first block
+      {0x120210345678, " [Widget_34:56:78]"},  // a 24-bit prefix
+      {0x120211002000, ""},                    // past every block of the prefix
+  };
+  for (const auto &c : cases) EXPECT_EQ(Find(table, c.address), c.vendor) << std::hex << c.address;
+}
+
 TEST_F(IeeeTable, DuplicatesNamesAndCutOffLines) {
   TIeeeAssignedNumbersHwAddress table;
   const std::string twice = List("twice.txt",

@@ -71,8 +71,8 @@ class TIeeeAssignedNumbersHwAddress {
   };
   // Remakes FBlocks from the tree; every change of the tree ends with it.
   void IndexBlocks();
-  // The entry of the block with the greatest start at or below address.
-  [[nodiscard]] const TBlock *Floor(int64_t address) const;
+  // The block that starts at start, or nullptr.
+  [[nodiscard]] const TBlock *StartingAt(int64_t start) const;
 
   std::string sFXmlFileName;
   bool bFLongNamesAreLoaded = false;
