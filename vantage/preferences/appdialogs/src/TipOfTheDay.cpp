@@ -98,15 +98,17 @@ std::string TTipOfTheDayModel::TipText() const {
   return text;
 }
 
+// A stored index may be any 32-bit number: a step from either end of that
+// range wraps around instead of overflowing, and then reads as out of range.
 std::string TTipOfTheDayModel::NextTipText() {
-  ++nTipIndex;
+  nTipIndex = static_cast<int32_t>(static_cast<uint32_t>(nTipIndex) + 1u);
   if (sTips.empty()) return {};
   if (nTipIndex < 0 || nTipIndex >= static_cast<int32_t>(sTips.size())) nTipIndex = 0;
   return TipText();
 }
 
 std::string TTipOfTheDayModel::PreviousTipText() {
-  --nTipIndex;
+  nTipIndex = static_cast<int32_t>(static_cast<uint32_t>(nTipIndex) - 1u);
   if (sTips.empty()) return {};
   if (nTipIndex < 0 || nTipIndex >= static_cast<int32_t>(sTips.size()))
     nTipIndex = static_cast<int32_t>(sTips.size()) - 1;

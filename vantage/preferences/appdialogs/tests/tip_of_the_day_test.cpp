@@ -67,10 +67,29 @@ TEST_F(TipTest, FileLinesAndMarks) {
 }
 
 TEST_F(TipTest, OutOfRangeOrUnreadableIndexStartsAtTheFirstTip) {
-  for (const char *stored : {"7", "-5", "many"}) {
+  for (const char *stored : {"7", "-5", "many", "2147483647", "-2147483648"}) {
     TRegistryIniFile::VantageSettings().WriteString("Preferences\\Tip", "TipIndex", stored);
     TTipOfTheDayModel model(File("a\nb\n"));
     EXPECT_EQ(model.Show().text, "a") << stored;
+    EXPECT_EQ(model.TipIndex(), 0) << stored;
+  }
+}
+
+// A step from either end of the range a stored index can hold gives the first or the last tip.
+TEST_F(TipTest, StepsFromEitherEndOfTheStoredRangeGiveTheFirstOrLastTip) {
+  const struct {
+    const char *stored;
+    bool forwards;
+    const char *tip;
+  } cases[] = {{"2147483647", true, "a"},
+               {"2147483647", false, "c"},
+               {"-2147483648", true, "a"},
+               {"-2147483648", false, "c"}};
+  for (const auto &c : cases) {
+    TRegistryIniFile::VantageSettings().WriteString("Preferences\\Tip", "TipIndex", c.stored);
+    TTipOfTheDayModel model(File("a\nb\nc\n"));
+    ASSERT_TRUE(model.LoadTipsFile(model.FileName()));
+    EXPECT_EQ(c.forwards ? model.NextTipText() : model.PreviousTipText(), c.tip) << c.stored;
   }
 }
 
