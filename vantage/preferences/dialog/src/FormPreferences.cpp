@@ -25,7 +25,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "prefdialog/FormUrlDownloadWindow.h"
 #include "prefdialog/QueryResultsColorsPage.h"
@@ -783,7 +785,9 @@ void TFormPreferences::RefreshControls() {
               id == "NodeInfoFixedFont" ? f.FTmpMibNodeInfoFixedFont : f.FTmpMibNodeInfoVariableFont;
           QFont shown = label->font();
           if (!font.Name.empty()) shown.setFamily(Q(font.Name));
-          if (font.Size != 0) shown.setPointSize(font.Size < 0 ? -font.Size : font.Size);
+          if (font.Size != 0)
+            shown.setPointSize(static_cast<int>(std::min<int64_t>(std::llabs(static_cast<int64_t>(font.Size)),
+                                                                  std::numeric_limits<int>::max())));
           label->setFont(shown);
           if (auto *title = findChild<QLabel *>(Q(id + "Caption")))
             title->setEnabled(model_.Enabled(spec.id));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -538,6 +539,8 @@ void TPreferencePagesModel::SelectNodeInfoFont(bool fixed) {
   SetText("NodeInfoFixedFont", FontLabel(f.FTmpMibNodeInfoFixedFont));
 }
 
+// A size held as a negative pixel height shows as its absolute value, taken
+// in 64 bits: the least 32-bit size has no positive 32-bit counterpart.
 std::string TPreferencePagesModel::FontLabel(const TPreferenceFont &font) {
-  return font.Name + ", " + std::to_string(font.Size < 0 ? -font.Size : font.Size);
+  return font.Name + ", " + std::to_string(std::llabs(static_cast<int64_t>(font.Size)));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -311,7 +312,7 @@ void TQueryResultsColorsModel::ToggleStyle(int bit, bool down) {
 
 std::string TQueryResultsColorsModel::FontLabel() const {
   const TPreferenceFont &font = store_.TmpLogFont();
-  return font.Name + ", " + std::to_string(font.Size < 0 ? -font.Size : font.Size);
+  return font.Name + ", " + std::to_string(std::llabs(static_cast<int64_t>(font.Size)));
 }
 
 std::string TQueryResultsColorsModel::FontName() const {

@@ -382,6 +382,21 @@ TEST_F(PagesModel, NodeLabelItemStandsForFiveFlags) {
   EXPECT_FALSE(store_->bArborShowNameWithLastOidNumber());
 }
 
+// The font labels show a size held as a negative pixel height as its
+// absolute value, also the least one the store reads.
+TEST_F(PagesModel, FontLabelsShowTheSizesAbsoluteValue) {
+  preftest::SetText("Preferences\\Query", "LogFontName", "Courier");
+  preftest::SetText("Preferences\\Query", "LogFontSize", "-2147483648");
+  preftest::SetText("Preferences\\MIB Node Info", "MibNodeInfoVariableFontName", "Sans");
+  preftest::SetText("Preferences\\MIB Node Info", "MibNodeInfoVariableFontSize", "-2147483648");
+  preftest::SetText("Preferences\\MIB Node Info", "MibNodeInfoFixedFontName", "Mono");
+  preftest::SetText("Preferences\\MIB Node Info", "MibNodeInfoFixedFontSize", "-9");
+  TPreferencePagesModel &model = Open();
+  EXPECT_EQ(model.State("LogFontLabel").text, "Courier, 2147483648");
+  EXPECT_EQ(model.State("NodeInfoVariableFont").text, "Sans, 2147483648");
+  EXPECT_EQ(model.State("NodeInfoFixedFont").text, "Mono, 9");
+}
+
 TEST_F(PagesModel, RadioItemsThatStandForSeveralSettings) {
   preftest::SetText("Preferences\\CheckForUpdates", "CheckOncePerDay", "1");
   preftest::SetText("Preferences\\CheckForUpdates", "CheckEveryNDays", "0");

@@ -196,6 +196,19 @@ TEST_F(QueryResultsColors, DefaultRestoresTheItemTableAndFont) {
   EXPECT_EQ(Model().ShownItem(), qrciError);
 }
 
+// A size held as a negative pixel height shows as its absolute value, also
+// the least one a stored setting can hold.
+TEST_F(QueryResultsColors, TheFontLabelShowsTheSizesAbsoluteValue) {
+  const struct {
+    int32_t size;
+    const char *label;
+  } cases[] = {{13, "Courier, 13"}, {-13, "Courier, 13"}, {INT32_MIN, "Courier, 2147483648"}};
+  for (const auto &c : cases) {
+    store_->SetTmpLogFont({"Courier", c.size, clNavy});
+    EXPECT_EQ(Model().FontLabel(), c.label) << c.size;
+  }
+}
+
 TEST_F(QueryResultsColors, XmlSchemeRoundTripsAndPassesXmllint) {
   ASSERT_TRUE(kxtest::RequireTool("xmllint"));
   Choose("Syntax");
