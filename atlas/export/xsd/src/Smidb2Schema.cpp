@@ -105,6 +105,46 @@ int NodeDepth(hVltNode node) {
   return depth;
 }
 
+// The node that an element of an INDEX or AUGMENTS clause of ROW names, or
+// null. The name is looked up in the row's module first: another loaded
+// module may define the same name.
+hVltNode ListedNode(hVltNode row, hVltList element) {
+  std::string name, module;
+  if (!GetNodeAttrString(nullptr, 2, name, element) || name.empty()) return nullptr;
+  (void)GetNodeAttrString(row, 50, module);
+  hVltNode node = module.empty() ? nullptr : VltMapStrToNode((module + "." + name).c_str());
+  return node ? node : VltMapStrToNode(name.c_str());
+}
+
+// The modules that define rows which the module's rows augment, where an
+// index object of such a row is known to no loaded module: the module's
+// database holds the augmented row but not its index objects, which are
+// the augmenting row's attributes.
+std::vector<std::string> ModulesOfUnknownIndexes(const std::vector<CSmidb2Txt::ModuleNode> &nodes,
+                                                 const std::string &moduleName) {
+  std::vector<std::string> modules;
+  for (const CSmidb2Txt::ModuleNode &entry : nodes) {
+    if (!entry.inModule || (entry.own && entry.definer != moduleName)) continue;
+    hVltNode row = entry.own ? entry.own : entry.node;
+    if (!IntItemIs(row, 60, 1)) continue;
+    for (hVltList e = FirstElement(row, 22); e; e = VltFindNextListElement(e)) {
+      hVltNode augmented = ListedNode(row, e);
+      std::string definer;
+      if (!augmented || !GetNodeAttrString(augmented, 50, definer) || definer.empty() ||
+          definer == moduleName || std::find(modules.begin(), modules.end(), definer) != modules.end())
+        continue;
+      for (hVltList index = FirstElement(augmented, 21); index; index = VltFindNextListElement(index)) {
+        std::string name;
+        if (GetNodeAttrString(nullptr, 2, name, index) && !name.empty() && !ListedNode(augmented, index)) {
+          modules.push_back(definer);
+          break;
+        }
+      }
+    }
+  }
+  return modules;
+}
+
 // A comment holds no "--" and no character outside ASCII.
 std::string Comment(const std::string &text) {
   std::string body;
@@ -619,17 +659,8 @@ void LoadListNodes(hVltNode row, int item, std::vector<hVltNode> &list) {
   hVltList first = FirstElement(row, item);
   if (!first) return;
   list.clear();
-  // A name is looked up in the row's module first: another loaded module may
-  // define the same name.
-  std::string module;
-  (void)GetNodeAttrString(row, 50, module);
-  for (hVltList e = first; e; e = VltFindNextListElement(e)) {
-    std::string name;
-    if (!GetNodeAttrString(nullptr, 2, name, e) || name.empty()) continue;
-    hVltNode node = module.empty() ? nullptr : VltMapStrToNode((module + "." + name).c_str());
-    if (!node) node = VltMapStrToNode(name.c_str());
-    if (node) list.push_back(node);
-  }
+  for (hVltList e = first; e; e = VltFindNextListElement(e))
+    if (hVltNode node = ListedNode(row, e)) list.push_back(node);
 }
 
 }  // namespace
@@ -785,6 +816,16 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   info.dwSize = 1300;
   if (VltGetModuleInfo(loadName.c_str(), &info)) moduleName_.assign(info.name, strnlen(info.name, sizeof info.name));
   version_ = atlas::GetModuleSmiVersion(loadName_);
+  // One walk of the tree and the module's entries for the passes below and
+  // the IMPORTS. The modules of augmented rows whose index objects no
+  // loaded module knows are held for this export (and the tree walked
+  // again with them), so the schema does not depend on what else is open.
+  CSmidb2Txt::ModuleWalk walk = CSmidb2Txt::WalkModule(loadName_);
+  std::vector<std::string> held;
+  for (const std::string &definer : ModulesOfUnknownIndexes(walk.nodes, moduleName_))
+    if (const CVaultModule *helper = CVaultHlp::Instance().LoadModule(definer, false))
+      held.push_back(helper->loadName);
+  if (!held.empty()) walk = CSmidb2Txt::WalkModule(loadName_);
   referenced_.clear();
   bitsList_.clear();
   // The type look-ups of this export are remembered until it returns.
@@ -806,9 +847,6 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   } typeCache(*this);
 
   // The body first: the types it names decide the namespaces of the head.
-  // One walk of the tree and the module's entries for the passes below and
-  // the IMPORTS.
-  const CSmidb2Txt::ModuleWalk walk = CSmidb2Txt::WalkModule(loadName_);
   std::string documentation, body;
   WriteModuleDocumentation(walk.nodes, documentation);
   std::vector<hVltNode> parents;
@@ -886,6 +924,7 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   out += "</xsd:schema>";
 
   CVaultHlp::Instance().UnloadModule(loadName);
+  for (const std::string &helper : held) CVaultHlp::Instance().UnloadModule(helper);
   indexList_.clear();
   augmentsList_.clear();
   text = std::move(out);

@@ -483,4 +483,23 @@ TEST_F(XsdExportTest, CorpusEqualsLibsmi) {
   EXPECT_GT(compared, 0);
 }
 
+// A row that augments a row of another module: that module's database
+// alone knows the augmented row's index objects. They are its required
+// attributes whether or not the caller holds that module loaded, and the
+// export leaves behind no module it loaded for them.
+TEST_F(XsdExportTest, RowAugmentingAnotherModulesRowTakesItsIndexAttributes) {
+  const std::string alone = Export("KX-XSD-AUGEXT-MIB");
+  EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
+  const SchemaShape shape = ShapeOf(alone);
+  ASSERT_TRUE(shape.types.count("kxExtEntryType")) << alone;
+  EXPECT_EQ(shape.types.at("kxExtEntryType").first, std::set<std::string>{"kxExtValue"});
+  EXPECT_EQ(shape.types.at("kxExtEntryType").second, std::set<std::string>{"kxBaseIndex"});
+  EXPECT_NE(alone.find("    <xsd:attribute name=\"kxBaseIndex\" use=\"required\">\r\n"), std::string::npos);
+  EXPECT_NE(alone.find("<xsd:maxInclusive value=\"100\"/>"), std::string::npos);
+
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-XSD-AUGBASE-MIB", false), nullptr);
+  EXPECT_EQ(Export("KX-XSD-AUGEXT-MIB"), alone);
+  EXPECT_EQ(CVaultHlp::Instance().Count(), 1u);
+}
+
 }  // namespace
