@@ -696,10 +696,16 @@ void CSmidb2Schema::WriteComplexType(hVltNode parent, const std::vector<std::pai
   out += "\r\n";
 }
 
-void CSmidb2Schema::WriteBitsTypes(std::string &out) {
+void CSmidb2Schema::WriteBitsTypes(const std::vector<hVltNode> &parents, std::string &out) {
+  // A BITS object named like a parent's complex type ("fooType" beside the
+  // parent "foo") would make two global types of one name, and the schema
+  // would not compile; its element carries the same type inline.
+  std::unordered_set<std::string> complexTypes;
+  for (hVltNode parent : parents)
+    if (VltGetModuleNode(loadName_.c_str(), parent, 0)) complexTypes.insert(Item(parent, 2) + "Type");
   for (hVltNode node : bitsList_) {
     hVltList first = FirstElement(node, 13);
-    if (!first) continue;
+    if (!first || complexTypes.count(Item(node, 2))) continue;
     Line(2, "<xsd:simpleType name=\"" + Attr(Item(node, 2)) + "\">", out);
     Line(4, "<xsd:restriction>", out);
     Line(6, "<xsd:simpleType>", out);
@@ -878,7 +884,7 @@ int CSmidb2Schema::ExportModule(const std::string &module, std::string &text, co
   Line(2, "</xsd:element>", body);
   body += "\r\n";
   for (hVltNode parent : parents) WriteComplexType(parent, children, body);
-  WriteBitsTypes(body);
+  WriteBitsTypes(parents, body);
   WriteNamedTypes(body, true);
   WriteNamedTypes(body, false);
   WriteSmiBaseTypes(body);

@@ -315,6 +315,30 @@ TEST_F(XsdExportTest, BitsIndexOfAnAugmentedRowIsNamedOnce) {
             document.string() + " validates\n");
 }
 
+// A BITS object named like its group's complex type ("kxNamed" and
+// "kxNamedType"): the two would be global types of one name, which no
+// schema processor compiles. The object's element carries its list type
+// inline, so the schema compiles and checks its values.
+TEST_F(XsdExportTest, BitsObjectNamedLikeAComplexTypeKeepsTheSchemaCompiling) {
+  const fs::path folder = CompiledModules::Path("bits-name-schemas");
+  const std::string catalog = ExportWithCatalog(folder, {"KX-XSD-BITSNAME-MIB", "SNMPv2-SMI"});
+  const std::string text = ReadFile(folder / "KX-XSD-BITSNAME-MIB.xsd");
+  EXPECT_NE(text.find("  <xsd:complexType name=\"kxNamedType\">\r\n"), std::string::npos) << text;
+  for (const auto &[value, valid] : {std::pair<const char *, bool>{"red green", true}, {"blue", false}}) {
+    const fs::path document = folder / "named.xml";
+    std::ofstream(document)
+        << "<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"" << atlas::kSchemaNamespaceBase
+        << "KX-XSD-BITSNAME-MIB\">\n  <context ipaddr=\"192.0.2.1\" port=\"161\" "
+           "community=\"public\" time=\"2016-01-15T12:00:00Z\">\n    <kxNamed><kxNamedType>"
+        << value << "</kxNamedType></kxNamed>\n  </context>\n</snmp-data>\n";
+    const std::string result =
+        Lint(catalog, "--schema " + Quote((folder / "KX-XSD-BITSNAME-MIB.xsd").string()) + " " +
+                          Quote(document.string()));
+    EXPECT_EQ(result.find("failed to compile"), std::string::npos) << result;
+    EXPECT_EQ(result == document.string() + " validates\n", valid) << value << "\n" << result;
+  }
+}
+
 // Every compiled corpus module, macro-only and type-only ones such as
 // SNMPv2-CONF, SNMPv2-SMI and SNMPv2-TC among them, exports to a schema
 // through the program's batch export, and the schemas written side by side

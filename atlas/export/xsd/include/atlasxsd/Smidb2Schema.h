@@ -67,7 +67,7 @@ class CSmidb2Schema {
                       hVltNode convention, std::string &out);
   bool WriteEnumerationFacets(hVltNode node, int indent, bool bits, std::string &out);
   bool WriteRangeFacets(hVltNode node, const std::string &base, std::string &out);
-  void WriteBitsTypes(std::string &out);
+  void WriteBitsTypes(const std::vector<hVltNode> &parents, std::string &out);
   void WriteNamedTypes(std::string &out, bool conventions);
   void WriteSmiBaseTypes(std::string &out);
   std::string NodeOwner(hVltNode node) const;
