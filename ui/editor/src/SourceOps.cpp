@@ -114,6 +114,10 @@ int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
   }
   if (text_) {
     if (!doc.CanInsertText(pos, text_)) {
+      // A range that held nothing (one beyond the last line) has nothing to
+      // put back: inserting its empty text there would add the lines and
+      // blanks up to the position, and the refused edit would change the text.
+      if (haveReplaced_ && replacedText_.empty()) haveReplaced_ = false;
       if (haveReplaced_) {
         // The text goes back where the deletion took it, not after blanks
         // out to the position in virtual space that the refused insertion

@@ -266,7 +266,8 @@ TEST(SourceOps, PartialFailuresAreTakenBack) {
 // Typing over a selection that lies in the virtual space beyond the longest
 // line a document takes fails, and the lines stay as they were: the line
 // break the selection took is put back where the deletion removed it, not
-// after a line filled with blanks to the selection's column.
+// after a line filled with blanks to the selection's column; a selection
+// beyond the last line adds no lines.
 TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
   struct Case {
     SourcePos start, end;
@@ -275,6 +276,8 @@ TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
       {{1030, 0}, {1033, 0}},  // on a short line, past the limit
       {{1030, 0}, {2, 1}},     // from there into the next line
       {{1024, 1}, {1025, 1}},  // at the limit on the line that is full
+      {{1030, 3}, {1033, 3}},  // on the line after the last one, past the limit
+      {{4, 5}, {6, 6}},        // lines beyond the last one, the text too long
   };
   const std::string original = "abc\n" + std::string(1024, 'f') + "\nxyz";
   for (const Case &c : cases) {
@@ -282,7 +285,9 @@ TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
                                     << c.end.line);
     MibTestDoc doc;
     doc.SetText(original);
-    auto op = std::make_unique<CInsertOp>(c.start, "\xC3\xA9");
+    // Within the limit the text is too long itself.
+    const std::string text = c.start.col < 1024 ? std::string(1030, 'w') : "\xC3\xA9";
+    auto op = std::make_unique<CInsertOp>(c.start, text.c_str());
     op->SetReplaceRange(c.end);
     EXPECT_FALSE(doc.Execute(std::move(op)));
     EXPECT_EQ(doc.lastError, SRCERR_LINE_LENGTH);
