@@ -444,10 +444,18 @@ int CFindAndReplaceOp::FirstDo(CSourceDoc &doc) {
       return 0;
     }
     ++count;
+    // A replacement with line breaks ends on a later line: the range's end
+    // moves down with the text, and a forward search goes on behind the
+    // replacement, never inside it (it found its own text there again and
+    // replaced it without end).
+    const SourcePos behind = part->insertEnd;
     parts.push_back(std::move(part));
-    if (end.col >= 0 && match.line == end.line) end.col += replacementLength - search.patternLength;
+    if (end.col >= 0)
+      end = CSourceDoc::ShiftForInsert(
+          CSourceDoc::ShiftForDelete(end, match, SourcePos(match.col + search.patternLength, match.line)),
+          match, behind);
     if (!replaceAll) return 1;
-    search.start = SourcePos(search.backward ? match.col - 1 : match.col + replacementLength, match.line);
+    search.start = search.backward ? SourcePos(match.col - 1, match.line) : behind;
     if (!doc.Find(search, match)) return 1;
   }
 }

@@ -404,6 +404,38 @@ TEST(SourceOps, ReplaceAllKeepsToTheSelection) {
   }
 }
 
+// A replacement with a line break ends on a later line: the search goes on
+// behind it, not in the text it put there, and the selection's end moves
+// down with the lines. (The selection cases come first: without them kept,
+// the others never end.)
+TEST(SourceOps, ReplaceAllWithALineBreakGoesOnBehindTheReplacement) {
+  struct Case {
+    const char *text;
+    SourcePos limit;
+    const char *pattern, *replacement, *result;
+    int count;
+  } cases[] = {
+      {"x x", {3, 0}, "x", "\r\nx", "\nx \nx", 2},
+      {"a b\na b\na b", {1, 1}, "a", "\r\na", "\na b\n\na b\na b", 2},
+      {"ax\nbx x", {-1, 0}, "x", "\r\nx", "a\nx\nb\nx \nx", 3},
+      {"y", {-1, 0}, "y", "x\ny", "x\ny", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    MibTestDoc doc;
+    doc.SetText(c.text);
+    auto op = std::make_unique<CFindAndReplaceOp>(SourcePos(0, 0), c.limit, c.pattern, c.replacement);
+    CFindAndReplaceOp *raw = op.get();
+    ASSERT_TRUE(doc.Execute(std::move(op)));
+    ASSERT_EQ(doc.Text(), c.result);
+    EXPECT_EQ(raw->count, c.count);
+    doc.Undo();
+    EXPECT_EQ(doc.Text(), c.text);
+    doc.Redo();
+    EXPECT_EQ(doc.Text(), c.result);
+  }
+}
+
 // When one replacement of a replace-all fails, the document is left exactly as
 // it was and the operation stays out of the history.
 TEST(SourceOps, ReplaceAllFailingInOnePart) {
