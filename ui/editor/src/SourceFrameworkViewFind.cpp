@@ -136,7 +136,17 @@ void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
           ReportError(CSourceView::kOpEdit, doc->lastError, 0);
           break;
         }
-        state.start = SourcePos(found.col + static_cast<int>(replacement.size()), found.line);
+        // The search goes on behind the replacement, which ends on a later
+        // line when it holds line breaks (it found its own text there next).
+        state.start = found;
+        for (size_t i = 0; i < replacement.size(); ++i) {
+          if (replacement[i] != '\r' && replacement[i] != '\n') {
+            ++state.start.col;
+            continue;
+          }
+          if (replacement[i] == '\r' && i + 1 < replacement.size() && replacement[i + 1] == '\n') ++i;
+          state.start = SourcePos(0, state.start.line + 1);
+        }
         if (!FindNext(state, state.findText, found)) {
           ShowNotFound(state.findText);
           break;

@@ -169,6 +169,28 @@ TEST_F(FindFixture, ReplaceSelectsAnUnselectedMatchThenReplacesAndSelectsTheNext
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// A replacement with a line break ends on the next line: the match selected
+// next is the one behind it, not the text it has just put there.
+TEST_F(FindFixture, ReplaceWithALineBreakSelectsTheMatchBehindTheReplacement) {
+  const QString replacements[] = {"\nx", "\r\nx"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    CSourceViewMfc *view =
+        OpenReplacing("breaks" + std::to_string(i) + ".mib", "x y x", "x", replacements[i]);
+    ASSERT_NE(view, nullptr);
+    MibTestDoc *doc = Doc(view);
+    Dialog()->PressReplace();
+    ASSERT_EQ(view->Editor().SelectionStart(), SourcePos(0, 0));
+    Dialog()->PressReplace();
+    EXPECT_EQ(doc->Text(), "\nx y x");
+    EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(4, 1));
+    EXPECT_EQ(Selected(view), "x");
+    Dialog()->PressReplace();
+    EXPECT_EQ(doc->Text(), "\nx y \nx");
+    Dialog()->close();
+  }
+}
+
 TEST_F(FindFixture, ReplaceAllFirstStaysInTheSelectionThenCoversTheDocument) {
   SourceTestFrame *frame = OpenText("all.mib", "ABC\r\nABC ABC\r\nABC");
   ASSERT_NE(frame, nullptr);
