@@ -110,7 +110,9 @@ int CInsertOp::Apply(CSourceDoc &doc, SourceUpdateHint &hint) {
     deletedAt = pos;
     if (pos.line >= 0 && pos.line < before) deletedAt.col = std::min(pos.col, doc.GetLineLength(pos.line));
     doc.DeleteRange(pos, rangeEnd);
-    SendRange(doc, HINT_DELETED, pos, rangeEnd);
+    // Said from where the text went (a start past the longest line lies in
+    // virtual space), or the other views' positions behind it move too far.
+    SendRange(doc, HINT_DELETED, deletedAt, rangeEnd);
   }
   if (text_) {
     if (!doc.CanInsertText(pos, text_)) {

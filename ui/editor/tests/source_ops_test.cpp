@@ -285,6 +285,8 @@ TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
                                     << c.end.line);
     MibTestDoc doc;
     doc.SetText(original);
+    RecordingView view;
+    doc.AddView(&view);
     // Within the limit the text is too long itself.
     const std::string text = c.start.col < 1024 ? std::string(1030, 'w') : "\xC3\xA9";
     auto op = std::make_unique<CInsertOp>(c.start, text.c_str());
@@ -293,6 +295,16 @@ TEST(SourceOps, AReplacementRefusedPastTheLineLimitLeavesTheLines) {
     EXPECT_EQ(doc.lastError, SRCERR_LINE_LENGTH);
     EXPECT_EQ(doc.Text(), original);
     EXPECT_EQ(doc.HistoryCount(), 0);
+    // The change notices say where the text went and came back: another
+    // view's positions behind the range are where they were.
+    for (SourcePos kept : {SourcePos(1, 0), SourcePos(2, 1), SourcePos(1024, 1), SourcePos(1, 2)}) {
+      SourcePos pos = kept;
+      for (const SourceUpdateHint &hint : view.hints) {
+        if (hint.flags & HINT_DELETED) pos = CSourceDoc::ShiftForDelete(pos, hint.rangeStart, hint.rangeEnd);
+        if (hint.flags & HINT_INSERTED) pos = CSourceDoc::ShiftForInsert(pos, hint.rangeStart, hint.rangeEnd);
+      }
+      if (kept > c.start) EXPECT_EQ(pos, kept) << kept.col << ":" << kept.line;
+    }
   }
 }
 
