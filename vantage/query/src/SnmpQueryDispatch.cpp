@@ -223,9 +223,15 @@ void TSnmpQuery::ReadSnmpV3Parameters(HSNMP_CONTEXT ctx, uint32_t version, uint3
   UpdateReceiveParameters(version, domain, model, level, auth, priv);
 }
 
-LRESULT TSnmpQuery::NotificationSnmpWndProcLocal(HWND, UINT, WPARAM wParam, LPARAM) {
+LRESULT TSnmpQuery::NotificationSnmpWndProcLocal(HWND, UINT, WPARAM wParam, LPARAM lParam) {
   if (walkAhead_) return TakeWalkAheadAnswer();
   if (wParam != 0) {
+    // An engine error names the request it ends (0: none in particular).
+    // One for an earlier request is dropped as its late answer would be:
+    // the engine goes on retrying a request whose answer it refused as
+    // outside the time window, and its time-out comes after the query has
+    // raised the refusal and sent its next request.
+    if (lParam != 0 && static_cast<uint32_t>(lParam) != dwRequestId) return 1;
     nFSnmpLastError = static_cast<uint32_t>(wParam);
     DispatchError();
     return 1;

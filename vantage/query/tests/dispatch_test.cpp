@@ -160,8 +160,8 @@ class DispatchTest : public QueryTest {
     gInbox.push_back(m);
   }
 
-  static LRESULT Notify(TSnmpQuery &q, WPARAM code = 0) {
-    return DispatchQueryNotification(QueryList, NotificationWindow, q.nMessage, code, 0);
+  static LRESULT Notify(TSnmpQuery &q, WPARAM code = 0, uint32_t requestId = 0) {
+    return DispatchQueryNotification(QueryList, NotificationWindow, q.nMessage, code, requestId);
   }
 };
 
@@ -281,6 +281,43 @@ TEST_F(DispatchTest, LateAnswerIsDroppedAndTheCurrentOneSucceeds) {
   EXPECT_EQ(e.bindings[0].name, ".1.3.6.1.2.1.1.5.0");
   EXPECT_EQ(q->nFCounterProcessedMessages, 1);
   EXPECT_EQ(q->nFRcvSnmpProtocolVersion, SPV_SNMPv2c);
+}
+
+// An engine error names the request it ends. The engine keeps retrying a
+// request whose answer it refused as outside the time window, and ends it
+// later with a time-out: once the query has raised the refusal and sent its
+// next request, that time-out is no word on the request now waiting.
+TEST_F(DispatchTest, EngineCodeOfAnEarlierRequestLeavesTheNextOneWaiting) {
+  struct Case {
+    WPARAM code;
+    std::string raised;
+  } cases[] = {
+      {SNMPAPI_TL_TIMEOUT, "timeout"},
+      {SNMPAPI_TL_UNDELIVERABLE, "undeliverable"},
+      {25, "error"},  // an answer refused as outside the time window
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    auto q = Sent(SPV_SNMPv3);
+    const uint32_t earlier = q->dwRequestId;
+    ASSERT_TRUE(q->DoQuery(false, false));
+    ASSERT_NE(q->dwRequestId, earlier);
+    Events e;
+    e.Attach(*q);
+    EXPECT_EQ(Notify(*q, c.code, earlier), 1);
+    EXPECT_EQ(e.seen, std::vector<std::string>{});
+    EXPECT_EQ(q->nFSnmpLastError, 0u);
+    // The request's own code is raised, and so is its answer on a second try.
+    Notify(*q, c.code, q->dwRequestId);
+    EXPECT_EQ(e.seen, std::vector<std::string>{c.raised});
+    EXPECT_EQ(q->nFSnmpLastError, c.code);
+    ASSERT_TRUE(q->DoQuery(false, false));
+    e.seen.clear();
+    Notify(*q, SNMPAPI_TL_TIMEOUT, earlier);
+    Answer(*q, SNMP_PDU_RESPONSE, q->dwRequestId, 0, 0, {{".1.3.6.1.2.1.1.5.0"}});
+    Notify(*q, 0, q->dwRequestId);
+    EXPECT_EQ(e.seen, std::vector<std::string>{"success"});
+  }
 }
 
 // A PDU that is no answer (a notification, a request) is not taken for the
