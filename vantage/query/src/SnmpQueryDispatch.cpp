@@ -502,7 +502,8 @@ TWalkAhead::~TWalkAhead() {
   for (TWalkAheadEntry &e : spent) e.Free();
 }
 
-SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
+SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM lParam,
+                                        LPVOID data) {
   auto &ahead = *static_cast<TWalkAhead *>(data);
   // The answers the window handed back, freed when this call returns: after
   // this answer's follow-up, with the lock released (declared before it).
@@ -516,6 +517,10 @@ SNMPAPI_STATUS CALLBACK WalkAheadNotify(HSNMP_SESSION session, HWND, UINT, WPARA
   TSnmpQuery *q = ahead.query;
   if (!q) return SNMPAPI_SUCCESS;
   spent.list.swap(ahead.spent);
+  // An error of an earlier request than the one out now is dropped, as the
+  // window drops it (NotificationSnmpWndProcLocal).
+  if (wParam != 0 && lParam != 0 && static_cast<uint32_t>(lParam) != ahead.outstanding)
+    return SNMPAPI_SUCCESS;
   if (wParam != 0) {
     TWalkAheadEntry e;
     e.error = wParam;

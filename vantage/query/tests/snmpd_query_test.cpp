@@ -17,6 +17,7 @@
 #include "query_fixture.h"
 #include "testsupport/endless_agent.h"
 #include "testsupport/tshark.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -393,6 +394,36 @@ TEST_F(SnmpdQueryTest, CancelledWalkAheadEndsWithItsHeldAnswers) {
   // The query is gone with what it held; nothing else arrives.
   (void)RunUntil([] { return false; }, 300);
   EXPECT_EQ(answers, 3);
+}
+
+// Walking ahead, an engine error names the request it ends: the time-out of
+// a request that the window already sent again (after an answer refused as
+// outside the time window, the engine retries the request until it times
+// out) is no word on the request out now, which times out only by itself.
+TEST_F(QueryTest, WalkAheadLeavesTheTimeOutOfAnEarlierRequestAlone) {
+  kxtest::LoopbackUdpSocket silent;
+  TAgentProfile ap;
+  LoopbackProfile(ap, silent.Port(), SPV_SNMPv2c);
+  ap.dwFRetransmits = 0;
+  Walk walk;
+  int timeouts = 0;
+  auto q = WalkAheadFromRoot(ap, [&](TSnmpQuery *query) {
+    walk.Attach(query);
+    query->FOnSnmpTimeout = [&](TSnmpQuery *) { ++timeouts; };
+    // The first request gives up after 100 ms.
+    SnmpSetTimeout(query->hAgentEntity, 10);
+  });
+  ASSERT_FALSE(silent.Receive(5000).empty());
+  SnmpSetTimeout(q->hAgentEntity, 100);
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_FALSE(silent.Receive(5000).empty());
+  ASSERT_TRUE(RunUntil([&] { return timeouts > 0; }, 20000));
+  // Not before the second request's own time-out of a second.
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(800));
+  (void)RunUntil([] { return false; }, 500);
+  EXPECT_EQ(timeouts, 1);
+  EXPECT_EQ(walk.responses, 0);
 }
 
 // Walking ahead, the engine's thread reads every binding of an answer as the
