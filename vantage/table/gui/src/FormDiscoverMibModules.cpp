@@ -582,8 +582,9 @@ void TFormDiscoverMibModules::SpeedButtonClearClick() {
   statusBar_->SetPanelText(2, QString());
   modules_.Clear();
   list_->Model().SetRowCount(0);
-  // A scan in flight keeps its modules until it ends.
-  if (!PendingQuery) {
+  // A scan in flight keeps its modules until it ends, also while it is still
+  // loading them (the load lets messages run, a click among them).
+  if (!PendingQuery && !lifetime_.Working()) {
     sModules.clear();
     sAllModules.clear();
   }

@@ -220,6 +220,34 @@ TEST_F(MibScanWindowTest, TypingAnotherAddressAbortsTheScan) {
   EXPECT_EQ(w->State(), DMM_IDLE);
 }
 
+// "Clear Scanning Results" clicked while the registered modules are being
+// loaded (the window handles messages between two loads) forgets no module
+// the scan loaded: the end of the scan unloads them all.
+TEST_F(MibScanWindowTest, ClearingDuringTheModuleLoadStillUnloadsWhatTheScanLoaded) {
+  TABLETEST_REQUIRE_CORPUS();
+  const std::set<std::string> before = LoadedNow();
+  auto w = Window(1, SPV_SNMPv2c, false);
+  bool clearedDuringLoad = false;
+  // Posted again on every message run until the scan has loaded a module.
+  std::function<void()> clearOnceLoading = [&] {
+    if (w->State() == DMM_WORKING) return;
+    if (w->ScanLoadedModules().empty()) {
+      QTimer::singleShot(0, w.get(), clearOnceLoading);
+      return;
+    }
+    clearedDuringLoad = true;
+    w->SpeedButtonClearClick();
+  };
+  QTimer::singleShot(0, w.get(), clearOnceLoading);
+  w->SpeedButtonStartClick();
+  ASSERT_TRUE(clearedDuringLoad);
+  ASSERT_EQ(w->State(), DMM_WORKING);
+  w->SpeedButtonAbortClick();
+  EXPECT_EQ(w->State(), DMM_IDLE);
+  EXPECT_EQ(LoadedNow(), before) << "the modules the scan loaded are unloaded";
+  EXPECT_TRUE(w->ScanLoadedModules().empty());
+}
+
 TEST_F(MibScanWindowTest, SavingAGroupNeedsACheckedModule) {
   auto w = Window(1, SPV_SNMPv2c, false);
   w->SaveMibGroup();
