@@ -3,6 +3,7 @@
 // commands built on it, and the find commands.
 #include <QTreeView>
 
+#include "ArborInternal.h"
 #include "FindDlg.h"
 #include "arbor/arbor.h"
 #include "conduit/conduit.h"
@@ -103,8 +104,16 @@ hVltNode CArborView::MapTreeItemToVltNode(TreeItem item, const char *moduleName,
   if (!node) return nullptr;
   if (!moduleName) {
     if (CModule *last = GetLastModuleInList()) {
-      if (hVltNode definition = VltGetModuleNode(last->m_strLoadName.c_str(), node, 0)) node = definition;
+      if (hVltNode definition = VltGetModuleNode(last->m_strLoadName.c_str(), node, 0)) return definition;
     }
+    // The database may answer with the definition of a module that another
+    // window loaded: the item stands for this view's own definition, that of
+    // the last of its modules that defines the node.
+    const std::string owner = arbor::ModuleNameOf(node);
+    for (CModule *module : m_listModules)
+      if (module->m_strName == owner) return node;
+    for (auto it = m_listModules.rbegin(); it != m_listModules.rend(); ++it)
+      if (hVltNode definition = arbor::OwnDefinition(node, **it)) return definition;
     return node;
   }
   return VltGetModuleNode(moduleName, node, flag != 0 ? 1 : 0);

@@ -12,6 +12,8 @@
 #include "arbor/arbor.h"
 #include "conduit/conduit.h"
 
+using arbor::ModuleNameOf;
+using arbor::OwnDefinition;
 using kx::qt::kTreeFirst;
 using kx::qt::kTreeLast;
 using kx::qt::kTreeNone;
@@ -69,20 +71,6 @@ Kind KindOf(LONG type) {
   }
 }
 
-// The name of the module a definition belongs to (string item 50).
-std::string ModuleNameOf(hVltNode definition) {
-  char name[256] = "";
-  DWORD length = sizeof name;
-  return VltGetNodeString(definition, VLT_ITEM_MODULE, &length, name) ? name : "";
-}
-
-// The module's own definition of the node, not one it imports; null when
-// the module does not define the node itself.
-hVltNode OwnDefinition(hVltNode node, const CModule &module) {
-  hVltNode definition = VltGetModuleNode(module.m_strLoadName.c_str(), node, 0);
-  return definition && ModuleNameOf(definition) == module.m_strName ? definition : nullptr;
-}
-
 LONG NodeInt(hVltNode node, int item) {
   LONG value = 0;
   return VltGetNodeInt(node, item, &value) ? value : 0;
@@ -119,6 +107,17 @@ namespace arbor {
 
 quint32 ItemValue(LONG type, UINT lastSubId) {
   return (static_cast<quint32>(lastSubId) << 5) | (static_cast<quint32>(type) & 0x1F);
+}
+
+std::string ModuleNameOf(hVltNode definition) {
+  char name[256] = "";
+  DWORD length = sizeof name;
+  return VltGetNodeString(definition, VLT_ITEM_MODULE, &length, name) ? name : "";
+}
+
+hVltNode OwnDefinition(hVltNode node, const CModule &module) {
+  hVltNode definition = VltGetModuleNode(module.m_strLoadName.c_str(), node, 0);
+  return definition && ModuleNameOf(definition) == module.m_strName ? definition : nullptr;
 }
 
 }  // namespace arbor

@@ -32,6 +32,12 @@ class FindView : public CArborView {
     m_strFind = text;
     m_bShowNotFound = showNotFound;
   }
+  void Fields(bool name, bool description) {
+    m_nSearchMode = 1;
+    m_bSearchName = name;
+    m_bSearchDescription = description;
+    m_bSearchReference = FALSE;
+  }
   TreeItem Current() const { return m_hCurrentItem; }
   void SetCurrent(TreeItem item) { m_hCurrentItem = item; }
   QString FindText() const { return m_strFind; }
@@ -99,6 +105,41 @@ TEST(NavigationTwins, FindNextFindsAnItemByTheNameTheTreeShows) {
     }
     ASSERT_EQ(found.size(), 1u) << name;
     EXPECT_EQ(model.Item(found[0])->text, QString::fromLatin1(name).replace("twin", "arbor")) << name;
+  }
+}
+
+// Another window loaded RFC1213-MIB, which defines the system group too: the
+// items of a view of SNMPv2-MIB stay SNMPv2-MIB's definitions, whichever
+// window loaded first, so a search in descriptions reads this view's texts.
+TEST(NavigationOtherViews, ItemsKeepTheViewsOwnDefinitionsBesideAnotherWindowsModule) {
+  for (const bool otherFirst : {true, false}) {
+    SCOPED_TRACE(otherFirst ? "the other window loaded first" : "this view loaded first");
+    auto other = MakeView(1);
+    FindView view;
+    (void)view.DisplayCompleteTree(1);
+    (void)view.Init();
+    if (otherFirst) ASSERT_TRUE(other->AddModule("RFC1213-MIB", 1, 1));
+    ASSERT_TRUE(view.AddModule("SNMPv2-MIB", 0, 1));
+    // The last module defines no node of the system group.
+    ASSERT_TRUE(view.AddModule("ARBOR-TEST-MIB", 1, 1));
+    if (!otherFirst) ASSERT_TRUE(other->AddModule("RFC1213-MIB", 1, 1));
+    kx::qt::TreeModel &model = ModelOf(view);
+    for (const char *name : {"system", "sysDescr", "sysUpTime"}) {
+      const TreeItem item = FindItem(model, name);
+      ASSERT_NE(item, kTreeNone) << name;
+      char module[128] = "";
+      DWORD length = sizeof module;
+      hVltNode node = view.MapTreeItemToVltNode(item, nullptr, 0);
+      ASSERT_TRUE(node && VltGetNodeString(node, VLT_ITEM_MODULE, &length, module)) << name;
+      EXPECT_STREQ(module, "SNMPv2-MIB") << name;
+    }
+    // Words of RFC1213-MIB's sysDescr that SNMPv2-MIB's lacks.
+    view.Fields(false, true);
+    view.Settings("It is mandatory that this only contain", false);
+    const TreeItem mibTree = FindItem(model, "MIB Tree");
+    view.SetCurrent(mibTree);
+    view.FindNext();
+    EXPECT_EQ(view.Current(), mibTree);
   }
 }
 
