@@ -110,6 +110,9 @@ hVltNode CArborView::MapTreeItemToVltNode(TreeItem item, const char *moduleName,
     // window loaded: the item stands for this view's own definition, that of
     // the last of its modules that defines the node.
     const std::string owner = arbor::ModuleNameOf(node);
+    // A registered module is held under its name: one look-up in the usual
+    // case, the list only for modules added by file.
+    if (const CModule *held = FindModuleInList(owner.c_str()); held && held->m_strName == owner) return node;
     for (CModule *module : m_listModules)
       if (module->m_strName == owner) return node;
     for (auto it = m_listModules.rbegin(); it != m_listModules.rend(); ++it)
