@@ -131,6 +131,32 @@ void ForEachItem(const ComponentTree &tree, Visit visit) {
   }
 }
 
+// A DEFVAL that names a label whose hyphens "Remove Hypens" removed takes
+// the label's new form. The labels are the object's own or those of the
+// type it names (a textual convention or type assignment, perhaps naming
+// another).
+void FollowLabelWithoutHyphens(const ComponentTree &tree, CObjectTypeComponent &object) {
+  const char *value = object.GetDefVal();
+  std::string label;
+  if (object.GetDefValType() != kDefValName || value == nullptr || !CForgeDoc::RemoveHyphens(value, &label))
+    return;
+  const CSyntax *labels = object.GetSyntax();
+  for (int depth = 0; labels != nullptr && labels->EnumCount() == 0 && depth < 8; ++depth) {
+    const CComponentNode *type = tree.GetTreeItemComponent(tree.FindItemByName(labels->TypeName().c_str()));
+    if (const auto *tc = ComponentAs<CTextualConventionComponent>(type))
+      labels = tc->GetSyntax();
+    else if (const auto *ta = ComponentAs<CTypeAssignmentComponent>(type))
+      labels = ta->GetSyntax();
+    else
+      labels = nullptr;
+  }
+  for (int i = 0; labels != nullptr && i < labels->EnumCount(); ++i)
+    if (labels->GetEnum(i)->GetLabel() == label) {
+      (void)object.SetDefVal(label.c_str(), kDefValName, object.GetDefValEmpty());
+      return;
+    }
+}
+
 // "Remove Hypens" renames the module's components; what names them follows
 // the new names: INDEX lists, the notifications' OBJECTS, a DEFVAL that
 // names one of its object's renamed labels, a SYNTAX that names a renamed
@@ -178,28 +204,7 @@ void FollowHyphenRemoval(ComponentTree &tree) {
       for (int i = 0; i < object->GetIndexCount(); ++i) index.push_back(renamed(object->GetIndex(i)));
       object->RemoveAllIndexes();
       for (const std::string &name : index) (void)object->InsertIndex(name.c_str(), -1);
-      const char *value = object->GetDefVal();
-      std::string label;
-      // The labels are the object's own or those of the type it names (a
-      // textual convention or type assignment, perhaps naming another).
-      const CSyntax *labels = object->GetSyntax();
-      for (int depth = 0; labels != nullptr && labels->EnumCount() == 0 && depth < 8; ++depth) {
-        const CComponentNode *type =
-            tree.GetTreeItemComponent(tree.FindItemByName(labels->TypeName().c_str()));
-        if (const auto *tc = ComponentAs<CTextualConventionComponent>(type))
-          labels = tc->GetSyntax();
-        else if (const auto *ta = ComponentAs<CTypeAssignmentComponent>(type))
-          labels = ta->GetSyntax();
-        else
-          labels = nullptr;
-      }
-      if (object->GetDefValType() == kDefValName && value != nullptr && labels != nullptr &&
-          CForgeDoc::RemoveHyphens(value, &label))
-        for (int i = 0; i < labels->EnumCount(); ++i)
-          if (labels->GetEnum(i)->GetLabel() == label) {
-            (void)object->SetDefVal(label.c_str(), kDefValName, object->GetDefValEmpty());
-            break;
-          }
+      FollowLabelWithoutHyphens(tree, *object);
     }
     if (auto *notification = ComponentAs<CNotificationTypeComponent>(c)) {
       std::vector<std::string> objects;
@@ -488,6 +493,14 @@ int CSmiConverter::ConvertToSmiV1(CForgeDoc &target) {
     if (first != kNoItem && ConvertNodeToSmiV1(walk, first, to) == 0) return 0;
   }
   ImportIndexItems(walk);
+  // Into SMIv1 only the enumeration labels lose their hyphens; a DEFVAL
+  // naming one follows it.
+  if (options_.removeHyphens == 1)
+    ForEachItem(tree, [&tree](ItemId at) {
+      CComponentNode *c = tree.GetTreeItemComponent(at);
+      if (auto *object = ComponentAs<CObjectTypeComponent>(c); object != nullptr && !c->IsImported())
+        FollowLabelWithoutHyphens(tree, *object);
+    });
   if (options_.changeAccess != 1) return 1;
   ItemId first = tree.GetFirstChild(tree.GetRootItem());
   // A module without objects has no index objects to change.

@@ -460,6 +460,37 @@ TEST(SmiConversion, NamesWithoutHyphensReachEveryReference) {
   EXPECT_STREQ(alarm->GetObject(0), "acmeMode");
 }
 
+// Into SMIv1 "Remove Hypens" renames only the enumeration labels; a DEFVAL
+// naming a renamed label follows it, whether the labels are the object's
+// own or those of the textual convention it names, so the module compiles.
+TEST(SmiConversion, ADefvalFollowsItsLabelWithoutHyphensIntoSmiV1) {
+  CheckDoc d(kSmiV2);
+  auto *tc = forgetest::Node<CTextualConventionComponent>(d.doc, d.Tree().GetTcFolder(),
+                                                          kKindTextualConvention, "AcmeState", -1);
+  tc->SetSyntax(forgetest::Enumerated(d.doc, "INTEGER", {{"is-up", 1}, {"is-down", 2}}));
+  tc->SetDescription("A state.");
+  d.Tree().AddTypeEntry("AcmeState", FindTypeIndex(d.doc.GetTypeList(), "INTEGER"));
+  d.Object(d.acme, kKindScalar, "acmeMode", 1,
+           forgetest::Enumerated(d.doc, "INTEGER", {{"run-on-read", 1}, {"run-command", 3}}),
+           kAccessReadWrite)
+      ->SetDefVal("run-command", kDefValName, 0);
+  d.Object(d.acme, kKindScalar, "acmeState", 2, forgetest::SyntaxOf(d.doc, "AcmeState"), kAccessReadWrite)
+      ->SetDefVal("is-down", kDefValName, 0);
+
+  ForgeOptions options = Quiet();
+  options.removeHyphens = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options);
+  ASSERT_TRUE(made);
+  const auto *mode = FindAs<CObjectTypeComponent>(*made, "acmeMode");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(mode->GetSyntax()->EnumCount(), 2);
+  EXPECT_EQ(mode->GetSyntax()->GetEnum(1)->GetLabel(), "runCommand");
+  EXPECT_STREQ(mode->GetDefVal(), "runCommand");
+  const auto *state = FindAs<CObjectTypeComponent>(*made, "acmeState");
+  ASSERT_NE(state, nullptr);
+  EXPECT_STREQ(state->GetDefVal(), "isDown");
+}
+
 // A name without hyphens that another component already has, or that an
 // earlier rename took, leaves the hyphens in place: two objects never end
 // with one name, and what names each still finds it.
