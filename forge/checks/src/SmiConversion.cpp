@@ -998,15 +998,28 @@ int CSmiConverter::PlaceConformance(Walk &walk, ConformanceAnswer &answer) {
                : 0;
   };
   // A generated statement takes the place and the arc of the OBJECT
-  // IDENTIFIER of its name that a statement of the module became in SMIv1.
+  // IDENTIFIER of its name that a statement of the module became in SMIv1,
+  // also when that node hangs below another node than the new identity's:
+  // the name is then defined once.
   auto component = [&](ItemId parent, std::unique_ptr<CComponentNode> made, CComponentNode **placed) {
     if (!made) return 1;
     CComponentNode *raw = made.get();
     ItemId item = kNoItem, after = kInsertLast;
     int arc = -1;
-    if (ItemId old = PlainNodeNamed(walk.tree, parent, raw->GetName());
-        old != kNoItem && walk.tree.GetFirstChild(old) == kNoItem &&
-        walk.tree.GetTreeItemComponent(old)->GetSubId() >= 0) {
+    const auto replaceable = [&](ItemId at) {
+      return at != kNoItem && walk.tree.GetFirstChild(at) == kNoItem &&
+             walk.tree.GetTreeItemComponent(at)->GetSubId() >= 0;
+    };
+    ItemId old = PlainNodeNamed(walk.tree, parent, raw->GetName());
+    if (old == kNoItem)
+      if (ItemId elsewhere = walk.tree.FindItemByName(raw->GetName().c_str()); elsewhere != kNoItem) {
+        const ItemId above = walk.tree.GetParent(elsewhere);
+        if (PlainNodeNamed(walk.tree, above, raw->GetName()) == elsewhere && replaceable(elsewhere)) {
+          old = elsewhere;
+          parent = above;
+        }
+      }
+    if (replaceable(old)) {
       arc = walk.tree.GetTreeItemComponent(old)->GetSubId();
       after = walk.tree.GetPrevSibling(old);
       if (after == kNoItem) after = kInsertFirst;

@@ -722,6 +722,47 @@ TEST(SmiConversion, GeneratedConformanceReusesTheNodesOfAnEarlierConversion) {
   EXPECT_EQ(OidOf(*made, "basicCompliance"), "1.3.6.1.4.1.9999.7.2.4");
 }
 
+// The statements of an earlier conversion may hang below another node than
+// the one now made MODULE-IDENTITY (a module converted there and back with
+// hyphens removed proposes mib2, not system). A generated statement then
+// takes the place and arc of its former node wherever that is, so that no
+// name is defined twice.
+TEST(SmiConversion, GeneratedStatementsReplaceTheirFormerNodesBelowAnotherIdentity) {
+  CheckDoc d(kSmiV1, "MY-MIB");
+  d.Scalar("acmeLevel", 1);
+  ItemId legacy = kNoItem, conformance = kNoItem, groups = kNoItem, compliances = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.enterprises, kKindOidNode, "legacy", 8888, &legacy);
+  forgetest::Node<CComponentNode>(d.doc, legacy, kKindOidNode, "legacyConformance", 7, &conformance);
+  forgetest::Node<CComponentNode>(d.doc, conformance, kKindOidNode, "legacyGroups", 1, &groups);
+  forgetest::Node<CComponentNode>(d.doc, conformance, kKindOidNode, "legacyCompliances", 2, &compliances);
+  forgetest::Node<CComponentNode>(d.doc, groups, kKindOidNode, "currentObjectGroup", 3);
+  forgetest::Node<CComponentNode>(d.doc, compliances, kKindOidNode, "basicCompliance", 4);
+  for (int convertObjectIdentifier : {0, 1}) {
+    ScriptedProvider provider;
+    provider.node = d.acme;
+    provider.currentObjects = {"acmeLevel"};
+    ForgeOptions options = Quiet();
+    options.convertObjectIdentifier = convertObjectIdentifier;
+    std::unique_ptr<CForgeDoc> made = Convert(d, options, nullptr, &provider);
+    ASSERT_TRUE(made);
+    const ComponentTree &tree = *made->GetTreeView();
+    std::vector<std::string> statements;
+    for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
+      if (const CComponentNode *c = tree.GetTreeItemComponent(at);
+          c != nullptr && (c->GetName() == "currentObjectGroup" || c->GetName() == "basicCompliance"))
+        statements.push_back(c->GetName());
+    EXPECT_THAT(statements, UnorderedElementsAre("currentObjectGroup", "basicCompliance"))
+        << convertObjectIdentifier;
+    EXPECT_EQ(Find(*made, "currentObjectGroup")->GetKind(), kKindObjectGroup);
+    EXPECT_EQ(OidOf(*made, "currentObjectGroup"), "1.3.6.1.4.1.8888.7.1.3");
+    EXPECT_EQ(Find(*made, "basicCompliance")->GetKind(), kKindModuleCompliance);
+    EXPECT_EQ(OidOf(*made, "basicCompliance"), "1.3.6.1.4.1.8888.7.2.4");
+    // The nodes named after the new identity are made all the same.
+    EXPECT_THAT(Children(*made, tree.FindItemByName("acmeConformance")),
+                ElementsAre("acmeGroups", "acmeCompliances"));
+  }
+}
+
 TEST(SmiConversion, ConformanceWizardEndings) {
   CheckDoc d(kSmiV1, "MY-MIB");
   ItemId myModule = kNoItem;
