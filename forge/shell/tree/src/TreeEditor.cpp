@@ -105,7 +105,8 @@ int TreeEditor::Say(const std::string &text, const char *caption, QuestionIcon i
   return questions->Ask(Question{text, caption, icon, buttons});
 }
 
-bool TreeEditor::MakeDefaultName(const char *format, bool prefixed, bool upperFirst, std::string *name) {
+bool TreeEditor::MakeDefaultName(const char *format, bool prefixed, bool upperFirst, std::string *name,
+                                 const std::string &lead) {
   std::string pattern = format;
   const std::string &prefix = document_.GetNamePrefix();
   if (prefixed && !prefix.empty()) {
@@ -122,8 +123,8 @@ bool TreeEditor::MakeDefaultName(const char *format, bool prefixed, bool upperFi
   for (size_t tries = 0; tries <= tree.GetCount() + 1; ++tries) {
     int number = tree.NextDefaultNameNumber();
     std::string candidate = Formatted(pattern, number);
-    if (candidate.size() > kMaxItemName) return false;
-    if (tree.FindItemByName(candidate.c_str()) == kNoItem) {
+    if (lead.size() + candidate.size() > kMaxItemName) return false;
+    if (tree.FindItemByName((lead + candidate).c_str()) == kNoItem) {
       *name = candidate;
       return true;
     }
@@ -277,8 +278,20 @@ bool TreeEditor::PrefixColumnName(ItemId column, size_t *prefixLength) {
   const std::string &rowName = tree.GetText(tree.GetParent(column));
   size_t entry = rowName.find("Entry");
   if (entry == std::string::npos) return false;
-  std::string name = rowName.substr(0, entry) + component->GetName();
+  const std::string lead = rowName.substr(0, entry);
+  std::string name = lead + component->GetName();
   if (name.size() > kMaxItemName) return false;
+  if (tree.FindItemByName(name.c_str()) != kNoItem) {
+    // Another object (a column copied in from another module) already has
+    // the prefixed name: the default name's number moves on until the
+    // whole name is free, as it does for the default name alone.
+    const DefaultName *naming = DefaultNameOf(kKindColumn);
+    std::string plain;
+    if (naming == nullptr ||
+        !MakeDefaultName(naming->format, naming->prefixed, naming->upperFirst, &plain, lead))
+      return false;
+    name = lead + plain;
+  }
   tree.RenameItem(column, name.c_str());
   *prefixLength = entry;
   return true;

@@ -163,6 +163,23 @@ TEST(PaletteDrop, DefaultNamesFollowPrefixCounterAndTablePrefix) {
   EXPECT_EQ(start, 3u);
 }
 
+// A column copied in from another module may already hold the name that
+// the table prefix and the next default name make: the number moves on
+// until the whole name is free, so no two objects share a name.
+TEST(PaletteDrop, APrefixedColumnNameAlreadyInTheModuleTakesTheNextNumber) {
+  EditorDoc doc(kSmiV2);
+  ItemId table = doc.Put(doc.root(), kKindTable, "fooTable", "1.3.6.1.4.1.9999.1");
+  ItemId row = doc.Put(table, kKindRow, "fooEntry", "1.3.6.1.4.1.9999.1.1");
+  ItemId taken = doc.Put(row, kKindColumn, "foonode7", "1.3.6.1.4.1.9999.1.1.1");
+  doc.tree().SetDefaultNameCounter(7);
+  ItemId column = doc.editor.DropPaletteKind(kKindColumn, row, kDropInto);
+  ASSERT_NE(column, kNoItem);
+  EXPECT_EQ(doc.Name(column), "foonode8");
+  EXPECT_EQ(doc.Name(taken), "foonode7");
+  EXPECT_EQ(doc.tree().FindItemByName("foonode7"), taken);
+  EXPECT_EQ(doc.tree().FindItemByName("foonode8"), column);
+}
+
 TEST(PaletteDrop, ATableGetsItsRowAndColumnNamedAfterIt) {
   EditorDoc doc(kSmiV2);
   doc.tree().SetDefaultNameCounter(3);

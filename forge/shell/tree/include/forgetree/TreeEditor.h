@@ -57,8 +57,10 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   // The default name of a format ("node%d"): the document's prefix in front
   // when asked for, the first letter lower or upper case, the number the
   // first one not in the name index. False when the name would be too long
-  // or a whole round of the counter finds no free name.
-  bool MakeDefaultName(const char *format, bool prefixed, bool upperFirst, std::string *name);
+  // or a whole round of the counter finds no free name. With lead, the name
+  // that must be free (and fit) is lead followed by the default name.
+  bool MakeDefaultName(const char *format, bool prefixed, bool upperFirst, std::string *name,
+                       const std::string &lead = std::string());
 
   // The parent and the item after which a drop lands; false for mode 0.
   bool ResolveDropPosition(ItemId target, int mode, ItemId *parent, ItemId *after) const;
