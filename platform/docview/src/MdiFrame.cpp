@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -56,6 +57,11 @@ constexpr int kMaxWindowItems = 255;
 
 QString SummarySection(const QString &profileName) {
   return profileName + QStringLiteral("-Summary");
+}
+
+// The check kept beside a saved window layout.
+QByteArray LayoutCheck(const QByteArray &layout) {
+  return QCryptographicHash::hash(layout, QCryptographicHash::Sha1);
 }
 
 QString BarSection(const QString &profileName, int index) {
@@ -489,7 +495,9 @@ void MdiFrame::SaveBarState(const QString &profileName) const {
   for (int i = static_cast<int>(bars_.size()); profile.SectionExists(BarSection(profileName, i)); ++i)
     (void)profile.DeleteSection(BarSection(profileName, i));
   (void)profile.WriteInt(SummarySection(profileName), QStringLiteral("Bars"), static_cast<int>(bars_.size()));
-  (void)profile.WriteBinary(SummarySection(profileName), QStringLiteral("Layout"), saveState());
+  const QByteArray layout = saveState();
+  (void)profile.WriteBinary(SummarySection(profileName), QStringLiteral("Layout"), layout);
+  (void)profile.WriteBinary(SummarySection(profileName), QStringLiteral("LayoutCheck"), LayoutCheck(layout));
   for (size_t i = 0; i < bars_.size(); ++i) {
     ControlBar *bar = bars_[i];
     const QString section = BarSection(profileName, static_cast<int>(i));
@@ -501,8 +509,15 @@ void MdiFrame::SaveBarState(const QString &profileName) const {
 }
 
 bool MdiFrame::LoadBarState(const QString &profileName) {
-  auto layout = application_.GetProfile().GetBinary(SummarySection(profileName), QStringLiteral("Layout"));
+  const Profile &profile = application_.GetProfile();
+  auto layout = profile.GetBinary(SummarySection(profileName), QStringLiteral("Layout"));
   if (!layout || layout->isEmpty()) return false;
+  // A layout whose bytes are not those written is not restored: damaged
+  // window-layout bytes can crash the restore, and they would place the
+  // bars anywhere. A layout kept without a check (written before there was
+  // one) is restored as it is.
+  auto check = profile.GetBinary(SummarySection(profileName), QStringLiteral("LayoutCheck"));
+  if (check && *check != LayoutCheck(*layout)) return false;
   return restoreState(*layout);
 }
 

@@ -87,6 +87,47 @@ TEST_F(SizingBar, ALayoutNamingAMissingBarIsIgnoredAsAWhole) {
   (void)both;
 }
 
+// The window layout is kept beside its check: a layout whose bytes are not
+// the ones written (a damaged profile) is left out and the bars keep the
+// frame's own docking, while a layout kept without a check (written before
+// the check was) still loads.
+TEST_F(SizingBar, ADamagedWindowLayoutLeavesTheDefaultDocking) {
+  AddBar(1859, Qt::LeftDockWidgetArea);
+  CKXSCBar *details = AddBar(1860, Qt::BottomDockWidgetArea);
+  frame->resize(900, 700);
+  frame->show();
+  QApplication::processEvents();
+  CKXSCBar::GlobalSaveState(frame, "Bars");
+  details->hide();
+  frame->SaveBarState("Hidden");
+  const auto hiddenLayout = app.GetProfile().GetBinary("Hidden-Summary", "Layout");
+  ASSERT_TRUE(hiddenLayout.has_value());
+  delete frame;
+
+  // Other bytes under the check of the first layout.
+  ASSERT_TRUE(app.GetProfile().WriteBinary("Bars-Summary", "Layout", *hiddenLayout));
+  frame = new MdiFrame(app);
+  AddBar(1859, Qt::LeftDockWidgetArea);
+  CKXSCBar *again = AddBar(1860, Qt::BottomDockWidgetArea);
+  frame->resize(900, 700);
+  frame->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->LoadBarState("Bars"));
+  (void)CKXSCBar::GlobalLoadState(frame, "Bars");
+  QApplication::processEvents();
+  EXPECT_FALSE(again->isHidden()) << "the damaged layout was applied";
+
+  // The same bytes with their own check, or with none, load.
+  EXPECT_TRUE(frame->LoadBarState("Hidden"));
+  QApplication::processEvents();
+  EXPECT_TRUE(again->isHidden());
+  again->show();
+  ASSERT_TRUE(app.GetProfile().DeleteEntry("Hidden-Summary", "LayoutCheck"));
+  EXPECT_TRUE(frame->LoadBarState("Hidden"));
+  QApplication::processEvents();
+  EXPECT_TRUE(again->isHidden());
+}
+
 TEST_F(SizingBar, ArchiveHoldsSixIntegersAndStopsQuietly) {
   CKXSCBar *bar = AddBar(1859, Qt::LeftDockWidgetArea);
   bar->SetSizes(QSize(100, 110), QSize(120, 130), QSize(140, 150));
