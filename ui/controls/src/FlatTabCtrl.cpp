@@ -356,21 +356,28 @@ void CKXFlatTabCtrl::paintEvent(QPaintEvent *) {
   if (tabs_.empty()) {
     painter.fillRect(QRect(0, 0, cx, top), face);
   } else if (total > 0 && model_.VisibleWidth() > 0) {
-    QPixmap strip(total, h);
+    // Only the part of the strip that shows is drawn off screen: a strip of
+    // many long labels is millions of pixels wide, more than a bitmap of
+    // its whole width could hold and the painter could place.
+    const int offset = model_.Offset(), shown = model_.VisibleWidth();
+    auto inView = [offset, shown](int x, int width) { return x + width > offset && x < offset + shown; };
+    QPixmap strip(shown, h);
     strip.fill(face);
     QPainter stripPainter(&strip);
+    stripPainter.translate(-offset, 0);
     int x = 0, activeX = -1;
     for (int i = 0; i < GetTabCount(); ++i) {
+      const int width = model_.TabWidth(i);
       if (i == model_.Active())
         activeX = x;
-      else
+      else if (inView(x, width))
         DrawTab(stripPainter, i, x, false);
-      x += model_.TabWidth(i) - model_.Overlap();
+      x += width - model_.Overlap();
     }
-    if (activeX >= 0) DrawTab(stripPainter, model_.Active(), activeX, true);
+    if (activeX >= 0 && inView(activeX, model_.TabWidth(model_.Active())))
+      DrawTab(stripPainter, model_.Active(), activeX, true);
     stripPainter.end();
-    painter.drawPixmap(QPoint(left + margin - 1, top), strip,
-                       QRect(model_.Offset(), 0, model_.VisibleWidth(), h));
+    painter.drawPixmap(QPoint(left + margin - 1, top), strip);
     // The keyboard's place: a focus frame inside the active tab.
     if (hasFocus() && activeX >= 0) {
       QStyleOptionFocusRect frame;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -336,6 +337,33 @@ TEST(FlatTabCtrl, WithoutTabsTheAreaIsButtonFaceAndAClickDoesNothing) {
   EXPECT_EQ(image.pixelColor(100, 20).rgb(), kx::qt::SystemColor(kx::qt::COLOR_BTNFACE).rgb());
   tabs->OnLeftButtonDown(QPoint(60, tabs->Model().TabRowTop() + 2));
   EXPECT_EQ(tabs->GetActiveTab(), -1);
+}
+
+// A strip of very many long labels, millions of pixels wide, scrolled to
+// its end: the active tab at the end is still painted in the row (only the
+// part of the strip that shows is drawn).
+TEST(FlatTabCtrl, AStripMillionsOfPixelsWideShowsItsActiveTabAtTheEnd) {
+  QWidget owner;
+  auto *tabs = new CKXFlatTabCtrl(&owner, FTS_ARROWS, FlatTabBuild::kLoom);
+  tabs->setGeometry(0, 0, 400, 100);
+  owner.show();
+  const QString label(2000, QChar('M'));
+  const int tabWidth = QFontMetrics(tabs->TabFont()).horizontalAdvance(label);
+  ASSERT_GT(tabWidth, 0);
+  // Wider than the 2^23 pixels the painter can place.
+  const int count = (1 << 23) / tabWidth + 2;
+  for (int i = 0; i < count; ++i) tabs->AddTab(label, nullptr, FALSE);
+  tabs->AddTab("last", new QLabel("page", tabs), TRUE);
+  tabs->OnCommand(ID_FLATTAB_LAST);
+  ASSERT_GT(tabs->Model().TotalWidth(), 1 << 23);
+  QImage image(400, 100, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  tabs->render(&image);
+  const QRgb fill = kx::qt::SystemColor(kx::qt::COLOR_WINDOW).rgb();
+  const int y = tabs->Model().TabRowTop() + tabs->Model().TabHeight() / 2;
+  int filled = 0;
+  for (int x = tabs->Model().TabsLeft(); x < image.width(); ++x) filled += image.pixel(x, y) == fill;
+  EXPECT_GT(filled, 10) << "the active tab is not painted";
 }
 
 TEST(FlatTabCtrl, LoomsScrollBarsAreShownByTheOwnerAndScrollTheActivePage) {
