@@ -234,7 +234,14 @@ KX_EXPORT int CopyRegistryFolder(PRISM_HKEY destinationRoot, const char *destina
     if (result) *result = PRISM_COPY_ERROR;
     return 0;
   }
-  CCopyRegistry copy(destinationRoot, destination, sourceRoot, sourcePath);
+  // The registry opens a path with one trailing "\" as the key itself, and
+  // the walk joins the names below the destination to its path with "\":
+  // without the trailing separator the sub-keys' paths hold no empty name.
+  // (A path with two trailing separators names no key and stays as it is.)
+  std::string destinationKey = destination;
+  if (destinationKey.back() == '\\' && destinationKey[destinationKey.size() - 2] != '\\')
+    destinationKey.pop_back();
+  CCopyRegistry copy(destinationRoot, destinationKey, sourceRoot, sourcePath);
   bool ok = copy.Open();
   if (ok && (request & PRISM_REQUEST_CLEAR)) ok = copy.Clear();
   if (ok && (request & PRISM_REQUEST_COPY)) ok = copy.Copy();

@@ -130,6 +130,37 @@ TEST_F(RegistryCopy, WideFormCopiesFromTheSourcePath) {
   EXPECT_EQ(Tree(HKEY_CURRENT_USER, "Software\\Korinex\\Forge\\7.0"), Tree(HKEY_LOCAL_MACHINE, kSource));
 }
 
+// The registry takes a key path with a trailing "\\" as the key itself, and
+// so does the copy, for either path: the sub-keys below it are copied too.
+TEST_F(RegistryCopy, TrailingSeparatorNamesTheSameKey) {
+  const struct {
+    std::string destination, source;
+  } cases[] = {
+      {std::string(kDestination) + "\\", kSource},
+      {kDestination, std::string(kSource) + "\\"},
+  };
+  for (const auto &c : cases) {
+    RegDeleteTree(HKEY_CURRENT_USER, kDestination);
+    int flags = 0;
+    EXPECT_EQ(CopyRegistryFolder(HKEY_CURRENT_USER, c.destination.c_str(), HKEY_LOCAL_MACHINE,
+                                 c.source.c_str(), PRISM_REQUEST_COPY | PRISM_REQUEST_CLEAR, &flags),
+              1)
+        << c.destination << " <- " << c.source;
+    EXPECT_EQ(flags, PRISM_COPY_DONE | PRISM_CLEAR_DONE) << c.destination << " <- " << c.source;
+    EXPECT_EQ(Tree(HKEY_CURRENT_USER, kDestination), Tree(HKEY_LOCAL_MACHINE, kSource))
+        << c.destination << " <- " << c.source;
+  }
+  // Two trailing separators after the maker's key name no key below it: the
+  // maker's key is neither cleared nor written.
+  SetString(HKEY_CURRENT_USER, "Software\\Korinex\\Keep", "Mine", "kept");
+  int flags = 0;
+  EXPECT_EQ(CopyRegistryFolder(HKEY_CURRENT_USER, "Software\\Korinex\\\\", HKEY_LOCAL_MACHINE, kSource,
+                               PRISM_REQUEST_COPY | PRISM_REQUEST_CLEAR, &flags),
+            0);
+  EXPECT_EQ(Tree(HKEY_CURRENT_USER, "Software\\Korinex\\Keep").at("|Mine"), "kept");
+  EXPECT_EQ(Tree(HKEY_CURRENT_USER, "Software\\Korinex").count("|Version"), 0u);
+}
+
 TEST_F(RegistryCopy, PartialCopyIsNotReportedAsSuccess) {
   // A source deeper than the copy goes: the levels below are not copied, and
   // the call says so.
