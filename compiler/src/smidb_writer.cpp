@@ -600,6 +600,10 @@ std::string RootOidText(const CMibModule &module) {
     if (n->module != &module) continue;
     const bool root = n->oidText.find('.') == std::string::npos;
     if (n->madeForPath && (root || n->generatedName)) continue;
+    // The walk stops here; a node attached to another one leaves that node's
+    // cursor inside its list, and the next walk would pass over the rest of
+    // it (the string table would miss this module's name).
+    n->Final()->sameOidCursor = 0;
     return n->oidText;
   }
   return "None";

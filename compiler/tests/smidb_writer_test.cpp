@@ -390,3 +390,43 @@ TEST(SmidbWriter, VariationDefaultsOfAModuleNotLoadedAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The defining module's name of every OID-value record, as name@module.
+std::vector<std::string> OidValueModules(const std::vector<uint8_t> &db) {
+  std::vector<std::string> strings, out;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(db.data(), db.size(), at);
+    if (!r.Valid()) break;
+    if (r.Kind() == smidb::kString) strings.push_back(std::string(*r.Text(smidb::string_rec::kText)));
+    if (r.Kind() == smidb::kOidValue) {
+      const uint32_t index = r.U32(smidb::oid_value::kModule);
+      out.push_back(std::string(*r.Text(smidb::oid_value::kName)) + "@" +
+                    (index < strings.size() ? strings[index] : std::string("?")));
+    }
+    if (!r.Next()) break;
+    at = r.Next();
+  }
+  return out;
+}
+
+// A module whose first own node shares its OID with an imported node: the
+// walk that finds the root OID stops at that node, and the string table must
+// still hold the module's name for it.
+TEST(SmidbWriter, AModulesFirstNodeAtAnImportedNodesOidNamesItsModule) {
+  const std::vector<uint8_t> db = CompiledDatabase(
+      "A-MIB DEFINITIONS ::= BEGIN\n"
+      "a OBJECT IDENTIFIER ::= { iso 9 }\n"
+      "END\n"
+      "B-MIB DEFINITIONS ::= BEGIN\n"
+      "IMPORTS a FROM A-MIB;\n"
+      "b OBJECT IDENTIFIER ::= { iso 9 }\n"
+      "END\n",
+      "B-MIB");
+  const std::vector<std::string> nodes = OidValueModules(db);
+  EXPECT_NE(std::find(nodes.begin(), nodes.end(), "a@A-MIB"), nodes.end());
+  EXPECT_NE(std::find(nodes.begin(), nodes.end(), "b@B-MIB"), nodes.end()) << ::testing::PrintToString(nodes);
+}
+
+}  // namespace
