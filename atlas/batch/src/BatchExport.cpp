@@ -128,14 +128,14 @@ bool BatchExportFile(const DriverCall &call) {
     return call.Fail(std::string("the ") + call.format.title + " export of \"" + call.input + "\" failed");
   call.exporter.ClearExportState();
   if (&call.format == ExportFormatAt(kFormatMosy)) text->insert(0, MosyHeader(fileName, call.context));
-  if (!call.Write(path, *text)) return false;
   // The document names its DTD or schema beside it: without it the export
-  // is not whole.
+  // is not whole. It is placed first (never replacing a file there), so that
+  // a run failing on it leaves an earlier export of the module as it was.
   if (&call.format == ExportFormatAt(kFormatXml) && !CopySmiDtd(call.folder, call.ExportsFolder()))
     return call.Fail("cannot write \"" + call.folder + "smi.dtd\"");
   if (&call.format == ExportFormatAt(kFormatXsd) && !CopySmiXsd(call.folder, call.ExportsFolder()))
     return call.Fail("cannot write \"" + call.folder + "smi.xsd\"");
-  return true;
+  return call.Write(path, *text);
 }
 
 // Dynamic HTML: the navigation page, the module's page, its frameset and
@@ -149,15 +149,18 @@ bool BatchExportDhtml(const DriverCall &call) {
   std::optional<std::string> page = call.exporter.ExportModule(call.input, call.isFile, *base + ".html");
   if (!page) return call.Fail("the Dynamic HTML export of \"" + call.input + "\" failed");
   std::string tree = call.exporter.TreePage();
+  // The script and images go first (they never replace a file there): a run
+  // failing on them leaves the pages of an earlier export as they were.
+  if (!CopyDhtmlSupportFiles(call.folder, call.ExportsFolder())) {
+    call.exporter.ClearExportState();
+    return call.Fail("cannot write \"" + call.folder + "arbor.js\" and \"" + call.folder + "img\"");
+  }
   bool written = call.Write(call.folder + "modules.html", navigation) &&
                  call.Write(call.folder + *base + ".html", *page) &&
                  call.Write(call.folder + *base + "_d.html", call.exporter.Frameset(*base)) &&
                  (tree.empty() || call.Write(call.folder + *base + "_tree.html", tree));
   call.exporter.ClearExportState();
-  if (!written) return false;
-  if (!CopyDhtmlSupportFiles(call.folder, call.ExportsFolder()))
-    return call.Fail("cannot write \"" + call.folder + "arbor.js\" and \"" + call.folder + "img\"");
-  return true;
+  return written;
 }
 
 }  // namespace

@@ -312,4 +312,41 @@ TEST_F(BatchExportTest, UnwritableSupportFileGivesSix) {
   }
 }
 
+// A run that fails on the file beside the export leaves an earlier export
+// of the module in that folder as it was, and writes none of its pages.
+TEST_F(BatchExportTest, UnwritableSupportFileKeepsTheEarlierExport) {
+  struct Case {
+    const char *format;
+    const char *blocked;
+    bool folder;
+    std::vector<std::string> earlier;  // an earlier export's files
+  } cases[] = {
+      {"xml", "smi.dtd", true, {"IF-MIB.xml"}},
+      {"xsd", "smi.xsd", true, {"IF-MIB.xsd"}},
+      {"dhtml", "img", false, {"IF-MIB.html", "IF-MIB_d.html", "modules.html"}},
+      {"dhtml", "arbor.js", true, {"IF-MIB.html", "IF-MIB_d.html", "modules.html"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.blocked);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    if (c.folder)
+      fs::create_directories(out_ / c.blocked);
+    else
+      std::ofstream(out_ / c.blocked) << "in the way";
+    std::set<std::string> before = {c.blocked};
+    for (const std::string &name : c.earlier) {
+      std::ofstream(out_ / name) << "an earlier export";
+      before.insert(name);
+    }
+    atlas::BatchResult result = Run({"-m:IF-MIB", std::string("-e:") + c.format, "-o:" + out_.string()});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.message.find(c.blocked), std::string::npos) << result.message;
+    // Only the installed script and images that could be placed are added.
+    for (const std::string &name : Files(out_))
+      EXPECT_TRUE(before.count(name) || name == "arbor.js" || name.rfind("img", 0) == 0) << name;
+    for (const std::string &name : c.earlier) EXPECT_EQ(Read(out_ / name), "an earlier export") << name;
+  }
+}
+
 }  // namespace
