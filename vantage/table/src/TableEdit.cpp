@@ -409,15 +409,21 @@ std::vector<TSnmpTableEntryDescriptor *> TTableCommit::NextRequest() {
   while (i < static_cast<int>(list_.size()) && !list_[i]->m_bCheckedForCommit) ++i;
   if (i >= static_cast<int>(list_.size())) return request;
   if (start_ < 0) start_ = i;
+  // A record sent again drops the rejection of an earlier commit: the
+  // answer to this request alone says whether the agent takes it now.
+  auto send = [&request](TSnmpTableEntryDescriptor *r) {
+    r->m_bCommitStarted = true;
+    r->m_nCommitError = 0;
+    r->m_dwErrorStatus = 0;
+    request.push_back(r);
+  };
   TSnmpTableEntryDescriptor *first = list_[i];
-  first->m_bCommitStarted = true;
-  request.push_back(first);
+  send(first);
   pending_ = i;
   if (first->m_nRowGroupIndex != 0)
     for (int j = i + 1; j < static_cast<int>(list_.size()); ++j)
       if (list_[j]->m_bCheckedForCommit && list_[j]->m_nRowGroupIndex == first->m_nRowGroupIndex) {
-        list_[j]->m_bCommitStarted = true;
-        request.push_back(list_[j]);
+        send(list_[j]);
         pending_ = j;
       }
   sent_ = request;

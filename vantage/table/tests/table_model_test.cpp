@@ -748,3 +748,48 @@ TEST_F(TableModelTest, ASecondCommitSendsOnlyWhatWasNotConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell refused in one commit and sent again in the next is judged by the
+// new answer alone: taken, it loses the error colours; left out of an
+// answer without error, it fails again instead of passing as a success.
+TEST_F(TableModelTest, ACellRefusedBeforeIsJudgedByTheNextAnswer) {
+  struct Case {
+    const char *how;
+    bool echo;  // the answer names the binding
+    int failed;
+    int32_t error;
+    bool success;
+  };
+  const Case cases[] = {
+      {"taken", true, 0, 0, true},
+      {"left out", false, 1, 5, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    TTableCells cells;
+    Add(cells, "1.3.6.1.4.1.32473.97.1.1.4.1", IntValue(1));
+    TSnmpTableEntryDescriptor *cell = cells[0];
+    ASSERT_TRUE(MarkCellModified(*cell));
+    TTableCommit first;
+    ASSERT_TRUE(first.Prepare(cells));
+    ASSERT_EQ(first.NextRequest().size(), 1u);
+    first.ApplyAnswer({{cell->m_Oid, cell->m_EditValue}}, 12, 1);
+    ASSERT_EQ(cell->m_nCommitError, 12);
+
+    TTableCommit second;
+    ASSERT_TRUE(second.Prepare(cells));
+    ASSERT_EQ(second.NextRequest(), (std::vector<TSnmpTableEntryDescriptor *>{cell}));
+    std::vector<std::pair<smiOID, smiVALUE>> answered;
+    if (c.echo) answered.push_back({cell->m_Oid, cell->m_EditValue});
+    second.ApplyAnswer(answered, 0, 0);
+    EXPECT_TRUE(second.NextRequest().empty());
+    EXPECT_EQ(second.FailedCount(), c.failed);
+    EXPECT_EQ(cell->m_nCommitError, c.error);
+    EXPECT_EQ(cell->m_dwErrorStatus, static_cast<DWORD>(c.error));
+    EXPECT_EQ(cell->m_bCommitSuccess, c.success);
+  }
+}
+
+}  // namespace
