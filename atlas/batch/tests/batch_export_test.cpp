@@ -290,30 +290,9 @@ TEST_F(BatchExportTest, UnwritableOutputFileGivesSix) {
 
 // The file beside the export that the export names (the DTD, the schema,
 // the script and images) is part of it: when it cannot be written (here a
-// folder of its name, or a file where the images' folder goes) the run fails.
-TEST_F(BatchExportTest, UnwritableSupportFileGivesSix) {
-  struct Case {
-    const char *format;
-    const char *blocked;
-    bool folder;
-  } cases[] = {{"xml", "smi.dtd", true}, {"xsd", "smi.xsd", true}, {"dhtml", "img", false}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.format);
-    fs::remove_all(out_);
-    fs::create_directories(out_);
-    if (c.folder)
-      fs::create_directories(out_ / c.blocked);
-    else
-      std::ofstream(out_ / c.blocked) << "in the way";
-    atlas::BatchResult result = Run({"-m:IF-MIB", std::string("-e:") + c.format, "-o:" + out_.string()});
-    EXPECT_EQ(result.status, 6);
-    EXPECT_NE(result.message.find("cannot write"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find(c.blocked), std::string::npos) << result.message;
-  }
-}
-
-// A run that fails on the file beside the export leaves an earlier export
-// of the module in that folder as it was, and writes none of its pages.
+// folder of its name, or a file where the images' folder goes) the run fails
+// with 6, leaves an earlier export of the module in that folder as it was,
+// and writes none of its pages.
 TEST_F(BatchExportTest, UnwritableSupportFileKeepsTheEarlierExport) {
   struct Case {
     const char *format;
@@ -341,6 +320,7 @@ TEST_F(BatchExportTest, UnwritableSupportFileKeepsTheEarlierExport) {
     }
     atlas::BatchResult result = Run({"-m:IF-MIB", std::string("-e:") + c.format, "-o:" + out_.string()});
     EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.message.find("cannot write"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find(c.blocked), std::string::npos) << result.message;
     // Only the installed script and images that could be placed are added.
     for (const std::string &name : Files(out_))

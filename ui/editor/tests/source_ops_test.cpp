@@ -388,8 +388,11 @@ TEST(SourceOps, FindAndReplace) {
 // Replace All over a selection: the end of the range moves with the
 // replacements on its line, and a match that reaches past the end is not
 // replaced (the fixed end missed matches, or replaced text after the
-// selection).
-TEST(SourceOps, ReplaceAllKeepsToTheSelection) {
+// selection). A replacement with a line break ends on a later line: the
+// search goes on behind it, not in the text it put there, and the
+// selection's end moves down with the lines. (The selection cases come
+// before the others: without them kept, the others never end.)
+TEST(SourceOps, ReplaceAllWithALineBreakGoesOnBehindTheReplacement) {
   struct Case {
     const char *text;
     SourcePos limit;
@@ -400,33 +403,6 @@ TEST(SourceOps, ReplaceAllKeepsToTheSelection) {
       {"bar foo bar", {7, 0}, "bar", "", " foo bar", 1},
       {"abab", {3, 0}, "ab", "x", "xab", 1},
       {"cat cat\ncat cat", {3, 1}, "cat", "dog", "dog dog\ndog cat", 3},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.text);
-    MibTestDoc doc;
-    doc.SetText(c.text);
-    auto op = std::make_unique<CFindAndReplaceOp>(SourcePos(0, 0), c.limit, c.pattern, c.replacement);
-    op->replaceAll = 1;
-    CFindAndReplaceOp *raw = op.get();
-    ASSERT_TRUE(doc.Execute(std::move(op)));
-    EXPECT_EQ(doc.Text(), c.result);
-    EXPECT_EQ(raw->count, c.count);
-    doc.Undo();
-    EXPECT_EQ(doc.Text(), c.text);
-  }
-}
-
-// A replacement with a line break ends on a later line: the search goes on
-// behind it, not in the text it put there, and the selection's end moves
-// down with the lines. (The selection cases come first: without them kept,
-// the others never end.)
-TEST(SourceOps, ReplaceAllWithALineBreakGoesOnBehindTheReplacement) {
-  struct Case {
-    const char *text;
-    SourcePos limit;
-    const char *pattern, *replacement, *result;
-    int count;
-  } cases[] = {
       {"x x", {3, 0}, "x", "\r\nx", "\nx \nx", 2},
       {"a b\na b\na b", {1, 1}, "a", "\r\na", "\na b\n\na b\na b", 2},
       {"ax\nbx x", {-1, 0}, "x", "\r\nx", "a\nx\nb\nx \nx", 3},
