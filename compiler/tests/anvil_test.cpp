@@ -768,6 +768,23 @@ TEST(AnvilRun, SubfolderScanSearchesEachFolderOnceThroughLinks) {
   EXPECT_EQ(count("\"BASE-MIB\""), 1u) << scan.output;
 }
 
+// A scan of the folder with each pattern: whether it names the first and the
+// second module.
+struct ScanCase {
+  const char *pattern;
+  bool first, second;
+};
+void ExpectScanFinds(const std::string &folder, const char *first, const char *second,
+                     const std::vector<ScanCase> &cases) {
+  for (const ScanCase &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RunResult scan = RunArgs({folder + "/" + c.pattern, "-Lc", "-I"});
+    EXPECT_EQ(scan.output.find('"' + std::string(first) + '"') != std::string::npos, c.first) << scan.output;
+    EXPECT_EQ(scan.output.find('"' + std::string(second) + '"') != std::string::npos, c.second)
+        << scan.output;
+  }
+}
+
 // A pattern ending in ".*" also finds files with no extension (as many
 // module sources are): "*.*" is every file of the folder, "NAME.*" finds NAME.
 TEST(AnvilRun, APatternEndingInDotStarFindsFilesWithNoExtension) {
@@ -775,21 +792,9 @@ TEST(AnvilRun, APatternEndingInDotStarFindsFilesWithNoExtension) {
   WriteFile(env.Path("src/GOOD-MIB"), kGoodModule);
   WriteFile(env.Path("src/base.mib"),
             "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\nEND\n");
-  struct {
-    const char *pattern;
-    bool good, base;
-  } cases[] = {
-      {"*.*", true, true},
-      {"good-mib.*", true, false},
-      {"*.mib", false, true},
-      {"GOOD.*", false, false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.pattern);
-    RunResult scan = RunArgs({env.Path("src").string() + "/" + c.pattern, "-Lc", "-I"});
-    EXPECT_EQ(scan.output.find("\"GOOD-MIB\"") != std::string::npos, c.good) << scan.output;
-    EXPECT_EQ(scan.output.find("\"BASE-MIB\"") != std::string::npos, c.base) << scan.output;
-  }
+  ExpectScanFinds(
+      env.Path("src").string(), "GOOD-MIB", "BASE-MIB",
+      {{"*.*", true, true}, {"good-mib.*", true, false}, {"*.mib", false, true}, {"GOOD.*", false, false}});
 }
 
 // Only "*" and "?" are wildcards: a file named with brackets is found by
@@ -800,21 +805,11 @@ TEST(AnvilRun, BracketsInAPatternAreCharactersOfTheName) {
             "BRACE-MIB DEFINITIONS ::= BEGIN\nkxBrace OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99998 }\nEND\n");
   WriteFile(env.Path("src/brace.mib"),
             "PLAIN-MIB DEFINITIONS ::= BEGIN\nkxPlain OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99997 }\nEND\n");
-  struct {
-    const char *pattern;
-    bool brackets, plain;
-  } cases[] = {
-      {"br[a]ce.mib", true, false},
-      {"br[?]ce.*", true, false},
-      {"br?ce.mib", false, true},
-      {"*.mib", true, true},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.pattern);
-    RunResult scan = RunArgs({env.Path("src").string() + "/" + c.pattern, "-Lc", "-I"});
-    EXPECT_EQ(scan.output.find("\"BRACE-MIB\"") != std::string::npos, c.brackets) << scan.output;
-    EXPECT_EQ(scan.output.find("\"PLAIN-MIB\"") != std::string::npos, c.plain) << scan.output;
-  }
+  ExpectScanFinds(env.Path("src").string(), "BRACE-MIB", "PLAIN-MIB",
+                  {{"br[a]ce.mib", true, false},
+                   {"br[?]ce.*", true, false},
+                   {"br?ce.mib", false, true},
+                   {"*.mib", true, true}});
 }
 
 // A folder's pattern passes over a named pipe among its files, which no
