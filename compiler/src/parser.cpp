@@ -224,10 +224,13 @@ bool CParser::DeclareSymbol(const std::string &name, Text comment) {
 }
 
 // Stores the file's checksum in every module record that this file defined.
+// A parser that stops before the end of the text (that of an imported module
+// stops at its END) takes the checksum of the whole text it holds: the file
+// may be gone or hold another text by now.
 bool CParser::MarkChecksums() {
   uint32_t reg = CSourceFileBuffer::GetChecksum(buffer_.Path());
   uint32_t crc = ~reg;
-  if (reg == 0) ReadWholeFileChecksum(buffer_.Path(), crc);
+  if (reg == 0 && !buffer_.TextChecksum(crc)) ReadWholeFileChecksum(buffer_.Path(), crc);
   for (const auto &name : moduleNames_)
     if (CMibModule *m = CModuleList::Instance().Find(name)) m->checksum = crc;
   return true;

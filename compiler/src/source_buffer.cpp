@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -54,6 +55,19 @@ void CSourceFileBuffer::RecordChecksum(const std::string &path, uint32_t reg) {
 uint32_t CSourceFileBuffer::GetChecksum(const std::string &path) {
   auto it = ChecksumMap().find(path);
   return it == ChecksumMap().end() ? 0 : it->second;
+}
+
+bool CSourceFileBuffer::TextChecksum(uint32_t &crc) const {
+  if (!open_) return false;
+  uLong c = crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GiB at once.
+  for (size_t at = 0; at < data_.size();) {
+    const size_t n = std::min<size_t>(data_.size() - at, 1u << 30);
+    c = crc32(c, reinterpret_cast<const Bytef *>(data_.data() + at), static_cast<uInt>(n));
+    at += n;
+  }
+  crc = static_cast<uint32_t>(c);
+  return true;
 }
 
 void CSourceFileBuffer::Start(const std::string &path) {

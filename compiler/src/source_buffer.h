@@ -89,6 +89,8 @@ class CSourceFileBuffer : public CCharSource {
   // Checksum map of the run: path -> register at the end of that file.
   static void RecordChecksum(const std::string &path, uint32_t reg);
   static uint32_t GetChecksum(const std::string &path);
+  // The CRC-32 of the whole text in hand, read or not yet; false when none is open.
+  bool TextChecksum(uint32_t &crc) const;
 
  private:
   void Start(const std::string &path);

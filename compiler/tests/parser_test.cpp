@@ -1,5 +1,8 @@
 // The parser on small modules: recovery rules, edge cases of the grammar and bad input.
+#include "parser.h"
+
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,10 +10,19 @@
 #include <vector>
 
 #include "anvil.h"
+#include "module.h"
 #include "test_output.h"
 #include "testsupport/temp_env.h"
 
 namespace fs = std::filesystem;
+
+namespace anvil {
+// Reads a file the way the parser of an imported module does.
+class CParserTestAccess {
+ public:
+  static void ReadAsImport(CParser &parser) { parser.nestedImport_ = true; }
+};
+}  // namespace anvil
 
 namespace {
 
@@ -388,6 +400,47 @@ TEST(Parser, AModuleNamedByPathImportsTheModulesItsFileDefinesBeforeIt) {
       EXPECT_NE(code, 1) << out.text;
       EXPECT_NE(out.text.find("Error 25 : Unknown module \"P1-MIB\""), std::string::npos) << out.text;
     }
+  }
+}
+
+// The checksum stored for a module is that of the text the parser compiled,
+// also for an imported module, whose parser stops at the module's END before
+// the end of the text: what the path holds by then (nothing, or a text
+// changed since) does not count.
+TEST(Parser, AModuleKeepsTheChecksumOfTheTextItCompiled) {
+  kxtest::TempEnvironment env;
+  CapturedOutput out;
+  const std::string text = kHead + "END\n\n-- after the module\n";
+  const uLong expected = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(text.data()),
+                               static_cast<uInt>(text.size()));
+  const struct {
+    const char *what;
+    bool imported;
+    const char *onDisk;  // what the path holds; null: no file
+  } cases[] = {
+      {"compiled, no file at the path", false, nullptr},
+      {"imported, no file at the path", true, nullptr},
+      {"imported, another text at the path", true, "-- changed since\n"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = env.Path("m" + std::to_string(++n) + ".mib").string();
+    if (c.onDisk) std::ofstream(path, std::ios::binary) << c.onDisk;
+    {
+      anvil::CParser parser;
+      int status = 0;
+      ASSERT_TRUE(parser.Init(status, nullptr));
+      parser.ApplyOptions(anvil::CStartupOptions{});
+      if (c.imported) anvil::CParserTestAccess::ReadAsImport(parser);
+      ASSERT_TRUE(parser.Buffer().OpenMemory(text.data(), text.size(), path));
+      parser.PrepareForFile();
+      EXPECT_TRUE(parser.ParseFile(status)) << out.text;
+      const anvil::CMibModule *m = anvil::CModuleList::Instance().Find("A-MIB");
+      ASSERT_TRUE(m) << out.text;
+      EXPECT_EQ(m->checksum, static_cast<uint32_t>(expected));
+    }
+    anvil::CModuleList::Instance().DeleteAllModules();
   }
 }
 
