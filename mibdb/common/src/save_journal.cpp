@@ -258,7 +258,14 @@ bool CSaveJournal::Commit(const std::vector<JournalRegistration> &registrations)
 void CSaveJournal::End() {
   if (fd_ < 0) return;
   // The journal goes while its lock is still held, so no one finishes it twice.
-  (void)unlink(path_.c_str());
+  int removed;
+  do {
+    removed = unlink(path_.c_str());
+  } while (removed != 0 && errno == EINTR);
+  // One the folder keeps is emptied: without its commit it names nothing to
+  // finish, so readers do not hold the run's databases back and the next
+  // program removes it without making the run's registrations again.
+  if (removed != 0 && errno != ENOENT) (void)ftruncate(fd_, 0);
   close(fd_);
   fd_ = -1;
   path_.clear();

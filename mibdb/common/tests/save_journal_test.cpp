@@ -3,6 +3,7 @@
 #include "datafolders/save_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,47 @@ TEST(SaveJournal, ALiveRunsJournalIsLeftAloneAndEndRemovesIt) {
   ASSERT_TRUE(journal.Commit({}));
   journal.End();
   EXPECT_TRUE(Names(root).empty());
+}
+
+// A run that finished its save and registration but whose journal could not
+// be removed by then (the registry root refused it) leaves nothing that makes
+// the save look unfinished: readers keep taking its databases, and the next
+// program does not make the run's registrations again, over later changes.
+TEST(SaveJournal, AFinishedRunsJournalThatCannotBeRemovedNoLongerCounts) {
+  Folders f;
+  const std::string target = (f.db / "a.smidb").string();
+  WriteText(target, "old a");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kx::CSaveJournal journal;
+    if (!journal.Begin(f.root.string(), {target})) _exit(2);
+    WriteText(journal.Temporary(0), "new a");
+    if (!journal.Commit({kRegistration})) _exit(3);
+    if (rename(journal.Temporary(0).c_str(), target.c_str()) != 0) _exit(4);
+    // From here the folder refuses removals: a privileged run gives up its
+    // rights, another one the folder's write permission.
+    if (geteuid() == 0) {
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(5);
+    } else if (chmod(f.root.c_str(), 0555) != 0) {
+      _exit(5);
+    }
+    journal.End();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(chmod(f.root.c_str(), 0755), 0);
+
+  EXPECT_FALSE(kx::UnfinishedSaveTouches(f.root.string(), target, kRegistration.name));
+  std::vector<kx::JournalRegistration> registered;
+  (void)kx::RecoverSaveJournals(
+      f.root.string(), [&](const kx::JournalRegistration &r) { registered.push_back(r); }, [] {});
+  EXPECT_TRUE(registered.empty());
+  EXPECT_EQ(kxtest::ReadFileText(target), "new a");
+  EXPECT_TRUE(Names(f.root).empty());
 }
 
 // A journal holds only the run's own temporaries: one that names another
