@@ -172,12 +172,18 @@ void CListOfMibModules::Reindex() {
     positions_.emplace(*records_[i]->Name(), static_cast<int>(i));
 }
 
+// Under the read lock no writer is at work on the aliases file either, so a
+// replacement temporary beside it is one that a writer left when it died: it
+// is removed, as those of the registration files are.
 void CListOfMibModules::ReadAliases() {
   if (aliasesFolder_.empty()) return;
   if (!lock_.WaitForRead(kx::kReaderLockWaitMs, kx::kReaderLockRetries)) return;
   kx::CDataFile file;
   DWORD result = 0;
   bool loaded = file.Load(aliasesFolder_ + "/" + kx::kAliasesFile, &result, 0);
+  std::vector<std::string> files, temporaries;
+  kx::ListIniFilesAndTemporaries(aliasesFolder_, &files, &temporaries);
+  for (const std::string &temporary : temporaries) (void)unlink(temporary.c_str());
   lock_.Release();
   if (!loaded) return;
   for (const kx::CDataFile::Key *key = file.GetFirstKey(kx::kAliasesSection); key;

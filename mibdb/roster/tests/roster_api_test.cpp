@@ -631,4 +631,18 @@ TEST_F(Roster, InitFinishesTheSaveOfARunThatDied) {
             "Database Path=/db/a.smidb\r\nSource Path=/new/a.mib\r\n\r\n");
 }
 
+// A writer of the aliases file that was killed before its rename left its
+// replacement temporary; the library's start removes it, as it removes those
+// of the registration files, and the aliases file itself stays as it was.
+TEST_F(Roster, InitRemovesTheAliasesTemporaryOfAWriterThatDied) {
+  std::ofstream(Aliases(), std::ios::binary) << "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n";
+  const fs::path temporary = Aliases().parent_path() / "aliases.ini.tmp-x1Y2z3";
+  std::ofstream(temporary, std::ios::binary) << "\r\n[Aliases]\r\nifmib=IF-MIB\r\nipmib=IP-MIB\r\n";
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
+  EXPECT_EQ(PrismFindMibModule("ifmib"), 0);
+  EXPECT_EQ(PrismFindMibModule("ipmib"), -1);
+}
+
 }  // namespace
