@@ -6,8 +6,12 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "graphgui/GraphPicture.h"
+#include "platform/folders.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 
 namespace {
@@ -44,6 +48,34 @@ TEST(GraphPicture, FormatsByNameAreWhatFileSays) {
   EXPECT_EQ(QColor(gif.pixel(60, 40)), QColor(Qt::blue));
   EXPECT_EQ(QColor(gif.pixel(5, 5)), QColor(Qt::white));
   EXPECT_FALSE(SaveGraphPicture(Chart(), at("no/such/folder/chart.gif").string()));
+}
+
+// A save that fails part way (a full disk: here a file-size limit that stops
+// the write after 64 bytes) leaves the earlier picture of that name as it
+// was, in every format, and nothing beside it.
+TEST(GraphPicture, FailedSaveKeepsTheEarlierPicture) {
+  QTemporaryDir folder;
+  const std::filesystem::path dir(folder.path().toStdString());
+  QImage wide(300, 200, QImage::Format_RGB32);
+  wide.fill(Qt::green);
+  for (const char *name : {"chart.png", "chart.jpg", "chart.gif", "chart.bmp"}) {
+    const std::string path = (dir / name).string();
+    ASSERT_TRUE(SaveGraphPicture(wide, path)) << name;
+    std::string before;
+    ASSERT_TRUE(kx::ReadFileBytes(path, before));
+    ASSERT_GT(before.size(), 64u) << name;
+    EXPECT_EQ(kxtest::InChildWithFileSizeLimit(64, [&] { return SaveGraphPicture(Chart(), path) ? 1 : 0; }),
+              0)
+        << name;
+    std::string after;
+    ASSERT_TRUE(kx::ReadFileBytes(path, after));
+    EXPECT_TRUE(after == before) << name << ": " << after.size() << " bytes instead of " << before.size();
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+      entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries.size(), 1u) << name;
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace
