@@ -7,9 +7,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <algorithm>
+
+#include "platform/folders.h"
 
 using kx::qt::ColorFromRef;
 
@@ -91,6 +92,14 @@ QString StyleTags(std::uint8_t style, bool closing) {
 std::vector<TLineStyleItem> Entries(const TLineStyles &styles) {
   const int count = std::min<int>(styles.Count, TLineStyles::kCapacity);
   return {styles.Items.begin(), styles.Items.begin() + count};
+}
+
+// The file is made whole in memory and then replaces the named one: a write
+// that fails (a full disk) gives false and leaves an earlier file as it was.
+bool WriteWholeFile(const QString &fileName, const QByteArray &bytes) {
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  return kx::WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                             kx::ReplacedFileMode(path));
 }
 
 }  // namespace
@@ -466,9 +475,8 @@ void TLogView::CopyToClipboard() {
 
 bool TLogView::ExportToHTML(const QString &sFilename, const QString &sFontFace, int nFontSize) {
   if (!OnGetLine) return false;
-  QSaveFile file(sFilename);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  auto put = [&file](const QString &line) { file.write((line + QLatin1String("\r\n")).toUtf8()); };
+  QByteArray bytes;
+  auto put = [&bytes](const QString &line) { bytes += (line + QLatin1String("\r\n")).toUtf8(); };
   put(QStringLiteral("<html>"));
   put(QStringLiteral("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"));
   put(QStringLiteral("<body>"));
@@ -486,20 +494,19 @@ bool TLogView::ExportToHTML(const QString &sFilename, const QString &sFontFace, 
   if (!sFontFace.isEmpty()) put(QStringLiteral("</font>"));
   put(QStringLiteral("</body>"));
   put(QStringLiteral("</html>"));
-  return file.commit();
+  return WriteWholeFile(sFilename, bytes);
 }
 
 bool TLogView::PrintAsPlain(const QString & /*sPrinter*/, const QString &sTempFilename) {
   if (!OnGetLine) return false;
-  QSaveFile file(sTempFilename);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  QByteArray bytes;
   QString text;
   std::vector<TLineStyleItem> items;
   for (int i = 0; i < m_nLineCount; ++i) {
     FetchLine(i, text, items);
-    for (const QString &piece : PlainPrintLines(text)) file.write((piece + QLatin1String("\r\n")).toUtf8());
+    for (const QString &piece : PlainPrintLines(text)) bytes += (piece + QLatin1String("\r\n")).toUtf8();
   }
-  return file.commit();
+  return WriteWholeFile(sTempFilename, bytes);
 }
 
 // ---- painting -----------------------------------------------------------------

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 #include "vantagecontrols/QLogView.h"
 
@@ -432,6 +435,39 @@ TEST(LogViewTest, PrintAsPlainBreaksLongLines) {
                               QByteArray(79, 'c') + "\r\n" + QByteArray(79, 'c') + "\r\n";
   EXPECT_EQ(in.readAll(), expected);
   EXPECT_FALSE(f.view.PrintAsPlain(QString(), dir.filePath(QStringLiteral("none/plain.txt"))));
+}
+
+// A write that fails part way (a full disk: here a file-size limit that stops
+// it after 64 bytes) gives false, and the earlier file of that name stays as
+// it was, with nothing left beside it.
+TEST(LogViewTest, FailedWriteGivesFalseAndKeepsTheEarlierFile) {
+  QTemporaryDir dir;
+  LogFixture f(20);
+  using Write = std::function<bool(const QString &)>;
+  const std::pair<const char *, Write> writers[] = {
+      {"log.html", [&](const QString &file) { return f.view.ExportToHTML(file, QString(), 0); }},
+      {"plain.txt", [&](const QString &file) { return f.view.PrintAsPlain(QString(), file); }},
+  };
+  for (const auto &[name, write] : writers) {
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(write(file)) << name;
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_GT(before.size(), 64) << name;
+    f.text[0] = QStringLiteral("a changed first line");
+    {
+      kxtest::ScopedFileSizeLimit limit(64);
+      EXPECT_FALSE(write(file)) << name;
+    }
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before) << name;
+    earlier.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << name;
+    ASSERT_TRUE(QFile::remove(file));
+    f.text[0] = QStringLiteral("line 0 some text");
+  }
 }
 
 TEST(LogViewTest, LineCountClearsTheSelectionAndSetsTheCaret) {
