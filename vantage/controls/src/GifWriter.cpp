@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/folders.h"
 
 namespace {
 
@@ -15,6 +18,14 @@ struct GifCloser {
     EGifCloseFile(gif, &error);
   }
 };
+
+// giflib's output function: the encoded bytes go to the string.
+int AppendBytes(GifFileType *gif, const GifByteType *bytes, int count) {
+  if (count <= 0) return 0;
+  static_cast<std::string *>(gif->UserData)
+      ->append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+  return count;
+}
 
 bool WriteGif(GifFileType *gif, const QImage &indexed) {
   const int colors = static_cast<int>(indexed.colorTable().size());
@@ -45,14 +56,17 @@ bool WriteGif(GifFileType *gif, const QImage &indexed) {
 bool SaveImageAsGif(const QImage &image, const QString &fileName) {
   if (image.isNull()) return false;
   const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-  const QByteArray path = QFile::encodeName(fileName);
+  std::string bytes;
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(path.constData(), false, &error));
+  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, AppendBytes, &error));
   if (!gif) return false;
   const bool written = WriteGif(gif.get(), indexed);
   int closeError = 0;
   const bool closed = EGifCloseFile(gif.release(), &closeError) == GIF_OK;
-  if (written && closed) return true;
-  QFile::remove(fileName);
-  return false;
+  return written && closed && WriteImageFile(fileName, bytes);
+}
+
+bool WriteImageFile(const QString &fileName, std::string_view bytes) {
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  return kx::WriteFileAtomic(path, bytes, kx::ReplacedFileMode(path));
 }

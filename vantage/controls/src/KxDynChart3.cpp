@@ -2,6 +2,7 @@
 #include "vantagecontrols/KxDynChart3.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QPainter>
@@ -495,11 +496,19 @@ void TKxDynChart3::paintEvent(QPaintEvent * /*event*/) {
 }
 
 bool TKxDynChart3::SaveToFile(const QString &sFilename, const QString &sFormat, int /*nQuality*/) {
-  if (sFormat == QLatin1String("png")) return RenderImage().save(sFilename, "PNG");
-  if (sFormat == QLatin1String("jpg")) return RenderImage().save(sFilename, "JPG", 90);
   if (sFormat == QLatin1String("gif")) return SaveImageAsGif(RenderImage(), sFilename);
-  if (sFormat == QLatin1String("bmp")) return RenderImage().save(sFilename, "BMP");
-  return true;
+  const char *format = sFormat == QLatin1String("png")   ? "PNG"
+                       : sFormat == QLatin1String("jpg") ? "JPG"
+                       : sFormat == QLatin1String("bmp") ? "BMP"
+                                                         : nullptr;
+  if (!format) return true;
+  // Made in memory first: a file that cannot be written whole keeps an
+  // earlier picture of that name as it was.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !RenderImage().save(&buffer, format, sFormat == "jpg" ? 90 : -1))
+    return false;
+  return WriteImageFile(sFilename, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 bool TKxDynChart3::CopyToClipboard() {

@@ -2,11 +2,13 @@
 // samples a series keeps, the nearest series and the saved pictures.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 #include "vantagecontrols/KxDynChart3.h"
 
@@ -214,6 +216,36 @@ TEST(StripChartTest, SavedPicturesAreRecognised) {
   for (const char *format : {"png", "gif"})
     EXPECT_FALSE(chart.SaveToFile(dir.filePath(QStringLiteral("none/c")), QLatin1String(format), 0))
         << format;
+}
+
+// A picture that cannot be written whole (a full disk: here a file-size limit
+// that stops the write after 64 bytes) gives false in every format and
+// leaves the earlier picture of that name as it was, with nothing beside it.
+TEST(StripChartTest, FailedSaveKeepsTheEarlierPicture) {
+  QTemporaryDir dir;
+  TKxDynChart3 chart;
+  chart.resize(320, 160);
+  chart.SetBkgndColor(0xFFFFFF);
+  for (const char *format : {"png", "jpg", "gif", "bmp"}) {
+    const QString file = dir.filePath(QStringLiteral("chart.") + QLatin1String(format));
+    ASSERT_TRUE(chart.SaveToFile(file, QLatin1String(format), 0)) << format;
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_GT(before.size(), 64) << format;
+    chart.SetBkgndColor(0x00FF00);
+    {
+      kxtest::ScopedFileSizeLimit limit(64);
+      EXPECT_FALSE(chart.SaveToFile(file, QLatin1String(format), 0)) << format;
+    }
+    chart.SetBkgndColor(0xFFFFFF);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(earlier.readAll() == before) << format;
+    earlier.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << format;
+    ASSERT_TRUE(QFile::remove(file));
+  }
 }
 
 TEST(StripChartTest, SeriesAreDrawnWrappedWithALocator) {
