@@ -309,8 +309,13 @@ bool ScanTemporaries(const std::string &folder, std::vector<Temporary> &found) {
   while (const dirent *entry = readdir(dir.get())) {
     std::string_view target;
     pid_t writer = 0;
-    if (ParseReplacementTemporary(entry->d_name, &target, &writer))
-      found.push_back({entry->d_name, std::string(target), writer});
+    if (!ParseReplacementTemporary(entry->d_name, &target, &writer)) continue;
+    // A temporary of a temporary (a writer that made a file of its own
+    // beside the target first and then replaced that one) stands for the
+    // target: once its writer is gone, the next replacement of the target
+    // removes it, as nothing else ever writes the first temporary's name.
+    for (std::string_view inner; ParseReplacementTemporary(target, &inner, nullptr);) target = inner;
+    found.push_back({entry->d_name, std::string(target), writer});
   }
   return true;
 }

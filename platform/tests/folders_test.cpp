@@ -344,6 +344,9 @@ TEST(Folders, ReplacementRemovesStaleTemporariesOfItsFile) {
       {"other.xml.tmp-" + deadPid + "-Ab12Cd", false, false},
       {"settings.xml.bak", true, false},
       {"settings.xml.tmp-" + deadPid + "-toolong", true, false},
+      // A temporary made of a temporary of the file: its writer's alone counts.
+      {"settings.xml.tmp-" + deadPid + "-Ab12Cd.tmp-" + deadPid + "-Ij56Kl", false, true},
+      {"settings.xml.tmp-" + livePid + "-Ef34Gh.tmp-" + livePid + "-Mn78Op", false, false},
   };
   for (const Planted &p : planted) {
     const std::string file = env.Path(p.name).string();

@@ -3,6 +3,7 @@
 // value forms, octet-string elements and texts of any length.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -432,6 +433,50 @@ TEST_F(XmlAccess, AWriterKilledSavingANewOwnerOnlyFileLeavesNoEmptyFile) {
   ASSERT_TRUE(XmlSaveDocument(document, file, true));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
             1);
+}
+
+// A writer killed in the middle of its write (here by the signal of a
+// file-size limit it runs into) leaves the earlier file as it was, or none
+// when there was none, and whatever temporaries it left go with the next save
+// of that name, for every way a document is written.
+TEST_F(XmlAccess, TemporariesOfAWriterKilledMidwayGoWithTheNextSave) {
+  TXmlDocument document = XmlCreateVantageDocument(vantage_xml::AgentProfiles);
+  for (int i = 0; i < 200; ++i)
+    ASSERT_TRUE(XmlAddNode(document.Doc(), document.General(), u"filler", std::u16string(64, u'x')));
+  const struct {
+    const char *name;
+    bool ownerOnly, earlier;
+  } cases[] = {{"new-owner", true, false},
+               {"old-owner", true, true},
+               {"new-plain", false, false},
+               {"old-plain", false, true}};
+  for (const auto &c : cases) {
+    const std::string folder = File(c.name), file = folder + "/doc.apfx";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::string before;
+    if (c.earlier) {
+      ASSERT_TRUE(XmlSaveDocument(XmlCreateVantageDocument(vantage_xml::AgentProfiles), file, c.ownerOnly));
+      before = kxtest::ReadFileText(file);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{1024, 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(XmlSaveDocument(document, file, c.ownerOnly) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << c.name;
+    EXPECT_EQ(std::filesystem::exists(file), c.earlier) << c.name;
+    if (c.earlier) EXPECT_TRUE(kxtest::ReadFileText(file) == before) << c.name;
+    ASSERT_TRUE(XmlSaveDocument(document, file, c.ownerOnly)) << c.name;
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+      entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"doc.apfx"}) << c.name;
+  }
 }
 
 }  // namespace
