@@ -120,17 +120,9 @@ bool TPreferencesDlg::SaveQueryResultsColorScheme(const std::string &path) const
                                fields.*item.localStyle, counter))
       return false;
   // Written beside the target and renamed over it: a failed write leaves
-  // the earlier file whole.
-  const std::string temporary = path + ".tmp~" + std::to_string(getpid());
-  if (!XmlSaveDocument(document, temporary)) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  // the earlier file whole, and a temporary that a writer killed meanwhile
+  // left is removed by the next save.
+  return XmlSaveDocument(document, path);
 }
 
 bool TPreferencesDlg::ReadSchemeColorEntry(HQUILLDOC doc, HQUILLNODE element, std::string &name,

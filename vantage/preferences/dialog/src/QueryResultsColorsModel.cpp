@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/ascii_case.h"
+#include "platform/folders.h"
 #include "preferences/PreferenceDescriptors.h"
 #include "preferences/PreferencesDlg.h"
 
@@ -417,7 +418,8 @@ bool TQueryResultsColorsModel::ReadIniScheme(const std::string &path) {
 }
 
 // Written beside the target and renamed over it, so a failed write leaves
-// the earlier file whole.
+// the earlier file whole; a temporary that a writer killed meanwhile left is
+// removed by the next save.
 bool TQueryResultsColorsModel::WriteIniScheme(const std::string &path) const {
   std::ostringstream out;
   const TPreferenceFont &font = store_.TmpLogFont();
@@ -428,20 +430,6 @@ bool TQueryResultsColorsModel::WriteIniScheme(const std::string &path) const {
     out << "Color" << ItemByCode(code)->iniSuffix << "=" << Color(code) << "\r\n";
   for (int code = qrciMarker; code <= qrciModule; ++code)
     out << "Style" << ItemByCode(code)->iniSuffix << "=" << (Style(code) & kFontStylesMask) << "\r\n";
-  const std::string temporary = path + ".tmp~" + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << out.str();
-    file.flush();
-    if (!file) {
-      unlink(temporary.c_str());
-      return false;
-    }
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  // An existing file keeps its permission bits when it is replaced.
+  return kx::WriteFileAtomic(path, out.str(), kx::ReplacedFileMode(path));
 }

@@ -2,6 +2,9 @@
 // highlights, the colour and style buttons, Default, and scheme files in
 // both forms checked with xmllint and Python's configparser.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,8 +13,13 @@
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "PrefDialogTestSupport.h"
 #include "prefdialog/FormPreferences.h"
@@ -276,6 +284,44 @@ TEST_F(QueryResultsColors, BrokenAndMissingFilesAreReported) {
   Save(unwritable);
   ASSERT_EQ(environment_.messages.size(), 3u);
   EXPECT_EQ(environment_.messages[2].second, "Error occured while writing into file" + unwritable + ".");
+}
+
+// A save killed in the middle of its write (here by the signal of a
+// file-size limit it runs into) leaves the earlier scheme as it was in both
+// forms, and what it left beside it goes with the next save.
+TEST_F(QueryResultsColors, ASaveKilledMidwayKeepsTheEarlierSchemeAndLeavesNothingBehind) {
+  const fs::path folder = temp_.Path("schemes");
+  ASSERT_TRUE(fs::create_directory(folder));
+  const std::pair<const char *, std::function<bool(const std::string &)>> writers[] = {
+      {"scheme.qcsx", [&](const std::string &path) { return store_->SaveQueryResultsColorScheme(path); }},
+      {"scheme.qcs", [&](const std::string &path) { return Model().WriteIniScheme(path); }},
+  };
+  for (const auto &[name, write] : writers) {
+    const std::string path = (folder / name).string();
+    ASSERT_TRUE(write(path)) << name;
+    std::ifstream in(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{32, 32};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(write(path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << name;
+    in.open(path, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == before) << name;
+    in.close();
+    ASSERT_TRUE(write(path)) << name;
+    std::vector<std::string> entries;
+    for (const auto &entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{name});
+    fs::remove(path);
+  }
 }
 
 struct TXmlValueCase {
