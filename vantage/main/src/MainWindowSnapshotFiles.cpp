@@ -60,6 +60,14 @@ bool CopyOver(const std::string &from, const std::string &to) {
   return !ec;
 }
 
+// The user's file takes a copy of the log whole or not at all: a copy that
+// fails part way (a full disk) leaves an earlier file of that name as it was.
+bool ReplaceWithCopy(const std::string &from, const std::string &to) {
+  std::string bytes;
+  return kx::ReadRegularFile(from, kMaxSnapshotFileBytes, bytes) &&
+         kx::WriteFileAtomic(to, bytes, kx::ReplacedFileMode(to));
+}
+
 // The window as the loader's view: results, status, progress and state.
 class TMainSnapshotView : public IAgentSnapshotLoadView {
  public:
@@ -155,7 +163,7 @@ void TZormVT32::FileSaveExecute() {
   const std::string path = name.toStdString();
   if (IsBinarySnapshotName(name)) {
     // The log already is a binary snapshot file: copied unchanged.
-    if (!CopyOver(sFLogLastQueryFile_, path)) SnapshotMessage("Error saving file " + path + ".", true);
+    if (!ReplaceWithCopy(sFLogLastQueryFile_, path)) SnapshotMessage("Error saving file " + path + ".", true);
     return;
   }
   if (SaveAgentSnapshotXml(path) && dialog.FileName != name) dialog.FileName = name;

@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "preferences/PreferencesDlg.h"
 #include "snapshot/AgentSnapshotFile.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 #include "vantagegui/TaskMessages.h"
@@ -248,6 +249,38 @@ TEST_F(AgentSnapshotTest, ZeroObjectsLoadAndBecomeTheLastLog) {
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(Bytes(w.LogLastQueryFile()), Bytes(Path("empty.asf")));
   EXPECT_EQ(fs::path(w.LogLastQueryFile()).filename().string().rfind("m6walk", 0), 0u);
+}
+
+// Saving the last log as ".asf" over an earlier file that cannot be written
+// whole (a full disk: here a file-size limit that stops the write after 64
+// bytes) says so and keeps the earlier file as it was, with nothing beside it.
+TEST_F(AgentSnapshotTest, AFailedAsfSaveKeepsTheEarlierFile) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  Record(w);
+  const fs::path folder = env_.Path("saved");
+  ASSERT_TRUE(fs::create_directory(folder));
+  Write(Path("fifty.asf"), AsfOf(50));
+  w.LoadAgentSnapshotBinary(Path("fifty.asf"));
+  ASSERT_EQ(Bytes(w.LogLastQueryFile()), Bytes(Path("fifty.asf")));
+  const std::string earlier = (folder / "earlier.asf").string();
+  Write(earlier, AsfOf(3));
+  const std::string before = Bytes(earlier);
+  files_ = {earlier};
+  {
+    kxtest::ScopedFileSizeLimit limit(64);
+    w.Commands().Execute(cmFileSave);
+  }
+  EXPECT_EQ(messages_, std::vector<std::string>{"Error saving file " + earlier + "."});
+  EXPECT_TRUE(Bytes(earlier) == before) << Bytes(earlier).size() << " bytes instead of " << before.size();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  // Once the disk has room the same save replaces it.
+  messages_.clear();
+  files_ = {earlier};
+  w.Commands().Execute(cmFileSave);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(Bytes(earlier) == Bytes(Path("fifty.asf")));
 }
 
 // Damaged files: the message names the file, the bindings before the damage
