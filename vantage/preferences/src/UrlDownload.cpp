@@ -19,9 +19,11 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/ascii_case.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -272,14 +274,14 @@ class TConnection {
 // ---- the target file ----------------------------------------------------------
 
 // A temporary file beside the target, renamed over it by Commit and removed
-// otherwise.
+// otherwise. It is named as every replacement's temporary, after the target
+// and this process: one that a download killed midway left is removed by the
+// next download of that file.
 class TTemporaryFile {
  public:
   explicit TTemporaryFile(const std::string &target) : target_(target) {
-    size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    path_ = folder + "/." + name + ".XXXXXX";
+    kx::RemoveStaleTemporaries(target);
+    path_ = target + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
     fd_ = mkostemp(path_.data(), O_CLOEXEC);
     if (fd_ < 0) throw TDownloadFailure("The file " + target + " cannot be written: " + std::strerror(errno));
   }

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "LoopbackHttpServer.h"
 #include "PreferencesTestSupport.h"
@@ -170,6 +174,37 @@ TEST_F(Downloads, FailuresKeepTheOldFileAndReportOnce) {
     EXPECT_EQ(ReadFile(Target()), "old list");
   }
   EXPECT_TRUE(other.Requests().empty());
+}
+
+// A download killed while it writes (here by the signal of a file-size limit
+// it runs into) keeps the earlier file, and what it left beside it goes with
+// the next download of that file.
+TEST_F(Downloads, ADownloadKilledMidwayLeavesNothingTheNextOneKeeps) {
+  server_.Answer("/oui.txt", std::string(200000, 'x'));
+  std::ofstream(Target()) << "old list";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TFormUrlDownload form(environment_);
+    form.sFUrl = Url("/oui.txt");
+    form.sFFileName = Target();
+    form.FormShow();
+    form.RunTransfer();
+    _exit(form.bFDownloadSucceeded ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  EXPECT_EQ(ReadFile(Target()), "old list");
+  ASSERT_TRUE(Download(Url("/oui.txt")));
+  EXPECT_EQ(ReadFile(Target()), std::string(200000, 'x'));
+  std::vector<std::string> files;
+  for (const auto &entry : fs::directory_iterator(temp_.Root()))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"list.txt"});
 }
 
 TEST_F(Downloads, AbortEndsTheTransferAtTheNextProgressReport) {
