@@ -2,13 +2,16 @@
 #include "atlascommon/ExportFiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "atlascommon/ShellServices.h"
 #include "platform/ascii_case.h"
@@ -53,6 +56,26 @@ bool CopyWithoutReplacing(const std::string &source, const std::string &target) 
   bool placed = written && (link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST);
   unlink(temporary.c_str());
   return placed;
+}
+
+// Removes the picture folders that copies into folder were building when
+// they died (named as temporaries of "img"; their writer no longer runs).
+void RemoveGonePictureFolders(const std::string &folder) {
+  std::error_code error;
+  std::vector<fs::path> gone;
+  for (const auto &entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    std::string_view target;
+    pid_t writer = 0;
+    if (!kx::ParseReplacementTemporary(name, &target, &writer) || target != "img" || writer <= 0) continue;
+    std::error_code kind;
+    if (!entry.is_directory(kind)) continue;
+    if (kill(writer, 0) != 0 && errno == ESRCH) gone.push_back(entry.path());
+  }
+  for (const fs::path &path : gone) {
+    std::error_code removed;
+    fs::remove_all(path, removed);
+  }
 }
 
 }  // namespace
@@ -114,13 +137,24 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
   if (outputFolder.empty()) return false;
   bool ok = CopyWithoutReplacing(InFolder(exports, "arbor.js"), InFolder(outputFolder, "arbor.js"));
   std::string images = InFolder(outputFolder, "img");
+  RemoveGonePictureFolders(outputFolder);
   std::error_code found;
   if (Exists(images)) return ok && fs::is_directory(images, found);
   std::string sourceImages = InFolder(exports, "img");
   std::error_code error;
   if (!fs::is_directory(sourceImages, error)) return false;
-  // Another export into the same folder may make it meanwhile: it fills it.
-  if (mkdir(images.c_str(), 0755) != 0) return errno == EEXIST && ok && fs::is_directory(images, found);
+  // The pictures are copied into a folder of this call's own, which becomes
+  // "img" only once it holds all of them: an existing picture folder is never
+  // filled, so a part of one (a full disk, or a copy killed part way) would
+  // leave the pages of every later export into this folder without their
+  // pictures.
+  std::string building = images + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+  if (mkdtemp(building.data()) == nullptr) return false;
+  if (chmod(building.c_str(), 0755) != 0) {
+    std::error_code removed;
+    fs::remove_all(building, removed);
+    return false;
+  }
   // The pages show none of their pictures without one: an installation
   // whose picture folder holds none has failed.
   bool anyPicture = false, picturesWhole = true;
@@ -129,17 +163,17 @@ bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &e
     anyPicture = true;
     std::string bytes;
     if (!kx::ReadFileBytes(entry.path().string(), bytes) ||
-        !WriteTextFile(InFolder(images, entry.path().filename().string()), bytes))
+        !WriteTextFile(InFolder(building, entry.path().filename().string()), bytes))
       picturesWhole = false;
   }
-  // A folder this call made and could not fill (a full disk) goes again: an
-  // existing picture folder is never filled, so a part of one would leave
-  // the pages of every later export into this folder without their pictures.
-  if (!picturesWhole || error) {
-    std::error_code removed;
-    fs::remove_all(images, removed);
-  }
-  return ok && picturesWhole && anyPicture && !error;
+  const bool whole = picturesWhole && anyPicture && !error;
+  // Another export into the same folder may have placed its picture folder
+  // meanwhile (the rename finds it there and not empty): that one is whole.
+  if (whole && rename(building.c_str(), images.c_str()) == 0) return ok;
+  const bool placedByAnother = whole && (errno == EEXIST || errno == ENOTEMPTY);
+  std::error_code removed;
+  fs::remove_all(building, removed);
+  return placedByAnother && ok && fs::is_directory(images, found);
 }
 
 std::optional<std::string> ExportFileBaseName(std::string_view moduleName) {

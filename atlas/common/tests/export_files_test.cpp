@@ -1,10 +1,13 @@
 // Writing export files (the overwrite question, a folder that refuses new
 // files) and copying the support files from the installation's "Exports".
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -240,6 +243,40 @@ TEST_F(ExportFilesTest, DynamicHtmlPicturesThatDoNotFitAreCopiedByTheNextExport)
   EXPECT_EQ(Read(out / "arbor.js"), "script");
   EXPECT_EQ(Read(out / "img/open.gif"), "GIF89a");
   EXPECT_EQ(Read(out / "img/tree.gif"), "GIF89a" + std::string(200, 'x'));
+}
+
+// A copy killed part way through the pictures (here by the file-size
+// signal, which ends a writer at its write as any kill would) leaves no part
+// of a picture folder: the next export makes the folder whole and takes away
+// what the dead copy was building.
+TEST_F(ExportFilesTest, DynamicHtmlPicturesOfAKilledCopyAreCopiedByTheNextExport) {
+  const fs::path exports = env_.Path("Exports");
+  Write(exports / "arbor.js", "script");
+  Write(exports / "img/open.gif", "GIF89a");
+  Write(exports / "img/tree.gif", "GIF89a" + std::string(200, 'x'));
+  const fs::path out = env_.Path("out");
+  fs::create_directories(out);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0}, small{64, 64};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &small);
+    _exit(atlas::CopyDhtmlSupportFiles(out.string(), exports.string()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+
+  EXPECT_TRUE(atlas::CopyDhtmlSupportFiles(out.string(), exports.string()));
+  EXPECT_EQ(Read(out / "img/open.gif"), "GIF89a");
+  EXPECT_EQ(Read(out / "img/tree.gif"), "GIF89a" + std::string(200, 'x'));
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"arbor.js", "img"}));
 }
 
 // Exports started together into one folder all succeed: whichever makes the
