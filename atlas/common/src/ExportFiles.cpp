@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -34,16 +35,18 @@ bool Exists(const std::string &path) {
 }
 
 // Copies SOURCE to TARGET unless TARGET exists: written beside the target
-// under a temporary name and linked into place, which never replaces a file
+// under a temporary name and moved into place, which never replaces a file
 // that appeared meanwhile. True when TARGET is a file afterwards (a folder
-// of that name stands in its place: false).
+// of that name stands in its place: false). The temporaries that copies
+// killed before they were done left beside an absent target go first.
 bool CopyWithoutReplacing(const std::string &source, const std::string &target) {
   struct stat st;
   if (stat(target.c_str(), &st) == 0) return S_ISREG(st.st_mode);
   std::string bytes;
   if (!kx::ReadFileBytes(source, bytes)) return false;
   if (Exists(target)) return true;
-  std::string temporary = target + ".tmp-XXXXXX";
+  kx::RemoveStaleTemporaries(target);
+  std::string temporary = target + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   bool written = true;
@@ -53,7 +56,17 @@ bool CopyWithoutReplacing(const std::string &source, const std::string &target) 
     done += n > 0 ? static_cast<size_t>(n) : 0;
   }
   written = fchmod(fd, 0644) == 0 && close(fd) == 0 && written;
-  bool placed = written && (link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST);
+  if (!written) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  // Moved without replacing, so that no moment leaves the temporary beside
+  // the placed file; a file system that cannot do so links it instead.
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const int moveError = errno;
+  bool placed = moveError == EEXIST;
+  if (moveError == EINVAL || moveError == ENOSYS || moveError == EOPNOTSUPP)
+    placed = link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST;
   unlink(temporary.c_str());
   return placed;
 }

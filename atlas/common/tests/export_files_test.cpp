@@ -187,6 +187,34 @@ TEST_F(ExportFilesTest, SmiDtdAndXsdAreCopiedOnceAndNeverReplaced) {
   }
 }
 
+// A copy killed while it writes the file (by the file-size signal, which
+// ends a writer at its write as any kill would) leaves a temporary beside
+// the absent file: the next copy places the whole file and takes that away.
+TEST_F(ExportFilesTest, SupportFileCopyKilledPartWayIsPlacedWholeByTheNext) {
+  const fs::path exports = env_.Path("Exports"), out = env_.Path("out");
+  const std::string shipped = "<!ELEMENT smi ANY>" + std::string(300, ' ');
+  Write(exports / "smi.dtd", shipped);
+  fs::create_directories(out);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0}, small{64, 64};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &small);
+    _exit(atlas::CopySmiDtd(out.string(), exports.string()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  EXPECT_FALSE(fs::exists(out / "smi.dtd"));
+
+  EXPECT_TRUE(atlas::CopySmiDtd(out.string(), exports.string()));
+  EXPECT_EQ(Read(out / "smi.dtd"), shipped);
+  for (const auto &entry : fs::directory_iterator(out))
+    EXPECT_EQ(entry.path().filename(), "smi.dtd") << "a temporary was left";
+}
+
 TEST_F(ExportFilesTest, DynamicHtmlSupportFiles) {
   const fs::path exports = env_.Path("Exports");
   Write(exports / "arbor.js", "script");
