@@ -1,70 +1,31 @@
 // Export files of the list drivers.
 #include "OutputFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <vector>
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/lasterror.h"
 
 namespace atlas {
 
-namespace {
-
-// Closes and, unless kept, removes the temporary file.
-class TempFile {
- public:
-  explicit TempFile(std::string pattern) : name_(pattern.begin(), pattern.end()) {
-    name_.push_back('\0');
-    fd_ = mkstemp(name_.data());
-  }
-  ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (fd_ >= 0 && !kept_) unlink(name_.data());
-  }
-  TempFile(const TempFile &) = delete;
-  TempFile &operator=(const TempFile &) = delete;
-
-  bool Open() const { return fd_ >= 0; }
-  bool Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t written = write(fd_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return fchmod(fd_, 0644) == 0;
-  }
-  bool RenameTo(const std::string &path) {
-    if (close(fd_) != 0) {
-      fd_ = -1;
-      unlink(name_.data());
-      return false;
-    }
-    fd_ = -1;
-    if (rename(name_.data(), path.c_str()) != 0) {
-      unlink(name_.data());
-      return false;
-    }
-    kept_ = true;
-    return true;
-  }
-
- private:
-  std::vector<char> name_;
-  int fd_ = -1;
-  bool kept_ = false;
-};
-
-}  // namespace
-
 OutputFileResult WriteOutputFile(const std::string &path, std::string_view bytes) {
   if (path.empty() || path.back() == '/' || IsFolder(path)) return OutputFileResult::kOpenFailed;
-  TempFile file(path + ".XXXXXX");
-  if (!file.Open()) return OutputFileResult::kOpenFailed;
-  if (!file.Write(bytes) || !file.RenameTo(path)) return OutputFileResult::kWriteFailed;
-  return OutputFileResult::kWritten;
+  // Written beside its place and renamed there; the temporaries that writers
+  // killed part way left of this file go first, and the file keeps its
+  // permissions and the link that names it.
+  if (kx::WriteFileAtomic(path, bytes, kx::ReplacedFileMode(path), /*durable=*/false))
+    return OutputFileResult::kWritten;
+  // A file that cannot be made at all (a missing or refusing folder, a file
+  // its user keeps read-only) is told apart from one that could not be written.
+  switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return OutputFileResult::kOpenFailed;
+    default:
+      return OutputFileResult::kWriteFailed;
+  }
 }
 
 bool PathExists(const std::string &path) {

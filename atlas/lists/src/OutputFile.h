@@ -10,7 +10,8 @@ namespace atlas {
 enum class OutputFileResult { kWritten, kOpenFailed, kWriteFailed };
 
 // Writes BYTES as the file PATH: into a new file in the same folder first,
-// then renamed over PATH, so a failure never leaves a half-written file.
+// then renamed over PATH, so a failure never leaves a half-written file and
+// a writer killed part way leaves no temporary that a later write keeps.
 OutputFileResult WriteOutputFile(const std::string &path, std::string_view bytes);
 
 bool PathExists(const std::string &path);

@@ -3,6 +3,9 @@
 // what is remembered, how a run ends; the GUI dialogs on the GUI thread;
 // and the real exporters over compiled modules.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -11,11 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../src/OutputFile.h"
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlaslists/ExportDrivers.h"
 #include "atlasreports/DocWizardTemplate.h"
@@ -563,6 +568,39 @@ TEST_F(ExportDriversTest, GuiDialogsRunOnTheGuiThread) {
   EXPECT_EQ(ReadFile(out_ / "chosen.xml"), "text of KX-S-MIB");
   EXPECT_EQ(ReadFile(out_ / "KX-B-MIB.txt"), "text of KX-B-MIB");
   EXPECT_EQ(Setting("Custom Report Export Path"), out_.string());
+}
+
+// A list export killed while it writes its file (by the file-size signal,
+// which ends a writer at its write as any kill would) keeps the earlier file
+// and leaves its temporary: the next export of that file takes the temporary
+// away, and the file keeps the permissions its user gave it.
+TEST(OutputFileTest, WriterKilledPartWayLeavesNoTemporaryThatStays) {
+  kxtest::TempEnvironment temp;
+  const fs::path folder = temp.Path("out"), path = folder / "KX-A-MIB.xml";
+  fs::create_directories(folder);
+  ASSERT_EQ(atlas::WriteOutputFile(path.string(), "earlier export"), atlas::OutputFileResult::kWritten);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0}, small{64, 64};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &small);
+    _exit(atlas::WriteOutputFile(path.string(), std::string(300, 'x')) == atlas::OutputFileResult::kWritten
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  EXPECT_EQ(ReadFile(path), "earlier export");
+
+  EXPECT_EQ(atlas::WriteOutputFile(path.string(), "next export"), atlas::OutputFileResult::kWritten);
+  EXPECT_EQ(ReadFile(path), "next export");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  for (const auto &entry : fs::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename(), "KX-A-MIB.xml") << "a temporary was left";
 }
 
 }  // namespace
