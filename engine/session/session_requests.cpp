@@ -246,7 +246,16 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   // refused connection) must find the request to end it.
   int32_t timeout = request->timeout;
   bool owned = ScheduleRequest(this, std::move(request), pdu->RequestId(), static_cast<uint32_t>(timeout));
-  if (!owned) RememberUntracked(pdu->RequestId());
+  if (!owned) {
+    // Without the timer thread (it could not be started: the process ran
+    // out of descriptors) nothing would retransmit the request or report its
+    // time-out; it is refused rather than sent and forgotten.
+    if (!EngineTimer()) {
+      *code = SNMPAPI_TL_RESOURCE_ERROR;
+      return false;
+    }
+    RememberUntracked(pdu->RequestId());
+  }
   if (!sendOnce(port, requestId)) {
     if (owned) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
     return false;

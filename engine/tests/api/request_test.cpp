@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -281,6 +282,53 @@ TEST_F(EngineTest, ARequestWithTheHousekeepingIdentifierIsRetriedAndTimesOut) {
   EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
   EXPECT_EQ(l, 43981);
   EXPECT_EQ(peer.Drain(0).size(), 2u);
+}
+
+// With the descriptors running out, a session's sockets or the engine's
+// timer thread may not be made: a request is then refused, or accepted and
+// ended by its time-out, for every number of descriptors left (one accepted
+// while the timer thread could not be started was sent and never reported).
+TEST(EngineOutOfDescriptors, EveryAcceptedRequestEndsWhateverNumberOfDescriptorsIsLeft) {
+  rlimit normal{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &normal), 0);
+  MSG message;
+  PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue, made while descriptors last
+  int accepted = 0;
+  for (int left = 0; left <= 16; ++left) {
+    SCOPED_TRACE("descriptors left: " + std::to_string(left));
+    SilentPeer peer;
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    {
+      // Every descriptor below the lowest free one is taken: the limit
+      // leaves exactly `left` to the engine.
+      const int lowest = dup(0);
+      ASSERT_GE(lowest, 0);
+      close(lowest);
+      rlimit low = normal;
+      low.rlim_cur = static_cast<rlim_t>(lowest + left);
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+      Manager m(Notice::kCallback);
+      HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+      HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2);
+      SnmpSetTimeout(agent, 10);
+      SnmpSetRetry(agent, 0);
+      HSNMP_CONTEXT pub = m.Community("public");
+      smiINT32 id = 0;
+      const SNMPAPI_STATUS sent = m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id);
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &normal), 0);
+      if (sent == SNMPAPI_SUCCESS) {
+        ++accepted;
+        WPARAM w = 0;
+        LPARAM l = 0;
+        ASSERT_TRUE(m.WaitNotice(&w, &l, 5000)) << "an accepted request was never ended";
+        EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+        EXPECT_EQ(l, id);
+      }
+    }
+    SnmpCleanup();
+  }
+  // With descriptors enough the request goes out.
+  EXPECT_GT(accepted, 0);
 }
 
 TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
