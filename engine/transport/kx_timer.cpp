@@ -63,6 +63,14 @@ uint32_t CKxTimer::Count() const {
   return timers_->count;
 }
 
+int CKxTimer::Start() {
+  // The wake event enters the thread's wait list: a timer thread without
+  // one would fail every wait (an event not made when descriptors ran out).
+  if (timers_->wakeEvent == nullptr) timers_->wakeEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (timers_->wakeEvent == nullptr) return 0;
+  return CKxWThread::Start();
+}
+
 void CKxTimer::OnStart() {
   (void)AddWaitHandle(timers_->wakeEvent);
 }

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/messages.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 
@@ -27,6 +30,8 @@ struct CKxWThread::State {
   std::mutex exitLock;
   bool started = false;
   bool exited = false;
+  // Set by a new thread that could not make its message queue.
+  std::atomic<bool> startFailed{false};
   std::shared_ptr<CKxWThread> keptAlive;
 };
 
@@ -48,7 +53,20 @@ CKxWThread::~CKxWThread() {
 DWORD CKxWThread::ThreadMain(void *self) {
   auto *thread = static_cast<CKxWThread *>(self);
   MSG message;
+  SetLastError(0);
   PeekMessage(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // creates the queue
+  if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+    // No queue (the process ran out of descriptors): every wait of the loop
+    // would fail at once, so it would spin without serving anything and
+    // could not be stopped. The thread ends and Start reports the failure.
+    {
+      std::lock_guard lock(thread->state_->exitLock);
+      thread->state_->exited = true;
+    }
+    thread->state_->startFailed = true;
+    SetEvent(thread->state_->startedEvent);
+    return 0;
+  }
   thread->state_->running = 1;
   SetEvent(thread->state_->startedEvent);
   thread->OnStart();
@@ -67,7 +85,18 @@ DWORD CKxWThread::ThreadMain(void *self) {
 }
 
 int CKxWThread::Start() {
+  // Without its events a thread could be neither waited for nor stopped
+  // (an event that could not be made when descriptors ran out): they are
+  // made again here, and without them no thread starts.
+  if (state_->startedEvent == nullptr) state_->startedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (state_->stopEvent == nullptr) {
+    state_->stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    std::lock_guard lock(state_->listLock);
+    state_->waitList[0] = state_->stopEvent;
+  }
+  if (state_->startedEvent == nullptr || state_->stopEvent == nullptr) return 0;
   DWORD id = 0;
+  state_->startFailed = false;
   HANDLE handle = CreateThread(nullptr, 0, &CKxWThread::ThreadMain, this, 0, &id);
   if (handle == nullptr) return 0;
   state_->threadHandle = handle;
@@ -77,6 +106,16 @@ int CKxWThread::Start() {
     state_->started = true;
   }
   WaitForSingleObject(state_->startedEvent, INFINITE);
+  if (state_->startFailed) {
+    WaitForSingleObject(handle, INFINITE);
+    CloseHandle(handle);
+    std::lock_guard lock(state_->exitLock);
+    state_->threadHandle = nullptr;
+    state_->threadId = 0;
+    state_->started = false;
+    state_->exited = false;
+    return 0;
+  }
   return 1;
 }
 

@@ -284,13 +284,37 @@ TEST_F(EngineTest, ARequestWithTheHousekeepingIdentifierIsRetriedAndTimesOut) {
   EXPECT_EQ(peer.Drain(0).size(), 2u);
 }
 
+// The descriptor limit lowered so that exactly `left` descriptors remain
+// free, and put back as it was at the end of the scope.
+class DescriptorsLeft {
+ public:
+  explicit DescriptorsLeft(int left) {
+    if (getrlimit(RLIMIT_NOFILE, &normal_) != 0) return;
+    // Every descriptor below the lowest free one is taken.
+    const int lowest = dup(0);
+    if (lowest < 0) return;
+    close(lowest);
+    rlimit low = normal_;
+    low.rlim_cur = static_cast<rlim_t>(lowest + left);
+    lowered_ = setrlimit(RLIMIT_NOFILE, &low) == 0;
+  }
+  ~DescriptorsLeft() {
+    if (lowered_) setrlimit(RLIMIT_NOFILE, &normal_);
+  }
+  bool Lowered() const { return lowered_; }
+
+ private:
+  rlimit normal_{};
+  bool lowered_ = false;
+};
+
 // With the descriptors running out, a session's sockets or the engine's
 // timer thread may not be made: a request is then refused, or accepted and
-// ended by its time-out, for every number of descriptors left (one accepted
-// while the timer thread could not be started was sent and never reported).
+// ended by its time-out while the descriptors are still short, for every
+// number of descriptors left. One accepted while the timer thread could not
+// be started was never ended; one accepted while that thread had no message
+// queue ended only once descriptors were back, the thread spinning meanwhile.
 TEST(EngineOutOfDescriptors, EveryAcceptedRequestEndsWhateverNumberOfDescriptorsIsLeft) {
-  rlimit normal{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &normal), 0);
   MSG message;
   PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue, made while descriptors last
   int accepted = 0;
@@ -299,14 +323,8 @@ TEST(EngineOutOfDescriptors, EveryAcceptedRequestEndsWhateverNumberOfDescriptors
     SilentPeer peer;
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     {
-      // Every descriptor below the lowest free one is taken: the limit
-      // leaves exactly `left` to the engine.
-      const int lowest = dup(0);
-      ASSERT_GE(lowest, 0);
-      close(lowest);
-      rlimit low = normal;
-      low.rlim_cur = static_cast<rlim_t>(lowest + left);
-      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+      DescriptorsLeft limit(left);
+      ASSERT_TRUE(limit.Lowered());
       Manager m(Notice::kCallback);
       HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
       HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2);
@@ -314,13 +332,11 @@ TEST(EngineOutOfDescriptors, EveryAcceptedRequestEndsWhateverNumberOfDescriptors
       SnmpSetRetry(agent, 0);
       HSNMP_CONTEXT pub = m.Community("public");
       smiINT32 id = 0;
-      const SNMPAPI_STATUS sent = m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id);
-      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &normal), 0);
-      if (sent == SNMPAPI_SUCCESS) {
+      if (m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id) == SNMPAPI_SUCCESS) {
         ++accepted;
         WPARAM w = 0;
         LPARAM l = 0;
-        ASSERT_TRUE(m.WaitNotice(&w, &l, 5000)) << "an accepted request was never ended";
+        ASSERT_TRUE(m.WaitNotice(&w, &l, 5000)) << "an accepted request was not ended";
         EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
         EXPECT_EQ(l, id);
       }

@@ -30,6 +30,7 @@ class CKxTimer : public CKxWThread {
   // The user data of the timer armed under the key, left armed; null when none is.
   [[nodiscard]] void *ArmedUserData(uint64_t first, uint64_t second) const;
 
+  int Start() override;
   void OnStart() override;
   void GetWaitTimeout(DWORD *timeout) override;
   // Fires the timers due within the next 10 ms, at most kFireLimit of them.
