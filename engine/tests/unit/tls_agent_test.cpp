@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,10 @@ class TlsAgentTest : public ::testing::Test {
                                        << "certSecName 9 " << Sha256Lower(c, "client") << " --cn\n"
                                        << "certSecName 10 " << Sha256Lower(c, "ca") << " --cn\n"
                                        << "rwuser -s tsm client authpriv\n";
+    StartAgent();
+  }
+  // snmpd on the suite's configuration, answering snmpget over dtlsudp.
+  static void StartAgent() {
     agent_ = new kx::Process();
     kx::ProcessOptions o;
     o.environment = PeerEnvironment(dir_);
@@ -122,6 +128,11 @@ class TlsAgentTest : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
+    StopAgent();
+    delete env_;
+    env_ = nullptr;
+  }
+  static void StopAgent() {
     if (agent_) {
       // snmpd with its TLS transports may not end on SIGTERM; never leave it behind.
       agent_->Kill(SIGTERM);
@@ -131,9 +142,14 @@ class TlsAgentTest : public ::testing::Test {
       }
     }
     delete agent_;
-    delete env_;
     agent_ = nullptr;
-    env_ = nullptr;
+    started_ = false;
+  }
+  // The end of snmpd's log, for a failure's message.
+  static std::string AgentLogTail() {
+    std::ifstream in(dir_ / "snmpd.log");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
   }
   static std::vector<std::string> NetSnmpArgs(const std::string &tool, const std::string &transport,
                                               const std::vector<std::string> &extra) {
@@ -397,6 +413,18 @@ TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   HSNMP_CONTEXT ctx = Tsm();
   WPARAM notice = 0;
   EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice, 120000).ok);
+  if (notice == static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT)) {
+    // Neither try's handshake got the agent's certificate: snmpd's DTLS
+    // server, once a handshake of a starved machine broke off, answers no
+    // new client for a while. A fresh snmpd is asked once more; what the
+    // first one logged goes with the test's output.
+    std::cout << "snmpd did not complete the handshake; its log:\n" << AgentLogTail() << std::endl;
+    StopAgent();
+    StartAgent();
+    ASSERT_TRUE(started_) << "snmpd over dtlsudp did not answer";
+    notice = 0;
+    EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice, 120000).ok);
+  }
   // Refused, not offered for confirmation: accepting its fingerprint would
   // put the configured authority aside.
   EXPECT_EQ(notice, static_cast<WPARAM>(SNMPAPI_TL_CERT_REFUSED));
