@@ -7,6 +7,7 @@
 
 #include "atlascommon/ExportFiles.h"
 #include "atlasyang/Smidb2Yang.h"
+#include "platform/ascii_class.h"
 #include "platform/text.h"
 
 namespace {
@@ -32,11 +33,12 @@ std::string Quoted(const std::string &text) {
   return kQuote + Escape(text) + kQuote;
 }
 
-// Units written bare only when they are one plain word.
+// Units written bare only when they are one plain word of ASCII: any other
+// byte goes through the quoting, which writes the text as UTF-8.
 bool IsPlainWord(const std::string &text) {
   if (text.empty()) return false;
   for (unsigned char c : text)
-    if (!std::isalnum(c) && c != '-' && c != '_' && c != '.') return false;
+    if (!kx::AsciiIsAlnum(c) && c != '-' && c != '_' && c != '.') return false;
   return true;
 }
 

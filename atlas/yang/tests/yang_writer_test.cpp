@@ -3,6 +3,7 @@
 // errors and the hyphen splitter.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,8 +11,9 @@
 #include <vector>
 
 #include "atlasyang/Smidb2Yang.h"
-#include "testsupport/temp_env.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/file_text.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -70,6 +72,31 @@ TEST(YangWriterTest, ShortFormsKeysUnitsAndStatus) {
 
   YangRevision revision{"2001-02-01", ""};
   EXPECT_EQ(revision.Write(1), "    revision 2001-02-01 {\n    }");
+}
+
+// Units with bytes beyond ASCII are quoted and written as UTF-8 under a
+// single-byte locale too, where the C library takes those bytes for
+// letters (a Latin-1 "\xB5s" or "\xD6l\xE7\xFCm" went out bare and raw, so
+// the module was no longer UTF-8 and differed from the one of a C desktop).
+TEST(YangWriterTest, UnitsBeyondAsciiAreQuotedUnderASingleByteLocale) {
+  const struct {
+    const char *units, *line;
+  } cases[] = {
+      {"\xB5s", "    units \"\xC2\xB5s\";\n"},
+      {"\xD6l\xE7\xFCm", "    units \"\xC3\x96l\xC3\xA7\xC3\xBCm\";\n"},
+      {"\xC2\xB5s", "    units \"\xC2\xB5s\";\n"},
+      {"ms", "    units ms;\n"},
+  };
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale latin1("de_DE.ISO-8859-1");
+  ASSERT_TRUE(latin1.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  for (const auto &c : cases) {
+    YangNode leaf = Node("leaf", "x");
+    leaf.units = c.units;
+    EXPECT_EQ(leaf.Write(0), std::string("leaf x {\n") + c.line + "}\n") << c.units;
+  }
+  std::setlocale(LC_ALL, before.c_str());
 }
 
 // Every statement of a node in its order, with the extension statements.
