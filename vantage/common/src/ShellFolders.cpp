@@ -14,6 +14,7 @@
 #include "DesktopViewer.h"
 #include "common/VantageServices.h"
 #include "datafolders/common_data_path.h"
+#include "platform/ascii_class.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 
@@ -37,12 +38,14 @@ bool ShellFolder(int folderId, bool withMaker, std::string *path, bool *shared) 
   return kx::SpecialFolderPath(folderId, withMaker, path, shared);
 }
 
-// Percent-encodes a path for a trash information file.
+// Percent-encodes a path for a trash information file: every byte but the
+// ASCII letters, digits and "/-_.~" (bytes beyond ASCII too, which a
+// single-byte locale takes for letters).
 std::string EncodePath(const std::string &path) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+    if (kx::AsciiIsAlnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {
       out += '%';

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
 #include "common/VantageServices.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -113,6 +115,27 @@ TEST_F(Folders, DeleteMovesToTheDesktopTrash) {
   EXPECT_TRUE(fs::is_directory(trash / "files/Session 1.2"));
   EXPECT_TRUE(fs::exists(trash / "info/Session 1.2.trashinfo"));
   EXPECT_FALSE(ShellDeletePath(nullptr, env_.Path("home/none").string(), true));
+}
+
+// The trash information file percent-encodes the bytes of a name beyond
+// ASCII under a single-byte locale too, where the C library takes some of
+// them for letters (the file then held raw bytes and was not the one a C
+// desktop writes).
+TEST_F(Folders, TrashPathEncodesBytesBeyondAsciiUnderASingleByteLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale latin1("de_DE.ISO-8859-1");
+  ASSERT_TRUE(latin1.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  const fs::path file = env_.Path("home/M\xC3\xBCller \xC3\xAA\xC2\xB5");
+  std::ofstream(file) << "walk";
+  const bool deleted = ShellDeletePath(nullptr, file.string(), true);
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_TRUE(deleted);
+  const std::string info =
+      ReadText(env_.Path("data/Trash") / "info" / (file.filename().string() + ".trashinfo"));
+  EXPECT_NE(info.find("\nPath=" + env_.Path("home").string() + "/M%C3%BCller%20%C3%AA%C2%B5\n"),
+            std::string::npos)
+      << info;
 }
 
 TEST_F(Folders, CopyPathsAndFiles) {
