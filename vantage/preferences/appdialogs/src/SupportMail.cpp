@@ -15,6 +15,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/ascii_class.h"
+
 extern char **environ;
 
 namespace {
@@ -77,7 +79,9 @@ std::string PercentEncoded(const std::string &text) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '@') {
+    // ASCII letters and digits only: a single-byte locale takes the bytes of
+    // a UTF-8 text for letters, which a URL does not carry raw.
+    if (kx::AsciiIsAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '@') {
       out += static_cast<char>(c);
     } else {
       out += '%';

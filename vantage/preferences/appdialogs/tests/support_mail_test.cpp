@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <QTest>
+#include <clocale>
 
 #include "AppDialogsTestSupport.h"
 #include "PreferencesTestSupport.h"
 #include "appdialogs/FormSupport.h"
+#include "appdialogs/SupportMail.h"
 #include "common/StaticTypes.h"
 #include "preferences/PreferencesDlg.h"
+#include "testsupport/compiled_locale.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +150,19 @@ TEST_F(SupportMailTest, WithoutXdgEmailAMailtoLinkOpens) {
   EXPECT_FALSE(dialog.LastMailFile().empty());
   EXPECT_FALSE(fs::exists(dialog.LastMailFile()));
   DeletePendingExitFiles();
+}
+
+// The mailto link percent-encodes every byte of a UTF-8 text beyond ASCII
+// under a single-byte locale too, where the C library takes some of them for
+// letters and the link carried them raw.
+TEST(SupportMailLink, BytesBeyondAsciiArePercentEncodedUnderASingleByteLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale latin1("de_DE.ISO-8859-1");
+  ASSERT_TRUE(latin1.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  const std::string link = MailtoLink("J\xC3\xBCrgen", "\xC3\xAA \xC2\xB5s", "a@b.example");
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(link, "mailto:a@b.example?subject=J%C3%BCrgen&body=%C3%AA%20%C2%B5s");
 }
 
 TEST_F(SupportMailTest, BodyFromSmbodyOnlyAboveOneHundredCharacters) {
