@@ -17,6 +17,7 @@
 #include "kxqt/MessageBox.h"
 #include "kxui/Dpi.h"
 #include "kxui/StaticLink.h"
+#include "platform/c_time_text.h"
 
 namespace kx::editor {
 
@@ -130,7 +131,9 @@ std::string CTipDlg::FileTimeStamp(const std::string &path) {
   struct tm local {};
   localtime_r(&seconds, &local);
   char text[64] = {};
-  strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+  // English day and month names whatever the user's locale: the stamp kept
+  // in the profile then compares equal after a change of the locale.
+  kx::FormatTimeInCLocale(text, sizeof text, "%a %b %d %H:%M:%S %Y", local);
   std::string stamp = text;
   while (!stamp.empty() && stamp.back() == ' ') stamp.pop_back();
   return stamp;

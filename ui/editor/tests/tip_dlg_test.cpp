@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "editor/TipDlg.h"
 #include "kxdocview/Application.h"
 #include "kxui/StaticLink.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/temp_env.h"
 
 using namespace kx::editor;
@@ -133,6 +136,31 @@ TEST_F(TipTest, AReplacedFileStartsAtItsFirstTip) {
   EXPECT_EQ(dialog.tipText, "New first.");
   EXPECT_EQ(Profile().GetString("Tip", "TimeStamp").toStdString(),
             CTipDlg::FileTimeStamp(CTipDlg::TipsFilePath()));
+}
+
+// The tips file's time stamp names its day and month in English under any
+// locale (a German desktop wrote "Mo Jan 04 ...", so the same file read as
+// replaced, and its tips started over, once the locale changed).
+TEST_F(TipTest, TheTimeStampIsTheSameUnderAnotherLocale) {
+  WriteTips(kTips);
+  const std::string path = CTipDlg::TipsFilePath();
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  const std::string c = CTipDlg::FileTimeStamp(path);
+  std::string german;
+  {
+    kxtest::CompiledLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    german = CTipDlg::FileTimeStamp(path);
+  }
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(german, c);
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} [A-Z][a-z]{2} \\d{2} \\d{2}:\\d{2}:\\d{2} \\d{4}$"))
+          .match(QString::fromStdString(c))
+          .hasMatch())
+      << c;
 }
 
 TEST_F(TipTest, AMissingFileBeepsAndWritesNothing) {
