@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QTest>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "kxui/Folders.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -103,6 +105,27 @@ TEST(CompilerArguments, ModuleNames) {
       {"A;rm", false},      {"-A", false},         {"A:B", false},     {"a-mib", true},
   };
   for (const auto &[name, want] : cases) EXPECT_EQ(IsModuleName(name), want) << name;
+}
+
+// A name with bytes beyond ASCII is no module name under a single-byte
+// locale either, where the C library takes them for letters (an alias
+// name of Latin-1 letters in the aliases file went to the compiler there).
+TEST(CompilerArguments, ModuleNamesBeyondAsciiUnderASingleByteLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale latin1("de_DE.ISO-8859-1");
+  ASSERT_TRUE(latin1.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  const std::pair<const char *, bool> cases[] = {
+      {"\xC4"
+       "B-MIB",
+       false},
+      {"A\xE9", false},
+      {"\xC3\xAA-MIB", false},
+      {"A-\xB5", false},
+      {"AB-MIB", true},
+  };
+  for (const auto &[name, want] : cases) EXPECT_EQ(IsModuleName(name), want) << name;
+  std::setlocale(LC_ALL, before.c_str());
 }
 
 // A compiler record as the compiler archives it.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/ascii_class.h"
 #include "platform/command_words.h"
 
 namespace forge::dialogs {
@@ -27,13 +28,17 @@ bool ReadText(const uint8_t *&p, const uint8_t *end, std::string *text) {
 
 }  // namespace
 
+// ASCII letters and digits only, whatever the locale: a single-byte locale
+// would take bytes beyond ASCII for letters and pass such a name to the
+// compiler.
 bool IsModuleName(const std::string &name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front())) || name.back() == '-') return false;
+  if (name.empty() || !kx::AsciiIsAlpha(static_cast<unsigned char>(name.front())) || name.back() == '-')
+    return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c == '-') {
       if (name[i - 1] == '-') return false;
-    } else if (!std::isalnum(c)) {
+    } else if (!kx::AsciiIsAlnum(c)) {
       return false;
     }
   }
