@@ -16,6 +16,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "platform/ascii_case.h"
+#include "platform/ascii_class.h"
 #include "platform/c_time_text.h"
 #include "platform/text.h"
 
@@ -198,12 +199,13 @@ std::vector<const CSyntax *> SyntaxesUsedBy(const CComponentNode &c) {
   return all;
 }
 
-// Whether the text is one ASN.1 identifier: a letter, then letters,
-// digits and hyphens.
+// Whether the text is one ASN.1 identifier: an ASCII letter, then ASCII
+// letters, digits and hyphens (a single-byte locale would take bytes beyond
+// ASCII for letters).
 bool IsIdentifier(const std::string &text) {
-  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  if (text.empty() || !kx::AsciiIsAlpha(static_cast<unsigned char>(text[0]))) return false;
   for (char ch : text)
-    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') return false;
+    if (!kx::AsciiIsAlnum(static_cast<unsigned char>(ch)) && ch != '-') return false;
   return true;
 }
 

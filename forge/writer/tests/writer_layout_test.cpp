@@ -440,6 +440,32 @@ TEST(SmiLayout, ObjectIdentifierDefValAsOneName) {
   }
 }
 
+// An object-identifier DEFVAL with bytes beyond ASCII is no name under a
+// single-byte locale either, where the C library takes them for letters:
+// the module written there is the one written under the C locale.
+TEST(SmiLayout, ObjectIdentifierDefValBeyondAsciiAsUnderTheCLocale) {
+  for (int version : {kSmiV1, kSmiV2}) {
+    for (const char *value : {"caf\xE9", "\xC3\xAA", "\xB5x.3"}) {
+      Doc d(version);
+      auto *s = d.Scalar("v", "OBJECT IDENTIFIER", 1);
+      s->SetDefVal(value, kDefValOid, 0);
+      const std::string before = std::setlocale(LC_ALL, nullptr);
+      std::setlocale(LC_ALL, "C");
+      const std::string c = Generate(d.doc, ForgeOptions());
+      std::string latin1;
+      {
+        kxtest::CompiledLocale locale("de_DE.ISO-8859-1");
+        ASSERT_TRUE(locale.Ok());
+        ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+        latin1 = Generate(d.doc, ForgeOptions());
+      }
+      std::setlocale(LC_ALL, before.c_str());
+      EXPECT_EQ(latin1, c) << version << " " << value;
+      EXPECT_FALSE(Has(c, std::string("DEFVAL { ") + value + " }")) << c;
+    }
+  }
+}
+
 TEST(SmiLayout, ComplianceForItsOwnModuleAndTrapNumbers) {
   Doc d(kSmiV2);
   auto *mc = Node<CModuleComplianceComponent>(d.doc, d.base, kKindModuleCompliance, "comp", 1);
