@@ -14,6 +14,7 @@
 #include "atlascommon/ExportFiles.h"
 #include "atlascommon/ExportHelpers.h"
 #include "platform/ascii_case.h"
+#include "platform/ascii_class.h"
 
 namespace {
 
@@ -35,8 +36,10 @@ bool IsBlankOrFeed(std::string_view line) {
   return true;
 }
 
+// ASCII letters and digits, whatever the locale: a single-byte locale takes
+// bytes beyond ASCII for letters too.
 bool IsAlnum(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  return kx::AsciiIsAlnum(static_cast<unsigned char>(c));
 }
 
 // A run of blank lines held back, kept as one text with each line closed by
@@ -217,7 +220,7 @@ class ModuleScanner {
   // the DEFINITIONS text.
   static bool OpensWithModuleName(std::string_view line) {
     size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos || !std::isalpha(static_cast<unsigned char>(line[i]))) return false;
+    if (i == std::string_view::npos || !kx::AsciiIsAlpha(static_cast<unsigned char>(line[i]))) return false;
     while (i < line.size() && (IsAlnum(line[i]) || line[i] == '-')) ++i;
     return line.substr(i).starts_with(kDefinitions);
   }

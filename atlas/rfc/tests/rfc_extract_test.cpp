@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlasrfc/Rfc2Smi.h"
 #include "atlasrfc/RfcExtractRun.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -619,6 +621,45 @@ TEST_F(RfcExtractTest, LongestFileNamesAreSaved) {
 // A NUL byte in a module's name (a damaged text) cannot end its file's name
 // early: it becomes "_" like "/", so the module is saved under a ".my" name
 // and a file named by the name's first part is left alone.
+// Under a single-byte locale, where the C library takes bytes beyond ASCII
+// for letters, a line inside an open quote that starts with such a byte opens
+// no module, and such a byte ends a whole word, as under the C locale.
+TEST_F(RfcExtractTest, BytesBeyondAsciiAsUnderTheCLocaleUnderASingleByteLocale) {
+  fs::path rfc = Write("in/rfc5556.txt",
+                       "A-MIB DEFINITIONS ::= BEGIN\nx OBJECT-TYPE DESCRIPTION \"open\n"
+                       "\xC4"
+                       "B-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  const auto names = [&] {
+    CRfc2Smi extractor;
+    std::vector<std::string> found;
+    if (extractor.Extract(rfc.string()) != 1) return found;
+    for (const auto &module : extractor.Modules()) found.push_back(module->m_strModuleName);
+    return found;
+  };
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  const std::vector<std::string> c = names();
+  std::vector<std::string> latin1;
+  int word = 0;
+  {
+    kxtest::CompiledLocale locale("de_DE.ISO-8859-1");
+    ASSERT_TRUE(locale.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    latin1 = names();
+    word = TextContainsWord(
+        "\xE9"
+        "END\xB5",
+        "END", 1, 1);
+  }
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(latin1, c);
+  for (const std::string &name : latin1)
+    EXPECT_NE(name,
+              "\xC4"
+              "B-MIB");
+  EXPECT_EQ(word, 1);
+}
+
 TEST_F(RfcExtractTest, NulInModuleNameNamesNoOtherFile) {
   fs::path rfc = Write("in/rfc5555.txt", std::string("A\0B DEFINITIONS ::= BEGIN\nEND\n", 30));
   fs::path out = env_.Path("out");
