@@ -9,6 +9,7 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "platform/ascii_case.h"
+#include "platform/ascii_class.h"
 
 namespace atlas {
 
@@ -107,8 +108,10 @@ std::string RenameReferences(const std::string &expression, const std::string &o
     size_t found = expression.find(from, at);
     if (found == std::string::npos || oldName.empty()) break;
     size_t end = found + from.size();
+    // A reference's name is ASCII letters, digits and "_", as the scanner
+    // reads it, whatever bytes the locale takes for letters.
     bool whole = end >= expression.size() ||
-                 !(std::isalnum(static_cast<unsigned char>(expression[end])) || expression[end] == '_');
+                 !(kx::AsciiIsAlnum(static_cast<unsigned char>(expression[end])) || expression[end] == '_');
     out.append(expression, at, found - at);
     out += whole ? "$" + newName : from;
     at = end;

@@ -2,6 +2,7 @@
 // version-2 file, the version-1 form, and damaged files of every sort.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "atlasquery/QueryFilter.h"
 #include "atlasquery/QueryRun.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
 
@@ -308,6 +310,21 @@ TEST(FilterNames, RenameReplacesWholeReferencesOnly) {
       {"$a", "", "x", "$a"},
   };
   for (const Case &c : cases) EXPECT_EQ(atlas::RenameReferences(c.expression, c.from, c.to), c.want) << c.expression;
+}
+
+// A byte beyond ASCII ends a reference, as the expression's scanner reads
+// it, under a single-byte locale too, where the C library takes it for a
+// letter (the reference was left with its old name there).
+TEST(FilterNames, RenameEndsAReferenceAtAByteBeyondAsciiUnderASingleByteLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale latin1("de_DE.ISO-8859-1");
+  ASSERT_TRUE(latin1.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  const std::string latin = atlas::RenameReferences("$Filter_1\xE9 & $Filter_1", "Filter_1", "x");
+  const std::string utf8 = atlas::RenameReferences("($Filter_1\xC3\xAA)", "Filter_1", "x");
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(latin, "$x\xE9 & $x");
+  EXPECT_EQ(utf8, "($x\xC3\xAA)");
 }
 
 TEST(FilterNumbers, TypedNumbersBeyondThirtyTwoBitsAreHeldAtTheEnd) {
