@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "common/MibNodeHelpers.h"
@@ -86,13 +87,24 @@ std::vector<std::string> GraphScaleTexts(char decimalSeparator) {
                                                                                 {1000000, 1}}};
   std::vector<std::string> texts;
   for (const auto &[value, decimals] : kScales) {
+    // The digits with a '.' whatever the C library's locale, then the
+    // separator asked for.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
+    // 64 bytes hold every value of the list: the conversion does not fail.
+    std::string text(
+        buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     texts.push_back(text);
   }
   return texts;
+}
+
+double GraphScaleFromText(const std::string &text, char decimalSeparator) {
+  std::string dotted = text;
+  std::replace(dotted.begin(), dotted.end(), decimalSeparator, '.');
+  double value = 0;
+  const auto [end, error] = std::from_chars(dotted.data(), dotted.data() + dotted.size(), value);
+  return error == std::errc() && end == dotted.data() + dotted.size() && !dotted.empty() ? value : 1.0;
 }
 
 double GraphScaleFactor(int index) {

@@ -33,6 +33,14 @@
 
 namespace {
 
+// The decimal separator of the scale list: the user's, or '.' where the
+// user's is no single Latin-1 character (an Arabic locale's); the list is read
+// back with the same one, so the chosen factor is kept under every locale.
+char ScaleSeparator() {
+  const char separator = QLocale().decimalPoint().at(0).toLatin1();
+  return separator ? separator : '.';
+}
+
 constexpr char kLayout[] = "Layouts\\Graph Properties";
 constexpr int kProtocolPreferencesImage = 34;
 constexpr int kAgentProfilesImage = 63;
@@ -182,8 +190,7 @@ void TFormGraphProperties::BuildWindow() {
   grid->addWidget(ComboBoxWidth, row, 1);
   ComboBoxScale = new QComboBox(this);
   ComboBoxScale->setObjectName("ComboBoxScale");
-  const char separator = QLocale().decimalPoint().at(0).toLatin1();
-  for (const std::string &text : GraphScaleTexts(separator ? separator : '.'))
+  for (const std::string &text : GraphScaleTexts(ScaleSeparator()))
     ComboBoxScale->addItem(QString::fromStdString(text));
   grid->addWidget(new QLabel("Scale:", this), row, 2);
   grid->addWidget(ComboBoxScale, row++, 3);
@@ -500,9 +507,7 @@ void TFormGraphProperties::ApplyChanges() {
   sIndex = EditIndex->text().toStdString();
   GraphPropertyColor = KxColorButtonColor->Color();
   GraphPropertyScaleIndex = ComboBoxScale->currentIndex();
-  bool ok = false;
-  const double scale = QLocale().toDouble(ComboBoxScale->currentText(), &ok);
-  GraphPropertyScale = ok ? scale : 1.0;
+  GraphPropertyScale = GraphScaleFromText(ComboBoxScale->currentText().toStdString(), ScaleSeparator());
   GraphPropertyNormalize = static_cast<TNormalizes>(ComboBoxNormalize->currentData().toInt());
   SaveSettingsIdHistory();
 }

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+#include <clocale>
 
 #include "common/LayoutHistory.h"
 #include "common/QueryMainWindow.h"
@@ -17,6 +19,7 @@
 #include "graphgui/GraphProperties.h"
 #include "mib_test_support.h"
 #include "query/AgentProfile.h"
+#include "testsupport/compiled_locale.h"
 #include "vantagecontrols/KxColorBtn.h"
 
 namespace {
@@ -96,6 +99,32 @@ TEST(GraphScales, TextsAndFactors) {
   EXPECT_DOUBLE_EQ(GraphScaleFactor(99), 1.0);
 }
 
+// The scale texts take the separator asked for whatever the C library's
+// locale (under a comma locale the list asked with '.' held commas), and a
+// text reads back with that separator.
+TEST(GraphScales, TextsFollowTheSeparatorAskedForUnderACommaLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  std::vector<std::string> dots, commas;
+  {
+    kxtest::CompiledLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    dots = GraphScaleTexts('.');
+    commas = GraphScaleTexts(',');
+  }
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_EQ(dots.size(), 13u);
+  EXPECT_EQ(dots.front(), "0.000001");
+  EXPECT_EQ(dots.back(), "1000000.0");
+  EXPECT_EQ(commas[3], "0,001");
+  for (size_t i = 0; i < dots.size(); ++i) {
+    EXPECT_DOUBLE_EQ(GraphScaleFromText(dots[i], '.'), GraphScaleFactor(static_cast<int>(i))) << dots[i];
+    EXPECT_DOUBLE_EQ(GraphScaleFromText(commas[i], ','), GraphScaleFactor(static_cast<int>(i))) << commas[i];
+  }
+  EXPECT_DOUBLE_EQ(GraphScaleFromText("", '.'), 1.0);
+  EXPECT_DOUBLE_EQ(GraphScaleFromText("1,5", '.'), 1.0);
+}
+
 TEST_F(GraphPropertiesTest, ComposedNamesFromTheMibDatabase) {
   MIBTEST_REQUIRE_CORPUS();
   mibtest::LoadAll();
@@ -158,6 +187,26 @@ TEST_F(GraphPropertiesTest, SettingsIdsAreOneKeyEachAndNeverEmpty) {
   EXPECT_EQ(missing.agent, "0.0.0.0");
   EXPECT_TRUE(missing.object.empty());
   EXPECT_EQ(missing.normalize, 0);
+}
+
+// Under a locale whose decimal separator is no Latin-1 character (Arabic,
+// with Arabic-Indic digits too), OK keeps the factor of the chosen scale
+// (it became 1.0: the list's texts did not read back in that locale).
+TEST_F(GraphPropertiesTest, OkKeepsTheChosenScaleUnderAnArabicLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+  {
+    TFormGraphProperties dialog;
+    dialog.PropFormStyle = GPFS_NEW;
+    dialog.show();
+    for (int index : {8, 3, 12}) {
+      dialog.ComboBoxScale->setCurrentIndex(index);
+      dialog.ApplyChanges();
+      EXPECT_EQ(dialog.GraphPropertyScaleIndex, index);
+      EXPECT_DOUBLE_EQ(dialog.GraphPropertyScale, GraphScaleFactor(index)) << index;
+    }
+  }
+  QLocale::setDefault(before);
 }
 
 TEST_F(GraphPropertiesTest, NewSeriesComposesItsNameAndOkHandsEverythingBack) {

@@ -47,6 +47,9 @@ inline constexpr int kGraphScaleCount = 13;
 inline constexpr int kGraphDefaultScaleIndex = 6;
 [[nodiscard]] std::vector<std::string> GraphScaleTexts(char decimalSeparator = '.');
 [[nodiscard]] double GraphScaleFactor(int index);
+// A scale text read back as a number with the decimal separator the list
+// was written with (1.0 when it does not parse).
+[[nodiscard]] double GraphScaleFromText(const std::string &text, char decimalSeparator = '.');
 
 // The line look: a shape other than solid forces width 1 (the width list
 // disabled); a width above 1 forces the solid shape (the shape list disabled).
