@@ -14,6 +14,7 @@
 #include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/PickUpValueDlg.h"
+#include "platform/ascii_case.h"
 #include "platform/process.h"
 #include "query/AgentProfile.h"
 #include "security/UsmUser.h"
@@ -152,7 +153,7 @@ TEST_F(SetDialog, SetsSysContactWithV2cAndV3AndReadsItBack) {
   for (std::string row : capture.Fields({"snmp.data", "snmp.community", "snmp.value.octets"})) {
     if (row.rfind("3|", 0) != 0) continue;
     row.erase(std::remove(row.begin(), row.end(), ':'), row.end());
-    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return kx::AsciiToUpper(c); });
     ++sets;
     EXPECT_NE(row.find("|PRIVATE|"), std::string::npos) << row;
     EXPECT_NE(row.find(Hex("node38 via v2c").substr(0, 8)), std::string::npos) << row;
