@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_class.h"
 #include "platform/errors.h"
 #include "platform/lasterror.h"
 #include "platform/text.h"
@@ -179,9 +180,12 @@ namespace {
 constexpr std::string_view kTemporaryMarker = ".tmp-";
 constexpr size_t kRandomLength = 6;
 
+// The six ASCII letters and digits the writer draws: a single-byte locale
+// would take a name's bytes beyond ASCII for letters too, and another file
+// so named would pass for a temporary left behind.
 bool IsRandomPart(std::string_view text) {
   return text.size() == kRandomLength && std::all_of(text.begin(), text.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c));
+           return kx::AsciiIsAlnum(static_cast<unsigned char>(c));
          });
 }
 

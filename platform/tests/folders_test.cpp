@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/exit_cleanup.h"
 #include "platform/lasterror.h"
+#include "testsupport/compiled_locale.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_env.h"
 
@@ -456,6 +458,26 @@ TEST(Folders, ReplacesFilesWithNamesAtTheLengthLimit) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder)) ++entries;
   EXPECT_EQ(entries, std::size(cases));  // the files, no temporary beside them
+}
+
+// A name whose last six bytes go beyond ASCII is no temporary under a
+// single-byte locale either, where the C library takes them for letters (a
+// Latin-1 "x.tmp-M\xFCller" passed for one left behind, to be removed).
+TEST(Folders, ReplacementTemporaryNamesBeyondAsciiUnderASingleByteLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  kxtest::CompiledLocale latin1("de_DE.ISO-8859-1");
+  ASSERT_TRUE(latin1.Ok());
+  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+  const bool latin = kx::ParseReplacementTemporary("x.tmp-M\xFCller", nullptr, nullptr);
+  const bool utf8 = kx::ParseReplacementTemporary(
+      "x.tmp-17-\xC2\xAA\xC2\xBA"
+      "ab",
+      nullptr, nullptr);
+  const bool ascii = kx::ParseReplacementTemporary("x.tmp-Muller", nullptr, nullptr);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_FALSE(latin);
+  EXPECT_FALSE(utf8);
+  EXPECT_TRUE(ascii);
 }
 
 TEST(Folders, ReplacementTemporaryNames) {
