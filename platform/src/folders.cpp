@@ -2,7 +2,9 @@
 #include "platform/folders.h"
 
 #include <dirent.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -62,11 +64,40 @@ struct DirCloser {
   void operator()(DIR *d) const { closedir(d); }
 };
 
+struct FileCloser {
+  void operator()(FILE *f) const { fclose(f); }
+};
+
+}  // namespace
+
+// Every dynamically linked object has a dynamic section; a program linked
+// static (the compiler) has none, and the weak reference stays null there.
+extern "C" const ElfW(Dyn) _DYNAMIC[] __attribute__((weak));
+
+namespace {
+
+// The home folder of the user in the password file itself. A program linked
+// static cannot ask the system's other user sources: their modules are
+// loaded into the process and are built against the shared C library, and a
+// user they know (not listed in /etc/passwd) makes such a process crash.
+std::optional<std::string> HomeInPasswordFile(uid_t uid) {
+  std::unique_ptr<FILE, FileCloser> file(fopen("/etc/passwd", "re"));
+  if (!file) return std::nullopt;
+  passwd pw;
+  passwd *entry = nullptr;
+  char buffer[4096];
+  while (fgetpwent_r(file.get(), &pw, buffer, sizeof buffer, &entry) == 0 && entry) {
+    if (entry->pw_uid == uid && entry->pw_dir) return std::string(entry->pw_dir);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string HomeDir() {
   std::string home = AbsoluteEnv("HOME");
   if (!home.empty()) return home;
+  if (_DYNAMIC == nullptr) return HomeInPasswordFile(getuid()).value_or("/");
   passwd pw;
   passwd *found = nullptr;
   char buffer[4096];
