@@ -54,6 +54,40 @@ bool IsRunDatabase(const std::string &path, const std::string &folder) {
   return true;
 }
 
+// The forms in which the compiler prints a file it was given: as given, and
+// resolved (links followed, "." and ".." folded).
+std::vector<std::string> PrintedForms(const std::string &file) {
+  std::vector<std::string> forms = {file};
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(file, ec);
+  if (!ec && resolved.string() != file) forms.push_back(resolved.string());
+  return forms;
+}
+
+// A double quote is a character of a file name here, but in the compiler's
+// output it delimits strings: one inside the printed path of the scanned
+// file would pair with the quotes around the module names behind it, so the
+// scan would read no module and end in an unclosed string. The quotes inside
+// those paths are replaced in the text the scan reads.
+std::string WithoutQuotesInPaths(std::string text, const std::vector<std::string> &paths) {
+  for (const std::string &path : paths) {
+    if (path.find('"') == std::string::npos) continue;
+    std::string plain = path;
+    std::replace(plain.begin(), plain.end(), '"', '\'');
+    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + plain.size()))
+      text.replace(at, path.size(), plain);
+  }
+  return text;
+}
+
+// Sets the parser on the compiler's output of a run on file.
+bool ReadOutputOf(COutputParser &parser, const std::string &output, const std::string &file) {
+  const std::vector<std::string> forms = PrintedForms(file);
+  if (std::none_of(forms.begin(), forms.end(), [](const std::string &f) { return f.find('"') != f.npos; }))
+    return parser.SetText(output, false);
+  return parser.SetText(WithoutQuotesInPaths(output, forms), true);
+}
+
 // The module of a database file: its name without folder and last extension.
 std::string ModuleNameOf(const std::string &path) {
   std::string name = path.substr(path.rfind('/') + 1);
@@ -565,7 +599,7 @@ void CCompile::ShowResults() {
 }
 
 bool CCompile::CollectOutputDatabases() {
-  if (!parser_.SetText(build_.OutputText(), false)) return false;
+  if (!ReadOutputOf(parser_, build_.OutputText(), currentFile_)) return false;
   const std::string &folder = build_.Paths().temporaryFolder;
   for (;;) {
     const CToken &saving = parser_.NextToken();
@@ -587,9 +621,9 @@ bool CCompile::CollectOutputDatabases() {
 }
 
 int CCompile::HandleScanResult() {
-  const std::string &text = build_.Text(selector_);
-  if (text.empty()) return kScanFailed;
-  parser_.SetText(text, false);
+  const std::string &output = build_.Text(selector_);
+  if (output.empty()) return kScanFailed;
+  (void)ReadOutputOf(parser_, output, currentFile_);
   // The next string token, the module name of a message.
   auto nextString = [this](std::string &out) {
     for (;;) {

@@ -453,6 +453,32 @@ TEST_F(RealJobs, UnknownImportAskedThenCompiled) {
   build.Jobs().EndSubJob();
 }
 
+// A double quote is a character of a file name: a source whose path holds
+// one, in its name, in a folder or reached through "..", is scanned and
+// compiled like any other.
+TEST_F(RealJobs, ASourceWhosePathHoldsADoubleQuoteIsScannedAndCompiled) {
+  const std::string module =
+      "NOT-THERE-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+      "thing OBJECT IDENTIFIER ::= { enterprises 99999 }\nEND\n";
+  const std::string cases[] = {"quo\"te.mib", "a \"folder\"/plain.mib", "q\"/sub/../up\".mib"};
+  for (const std::string &relative : cases) {
+    SCOPED_TRACE(relative);
+    fs::path file = env_.Path(relative);
+    fs::create_directories(fs::path(file).lexically_normal().parent_path());
+    if (relative.find("/../") != std::string::npos) fs::create_directories(file.parent_path());
+    std::ofstream(file) << module;
+    host_ = {};
+    loom::CBuild &build = NewBuild();
+    auto job = std::make_shared<loom::CFileCompile>(build);
+    job->SetShowResults(false);
+    job->AddFile(file.string());
+    ASSERT_TRUE(RunJob(job));
+    EXPECT_NE(host_.output.find("Compiled OK."), std::string::npos) << host_.output;
+    EXPECT_NE(job->ProducedDatabases().FindByName("NOT-THERE-MIB"), nullptr) << host_.output;
+    build.RemoveTemporaryFolder();
+  }
+}
+
 // A temporary folder reached through a link or an unfolded path: the
 // compiler names the databases it saves by their resolved folder, and they
 // are still the run's own.
