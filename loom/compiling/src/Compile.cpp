@@ -64,28 +64,26 @@ std::vector<std::string> PrintedForms(const std::string &file) {
   return forms;
 }
 
-// A double quote is a character of a file name here, but in the compiler's
-// output it delimits strings: one inside the printed path of the scanned
-// file would pair with the quotes around the module names behind it, so the
-// scan would read no module and end in an unclosed string. The quotes inside
-// those paths are replaced in the text the scan reads.
-std::string WithoutQuotesInPaths(std::string text, const std::vector<std::string> &paths) {
+// The compiler's output names the file it was given before its messages,
+// in every line about it. A double quote in that path (a character of a
+// file name here) would pair with the quotes around the module names
+// behind it, and a word of the path such as "Error" or "Info" would read as
+// a message of its own: the scan would find no module, or fail, and the
+// file would silently not be compiled. The text that the jobs read has the
+// file's paths replaced by a plain word.
+std::string WithTheFileBlanked(std::string text, const std::vector<std::string> &paths) {
+  constexpr std::string_view kPlain = "_";
   for (const std::string &path : paths) {
-    if (path.find('"') == std::string::npos) continue;
-    std::string plain = path;
-    std::replace(plain.begin(), plain.end(), '"', '\'');
-    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + plain.size()))
-      text.replace(at, path.size(), plain);
+    if (path.empty()) continue;
+    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + kPlain.size()))
+      text.replace(at, path.size(), kPlain);
   }
   return text;
 }
 
 // Sets the parser on the compiler's output of a run on file.
 bool ReadOutputOf(COutputParser &parser, const std::string &output, const std::string &file) {
-  const std::vector<std::string> forms = PrintedForms(file);
-  if (std::none_of(forms.begin(), forms.end(), [](const std::string &f) { return f.find('"') != f.npos; }))
-    return parser.SetText(output, false);
-  return parser.SetText(WithoutQuotesInPaths(output, forms), true);
+  return parser.SetText(WithTheFileBlanked(output, PrintedForms(file)), true);
 }
 
 // The module of a database file: its name without folder and last extension.

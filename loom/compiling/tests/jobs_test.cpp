@@ -453,20 +453,23 @@ TEST_F(RealJobs, UnknownImportAskedThenCompiled) {
   build.Jobs().EndSubJob();
 }
 
-// A double quote is a character of a file name: a source whose path holds
-// one, in its name, in a folder or reached through "..", is scanned and
+// A source whose path holds a double quote (in its name, or in a folder
+// reached through ".."), or a word of the compiler's messages, is scanned and
 // compiled like any other.
-TEST_F(RealJobs, ASourceWhosePathHoldsADoubleQuoteIsScannedAndCompiled) {
-  const std::string module =
-      "NOT-THERE-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
-      "thing OBJECT IDENTIFIER ::= { enterprises 99999 }\nEND\n";
-  const std::string cases[] = {"quo\"te.mib", "a \"folder\"/plain.mib", "q\"/sub/../up\".mib"};
+TEST_F(RealJobs, ASourceWhosePathLooksLikeCompilerOutputIsScannedAndCompiled) {
+  const std::string cases[] = {"quo\"te.mib", "q\"/sub/../up.mib", "my Error reports/plain.mib",
+                               "an Error 25 : \"X\".mib"};
+  int number = 0;
   for (const std::string &relative : cases) {
     SCOPED_TRACE(relative);
+    // A module of its own for each file: a registration of an earlier one
+    // does not stand in for it.
+    const std::string module = "ODD" + std::to_string(++number) + "-MIB";
     fs::path file = env_.Path(relative);
     fs::create_directories(fs::path(file).lexically_normal().parent_path());
     if (relative.find("/../") != std::string::npos) fs::create_directories(file.parent_path());
-    std::ofstream(file) << module;
+    std::ofstream(file) << module << " DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+                        << "odd OBJECT IDENTIFIER ::= { enterprises 99999 " << number << " }\nEND\n";
     host_ = {};
     loom::CBuild &build = NewBuild();
     auto job = std::make_shared<loom::CFileCompile>(build);
@@ -474,7 +477,7 @@ TEST_F(RealJobs, ASourceWhosePathHoldsADoubleQuoteIsScannedAndCompiled) {
     job->AddFile(file.string());
     ASSERT_TRUE(RunJob(job));
     EXPECT_NE(host_.output.find("Compiled OK."), std::string::npos) << host_.output;
-    EXPECT_NE(job->ProducedDatabases().FindByName("NOT-THERE-MIB"), nullptr) << host_.output;
+    EXPECT_NE(job->ProducedDatabases().FindByName(module), nullptr) << host_.output;
     build.RemoveTemporaryFolder();
   }
 }
