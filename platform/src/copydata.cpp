@@ -90,10 +90,10 @@ bool WriteAll(int fd, const void *buffer, size_t size, uint64_t deadline) {
   return true;
 }
 
-// The socket folder, private to the user. Refuses a folder that someone else
-// owns or that others can enter.
-bool SocketFolder(std::string &folder) {
-  folder = kx::RuntimeDir() + "/korinex";
+// The socket folder below runtime, private to the user. Refuses a folder
+// that someone else owns or that others can enter.
+bool SocketFolder(const std::string &runtime, std::string &folder) {
+  folder = runtime + "/korinex";
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
   if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
@@ -111,10 +111,18 @@ bool SocketPath(const char *windowClass, std::string &path) {
                  *c == '-' || *c == '_' || (*c == '.' && c != windowClass);
     name += plain ? *c : '_';
   }
+  // A session runtime folder too deep for a socket's path gives way to the
+  // private folder below /tmp, for the listener and the sender alike: the
+  // compiler's records would otherwise find no editor to go to, and the
+  // editor would import without them.
+  constexpr size_t kLongestPath = sizeof(sockaddr_un{}.sun_path) - 1;
+  std::string runtime = kx::RuntimeDir();
+  if (runtime.size() + std::strlen("/korinex/") + name.size() > kLongestPath)
+    runtime = kx::PrivateRuntimeDir();
   std::string folder;
-  if (!SocketFolder(folder)) return false;
+  if (runtime.empty() || !SocketFolder(runtime, folder)) return false;
   path = folder + "/" + name;
-  return path.size() < sizeof(sockaddr_un{}.sun_path);
+  return path.size() <= kLongestPath;
 }
 
 sockaddr_un Address(const std::string &path) {

@@ -149,16 +149,21 @@ std::string RuntimeDir() {
         (session.st_mode & 077) == 0)
       return dir;
   }
-  // Without a session runtime folder, a private one below /tmp; a folder of
-  // that name owned by someone else is not used.
-  dir = "/tmp/korinex-runtime-" + std::to_string(geteuid());
+  // Without a session runtime folder, a private one below /tmp.
+  dir = PrivateRuntimeDir();
+  return dir.empty() ? HomeDir() : dir;
+}
+
+std::string PrivateRuntimeDir() {
+  // A folder of that name owned by someone else is not used.
+  std::string dir = "/tmp/korinex-runtime-" + std::to_string(geteuid());
   mkdir(dir.c_str(), 0700);
   struct stat st;
   if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
     if (st.st_mode & 077) chmod(dir.c_str(), 0700);
     return dir;
   }
-  return HomeDir();
+  return {};
 }
 
 std::string TempDir() {

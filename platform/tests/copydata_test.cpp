@@ -57,18 +57,45 @@ TEST(CopyData, DeliversToTheListeningWindowAndReturnsItsResult) {
   DestroyWindow(receiver);
 }
 
-// Under a runtime folder too long for a socket's path nothing can listen:
-// a send finds no listener (and says so), it is no wrong argument.
+// Under a runtime folder too long for a socket's path, a send that finds no
+// listener says so: it is no wrong argument.
 TEST(CopyData, RuntimeFolderTooLongForASocketHasNoListener) {
   kxtest::TempEnvironment env;
   const std::filesystem::path longer = env.Path(std::string(100, 'x'));
   std::filesystem::create_directories(longer);
   std::filesystem::permissions(longer, std::filesystem::perms::owner_all);
   setenv("XDG_RUNTIME_DIR", longer.c_str(), 1);
+  // Unique per process: the folder taken instead is shared by this user's runs.
+  const std::string windowClass = "KxNobodyListens-" + std::to_string(getpid());
   LRESULT result = 0;
   SetLastError(0);
-  EXPECT_FALSE(KxCopyDataSend("Korinex Forge Class", 0, "", 0, &result));
+  EXPECT_FALSE(KxCopyDataSend(windowClass.c_str(), 0, "", 0, &result));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A session runtime folder too deep for a socket's path (a long home or
+// session path) still lets a window listen and be reached: listener and
+// sender both take the private folder below /tmp instead.
+TEST(CopyData, ListensWhenTheSessionRuntimeFolderIsTooLongForASocket) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path longer = env.Path(std::string(100, 'x'));
+  std::filesystem::create_directories(longer);
+  std::filesystem::permissions(longer, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", longer.c_str(), 1);
+  const std::string windowClass = "KxLongRuntime-" + std::to_string(getpid());
+  HWND receiver = KxCreateWindow(CopyDataProc, windowClass.c_str());
+  ASSERT_TRUE(KxCopyDataListen(windowClass.c_str(), receiver));
+  std::atomic<BOOL> sent{FALSE};
+  std::thread sender([&] { sent = KxCopyDataSend(windowClass.c_str(), 3, "record", 6, nullptr); });
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+  sender.join();
+  EXPECT_TRUE(sent.load());
+  EXPECT_EQ(gReceived, "record");
+  gReceived.clear();
+  EXPECT_TRUE(KxCopyDataStopListening(windowClass.c_str()));
+  DestroyWindow(receiver);
+  (void)unlink((kx::PrivateRuntimeDir() + "/korinex/" + windowClass + ".lock").c_str());
 }
 
 // A session runtime folder that is not there (removed when the user's last

@@ -36,6 +36,9 @@ KX_PLATFORM_API std::string DocumentsDir();
 // with mode 0700 when it is not there and its parent allows), else a private
 // /tmp/korinex-runtime-UID (mode 0700).
 KX_PLATFORM_API std::string RuntimeDir();
+// The private /tmp/korinex-runtime-UID (mode 0700, made when missing); empty
+// when a folder of that name is someone else's or cannot be made.
+KX_PLATFORM_API std::string PrivateRuntimeDir();
 // $TMPDIR, else /tmp.
 KX_PLATFORM_API std::string TempDir();
 // Folder of the running program (/proc/self/exe).
