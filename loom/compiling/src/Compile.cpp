@@ -70,11 +70,21 @@ std::vector<std::string> PrintedForms(const std::string &file) {
 // behind it, and a word of the path such as "Error" or "Info" would read as
 // a message of its own: the scan would find no module, or fail, and the
 // file would silently not be compiled. The text that the jobs read has the
-// file's paths replaced by a plain word.
-std::string WithTheFileBlanked(std::string text, const std::vector<std::string> &paths) {
+// file's paths replaced by a plain word: the longer forms first, so that a
+// relative name is not replaced inside its resolved path before that path
+// is; a name that could be a module's (letters, digits and hyphens only) is
+// kept, as the module names the jobs read are such words too.
+std::string WithTheFileBlanked(std::string text, std::vector<std::string> paths) {
   constexpr std::string_view kPlain = "_";
+  std::sort(paths.begin(), paths.end(),
+            [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+  auto moduleLike = [](const std::string &path) {
+    return std::all_of(path.begin(), path.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+  };
   for (const std::string &path : paths) {
-    if (path.empty()) continue;
+    if (path.empty() || moduleLike(path)) continue;
     for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + kPlain.size()))
       text.replace(at, path.size(), kPlain);
   }

@@ -457,25 +457,37 @@ TEST_F(RealJobs, UnknownImportAskedThenCompiled) {
 // reached through ".."), or a word of the compiler's messages, is scanned and
 // compiled like any other.
 TEST_F(RealJobs, ASourceWhosePathLooksLikeCompilerOutputIsScannedAndCompiled) {
-  const std::string cases[] = {"quo\"te.mib", "q\"/sub/../up.mib", "my Error reports/plain.mib",
-                               "an Error 25 : \"X\".mib"};
+  struct Case {
+    std::string path;
+    bool relative;  // given relative to the current folder, the file's own
+  } cases[] = {
+      {"quo\"te.mib", false},
+      {"q\"/sub/../up.mib", false},
+      {"my Error reports/plain.mib", false},
+      {"an Error 25 : \"X\".mib", false},
+      {"d \"q/%s.mib", true},
+  };
+  const fs::path before = fs::current_path();
   int number = 0;
-  for (const std::string &relative : cases) {
-    SCOPED_TRACE(relative);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
     // A module of its own for each file: a registration of an earlier one
     // does not stand in for it.
     const std::string module = "ODD" + std::to_string(++number) + "-MIB";
-    fs::path file = env_.Path(relative);
+    const fs::path file = env_.Path(c.path);
     fs::create_directories(fs::path(file).lexically_normal().parent_path());
-    if (relative.find("/../") != std::string::npos) fs::create_directories(file.parent_path());
+    if (c.path.find("/../") != std::string::npos) fs::create_directories(file.parent_path());
     std::ofstream(file) << module << " DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
                         << "odd OBJECT IDENTIFIER ::= { enterprises 99999 " << number << " }\nEND\n";
+    if (c.relative) fs::current_path(file.parent_path());
     host_ = {};
     loom::CBuild &build = NewBuild();
     auto job = std::make_shared<loom::CFileCompile>(build);
     job->SetShowResults(false);
-    job->AddFile(file.string());
-    ASSERT_TRUE(RunJob(job));
+    job->AddFile(c.relative ? file.filename().string() : file.string());
+    const bool ran = RunJob(job);
+    fs::current_path(before);
+    ASSERT_TRUE(ran);
     EXPECT_NE(host_.output.find("Compiled OK."), std::string::npos) << host_.output;
     EXPECT_NE(job->ProducedDatabases().FindByName(module), nullptr) << host_.output;
     build.RemoveTemporaryFolder();
