@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clock.h"
 #include "transport/sock_error.h"
 #include "transport/tls_context_cache.h"
 #include "transport/tls_link.h"
@@ -42,8 +43,11 @@ std::map<SockHandle, CSnmpEndpoint *> &Registry() {
 kx::CKXWSockEngine *gEngine = nullptr;
 std::atomic<size_t> gMaxAccepted{CSnmpEndpoint::kMaxAcceptedConnections};
 
+// Idle connections and cached addresses age by the monotonic clock: a wall
+// clock set back would keep them for ever, one set forward would drop every
+// accepted connection at the next housekeeping.
 int64_t NowSeconds() {
-  return static_cast<int64_t>(std::time(nullptr));
+  return static_cast<int64_t>(::kx::MonotonicMs() / 1000);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -343,6 +344,28 @@ TEST_F(StreamTest, IdleConnectionsAreDropped) {
   EXPECT_EQ(server_.AcceptedCount(), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   server_.DropIdleConnections(0);
+  EXPECT_EQ(server_.AcceptedCount(), 0u);
+  EXPECT_TRUE(PeerClosed());
+}
+
+// The idle time is the time that passed, whatever the wall clock says: a
+// connection is kept until the monotonic clock has moved past the limit.
+TEST_F(StreamTest, IdleTimeIsMeasuredByTheMonotonicClock) {
+  static std::atomic<uint64_t> ahead{0};
+  ahead = 0;
+  struct ClockScope {
+    ClockScope() {
+      kx::SetClockForTesting([] { return kx::RealMonotonicMs() + ahead.load(); });
+    }
+    ~ClockScope() { kx::ResetClockForTesting(); }
+  } clock;
+  server_.DropIdleConnections(600);
+  EXPECT_EQ(server_.AcceptedCount(), 1u);
+  ahead = 599000;
+  server_.DropIdleConnections(600);
+  EXPECT_EQ(server_.AcceptedCount(), 1u);
+  ahead = 602000;
+  server_.DropIdleConnections(600);
   EXPECT_EQ(server_.AcceptedCount(), 0u);
   EXPECT_TRUE(PeerClosed());
 }
