@@ -101,6 +101,14 @@ uint32_t LocalEngineTime() {
   return clock ? clock() : static_cast<uint32_t>(std::time(nullptr));
 }
 
+AnnouncedEngineClock LocalAnnouncedEngineClock() {
+  constexpr uint32_t kMaxEngineValue = 0x7FFFFFFFu;
+  const uint32_t seconds = LocalEngineTime();
+  const uint32_t boots = LocalEngineBoots();
+  const uint32_t wraps = seconds >> 31;
+  return {boots >= kMaxEngineValue - wraps ? kMaxEngineValue : boots + wraps, seconds & kMaxEngineValue};
+}
+
 void SetEngineClockForTesting(std::function<uint32_t()> clock) {
   std::lock_guard lock(gClockLock);
   TestClock() = std::move(clock);

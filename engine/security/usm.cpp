@@ -155,8 +155,9 @@ bool CSnmpSm1::GenerateRequest(int32_t msgId, uint8_t flags, const UsmUser &user
   uint32_t boots = 0, time = 0;
   if (user.level >= kAuthNoPriv) {
     if (pduType == SNMP_PDU_TRAP) {
-      boots = LocalEngineBoots();
-      time = LocalEngineTime();
+      const AnnouncedEngineClock local = LocalAnnouncedEngineClock();
+      boots = local.boots;
+      time = local.time;
     } else {
       std::lock_guard outer(EngineTimeLock());
       CEngineTimeNotionMap &map = EngineTimeMap();
@@ -184,8 +185,9 @@ bool CSnmpSm1::GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &use
   uint32_t boots = 0, time = 0;
   if (user.level >= kAuthNoPriv) {
     if (localAuthoritative || entity == nullptr) {
-      boots = LocalEngineBoots();
-      time = LocalEngineTime();
+      const AnnouncedEngineClock local = LocalAnnouncedEngineClock();
+      boots = local.boots;
+      time = local.time;
     } else {
       boots = entity->engineBoots;
       time = ElapsedEngineTime(LocalEngineTime(), entity->engineTimeBase);

@@ -321,12 +321,12 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
 }
 
 uint32_t CSnmpSm1::ReferenceBoots(const UsmIncoming &in) {
-  return in.listening ? in.listening->engineBoots : LocalEngineBoots();
+  return in.listening ? in.listening->engineBoots : LocalAnnouncedEngineClock().boots;
 }
 
 uint32_t CSnmpSm1::ReferenceTime(const UsmIncoming &in) {
   return in.listening ? ElapsedEngineTime(LocalEngineTime(), in.listening->engineTimeBase)
-                      : LocalEngineTime();
+                      : LocalAnnouncedEngineClock().time;
 }
 
 }  // namespace conduit

@@ -514,6 +514,41 @@ TEST_F(UsmAgentTest, TimeWindowIs150Seconds) {
   }
 }
 
+// The local engine's time is the calendar seconds; from 2038-01-19 03:14:08
+// they no longer fit the INTEGER of engine time. A trap then announces the
+// seconds past that moment with one boot more, never a negative time, and a
+// request timed by that clock is inside the window.
+TEST_F(UsmAgentTest, CalendarSecondsPast2038AnnounceOneBootMore) {
+  struct Case {
+    uint32_t seconds;
+    int32_t boots;
+    int32_t time;
+  } cases[] = {
+      {1799094948u, 3, 1799094948},                              // 2027
+      {2147483647u, 3, 2147483647},                              // 2038-01-19 03:14:07
+      {2147483648u, 4, 0},          {2200000000u, 4, 52516352},  // 2039
+      {4294967295u, 4, 2147483647},                              // 2106-02-07 06:28:15
+  };
+  UsmUser trapUser = user_;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.seconds);
+    now_ = c.seconds;
+    CSnmpSm1 sender(nullptr);
+    Octets message;
+    int32_t code = 0;
+    ASSERT_TRUE(
+        sender.GenerateRequest(3, 3, trapUser, ScopedPdu(engineId_), SNMP_PDU_TRAP, &message, nullptr, &code))
+        << code;
+    Split split = SplitMessage(message);
+    CSecParams p;
+    ASSERT_TRUE(DecodeSecParams(split.secParams, split.secParamsLength, &p, &code));
+    EXPECT_EQ(p.boots, c.boots);
+    EXPECT_EQ(p.time, c.time);
+    UsmResult result;
+    EXPECT_TRUE(Send(user_, 7, c.boots, c.time, &result, &code)) << code;
+  }
+}
+
 TEST_F(UsmAgentTest, UnknownUserEngineAndLevelAreReported) {
   struct Case {
     const char *name;

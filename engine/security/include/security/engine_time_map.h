@@ -68,6 +68,17 @@ class CEngineTimeNotionMap {
 [[nodiscard]] uint32_t LocalEngineBoots();
 [[nodiscard]] uint32_t LocalEngineTime();
 
+// The local engine's boots and time as its own messages announce them. Engine
+// time is an INTEGER of 0..2147483647, which the calendar seconds outgrow on
+// 2038-01-19: from then on the time starts again from 0 and the boots count
+// one more, as for an engine whose time reached its maximum, so that a
+// receiver neither reads a negative time nor takes the message for a replay.
+struct AnnouncedEngineClock {
+  uint32_t boots;
+  uint32_t time;
+};
+[[nodiscard]] AnnouncedEngineClock LocalAnnouncedEngineClock();
+
 // Seconds from since to now on the local engine clock; 0 when now is earlier.
 inline uint32_t ElapsedEngineTime(uint32_t now, uint32_t since) {
   return now >= since ? now - since : 0;
