@@ -262,7 +262,7 @@ void CNetThread::Initialise() {
     ReportListening(agentSession_ && notificationSession_);
     if (open) {
       if (config_.xmlStatistics)
-        statistics_.WriteStatisticsXml(stdout, true, NowSeconds(), MakeStatisticsContext(true));
+        statistics_.WriteStatisticsXml(stdout, true, NowStatisticsTime(), MakeStatisticsContext(true));
       std::lock_guard<std::mutex> g(lock_);
       sessionsOpen_ = true;
     }
@@ -439,7 +439,7 @@ void CNetThread::Loop() {
 }
 
 void CNetThread::StatisticsTimer() {
-  const double now = NowSeconds();
+  const StatisticsTime now = NowStatisticsTime();
   statistics_.UpdateStatistics(now);
   if (config_.xmlStatistics)
     statistics_.WriteStatisticsXml(stdout, false, now, MakeStatisticsContext(SessionsOpen()));

@@ -76,14 +76,24 @@ int64_t LocalTimeZoneOffset() {
   return -static_cast<int64_t>(local.tm_gmtoff);
 }
 
-SimulatorStatistics::SimulatorStatistics() : lastUpdate_(NowSeconds()), lastOutput_(lastUpdate_) {
+StatisticsTime NowStatisticsTime() {
+  timespec mono{};
+  clock_gettime(CLOCK_MONOTONIC, &mono);
+  return {NowSeconds(), static_cast<double>(mono.tv_sec) + mono.tv_nsec / 1e9};
+}
+
+SimulatorStatistics::SimulatorStatistics() : SimulatorStatistics(NowStatisticsTime()) {}
+
+SimulatorStatistics::SimulatorStatistics(const StatisticsTime &start)
+    : lastUpdate_(start.utc), lastUpdateMonotonic_(start.monotonic), lastOutputMonotonic_(start.monotonic) {
   for (int i = 0; i < kLines; ++i) lines_[i] = kLineTable[i];
 }
 
-void SimulatorStatistics::UpdateStatistics(double now) {
-  const double dt = now - lastUpdate_;
-  lastUpdate_ = now;
-  const int64_t stamp = static_cast<int64_t>(now);
+void SimulatorStatistics::UpdateStatistics(const StatisticsTime &now) {
+  const double dt = now.monotonic - lastUpdateMonotonic_;
+  lastUpdateMonotonic_ = now.monotonic;
+  lastUpdate_ = now.utc;
+  const int64_t stamp = static_cast<int64_t>(now.utc);
   for (StatisticsLine &line : lines_) {
     int64_t v = 0;
     if (line.thirdIndex >= 0 && third_) {
@@ -109,9 +119,9 @@ void SimulatorStatistics::UpdateStatistics(double now) {
   }
 }
 
-void SimulatorStatistics::PrintStatistics(FILE *out, double now) {
-  const double interval = now - lastOutput_;
-  lastOutput_ = now;
+void SimulatorStatistics::PrintStatistics(FILE *out, const StatisticsTime &now) {
+  const double interval = now.monotonic - lastOutputMonotonic_;
+  lastOutputMonotonic_ = now.monotonic;
   ++number_;
   fputs("**********\n", out);
   fprintf(out, "Statistics begin [%s] (No.: %lld) (Delta.t.s: %5.0f): \n", CTimeText(lastUpdate_).c_str(),
@@ -127,10 +137,10 @@ void SimulatorStatistics::PrintStatistics(FILE *out, double now) {
   fflush(out);
 }
 
-void SimulatorStatistics::WriteStatisticsXml(FILE *out, bool first, double now,
+void SimulatorStatistics::WriteStatisticsXml(FILE *out, bool first, const StatisticsTime &now,
                                              const StatisticsContext &ctx) {
-  double interval = now - lastOutput_;
-  lastOutput_ = now;
+  double interval = now.monotonic - lastOutputMonotonic_;
+  lastOutputMonotonic_ = now.monotonic;
   ++number_;
   if (first) {
     interval = 0;

@@ -33,21 +33,31 @@ struct StatisticsContext {
   int64_t timeZoneOffset = 0;  // seconds, UTC minus local time
 };
 
+// One reading of the clocks: the UTC seconds (fractional) that the reports
+// show and stamp the peaks with, and the monotonic seconds that time the
+// intervals between updates and reports, which a wall clock set back or
+// forward would make negative or years long.
+struct StatisticsTime {
+  double utc = 0;
+  double monotonic = 0;
+};
+
 class SimulatorStatistics {
  public:
   static constexpr int kLines = 15;
 
   SimulatorStatistics();
+  explicit SimulatorStatistics(const StatisticsTime &start);
 
   // The engine's counter tables (either may be null).
   void SetTables(const uint8_t *first, const uint64_t *third) {
     first_ = first;
     third_ = third;
   }
-  // Takes the counters; now is UTC seconds (fractional).
-  void UpdateStatistics(double now);
-  void PrintStatistics(FILE *out, double now);
-  void WriteStatisticsXml(FILE *out, bool first, double now, const StatisticsContext &context);
+  // Takes the counters.
+  void UpdateStatistics(const StatisticsTime &now);
+  void PrintStatistics(FILE *out, const StatisticsTime &now);
+  void WriteStatisticsXml(FILE *out, bool first, const StatisticsTime &now, const StatisticsContext &context);
 
   const StatisticsLine &Line(int i) const { return lines_[i]; }
   int64_t Number() const { return number_; }
@@ -56,12 +66,15 @@ class SimulatorStatistics {
   std::array<StatisticsLine, kLines> lines_;
   const uint8_t *first_ = nullptr;
   const uint64_t *third_ = nullptr;
-  double lastUpdate_;
-  double lastOutput_;
+  double lastUpdate_;           // UTC
+  double lastUpdateMonotonic_;  // the same moment on the monotonic clock
+  double lastOutputMonotonic_;
   int64_t number_ = 0;
 };
 
 // The seconds since 1970 (UTC) as a fractional number.
 double NowSeconds();
+// The wall and the monotonic clock read together.
+StatisticsTime NowStatisticsTime();
 // UTC minus local time, in seconds.
 int64_t LocalTimeZoneOffset();
