@@ -81,8 +81,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS eng
   uint32_t boots = 0, time = 0;
   if (entity->Listens()) {
     boots = entity->engineBoots;
-    uint32_t now = LocalEngineTime();
-    time = now >= entity->engineTimeBase ? now - entity->engineTimeBase : 0;
+    time = ElapsedEngineTime(LocalEngineTime(), entity->engineTimeBase);
   } else {
     std::lock_guard outer(EngineTimeLock());
     CEngineTimeNotionMap &map = EngineTimeMap();

@@ -420,6 +420,49 @@ TEST_F(UsmTest, ManagerLearnsHigherBootsAndFlagsLowerOnesAndReplays) {
   EXPECT_TRUE(r3.outsideWindow);
 }
 
+// The manager times a request by the agent's announced clock plus the local
+// seconds since it learned it. The local clock is 32-bit calendar seconds:
+// across their wrap on 2106-02-07 the seconds keep counting, and a clock set
+// back adds nothing.
+TEST_F(UsmTest, RequestTimeCountsOnAcrossThe2106WrapAndNotBackwards) {
+  struct Case {
+    uint32_t learnedAt;
+    uint32_t now;
+    int32_t time;
+  } cases[] = {
+      {1000000u, 1000600u, 5600},
+      {4294967246u, 950u, 6000},  // 50 s before the wrap, 1000 s later
+      {1000000u, 999500u, 5000},  // the clock set back
+      {4294967246u, 4294967000u, 5000},
+  };
+  UsmUser user = MakeUser(engineId_, kAuthNoPriv, kAuthSha, "authpassword", kPrivNone, "");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.now);
+    {
+      std::lock_guard lock(EngineTimeMap().Lock());
+      int32_t ignored = 0;
+      EngineTimeNotion *n =
+          EngineTimeMap().FindOrCreate(engineId_.data(), static_cast<uint32_t>(engineId_.size()), &ignored);
+      ASSERT_NE(n, nullptr);
+      n->boots = 2;
+      n->time = n->latestTime = 5000;
+      n->localTime = c.learnedAt;
+    }
+    now_ = c.now;
+    CSnmpSm1 sender(nullptr);
+    Octets message;
+    int32_t code = 0;
+    ASSERT_TRUE(
+        sender.GenerateRequest(4, 5, user, ScopedPdu(engineId_), SNMP_PDU_GET, &message, nullptr, &code))
+        << code;
+    Split split = SplitMessage(message);
+    CSecParams p;
+    ASSERT_TRUE(DecodeSecParams(split.secParams, split.secParamsLength, &p, &code));
+    EXPECT_EQ(p.boots, 2);
+    EXPECT_EQ(p.time, c.time);
+  }
+}
+
 class UsmAgentTest : public UsmTest {
  protected:
   void SetUp() override {

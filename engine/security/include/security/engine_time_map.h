@@ -79,9 +79,13 @@ struct AnnouncedEngineClock {
 };
 [[nodiscard]] AnnouncedEngineClock LocalAnnouncedEngineClock();
 
-// Seconds from since to now on the local engine clock; 0 when now is earlier.
+// Seconds from since to now on the local engine clock. The clock is the
+// calendar seconds in 32 bits, which start again from 0 on 2106-02-07: the
+// difference is taken modulo 2^32, so that it runs on across that moment,
+// and a clock set back (a difference of 2^31 or more) counts as no time.
 inline uint32_t ElapsedEngineTime(uint32_t now, uint32_t since) {
-  return now >= since ? now - since : 0;
+  const uint32_t elapsed = now - since;
+  return elapsed < 0x80000000u ? elapsed : 0;
 }
 // Replaces the clock that engine time is read from (seconds); none restores
 // the system clock. For tests.
