@@ -208,7 +208,11 @@ Listeners &AllListeners() {
 // lock file so that two starting processes cannot both win.
 int BindSocket(const std::string &path) {
   Fd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (lock.get() < 0 || flock(lock.get(), LOCK_EX) != 0) return -1;
+  if (lock.get() < 0) return -1;
+  // The wait for the other process's bind goes on when a signal cuts it.
+  while (flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return -1;
+  }
   int probe = Connect(path);
   if (probe >= 0) {
     close(probe);

@@ -1,5 +1,7 @@
 // WM_COPYDATA over the per-class socket.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,10 @@
 #include "platform/lasterror.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
+#include "platform/unique_fd.h"
+#include "testsupport/interrupted_call.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -143,6 +148,38 @@ TEST(CopyData, ClassNamesCannotLeaveTheSocketFolder) {
   EXPECT_EQ(stat((kx::RuntimeDir() + "/korinex/_._escape").c_str(), &st), 0);
   EXPECT_TRUE(KxCopyDataStopListening("../escape"));
   EXPECT_FALSE(KxCopyDataListen("", receiver));
+  DestroyWindow(receiver);
+}
+
+// A window that starts listening while another process binds the same
+// class waits for that process's lock; a signal during the wait does not
+// end it, and the window listens once the other process lets go.
+TEST(CopyData, ListenWaitingForAnotherBindOutlastsASignal) {
+  kxtest::TempEnvironment env;
+  const std::string folder = kx::RuntimeDir() + "/korinex";
+  ASSERT_TRUE(std::filesystem::create_directories(folder) || std::filesystem::is_directory(folder));
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  kx::UniqueFd other(open((folder + "/KxSignalled.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_GE(other.get(), 0);
+  ASSERT_EQ(flock(other.get(), LOCK_EX), 0);
+
+  HWND receiver = KxCreateWindow(CopyDataProc, "KxSignalled");
+  kxtest::InterruptingSignal signal;
+  std::atomic<pid_t> tid{0};
+  std::atomic<int> listened{-1};
+  std::atomic<DWORD> error{0};
+  std::thread starter([&] {
+    tid = kxtest::ThreadId();
+    listened = KxCopyDataListen("KxSignalled", receiver) ? 1 : 0;
+    error = GetLastError();
+  });
+  ASSERT_TRUE(kxtest::WaitFor([&] { return tid.load() != 0; }));
+  const bool interrupted = signal.InterruptWhenIn(tid.load(), SYS_flock);
+  other.reset();
+  starter.join();
+  ASSERT_TRUE(interrupted) << "the listen never waited for the lock";
+  EXPECT_EQ(listened.load(), 1) << "error " << error.load();
+  EXPECT_TRUE(KxCopyDataStopListening("KxSignalled"));
   DestroyWindow(receiver);
 }
 
