@@ -15,12 +15,15 @@
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "kxdocview/SingleInstance.h"
 #include "notes_fixture.h"
+#include "testsupport/interrupted_call.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -173,6 +176,61 @@ TEST(SingleInstance, StartsAtTheSameMomentMakeOneFirstInstance) {
     EXPECT_EQ(firsts, 1) << "round " << round;
     EXPECT_EQ(forwarded, kStarts - 1) << "round " << round;
   }
+}
+
+// A later start whose connection waits for room in a busy first
+// instance's backlog goes on waiting when signals cut the wait, and hands
+// its arguments over; it once took the cut wait for no instance and
+// listened in the first one's place.
+TEST(SingleInstance, ALaterStartWaitingForRoomOutlastsSignals) {
+  kxtest::TempEnvironment env;
+  SingleInstance first(QStringLiteral("NotesTest"));
+  ASSERT_EQ(first.Start({}), SingleInstance::StartResult::kFirst);
+  QStringList received;
+  first.SetHandler([&](const QStringList &arguments) { received = arguments; });
+  // Connections the first instance has not taken yet fill its backlog.
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray file = QFile::encodeName(first.SocketPath());
+  ASSERT_LT(static_cast<size_t>(file.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, file.constData(), static_cast<size_t>(file.size()));
+  struct stat before {};
+  ASSERT_EQ(::stat(file.constData(), &before), 0);
+  std::vector<int> waiting;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+      ::close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  ASSERT_LT(waiting.size(), 64u) << "the backlog never filled";
+
+  kxtest::InterruptingSignal signal;
+  std::atomic<pid_t> tid{0};
+  std::atomic<int> result{-1};
+  std::thread later([&] {
+    tid = kxtest::ThreadId();
+    SingleInstance start(QStringLiteral("NotesTest"));
+    result = static_cast<int>(start.Start({"/tmp/c.txt"}));
+  });
+  ASSERT_TRUE(kxtest::WaitFor([&] { return tid.load() != 0; }));
+  bool interrupted = true;
+  for (int i = 0; i < 2 && interrupted; ++i) interrupted = signal.InterruptWhenIn(tid.load(), SYS_connect);
+  // The first instance takes the connections now.
+  (void)QTest::qWaitFor([&] { return result.load() != -1; }, 10000);
+  later.join();
+  if (result.load() == static_cast<int>(SingleInstance::StartResult::kForwarded))
+    (void)QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000);
+  for (int fd : waiting) ::close(fd);
+  ASSERT_TRUE(interrupted) << "the later start never waited to connect";
+  EXPECT_EQ(result.load(), static_cast<int>(SingleInstance::StartResult::kForwarded));
+  EXPECT_EQ(received, (QStringList{"/tmp/c.txt"}));
+  struct stat after {};
+  ASSERT_EQ(::stat(file.constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the later start took the first one's socket";
 }
 
 TEST(SingleInstance, AFolderThatIsNotAFolderMakesTheProgramRunAlone) {
