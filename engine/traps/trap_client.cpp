@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,27 @@ bool ReadPortIn(REGSAM view, uint16_t *port) {
   if (status != ERROR_SUCCESS || size != 2) return false;
   *port = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
   return true;
+}
+
+// Connects the blocking socket to address. A signal that cuts the wait
+// (the service's backlog full, its answer to come with a resent SYN) leaves
+// the connection going on: the wait goes on for its outcome.
+bool ConnectSocket(int socket, const sockaddr_in &address) {
+  if (connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) return true;
+  if (errno != EINTR) return false;
+  for (;;) {
+    pollfd ready{socket, POLLOUT, 0};
+    if (poll(&ready, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
+    if (error == 0) return true;
+    errno = error;
+    return false;
+  }
 }
 
 // The one peer the client talks to: the service's listener on loopback.
@@ -99,7 +121,7 @@ bool CClient::Connect() {
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || !IsLoopbackPeer(s)) {
+  if (!ConnectSocket(s, address) || !IsLoopbackPeer(s)) {
     WSASetLastError(kx::WsaErrorFromErrno(errno));
     close(s);
     return false;

@@ -13,7 +13,9 @@
 
 #include "core/monitor_entry.h"
 #include "fake_trap_service.h"
+#include "platform/unique_fd.h"
 #include "session/snmp_session.h"
+#include "testsupport/interrupted_call.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/trap_frames.h"
 #include "traps/trap_packets.h"
@@ -319,6 +321,44 @@ TEST_F(TrapConnection, RequestGetsItsOwnAnswer) {
   EXPECT_EQ(result, 7);
   // Requests of different kinds never draw the same identifier.
   EXPECT_NE(NextRequestId(RequestSpace::kSession), NextRequestId(RequestSpace::kRegistration) - (2u << 30));
+}
+
+// A service whose backlog is full keeps a connecting client waiting; a
+// signal during that wait does not end it, and the client connects once
+// the service takes the connection waiting before it.
+TEST_F(TrapConnection, AConnectWaitingForRoomOutlastsASignal) {
+  kx::UniqueFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_GE(listener.get(), 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener.get(), reinterpret_cast<sockaddr *>(&address), &length), 0);
+  ASSERT_EQ(listen(listener.get(), 0), 0);
+  const uint16_t port = ntohs(address.sin_port);
+  traptest::PublishPort({static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)});
+  // One connection not taken yet fills a backlog of none.
+  kx::UniqueFd before(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const int rc = connect(before.get(), reinterpret_cast<sockaddr *>(&address), sizeof address);
+  ASSERT_TRUE(rc == 0 || errno == EINPROGRESS);
+  pollfd queued{listener.get(), POLLIN, 0};
+  ASSERT_EQ(poll(&queued, 1, 10000), 1);
+
+  kxtest::InterruptingSignal signal;
+  std::atomic<pid_t> tid{0};
+  std::atomic<int> connected{-1};
+  std::thread connecting([&] {
+    tid = kxtest::ThreadId();
+    connected = client_.Connect() ? 1 : 0;
+  });
+  ASSERT_TRUE(kxtest::WaitFor([&] { return tid.load() != 0; }));
+  const bool interrupted = signal.InterruptWhenIn(tid.load(), SYS_connect);
+  kx::UniqueFd taken(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  connecting.join();
+  ASSERT_TRUE(interrupted) << "the client never waited to connect";
+  EXPECT_EQ(connected.load(), 1);
+  EXPECT_TRUE(client_.Connected());
 }
 
 TEST_F(TrapConnection, PublishedPortMustBeTwoBytes) {
