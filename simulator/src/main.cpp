@@ -14,6 +14,7 @@
 #include "conduit/conduit.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
+#include "platform/whole_write.h"
 
 #ifndef MIMIC_VERSION
 #define MIMIC_VERSION "Not available"
@@ -97,6 +98,12 @@ int main(int argc, char **argv) {
   arguments.push_back(nullptr);
   HideSecretArguments(argc, argv);
   signal(SIGPIPE, SIG_IGN);
+  // The console output goes on after a signal cuts a write (a reader such as
+  // the manager's window behind on the pipe), line by line on a terminal.
+  if (FILE *whole = kx::OpenWholeWriteStream(STDOUT_FILENO)) {
+    stdout = whole;
+    setvbuf(stdout, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
+  }
   (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   const int64_t timeZoneOffset = LocalTimeZoneOffset();
   auto config = std::make_unique<SimulatorConfig>();

@@ -19,6 +19,7 @@
 #include "module_reports.h"
 #include "node_formatters.h"
 #include "node_report.h"
+#include "platform/whole_write.h"
 #include "vault/vault.h"
 
 namespace sluice {
@@ -201,31 +202,10 @@ void PrepareHeap(const DumpRequest &r) {
 
 }  // namespace
 
-namespace {
-
-ssize_t WriteWhole(void *cookie, const char *data, size_t size) {
-  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done != 0 ? static_cast<ssize_t>(done) : -1;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(size);
-}
-
-}  // namespace
-
-FILE *OpenWholeWriteStream(int fd) {
-  cookie_io_functions_t functions{nullptr, WriteWhole, nullptr, nullptr};
-  return fopencookie(reinterpret_cast<void *>(static_cast<intptr_t>(fd)), "w", functions);
-}
-
 int RunSluice(int argc, char **argv) {
   // The standard stream drops a buffer whose write a signal cuts (a pipe
   // whose reader is behind): the reports go through one that goes on.
-  static FILE *whole = OpenWholeWriteStream(STDOUT_FILENO);
+  static FILE *whole = kx::OpenWholeWriteStream(STDOUT_FILENO);
   if (whole != nullptr) {
     fflush(stdout);
     stdout = whole;

@@ -49,9 +49,5 @@ struct DumpRequest {
 
 // Runs the whole program: banner, command line, actions, end. Returns the exit code.
 int RunSluice(int argc, char **argv);
-// A stream over descriptor FD whose blocks reach it whole: a write that a
-// signal cuts goes on with the rest. Closing the stream leaves FD open.
-// Null when it cannot be made.
-FILE *OpenWholeWriteStream(int fd);
 
 }  // namespace sluice

@@ -17,6 +17,7 @@
 #include "dump_request.h"
 #include "load_report.h"
 #include "node_formatters.h"
+#include "platform/whole_write.h"
 #include "sluice_run.h"
 #include "testsupport/interrupted_call.h"
 
@@ -339,7 +340,7 @@ TEST(SluiceOutput, ABlockWaitingForThePipeOutlastsASignal) {
   const std::string chunk(4096, 'f');
   for (ssize_t n; (n = write(ends[1], chunk.data(), chunk.size())) > 0;) expected.append(chunk, 0, n);
   ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0);
-  FILE *out = sluice::OpenWholeWriteStream(ends[1]);
+  FILE *out = kx::OpenWholeWriteStream(ends[1]);
   ASSERT_NE(out, nullptr);
   const std::string report(20000, 'r');
   expected += report;
