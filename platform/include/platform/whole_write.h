@@ -6,9 +6,11 @@
 
 #include <cstdio>
 
+#include "platform/types.h"
+
 namespace kx {
 
 // Closing the stream leaves FD open. Null when it cannot be made.
-FILE *OpenWholeWriteStream(int fd);
+KX_PLATFORM_API FILE *OpenWholeWriteStream(int fd);
 
 }  // namespace kx
