@@ -1,6 +1,7 @@
 // Reading and writing the settings table.
 #include "loomcompiling/BuildSettings.h"
 
+#include <climits>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -64,6 +65,23 @@ bool IsExistingFile(const std::string &path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+// A field's value as text, to compare what is held with what was seen.
+std::string FieldText(const CBuildSettings &s, const SettingsValue &value) {
+  if (auto field = std::get_if<int S::*>(&value.field)) return std::to_string(s.*(*field));
+  return s.*std::get<std::string S::*>(value.field);
+}
+
+// The stored value as text; none when the profile holds none (or none that
+// reads as the field's kind).
+std::optional<std::string> StoredText(const CProfile &profile, const SettingsValue &value) {
+  if (std::holds_alternative<int S::*>(value.field)) {
+    const int low = profile.GetInt(kSettingsSection, value.name, INT_MIN);
+    if (low != profile.GetInt(kSettingsSection, value.name, INT_MAX)) return std::nullopt;
+    return std::to_string(low);
+  }
+  return profile.GetString(kSettingsSection, value.name);
+}
+
 }  // namespace
 
 const SettingsValue *SettingsTable(size_t *count) {
@@ -93,6 +111,9 @@ void CBuildSettings::Load(const CProfile &profile, const std::string &defaultCom
     // A compiler that is not there is replaced by the one beside the program.
     if (name == kCompilerPath && !IsExistingFile(compilerPath)) compilerPath = defaultCompilerPath;
   }
+  seen_.clear();
+  for (const SettingsValue &value : kTable)
+    seen_[value.name] = Seen{FieldText(*this, value), StoredText(profile, value)};
 }
 
 bool CBuildSettings::Save(const CProfile &profile) {
@@ -100,22 +121,33 @@ bool CBuildSettings::Save(const CProfile &profile) {
   for (const SettingsValue &value : kTable) {
     const std::string_view name = value.name;
     if (name == kCloseSaveDialog) continue;
+    const std::string now = FieldText(*this, value);
+    if (name != kFirstStart) {
+      // Left as seen here, and changed by another program since: its value stays.
+      const auto it = seen_.find(name);
+      const std::optional<std::string> stored = StoredText(profile, value);
+      if (it != seen_.end() && it->second.field == now && stored && stored != it->second.stored) continue;
+    }
     if (name == kFirstStart) {
       firstStart = 1;
       written = profile.WriteInt(kSettingsSection, name, 1) && written;
       continue;
     }
     if (auto field = std::get_if<int S::*>(&value.field)) {
-      written = profile.WriteInt(kSettingsSection, name, this->*(*field)) && written;
+      const bool done = profile.WriteInt(kSettingsSection, name, this->*(*field));
+      if (done) seen_[value.name] = Seen{now, now};
+      written = done && written;
       continue;
     }
     const std::string &text = this->*std::get<std::string S::*>(value.field);
     if (name == kCompilerPath && text.empty()) continue;
     if (name == kAdditionalParam && reuseCmd != 1) {
-      (void)profile.DeleteEntry(kSettingsSection, name);
+      if (profile.DeleteEntry(kSettingsSection, name)) seen_[value.name] = Seen{now, std::nullopt};
       continue;
     }
-    written = profile.WriteString(kSettingsSection, name, text) && written;
+    const bool done = profile.WriteString(kSettingsSection, name, text);
+    if (done) seen_[value.name] = Seen{now, now};
+    written = done && written;
   }
   return written;
 }

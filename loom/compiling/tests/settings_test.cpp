@@ -132,6 +132,42 @@ TEST_F(Settings, ReuseCmdOffDeletesAdditionalParamAndMissingCompilerFallsBack) {
   EXPECT_EQ(NewBuild().settings.additionalParam, "");
 }
 
+// Two copies of the front end on one profile, each with its own settings read
+// at its start: a save writes what that copy changed and leaves what only the
+// other one changed meanwhile; a value both changed is the last saver's.
+TEST_F(Settings, ASaveKeepsWhatAnotherCopyStoredMeanwhile) {
+  const CProfile profile;
+  const auto load = [&profile] {
+    CBuildSettings settings;
+    settings.Load(profile, "/opt/anvil", "/doc/help", "/doc/manual");
+    return settings;
+  };
+  CBuildSettings first = load();
+  CBuildSettings second = load();
+  first.runScan = 0;
+  first.numberOfErrors = "7";
+  first.warnDelete = 0;
+  ASSERT_TRUE(first.Save(profile));  // the preferences applied in the first copy
+  second.autoSave = 1;
+  second.additionalParam = "-s";
+  second.warnDelete = 2;
+  ASSERT_TRUE(second.Save(profile));  // the second copy ends
+  first.theme = 0;
+  ASSERT_TRUE(first.Save(profile));  // then the first one
+  const CBuildSettings stored = load();
+  EXPECT_EQ(stored.runScan, 0);
+  EXPECT_EQ(stored.numberOfErrors, "7");
+  EXPECT_EQ(stored.autoSave, 1);
+  EXPECT_EQ(stored.additionalParam, "-s");
+  EXPECT_EQ(stored.theme, 0);
+  EXPECT_EQ(stored.warnDelete, 2);
+  EXPECT_EQ(stored.displayCmd, CBuildSettings().displayCmd);
+  // A value this copy set back to what it read is its own change again.
+  first.runScan = 1;
+  ASSERT_TRUE(first.Save(profile));
+  EXPECT_EQ(load().runScan, 1);
+}
+
 // The template is copied on the first start when its version differs from
 // the profile's, never when equal or absent; what it lacks stays.
 TEST_F(Settings, TemplateCopiedOnceWhenItsVersionDiffers) {

@@ -2,6 +2,8 @@
 // section with its default, read and written as one table.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -58,10 +60,23 @@ struct CBuildSettings {
             const std::string &defaultHelpPath, const std::string &defaultManualPath);
   // Writes the table back: the compiler path only when set, "Additional
   // Param" deleted unless reuseCmd is 1, "First Start" as 1, "Close save
-  // dialog" left alone (it is written by itself).
+  // dialog" left alone (it is written by itself). A value this object holds
+  // as it read or last wrote it, while another program stored a different
+  // one since, keeps the other program's: a copy of the front end that ends
+  // after another one must not put back its old values over the other's
+  // changes.
   // False when a value could not be written (the settings file could not be
   // replaced).
   bool Save(const CProfile &profile);
+
+ private:
+  // Per value name: the field's text as read or last written here, and the
+  // stored text then (none when the profile held none).
+  struct Seen {
+    std::string field;
+    std::optional<std::string> stored;
+  };
+  std::map<std::string, Seen, std::less<>> seen_;
 };
 
 // One row of the table: the value's name and the field that holds it.
