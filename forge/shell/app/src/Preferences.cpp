@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "forgeclauses/SyntaxDlg.h"
 #include "forgeconformance/ImportsEquDialogs.h"
@@ -177,10 +179,11 @@ ForgeOptions LoadOptionValues(const kx::docview::Application &app) {
   return options;
 }
 
-bool SaveOptionValues(const kx::docview::Application &app, const ForgeOptions &options, int page) {
+bool SaveOptionValues(const kx::docview::Application &app, const ForgeOptions &options, int page,
+                      const std::function<bool(const OptionValue &)> &keep) {
   bool ok = true;
   for (const OptionValue &value : OptionValues()) {
-    if (value.page != page) continue;
+    if (value.page != page || (keep && keep(value))) continue;
     if (value.number != nullptr)
       ok = app.WriteProfileInt(kSettings, Name(value.name), options.*(value.number)) && ok;
     else if (value.text != nullptr)
@@ -543,15 +546,52 @@ bool CPreferencesOptionsPage::ReadControls(ForgeOptions &options) {
   return true;
 }
 
+namespace {
+
+bool SameOptionValue(const ForgeOptions &a, const ForgeOptions &b, const OptionValue &value) {
+  if (value.number != nullptr) return a.*(value.number) == b.*(value.number);
+  if (value.text != nullptr) return a.*(value.text) == b.*(value.text);
+  if (value.syntax != nullptr) return SyntaxToBytes(a.*(value.syntax)) == SyntaxToBytes(b.*(value.syntax));
+  return true;
+}
+
+void CopyOptionValue(ForgeOptions &to, const ForgeOptions &from, const OptionValue &value) {
+  if (value.number != nullptr) to.*(value.number) = from.*(value.number);
+  if (value.text != nullptr) to.*(value.text) = from.*(value.text);
+  if (value.syntax != nullptr) to.*(value.syntax) = from.*(value.syntax);
+}
+
+}  // namespace
+
 int CMainFrame::LoadOptions() {
   options_ = LoadOptionValues(App());
   LocateHelpFile();
   options_.helpPath = kHelpPathSetting.Read(App()).toStdString();
+  seenOptions_ = options_;
+  seenStored_ = options_;
   return 1;
 }
 
 int CMainFrame::SaveOptionPage(int page) {
-  if (!SaveOptionValues(App(), options_, page)) return 0;
+  // A do-not-show box or the wizard's box writes its whole page: a value of
+  // the page that this frame holds as it read or wrote it, while another
+  // copy of Forge stored a different one since, keeps the other copy's.
+  const ForgeOptions stored = LoadOptionValues(App());
+  std::vector<const OptionValue *> kept;
+  for (const OptionValue &value : OptionValues()) {
+    if (value.page == page && SameOptionValue(options_, seenOptions_, value) &&
+        !SameOptionValue(stored, seenStored_, value))
+      kept.push_back(&value);
+  }
+  const auto keep = [&kept](const OptionValue &value) {
+    return std::find(kept.begin(), kept.end(), &value) != kept.end();
+  };
+  if (!SaveOptionValues(App(), options_, page, keep)) return 0;
+  for (const OptionValue &value : OptionValues()) {
+    if (value.page != page || keep(value)) continue;
+    CopyOptionValue(seenOptions_, options_, value);
+    CopyOptionValue(seenStored_, options_, value);
+  }
   if (page == kOptionsPage) LocateHelpFile();
   // Open documents follow the applied values at once.
   for (kx::docview::Document *document : App().AllDocuments())

@@ -213,6 +213,36 @@ TEST_F(ForgePreferences, AFailedSaveIsSaid) {
   EXPECT_EQ(LoadOptionValues(*app).tabOffset, 8);
 }
 
+// Another copy of Forge, started with this one, turns two messages off in its
+// preferences; then this copy's do-not-show box writes its Options page and
+// the wizard's box its Forge page: each writes what this copy changed and
+// leaves what only the other copy changed meanwhile.
+TEST_F(ForgePreferences, APageSaveKeepsWhatAnotherCopyStoredMeanwhile) {
+  ForgeOptions other = LoadOptionValues(*app);  // the other copy's start
+  other.showLockMessage = 0;
+  other.warnOverwrite = 0;
+  other.smartEdit = 0;
+  ASSERT_TRUE(SaveOptionValues(*app, other, kOptionsPage));
+  ASSERT_TRUE(SaveOptionValues(*app, other, kForgePage));
+  frame->Options().showInfoMessage = 0;
+  ASSERT_EQ(frame->SaveOptionPage(kOptionsPage), 1);
+  frame->Options().runWizardAtStartup = 0;
+  ASSERT_EQ(frame->SaveOptionPage(kForgePage), 1);
+  ForgeOptions stored = LoadOptionValues(*app);
+  EXPECT_EQ(stored.showInfoMessage, 0);
+  EXPECT_EQ(stored.runWizardAtStartup, 0);
+  EXPECT_EQ(stored.showLockMessage, 0);
+  EXPECT_EQ(stored.warnOverwrite, 0);
+  EXPECT_EQ(stored.smartEdit, 0);
+  EXPECT_EQ(stored.showConversionCompleted, 1);
+  // A value this copy changes itself is written over the other copy's.
+  frame->Options().showLockMessage = 2;
+  ASSERT_EQ(frame->SaveOptionPage(kOptionsPage), 1);
+  stored = LoadOptionValues(*app);
+  EXPECT_EQ(stored.showLockMessage, 2);
+  EXPECT_EQ(stored.warnOverwrite, 0);
+}
+
 TEST_F(ForgePreferences, ConvertPageEnablingAndItsChecks) {
   frame->Options().convertCounter64 = 0;
   {

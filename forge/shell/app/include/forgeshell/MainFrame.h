@@ -151,6 +151,11 @@ class CMainFrame : public kx::docview::MdiFrame {
   QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;
   ForgeOptions options_;
+  // The values as this frame read or last wrote them, and as they were
+  // stored then: a page saved later leaves a value this frame did not
+  // change when another copy of Forge stored a new one meanwhile.
+  ForgeOptions seenOptions_;
+  ForgeOptions seenStored_;
   bool helpFound_ = false;
   QString manualPath_;
   QString manualExtension_;  // the extension the cached viewer answers for

@@ -79,8 +79,10 @@ std::string SyntaxDisplayText(const CSyntax &syntax);
 // back to OCTET STRING (SIZE (8)); an empty or missing compiler path to
 // loom beside the program.
 ForgeOptions LoadOptionValues(const kx::docview::Application &app);
-// Writes exactly the values of one page.
-bool SaveOptionValues(const kx::docview::Application &app, const ForgeOptions &options, int page);
+// Writes exactly the values of one page, but those that keep (when given)
+// answers true for: they stay as stored.
+bool SaveOptionValues(const kx::docview::Application &app, const ForgeOptions &options, int page,
+                      const std::function<bool(const OptionValue &)> &keep = {});
 
 // What the pages ask of the frame that owns the values.
 struct PreferencesHost {
