@@ -2,6 +2,8 @@
 #include "common/LayoutHistory.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "RegistryKey.h"
 #include "common/VantageServices.h"
@@ -141,10 +143,19 @@ void ReadComboHistory(const TRegistryIniFile &ini, const std::string &section, c
 
 void WriteComboHistory(const TRegistryIniFile &ini, const std::string &section, const std::string &prefix,
                        const IHistoryComboBox &box, bool eraseFirst) {
-  if (eraseFirst) ini.EraseSection(section);
-  ini.WriteString(section, prefix + "0", box.Text());
   const int n = std::min(box.Count(), MaxListSize());
-  for (int i = 0; i < n; ++i) ini.WriteString(section, prefix + std::to_string(i + 1), box.Item(i));
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(static_cast<size_t>(n) + 1);
+  values.emplace_back(prefix + "0", box.Text());
+  for (int i = 0; i < n; ++i) values.emplace_back(prefix + std::to_string(i + 1), box.Item(i));
+  // An erased section is written whole in one go: a program reading it
+  // meanwhile, or writing its own list at the same time, never sees or
+  // leaves a part of this list, or one list's head on the other's tail.
+  if (eraseFirst) {
+    (void)ini.ReplaceSection(section, values);
+    return;
+  }
+  for (const auto &[name, text] : values) ini.WriteString(section, name, text);
 }
 
 void ReadStringsHistory(const TRegistryIniFile &ini, const std::string &section, const std::string &prefix,
@@ -158,9 +169,11 @@ void ReadStringsHistory(const TRegistryIniFile &ini, const std::string &section,
 
 void WriteStringsHistory(const TRegistryIniFile &ini, const std::string &section, const std::string &prefix,
                          const TStringList &list) {
-  ini.EraseSection(section);
   const int k = std::min(list.Count(), kMaxStringsHistory);
-  for (int i = 0; i < k; ++i) ini.WriteString(section, prefix + std::to_string(i + 1), list[i]);
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(static_cast<size_t>(std::max(k, 0)));
+  for (int i = 0; i < k; ++i) values.emplace_back(prefix + std::to_string(i + 1), list[i]);
+  (void)ini.ReplaceSection(section, values);
 }
 
 void ReadIntegerSeries(HKEY root, const std::string &parentPath, const std::string &subKey,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "RegistryKey.h"
+#include "platform/registry_replace.h"
 
 namespace {
 
@@ -93,6 +94,19 @@ bool TRegistryIniFile::EraseSection(const std::string &section) const {
   TRegistryKey key;
   if (!key.Open(root_, path_, KEY_ALL_ACCESS)) return false;
   return RegDeleteTree(key.Get(), section.c_str()) == ERROR_SUCCESS;
+}
+
+bool TRegistryIniFile::ReplaceSection(const std::string &section,
+                                      const std::vector<std::pair<std::string, std::string>> &values) const {
+  std::vector<const char *> names, texts;
+  names.reserve(values.size());
+  texts.reserve(values.size());
+  for (const auto &[name, text] : values) {
+    names.push_back(name.c_str());
+    texts.push_back(text.c_str());
+  }
+  return KxRegReplaceStringValues(root_, SectionPath(section).c_str(), names.data(), texts.data(),
+                                  static_cast<DWORD>(values.size())) == ERROR_SUCCESS;
 }
 
 bool TRegistryIniFile::DeleteKey(const std::string &section, const std::string &ident) const {

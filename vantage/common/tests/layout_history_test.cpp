@@ -3,11 +3,14 @@
 // back, the integer series and the checked names of older settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/LayoutHistory.h"
 #include "common/VantageServices.h"
+#include "platform/registry.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -181,6 +184,51 @@ TEST_F(LayoutHistory, StringHistoriesKeepSixteen) {
   WriteStringsHistory(ini_, "History\\Oids", "Oid", shorter);  // the section is erased first
   ReadStringsHistory(ini_, "History\\Oids", "Oid", read, "");
   EXPECT_EQ(read.Count(), 1);
+}
+
+// Two copies of the program write their own history of one section at the
+// same time while a third looks at it: once written, the section always
+// holds one whole list (it is never missing, nor a part of a list), and at
+// the end it is one copy's list, never the head of one on the other's tail.
+TEST_F(LayoutHistory, HistoriesWrittenAtOnceByTwoCopiesAreNeverMixed) {
+  const std::string section = "HistoryLists\\RecentSessions";
+  std::vector<std::string> names[2];
+  TStringList lists[2];
+  for (int copy = 0; copy < 2; ++copy)
+    for (int i = 0; i < 16; ++i) {
+      names[copy].push_back((copy == 0 ? "first-" : "second-") + std::to_string(i));
+      lists[copy].Add(names[copy].back());
+    }
+  WriteStringsHistory(ini_, section, "Session_", lists[0]);
+  // The number of values, read in one look at the store (-1: no section).
+  const auto stored = [&section] {
+    HKEY key = nullptr;
+    DWORD values = 0;
+    const std::string path = std::string(kVantageRegistryRoot) + "\\" + section;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+    const LONG rc = RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                                    nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? static_cast<int>(values) : -1;
+  };
+  std::atomic<int> writing{2};
+  std::vector<std::thread> copies;
+  for (int copy = 0; copy < 2; ++copy) {
+    copies.emplace_back([&, copy] {
+      for (int round = 0; round < 50; ++round) WriteStringsHistory(ini_, section, "Session_", lists[copy]);
+      --writing;
+    });
+  }
+  std::vector<int> partial;
+  while (writing > 0)
+    if (const int count = stored(); count != 16 && partial.size() < 10) partial.push_back(count);
+  for (std::thread &copy : copies) copy.join();
+  EXPECT_TRUE(partial.empty()) << testing::PrintToString(partial);
+  TStringList read;
+  ReadStringsHistory(ini_, section, "Session_", read, "");
+  std::vector<std::string> last;
+  for (int i = 0; i < read.Count(); ++i) last.push_back(read[i]);
+  EXPECT_TRUE(last == names[0] || last == names[1]) << testing::PrintToString(last);
 }
 
 TEST_F(LayoutHistory, IntegerSeries) {

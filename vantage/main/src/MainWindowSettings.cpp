@@ -555,15 +555,19 @@ void TZormVT32::WriteRegIni() {
   (void)ini.WriteString(kPing, "Ping host", EditPingHost->currentText().toStdString());
   WriteComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, true);
   if (mibPage_.MibModulesLiveSearch) (void)mibPage_.MibModulesLiveSearch->WriteRegIni(kMibSearchSection);
-  (void)ini.EraseSection(kModules);
   TStringList enumerated;
   TMib().EnumerateLoadedModules(enumerated);
   std::vector<std::string> loaded;
   for (int i = 0; i < enumerated.Count(); ++i)
     if (IsModuleName(enumerated[i])) loaded.push_back(enumerated[i]);
-  (void)ini.WriteInteger(kModules, "MIB Module count", static_cast<int32_t>(loaded.size()));
-  for (size_t i = 0; i < loaded.size(); ++i)
-    (void)ini.WriteString(kModules, "MIB_" + std::to_string(i + 1), loaded[i]);
+  // The section is replaced whole in one write: another copy starting now
+  // reads the old list or this one, and one ending at the same time leaves
+  // its list or this one, never a mix of the two.
+  std::vector<std::pair<std::string, std::string>> modules;
+  modules.reserve(loaded.size() + 1);
+  modules.emplace_back("MIB Module count", std::to_string(loaded.size()));
+  for (size_t i = 0; i < loaded.size(); ++i) modules.emplace_back("MIB_" + std::to_string(i + 1), loaded[i]);
+  (void)ini.ReplaceSection(kModules, modules);
 }
 
 std::vector<std::string> TZormVT32::ReadRegIniModules() {

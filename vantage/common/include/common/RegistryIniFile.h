@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/registry.h"
@@ -30,6 +31,13 @@ class TRegistryIniFile {
   [[nodiscard]] bool ValueExists(const std::string &section, const std::string &ident) const;
   // Deletes the section's key with everything below it.
   bool EraseSection(const std::string &section) const;
+  // The section's key with exactly these string values, in this order, in
+  // place of everything it held, made in one write of the settings store: a
+  // reader (in this program or another) sees the section as it was or as
+  // written, never part of it, and two programs writing it at once leave
+  // the one's values or the other's, never a mix of both.
+  bool ReplaceSection(const std::string &section,
+                      const std::vector<std::pair<std::string, std::string>> &values) const;
   bool DeleteKey(const std::string &section, const std::string &ident) const;
   // "ident=value" for every value of the section, in the order they were set.
   [[nodiscard]] std::vector<std::string> ReadSectionValues(const std::string &section) const;
