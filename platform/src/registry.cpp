@@ -59,7 +59,8 @@ HKEY NewHandle(KeyRef ref) {
   return reinterpret_cast<HKEY>(value);
 }
 
-// Appends the components of a sub-key path ("A\B\C"; null or empty adds none).
+// Appends the components of a sub-key path ("A\B\C"; null or empty adds none);
+// a path that would go deeper than KX_REG_MAX_KEY_DEPTH levels is refused.
 LONG AppendPath(const char *subKey, std::vector<std::string> &path) {
   if (!subKey || !*subKey) return ERROR_SUCCESS;
   std::string_view rest(subKey);
@@ -67,7 +68,8 @@ LONG AppendPath(const char *subKey, std::vector<std::string> &path) {
   while (true) {
     size_t slash = rest.find('\\');
     std::string_view part = rest.substr(0, slash);
-    if (part.empty() || part.size() > KX_REG_MAX_KEY_NAME) return ERROR_INVALID_PARAMETER;
+    if (part.empty() || part.size() > KX_REG_MAX_KEY_NAME || path.size() >= KX_REG_MAX_KEY_DEPTH)
+      return ERROR_INVALID_PARAMETER;
     path.emplace_back(part);
     if (slash == std::string_view::npos) return ERROR_SUCCESS;
     rest.remove_prefix(slash + 1);

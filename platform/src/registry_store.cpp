@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/lasterror.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 
 namespace kx::registry {
@@ -323,9 +324,10 @@ Key *ParseSection(std::string_view path, Key &root) {
   if (path.empty()) return key;
   std::string part;
   bool created = false;
+  size_t depth = 0;
   for (size_t pos = 0; pos <= path.size(); ++pos) {
     if (pos == path.size() || path[pos] == '\\') {
-      if (part.empty() || part.size() > 255) return nullptr;
+      if (part.empty() || part.size() > KX_REG_MAX_KEY_NAME || ++depth > KX_REG_MAX_KEY_DEPTH) return nullptr;
       key = &key->Create(part, created);
       part.clear();
     } else if (path[pos] == '%') {

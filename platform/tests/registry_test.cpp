@@ -3,8 +3,8 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -421,3 +421,55 @@ TEST_F(Registry, ConcurrentWritersInSeveralProcessesLoseNothing) {
 }
 
 }  // namespace
+
+// Keys nest KX_REG_MAX_KEY_DEPTH levels below a root and no deeper. A file
+// whose one line names a key thousands of levels down is damaged, not a
+// tree that the next write spells out as thousands of ever longer paths.
+TEST_F(Registry, KeysNestNoDeeperThanTheLimit) {
+  const std::string path = kx::UserConfigDir() + "/user.reg";
+  auto below = [](unsigned levels) {  // a path of that many levels in all, below Test
+    std::string p = "Software\\Korinex\\Test";
+    for (unsigned i = 3; i < levels; ++i) p += "\\k";
+    return p;
+  };
+  struct Case {
+    unsigned levels;
+    bool read;
+  } cases[] = {{KX_REG_MAX_KEY_DEPTH, true}, {KX_REG_MAX_KEY_DEPTH + 1, false}, {5000, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string text = "; Korinex registry 1\n[" + below(c.levels) +
+                             "]\n\"Deep\"=dword:0x00000004\n[Software\\Korinex\\Test]\n";
+    ASSERT_TRUE(kx::WriteFileAtomic(path, text, 0600));
+    HKEY deep = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, below(c.levels).c_str(), 0, KEY_READ, &deep) == ERROR_SUCCESS,
+              c.read);
+    if (deep) RegCloseKey(deep);
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueEx(key_, "After", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&two), 4),
+              ERROR_SUCCESS);
+    std::string kept;
+    EXPECT_EQ(kx::ReadFileBytes(path + ".bad", kept) && kept == text, !c.read);
+    std::string written;
+    ASSERT_TRUE(kx::ReadFileBytes(path, written));
+    EXPECT_NE(written.find("\"After\"=dword:0x00000002"), std::string::npos);
+    EXPECT_EQ(written.find("\"Deep\"=dword:0x00000004") != std::string::npos, c.read);
+    // At the limit every level has its own line with its whole path.
+    EXPECT_LT(written.size(), size_t{KX_REG_MAX_KEY_DEPTH} * KX_REG_MAX_KEY_DEPTH * 2 + 4096);
+    ASSERT_EQ(unlink((path + ".bad").c_str()) == 0, !c.read);
+  }
+  // Made through the interface, a key is as deep as the file can hold.
+  HKEY made = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, below(KX_REG_MAX_KEY_DEPTH + 1).c_str(), 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &made, nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(made, nullptr);
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, below(KX_REG_MAX_KEY_DEPTH).c_str(), 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &made, nullptr),
+            ERROR_SUCCESS);
+  HKEY deeper = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(made, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(deeper, nullptr);
+  RegCloseKey(made);
+}

@@ -59,6 +59,10 @@ typedef DWORD REGSAM;
 // Longest key-name component and value name, in characters.
 #define KX_REG_MAX_KEY_NAME 255u
 #define KX_REG_MAX_VALUE_NAME 16383u
+// Deepest key below a root, in levels: a deeper key is neither made nor read
+// from the file, so a damaged file cannot nest keys without end (every key's
+// line holds its whole path, and the tree is walked and freed level by level).
+#define KX_REG_MAX_KEY_DEPTH 512u
 // Largest value accepted, in bytes.
 #define KX_REG_MAX_VALUE_SIZE (16u * 1024u * 1024u)
 
