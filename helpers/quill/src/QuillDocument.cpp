@@ -53,7 +53,12 @@ struct EntityTooLong {};
 // any further.
 struct NestedTooDeep {};
 
-// The load-and-save parser counting element levels as they open and close.
+// Thrown from inside the parse at an element of more than
+// QUILL_MAX_ATTRIBUTES attributes, before the tree is given any of them.
+struct TooManyAttributes {};
+
+// The load-and-save parser counting element levels as they open and close,
+// and the attributes of each element as it opens.
 class DepthLimitedParser : public xml::DOMLSParserImpl {
  public:
   DepthLimitedParser() : DOMLSParserImpl(nullptr, xml::XMLPlatformUtils::fgMemoryManager, nullptr) {}
@@ -66,6 +71,7 @@ class DepthLimitedParser : public xml::DOMLSParserImpl {
                     const xml::RefVectorOf<xml::XMLAttr> &attributes, const XMLSize_t attributeCount,
                     const bool isEmpty, const bool isRoot) override {
     if (++depth_ > QUILL_MAX_DEPTH) throw NestedTooDeep{};
+    if (attributeCount > QUILL_MAX_ATTRIBUTES) throw TooManyAttributes{};
     // An empty element is closed from in here, through endElement.
     DOMLSParserImpl::startElement(decl, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
   }

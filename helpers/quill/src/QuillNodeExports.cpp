@@ -290,6 +290,9 @@ KX_EXPORT int QuillAddNodeAttributeW(HQUILLDOC doc, HQUILLNODE element, LPCWSTR 
   xml::DOMElement *target = ElementOf(OrRoot(dom, element));
   if (!target) return 0;
   try {
+    xml::DOMNamedNodeMap *attributes = target->getAttributes();
+    if (attributes && attributes->getLength() >= QUILL_MAX_ATTRIBUTES && !target->hasAttribute(name))
+      return 0;
     target->setAttribute(name, value ? value : u"");
   } catch (...) {
     return 0;

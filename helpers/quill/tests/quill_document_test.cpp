@@ -350,6 +350,54 @@ TEST_F(QuillDocumentTest, NestingIsLimitedToTheDocumentedDepth) {
   EXPECT_EQ(QuillLoadFromFileA(doc, path.c_str()), 0);
 }
 
+// An element holds QUILL_MAX_ATTRIBUTES attributes and no more, in a load
+// (the root or one further down) as through QuillAddNodeAttribute, where a
+// value given again still replaces its own.
+TEST_F(QuillDocumentTest, AttributesOfAnElementAreLimited) {
+  auto element = [](int attributes) {
+    std::string xml = "<e";
+    for (int i = 0; i < attributes; ++i) xml += " a" + std::to_string(i) + "=\"v\"";
+    return xml + "/>";
+  };
+  const struct {
+    const char *what;
+    std::string xml;
+    bool loads;
+  } cases[] = {
+      {"at the limit", element(QUILL_MAX_ATTRIBUTES), true},
+      {"one more", element(QUILL_MAX_ATTRIBUTES + 1), false},
+      {"one more below the root", "<r><c/>" + element(QUILL_MAX_ATTRIBUTES + 1) + "</r>", false},
+      {"5,000", element(5000), false},
+  };
+  HQUILLDOC doc = Empty();
+  for (const auto &c : cases) {
+    EXPECT_EQ(QuillLoadFromBufA(doc, c.xml.data(), static_cast<DWORD>(c.xml.size())), c.loads ? 1 : 0)
+        << c.what;
+    if (c.loads) {
+      EXPECT_EQ(QuillGetNodeAttributeCount(doc, QuillGetRootNode(doc)), QUILL_MAX_ATTRIBUTES) << c.what;
+    } else {
+      EXPECT_EQ(QuillGetRootNode(doc), nullptr) << c.what;
+    }
+    ASSERT_EQ(QuillLoadFromBufA(doc, "<after/>", 8), 1) << c.what;
+  }
+  const auto path = env_.Path("wide.xml");
+  WriteFile(path, element(QUILL_MAX_ATTRIBUTES + 1));
+  EXPECT_EQ(QuillLoadFromFileA(doc, path.c_str()), 0);
+
+  ASSERT_EQ(QuillLoadFromBufA(doc, "<after/>", 8), 1);
+  HQUILLNODE root = QuillGetRootNode(doc);
+  ASSERT_NE(root, nullptr);
+  for (int i = 0; i < QUILL_MAX_ATTRIBUTES; ++i)
+    ASSERT_EQ(QuillAddNodeAttributeA(doc, root, ("a" + std::to_string(i)).c_str(), "v"), 1) << i;
+  EXPECT_EQ(QuillAddNodeAttributeA(doc, root, "one-more", "v"), 0);
+  EXPECT_EQ(QuillAddNodeAttributeA(doc, root, "a7", "again"), 1);
+  EXPECT_EQ(QuillGetNodeAttributeCount(doc, root), QUILL_MAX_ATTRIBUTES);
+  char value[16];
+  int capacity = sizeof value;
+  ASSERT_EQ(QuillGetNodeAttributeValueNameA(doc, root, "a7", value, &capacity), 1);
+  EXPECT_STREQ(value, "again");
+}
+
 // The deepest document a handle can hold is written whole, to a string in
 // both forms and to a file, and reads back the same.
 TEST_F(QuillDocumentTest, DeepestAllowedDocumentIsWritten) {

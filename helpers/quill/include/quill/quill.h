@@ -44,6 +44,12 @@ KX_EXPORT HQUILLDOC QuillCreateWriteDocumentW(LPCWSTR qualifiedName, LPCWSTR nam
 // with its copy) that would nest deeper fails and adds nothing. A document of
 // a handle therefore never nests deeper.
 #define QUILL_MAX_DEPTH 10000
+// An element holds at most QUILL_MAX_ATTRIBUTES attributes: the XML library
+// finds an attribute by a walk over its element's others, so an element of
+// hundreds of thousands made a load of a few megabytes take hours. A load
+// meets an element with more and fails at once; QuillAddNodeAttribute* adds
+// no attribute beyond it (a value given again still replaces its own).
+#define QUILL_MAX_ATTRIBUTES 1000
 KX_EXPORT int QuillLoadFromBufA(HQUILLDOC doc, const char *bytes, DWORD byteCount);
 KX_EXPORT int QuillLoadFromBufW(HQUILLDOC doc, LPCWSTR text, DWORD unitCount);
 KX_EXPORT int QuillLoadFromFileA(HQUILLDOC doc, const char *path);
