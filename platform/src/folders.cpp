@@ -72,7 +72,8 @@ struct FileCloser {
 
 // Every dynamically linked object has a dynamic section; a program linked
 // static (the compiler) has none, and the weak reference stays null there.
-extern "C" const ElfW(Dyn) _DYNAMIC[] __attribute__((weak));
+// (<link.h> declares it; the pragma makes that declaration weak.)
+#pragma weak _DYNAMIC
 
 namespace {
 
