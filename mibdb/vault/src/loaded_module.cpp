@@ -11,6 +11,8 @@
 #include <iterator>
 #include <memory>
 
+#include "smidb/smidb_format.h"
+
 namespace vault {
 namespace {
 
@@ -156,20 +158,33 @@ bool MappedFile::Open(const std::string &path, bool whole) {
   // long as it is loaded, and nothing stops another program from rewriting
   // the file in place meanwhile (a copy over it, say): a mapping of the file
   // would then change under the module, or fault when it is cut short. Such
-  // a module reads a copy of its own. A look at the header alone, done
-  // within one call, maps the file: it reads a page or two of it.
+  // a module reads a copy of its own. A look at the header alone reads a
+  // copy of the first record only: a mapping would fault as well when the
+  // file is cut short during the look.
+  uint64_t size = static_cast<uint64_t>(st.st_size);
   const uint8_t *data = Kept().Take(st, whole);
-  if (!data && whole) data = ReadCopy(fd, static_cast<uint64_t>(st.st_size));
+  bool partial = false;
   if (!data && !whole) {
-    void *mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped != MAP_FAILED) data = static_cast<const uint8_t *>(mapped);
+    uint8_t header[smidb::kHeaderSize];
+    ssize_t n;
+    do {
+      n = pread(fd, header, sizeof header, 0);
+    } while (n < 0 && errno == EINTR);
+    const uint64_t next =
+        n == static_cast<ssize_t>(sizeof header) ? smidb::GetU64(header + smidb::hdr::kNext) : 0;
+    if (next >= smidb::kHeaderSize && next < size) {
+      size = next;
+      partial = true;
+    }
   }
+  if (!data) data = ReadCopy(fd, size);
   close(fd);
   if (!data) return false;
   path_ = path;
   data_ = data;
-  copied_ = whole;
-  size_ = static_cast<uint64_t>(st.st_size);
+  copied_ = !partial;
+  partial_ = partial;
+  size_ = size;
   device_ = static_cast<uint64_t>(st.st_dev);
   inode_ = static_cast<uint64_t>(st.st_ino);
   modified_ = Nanoseconds(st.st_mtim);
@@ -187,7 +202,8 @@ void MappedFile::Close() {
   // its mapping goes at once (which also frees a removed file's blocks).
   std::vector<KeptMapping> closed{
       KeptMapping{std::move(path_), device_, inode_, modified_, changed_, data_, size_, copied_}};
-  if (StillNames(closed.front().path, device_, inode_)) {
+  // A copy of a file's first record alone is never taken again.
+  if (!partial_ && StillNames(closed.front().path, device_, inode_)) {
     Kept().Keep(std::move(closed.front()));
   } else {
     KeptMappings::Unmap(closed);
@@ -195,6 +211,7 @@ void MappedFile::Close() {
   path_.clear();
   data_ = nullptr;
   size_ = 0;
+  partial_ = false;
 }
 
 ListElement *LoadedModule::TakeElements(size_t count) {

@@ -19,7 +19,7 @@ namespace vault {
 // The bytes of a whole database file, read-only. The compiler replaces a
 // database by renaming a new file over it, but another program may write
 // one in place, so a module kept loaded reads a copy of its own; a short
-// look at a file's header maps it.
+// look at a file's header reads a copy of its first record.
 //
 // Freeing that memory (or a mapping) is dear, though, and costs about as
 // much for many adjacent regions as for one. A closed one is therefore
@@ -43,8 +43,9 @@ class MappedFile {
   // Opens PATH and makes its bytes readable; false when it cannot be opened,
   // is no regular file, is shorter than 10 bytes or cannot be read. WHOLE:
   // all of it is about to be read and kept, so the bytes are a copy of the
-  // process's own that no later change to the file reaches; else the file is
-  // mapped, for a short look at its start.
+  // process's own that no later change to the file reaches; else, for a
+  // short look at its start, the bytes may be a copy of its first record
+  // alone (Size() is then that record's size).
   [[nodiscard]] bool Open(const std::string &path, bool whole = true);
   void Close();
   [[nodiscard]] bool IsOpen() const { return data_ != nullptr; }
@@ -59,6 +60,7 @@ class MappedFile {
   const uint8_t *data_ = nullptr;
   uint64_t size_ = 0;
   bool copied_ = false;
+  bool partial_ = false;  // the first record alone
   // What identifies the file's contents: a mapping is reused only for the same.
   uint64_t device_ = 0, inode_ = 0;
   int64_t modified_ = 0, changed_ = 0;  // nanoseconds
