@@ -230,17 +230,34 @@ std::optional<ChainFault> CheckDatabaseFile(const std::string &path) {
                        "the file " + path + " is " + std::to_string(st.st_size) +
                            " bytes long, too short for a module database"};
   } else {
-    size_t size = static_cast<size_t>(st.st_size);
-    void *data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) {
-      fault = ChainFault{0, 0, 0, "the file " + path + " cannot be mapped: " + std::strerror(errno)};
+    // Walked in a copy of the process's own: a mapping of the file would
+    // fault when another program cuts the file short during the walk. What
+    // the file no longer holds by then is described as missing.
+    const size_t size = static_cast<size_t>(st.st_size);
+    void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+      fault = ChainFault{0, 0, 0, "the file " + path + " cannot be read: " + std::strerror(errno)};
     } else {
-      ChainReader chain(static_cast<const uint8_t *>(data), size);
-      RecordView record(nullptr, 0, 0);
-      while (chain.Next(&record)) {
+      auto *bytes = static_cast<uint8_t *>(memory);
+      size_t done = 0;
+      int error = 0;
+      while (done < size) {
+        const ssize_t n = pread(fd, bytes + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
       }
-      fault = chain.Fault();
-      munmap(data, size);
+      if (error != 0) {
+        fault = ChainFault{0, 0, 0, "the file " + path + " cannot be read: " + std::strerror(error)};
+      } else {
+        ChainReader chain(bytes, done);
+        RecordView record(nullptr, 0, 0);
+        while (chain.Next(&record)) {
+        }
+        fault = chain.Fault();
+      }
+      munmap(memory, size);
     }
   }
   close(fd);

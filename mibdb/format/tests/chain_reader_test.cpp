@@ -2,7 +2,10 @@
 // kind of damage stops the walk at the damaged record with words for it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -139,6 +142,74 @@ TEST(ChainReader, FifoIsDescribedWithoutWaitingForAWriter) {
   ASSERT_TRUE(fault.has_value());
   EXPECT_NE(smidb::Describe(*fault).find("is no regular file"), std::string::npos) << smidb::Describe(*fault);
   unlink(fifo.c_str());
+  rmdir(dir);
+}
+
+// A database that another program cuts short and writes again during the
+// check is described as it was read, never a crash: the walk reads the
+// file's bytes, not a mapping that faults past a new end.
+TEST(ChainReader, FileCutShortDuringTheCheckIsDescribed) {
+  char dir[] = "/tmp/chain-reader-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/changing.smidb";
+  // Eight thousand OBJECT-TYPE records: a walk long enough to be cut short.
+  std::vector<smidb::RecordBuilder> records;
+  records.emplace_back(smidb::kModuleHeader);
+  records.back().SetU32(smidb::module_header::kVersion, smidb::kFormatVersion);
+  records.back().SetText(smidb::module_header::kModuleName, std::string_view("X-MIB"));
+  for (uint32_t i = 0; i < 8000; ++i) {
+    records.emplace_back(smidb::kObjectType);
+    records.back().SetText(smidb::object::kName, std::string_view("xObject" + std::to_string(i)));
+    records.back().SetText(smidb::object::kDescription, std::string_view(std::string(400, 'd')));
+    records.back().SetOid({1, 3, 6, 1, 4, 1, 32473, i});
+  }
+  records.emplace_back(smidb::kEnd);
+  Bytes bytes;
+  for (size_t i = 0; i < records.size(); ++i) {
+    uint64_t next = i + 1 < records.size() ? bytes.size() + records[i].Size() : 0;
+    const auto &b = records[i].Finish(next);
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    fclose(f);
+  }
+  ASSERT_FALSE(smidb::CheckDatabaseFile(path).has_value());
+
+  // The other program: empties the file and writes it again, over and over.
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) _exit(1);
+    for (;;) {
+      if (ftruncate(fd, 0) != 0) _exit(1);
+      for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n <= 0) _exit(1);
+        done += static_cast<size_t>(n);
+      }
+    }
+  }
+  for (int i = 0; i < 300; ++i) {
+    const std::optional<smidb::ChainFault> fault = smidb::CheckDatabaseFile(path);
+    if (fault) EXPECT_FALSE(smidb::Describe(*fault).empty());
+  }
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+
+  // Whole again, the file checks clean.
+  {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    fclose(f);
+  }
+  EXPECT_FALSE(smidb::CheckDatabaseFile(path).has_value());
+  unlink(path.c_str());
   rmdir(dir);
 }
 
