@@ -8,7 +8,9 @@
 
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpValueToText.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/lasterror.h"
 #include "platform/text.h"
 #include "snmpvalues/XmlAccess.h"
 
@@ -303,10 +305,15 @@ std::string WriteMqsBytes(const TQueryEntryList &list) {
 }
 
 TMqsStatus LoadMqsFile(const std::string &fileName, TQueryEntryList &list) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return TMqsStatus::CannotOpen;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return TMqsStatus::ShortHeader;
+  // Only a regular file is read, and at most kMqsMaxFileBytes of it: a named
+  // pipe would hold the open until someone writes to it, and a device such
+  // as /dev/zero would never end.
+  std::string bytes;
+  if (!kx::ReadRegularFile(fileName, kMqsMaxFileBytes, bytes)) {
+    return GetLastError() == ERROR_FILE_TOO_LARGE || GetLastError() == ERROR_READ_FAULT
+               ? TMqsStatus::ShortHeader
+               : TMqsStatus::CannotOpen;
+  }
   return ReadMqsBytes(bytes, list);
 }
 

@@ -1,7 +1,13 @@
 // The query-set files: ".mqsx" as xmllint and older readers see it, every
 // kind round-tripping with its instances, the byte layout of ".mqs", and
 // damaged or hostile binary files refused whole.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "common/ValueRendering.h"
@@ -268,6 +274,33 @@ TEST_F(QuerySetFiles, DamagedAndHostileMqsFilesAreRefusedWhole) {
   EXPECT_EQ(MqsReadMessage(TMqsStatus::BadSignature, "a.mqs"), "Bad file signature a.mqs.");
   EXPECT_EQ(LoadMqsFile(Path("none.mqs"), read_), TMqsStatus::CannotOpen);
   EXPECT_EQ(MqsReadMessage(TMqsStatus::CannotOpen, "a.mqs"), "Can not open file a.mqs.");
+}
+
+// A name that leads to no regular file (a named pipe no one writes to, a
+// link to a device that never ends, a folder) cannot be opened: the load
+// answers at once, with the list untouched.
+TEST_F(QuerySetFiles, MqsNameOfNoRegularFileCannotBeOpened) {
+  const std::string fifo = Path("pipe.mqs");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = Path("zero.mqs");
+  fs::create_symlink("/dev/zero", device);
+  const std::string folder = Path("folder.mqs");
+  fs::create_directory(folder);
+  for (const std::string &name : {fifo, device, folder}) {
+    auto load = std::async(std::launch::async, [&] {
+      TQueryEntryList list;
+      const TMqsStatus status = LoadMqsFile(name, list);
+      EXPECT_TRUE(list.empty()) << name;
+      return status;
+    });
+    if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << name << ": the load waits";
+      // A writer that comes and goes lets a waiting open of the pipe return.
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) close(writer);
+    }
+    EXPECT_EQ(load.get(), TMqsStatus::CannotOpen) << name;
+  }
 }
 
 // A record whose start is not an OID adds nothing, and its instance records

@@ -30,6 +30,8 @@ inline constexpr uint32_t kMqsMagicBegin = 0x4468F2F2;
 inline constexpr uint32_t kMqsMagicEnd = 0x6733F2E1;
 inline constexpr uint32_t kMqsInstanceMagicBegin = 0x246FF2F2;
 inline constexpr uint32_t kMqsInstanceMagicEnd = 0x174252E1;
+// The largest ".mqs" file read: some ninety thousand query records.
+inline constexpr size_t kMqsMaxFileBytes = size_t{256} << 20;
 
 enum class TMqsStatus {
   Ok,
