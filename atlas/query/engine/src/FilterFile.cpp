@@ -8,6 +8,9 @@
 #include "atlasquery/QueryFilter.h"
 #include "atlasquery/QueryRun.h"
 #include "kxdocview/Archive.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/lasterror.h"
 
 namespace atlas {
 
@@ -18,6 +21,9 @@ constexpr size_t kHeaderText = 17;
 constexpr size_t kHeaderSize = 128;
 constexpr uint8_t kFileVersion = 2;
 constexpr char kClassName[] = "CMibQueryFilterData";
+// The largest filter file read: far above the many thousands of filters a
+// query holds.
+constexpr size_t kMaxFilterFileBytes = size_t{64} << 20;
 // The fewest bytes an element object takes: its tag, five int32 fields, an
 // empty text and a value count.
 constexpr size_t kMinElementBytes = 2 + 5 * 4 + 1 + 4;
@@ -112,14 +118,14 @@ int CMibQueryFilterContainer::LoadFromBytes(const std::string &bytes, int *versi
 }
 
 std::unique_ptr<CMibQueryFilterContainer> LoadFilterFile(const std::string &path, std::string &message) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    message = "Error opening file for reading.";
-    return nullptr;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    message = kReadError;
+  // Only a regular file is read, and at most kMaxFilterFileBytes of it: a
+  // named pipe would hold the open until someone writes to it, and a device
+  // such as /dev/zero would never end.
+  std::string bytes;
+  if (!kx::ReadRegularFile(path, kMaxFilterFileBytes, bytes)) {
+    const DWORD error = GetLastError();
+    message = error == ERROR_FILE_TOO_LARGE || error == ERROR_READ_FAULT ? kReadError
+                                                                         : "Error opening file for reading.";
     return nullptr;
   }
   auto query = std::make_unique<CMibQueryFilterContainer>();

@@ -1,11 +1,16 @@
 // The ".aqx" filter file against hand-built bytes: the exact layout of a
 // version-2 file, the version-1 form, and damaged files of every sort.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -268,6 +273,32 @@ TEST(FilterFile, LoadAndSaveThroughFiles) {
   EXPECT_EQ(message, "Error reading from file.");
   EXPECT_FALSE(atlas::SaveFilterFile(*query, env.Path("no/such/dir/q.aqx").string(), message));
   EXPECT_EQ(message, "Error opening file for writing.");
+}
+
+// A name that leads to no regular file (a named pipe no one writes to, a
+// link to a device that never ends, a folder) cannot be opened: the load
+// answers at once.
+TEST(FilterFile, NameOfNoRegularFileCannotBeOpened) {
+  kxtest::TempEnvironment env;
+  const std::string fifo = env.Path("pipe.aqx").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = env.Path("zero.aqx").string();
+  std::filesystem::create_symlink("/dev/zero", device);
+  const std::string folder = env.Path("folder.aqx").string();
+  std::filesystem::create_directory(folder);
+  for (const std::string &name : {fifo, device, folder}) {
+    std::string message;
+    auto load =
+        std::async(std::launch::async, [&] { return atlas::LoadFilterFile(name, message) != nullptr; });
+    if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << name << ": the load waits";
+      // A writer that comes and goes lets a waiting open of the pipe return.
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) close(writer);
+    }
+    EXPECT_FALSE(load.get()) << name;
+    EXPECT_EQ(message, "Error opening file for reading.") << name;
+  }
 }
 
 // A save that fails part way (here a file-size limit, as a full disk would)
