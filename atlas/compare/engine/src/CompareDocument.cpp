@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "mibhelpers/VaultHlp.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/lasterror.h"
 
 namespace atlas {
 
@@ -69,18 +71,18 @@ bool CompareDocumentCore::Save(const std::string &path, std::string &error) cons
 }
 
 bool CompareDocumentCore::Open(const std::string &path, std::string &error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A session is two names and two flags: anything far longer is not one.
+  // Only a regular file is read: a named pipe would hold the open until
+  // someone writes to it.
+  constexpr size_t kLimit = 1 << 20;
+  std::string bytes;
+  const bool read = kx::ReadRegularFile(path, kLimit, bytes);
+  if (!read && GetLastError() != ERROR_FILE_TOO_LARGE) {
     error = "Could not read \"" + path + "\".";
     return false;
   }
-  // A session is two names and two flags: anything far longer is not one.
-  constexpr std::streamsize kLimit = 1 << 20;
-  std::string bytes(static_cast<size_t>(kLimit) + 1, '\0');
-  in.read(bytes.data(), kLimit + 1);
-  bytes.resize(static_cast<size_t>(in.gcount()));
   CompareSession session;
-  if (bytes.size() > static_cast<size_t>(kLimit) || ReadCompareSession(bytes, session) != SessionReadResult::Ok) {
+  if (!read || ReadCompareSession(bytes, session) != SessionReadResult::Ok) {
     error = kSessionFileError;
     return false;
   }

@@ -4,13 +4,18 @@
 // every corpus module against its own second compilation.
 #include "atlascompare/Compare.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -508,6 +513,34 @@ TEST(CompareDocument, FailedLoadsAndDamagedSessions) {
       EXPECT_NE(error.find("Error loading MIB module"), std::string::npos);
     }
     EXPECT_TRUE(opened.Result().lines.empty());
+  }
+}
+
+// A session name that leads to no regular file (a named pipe no one writes
+// to, a folder) cannot be read, at once; one that leads to a device that
+// never ends is no session.
+TEST(CompareDocument, SessionNameOfNoRegularFile) {
+  kxtest::TempEnvironment env;
+  const std::string fifo = env.Path("pipe.mibcs").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = env.Path("folder.mibcs").string();
+  fs::create_directory(folder);
+  const std::string device = env.Path("zero.mibcs").string();
+  fs::create_symlink("/dev/zero", device);
+  for (const std::string &name : {fifo, folder, device}) {
+    std::string error;
+    auto open = std::async(std::launch::async, [&] {
+      CompareDocumentCore opened;
+      return opened.Open(name, error);
+    });
+    if (open.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << name << ": the open waits";
+      // A writer that comes and goes lets a waiting open of the pipe return.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) close(writer);
+    }
+    EXPECT_FALSE(open.get()) << name;
+    EXPECT_EQ(error, "Could not read \"" + name + "\".") << name;
   }
 }
 
