@@ -157,7 +157,12 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
     std::vector<uint8_t> out;
     {
       std::lock_guard<std::mutex> g(link.lock);
-      if (link.conn) out = link.conn->TakeOutput();
+      if (link.conn) {
+        // The peer's close notification is answered with ours, so that the
+        // peer sees the connection end cleanly rather than cut.
+        if (step == TlsStep::kClosed && link.ready) link.conn->Shutdown();
+        out = link.conn->TakeOutput();
+      }
     }
     SendAtOnce(inst, out);
   } else {

@@ -298,7 +298,8 @@ bool PumpSocket(int fd, ks::TlsConnection &conn, const std::function<bool()> &do
 
 // An agent that answers and closes at once: the answer and its close
 // notification arrive in one read. The answer reaches the manager before
-// the connection ends.
+// the connection ends, and the manager's close notification answers the
+// agent's.
 TEST(TlsSocket, AnswerFollowedByCloseNotifyInOneReadIsDelivered) {
   ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
   const auto &c = tlstest::Certificates();
@@ -361,6 +362,16 @@ TEST(TlsSocket, AnswerFollowedByCloseNotifyInOneReadIsDelivered) {
       },
       5000));
   EXPECT_EQ(SeenOf(h).data, answer);
+  // The manager answers the close notification with its own, so the agent
+  // sees the connection end cleanly.
+  std::vector<uint8_t> rest;
+  EXPECT_TRUE(PumpSocket(
+      fd, *agent,
+      [&] {
+        (void)agent->Read(rest);
+        return agent->PeerClosed();
+      },
+      5000));
   engine.CloseInstance(h, 1);
   engine.StopEngine();
   ::close(fd);
