@@ -1,16 +1,11 @@
 // Numbered messages: line formats, counting, the error limit, truncation and output levels.
 #include "messages.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "options.h"
 #include "test_output.h"
@@ -89,61 +84,21 @@ TEST(CompilerOutput, MaskAndTruncation) {
 TEST(CompilerOutput, AWriteWaitingForThePipeOutlastsASignal) {
   anvil::SetOutputSink(nullptr);
   anvil::SetOutputMask(anvil::kDefaultOutputMask);
-  int ends[2];
-  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  // A full pipe: the next write waits for its reader.
-  std::string expected;
-  ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
-  const std::string chunk(4096, 'f');
-  for (ssize_t n; (n = write(ends[1], chunk.data(), chunk.size())) > 0;) expected.append(chunk, 0, n);
-  ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0);
   const std::string line(3000, 'x');
-  expected += line;
-
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   ASSERT_GE(saved, 0);
-  ASSERT_EQ(dup2(ends[1], STDOUT_FILENO), STDOUT_FILENO);
-  close(ends[1]);
-  std::atomic<pid_t> tid{0};
-  std::atomic<bool> done{false};
-  bool interrupted = false;
-  std::string got;
-  {
-    kxtest::InterruptingSignal signal;
-    std::thread writer([&] {
-      tid = kxtest::ThreadId();
-      anvil::LogMessage(anvil::kOutListing, "%s", line.c_str());
-      done = true;
-    });
-    (void)kxtest::WaitFor([&] { return tid.load() != 0; });
-    interrupted = signal.InterruptWhenIn(tid.load(), SYS_write);
-    // The reader catches up: everything that came, until the writer is done
-    // and nothing more waits.
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (got.size() < expected.size() && std::chrono::steady_clock::now() < bound) {
-      const bool finished = done.load();
-      pollfd ready{ends[0], POLLIN, 0};
-      if (poll(&ready, 1, finished ? 0 : 50) <= 0) {
-        if (finished) break;
-        continue;
-      }
-      char buffer[8192];
-      const ssize_t n = read(ends[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<size_t>(n));
-    }
-    writer.join();
-  }
+  const kxtest::InterruptedPipeWrite result = kxtest::WriteIntoAFullPipe(line, [&](int fd) {
+    if (dup2(fd, STDOUT_FILENO) == STDOUT_FILENO) anvil::LogMessage(anvil::kOutListing, "%s", line.c_str());
+  });
   const bool failed = anvil::StandardOutputFailed();
   std::fflush(stdout);
   dup2(saved, STDOUT_FILENO);
   close(saved);
-  close(ends[0]);
   std::clearerr(stdout);
-  ASSERT_TRUE(interrupted) << "the write never waited for the pipe";
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the text that came differs";
+  ASSERT_TRUE(result.interrupted) << "the write never waited for the pipe";
+  EXPECT_EQ(result.got.size(), result.expected.size());
+  EXPECT_TRUE(result.got == result.expected) << "the text that came differs";
   EXPECT_FALSE(failed);
 }
 

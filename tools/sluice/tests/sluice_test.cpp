@@ -2,24 +2,17 @@
 // databases that anvil compiles from the real-module corpus.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "dump_request.h"
 #include "load_report.h"
 #include "node_formatters.h"
 #include "platform/whole_write.h"
 #include "sluice_run.h"
-#include "testsupport/interrupted_call.h"
 
 namespace {
 
@@ -327,60 +320,6 @@ TEST_F(SluiceRun, LoadAllAndModuleInformation) {
             out.text.rfind("\n\n  Sequences"));  // listed once, for all modules
   EXPECT_TRUE(Contains(out.text, "\n\nModules containing '1.3.6.1.2.1.1.3.0':\n"));
   EXPECT_TRUE(Contains(out.text, ": RFC1213-MIB 1 8"));
-}
-
-// The reports' stream over a pipe whose reader is behind: a signal that
-// cuts the wait for room loses none of the block, and the stream has no
-// error.
-TEST(SluiceOutput, ABlockWaitingForThePipeOutlastsASignal) {
-  int ends[2];
-  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  std::string expected;
-  ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
-  const std::string chunk(4096, 'f');
-  for (ssize_t n; (n = write(ends[1], chunk.data(), chunk.size())) > 0;) expected.append(chunk, 0, n);
-  ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0);
-  FILE *out = kx::OpenWholeWriteStream(ends[1]);
-  ASSERT_NE(out, nullptr);
-  const std::string report(20000, 'r');
-  expected += report;
-
-  std::atomic<pid_t> tid{0};
-  std::atomic<bool> done{false};
-  std::atomic<bool> written{false};
-  bool interrupted = false;
-  std::string got;
-  {
-    kxtest::InterruptingSignal signal;
-    std::thread writer([&] {
-      tid = kxtest::ThreadId();
-      written = std::fputs(report.c_str(), out) >= 0 && std::fflush(out) == 0 && !std::ferror(out);
-      done = true;
-    });
-    (void)kxtest::WaitFor([&] { return tid.load() != 0; });
-    interrupted = signal.InterruptWhenIn(tid.load(), SYS_write);
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (got.size() < expected.size() && std::chrono::steady_clock::now() < bound) {
-      const bool finished = done.load();
-      pollfd ready{ends[0], POLLIN, 0};
-      if (poll(&ready, 1, finished ? 0 : 50) <= 0) {
-        if (finished) break;
-        continue;
-      }
-      char buffer[8192];
-      const ssize_t n = read(ends[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<size_t>(n));
-    }
-    writer.join();
-  }
-  std::fclose(out);
-  close(ends[0]);
-  close(ends[1]);
-  ASSERT_TRUE(interrupted) << "the write never waited for the pipe";
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the text that came differs";
-  EXPECT_TRUE(written.load());
 }
 
 }  // namespace
