@@ -95,31 +95,27 @@ bool MakeSockAddr(uint32_t family, const char *text, uint16_t port, SockAddr *ou
 namespace {
 
 // The host's own IPv4 address by its name: the first that is not
-// 127.0.0.1, else the last one found. Every session that opens asks for it;
-// the answer (or that there is none) is kept for a minute per host name, so
-// that opening a session does not wait for the name service (which may be a
-// DNS server) each time.
-bool HostAddress(const char *host, std::string *text) {
+// 127.0.0.1, else the last one found, and 127.0.0.1 when the name gives no
+// IPv4 address at all (a host whose own name no name service knows still
+// has its loopback). Every session that opens asks for it; the answer is
+// kept for a minute per host name, so that opening a session does not wait
+// for the name service (which may be a DNS server) each time.
+std::string HostAddress(const char *host) {
   using Clock = std::chrono::steady_clock;
   static constexpr auto kKeptFor = std::chrono::seconds(60);
   static std::mutex lock;
   static std::string keptHost, keptText;
-  static bool keptFound = false;
   static Clock::time_point keptAt;
   {
     std::lock_guard<std::mutex> g(lock);
-    if (!keptHost.empty() && keptHost == host && Clock::now() - keptAt < kKeptFor) {
-      *text = keptText;
-      return keptFound;
-    }
+    if (!keptHost.empty() && keptHost == host && Clock::now() - keptAt < kKeptFor) return keptText;
   }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo *res = nullptr;
   std::string found;
-  const bool ok = getaddrinfo(host, nullptr, &hints, &res) == 0 && res != nullptr;
-  if (ok) {
+  if (getaddrinfo(host, nullptr, &hints, &res) == 0 && res != nullptr) {
     for (addrinfo *a = res; a; a = a->ai_next) {
       char t[INET_ADDRSTRLEN] = {};
       inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(a->ai_addr)->sin_addr, t, sizeof t);
@@ -128,13 +124,12 @@ bool HostAddress(const char *host, std::string *text) {
     }
     freeaddrinfo(res);
   }
+  if (found.empty()) found = "127.0.0.1";
   std::lock_guard<std::mutex> g(lock);
   keptHost = host;
   keptText = found;
-  keptFound = ok;
   keptAt = Clock::now();
-  *text = found;
-  return ok;
+  return found;
 }
 
 }  // namespace
@@ -660,10 +655,7 @@ int CKXWSockEngineLocal::GetInstanceLocalAddress(SockHandle handle, char *buffer
       inst->lastError = LastSocketError();
       return 0;
     }
-    if (!HostAddress(host, &text)) {
-      inst->lastError = 11001;  // host not found
-      return 0;
-    }
+    text = HostAddress(host);
     std::memset(buffer, 0, static_cast<size_t>(*size));
     std::memcpy(buffer, text.data(), std::min(text.size(), static_cast<size_t>(*size - 1)));
     return 1;

@@ -2,6 +2,7 @@
 // connections, listeners, send queues, the callback guard and the I/O threads.
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -23,6 +25,30 @@
 #include "transport/sock_thread.h"
 
 namespace ks = korinex::kxwsock6;
+
+// The computer's name as the engine reads it: the system's, or one that a
+// test sets (empty: the system's).
+namespace {
+std::mutex gHostNameLock;
+std::string gHostName;
+}  // namespace
+
+extern "C" int gethostname(char *name, size_t length) {
+  {
+    std::lock_guard<std::mutex> g(gHostNameLock);
+    if (!gHostName.empty()) {
+      if (gHostName.size() >= length) {
+        errno = ENAMETOOLONG;
+        return -1;
+      }
+      std::memcpy(name, gHostName.c_str(), gHostName.size() + 1);
+      return 0;
+    }
+  }
+  using System = int (*)(char *, size_t);
+  static const System system = reinterpret_cast<System>(dlsym(RTLD_NEXT, "gethostname"));
+  return system ? system(name, length) : -1;
+}
 
 namespace {
 
@@ -542,6 +568,32 @@ TEST_F(SockEngineTest, UnknownHandlesAndLocalAddress) {
   size = sizeof b6;
   ASSERT_EQ(engine_.GetInstanceLocalAddress(v6, b6, &size, &port), 1);
   EXPECT_STREQ(b6, "::1");
+}
+
+// A computer whose own name no name service knows (a name under .invalid)
+// still has its loopback: an IPv4 socket's local address is 127.0.0.1, with
+// the port it is bound to, rather than a failure that leaves the session
+// without its port.
+TEST_F(SockEngineTest, LocalAddressOfAComputerWhoseNameDoesNotResolve) {
+  auto u = engine_.OpenInstance(Params(ks::kFamilyIpv4, SOCK_DGRAM, ks::kProtoUdp));
+  ASSERT_NE(u, ks::kNoSocket);
+  {
+    std::lock_guard<std::mutex> g(gHostNameLock);
+    gHostName = "kx-own-host-" + std::to_string(getpid()) + ".invalid";
+  }
+  char buf[32];
+  std::memset(buf, 'z', sizeof buf);
+  int32_t size = sizeof buf, port = 0;
+  const int result = engine_.GetInstanceLocalAddress(u, buf, &size, &port);
+  {
+    std::lock_guard<std::mutex> g(gHostNameLock);
+    gHostName.clear();
+  }
+  ASSERT_EQ(result, 1);
+  EXPECT_STREQ(buf, "127.0.0.1");
+  EXPECT_EQ(port, LocalPort(engine_, u));
+  EXPECT_NE(port, 0);
+  ASSERT_EQ(engine_.CloseInstance(u, 1), 1);
 }
 
 }  // namespace
