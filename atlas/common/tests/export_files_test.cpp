@@ -172,7 +172,8 @@ TEST_F(ExportFilesTest, SmiDtdAndXsdAreCopiedOnceAndNeverReplaced) {
   } cases[] = {{"smi.dtd", atlas::CopySmiDtd}, {"smi.xsd", atlas::CopySmiXsd}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path exports = env_.Path(std::string("Exports-") + c.file), out = env_.Path(std::string("out-") + c.file);
+    const fs::path exports = env_.Path(std::string("Exports-") + c.file),
+                   out = env_.Path(std::string("out-") + c.file);
     fs::create_directories(out);
     EXPECT_FALSE(c.copy(out.string(), exports.string()));
     EXPECT_FALSE(fs::exists(out / c.file));
@@ -195,18 +196,8 @@ TEST_F(ExportFilesTest, SupportFileCopyKilledPartWayIsPlacedWholeByTheNext) {
   const std::string shipped = "<!ELEMENT smi ANY>" + std::string(300, ' ');
   Write(exports / "smi.dtd", shipped);
   fs::create_directories(out);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit noCore{0, 0}, small{64, 64};
-    setrlimit(RLIMIT_CORE, &noCore);
-    setrlimit(RLIMIT_FSIZE, &small);
-    _exit(atlas::CopySmiDtd(out.string(), exports.string()) ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  ASSERT_TRUE(
+      kxtest::KilledAtFileSizeLimit(64, [&] { (void)atlas::CopySmiDtd(out.string(), exports.string()); }));
   EXPECT_FALSE(fs::exists(out / "smi.dtd"));
 
   EXPECT_TRUE(atlas::CopySmiDtd(out.string(), exports.string()));
@@ -285,18 +276,8 @@ TEST_F(ExportFilesTest, DynamicHtmlPicturesOfAKilledCopyAreCopiedByTheNextExport
   const fs::path out = env_.Path("out");
   fs::create_directories(out);
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit noCore{0, 0}, small{64, 64};
-    setrlimit(RLIMIT_CORE, &noCore);
-    setrlimit(RLIMIT_FSIZE, &small);
-    _exit(atlas::CopyDhtmlSupportFiles(out.string(), exports.string()) ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  ASSERT_TRUE(kxtest::KilledAtFileSizeLimit(
+      64, [&] { (void)atlas::CopyDhtmlSupportFiles(out.string(), exports.string()); }));
 
   EXPECT_TRUE(atlas::CopyDhtmlSupportFiles(out.string(), exports.string()));
   EXPECT_EQ(Read(out / "img/open.gif"), "GIF89a");

@@ -27,6 +27,7 @@
 #include "dialog_driver.h"
 #include "list_test_support.h"
 #include "mibhelpers/VaultHlp.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/qt_wait.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
@@ -580,20 +581,8 @@ TEST(OutputFileTest, WriterKilledPartWayLeavesNoTemporaryThatStays) {
   fs::create_directories(folder);
   ASSERT_EQ(atlas::WriteOutputFile(path.string(), "earlier export"), atlas::OutputFileResult::kWritten);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit noCore{0, 0}, small{64, 64};
-    setrlimit(RLIMIT_CORE, &noCore);
-    setrlimit(RLIMIT_FSIZE, &small);
-    _exit(atlas::WriteOutputFile(path.string(), std::string(300, 'x')) == atlas::OutputFileResult::kWritten
-              ? 0
-              : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  ASSERT_TRUE(kxtest::KilledAtFileSizeLimit(
+      64, [&] { (void)atlas::WriteOutputFile(path.string(), std::string(300, 'x')); }));
   EXPECT_EQ(ReadFile(path), "earlier export");
 
   EXPECT_EQ(atlas::WriteOutputFile(path.string(), "next export"), atlas::OutputFileResult::kWritten);

@@ -27,6 +27,7 @@
 #include "preferences/IanaAssignedNumbersSmiPen.h"
 #include "preferences/IeeeAssignedNumbersHwAddress.h"
 #include "preferences/PreferencesDlg.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/wait.h"
@@ -182,22 +183,13 @@ TEST_F(Downloads, FailuresKeepTheOldFileAndReportOnce) {
 TEST_F(Downloads, ADownloadKilledMidwayLeavesNothingTheNextOneKeeps) {
   server_.Answer("/oui.txt", std::string(200000, 'x'));
   std::ofstream(Target()) << "old list";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{1024, 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  ASSERT_TRUE(kxtest::KilledAtFileSizeLimit(1024, [&] {
     TFormUrlDownload form(environment_);
     form.sFUrl = Url("/oui.txt");
     form.sFFileName = Target();
     form.FormShow();
     form.RunTransfer();
-    _exit(form.bFDownloadSucceeded ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  }));
   EXPECT_EQ(ReadFile(Target()), "old list");
   ASSERT_TRUE(Download(Url("/oui.txt")));
   EXPECT_EQ(ReadFile(Target()), std::string(200000, 'x'));

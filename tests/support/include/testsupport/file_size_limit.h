@@ -29,6 +29,25 @@ inline int InChildWithFileSizeLimit(rlim_t bytes, const std::function<int()> &bo
   return WEXITSTATUS(status);
 }
 
+// Runs body in a child process that the system kills at its first write
+// beyond bytes bytes (SIGXFSZ, as any kill part way through a save would end
+// it; no core file). True when the child ended so; false when it could not
+// be made or ended otherwise (body returned, another signal).
+inline bool KilledAtFileSizeLimit(rlim_t bytes, const std::function<void()> &body) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0}, limit{bytes, bytes};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
 // The same limit in this process for the life of the object: a write past
 // limit bytes fails with EFBIG (SIGXFSZ ignored meanwhile). For windows and
 // dialogs that a child process cannot drive.

@@ -25,6 +25,7 @@
 #include "prefdialog/FormPreferences.h"
 #include "prefdialog/QueryResultsColorsPage.h"
 #include "quill/quill.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/peers.h"
 #include "vantagecontrols/KxColorBtn.h"
 #include "vantagecontrols/QLogView.h"
@@ -302,17 +303,7 @@ TEST_F(QueryResultsColors, ASaveKilledMidwayKeepsTheEarlierSchemeAndLeavesNothin
     std::ifstream in(path, std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(in)), {});
     in.close();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_DFL);
-      const rlimit limit{32, 32};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(write(path) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << name;
+    ASSERT_TRUE(kxtest::KilledAtFileSizeLimit(32, [&] { (void)write(path); })) << name;
     in.open(path, std::ios::binary);
     EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == before) << name;
     in.close();
