@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "smidb/smidb_format.h"
+#include "testsupport/file_rewriter.h"
 
 namespace {
 
@@ -179,27 +180,13 @@ TEST(ChainReader, FileCutShortDuringTheCheckIsDescribed) {
   ASSERT_FALSE(smidb::CheckDatabaseFile(path).has_value());
 
   // The other program: empties the file and writes it again, over and over.
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) _exit(1);
-    for (;;) {
-      if (ftruncate(fd, 0) != 0) _exit(1);
-      for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n <= 0) _exit(1);
-        done += static_cast<size_t>(n);
-      }
-    }
-  }
+  kxtest::FileRewriter writer(path, bytes);
+  ASSERT_TRUE(writer.Running());
   for (int i = 0; i < 300; ++i) {
     const std::optional<smidb::ChainFault> fault = smidb::CheckDatabaseFile(path);
     if (fault) EXPECT_FALSE(smidb::Describe(*fault).empty());
   }
-  kill(writer, SIGKILL);
-  waitpid(writer, nullptr, 0);
+  writer.Stop();
 
   // Whole again, the file checks clean.
   {

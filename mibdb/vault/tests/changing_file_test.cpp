@@ -1,45 +1,13 @@
 // Databases that another process cuts short and writes again while they are read.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "testsupport/file_rewriter.h"
 #include "vault_fixture.h"
 
 namespace vaulttest {
 namespace {
 
-// A child process that empties the file at PATH and writes BYTES into it
-// again, over and over, until it is ended.
-class Rewriter {
- public:
-  Rewriter(const std::string &path, const std::vector<uint8_t> &bytes) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) _exit(1);
-    for (;;) {
-      if (ftruncate(fd, 0) != 0) _exit(1);
-      for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n <= 0) _exit(1);
-        done += static_cast<size_t>(n);
-      }
-    }
-  }
-  ~Rewriter() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool Running() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
+using Rewriter = kxtest::FileRewriter;
 
 struct HeaderOid {
   smiOID oid{0, nullptr};
