@@ -98,15 +98,7 @@ bool TRegistryIniFile::EraseSection(const std::string &section) const {
 
 bool TRegistryIniFile::ReplaceSection(const std::string &section,
                                       const std::vector<std::pair<std::string, std::string>> &values) const {
-  std::vector<const char *> names, texts;
-  names.reserve(values.size());
-  texts.reserve(values.size());
-  for (const auto &[name, text] : values) {
-    names.push_back(name.c_str());
-    texts.push_back(text.c_str());
-  }
-  return KxRegReplaceStringValues(root_, SectionPath(section).c_str(), names.data(), texts.data(),
-                                  static_cast<DWORD>(values.size())) == ERROR_SUCCESS;
+  return KxRegReplaceStringValues(root_, SectionPath(section), values) == ERROR_SUCCESS;
 }
 
 bool TRegistryIniFile::DeleteKey(const std::string &section, const std::string &ident) const {

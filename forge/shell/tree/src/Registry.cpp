@@ -50,15 +50,7 @@ bool CRegistry::CreateKey(const std::string &subKey) const {
 
 bool CRegistry::ReplaceWithStrings(const std::string &subKey,
                                    const std::vector<std::pair<std::string, std::string>> &values) const {
-  std::vector<const char *> names, texts;
-  names.reserve(values.size());
-  texts.reserve(values.size());
-  for (const auto &[name, text] : values) {
-    names.push_back(name.c_str());
-    texts.push_back(text.c_str());
-  }
-  return KxRegReplaceStringValues(root_, subKey.c_str(), names.data(), texts.data(),
-                                  static_cast<DWORD>(values.size())) == ERROR_SUCCESS;
+  return KxRegReplaceStringValues(root_, subKey, values) == ERROR_SUCCESS;
 }
 
 bool CRegistry::DeleteValueOrKey(const std::string &subKey, const char *valueName) const {
