@@ -53,6 +53,9 @@ extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, 
     else
       endRequested = true;
   });
+  // The end that follows is not cut short by a signal that comes in
+  // meanwhile.
+  endSignals.IgnoreAfterwards();
   if (!app.InitInstance(arguments, options) || !app.Frame()) {
     std::fprintf(stderr, "atlas: the main window could not be opened\n");
     return atlas::kStartFailed;

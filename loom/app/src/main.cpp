@@ -67,6 +67,9 @@ int main(int argc, char **argv) {
     endRequested = true;
     closeStartQuestions.start();
   });
+  // The end that follows (settings, temporary folder, aliases) is not cut
+  // short by a signal that comes in meanwhile.
+  endSignals.IgnoreAfterwards();
   const bool started = app.InitInstance(arguments);
   closeStartQuestions.stop();
   if (!started) return 0;

@@ -42,7 +42,11 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObjec
 
 TerminationSignals::~TerminationSignals() {
   if (installed_) {
-    for (size_t i = 0; i < std::size(kSignals); ++i) (void)sigaction(kSignals[i], &gPrevious[i], nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+      (void)sigaction(kSignals[i], ignoreAfterwards_ ? &ignore : &gPrevious[i], nullptr);
     gWriteEnd = -1;
   }
   notifier_.reset();

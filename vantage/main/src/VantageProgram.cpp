@@ -237,6 +237,9 @@ int RunVantage(int argc, char **argv) {
     else
       endRequested = true;
   });
+  // The end that follows is not cut short by a signal that comes in
+  // meanwhile.
+  endSignals.IgnoreAfterwards();
   if (!program.Start()) return 1;
   int rc = 0;
   if (endRequested) {

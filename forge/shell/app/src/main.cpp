@@ -75,6 +75,9 @@ int main(int argc, char **argv) {
         if (frame != nullptr) frame->SaveLayout();
         QCoreApplication::exit(0);
       });
+      // The end that follows is not cut short by a signal that comes in
+      // meanwhile.
+      endSignals.IgnoreAfterwards();
       frame = app.InitInstance();
       const auto processCommandLine = [&app, arguments] {
         app.ProcessForgeCommandLine(arguments);

@@ -23,7 +23,8 @@ class KXQT_API TerminationSignals : public QObject {
   // Installs the handlers of SIGTERM and SIGHUP; onSignal then runs on this
   // object's thread once per signal received, with its number.
   explicit TerminationSignals(std::function<void(int signal)> onSignal, QObject *parent = nullptr);
-  // Puts back the handlers that were installed before.
+  // Puts back the handlers that were installed before, or leaves the
+  // signals ignored after IgnoreAfterwards().
   ~TerminationSignals() override;
   TerminationSignals(const TerminationSignals &) = delete;
   TerminationSignals &operator=(const TerminationSignals &) = delete;
@@ -32,6 +33,13 @@ class KXQT_API TerminationSignals : public QObject {
   // then keep their previous handling).
   [[nodiscard]] bool Installed() const { return installed_; }
 
+  // For a program whose end begins when this object goes: from then on the
+  // signals are ignored in place of getting their earlier handlers back, so
+  // that one coming in while the program saves its settings and cleans up
+  // (a log-out sends SIGTERM and SIGHUP one right after the other) does not
+  // end it half-way.
+  void IgnoreAfterwards() { ignoreAfterwards_ = true; }
+
  private:
   void ReadSignals();
 
@@ -39,6 +47,7 @@ class KXQT_API TerminationSignals : public QObject {
   int pipe_[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> notifier_;
   bool installed_ = false;
+  bool ignoreAfterwards_ = false;
 };
 
 }  // namespace kx::qt
