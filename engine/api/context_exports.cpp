@@ -6,7 +6,7 @@
 
 using namespace conduit;
 
-KX_EXPORT HSNMP_CONTEXT SnmpStrToContext(HSNMP_SESSION session, smiLPCOCTETS string) {
+KX_EXPORT HSNMP_CONTEXT SnmpStrToContext(HSNMP_SESSION session, smiLPCOCTETS string) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_CONTEXT>(0);
   if (string == nullptr) {
@@ -25,9 +25,11 @@ KX_EXPORT HSNMP_CONTEXT SnmpStrToContext(HSNMP_SESSION session, smiLPCOCTETS str
     return frame.Result<HSNMP_CONTEXT>(0);
   }
   return frame.Result(context->Handle());
+} catch (...) {
+  return ExportCaught<HSNMP_CONTEXT>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpContextToStr(HSNMP_CONTEXT context, smiLPOCTETS string) {
+KX_EXPORT SNMPAPI_STATUS SnmpContextToStr(HSNMP_CONTEXT context, smiLPOCTETS string) try {
   ExportFrame frame;
   Ref<CSnmpContext> found = frame.BindContext(context);
   if (!frame.Ok()) return frame.Status();
@@ -37,13 +39,17 @@ KX_EXPORT SNMPAPI_STATUS SnmpContextToStr(HSNMP_CONTEXT context, smiLPOCTETS str
   else if (!found->GetName(string, &code))
     frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpFreeContext(HSNMP_CONTEXT context) {
+KX_EXPORT SNMPAPI_STATUS SnmpFreeContext(HSNMP_CONTEXT context) try {
   ExportFrame frame;
   if (frame.BindSession(context) && !frame.Session()->EraseContext(HIWORD(context)))
     frame.Fail(SNMPAPI_CONTEXT_INVALID);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpSetContextParameters(HSNMP_CONTEXT context, smiLPCOCTETS contextName,
@@ -52,7 +58,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetContextParameters(HSNMP_CONTEXT context, smiLPCO
                                                   smiUINT32 firstCompanionLevel,
                                                   smiUINT32 secondCompanionLevel, smiUINT32 securityLevel,
                                                   smiUINT32 authProtocol, smiLPCOCTETS authKey,
-                                                  smiUINT32 privProtocol, smiLPCOCTETS privKey) {
+                                                  smiUINT32 privProtocol, smiLPCOCTETS privKey) try {
   ExportFrame frame;
   Ref<CSnmpContext> found = frame.BindContext(context);
   if (!frame.Ok()) return frame.Status();
@@ -68,6 +74,8 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetContextParameters(HSNMP_CONTEXT context, smiLPCO
                             privKey, &code))
     frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpGetContextParameters(HSNMP_CONTEXT context, smiLPOCTETS contextName,
@@ -76,7 +84,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetContextParameters(HSNMP_CONTEXT context, smiLPOC
                                                   smiLPUINT32 firstCompanionLevel,
                                                   smiLPUINT32 secondCompanionLevel, smiLPUINT32 securityLevel,
                                                   smiLPUINT32 authProtocol, smiLPOCTETS authKey,
-                                                  smiLPUINT32 privProtocol, smiLPOCTETS privKey) {
+                                                  smiLPUINT32 privProtocol, smiLPOCTETS privKey) try {
   ExportFrame frame;
   Ref<CSnmpContext> found = frame.BindContext(context);
   if (!frame.Ok()) return frame.Status();
@@ -94,11 +102,13 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetContextParameters(HSNMP_CONTEXT context, smiLPOC
   if (authProtocol != nullptr) *authProtocol = numbers.authProtocol;
   if (privProtocol != nullptr) *privProtocol = numbers.privProtocol;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 // Both entity exports keep their code in the thread's last error only; the
 // session's last error stays cleared.
-KX_EXPORT SNMPAPI_STATUS SnmpAddContextToEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT hContext) {
+KX_EXPORT SNMPAPI_STATUS SnmpAddContextToEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT hContext) try {
   ExportFrame frame;
   Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
   Ref<CSnmpContext> context = frame.Ok() ? frame.Session()->FindContext(HIWORD(hContext)) : nullptr;
@@ -108,9 +118,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpAddContextToEntity(HSNMP_ENTITY hEntity, HSNMP_CONT
   if (frame.Session() != nullptr) frame.Session()->SetLastError(0);
   SetThreadLastError(frame.Code());
   return frame.Ok() ? SNMPAPI_SUCCESS : SNMPAPI_FAILURE;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpRemoveContextFromEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT hContext) {
+KX_EXPORT SNMPAPI_STATUS SnmpRemoveContextFromEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT hContext) try {
   ExportFrame frame;
   Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
   Ref<CSnmpContext> context = frame.Ok() ? frame.Session()->FindContext(HIWORD(hContext)) : nullptr;
@@ -121,4 +133,6 @@ KX_EXPORT SNMPAPI_STATUS SnmpRemoveContextFromEntity(HSNMP_ENTITY hEntity, HSNMP
   if (frame.Session() != nullptr) frame.Session()->SetLastError(0);
   SetThreadLastError(frame.Code());
   return frame.Ok() ? SNMPAPI_SUCCESS : SNMPAPI_FAILURE;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -29,6 +29,12 @@ ExportFrame::ExportFrame(Start start) {
   if (start == Start::kRequired && !Engine().started) code_ = SNMPAPI_NOT_INITIALIZED;
 }
 
+ExportFrame::~ExportFrame() {
+  if (std::uncaught_exceptions() <= unwinding_) return;
+  code_ = SNMPAPI_ALLOC_ERROR;
+  Store();
+}
+
 bool ExportFrame::BindSession(uint32_t handle, int32_t unknownCode) {
   if (!Ok()) return false;
   session_ = FindSnmpSession(handle);

@@ -35,17 +35,19 @@ __attribute__((destructor)) void OnLibraryUnload() {
 }
 }  // namespace
 
-KX_EXPORT DWORD DllGetVersion(DLLVERSIONINFO *info) {
+KX_EXPORT DWORD DllGetVersion(DLLVERSIONINFO *info) try {
   if (info == nullptr || info->cbSize != sizeof(DLLVERSIONINFO)) return 1;
   info->dwMajorVersion = 8;
   info->dwMinorVersion = 0;
   info->dwBuildNumber = 810;
   info->dwPlatformID = 1;
   return 0;
+} catch (...) {
+  return ExportCaught<DWORD>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpStartup(smiLPUINT32 nMajorVersion, smiLPUINT32 nMinorVersion, smiLPUINT32 nLevel,
-                                     smiLPUINT32 nTranslateMode, smiLPUINT32 nRetransmitMode) {
+                                     smiLPUINT32 nTranslateMode, smiLPUINT32 nRetransmitMode) try {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   EngineState &engine = Engine();
   // Two parts of a program may start (or one start while another ends) the
@@ -63,9 +65,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpStartup(smiLPUINT32 nMajorVersion, smiLPUINT32 nMin
   CloseAllSnmpSessions();
   engine.started = true;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {
+KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) try {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   EngineState &engine = Engine();
   // One caller stops the engine; the sessions close outside the start-up
@@ -81,56 +85,70 @@ KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {
     frame.Fail(SNMPAPI_NOT_INITIALIZED);
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpGetTranslateMode(smiLPUINT32 nTranslateMode) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetTranslateMode(smiLPUINT32 nTranslateMode) try {
   ExportFrame frame;
   if (frame.Ok() && nTranslateMode != nullptr) *nTranslateMode = Engine().translateMode;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpSetTranslateMode(smiUINT32 nTranslateMode) {
+KX_EXPORT SNMPAPI_STATUS SnmpSetTranslateMode(smiUINT32 nTranslateMode) try {
   ExportFrame frame;
   if (frame.Ok() && nTranslateMode > kMaxTranslateMode) frame.Fail(SNMPAPI_MODE_INVALID);
   if (frame.Ok()) Engine().translateMode = nTranslateMode;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpGetRetransmitMode(smiLPUINT32 nRetransmitMode) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetRetransmitMode(smiLPUINT32 nRetransmitMode) try {
   ExportFrame frame;
   if (frame.Ok() && nRetransmitMode != nullptr) *nRetransmitMode = Engine().retransmitMode;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpSetRetransmitMode(smiUINT32 nRetransmitMode) {
+KX_EXPORT SNMPAPI_STATUS SnmpSetRetransmitMode(smiUINT32 nRetransmitMode) try {
   ExportFrame frame;
   if (frame.Ok() && nRetransmitMode > SNMPAPI_ON) frame.Fail(SNMPAPI_MODE_INVALID);
   if (frame.Ok()) Engine().retransmitMode = nRetransmitMode;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 // Mode 1 to 3 sets the entity's translate mode and protocol version. Mode 0
 // is refused without changing the entity, so that a failed call never leaves
 // a changed mode behind.
-KX_EXPORT SNMPAPI_STATUS SnmpSetTranslateModeEx(HSNMP_ENTITY hEntity, smiUINT32 nTranslateMode) {
+KX_EXPORT SNMPAPI_STATUS SnmpSetTranslateModeEx(HSNMP_ENTITY hEntity, smiUINT32 nTranslateMode) try {
   ExportFrame frame;
   if (frame.Ok() && (nTranslateMode > kMaxTranslateMode || nTranslateMode == SNMPAPI_TRANSLATED))
     frame.Fail(SNMPAPI_MODE_INVALID);
   Ref<CSnmpEntity> entity = frame.Ok() ? frame.BindEntity(hEntity) : nullptr;
   if (frame.Ok() && !entity->SetTranslateMode(nTranslateMode)) frame.Fail(SNMPAPI_MODE_INVALID);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpGetVendorInfo(smiLPVENDORINFO vendorInfo) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetVendorInfo(smiLPVENDORINFO vendorInfo) try {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   if (vendorInfo == nullptr)
     frame.Fail(SNMPAPI_INPUT_EXCEPTION);
   else
     *vendorInfo = Engine().vendorInfo;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpGetVendorInfoW(smiLPVENDORINFOW vendorInfo) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetVendorInfoW(smiLPVENDORINFOW vendorInfo) try {
   if (vendorInfo == nullptr) {
     ExportFrame frame(ExportFrame::Start::kNotRequired);
     frame.Fail(SNMPAPI_INPUT_EXCEPTION);
@@ -147,17 +165,21 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetVendorInfoW(smiLPVENDORINFOW vendorInfo) {
              std::size(vendorInfo->vendorVersionDate));
   vendorInfo->vendorEnterprise = narrow.vendorEnterprise;
   return status;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpGetLastError(HSNMP_SESSION session) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetLastError(HSNMP_SESSION session) try {
   if (session != 0) {
     Ref<CSnmpSession> found = FindSnmpSession(session);
     if (found && found->LastError() != 0) return static_cast<SNMPAPI_STATUS>(found->LastError());
   }
   return static_cast<SNMPAPI_STATUS>(ThreadLastError());
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT LPWSTR SnmpGetErrorDescriptionW(SNMPAPI_STATUS code, LPWSTR buffer, smiUINT32 size) {
+KX_EXPORT LPWSTR SnmpGetErrorDescriptionW(SNMPAPI_STATUS code, LPWSTR buffer, smiUINT32 size) try {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   if (buffer == nullptr || size == 0) return nullptr;
   buffer[0] = u'\0';
@@ -170,9 +192,11 @@ KX_EXPORT LPWSTR SnmpGetErrorDescriptionW(SNMPAPI_STATUS code, LPWSTR buffer, sm
   std::fill(buffer + count, buffer + size, u'\0');
   (void)frame.Status();
   return buffer;
+} catch (...) {
+  return ExportCaught<LPWSTR>();
 }
 
-KX_EXPORT LPSTR SnmpGetErrorDescription(SNMPAPI_STATUS code, LPSTR buffer, smiUINT32 size) {
+KX_EXPORT LPSTR SnmpGetErrorDescription(SNMPAPI_STATUS code, LPSTR buffer, smiUINT32 size) try {
   if (buffer == nullptr || size == 0) {
     ExportFrame frame(ExportFrame::Start::kNotRequired);
     return nullptr;
@@ -184,15 +208,21 @@ KX_EXPORT LPSTR SnmpGetErrorDescription(SNMPAPI_STATUS code, LPSTR buffer, smiUI
   std::memcpy(buffer, narrow.data(), count);
   buffer[count] = '\0';
   return buffer;
+} catch (...) {
+  return ExportCaught<LPSTR>();
 }
 
-KX_EXPORT SNMPAPI_STATUS KxSnmpDebugOutputHandles(void) {
+KX_EXPORT SNMPAPI_STATUS KxSnmpDebugOutputHandles(void) try {
   ExportFrame frame;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS KxSnmpDebugSetLevel(smiUINT32 level) {
+KX_EXPORT SNMPAPI_STATUS KxSnmpDebugSetLevel(smiUINT32 level) try {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   (void)level;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

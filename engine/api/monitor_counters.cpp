@@ -14,12 +14,14 @@ constexpr smiUINT32 kTableVersion = 1;
 
 // Reads in place: no start-up check and no error recorded.
 KX_EXPORT SNMPAPI_STATUS KxSnmpCountersMonitor(LPVOID *engineCounters, LPVOID *securityCounters,
-                                               LPVOID *trafficCounters) {
+                                               LPVOID *trafficCounters) try {
   SnmpStatistics &statistics = EngineStatistics();
   if (engineCounters) *engineCounters = statistics.GroupTable();
   if (securityCounters) *securityCounters = statistics.SecurityTable();
   if (trafficCounters) *trafficCounters = statistics.TrafficTable();
   return SNMPAPI_SUCCESS;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 // Copies each requested table of the session; a table asked with another
@@ -28,7 +30,7 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpCountersMonitor(LPVOID *engineCounters, LPVOID *s
 KX_EXPORT SNMPAPI_STATUS KxSnmpGetSessionMonitorCounters(HSNMP_SESSION session, smiUINT32 firstVersion,
                                                          LPVOID firstBlock, smiUINT32 secondVersion,
                                                          LPVOID secondBlock, smiUINT32 thirdVersion,
-                                                         LPVOID thirdBlock) {
+                                                         LPVOID thirdBlock) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   const SnmpStatistics &statistics = frame.Session()->Statistics();
@@ -51,4 +53,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpGetSessionMonitorCounters(HSNMP_SESSION session, 
       frame.Fail(SNMPAPI_SIZE_INVALID);
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -275,7 +275,7 @@ SNMPAPI_STATUS CALLBACK SnmpMonitorGetDataEx(KXSNMP_MONITOR_DATA_HEAD, smiLPUINT
 KX_EXPORT SNMPAPI_STATUS KxSnmpMonitor(LPVOID *create, LPVOID *destroy, LPVOID *addSession,
                                        LPVOID *removeSession, LPVOID *pause, LPVOID *getData,
                                        LPVOID *getDataEx, LPVOID *reserved1, LPVOID *reserved2,
-                                       LPVOID *reserved3) {
+                                       LPVOID *reserved3) try {
   LPVOID *outputs[] = {create,  destroy,   addSession, removeSession, pause,
                        getData, getDataEx, reserved1,  reserved2,     reserved3};
   for (LPVOID *out : outputs)
@@ -290,4 +290,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpMonitor(LPVOID *create, LPVOID *destroy, LPVOID *
   for (size_t i = 0; i < 7; ++i)
     if (outputs[i] != nullptr) *outputs[i] = table[i];
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

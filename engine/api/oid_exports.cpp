@@ -59,7 +59,7 @@ bool ParseOidText(const char *text, std::vector<smiUINT32> *arcs, int32_t *code)
 
 }  // namespace
 
-KX_EXPORT SNMPAPI_STATUS SnmpStrToOid(LPCSTR string, smiLPOID dstOID) {
+KX_EXPORT SNMPAPI_STATUS SnmpStrToOid(LPCSTR string, smiLPOID dstOID) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   if (dstOID == nullptr) {
@@ -84,14 +84,18 @@ KX_EXPORT SNMPAPI_STATUS SnmpStrToOid(LPCSTR string, smiLPOID dstOID) {
     }
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpStrToOidW(LPCWSTR string, smiLPOID dstOID) {
+KX_EXPORT SNMPAPI_STATUS SnmpStrToOidW(LPCWSTR string, smiLPOID dstOID) try {
   std::string narrow = WideToAnsi(string);
   return SnmpStrToOid(narrow.c_str(), dstOID);
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpOidToStr(smiLPCOID srcOID, smiUINT32 size, LPSTR string) {
+KX_EXPORT SNMPAPI_STATUS SnmpOidToStr(smiLPCOID srcOID, smiUINT32 size, LPSTR string) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   if (string == nullptr) {
@@ -128,17 +132,21 @@ KX_EXPORT SNMPAPI_STATUS SnmpOidToStr(smiLPCOID srcOID, smiUINT32 size, LPSTR st
     string[used] = '\0';
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpOidToStrW(smiLPCOID srcOID, smiUINT32 size, LPWSTR string) {
+KX_EXPORT SNMPAPI_STATUS SnmpOidToStrW(smiLPCOID srcOID, smiUINT32 size, LPWSTR string) try {
   if (string == nullptr) return SnmpOidToStr(srcOID, size, nullptr);
   std::vector<char> narrow(size_t{size} + 1, '\0');
   SNMPAPI_STATUS status = SnmpOidToStr(srcOID, size, narrow.data());
   if (size != 0) AnsiToWide(narrow.data(), string, size);
   return status;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpOidCopy(smiLPCOID srcOID, smiLPOID dstOID) {
+KX_EXPORT SNMPAPI_STATUS SnmpOidCopy(smiLPCOID srcOID, smiLPOID dstOID) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   if (srcOID == nullptr || dstOID == nullptr) {
@@ -158,9 +166,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpOidCopy(smiLPCOID srcOID, smiLPOID dstOID) {
     }
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpOidCompare(smiLPCOID xOID, smiLPCOID yOID, smiUINT32 maxlen, smiLPINT result) {
+KX_EXPORT SNMPAPI_STATUS SnmpOidCompare(smiLPCOID xOID, smiLPCOID yOID, smiUINT32 maxlen,
+                                        smiLPINT result) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   if (xOID == nullptr || yOID == nullptr || xOID->len == 0 || yOID->len == 0 || xOID->ptr == nullptr ||
@@ -185,9 +196,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpOidCompare(smiLPCOID xOID, smiLPCOID yOID, smiUINT3
   else
     *result = xOID->len < yOID->len ? -1 : xOID->len == yOID->len ? 0 : 1;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpFreeDescriptor(smiUINT32 syntax, smiLPOPAQUE descriptor) {
+KX_EXPORT SNMPAPI_STATUS SnmpFreeDescriptor(smiUINT32 syntax, smiLPOPAQUE descriptor) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   if (!IsOctetSyntax(syntax) && syntax != SNMP_SYNTAX_OID) {
@@ -205,12 +218,16 @@ KX_EXPORT SNMPAPI_STATUS SnmpFreeDescriptor(smiUINT32 syntax, smiLPOPAQUE descri
     }
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT LPVOID KxSnmpAllocateDescriptorMemory(smiUINT32 size) {
+KX_EXPORT LPVOID KxSnmpAllocateDescriptorMemory(smiUINT32 size) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Result<LPVOID>(nullptr);
   void *block = EngineAlloc(size);
   if (block == nullptr) frame.Fail(SNMPAPI_ALLOC_ERROR);
   return frame.Result(block);
+} catch (...) {
+  return ExportCaught<LPVOID>();
 }

@@ -12,7 +12,7 @@
 using namespace conduit;
 
 KX_EXPORT HSNMP_PDU SnmpCreatePdu(HSNMP_SESSION session, smiINT PDU_type, smiINT32 request_id,
-                                  smiINT error_status, smiINT error_index, HSNMP_VBL varbindlist) {
+                                  smiINT error_status, smiINT error_index, HSNMP_VBL varbindlist) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_PDU>(0);
   CSnmpSession *owner = frame.Session();
@@ -29,11 +29,13 @@ KX_EXPORT HSNMP_PDU SnmpCreatePdu(HSNMP_SESSION session, smiINT PDU_type, smiINT
     return frame.Result<HSNMP_PDU>(0);
   }
   return frame.Result(pdu->Handle());
+} catch (...) {
+  return ExportCaught<HSNMP_PDU>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpGetPduData(HSNMP_PDU PDU, smiLPINT PDU_type, smiLPINT32 request_id,
                                         smiLPINT error_status, smiLPINT error_index,
-                                        LPHSNMP_VBL varbindlist) {
+                                        LPHSNMP_VBL varbindlist) try {
   ExportFrame frame;
   Ref<CSnmpPdu> pdu = frame.BindPdu(PDU);
   if (!frame.Ok()) return frame.Status();
@@ -46,11 +48,13 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetPduData(HSNMP_PDU PDU, smiLPINT PDU_type, smiLPI
   pdu->GetData(PDU_type, request_id, error_status, error_index, &list);
   if (varbindlist != nullptr && list != nullptr) *varbindlist = frame.Session()->HandleOf(list->Number());
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpSetPduData(HSNMP_PDU PDU, const smiINT *PDU_type, const smiINT32 *request_id,
                                         const smiINT *non_repeaters, const smiINT *max_repetitions,
-                                        const HSNMP_VBL *varbindlist) {
+                                        const HSNMP_VBL *varbindlist) try {
   ExportFrame frame;
   Ref<CSnmpPdu> pdu = frame.BindPdu(PDU);
   if (!frame.Ok()) return frame.Status();
@@ -59,12 +63,14 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetPduData(HSNMP_PDU PDU, const smiINT *PDU_type, c
   if (!pdu->SetData(PDU_type, request_id, non_repeaters, max_repetitions, list.get(), &code))
     frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 // The copy shares the source's list (a counted reference: no binding is
 // copied and no list is added to the session's table), and keeps every field
 // of the source, error status and index included.
-KX_EXPORT HSNMP_PDU SnmpDuplicatePdu(HSNMP_SESSION session, HSNMP_PDU PDU) {
+KX_EXPORT HSNMP_PDU SnmpDuplicatePdu(HSNMP_SESSION session, HSNMP_PDU PDU) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_PDU>(0);
   CSnmpSession *owner = frame.Session();
@@ -95,17 +101,21 @@ KX_EXPORT HSNMP_PDU SnmpDuplicatePdu(HSNMP_SESSION session, HSNMP_PDU PDU) {
     copy->SetErrorIndex(source->ErrorIndex());
   }
   return frame.Result(copy->Handle());
+} catch (...) {
+  return ExportCaught<HSNMP_PDU>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpFreePdu(HSNMP_PDU PDU) {
+KX_EXPORT SNMPAPI_STATUS SnmpFreePdu(HSNMP_PDU PDU) try {
   ExportFrame frame;
   if (frame.BindSession(PDU) && !frame.Session()->ErasePdu(HIWORD(PDU))) frame.Fail(SNMPAPI_PDU_INVALID);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpSetV1TrapPduData(HSNMP_PDU PDU, smiLPCOID enterprise, smiLPCOCTETS agentAddress,
                                               const smiINT32 *genericTrap, const smiINT32 *specificTrap,
-                                              const smiTIMETICKS *timeStamp) {
+                                              const smiTIMETICKS *timeStamp) try {
   ExportFrame frame;
   Ref<CSnmpPdu> pdu = frame.BindPdu(PDU);
   if (!frame.Ok()) return frame.Status();
@@ -117,11 +127,13 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetV1TrapPduData(HSNMP_PDU PDU, smiLPCOID enterpris
   if (!pdu->SetV1TrapData(enterprise, agentAddress, *genericTrap, *specificTrap, *timeStamp, &code))
     frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpGetV1TrapPduData(HSNMP_PDU PDU, smiLPOID enterprise, smiLPOCTETS agentAddress,
                                               smiLPINT32 genericTrap, smiLPINT32 specificTrap,
-                                              smiLPTIMETICKS timeStamp) {
+                                              smiLPTIMETICKS timeStamp) try {
   (void)enterprise;
   (void)genericTrap;
   (void)specificTrap;
@@ -143,9 +155,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetV1TrapPduData(HSNMP_PDU PDU, smiLPOID enterprise
     *agentAddress = smiOCTETS{4, buffer};
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT HSNMP_VBL SnmpCreateVbl(HSNMP_SESSION session, smiLPCOID name, smiLPCVALUE value) {
+KX_EXPORT HSNMP_VBL SnmpCreateVbl(HSNMP_SESSION session, smiLPCOID name, smiLPCVALUE value) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_VBL>(0);
   Ref<CSnmpVbl> list = frame.Session()->NewVbl();
@@ -160,9 +174,11 @@ KX_EXPORT HSNMP_VBL SnmpCreateVbl(HSNMP_SESSION session, smiLPCOID name, smiLPCV
     return frame.Result<HSNMP_VBL>(0);
   }
   return frame.Result(list->Handle());
+} catch (...) {
+  return ExportCaught<HSNMP_VBL>();
 }
 
-KX_EXPORT HSNMP_VBL SnmpDuplicateVbl(HSNMP_SESSION session, HSNMP_VBL vbl) {
+KX_EXPORT HSNMP_VBL SnmpDuplicateVbl(HSNMP_SESSION session, HSNMP_VBL vbl) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Result<HSNMP_VBL>(0);
   CSnmpSession *owner = frame.Session();
@@ -191,42 +207,54 @@ KX_EXPORT HSNMP_VBL SnmpDuplicateVbl(HSNMP_SESSION session, HSNMP_VBL vbl) {
     return frame.Result<HSNMP_VBL>(0);
   }
   return frame.Result(copy->Handle());
+} catch (...) {
+  return ExportCaught<HSNMP_VBL>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpFreeVbl(HSNMP_VBL vbl) {
+KX_EXPORT SNMPAPI_STATUS SnmpFreeVbl(HSNMP_VBL vbl) try {
   ExportFrame frame;
   if (frame.BindSession(vbl) && !frame.Session()->EraseVbl(HIWORD(vbl))) frame.Fail(SNMPAPI_VBL_INVALID);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT smiUINT32 SnmpCountVbl(HSNMP_VBL vbl) {
+KX_EXPORT smiUINT32 SnmpCountVbl(HSNMP_VBL vbl) try {
   ExportFrame frame;
   Ref<CSnmpVbl> list = frame.BindVbl(vbl);
   return frame.Result<smiUINT32>(list ? list->Count() : 0);
+} catch (...) {
+  return ExportCaught<smiUINT32>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpGetVb(HSNMP_VBL vbl, smiUINT32 index, smiLPOID name, smiLPVALUE value) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetVb(HSNMP_VBL vbl, smiUINT32 index, smiLPOID name, smiLPVALUE value) try {
   ExportFrame frame;
   Ref<CSnmpVbl> list = frame.BindVbl(vbl);
   int32_t code = 0;
   if (frame.Ok() && !list->GetEntry(index, name, value, &code)) frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpSetVb(HSNMP_VBL vbl, smiUINT32 index, smiLPCOID name, smiLPCVALUE value) {
+KX_EXPORT SNMPAPI_STATUS SnmpSetVb(HSNMP_VBL vbl, smiUINT32 index, smiLPCOID name, smiLPCVALUE value) try {
   ExportFrame frame;
   Ref<CSnmpVbl> list = frame.BindVbl(vbl);
   int32_t code = 0;
   if (frame.Ok() && !list->SetEntry(index, name, value, &code)) frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpDeleteVb(HSNMP_VBL vbl, smiUINT32 index) {
+KX_EXPORT SNMPAPI_STATUS SnmpDeleteVb(HSNMP_VBL vbl, smiUINT32 index) try {
   ExportFrame frame;
   Ref<CSnmpVbl> list = frame.BindVbl(vbl);
   int32_t code = 0;
   if (frame.Ok() && !list->DeleteEntry(index, &code)) frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 namespace {
@@ -250,7 +278,7 @@ ReportStatistic *FindStatistic(smiLPCOID oid) {
 
 // An identifier that names no statistic fails with 9 rather than report
 // success with nothing read or written.
-KX_EXPORT SNMPAPI_STATUS SnmpGetCounterVal(HSNMP_SESSION session, smiLPCOID counter, smiLPUINT32 value) {
+KX_EXPORT SNMPAPI_STATUS SnmpGetCounterVal(HSNMP_SESSION session, smiLPCOID counter, smiLPUINT32 value) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (value != nullptr) *value = 0xFFFFFFFFu;
@@ -260,9 +288,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetCounterVal(HSNMP_SESSION session, smiLPCOID coun
   else if (value != nullptr)
     *value = statistic->counter;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpSetCounterVal(HSNMP_SESSION session, smiLPCOID counter, smiUINT32 value) {
+KX_EXPORT SNMPAPI_STATUS SnmpSetCounterVal(HSNMP_SESSION session, smiLPCOID counter, smiUINT32 value) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   ReportStatistic *statistic = FindStatistic(counter);
@@ -271,4 +301,6 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetCounterVal(HSNMP_SESSION session, smiLPCOID coun
   else
     statistic->counter = value;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -20,7 +20,7 @@ Ref<T> OwnObject(Ref<T> object, CSnmpSession *session) {
 }  // namespace
 
 KX_EXPORT SNMPAPI_STATUS SnmpRegister(HSNMP_SESSION session, HSNMP_ENTITY srcEntity, HSNMP_ENTITY dstEntity,
-                                      HSNMP_CONTEXT context, smiLPCOID notification, smiUINT32 state) {
+                                      HSNMP_CONTEXT context, smiLPCOID notification, smiUINT32 state) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (notification != nullptr && (notification->len > kMaxOidLength || notification->ptr == nullptr)) {
@@ -51,9 +51,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpRegister(HSNMP_SESSION session, HSNMP_ENTITY srcEnt
   if (!RegisterSession(s, source.get(), destination.get(), ctx.get(), notification, state, &code))
     frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE options) {
+KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE options) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   CSnmpTrapCatcher *catcher = TrapCatcher();
@@ -74,4 +76,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE options
   if (!RegisterSession(frame.Session(), nullptr, nullptr, nullptr, nullptr, (value & 2) ? 1 : 0, &code))
     frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -66,7 +66,7 @@ bool ValidInterface(smiUINT32 kind, InterfaceKind *which) {
 }  // namespace
 
 KX_EXPORT SNMPAPI_STATUS SnmpSendMsg(HSNMP_SESSION session, HSNMP_ENTITY srcEntity, HSNMP_ENTITY dstEntity,
-                                     HSNMP_CONTEXT context, HSNMP_PDU pdu) {
+                                     HSNMP_CONTEXT context, HSNMP_PDU pdu) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   SendObjects o;
@@ -86,10 +86,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpSendMsg(HSNMP_SESSION session, HSNMP_ENTITY srcEnti
   if (!frame.Session()->SendPdu(o.source.get(), o.destination.get(), o.context.get(), o.pdu.get(), &code))
     frame.Fail(code ? code : SNMPAPI_OTHER_ERROR);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpRecvMsg(HSNMP_SESSION session, LPHSNMP_ENTITY srcEntity,
-                                     LPHSNMP_ENTITY dstEntity, LPHSNMP_CONTEXT context, LPHSNMP_PDU pdu) {
+                                     LPHSNMP_ENTITY dstEntity, LPHSNMP_CONTEXT context, LPHSNMP_PDU pdu) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!srcEntity || !dstEntity || !context || !pdu) {
@@ -117,12 +119,16 @@ KX_EXPORT SNMPAPI_STATUS SnmpRecvMsg(HSNMP_SESSION session, LPHSNMP_ENTITY srcEn
   *context = s->HandleOf(carrier.context->Number());
   *pdu = s->HandleOf(carrier.pdu->Number());
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpCancelMsg(HSNMP_SESSION session, smiINT32 reqId) {
+KX_EXPORT SNMPAPI_STATUS SnmpCancelMsg(HSNMP_SESSION session, smiINT32 reqId) try {
   ExportFrame frame;
   if (frame.BindSession(session)) frame.Session()->TakePendingRequest(reqId, false, nullptr, 1);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 namespace {
@@ -143,16 +149,21 @@ SNMPAPI_STATUS ListenEntity(HSNMP_ENTITY hEntity, SNMPAPI_STATUS status, const c
 
 }  // namespace
 
-KX_EXPORT SNMPAPI_STATUS SnmpListen(HSNMP_ENTITY hEntity, SNMPAPI_STATUS lStatus) {
+KX_EXPORT SNMPAPI_STATUS SnmpListen(HSNMP_ENTITY hEntity, SNMPAPI_STATUS lStatus) try {
   return ListenEntity(hEntity, lStatus, nullptr);
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpListenEx(HSNMP_ENTITY hEntity, SNMPAPI_STATUS lStatus, LPCSTR interfaceText) {
+KX_EXPORT SNMPAPI_STATUS SnmpListenEx(HSNMP_ENTITY hEntity, SNMPAPI_STATUS lStatus,
+                                      LPCSTR interfaceText) try {
   return ListenEntity(hEntity, lStatus, interfaceText);
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpEncodeMsg(HSNMP_SESSION session, HSNMP_ENTITY srcEntity, HSNMP_ENTITY dstEntity,
-                                       HSNMP_CONTEXT context, HSNMP_PDU pdu, smiLPOCTETS msgBufDesc) {
+                                       HSNMP_CONTEXT context, HSNMP_PDU pdu, smiLPOCTETS msgBufDesc) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!msgBufDesc) {
@@ -178,11 +189,13 @@ KX_EXPORT SNMPAPI_STATUS SnmpEncodeMsg(HSNMP_SESSION session, HSNMP_ENTITY srcEn
   msgBufDesc->len = static_cast<smiUINT32>(message.size());
   msgBufDesc->ptr = bytes;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY srcEntity,
                                        LPHSNMP_ENTITY dstEntity, LPHSNMP_CONTEXT context, LPHSNMP_PDU pdu,
-                                       smiLPCOCTETS msgPtr) {
+                                       smiLPCOCTETS msgPtr) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!msgPtr || !msgPtr->ptr) {
@@ -251,10 +264,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
     (void)s->EraseVbl(list->Number());
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpSetSockOpt(HSNMP_SESSION session, smiUINT32 transport, int level, int option,
-                                        const char *value, int length) {
+                                        const char *value, int length) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   int32_t code = 0;
@@ -262,10 +277,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpSetSockOpt(HSNMP_SESSION session, smiUINT32 transpo
                                           &code))
     frame.Fail(code ? code : SNMPAPI_TL_OTHER);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpGetSockOpt(HSNMP_SESSION session, smiUINT32 transport, int level, int option,
-                                        char *value, int *length) {
+                                        char *value, int *length) try {
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!length) {
@@ -279,10 +296,12 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetSockOpt(HSNMP_SESSION session, smiUINT32 transpo
   else
     *length = static_cast<int>(len);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpSelectTransportInterface(HSNMP_SESSION session, smiUINT32 transport,
-                                                      LPCSTR interfaceText) {
+                                                      LPCSTR interfaceText) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   InterfaceKind which;
@@ -300,11 +319,15 @@ KX_EXPORT SNMPAPI_STATUS SnmpSelectTransportInterface(HSNMP_SESSION session, smi
   s->SelectInterface(which, interfaceText, true, &code);
   if (code) frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpSelectTransportInterfaceW(HSNMP_SESSION session, smiUINT32 transport,
-                                                       LPCWSTR interfaceText) {
+                                                       LPCWSTR interfaceText) try {
   if (!interfaceText) return SnmpSelectTransportInterface(session, transport, nullptr);
   std::string narrow = WideToAnsi(interfaceText);
   return SnmpSelectTransportInterface(session, transport, narrow.c_str());
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -188,7 +188,7 @@ void NoteSkipped(uint32_t index, smiLPINT32 errorStatus, smiLPINT32 errorIndex) 
 
 }  // namespace
 
-KX_EXPORT HSNMP_VBL KxSnmpConvertMsRfc1157VblToWinSnmpVbl(HSNMP_SESSION session, LPVOID systemVbl) {
+KX_EXPORT HSNMP_VBL KxSnmpConvertMsRfc1157VblToWinSnmpVbl(HSNMP_SESSION session, LPVOID systemVbl) try {
   ExportFrame frame;
   if (CheckCall(frame, session, systemVbl) == nullptr) return frame.Result<HSNMP_VBL>(0);
   const auto *source = static_cast<const SnmpUtilVarBindList *>(systemVbl);
@@ -220,6 +220,8 @@ KX_EXPORT HSNMP_VBL KxSnmpConvertMsRfc1157VblToWinSnmpVbl(HSNMP_SESSION session,
     return frame.Result<HSNMP_VBL>(0);
   }
   return frame.Result(list->Handle());
+} catch (...) {
+  return ExportCaught<HSNMP_VBL>();
 }
 
 // Converted bindings are written one after the other, so the library's count
@@ -228,7 +230,7 @@ KX_EXPORT HSNMP_VBL KxSnmpConvertMsRfc1157VblToWinSnmpVbl(HSNMP_SESSION session,
 // error status and index.
 KX_EXPORT SNMPAPI_STATUS KxSnmpConvertWinSnmpVblToMsRfc1157Vbl(HSNMP_SESSION session, HSNMP_VBL vbl,
                                                                LPVOID systemVbl, smiLPINT32 errorStatus,
-                                                               smiLPINT32 errorIndex) {
+                                                               smiLPINT32 errorIndex) try {
   ExportFrame frame;
   Ref<CSnmpVbl> list;
   const SystemLibraries *lib = CheckCall(frame, session, systemVbl);
@@ -271,6 +273,8 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpConvertWinSnmpVblToMsRfc1157Vbl(HSNMP_SESSION ses
     ++target->len;
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 // Writes the engine list's names and values back into a library list that
@@ -278,7 +282,7 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpConvertWinSnmpVblToMsRfc1157Vbl(HSNMP_SESSION ses
 // untouched.
 KX_EXPORT SNMPAPI_STATUS KxSnmpSynchronizeWinSnmpVblToMsRfc1157Vbl(HSNMP_SESSION session, HSNMP_VBL vbl,
                                                                    LPVOID systemVbl, smiLPINT32 errorStatus,
-                                                                   smiLPINT32 errorIndex) {
+                                                                   smiLPINT32 errorIndex) try {
   ExportFrame frame;
   Ref<CSnmpVbl> list;
   const SystemLibraries *lib = CheckCall(frame, session, systemVbl, &list, vbl);
@@ -324,4 +328,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpSynchronizeWinSnmpVblToMsRfc1157Vbl(HSNMP_SESSION
     entry.value = value;
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -31,7 +31,8 @@ bool CopyOut(const uint8_t *bytes, size_t length, smiLPOCTETS out, int32_t *code
 
 }  // namespace
 
-KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyEx(smiLPCOCTETS password, smiUINT32 algorithm, smiLPOCTETS key) {
+KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyEx(smiLPCOCTETS password, smiUINT32 algorithm,
+                                             smiLPOCTETS key) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
   if (key == nullptr) {
@@ -49,26 +50,32 @@ KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyEx(smiLPCOCTETS password, smiUINT32 al
   }
   if (!CopyOut(digest.data(), digest.size(), key, &code)) frame.Fail(code);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKey(LPCSTR password, smiUINT32 algorithm, smiLPOCTETS key) {
+KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKey(LPCSTR password, smiUINT32 algorithm, smiLPOCTETS key) try {
   smiOCTETS octets{0, nullptr};
   if (password != nullptr) {
     octets.len = static_cast<smiUINT32>(std::strlen(password));
     octets.ptr = reinterpret_cast<smiLPBYTE>(const_cast<char *>(password));
   }
   return SnmpPasswordToKeyEx(&octets, algorithm, key);
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyW(LPCWSTR password, smiUINT32 algorithm, smiLPOCTETS key) {
+KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyW(LPCWSTR password, smiUINT32 algorithm, smiLPOCTETS key) try {
   if (password == nullptr) return SnmpPasswordToKey(nullptr, algorithm, key);
   std::string narrow = WideToAnsi(password);
   return SnmpPasswordToKey(narrow.c_str(), algorithm, key);
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS engineId,
                                            smiLPUINT32 engineBoots, smiLPUINT32 engineTime,
-                                           smiLPUINT32 maxMessageSize) {
+                                           smiLPUINT32 maxMessageSize) try {
   ExportFrame frame;
   Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
   if (!frame.Ok()) return frame.Status();
@@ -105,9 +112,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS eng
   if (engineTime != nullptr) *engineTime = time;
   if (maxMessageSize != nullptr) *maxMessageSize = kReportedMaxMessageSize;
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
-KX_EXPORT SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS engineId) {
+KX_EXPORT SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS engineId) try {
   std::lock_guard outer(EngineTimeLock());
   if (engineId != nullptr && engineId->len != 0) {
     if (engineId->ptr == nullptr) return SNMPAPI_FAILURE;
@@ -117,4 +126,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS engineId) {
     EngineTimeMap().RemoveAll();
   }
   return SNMPAPI_SUCCESS;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -30,7 +30,7 @@ HSNMP_SESSION OpenSession(ExportFrame &frame, DWORD flags, DWORD_PTR target, UIN
 
 }  // namespace
 
-KX_EXPORT HSNMP_SESSION SnmpOpen(HWND hWnd, UINT wMsg) {
+KX_EXPORT HSNMP_SESSION SnmpOpen(HWND hWnd, UINT wMsg) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Result<HSNMP_SESSION>(0);
   if (!IsWindowTarget(hWnd)) {
@@ -38,18 +38,22 @@ KX_EXPORT HSNMP_SESSION SnmpOpen(HWND hWnd, UINT wMsg) {
     return frame.Result<HSNMP_SESSION>(0);
   }
   return OpenSession(frame, SNMPAPI_NOTIFY_WINDOW, reinterpret_cast<DWORD_PTR>(hWnd), wMsg, nullptr, nullptr);
+} catch (...) {
+  return ExportCaught<HSNMP_SESSION>();
 }
 
 KX_EXPORT HSNMP_SESSION SnmpCreateSession(HWND hWnd, UINT wMsg, SNMPAPI_CALLBACK fCallBack,
-                                          LPVOID lpClientData) {
+                                          LPVOID lpClientData) try {
   if (fCallBack == nullptr) return SnmpOpen(hWnd, wMsg);
   ExportFrame frame;
   if (!frame.Ok()) return frame.Result<HSNMP_SESSION>(0);
   return OpenSession(frame, SNMPAPI_NOTIFY_CALLBACK, reinterpret_cast<DWORD_PTR>(hWnd), wMsg, fCallBack,
                      lpClientData);
+} catch (...) {
+  return ExportCaught<HSNMP_SESSION>();
 }
 
-KX_EXPORT HSNMP_SESSION SnmpOpenEx(DWORD flags, DWORD_PTR target, UINT wMsg) {
+KX_EXPORT HSNMP_SESSION SnmpOpenEx(DWORD flags, DWORD_PTR target, UINT wMsg) try {
   ExportFrame frame;
   if (!frame.Ok()) return frame.Result<HSNMP_SESSION>(0);
   if ((flags & (kNotifyBits | SNMPAPI_USE_SYSTEM_SNMPAPI)) == 0)
@@ -63,19 +67,25 @@ KX_EXPORT HSNMP_SESSION SnmpOpenEx(DWORD flags, DWORD_PTR target, UINT wMsg) {
     frame.Fail(SNMPAPI_SYSTEM_SNMPAPI_NOT_INIT);
   if (!frame.Ok()) return frame.Result<HSNMP_SESSION>(0);
   return OpenSession(frame, flags, target, wMsg, nullptr, nullptr);
+} catch (...) {
+  return ExportCaught<HSNMP_SESSION>();
 }
 
 KX_EXPORT HSNMP_SESSION SnmpCreateSessionEx(DWORD flags, DWORD_PTR target, UINT wMsg,
-                                            SNMPAPI_CALLBACK fCallBack, LPVOID lpClientData) {
+                                            SNMPAPI_CALLBACK fCallBack, LPVOID lpClientData) try {
   if (fCallBack == nullptr) return SnmpOpenEx(flags, target, wMsg);
   ExportFrame frame;
   if (!frame.Ok()) return frame.Result<HSNMP_SESSION>(0);
   return OpenSession(frame, flags | SNMPAPI_NOTIFY_CALLBACK, target, wMsg, fCallBack, lpClientData);
+} catch (...) {
+  return ExportCaught<HSNMP_SESSION>();
 }
 
-KX_EXPORT SNMPAPI_STATUS SnmpClose(HSNMP_SESSION session) {
+KX_EXPORT SNMPAPI_STATUS SnmpClose(HSNMP_SESSION session) try {
   // The frame holds no reference here: closing waits for every other holder.
   ExportFrame frame;
   if (frame.Ok() && !CloseSnmpSession(LOWORD(session))) frame.Fail(SNMPAPI_BAD_SESSION_SIGNATURE);
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

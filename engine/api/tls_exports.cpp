@@ -16,7 +16,7 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfo(LPCSTR peerAddress, smiINT32 p
                                                   smiLPUINT32 fingerprintLength, LPSTR algorithm,
                                                   smiLPUINT32 algorithmLength, LPSTR validFrom,
                                                   smiLPUINT32 validFromLength, LPSTR validTo,
-                                                  smiLPUINT32 validToLength) {
+                                                  smiLPUINT32 validToLength) try {
   ExportFrame frame(ExportFrame::Start::kNotRequired);
   if (!frame.Ok() || peerAddress == nullptr) return frame.Status();
   std::array<LPSTR, 5> buffers{issuer, fingerprint, algorithm, validFrom, validTo};
@@ -43,6 +43,8 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfo(LPCSTR peerAddress, smiINT32 p
     for (size_t i = 0; i < 5; ++i) std::memcpy(buffers[i], texts[i]->c_str(), texts[i]->size() + 1);
   }
   return frame.Status();
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }
 
 KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfoW(LPCWSTR peerAddress, smiINT32 peerPort, LPWSTR issuer,
@@ -50,7 +52,7 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfoW(LPCWSTR peerAddress, smiINT32
                                                    smiLPUINT32 fingerprintLength, LPWSTR algorithm,
                                                    smiLPUINT32 algorithmLength, LPWSTR validFrom,
                                                    smiLPUINT32 validFromLength, LPWSTR validTo,
-                                                   smiLPUINT32 validToLength) {
+                                                   smiLPUINT32 validToLength) try {
   std::string address = WideToAnsi(peerAddress);
   std::array<LPWSTR, 5> wide{issuer, fingerprint, algorithm, validFrom, validTo};
   std::array<smiLPUINT32, 5> lengths{issuerLength, fingerprintLength, algorithmLength, validFromLength,
@@ -67,4 +69,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfoW(LPCWSTR peerAddress, smiINT32
       AnsiToWide(narrow[i].data(), wide[i], *lengths[i]);
   }
   return status;
+} catch (...) {
+  return ExportCaught<SNMPAPI_STATUS>();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #include "conduit/conduit.h"
 #include "core/rc_object.h"
@@ -16,11 +17,14 @@ void SetThreadLastError(int32_t code);
 
 // One exported call. Construction runs the thread and start-up checks;
 // the Bind/Find steps find the session and the object of a handle; Status()
-// and Result() store the code and give the export's result.
+// and Result() store the code and give the export's result. A frame that an
+// exception leaves (memory ran short inside the call) stores the allocation
+// error as the session's and the thread's last error.
 class ExportFrame {
  public:
   enum class Start { kRequired, kNotRequired };
   explicit ExportFrame(Start start = Start::kRequired);
+  ~ExportFrame();
   ExportFrame(const ExportFrame &) = delete;
   ExportFrame &operator=(const ExportFrame &) = delete;
 
@@ -59,6 +63,16 @@ class ExportFrame {
 
   int32_t code_ = 0;
   Ref<CSnmpSession> session_;
+  int unwinding_ = std::uncaught_exceptions();
 };
+
+// The failure result of an export that an exception left: no exception
+// crosses the C interface. The allocation error becomes the thread's last
+// error (the frame that the exception left has stored it in the session).
+template <class T>
+T ExportCaught() {
+  SetThreadLastError(SNMPAPI_ALLOC_ERROR);
+  return T{};
+}
 
 }  // namespace conduit

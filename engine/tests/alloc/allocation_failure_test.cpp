@@ -1,0 +1,178 @@
+// Running out of memory inside an exported call: the call fails with the
+// allocation error, no exception leaves the C interface, and the handles
+// made before it go on working.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "conduit/conduit.h"
+
+namespace {
+// Allocations the calling thread has left before the next one fails;
+// negative: never fail. Only the test's thread counts, so the engine's own
+// threads neither fail nor move the count.
+thread_local long tAllocationsLeft = -1;
+}  // namespace
+
+// The replacement pair uses malloc and free on both sides.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void *operator new(size_t size) {
+  if (tAllocationsLeft >= 0 && tAllocationsLeft-- == 0) throw std::bad_alloc();
+  if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+constexpr DWORD kNoEndpoint = SNMPAPI_NOTIFY_THREAD | SNMPAPI_OPEN_NONE;
+
+std::vector<smiUINT32> gName{1, 3, 6, 1, 2, 1, 1, 5, 0};
+std::string gText = "a value longer than any short-string buffer";
+
+smiOID Name() {
+  return smiOID{static_cast<smiUINT32>(gName.size()), gName.data()};
+}
+smiVALUE Octets() {
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_OCTETS;
+  value.value.string =
+      smiOCTETS{static_cast<smiUINT32>(gText.size()), reinterpret_cast<smiLPBYTE>(gText.data())};
+  return value;
+}
+
+class AllocationFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    session_ = SnmpOpenEx(kNoEndpoint, 1, 0x400);
+    ASSERT_NE(session_, 0u);
+    source_ = SnmpStrToEntity(session_, "127.0.0.1");
+    destination_ = SnmpStrToEntity(session_, "127.0.0.1:37901");
+    std::string community = "public";
+    smiOCTETS name{6, reinterpret_cast<smiLPBYTE>(community.data())};
+    context_ = SnmpStrToContext(session_, &name);
+    smiOID oid = Name();
+    smiVALUE value = Octets();
+    vbl_ = SnmpCreateVbl(session_, &oid, &value);
+    ASSERT_EQ(SnmpSetVb(vbl_, 0, &oid, &value), SNMPAPI_SUCCESS);
+    pdu_ = SnmpCreatePdu(session_, SNMP_PDU_SET, 77, 0, 0, vbl_);
+    ASSERT_TRUE(source_ && destination_ && context_ && vbl_ && pdu_);
+    ASSERT_EQ(SnmpEncodeMsg(session_, source_, destination_, context_, pdu_, &message_), SNMPAPI_SUCCESS);
+  }
+  void TearDown() override {
+    tAllocationsLeft = -1;
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message_));
+    SnmpClose(session_);
+    SnmpCleanup();
+  }
+
+  // The objects made in SetUp answer as they did before.
+  void ExpectFixtureIntact() {
+    ASSERT_EQ(SnmpCountVbl(vbl_), 2u);
+    smiOID name{};
+    smiVALUE value{};
+    ASSERT_EQ(SnmpGetVb(vbl_, 2, &name, &value), SNMPAPI_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(value.value.string.ptr), value.value.string.len), gText);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
+    smiOCTETS again{};
+    ASSERT_EQ(SnmpEncodeMsg(session_, source_, destination_, context_, pdu_, &again), SNMPAPI_SUCCESS);
+    EXPECT_EQ(again.len, message_.len);
+    EXPECT_EQ(std::memcmp(again.ptr, message_.ptr, message_.len), 0);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&again));
+  }
+
+  HSNMP_SESSION session_ = 0;
+  HSNMP_ENTITY source_ = 0, destination_ = 0;
+  HSNMP_CONTEXT context_ = 0;
+  HSNMP_VBL vbl_ = 0;
+  HSNMP_PDU pdu_ = 0;
+  smiOCTETS message_{};
+};
+
+// Every allocation of each call in turn is refused: the call fails with the
+// allocation error instead of throwing through the C interface, and the
+// session's objects go on working.
+TEST_F(AllocationFailure, EveryRefusedAllocationFailsTheCallWithTheAllocationError) {
+  const std::vector<std::pair<const char *, std::function<bool()>>> calls = {
+      {"SnmpStrToEntity", [&] { return SnmpStrToEntity(session_, "10.1.2.3:1161") != 0; }},
+      {"SnmpStrToContext",
+       [&] {
+         std::string text = "another";
+         smiOCTETS name{static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
+         return SnmpStrToContext(session_, &name) != 0;
+       }},
+      {"SnmpCreateVbl", [&] { return SnmpCreateVbl(session_, nullptr, nullptr) != 0; }},
+      {"SnmpCreatePdu", [&] { return SnmpCreatePdu(session_, SNMP_PDU_GET, 5, 0, 0, vbl_) != 0; }},
+      {"SnmpDuplicatePdu", [&] { return SnmpDuplicatePdu(session_, pdu_) != 0; }},
+      {"SnmpSetVb",
+       [&] {
+         smiOID name = Name();
+         smiVALUE value = Octets();
+         return SnmpSetVb(vbl_, 1, &name, &value) == SNMPAPI_SUCCESS;
+       }},
+      {"SnmpStrToOid",
+       [&] {
+         smiOID oid{};
+         if (SnmpStrToOid("1.3.6.1.4.1.9.9.9.9", &oid) != SNMPAPI_SUCCESS) return false;
+         SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
+         return true;
+       }},
+      {"SnmpEncodeMsg",
+       [&] {
+         smiOCTETS out{};
+         if (SnmpEncodeMsg(session_, source_, destination_, context_, pdu_, &out) != SNMPAPI_SUCCESS)
+           return false;
+         SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&out));
+         return true;
+       }},
+      {"SnmpDecodeMsg",
+       [&] {
+         HSNMP_ENTITY from = 0, to = 0;
+         HSNMP_CONTEXT context = 0;
+         HSNMP_PDU pdu = 0;
+         return SnmpDecodeMsg(session_, &from, &to, &context, &pdu, &message_) == SNMPAPI_SUCCESS;
+       }},
+  };
+  for (const auto &[name, call] : calls) {
+    SCOPED_TRACE(name);
+    bool completed = false;
+    for (long failAt = 0; failAt < 10000 && !completed; ++failAt) {
+      bool succeeded = false;
+      bool threw = false;
+      tAllocationsLeft = failAt;
+      try {
+        succeeded = call();
+      } catch (...) {
+        threw = true;
+      }
+      completed = tAllocationsLeft >= 0;  // the call ended before the refused allocation
+      tAllocationsLeft = -1;
+      ASSERT_FALSE(threw) << "an exception left the export at refused allocation " << failAt;
+      if (completed) {
+        EXPECT_TRUE(succeeded);
+      } else if (!succeeded) {
+        EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_ALLOC_ERROR) << "refused allocation " << failAt;
+        EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_ALLOC_ERROR) << "refused allocation " << failAt;
+      }
+      ExpectFixtureIntact();
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(completed);
+  }
+}
+
+}  // namespace
