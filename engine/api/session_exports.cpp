@@ -22,7 +22,16 @@ HSNMP_SESSION OpenSession(ExportFrame &frame, DWORD flags, DWORD_PTR target, UIN
     return frame.Result<HSNMP_SESSION>(0);
   }
   int32_t code = 0;
-  (void)session->Open(flags, target, message, &code);
+  try {
+    (void)session->Open(flags, target, message, &code);
+  } catch (...) {
+    // A session that could not be opened is no session of the caller's:
+    // it leaves the sessions map, as at its close.
+    const uint16_t number = session->Number();
+    session.Reset();
+    (void)CloseSnmpSession(number);
+    throw;
+  }
   if (callback != nullptr) session->SetCallback(callback, userData);
   frame.SetCode(code);
   return frame.Result<HSNMP_SESSION>(session->Number());

@@ -66,6 +66,9 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
   // A refused request is freed with the lock released: its references may
   // be the last of objects whose destruction waits for other threads.
   PendingRequestPtr refused;
+  // An entry taken back from a table that memory ran short for; like a
+  // refused request it is freed with the lock released.
+  std::unique_ptr<Entry> withdrawn;
   Entry *entry;
   const bool periodic = request == nullptr;
   {
@@ -97,11 +100,26 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
       position.mapped() = entry;
       entry->sessionPosition = sessions_.insert(std::move(position));
     } else {
-      entry->sessionPosition = sessions_.emplace(session, entry);
+      try {
+        entry->sessionPosition = sessions_.emplace(session, entry);
+      } catch (...) {
+        // An entry that only the request table knew would hold its session
+        // for ever: closing the session finds its entries by session.
+        withdrawn = std::move(requests_.extract(key).mapped());
+        throw;
+      }
     }
   }
-  if (SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId, periodic), KeyOf(session), delayMs) != 0)
-    return true;
+  bool armed = false;
+  try {
+    armed = SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId, periodic), KeyOf(session),
+                     delayMs) != 0;
+  } catch (...) {
+    std::lock_guard lock(lock_);
+    refused = Unindex(entry);
+    throw;
+  }
+  if (armed) return true;
   std::lock_guard lock(lock_);
   refused = Unindex(entry);
   return false;

@@ -3,11 +3,15 @@
 // made before it go on working.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "conduit/conduit.h"
@@ -173,6 +177,56 @@ TEST_F(AllocationFailure, EveryRefusedAllocationFailsTheCallWithTheAllocationErr
     }
     EXPECT_TRUE(completed);
   }
+}
+
+// An open whose allocation is refused leaves no session behind: no number
+// between the sessions opened before and after it is open, and closing
+// sessions ends. A timer entry of the failed session that the session could
+// not find again would hold it for ever, and every close would wait on it.
+TEST_F(AllocationFailure, ARefusedOpenLeavesNoSessionBehind) {
+  bool completed = false;
+  for (long failAt = 0; failAt < 10000 && !completed; ++failAt) {
+    SCOPED_TRACE(failAt);
+    auto round = std::async(std::launch::async, [failAt] {
+      // Open sessions take the timer's kept nodes, so that the open below
+      // allocates its own.
+      std::vector<HSNMP_SESSION> holders;
+      for (int i = 0; i < 12; ++i) holders.push_back(SnmpOpenEx(kNoEndpoint, 1, 0x400));
+      const HSNMP_SESSION before = holders.back();
+      tAllocationsLeft = failAt;
+      HSNMP_SESSION opened = 0;
+      bool threw = false;
+      try {
+        opened = SnmpOpenEx(kNoEndpoint, 1, 0x401);
+      } catch (...) {
+        threw = true;
+      }
+      const bool done = tAllocationsLeft >= 0;
+      tAllocationsLeft = -1;
+      const SNMPAPI_STATUS error = SnmpGetLastError(0);
+      const HSNMP_SESSION after = SnmpOpenEx(kNoEndpoint, 1, 0x400);
+      std::vector<HSNMP_SESSION> leftOpen;
+      for (HSNMP_SESSION h = before + 1; h < after; ++h)
+        if (h != opened && SnmpClose(h) == SNMPAPI_SUCCESS) leftOpen.push_back(h);
+      if (opened != 0) SnmpClose(opened);
+      for (HSNMP_SESSION h : holders) SnmpClose(h);
+      SnmpClose(after);
+      return std::make_tuple(done, threw, opened, error, leftOpen, before != 0 && after > before);
+    });
+    if (round.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      std::fprintf(stderr, "a close after an open with refused allocation %ld did not return\n", failAt);
+      std::_Exit(1);
+    }
+    auto [done, threw, opened, error, leftOpen, ordered] = round.get();
+    completed = done;
+    ASSERT_TRUE(ordered);
+    ASSERT_FALSE(threw);
+    if (!done && opened == 0) {
+      EXPECT_EQ(error, SNMPAPI_ALLOC_ERROR);
+    }
+    EXPECT_EQ(leftOpen, std::vector<HSNMP_SESSION>{});
+  }
+  EXPECT_TRUE(completed);
 }
 
 }  // namespace
