@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "crypto/crypt_session.h"
@@ -95,12 +97,30 @@ int Finish(int32_t code) {
 
 using Operation = bool (CSnmpCryptObject::*)(SABLE_PARAMS *, int32_t *);
 
+// The code of an exception that an operation threw: no exception crosses
+// the C interface. Memory running short is the out-of-memory code.
+int32_t CaughtCode() {
+  try {
+    throw;
+  } catch (const std::bad_alloc &) {
+    return SABLE_ERROR_MEMORY;
+  } catch (const std::length_error &) {
+    return SABLE_ERROR_MEMORY;
+  } catch (...) {
+    return SABLE_ERROR_ACTION;
+  }
+}
+
 int RunOperation(SABLE_HANDLE handle, SABLE_PARAMS *params, Operation op) {
   CSnmpCryptObject *object = g_interface.Find(handle);
   if (!object) return Finish(SABLE_ERROR_HANDLE);
   if (!params) return Finish(SABLE_ERROR_PARAMETER);
   int32_t error = 0;
-  (object->*op)(params, &error);
+  try {
+    (object->*op)(params, &error);
+  } catch (...) {
+    return Finish(CaughtCode());
+  }
   return Finish(error);
 }
 
@@ -173,13 +193,18 @@ KX_EXPORT int DllGetVersion(void *versionRecord) {
 KX_EXPORT int SableCreate(DWORD type, DWORD mode, DWORD, SABLE_HANDLE *handle) {
   const SABLE_HANDLE none = nullptr;
   if (!handle || !GuardedCopy(handle, &none, sizeof none)) return Finish(SABLE_ERROR_ACCESS);
-  std::unique_ptr<CSnmpCryptObject> object = KxSnmpCrypt::MakeObject(type, mode);
-  if (!object) {
-    const bool known = type == SABLE_TYPE_MD5 || type == SABLE_TYPE_DES || type == SABLE_TYPE_SHA1 ||
-                       type == SABLE_TYPE_DH || type == SABLE_TYPE_AES;
-    return Finish(known ? SABLE_ERROR_MEMORY : SABLE_ERROR_TYPE);
+  try {
+    std::unique_ptr<CSnmpCryptObject> object = KxSnmpCrypt::MakeObject(type, mode);
+    if (!object) {
+      const bool known = type == SABLE_TYPE_MD5 || type == SABLE_TYPE_DES || type == SABLE_TYPE_SHA1 ||
+                         type == SABLE_TYPE_DH || type == SABLE_TYPE_AES;
+      return Finish(known ? SABLE_ERROR_MEMORY : SABLE_ERROR_TYPE);
+    }
+    // The object goes with the failed insertion; the handle stays null.
+    *handle = g_interface.Insert(std::move(object));
+  } catch (...) {
+    return Finish(CaughtCode());
   }
-  *handle = g_interface.Insert(std::move(object));
   return Finish(SABLE_OK);
 }
 
