@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/errors.h"
@@ -163,23 +164,30 @@ DWORD CKxWThread::GetThreadId() const {
 DWORD CKxWThread::Run() {
   DWORD timeout = INFINITE;
   for (;;) {
-    GetWaitTimeout(&timeout);
-    std::vector<HANDLE> handles;
-    {
-      std::lock_guard lock(state_->listLock);
-      handles = state_->waitList;
-    }
-    DWORD count = static_cast<DWORD>(handles.size());
-    DWORD result = MsgWaitForMultipleObjects(count, handles.data(), FALSE, timeout, QS_ALLINPUT);
-    if (result == WAIT_FAILED) continue;
-    if (result == WAIT_OBJECT_0) return 0;
-    if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + count) {
-      HANDLE signalled = handles[result - WAIT_OBJECT_0];
-      OnHandleSignalled(&signalled);
-    } else if (result == WAIT_TIMEOUT) {
-      OnTimeout();
-    } else if (result == WAIT_OBJECT_0 + count) {
-      HandleMessages();
+    try {
+      GetWaitTimeout(&timeout);
+      std::vector<HANDLE> handles;
+      {
+        std::lock_guard lock(state_->listLock);
+        handles = state_->waitList;
+      }
+      DWORD count = static_cast<DWORD>(handles.size());
+      DWORD result = MsgWaitForMultipleObjects(count, handles.data(), FALSE, timeout, QS_ALLINPUT);
+      if (result == WAIT_FAILED) continue;
+      if (result == WAIT_OBJECT_0) return 0;
+      if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + count) {
+        HANDLE signalled = handles[result - WAIT_OBJECT_0];
+        OnHandleSignalled(&signalled);
+      } else if (result == WAIT_TIMEOUT) {
+        OnTimeout();
+      } else if (result == WAIT_OBJECT_0 + count) {
+        HandleMessages();
+      }
+    } catch (const std::bad_alloc &) {
+      // Memory ran short in this round: the thread goes on with the next
+      // one rather than ending the process, after a pause that lets memory
+      // come free.
+      Sleep(1);
     }
   }
 }

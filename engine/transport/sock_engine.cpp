@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,15 @@ int CKXWSockInst::RaiseEvent(uint32_t event, uint32_t number, const void *bytes,
     ++cbActive;
   }
   if (event >= kEventData && event <= kEventClosed) Touch();
-  tlInCallback.push_back(this);
+  try {
+    tlInCallback.push_back(this);
+  } catch (const std::bad_alloc &) {
+    // Without room to note the callback the event is not raised; the
+    // instance is idle again for a close that waits on it.
+    std::lock_guard<std::mutex> g(cbLock);
+    if (--cbActive == 0) cbIdle.notify_all();
+    return 0;
+  }
   int result = 0;
   try {
     result = callback ? callback(handle, event, number, bytes, from, local) : 0;

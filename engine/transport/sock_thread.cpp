@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/messages.h"
@@ -222,58 +223,71 @@ void CKXWSockThread::Run() {
   // until they are due, -1 for none.
   int heldMs = -1;
   while (IsRunning()) {
-    // The wake descriptor comes last, after one entry per served instance.
-    const size_t served = served_.size();
-    fds.resize(served + 1);
-    {
-      std::lock_guard<std::mutex> g(writeLock_);
-      for (size_t i = 0; i < served; ++i) {
-        int s = served_[i]->sock;
-        fds[i].fd = s;
-        fds[i].revents = 0;
-        fds[i].events = POLLIN;
-        if (std::find(writeSet_.begin(), writeSet_.end(), s) != writeSet_.end()) fds[i].events |= POLLOUT;
+    try {
+      // The wake descriptor comes last, after one entry per served instance.
+      const size_t served = served_.size();
+      fds.resize(served + 1);
+      {
+        std::lock_guard<std::mutex> g(writeLock_);
+        for (size_t i = 0; i < served; ++i) {
+          int s = served_[i]->sock;
+          fds[i].fd = s;
+          fds[i].revents = 0;
+          fds[i].events = POLLIN;
+          if (std::find(writeSet_.begin(), writeSet_.end(), s) != writeSet_.end()) fds[i].events |= POLLOUT;
+        }
       }
-    }
-    fds[served] = pollfd{wakeFd_, POLLIN, 0};
-    int timeoutMs = PassTimeoutMs();
-    if (heldMs >= 0 && (timeoutMs < 0 || heldMs < timeoutMs)) timeoutMs = heldMs;
-    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
-    KxBeginWakePass();
-    if (ready > 0 && (fds[served].revents & POLLIN)) {
-      DrainWake();
-      --ready;
-    }
-    if (ready != 0 && served != 0) {
-      // Hold references to the ready instances only: a callback may close
-      // instances meanwhile. The list keeps its room from pass to pass.
-      for (size_t i = 0; i < served; ++i) {
-        short rev = ready < 0 ? static_cast<short>(POLLIN | POLLOUT) : fds[i].revents;
-        if (rev) pass.emplace_back(served_[i], rev);
+      fds[served] = pollfd{wakeFd_, POLLIN, 0};
+      int timeoutMs = PassTimeoutMs();
+      if (heldMs >= 0 && (timeoutMs < 0 || heldMs < timeoutMs)) timeoutMs = heldMs;
+      int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+      KxBeginWakePass();
+      if (ready > 0 && (fds[served].revents & POLLIN)) {
+        DrainWake();
+        --ready;
       }
-      for (auto &[inst, rev] : pass) ServeInstance(*inst, rev);
+      if (ready != 0 && served != 0) {
+        // Hold references to the ready instances only: a callback may close
+        // instances meanwhile. The list keeps its room from pass to pass.
+        for (size_t i = 0; i < served; ++i) {
+          short rev = ready < 0 ? static_cast<short>(POLLIN | POLLOUT) : fds[i].revents;
+          if (rev) pass.emplace_back(served_[i], rev);
+        }
+        for (auto &[inst, rev] : pass) {
+          try {
+            ServeInstance(*inst, rev);
+          } catch (const std::bad_alloc &) {
+            // Memory ran short for what the instance had to handle: it is
+            // served again at the next pass, and the thread goes on serving.
+          }
+        }
+        pass.clear();
+      }
+      bool idle;
+      bool changes;
+      {
+        std::lock_guard<std::mutex> g(listLock_);
+        idle = idleCheck_;
+        idleCheck_ = false;
+      }
+      if (PassTimeoutMs() > 0 && IdleCheckDue()) idle = true;
+      for (auto &inst : served_) {
+        if (!inst->tls) continue;
+        if (idle) CheckDtlsPeersIdle(*inst);
+        TlsOnPass(*inst, *this);
+      }
+      {
+        std::lock_guard<std::mutex> g(listLock_);
+        changes = changes_;
+      }
+      if (changes) WorkOffLists();
+      heldMs = KxSettleQueueWakes();
+      ++passes_;
+    } catch (const std::bad_alloc &) {
+      // Memory ran short for the pass's own lists: the next pass starts
+      // afresh, and the thread goes on serving.
       pass.clear();
     }
-    bool idle;
-    bool changes;
-    {
-      std::lock_guard<std::mutex> g(listLock_);
-      idle = idleCheck_;
-      idleCheck_ = false;
-    }
-    if (PassTimeoutMs() > 0 && IdleCheckDue()) idle = true;
-    for (auto &inst : served_) {
-      if (!inst->tls) continue;
-      if (idle) CheckDtlsPeersIdle(*inst);
-      TlsOnPass(*inst, *this);
-    }
-    {
-      std::lock_guard<std::mutex> g(listLock_);
-      changes = changes_;
-    }
-    if (changes) WorkOffLists();
-    heldMs = KxSettleQueueWakes();
-    ++passes_;
   }
   KxFlushQueueWakes();
   keep = std::move(selfHold_);
@@ -399,8 +413,13 @@ void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
     // readable for ever) and delivers nothing.
     if (headers[i].msg_len == 0) continue;
     SockAddr local{};
-    Deliver(inst, static_cast<const uint8_t *>(data[i].iov_base), headers[i].msg_len, &from[i],
-            ArrivalAddress(headers[i].msg_hdr, &local) ? &local : nullptr);
+    try {
+      Deliver(inst, static_cast<const uint8_t *>(data[i].iov_base), headers[i].msg_len, &from[i],
+              ArrivalAddress(headers[i].msg_hdr, &local) ? &local : nullptr);
+    } catch (const std::bad_alloc &) {
+      // A datagram that memory ran short for is dropped, as one lost on the
+      // way; the ones read with it are still delivered.
+    }
   }
 }
 
@@ -492,6 +511,10 @@ void CKXWSockThread::WorkOffLists() {
   std::vector<int> removedSockets;
   {
     std::lock_guard<std::mutex> g(listLock_);
+    // Room first: memory running short then leaves the lists for the next
+    // pass instead of losing instances that wait to be served or removed.
+    served_.reserve(served_.size() + addList_.size());
+    removedSockets.reserve(removeList_.size());
     add.swap(addList_);
     rem.swap(removeList_);
     changes_ = false;

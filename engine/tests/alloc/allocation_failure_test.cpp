@@ -1,16 +1,25 @@
 // Running out of memory inside an exported call: the call fails with the
 // allocation error, no exception leaves the C interface, and the handles
 // made before it go on working.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +30,10 @@ namespace {
 // negative: never fail. Only the test's thread counts, so the engine's own
 // threads neither fail nor move the count.
 thread_local long tAllocationsLeft = -1;
+// The same for every thread but those that set tSpared: the engine's own
+// threads.
+std::atomic<long> gOtherThreadsLeft{-1};
+thread_local bool tSpared = false;
 }  // namespace
 
 // The replacement pair uses malloc and free on both sides.
@@ -30,6 +43,7 @@ thread_local long tAllocationsLeft = -1;
 // Every form is replaced, so that no block crosses from another allocator.
 void *operator new(size_t size, const std::nothrow_t &) noexcept {
   if (tAllocationsLeft >= 0 && tAllocationsLeft-- == 0) return nullptr;
+  if (!tSpared && gOtherThreadsLeft.load() >= 0 && gOtherThreadsLeft.fetch_sub(1) == 0) return nullptr;
   return std::malloc(size == 0 ? 1 : size);
 }
 void *operator new(size_t size) {
@@ -249,6 +263,107 @@ TEST_F(AllocationFailure, ARefusedOpenLeavesNoSessionBehind) {
     EXPECT_EQ(leftOpen, std::vector<HSNMP_SESSION>{});
   }
   EXPECT_TRUE(completed);
+}
+
+// The answers' notices of a callback session.
+std::mutex gNoticeLock;
+std::condition_variable gNoticed;
+std::vector<WPARAM> gNotices;
+SNMPAPI_STATUS CALLBACK Notice(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM, LPVOID) {
+  std::lock_guard lock(gNoticeLock);
+  gNotices.push_back(wParam);
+  gNoticed.notify_all();
+  return SNMPAPI_SUCCESS;
+}
+
+// Memory running short in the I/O thread while it takes an answer in drops
+// that answer: the thread goes on serving, and the answer to the
+// retransmitted request reaches the application.
+TEST(IoThreadAllocationFailure, AnAnswerThatMemoryRanShortForIsDroppedAndTheNextOneDelivered) {
+  tSpared = true;
+  const int agent = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(agent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(agent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(agent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  timeval wait{10, 0};
+  ASSERT_EQ(::setsockopt(agent, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait), 0);
+
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetRetransmitMode(SNMPAPI_ON), SNMPAPI_SUCCESS);
+  const HSNMP_SESSION session = SnmpCreateSessionEx(SNMPAPI_OPEN_IPV4, 0, 0x400, &Notice, nullptr);
+  ASSERT_NE(session, 0u);
+  const HSNMP_ENTITY self = SnmpStrToEntity(session, "127.0.0.1");
+  const HSNMP_ENTITY peer = SnmpStrToEntity(session, "127.0.0.1");
+  ASSERT_EQ(SnmpSetPort(peer, ntohs(address.sin_port)), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetTranslateModeEx(peer, SNMPAPI_UNTRANSLATED_V2), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetTimeout(peer, 50), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetRetry(peer, 5), SNMPAPI_SUCCESS);
+  std::string community = "public";
+  smiOCTETS name{6, reinterpret_cast<smiLPBYTE>(community.data())};
+  const HSNMP_CONTEXT context = SnmpStrToContext(session, &name);
+  smiOID oid = Name();
+  const HSNMP_VBL vbl = SnmpCreateVbl(session, &oid, nullptr);
+  const HSNMP_PDU pdu = SnmpCreatePdu(session, SNMP_PDU_GET, 4711, 0, 0, vbl);
+  ASSERT_TRUE(self && peer && context && vbl && pdu);
+  ASSERT_EQ(SnmpSendMsg(session, self, peer, context, pdu), SNMPAPI_SUCCESS);
+
+  // A request is answered by the same message with the PDU's tag turned
+  // into a response's. The I/O thread's next allocation fails while it
+  // takes the first answer in; the answer is then either dropped, and the
+  // retransmitted request answered again, or delivered from the next pass.
+  auto answerRequest = [&](bool refuseNext) {
+    uint8_t datagram[1500];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n =
+        ::recvfrom(agent, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
+    if (n <= 0) return false;
+    uint8_t *tag = std::find(datagram + 2, datagram + n, uint8_t{SNMP_PDU_GET});
+    EXPECT_NE(tag, datagram + n);
+    if (tag == datagram + n) return false;
+    *tag = SNMP_PDU_RESPONSE;
+    if (refuseNext) gOtherThreadsLeft = 0;
+    EXPECT_EQ(
+        ::sendto(agent, datagram, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr *>(&from), fromLength),
+        n);
+    return true;
+  };
+  ASSERT_TRUE(answerRequest(true)) << "no request reached the agent";
+  for (int i = 0; i < 1000 && gOtherThreadsLeft.load() >= 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_LT(gOtherThreadsLeft.load(), 0) << "no allocation was refused";
+  gOtherThreadsLeft = -1;
+  // Each retransmission that comes is answered, until the notice comes.
+  timeval pause{0, 200000};
+  ASSERT_EQ(::setsockopt(agent, SOL_SOCKET, SO_RCVTIMEO, &pause, sizeof pause), 0);
+  for (int i = 0; i < 150; ++i) {
+    {
+      std::lock_guard lock(gNoticeLock);
+      if (!gNotices.empty()) break;
+    }
+    (void)answerRequest(false);
+  }
+  {
+    std::unique_lock lock(gNoticeLock);
+    ASSERT_TRUE(gNoticed.wait_for(lock, std::chrono::seconds(30), [] { return !gNotices.empty(); }));
+    EXPECT_EQ(gNotices.front(), 0u);
+  }
+  HSNMP_ENTITY from = 0, to = 0;
+  HSNMP_CONTEXT answeredContext = 0;
+  HSNMP_PDU answer = 0;
+  ASSERT_EQ(SnmpRecvMsg(session, &from, &to, &answeredContext, &answer), SNMPAPI_SUCCESS);
+  smiINT type = 0;
+  smiINT32 requestId = 0;
+  ASSERT_EQ(SnmpGetPduData(answer, &type, &requestId, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  EXPECT_EQ(type, SNMP_PDU_RESPONSE);
+  EXPECT_EQ(requestId, 4711);
+  SnmpClose(session);
+  SnmpCleanup();
+  ::close(agent);
 }
 
 }  // namespace
