@@ -24,58 +24,12 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "testsupport/failing_allocator.h"
 
 namespace {
-// Allocations the calling thread has left before the next one fails;
-// negative: never fail. Only the test's thread counts, so the engine's own
-// threads neither fail nor move the count.
-thread_local long tAllocationsLeft = -1;
-// The same for every thread but those that set tSpared: the engine's own
-// threads.
-std::atomic<long> gOtherThreadsLeft{-1};
-thread_local bool tSpared = false;
-}  // namespace
-
-// The replacement pair uses malloc and free on both sides.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-// Every form is replaced, so that no block crosses from another allocator.
-void *operator new(size_t size, const std::nothrow_t &) noexcept {
-  if (tAllocationsLeft >= 0 && tAllocationsLeft-- == 0) return nullptr;
-  if (!tSpared && gOtherThreadsLeft.load() >= 0 && gOtherThreadsLeft.fetch_sub(1) == 0) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void *operator new(size_t size) {
-  if (void *p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void *operator new[](size_t size, const std::nothrow_t &) noexcept {
-  return operator new(size, std::nothrow);
-}
-void *operator new[](size_t size) {
-  return operator new(size);
-}
-void operator delete(void *p) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, const std::nothrow_t &) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void *p, const std::nothrow_t &) noexcept {
-  std::free(p);
-}
-
-namespace {
+using kxtest::gOtherThreadsLeft;
+using kxtest::tAllocationsLeft;
+using kxtest::tSpared;
 
 constexpr DWORD kNoEndpoint = SNMPAPI_NOTIFY_THREAD | SNMPAPI_OPEN_NONE;
 
