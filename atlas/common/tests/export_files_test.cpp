@@ -62,6 +62,17 @@ class ScriptedShell : public atlas::ShellServices {
 
 class ExportFilesTest : public ::testing::Test {
  protected:
+  // The shipped script and two pictures of the Dynamic HTML export, and an
+  // empty output folder (returned).
+  fs::path DhtmlSourcesAndOutput() {
+    const fs::path exports = env_.Path("Exports");
+    Write(exports / "arbor.js", "script");
+    Write(exports / "img/open.gif", "GIF89a");
+    Write(exports / "img/tree.gif", "GIF89a" + std::string(200, 'x'));
+    const fs::path out = env_.Path("out");
+    fs::create_directories(out);
+    return out;
+  }
   kxtest::TempEnvironment env_;
 };
 
@@ -246,12 +257,7 @@ TEST_F(ExportFilesTest, DynamicHtmlSupportFiles) {
 // picture folder behind: the next export, once there is room, makes it
 // whole instead of finding a part of one and copying nothing.
 TEST_F(ExportFilesTest, DynamicHtmlPicturesThatDoNotFitAreCopiedByTheNextExport) {
-  const fs::path exports = env_.Path("Exports");
-  Write(exports / "arbor.js", "script");
-  Write(exports / "img/open.gif", "GIF89a");
-  Write(exports / "img/tree.gif", "GIF89a" + std::string(200, 'x'));
-  const fs::path out = env_.Path("out");
-  fs::create_directories(out);
+  const fs::path exports = env_.Path("Exports"), out = DhtmlSourcesAndOutput();
 
   EXPECT_EQ(kxtest::InChildWithFileSizeLimit(
                 64, [&] { return atlas::CopyDhtmlSupportFiles(out.string(), exports.string()) ? 0 : 1; }),
@@ -269,12 +275,7 @@ TEST_F(ExportFilesTest, DynamicHtmlPicturesThatDoNotFitAreCopiedByTheNextExport)
 // of a picture folder: the next export makes the folder whole and takes away
 // what the dead copy was building.
 TEST_F(ExportFilesTest, DynamicHtmlPicturesOfAKilledCopyAreCopiedByTheNextExport) {
-  const fs::path exports = env_.Path("Exports");
-  Write(exports / "arbor.js", "script");
-  Write(exports / "img/open.gif", "GIF89a");
-  Write(exports / "img/tree.gif", "GIF89a" + std::string(200, 'x'));
-  const fs::path out = env_.Path("out");
-  fs::create_directories(out);
+  const fs::path exports = env_.Path("Exports"), out = DhtmlSourcesAndOutput();
 
   ASSERT_TRUE(kxtest::KilledAtFileSizeLimit(
       64, [&] { (void)atlas::CopyDhtmlSupportFiles(out.string(), exports.string()); }));
