@@ -105,6 +105,20 @@ Split SplitMessage(const Octets &m) {
   return s;
 }
 
+// The security parameters of a message the local engine generates for user.
+::testing::AssertionResult GeneratedSecParams(int32_t msgId, uint8_t flags, const UsmUser &user,
+                                              const Octets &scoped, uint32_t pduType, CSecParams *p) {
+  CSnmpSm1 sender(nullptr);
+  Octets message;
+  int32_t code = 0;
+  if (!sender.GenerateRequest(msgId, flags, user, scoped, pduType, &message, nullptr, &code))
+    return ::testing::AssertionFailure() << "not generated: " << code;
+  const Split split = SplitMessage(message);
+  if (!DecodeSecParams(split.secParams, split.secParamsLength, p, &code))
+    return ::testing::AssertionFailure() << "parameters not read back: " << code;
+  return ::testing::AssertionSuccess();
+}
+
 UsmIncoming IncomingOf(Octets &m, uint32_t level) {
   Split s = SplitMessage(m);
   UsmIncoming in;
@@ -449,15 +463,8 @@ TEST_F(UsmTest, RequestTimeCountsOnAcrossThe2106WrapAndNotBackwards) {
       n->localTime = c.learnedAt;
     }
     now_ = c.now;
-    CSnmpSm1 sender(nullptr);
-    Octets message;
-    int32_t code = 0;
-    ASSERT_TRUE(
-        sender.GenerateRequest(4, 5, user, ScopedPdu(engineId_), SNMP_PDU_GET, &message, nullptr, &code))
-        << code;
-    Split split = SplitMessage(message);
     CSecParams p;
-    ASSERT_TRUE(DecodeSecParams(split.secParams, split.secParamsLength, &p, &code));
+    ASSERT_TRUE(GeneratedSecParams(4, 5, user, ScopedPdu(engineId_), SNMP_PDU_GET, &p));
     EXPECT_EQ(p.boots, 2);
     EXPECT_EQ(p.time, c.time);
   }
@@ -576,18 +583,12 @@ TEST_F(UsmAgentTest, CalendarSecondsPast2038AnnounceOneBootMore) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.seconds);
     now_ = c.seconds;
-    CSnmpSm1 sender(nullptr);
-    Octets message;
-    int32_t code = 0;
-    ASSERT_TRUE(
-        sender.GenerateRequest(3, 3, trapUser, ScopedPdu(engineId_), SNMP_PDU_TRAP, &message, nullptr, &code))
-        << code;
-    Split split = SplitMessage(message);
     CSecParams p;
-    ASSERT_TRUE(DecodeSecParams(split.secParams, split.secParamsLength, &p, &code));
+    ASSERT_TRUE(GeneratedSecParams(3, 3, trapUser, ScopedPdu(engineId_), SNMP_PDU_TRAP, &p));
     EXPECT_EQ(p.boots, c.boots);
     EXPECT_EQ(p.time, c.time);
     UsmResult result;
+    int32_t code = 0;
     EXPECT_TRUE(Send(user_, 7, c.boots, c.time, &result, &code)) << code;
   }
 }
